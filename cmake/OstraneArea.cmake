@@ -1,0 +1,30 @@
+# One area of the application: a static library plus the QML module Ostrane.<Uri>.
+# Sources and QML files are picked up from the area's folder, so adding a file needs no edit here.
+#   ostrane_add_area(NAME foundation URI Foundation LIBRARIES Qt6::Network ...)
+function(ostrane_add_area)
+    cmake_parse_arguments(ARG "" "NAME;URI" "LIBRARIES" ${ARGN})
+    set(target ostrane_${ARG_NAME})
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+        RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+    file(GLOB_RECURSE qml_files CONFIGURE_DEPENDS
+        RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.qml)
+    file(GLOB_RECURSE resources CONFIGURE_DEPENDS
+        RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.svg ${CMAKE_CURRENT_SOURCE_DIR}/*.png
+        ${CMAKE_CURRENT_SOURCE_DIR}/*.wav ${CMAKE_CURRENT_SOURCE_DIR}/*.ttf ${CMAKE_CURRENT_SOURCE_DIR}/*.otf)
+    list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$")
+    qt_add_library(${target} STATIC)
+    qt_add_qml_module(${target}
+        URI Ostrane.${ARG_URI}
+        VERSION 1.0
+        RESOURCE_PREFIX /
+        OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/Ostrane/${ARG_URI}
+        SOURCES ${sources}
+        QML_FILES ${qml_files}
+        RESOURCES ${resources}
+        NO_PLUGIN_OPTIONAL)
+    target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
+    target_link_libraries(${target} PUBLIC ostrane_compile_options Qt6::Core Qt6::Qml QCoro6::Core ${ARG_LIBRARIES})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+endfunction()

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs everything Ostrane needs to build, run and test on Debian 12. Safe to run again.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    build-essential cmake ninja-build ccache pkg-config git openssl
+    # Qt 6.4 and the libraries on top of it
+    qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-multimedia-dev qt6-svg-dev qt6-httpserver-dev
+    qt6-l10n-tools libqt6opengl6-dev qcoro-qt6-dev qtkeychain-qt6-dev
+    qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+    qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
+    qt6-qpa-plugins
+    # desktop services the app talks to, and what the tests run them with
+    dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+    # fonts and icons the UI uses
+    fonts-inter fonts-material-design-icons-iconfont
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+if ((${#missing[@]})); then
+    sudo_cmd=()
+    [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
+    "${sudo_cmd[@]}" apt-get update -q
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

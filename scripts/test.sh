@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Ostrane with AddressSanitizer and UndefinedBehaviorSanitizer
+# and runs every test: offscreen, inside a private D-Bus session with its own Secret Service,
+# under a virtual X server for the tests that need real windows.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize}
+
+"$root/scripts/install-dependencies.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_SANITIZE=ON
+cmake --build "$build"
+
+export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp:${UBSAN_OPTIONS:-}"
+
+cd "$build"
+exec xvfb-run -a -s "-screen 0 1920x1080x24" \
+    dbus-run-session -- "$root/tests/support/with-secret-service.sh" \
+    ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"

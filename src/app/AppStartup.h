@@ -1,0 +1,17 @@
+#pragma once
+
+namespace ostrane {
+
+/// Process-wide settings that must be in place around the creation of the application object.
+namespace AppStartup {
+
+/// Before QApplication: on Linux the app runs on X11 (XWayland under Wayland), which the global
+/// hot keys and the always-on-top call card need. An explicit QT_QPA_PLATFORM (tests use
+/// "offscreen") is respected, and a machine without an X display keeps Qt's own choice.
+void prepareProcess();
+
+/// After QApplication: names, icon and style that QSettings, the desktop and Qt Quick read.
+void describeApplication();
+
+} // namespace AppStartup
+} // namespace ostrane

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "foundation/keychain/KeychainStore.h"
+
+#include <QHash>
+
+namespace ostrane {
+
+/// A keychain that keeps items in memory for one run: the session's inMemory mode and tests.
+/// failNext() makes the next operation throw, to exercise the callers' failure paths.
+class MemoryKeychain : public KeychainStore
+{
+public:
+    QCoro::Task<std::optional<QByteArray>> read(KeychainItem item) override;
+    QCoro::Task<> write(KeychainItem item, QByteArray data) override;
+    QCoro::Task<> remove(KeychainItem item) override;
+
+    void failNext(QString reason) { m_failure = std::move(reason); }
+    bool contains(const KeychainItem &item) const { return m_items.contains(item.key()); }
+    int operationCount() const { return m_operations; }
+
+private:
+    void begin();
+
+    QHash<QString, QByteArray> m_items;
+    std::optional<QString> m_failure;
+    int m_operations = 0;
+};
+
+} // namespace ostrane

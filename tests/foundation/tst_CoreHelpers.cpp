@@ -1,0 +1,111 @@
+#include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/BundleInfo.h"
+#include "foundation/core/CancellationToken.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/keychain/MemoryKeychain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include "support/Await.h"
+
+#include <QTest>
+
+using namespace ostrane;
+namespace test = ostrane::test;
+
+class TestCoreHelpers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void pathSegmentEncodesOneSegment_data();
+    void pathSegmentEncodesOneSegment();
+    void pathSegmentRefusesNonSegments();
+    void cancellationRunsCallbacksOnce();
+    void assignIfChangedReportsRealChanges();
+    void bundleInfoReadsItsFile();
+    void memoryKeychainFailsOnRequest();
+};
+
+void TestCoreHelpers::pathSegmentEncodesOneSegment_data()
+{
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("segment");
+    QTest::newRow("plain") << "abc-123_X.y~" << "abc-123_X.y~";
+    QTest::newRow("slash") << "a/b" << "a%2Fb";
+    QTest::newRow("traversal") << "../me" << "..%2Fme";
+    QTest::newRow("query and fragment") << "a?b#c" << "a%3Fb%23c";
+    QTest::newRow("percent") << "%2F" << "%252F";
+    QTest::newRow("space and unicode") << QStringLiteral("é x") << "%C3%A9%20x";
+}
+
+void TestCoreHelpers::pathSegmentEncodesOneSegment()
+{
+    QFETCH(QString, id);
+    QFETCH(QString, segment);
+    QCOMPARE(pathSegment(id), segment);
+}
+
+void TestCoreHelpers::pathSegmentRefusesNonSegments()
+{
+    for (const QString &id : {QString(), QStringLiteral("."), QStringLiteral("..")})
+        QVERIFY_THROWS_EXCEPTION(ValidationError, pathSegment(id));
+}
+
+void TestCoreHelpers::cancellationRunsCallbacksOnce()
+{
+    CancellationToken token;
+    int calls = 0;
+    token.onCancel([&] { ++calls; });
+    token.throwIfCancelled();
+    const CancellationToken copy = token;
+    copy.cancel();
+    copy.cancel();
+    QCOMPARE(calls, 1);
+    QVERIFY(token.isCancelled());
+    QVERIFY_THROWS_EXCEPTION(CancelledError, token.throwIfCancelled());
+    token.onCancel([&] { ++calls; }); // already cancelled: runs at once
+    QCOMPARE(calls, 2);
+}
+
+void TestCoreHelpers::assignIfChangedReportsRealChanges()
+{
+    std::optional<QString> value;
+    QVERIFY(!assignIfChanged(value, std::optional<QString>()));
+    QVERIFY(assignIfChanged(value, std::optional(QStringLiteral("a"))));
+    QVERIFY(!assignIfChanged(value, std::optional(QStringLiteral("a"))));
+    QCOMPARE(value, std::optional(QStringLiteral("a")));
+}
+
+void TestCoreHelpers::bundleInfoReadsItsFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ostrane-bundle.json"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(R"({"APIBaseURL":" https://api.example.test/v1 \n","CFBundleVersion":7,"LinkDomain":"example.test"})");
+    file.close();
+
+    const BundleInfo info = BundleInfo::fromFile(path);
+    QCOMPARE(info.apiBaseURL(), QStringLiteral("https://api.example.test/v1"));
+    QCOMPARE(info.bundleVersion(), QString()); // not text
+    QCOMPARE(info.text(QStringLiteral("LinkDomain")), QStringLiteral("example.test"));
+    QCOMPARE(info.reverseDomain(), QStringLiteral("app.ostrane"));
+    QCOMPARE(BundleInfo::fromFile(dir.filePath(QStringLiteral("missing.json"))).apiBaseURL(), QString());
+}
+
+void TestCoreHelpers::memoryKeychainFailsOnRequest()
+{
+    MemoryKeychain keychain;
+    const KeychainItem item = keychainBaseQuery(QStringLiteral("app.ostrane.session"));
+    test::await(keychain.write(item, "secret"));
+    QCOMPARE(test::await(keychain.read(item)), std::optional(QByteArray("secret")));
+    keychain.failNext(QStringLiteral("locked"));
+    QVERIFY_THROWS_EXCEPTION(KeychainError, test::await(keychain.remove(item)));
+    QVERIFY(keychain.contains(item));
+    test::await(keychain.remove(item));
+    QCOMPARE(test::await(keychain.read(item)), std::nullopt);
+}
+
+QTEST_GUILESS_MAIN(TestCoreHelpers)
+#include "tst_CoreHelpers.moc"

@@ -1,0 +1,148 @@
+#include "foundation/json/JsonCodec.h"
+
+#include <QTest>
+
+namespace codectest {
+
+enum class Kind { residential, business };
+OSTRANE_JSON_ENUM(Kind, residential, business)
+
+enum class Service { hostedPbx, messaging };
+inline auto ostraneJsonEnumTexts(const Service *)
+{
+    return std::array{std::pair<Service, std::string_view>{Service::hostedPbx, "hosted_pbx"},
+                      std::pair<Service, std::string_view>{Service::messaging, "messaging"}};
+}
+
+struct Inner {
+    QString name;
+    std::optional<QString> logo_url;
+    bool operator==(const Inner &) const = default;
+};
+OSTRANE_JSON_RECORD(Inner, name, logo_url)
+
+struct Outer {
+    QString id;
+    qint64 count = 0;
+    double ratio = 0;
+    Kind kind = Kind::residential;
+    std::optional<QList<Service>> services;
+    Inner partner;
+    QList<Inner> others;
+    std::optional<bool> flag;
+    bool operator==(const Outer &) const = default;
+};
+OSTRANE_JSON_RECORD(Outer, id, count, ratio, kind, services, partner, others, flag)
+
+} // namespace codectest
+
+using namespace codectest;
+using namespace ostrane;
+
+class TestJsonCodec : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decodesAndRoundTrips();
+    void refusesMalformed_data();
+    void refusesMalformed();
+    void optionalAbsentOrNullIsEmpty();
+    void integersAreKeptApartFromFractions_data();
+    void integersAreKeptApartFromFractions();
+};
+
+static const QByteArray kGood = R"({"id":"t1","count":3,"ratio":0.5,"kind":"business","services":["hosted_pbx"],
+    "partner":{"name":"P"},"others":[{"name":"A","logo_url":"https://x"}],"unknown":{"ignored":true}})";
+
+void TestJsonCodec::decodesAndRoundTrips()
+{
+    const Outer outer = json::decodeBytes<Outer>(kGood);
+    QCOMPARE(outer.id, QStringLiteral("t1"));
+    QCOMPARE(outer.count, 3);
+    QCOMPARE(outer.kind, Kind::business);
+    QCOMPARE(outer.services, std::optional(QList<Service>{Service::hostedPbx}));
+    QCOMPARE(outer.partner, (Inner{QStringLiteral("P"), std::nullopt}));
+    QCOMPARE(outer.others.at(0).logo_url, std::optional(QStringLiteral("https://x")));
+    QVERIFY(!outer.flag);
+
+    const QByteArray encoded = json::encodeBytes(outer);
+    QVERIFY(!encoded.contains("flag"));       // empty optionals are left out
+    QVERIFY(!encoded.contains("unknown"));
+    QVERIFY(encoded.contains("\"hosted_pbx\""));
+    QCOMPARE(json::decodeBytes<Outer>(encoded), outer);
+}
+
+void TestJsonCodec::refusesMalformed_data()
+{
+    QTest::addColumn<QByteArray>("document");
+    QTest::addColumn<QString>("path");
+    const auto replace = [](const char *from, const char *to) { return QByteArray(kGood).replace(from, to); };
+    QTest::newRow("required missing") << replace(R"("id":"t1",)", "") << "id";
+    QTest::newRow("required null") << replace(R"("id":"t1")", R"("id":null)") << "id";
+    QTest::newRow("wrong type") << replace(R"("id":"t1")", R"("id":1)") << "id";
+    QTest::newRow("unknown enum text") << replace(R"("business")", R"("Business")") << "kind";
+    QTest::newRow("enum by case name, not raw text") << replace(R"("hosted_pbx")", R"("hostedPbx")") << "services[0]";
+    QTest::newRow("nested required null") << replace(R"({"name":"P"})", R"({"name":null})") << "partner.name";
+    QTest::newRow("required object null") << replace(R"({"name":"P"})", "null") << "partner";
+    QTest::newRow("list element") << replace(R"([{"name":"A")", R"([{"name":2)") << "others[0].name";
+    QTest::newRow("optional of wrong type") << replace(R"("unknown")", R"("flag":"yes","unknown")") << "flag";
+    QTest::newRow("not json") << QByteArray("{\"id\":") << "";
+    QTest::newRow("array for object") << QByteArray("[]") << "";
+}
+
+void TestJsonCodec::refusesMalformed()
+{
+    QFETCH(QByteArray, document);
+    QFETCH(QString, path);
+    try {
+        json::decodeBytes<Outer>(document);
+        QFAIL("decoded");
+    } catch (const DecodeError &e) {
+        QCOMPARE(e.path(), path);
+    }
+}
+
+void TestJsonCodec::optionalAbsentOrNullIsEmpty()
+{
+    const Outer a = json::decodeBytes<Outer>(QByteArray(kGood).replace(R"("services":["hosted_pbx"],)", ""));
+    const Outer b = json::decodeBytes<Outer>(QByteArray(kGood).replace(R"(["hosted_pbx"])", "null"));
+    const Outer c = json::decodeBytes<Outer>(QByteArray(kGood).replace(R"(["hosted_pbx"])", "[]"));
+    QVERIFY(!a.services && !b.services);
+    QCOMPARE(c.services, std::optional(QList<Service>{})); // an empty list is not an absent one
+}
+
+void TestJsonCodec::integersAreKeptApartFromFractions_data()
+{
+    QTest::addColumn<QByteArray>("number");
+    QTest::addColumn<bool>("integer");
+    QTest::newRow("0") << QByteArray("0") << true;
+    QTest::newRow("-7") << QByteArray("-7") << true;
+    QTest::newRow("9007199254740993") << QByteArray("9007199254740993") << true;
+    // As the server's JSON decoders read them: a whole value is an integer however it is written.
+    QTest::newRow("1.0") << QByteArray("1.0") << true;
+    QTest::newRow("1e0") << QByteArray("1e0") << true;
+    QTest::newRow("2.5") << QByteArray("2.5") << false;
+    QTest::newRow("1e300") << QByteArray("1e300") << false;
+    QTest::newRow("2^63") << QByteArray("9223372036854775808") << false;
+}
+
+void TestJsonCodec::integersAreKeptApartFromFractions()
+{
+    QFETCH(QByteArray, number);
+    QFETCH(bool, integer);
+    const QByteArray document = QByteArray(kGood).replace(R"("count":3)", "\"count\":" + number);
+    bool decoded = true;
+    try {
+        json::decodeBytes<Outer>(document);
+    } catch (const DecodeError &) {
+        decoded = false;
+    }
+    QCOMPARE(decoded, integer);
+    // Every number is a valid double.
+    QVERIFY(json::decodeBytes<Outer>(QByteArray(kGood).replace(R"("ratio":0.5)", "\"ratio\":" + number)).ratio
+            == number.toDouble());
+}
+
+QTEST_GUILESS_MAIN(TestJsonCodec)
+#include "tst_JsonCodec.moc"

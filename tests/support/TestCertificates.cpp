@@ -1,0 +1,61 @@
+#include "support/TestCertificates.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace ostrane::test {
+
+namespace {
+
+void runOpenSsl(const QString &workingDir, const QStringList &arguments)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDir);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("openssl"), arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        qFatal("openssl %s failed: %s", qPrintable(arguments.join(u' ')), process.readAll().constData());
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return file.readAll();
+}
+
+} // namespace
+
+const TestCertificates &TestCertificates::shared()
+{
+    static const TestCertificates certificates;
+    return certificates;
+}
+
+TestCertificates::TestCertificates()
+{
+    const QString dir = m_dir.path();
+    QFile extensions(m_dir.filePath(QStringLiteral("server.ext")));
+    if (!extensions.open(QIODevice::WriteOnly))
+        qFatal("cannot write certificate extensions");
+    extensions.write("basicConstraints=CA:FALSE\n"
+                     "keyUsage=digitalSignature,keyEncipherment\n"
+                     "extendedKeyUsage=serverAuth\n"
+                     "subjectAltName=IP:127.0.0.1,IP:::1,DNS:localhost\n");
+    extensions.close();
+
+    const auto args = [](const char *line) { return QString::fromLatin1(line).split(u' '); };
+    runOpenSsl(dir, args("req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Ostrane-Test-CA "
+                         "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign "
+                         "-keyout ca.key -out ca.pem"));
+    runOpenSsl(dir, args("req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout server.key -out server.csr"));
+    runOpenSsl(dir, args("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
+                         "-extfile server.ext -out server.pem"));
+
+    m_ca = QSslCertificate(readFile(caFile()), QSsl::Pem);
+    m_server = QSslCertificate(readFile(serverCertificateFile()), QSsl::Pem);
+    m_serverKey = QSslKey(readFile(serverKeyFile()), QSsl::Rsa, QSsl::Pem);
+}
+
+} // namespace ostrane::test
