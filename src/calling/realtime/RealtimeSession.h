@@ -1,0 +1,20 @@
+#pragma once
+
+namespace ostrane {
+
+/// One open channel subscription made by CallingRealtime::open.
+///
+/// Owners never reopen a session: they close it and open a new one. Destroying a session
+/// closes it.
+class RealtimeSession
+{
+public:
+    virtual ~RealtimeSession() = default;
+
+    /// Marks the session closed and closes its connection. From then on none of the handlers
+    /// given to open() is called again, whatever the connection still reports. Closing twice
+    /// does nothing.
+    virtual void close() = 0;
+};
+
+} // namespace ostrane
