@@ -11,8 +11,8 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
     qt6-qpa-plugins
-    # time-zone rules (server dates by calendar day)
-    tzdata
+    # time-zone rules (server dates by calendar day) and Unicode properties (phone numbers)
+    tzdata libicu-dev
     # desktop services the app talks to, and what the tests run them with
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
     # fonts and icons the UI uses

@@ -2,10 +2,12 @@
 #include "foundation/records/LoginResponse.h"
 #include "foundation/records/QuorvelUser.h"
 #include "foundation/records/SessionRecord.h"
+#include "support/DecodeFailure.h"
 
 #include <QTest>
 
 using namespace ostrane;
+namespace test = ostrane::test;
 using Service = QuorvelUser::Service;
 
 namespace {
@@ -20,9 +22,7 @@ const QByteArray kUser = R"({
 
 QByteArray withReplaced(const QByteArray &from, const QByteArray &to)
 {
-    QByteArray document = kUser;
-    Q_ASSERT(document.contains(from));
-    return document.replace(from, to);
+    return test::replacedOnce(kUser, from, to);
 }
 
 QuorvelUser userWith(AccountKind kind, std::optional<QList<QString>> services)
@@ -96,12 +96,7 @@ void TestAccountRecords::refusesBrokenUser()
 {
     QFETCH(QByteArray, document);
     QFETCH(QString, path);
-    try {
-        json::decodeBytes<QuorvelUser>(document);
-        QFAIL("decoded");
-    } catch (const DecodeError &e) {
-        QCOMPARE(e.path(), path);
-    }
+    QCOMPARE(test::decodeFailurePath<QuorvelUser>(document), std::optional(path));
 }
 
 void TestAccountRecords::userEncodesWithoutAbsentFields()
@@ -201,12 +196,8 @@ void TestAccountRecords::envelope()
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decodeBytes<Envelope<QList<TenantChoice>>>("{}"));
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decodeBytes<Envelope<QString>>(R"({"data": null})"));
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decodeBytes<Envelope<QString>>("[]"));
-    try {
-        json::decodeBytes<Envelope<QuorvelUser>>(R"({"data": {"user_id": 1}})");
-        QFAIL("decoded");
-    } catch (const DecodeError &e) {
-        QCOMPARE(e.path(), u"data.user_id"_qs);
-    }
+    QCOMPARE(test::decodeFailurePath<Envelope<QuorvelUser>>(R"({"data": {"user_id": 1}})"),
+             std::optional(u"data.user_id"_qs));
 }
 
 QTEST_GUILESS_MAIN(TestAccountRecords)

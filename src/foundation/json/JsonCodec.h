@@ -266,8 +266,10 @@ struct Codec<QMap<QString, T>> {
 
 // ---- records ----------------------------------------------------------------------------
 
+/// The generic form of every record. A record with its own wire form for one member (a key
+/// written as null, a member never written) specialises Codec<R> and reuses these.
 template<Record R>
-struct Codec<R> {
+struct RecordCodec {
     static R decode(const QJsonValue &v)
     {
         if (!v.isObject())
@@ -318,6 +320,9 @@ private:
         object.insert(QString::fromUtf8(f.key.data(), qsizetype(f.key.size())), Codec<M>::encode(member));
     }
 };
+
+template<Record R>
+struct Codec<R> : RecordCodec<R> {};
 
 // ---- entry points -----------------------------------------------------------------------
 
