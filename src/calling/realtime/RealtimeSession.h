@@ -5,7 +5,8 @@ namespace ostrane {
 /// One open channel subscription made by CallingRealtime::open.
 ///
 /// Owners never reopen a session: they close it and open a new one. Destroying a session
-/// closes it.
+/// closes it. Owners may close and destroy the session from inside any of its handlers or its
+/// authorizer, so an implementation touches nothing of the session after calling out.
 class RealtimeSession
 {
 public:
