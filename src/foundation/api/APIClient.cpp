@@ -1,0 +1,196 @@
+#include "foundation/api/APIClient.h"
+
+#include "foundation/api/APIError.h"
+#include "foundation/api/AppBuild.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/EphemeralCookieJar.h"
+#include "foundation/api/ServiceStatus.h"
+#include "foundation/api/UriReference.h"
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QNetworkReply>
+#include <QPointer>
+
+#include <QCoro/QCoroNetworkReply>
+
+Q_LOGGING_CATEGORY(lcApi, "ostrane.foundation.api")
+
+namespace ostrane {
+
+namespace {
+
+constexpr int kDefaultTimeoutMs = 30'000;
+constexpr int kRequestTimeoutMs = 60'000;
+constexpr int kUploadTimeoutMs = 120'000;
+
+[[noreturn]] void refusePath()
+{
+    throw ValidationError(QStringLiteral("Invalid API path."));
+}
+
+bool isUnsafeDecodedPath(const QString &decoded)
+{
+    for (QChar c : decoded) {
+        // A backslash reads as a slash to some servers; a control character (NUL above all)
+        // can cut a path short on the way to the resource.
+        if (c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return true;
+    }
+    const QStringList segments = decoded.split(u'/', Qt::SkipEmptyParts);
+    return segments.contains(QStringLiteral(".")) || segments.contains(QStringLiteral(".."));
+}
+
+/// Posts what a reply's headers say about updates and the service notice to the main thread;
+/// the caller does not wait for it.
+void publishReplyHeaders(const ReplyHeaders &headers)
+{
+    if (const std::optional<AppUpdate::Verdict> verdict = AppUpdate::readVerdict(headers)) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [verdict] { AppUpdate::shared()->apply(*verdict); }, Qt::QueuedConnection);
+    }
+    if (const ServiceStatus::Reading notice = ServiceStatus::readNotice(headers); notice.informs) {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [notice] { ServiceStatus::shared()->setWords(notice.words); },
+            Qt::QueuedConnection);
+    }
+}
+
+/// The one body a request sends, written before anything goes out (a JSON body that cannot be
+/// written fails here).
+struct EncodedBody {
+    QByteArray bytes;
+    QByteArray contentType;
+    int timeoutMs = kRequestTimeoutMs;
+};
+
+std::optional<EncodedBody> encodeBody(const APIRequest &request)
+{
+    if (request.json)
+        return EncodedBody{JSONValue::encodeObject(*request.json), "application/json", kRequestTimeoutMs};
+    if (request.multipart) {
+        return EncodedBody{request.multipart->body(),
+                           "multipart/form-data; boundary=" + request.multipart->boundary.toUtf8(), kUploadTimeoutMs};
+    }
+    if (request.raw)
+        return EncodedBody{request.raw->data, request.raw->contentType.toUtf8(), kUploadTimeoutMs};
+    return std::nullopt;
+}
+
+/// The request as it goes out: fixed headers, extra headers, attributes and time limit.
+QNetworkRequest networkRequest(const APIClient &client, const APIRequest &request, const std::optional<EncodedBody> &body)
+{
+    QNetworkRequest out(APIClient::resolve(client.server(), request.path));
+    out.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+    out.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    out.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    out.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    out.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    out.setRawHeader("Accept", "application/json");
+    if (const std::optional<QString> build = appBuild())
+        out.setRawHeader("X-App-Build", build->toUtf8());
+    if (client.token())
+        out.setRawHeader("Authorization", "Bearer " + client.token()->toUtf8());
+    for (auto it = request.headers.begin(); it != request.headers.end(); ++it) {
+        if (it.key().compare(u"Authorization", Qt::CaseInsensitive) != 0)
+            out.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
+    // After the extra headers, so a body's own content type always wins.
+    if (body)
+        out.setRawHeader("Content-Type", body->contentType);
+    out.setTransferTimeout(body ? body->timeoutMs : kRequestTimeoutMs);
+    return out;
+}
+
+} // namespace
+
+APIClient::APIClient(ServerAddress server, std::optional<QString> token, QNetworkAccessManager *session)
+    : m_server(std::move(server))
+    , m_token(std::move(token))
+    , m_session(session)
+{
+}
+
+QNetworkAccessManager *APIClient::sharedURLSession()
+{
+    static QPointer<QNetworkAccessManager> session;
+    if (!session) {
+        session = new QNetworkAccessManager(QCoreApplication::instance());
+        session->setCookieJar(new EphemeralCookieJar(session));
+        session->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+        session->setTransferTimeout(kDefaultTimeoutMs);
+        session->setCache(nullptr);
+    }
+    return session;
+}
+
+QUrl APIClient::resolve(const ServerAddress &server, const QString &path)
+{
+    const std::optional<UriReference> parts = UriReference::split(path);
+    if (!parts || parts->scheme || parts->hasAuthority || parts->fragment || parts->path.startsWith(u'/'))
+        refusePath();
+    if (isUnsafeDecodedPath(QUrl::fromPercentEncoding(parts->path.toUtf8())))
+        refusePath();
+
+    // The base path ends with "/", so a relative path resolves right below it.
+    const QUrl &base = server.url();
+    QString text = base.toString(QUrl::FullyEncoded) + parts->path;
+    if (parts->query)
+        text += u'?' + *parts->query;
+    const QUrl url(text, QUrl::StrictMode);
+    const QString basePath = base.path(QUrl::FullyEncoded).chopped(1);
+    if (!url.isValid() || url.scheme() != base.scheme() || url.host() != base.host() || url.port() != base.port()
+        || !url.path(QUrl::FullyEncoded).startsWith(basePath))
+        refusePath();
+    return url;
+}
+
+QCoro::Task<QByteArray> APIClient::request(APIRequest request) const
+{
+    // The coroutine works on its own copy, so the caller's client may go away meanwhile.
+    return send(*this, std::move(request));
+}
+
+QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
+{
+    const std::optional<EncodedBody> body = encodeBody(request);
+    const QNetworkRequest outgoing = networkRequest(client, request, body);
+    const QByteArray method = request.method.toUtf8();
+    request.cancellation.throwIfCancelled();
+
+    std::unique_ptr<QNetworkReply> reply(body ? client.m_session->sendCustomRequest(outgoing, method, body->bytes)
+                                              : client.m_session->sendCustomRequest(outgoing, method));
+    QPointer<QNetworkReply> watched(reply.get());
+    request.cancellation.onCancel([watched] {
+        if (watched)
+            watched->abort();
+    });
+    co_await reply.get();
+
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    const QNetworkReply::NetworkError error = reply->error();
+    if (request.cancellation.isCancelled())
+        throw CancelledError();
+    if (error == QNetworkReply::OperationCanceledError) {
+        // Nobody cancelled: the transfer limit ran out.
+        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+    }
+    // Errors below 200 are the transport's (connection, TLS, proxy); from 200 on Qt only
+    // mirrors the HTTP status, which is read from the reply itself.
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
+        throw NetworkError(error, reply->errorString());
+    if (!status.isValid())
+        throw ValidationError(QStringLiteral("The server sent an invalid response."));
+
+    const ReplyHeaders headers(reply->rawHeaderPairs());
+    publishReplyHeaders(headers);
+    const QByteArray replyBody = reply->readAll();
+    const int code = status.toInt();
+    if (code >= 200 && code <= 299)
+        co_return replyBody;
+    qCDebug(lcApi) << request.method << "answered" << code;
+    throw APIError(code, APIError::readDetail(replyBody),
+                   APIError::readRetryAfter(headers.value("Retry-After").value_or(QByteArray())));
+}
+
+} // namespace ostrane
