@@ -41,7 +41,9 @@ public:
     template<typename T>
     QCoro::Task<T> fetch(QString path, QString method, std::optional<JSONObject> body = std::nullopt) const
     {
-        const QByteArray reply = co_await request({.path = std::move(path), .method = std::move(method), .json = std::move(body)});
+        // A named request: g++ 12 destroys a temporary argument of a co_await expression twice.
+        APIRequest sent{.path = std::move(path), .method = std::move(method), .json = std::move(body)};
+        const QByteArray reply = co_await request(std::move(sent));
         co_return decodeEnvelope<T>(reply);
     }
 

@@ -1,0 +1,354 @@
+#include "foundation/api/APIClient.h"
+#include "foundation/api/APIError.h"
+#include "foundation/api/AppBuild.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/ServiceStatus.h"
+
+#include "support/Failure.h"
+#include "support/StubApiServer.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+Q_DECLARE_METATYPE(ostrane::APIRequest)
+
+namespace {
+
+APIClient clientFor(const StubApiServer &server, std::optional<QString> token = std::nullopt)
+{
+    return APIClient(ServerAddress::parse(server.baseUrl().toString(), true), std::move(token));
+}
+
+StubResponse errorBody(int status, const QJsonObject &detail)
+{
+    return StubResponse::json(status, QJsonObject{{u"error"_qs, detail}});
+}
+
+} // namespace
+
+class TestAPIClient : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void sendsWhatItWasGiven_data();
+    void sendsWhatItWasGiven();
+    void refusesPathsBeforeSending_data();
+    void refusesPathsBeforeSending();
+    void resolvesBelowDeeperBase();
+    void statuses_data();
+    void statuses();
+    void errorReplyCarriesDetailAndAdvice();
+    void keepsNoCookies();
+    void cancellationIsNotAFailure();
+    void transportFailuresPassUnchanged();
+    void garbageIsNotAnHttpReply();
+    void httpsTrustsOnlyKnownAuthorities();
+    void fetchDecodesTheEnvelope_data();
+    void fetchDecodesTheEnvelope();
+
+private:
+    std::unique_ptr<StubApiServer> m_server;
+};
+
+void TestAPIClient::initTestCase()
+{
+    QVERIFY2(appBuild(), "tests run with the bundle information beside them");
+}
+
+void TestAPIClient::init()
+{
+    m_server = std::make_unique<StubApiServer>();
+    QVERIFY(m_server->start());
+}
+
+void TestAPIClient::sendsWhatItWasGiven_data()
+{
+    QTest::addColumn<QString>("token");
+    QTest::addColumn<APIRequest>("request");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QByteArray>("authorization");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+
+    const MultipartForm form{{{u"text"_qs, u"hi"_qs}}, {{u"image"_qs, u"a.png"_qs, u"image/png"_qs, "PNG"}}, u"Dunmarra-B"_qs};
+    QTest::newRow("GET without token") << QString() << APIRequest{.path = u"me"_qs} << u"me"_qs << QString()
+                                       << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("query and empty segment kept")
+        << u"t1"_qs << APIRequest{.path = u"calls//42?status=open&limit=10"_qs} << u"calls//42"_qs
+        << u"status=open&limit=10"_qs << QByteArray("Bearer t1") << QByteArray() << QByteArray();
+    QTest::newRow("escaped id stays one segment")
+        << u"t1"_qs << APIRequest{.path = u"contacts/a%2Fb%3Fc"_qs, .method = u"DELETE"_qs} << u"contacts/a%2Fb%3Fc"_qs
+        << QString() << QByteArray("Bearer t1") << QByteArray() << QByteArray();
+    QTest::newRow("JSON body; extra Authorization and Content-Type lose")
+        << u"t1"_qs
+        << APIRequest{.path = u"auth/login"_qs,
+                      .method = u"POST"_qs,
+                      .json = JSONObject{{u"username"_qs, u"ann"_qs}, {u"n"_qs, 1}},
+                      .headers = {{u"AUTHORIZATION"_qs, u"Bearer stolen"_qs}, {u"Content-Type"_qs, u"text/plain"_qs}}}
+        << u"auth/login"_qs << QString() << QByteArray("Bearer t1") << QByteArray("application/json")
+        << QByteArray(R"({"n":1,"username":"ann"})");
+    QTest::newRow("extra Authorization dropped without token")
+        << QString() << APIRequest{.path = u"me"_qs, .headers = {{u"authorization"_qs, u"Bearer x"_qs}}} << u"me"_qs
+        << QString() << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("JSON wins over multipart")
+        << QString() << APIRequest{.path = u"x"_qs, .method = u"POST"_qs, .json = JSONObject{}, .multipart = form}
+        << u"x"_qs << QString() << QByteArray() << QByteArray("application/json") << QByteArray("{}");
+    QTest::newRow("multipart") << QString() << APIRequest{.path = u"x"_qs, .method = u"POST"_qs, .multipart = form}
+                               << u"x"_qs << QString() << QByteArray()
+                               << QByteArray("multipart/form-data; boundary=Dunmarra-B") << form.body();
+    QTest::newRow("raw") << QString()
+                         << APIRequest{.path = u"x"_qs, .method = u"PUT"_qs, .raw = RawBody{"\x01\x02", u"image/png"_qs}}
+                         << u"x"_qs << QString() << QByteArray() << QByteArray("image/png") << QByteArray("\x01\x02");
+    QTest::newRow("body-less POST") << u"t1"_qs << APIRequest{.path = u"auth/logout"_qs, .method = u"POST"_qs}
+                                    << u"auth/logout"_qs << QString() << QByteArray("Bearer t1") << QByteArray()
+                                    << QByteArray();
+}
+
+void TestAPIClient::sendsWhatItWasGiven()
+{
+    QFETCH(QString, token);
+    QFETCH(APIRequest, request);
+    QFETCH(QString, path);
+    QFETCH(QString, query);
+    QFETCH(QByteArray, authorization);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    m_server->route(request.method.toUtf8(), path, StubResponse::data(QJsonObject{}));
+    const std::optional<QString> usedToken = token.isEmpty() ? std::nullopt : std::optional<QString>(token);
+
+    const QByteArray reply = await(clientFor(*m_server, usedToken).request(request));
+    QCOMPARE(reply, QByteArray(R"({"data":{}})"));
+
+    QCOMPARE(m_server->requests().size(), 1);
+    const RecordedRequest &sent = m_server->requests().constFirst();
+    QCOMPARE(sent.method, request.method.toUtf8());
+    QCOMPARE(sent.path, path);
+    QCOMPARE(sent.query, query);
+    QCOMPARE(sent.header("Accept"), QByteArray("application/json"));
+    QCOMPARE(sent.header("X-App-Build"), appBuild()->toUtf8());
+    QCOMPARE(sent.header("Authorization"), authorization);
+    QCOMPARE(sent.header("Content-Type"), contentType);
+    QCOMPARE(sent.body, body);
+    QVERIFY(!sent.hasHeader("Cookie"));
+}
+
+void TestAPIClient::refusesPathsBeforeSending_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::newRow("leading slash") << u"/calls"_qs;
+    QTest::newRow("scheme and host") << u"https://evil.example/v1/calls"_qs;
+    QTest::newRow("host") << u"//evil.example/v1/calls"_qs;
+    QTest::newRow("colon in first segment") << u"calls:batch"_qs;
+    QTest::newRow("fragment") << u"calls#top"_qs;
+    QTest::newRow("backslash") << u"calls\\42"_qs;
+    QTest::newRow("escaped backslash") << u"calls/%5C42"_qs;
+    QTest::newRow("climbing out") << u"calls/../../admin"_qs;
+    QTest::newRow("leading dot") << u"./calls"_qs;
+    QTest::newRow("dot inside") << u"a/./b"_qs;
+    QTest::newRow("escaped dots") << u"a/%2e%2E/b"_qs;
+    QTest::newRow("escaped slash hiding dots") << u"contacts/x%2F..%2F..%2Fadmin"_qs;
+    QTest::newRow("escaped NUL") << u"contacts/x%00.json"_qs;
+    QTest::newRow("space") << u"calls/4 2"_qs;
+}
+
+void TestAPIClient::refusesPathsBeforeSending()
+{
+    QFETCH(QString, path);
+    const auto error = errorAs<ValidationError>(failureOf(clientFor(*m_server).request({.path = path})));
+    QVERIFY(error);
+    QCOMPARE(error->message(), u"Invalid API path."_qs);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestAPIClient::resolvesBelowDeeperBase()
+{
+    const APIClient client(ServerAddress::parse(u"http://127.0.0.1:%1/api/v1"_qs.arg(m_server->port()), true));
+    const auto error = errorAs<APIError>(failureOf(client.request({.path = u"calls"_qs})));
+    QVERIFY(error);
+    QCOMPARE(m_server->requests().constFirst().path, u"/api/v1/calls"_qs);
+}
+
+void TestAPIClient::statuses_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("succeeds");
+    for (int status : {200, 204, 299})
+        QTest::addRow("%d", status) << status << true;
+    for (int status : {300, 302, 404, 500})
+        QTest::addRow("%d", status) << status << false;
+}
+
+void TestAPIClient::statuses()
+{
+    QFETCH(int, status);
+    QFETCH(bool, succeeds);
+    StubResponse response;
+    response.status = status;
+    response.body = status == 204 ? QByteArray() : QByteArray("body");
+    response.headers = {{"Location", m_server->baseUrl().toEncoded() + "/elsewhere"}};
+    m_server->route("GET", u"here"_qs, response);
+    m_server->route("GET", u"elsewhere"_qs, StubResponse::data(QJsonObject{}));
+
+    QCoro::Task<QByteArray> task = clientFor(*m_server).request({.path = u"here"_qs});
+    if (succeeds) {
+        QCOMPARE(await(std::move(task)), response.body);
+    } else {
+        const auto error = errorAs<APIError>(failureOf(std::move(task)));
+        QVERIFY(error);
+        QCOMPARE(error->status(), status);
+        QVERIFY(!error->detail());
+    }
+    QCOMPARE(m_server->requests().size(), 1); // a redirect is never followed
+}
+
+void TestAPIClient::errorReplyCarriesDetailAndAdvice()
+{
+    AppUpdate::shared()->apply({});
+    ServiceStatus::shared()->setWords(std::nullopt);
+    m_server->route("POST", u"slow"_qs,
+                    errorBody(429, {{u"code"_qs, u"rate_limited"_qs}, {u"message"_qs, u"Slow down."_qs}})
+                        .withHeader("Retry-After", " 30 "));
+    m_server->route("GET", u"down"_qs,
+                    StubResponse::json(503, QJsonObject{})
+                        .withHeader("X-App-Update", "required")
+                        .withHeader("X-App-Update-Note", "Please%20update")
+                        .withHeader("X-Service-Status", "Maintenance"));
+
+    const auto limited = errorAs<APIError>(failureOf(clientFor(*m_server).request({.path = u"slow"_qs, .method = u"POST"_qs})));
+    QVERIFY(limited);
+    QCOMPARE(limited->status(), 429);
+    QCOMPARE(limited->code(), u"rate_limited"_qs);
+    QCOMPARE(limited->description(), u"Slow down."_qs);
+    QCOMPARE(limited->retryAfter(), 30);
+    QCOMPARE(AppUpdate::shared()->strength(), AppUpdate::Strength::none);
+
+    const auto down = errorAs<APIError>(failureOf(clientFor(*m_server).request({.path = u"down"_qs})));
+    QVERIFY(down);
+    QCOMPARE(down->status(), 503);
+    QVERIFY(!down->detail()); // {} is not an error body
+    QTRY_COMPARE(AppUpdate::shared()->strength(), AppUpdate::Strength::required);
+    QCOMPARE(AppUpdate::shared()->note(), u"Please update"_qs);
+    QCOMPARE(ServiceStatus::shared()->words(), u"Maintenance"_qs);
+    AppUpdate::shared()->apply({});
+}
+
+void TestAPIClient::keepsNoCookies()
+{
+    m_server->route("GET", u"me"_qs, StubResponse::data(QJsonObject{}).withHeader("Set-Cookie", "sid=abc; Path=/"));
+    await(clientFor(*m_server).request({.path = u"me"_qs}));
+    await(clientFor(*m_server).request({.path = u"me"_qs}));
+    QCOMPARE(m_server->requests().size(), 2);
+    QVERIFY(!m_server->requests().at(1).hasHeader("Cookie"));
+}
+
+void TestAPIClient::cancellationIsNotAFailure()
+{
+    StubResponse slow = StubResponse::data(QJsonObject{});
+    slow.delayMs = 10'000;
+    m_server->route("GET", u"slow"_qs, slow);
+    CancellationToken cancellation;
+    connect(m_server.get(), &StubApiServer::requestReceived, this, [cancellation] { cancellation.cancel(); });
+    const std::exception_ptr failure =
+        failureOf(clientFor(*m_server).request({.path = u"slow"_qs, .cancellation = cancellation}), 5000);
+    QVERIFY(errorAs<CancelledError>(failure));
+}
+
+void TestAPIClient::transportFailuresPassUnchanged()
+{
+    const APIClient client = clientFor(*m_server);
+    m_server.reset(); // nothing listens on that port any more
+    const auto error = errorAs<NetworkError>(failureOf(client.request({.path = u"me"_qs})));
+    QVERIFY(error);
+    QCOMPARE(error->code(), QNetworkReply::ConnectionRefusedError);
+    QVERIFY(!error->description().isEmpty());
+}
+
+void TestAPIClient::garbageIsNotAnHttpReply()
+{
+    QTcpServer garbage;
+    QVERIFY(garbage.listen(QHostAddress::LocalHost));
+    connect(&garbage, &QTcpServer::newConnection, this, [&garbage] {
+        QTcpSocket *socket = garbage.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket] {
+            socket->write("SSH-2.0-OpenSSH\r\n\r\n");
+            socket->disconnectFromHost();
+        });
+    });
+    const APIClient client(ServerAddress::parse(u"http://127.0.0.1:%1/v1"_qs.arg(garbage.serverPort()), true));
+    const std::exception_ptr failure = failureOf(client.request({.path = u"me"_qs}));
+    QVERIFY(failure);
+    QVERIFY(!errorAs<APIError>(failure));
+    QVERIFY(errorAs<ValidationError>(failure) || errorAs<NetworkError>(failure));
+}
+
+void TestAPIClient::httpsTrustsOnlyKnownAuthorities()
+{
+    // Two servers: the network session keeps a connection's TLS settings per host and port.
+    StubApiServer stranger(StubApiServer::Transport::Https);
+    StubApiServer known(StubApiServer::Transport::Https);
+    QVERIFY(stranger.start());
+    QVERIFY(known.start());
+    known.route("GET", u"me"_qs, StubResponse::data(QJsonObject{}));
+
+    const auto untrusted = errorAs<NetworkError>(failureOf(
+        APIClient(ServerAddress::parse(stranger.baseUrl().toString(), false), u"t"_qs).request({.path = u"me"_qs})));
+    QVERIFY(untrusted);
+    QVERIFY(stranger.requests().isEmpty());
+
+    const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = original;
+    trusting.setCaCertificates(known.caCertificates());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    const QByteArray reply =
+        await(APIClient(ServerAddress::parse(known.baseUrl().toString(), false), u"t"_qs).request({.path = u"me"_qs}));
+    QSslConfiguration::setDefaultConfiguration(original);
+    QCOMPARE(reply, QByteArray(R"({"data":{}})"));
+    QCOMPARE(known.requests().constLast().header("Authorization"), QByteArray("Bearer t"));
+}
+
+void TestAPIClient::fetchDecodesTheEnvelope_data()
+{
+    QTest::addColumn<StubResponse>("reply");
+    QTest::addColumn<int>("items"); // -1: the unreadable-reply error
+    QTest::newRow("empty list") << StubResponse::data(QJsonArray{}) << 0;
+    QTest::newRow("members beside data") << StubResponse::json(200, QJsonObject{{u"data"_qs, QJsonArray{1, 2}}, {u"meta"_qs, 1}})
+                                         << 2;
+    QTest::newRow("empty body") << StubResponse{} << -1;
+    QTest::newRow("no data") << StubResponse::json(200, QJsonObject{}) << -1;
+    QTest::newRow("null data") << StubResponse::data(QJsonValue::Null) << -1;
+    QTest::newRow("data of another shape") << StubResponse::data(QJsonObject{}) << -1;
+}
+
+void TestAPIClient::fetchDecodesTheEnvelope()
+{
+    QFETCH(StubResponse, reply);
+    QFETCH(int, items);
+    m_server->route("POST", u"calling/endpoint/renew"_qs, reply);
+    QCoro::Task<QList<int>> task = clientFor(*m_server, u"device"_qs).fetch<QList<int>>(u"calling/endpoint/renew"_qs, u"POST"_qs);
+    if (items >= 0) {
+        QCOMPARE(await(std::move(task)).size(), items);
+    } else {
+        const auto error = errorAs<ValidationError>(failureOf(std::move(task)));
+        QVERIFY(error);
+        QCOMPARE(error->message(),
+                 u"The server returned data this app could not read. Please update the app or contact support."_qs);
+    }
+    const RecordedRequest &sent = m_server->requests().constFirst();
+    QVERIFY(!sent.hasHeader("Content-Type"));
+    QVERIFY(sent.body.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestAPIClient)
+#include "tst_APIClient.moc"
