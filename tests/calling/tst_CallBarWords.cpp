@@ -52,6 +52,8 @@ private Q_SLOTS:
     void names();
     void recordingError_data();
     void recordingError();
+    void recordingChange_data();
+    void recordingChange();
     void smallWords();
 };
 
@@ -188,6 +190,41 @@ void TestCallBarWords::recordingError()
     QFETCH(QString, message);
     QFETCH(bool, recheck);
     QCOMPARE(CallBarWords::recordingError(code), (CallBarWords::RecordingError{message, recheck}));
+}
+
+void TestCallBarWords::recordingChange_data()
+{
+    using B = std::optional<bool>;
+    QTest::addColumn<CallRecordingView>("before");
+    QTest::addColumn<CallRecordingView>("after");
+    QTest::addColumn<std::optional<QString>>("announcement");
+    const auto view = [](B recording, B paused, bool shown = true) {
+        CallRecordingView v;
+        v.shown = shown;
+        v.recording = recording;
+        v.paused = paused;
+        return v;
+    };
+    const B none;
+    QTest::newRow("hidden") << view(none, none, false) << view(true, none) << std::optional<QString>();
+    QTest::newRow("nothing known") << view(none, none) << view(none, none) << std::optional<QString>();
+    QTest::newRow("started") << view(none, none) << view(true, none) << std::optional(u"Recording started"_qs);
+    QTest::newRow("absent to false") << view(none, none) << view(false, none) << std::optional(u"Recording stopped"_qs);
+    QTest::newRow("stopped") << view(true, none) << view(false, none) << std::optional(u"Recording stopped"_qs);
+    QTest::newRow("true to absent") << view(true, none) << view(none, none) << std::optional(u"Recording stopped"_qs);
+    QTest::newRow("both false") << view(false, true) << view(false, false) << std::optional<QString>();
+    QTest::newRow("paused") << view(true, none) << view(true, true) << std::optional(u"Recording paused"_qs);
+    QTest::newRow("paused to absent") << view(true, true) << view(true, none) << std::optional(u"Recording resumed"_qs);
+    QTest::newRow("resumed") << view(true, true) << view(true, false) << std::optional(u"Recording resumed"_qs);
+    QTest::newRow("still paused") << view(true, true) << view(true, true) << std::optional<QString>();
+}
+
+void TestCallBarWords::recordingChange()
+{
+    QFETCH(CallRecordingView, before);
+    QFETCH(CallRecordingView, after);
+    QFETCH(std::optional<QString>, announcement);
+    QCOMPARE(CallBarWords::recordingChange(before, after), announcement);
 }
 
 void TestCallBarWords::smallWords()

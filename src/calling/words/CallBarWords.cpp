@@ -205,6 +205,27 @@ QList<double> recordingRecheckWaits()
     return {1, 2, 4};
 }
 
+std::optional<QString> recordingChange(const CallRecordingView &before, const CallRecordingView &after)
+{
+    if (!before.shown || !after.shown)
+        return std::nullopt;
+    const QString started = QStringLiteral("Recording started");
+    const QString stopped = QStringLiteral("Recording stopped");
+    if (!before.recording && !after.recording)
+        return std::nullopt;
+    if (!after.recording)
+        return stopped;
+    if (!before.recording || *before.recording != *after.recording)
+        return *after.recording ? started : stopped;
+    if (!*after.recording)
+        return std::nullopt; // both false
+    if (before.paused == after.paused)
+        return std::nullopt;
+    if (!after.paused || !*after.paused)
+        return QStringLiteral("Recording resumed");
+    return QStringLiteral("Recording paused");
+}
+
 QString participants(qint64 count, bool locked)
 {
     QString line = count == 1 ? QStringLiteral("1 participant") : QString::number(count) + QStringLiteral(" participants");

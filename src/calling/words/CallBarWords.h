@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calling/model/CallState.h"
+#include "foundation/records/CallRecordingView.h"
 
 #include <QDateTime>
 #include <QList>
@@ -64,6 +65,10 @@ struct RecordingError {
 RecordingError recordingError(const std::optional<QString> &code);
 /// The waits, in seconds, before the recording's state is read again after a change.
 QList<double> recordingRecheckWaits();
+
+/// The announcement after a call's recording state changed ("Recording started", "Recording
+/// paused" …); none when nothing worth saying changed or the controls are hidden.
+std::optional<QString> recordingChange(const CallRecordingView &before, const CallRecordingView &after);
 
 /// "1 participant", "3 participants", with " · Locked" for a locked room.
 QString participants(qint64 count, bool locked);
