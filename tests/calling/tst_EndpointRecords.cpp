@@ -5,6 +5,7 @@
 #include "calling/endpoint/MobileDeviceRenewal.h"
 #include "calling/endpoint/RealtimeAuthorization.h"
 #include "foundation/records/Envelope.h"
+#include "support/calling/CallJson.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -14,28 +15,18 @@ using namespace ostrane;
 
 namespace {
 
-const QString callId = QStringLiteral("8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c");
+const QString callId = test::offeredCallId();
 
 QJsonObject callJson()
 {
-    return QJsonObject{
-        {u"id"_qs, callId},
-        {u"direction"_qs, u"inbound"_qs},
-        {u"status"_qs, u"ringing"_qs},
-        {u"line_id"_qs, u"L1"_qs},
-        {u"from_number"_qs, u"+15551230000"_qs},
-        {u"to_number"_qs, u"101"_qs},
-        {u"created_at"_qs, u"2026-01-02T03:04:05Z"_qs},
-        {u"expires_at"_qs, u"2026-01-02T03:09:05Z"_qs},
-        {u"accepted_here"_qs, false},
-        {u"unknown_key"_qs, 1},
-    };
+    QJsonObject call = test::offeredCallJson();
+    call.insert(u"unknown_key"_qs, 1);
+    return call;
 }
 
 QByteArray snapshot(const QJsonArray &calls)
 {
-    const QJsonObject data{{u"endpoint_id"_qs, u"00000000-0000-4000-8000-000000000001"_qs}, {u"calls"_qs, calls}};
-    return QJsonDocument(QJsonObject{{u"data"_qs, data}}).toJson();
+    return QJsonDocument(QJsonObject{{u"data"_qs, test::endpointCallsJson(calls)}}).toJson();
 }
 
 QJsonObject with(QJsonObject object, const QString &key, const QJsonValue &value)

@@ -2,6 +2,7 @@
 #include "calling/sync/IncomingSync.h"
 #include "foundation/api/APIClient.h"
 #include "support/StubApiServer.h"
+#include "support/calling/CallJson.h"
 #include "support/calling/FakeRealtime.h"
 #include "support/calling/ManualScheduler.h"
 
@@ -21,23 +22,9 @@ const QString tokenPath = QStringLiteral("calling/endpoint/realtime-token");
 const QString callsPath = QStringLiteral("calling/endpoint/calls");
 const QString heartbeatPath = QStringLiteral("calling/endpoint/heartbeat");
 
-QJsonObject offeredCall(const QString &id)
-{
-    return QJsonObject{{u"id"_qs, id},
-                       {u"direction"_qs, u"inbound"_qs},
-                       {u"status"_qs, u"ringing"_qs},
-                       {u"line_id"_qs, u"L1"_qs},
-                       {u"from_number"_qs, u"+15551230000"_qs},
-                       {u"to_number"_qs, u"101"_qs},
-                       {u"created_at"_qs, u"2026-01-02T03:04:05Z"_qs},
-                       {u"expires_at"_qs, u"2026-01-02T03:09:05Z"_qs},
-                       {u"accepted_here"_qs, false}};
-}
-
 StubResponse snapshotOf(const QJsonArray &calls)
 {
-    return StubResponse::data(
-        QJsonObject{{u"endpoint_id"_qs, u"00000000-0000-4000-8000-000000000001"_qs}, {u"calls"_qs, calls}});
+    return StubResponse::data(endpointCallsJson(calls));
 }
 
 StubResponse refusal(int status)
@@ -132,7 +119,7 @@ void TestIncomingSync::startLoop()
     if (!m_answered.contains(tokenPath))
         answer(tokenPath, StubResponse::data(QJsonObject{{u"token"_qs, u"rt-1"_qs}, {u"channel"_qs, u"endpoint:1"_qs}}));
     if (!m_answered.contains(callsPath))
-        answer(callsPath, snapshotOf({offeredCall(u"8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c"_qs)}));
+        answer(callsPath, snapshotOf({offeredCallJson()}));
     if (!m_answered.contains(heartbeatPath))
         answer(heartbeatPath, StubResponse::data(QJsonObject{}));
     const APIClient client(ServerAddress::parse(m_server->baseUrl().toString(), true), u"endpoint-credential"_qs);

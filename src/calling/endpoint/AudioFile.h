@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/json/FieldHash.h"
 #include "foundation/json/JsonCodec.h"
 
 #include <QHash>
@@ -43,6 +44,9 @@ OSTRANE_JSON_RECORD(AudioFile, id, name, type, format, size_bytes, duration_seco
                     phone_object_key, updated_at, recorded_on, added_by_name)
 
 /// Equal files hash alike.
-size_t qHash(const AudioFile &file, size_t seed = 0);
+inline size_t qHash(const AudioFile &file, size_t seed = 0)
+{
+    return json::hashFields(file, seed);
+}
 
 } // namespace ostrane
