@@ -67,6 +67,8 @@ private Q_SLOTS:
     void clientErrorsEndTheLoop();
     void heartbeatRefusalOfAnEarlierChannelCounts();
     void ownerStopEndsEverything();
+    void ownerMayDropTheLoopWhileItReports_data();
+    void ownerMayDropTheLoopWhileItReports();
 
 private:
     void startLoop();
@@ -83,6 +85,8 @@ private:
     QList<int> m_refusals;
     QList<QStringList> m_projections;
     QSet<QString> m_answered;
+    /// The owner drops the loop from inside this report.
+    std::optional<IncomingAvailability> m_dropLoopOn;
 };
 
 void TestIncomingSync::init()
@@ -90,6 +94,7 @@ void TestIncomingSync::init()
     m_server = std::make_unique<StubApiServer>();
     QVERIFY(m_server->start());
     m_answered.clear();
+    m_dropLoopOn.reset();
     m_realtime = std::make_unique<FakeRealtime>();
     m_clock = std::make_shared<ManualScheduler>();
     m_availability.clear();
@@ -129,7 +134,11 @@ void TestIncomingSync::startLoop()
     deps.snapshot = [client] { return fetchCalls(client); };
     deps.heartbeat = [client] { return sendHeartbeat(client); };
     deps.onCalls = [this](const QList<MobileCall> &calls) { m_snapshots.append(calls); };
-    deps.onAvailability = [this](IncomingAvailability a) { m_availability.append(a); };
+    deps.onAvailability = [this](IncomingAvailability a) {
+        m_availability.append(a);
+        if (a == m_dropLoopOn)
+            m_loop.reset();
+    };
     deps.onRefused = [this](const APIError &error) { m_refusals.append(error.status()); };
     deps.onTenantChanged = [this](const QStringList &projections) { m_projections.append(projections); };
     m_loop = std::make_unique<IncomingSync>(std::move(deps), m_clock);
@@ -328,6 +337,35 @@ void TestIncomingSync::ownerStopEndsEverything()
     QTest::qWait(20);
     QCOMPARE(m_server->requests().size(), sent);
     QCOMPARE(m_availability.size(), reports);
+    QCOMPARE(m_realtime->channels().size(), 1);
+}
+
+void TestIncomingSync::ownerMayDropTheLoopWhileItReports_data()
+{
+    QTest::addColumn<IncomingAvailability>("drop");
+    QTest::addColumn<int>("grantStatus");
+    QTest::newRow("channel failure") << A::reconnecting << 200;
+    QTest::newRow("ready") << A::ready << 200;
+    QTest::newRow("refusal") << A::unavailable << 403;
+}
+
+void TestIncomingSync::ownerMayDropTheLoopWhileItReports()
+{
+    QFETCH(IncomingAvailability, drop);
+    QFETCH(int, grantStatus);
+    if (grantStatus != 200)
+        answer(tokenPath, refusal(grantStatus));
+    m_dropLoopOn = drop;
+    startLoop();
+    FakeRealtime::Channel &channel = m_realtime->latest();
+    if (grantStatus == 200) {
+        QTRY_COMPARE(channel.grants().size(), 1);
+        channel.reportState(drop == A::ready ? ChannelState::attached : ChannelState::failed);
+    }
+    QTRY_VERIFY(!m_loop);
+    QVERIFY(channel.isClosed());
+    QCOMPARE(m_refusals.size(), 0); // the loop was gone before it could say more
+    m_clock->advance(120);
     QCOMPARE(m_realtime->channels().size(), 1);
 }
 

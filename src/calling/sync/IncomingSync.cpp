@@ -116,8 +116,8 @@ void IncomingSync::handleState(ChannelState state)
     switch (state) {
     case ChannelState::failed: {
         const double wait = backoff(m_losses++);
-        report(IncomingAvailability::reconnecting);
-        reconnect(wait);
+        if (report(IncomingAvailability::reconnecting))
+            reconnect(wait);
         break;
     }
     case ChannelState::connecting:
@@ -184,8 +184,8 @@ void IncomingSync::snapshotFailed()
     m_dirty = true;
     m_reconciled = false;
     invalidate(m_heartbeatTimer);
-    if (m_attached)
-        report(IncomingAvailability::reconnecting);
+    if (m_attached && !report(IncomingAvailability::reconnecting))
+        return;
     const double wait = backoff(m_failures++);
     m_retryTimer = m_scheduler->after(wait, [self = QPointer(this)] {
         if (!self)
@@ -200,8 +200,7 @@ void IncomingSync::markReady()
     if (!m_attached || !m_reconciled)
         return;
     m_losses = 0;
-    report(IncomingAvailability::ready);
-    if (m_heartbeatTimer)
+    if (!report(IncomingAvailability::ready) || m_heartbeatTimer)
         return;
     const QPointer self(this);
     sendHeartbeat();
@@ -256,9 +255,7 @@ void IncomingSync::refuse(const APIError &error)
         m_stopped = true;
         stop();
     }
-    const QPointer self(this);
-    report(IncomingAvailability::unavailable);
-    if (self && m_deps.onRefused)
+    if (report(IncomingAvailability::unavailable) && m_deps.onRefused)
         m_deps.onRefused(error);
 }
 
@@ -272,10 +269,12 @@ void IncomingSync::reconnect(double wait)
     });
 }
 
-void IncomingSync::report(IncomingAvailability availability)
+bool IncomingSync::report(IncomingAvailability availability)
 {
+    const QPointer self(this);
     if (m_deps.onAvailability)
         m_deps.onAvailability(availability);
+    return self; // the owner may drop the loop while it hears the news
 }
 
 } // namespace ostrane

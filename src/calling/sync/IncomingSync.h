@@ -51,7 +51,8 @@ private:
     QCoro::Task<> beat();
     void refuse(const APIError &error);
     void reconnect(double wait);
-    void report(IncomingAvailability availability);
+    /// False when the owner destroyed the loop from inside the report.
+    bool report(IncomingAvailability availability);
     bool isCurrent(quint64 generation) const { return generation == m_generation; }
     static void invalidate(std::unique_ptr<SyncTimer> &timer);
 
