@@ -6,9 +6,7 @@ namespace ostrane {
 
 std::optional<InboundSample> InboundSample::read(const StatsReport &report)
 {
-    const auto entry = report.first(QStringLiteral("inbound-rtp"), [](const QJsonObject &candidate) {
-        return StatsReport::text(candidate, QStringLiteral("kind")) == QStringLiteral("audio");
-    });
+    const auto entry = report.firstAudio(QStringLiteral("inbound-rtp"));
     if (!entry)
         return std::nullopt;
     InboundSample sample;

@@ -23,9 +23,7 @@ std::optional<QJsonObject> farEndReport(const StatsReport &report, const QJsonOb
 
 std::optional<OutboundSample> OutboundSample::read(const StatsReport &report)
 {
-    const auto entry = report.first(QStringLiteral("outbound-rtp"), [](const QJsonObject &candidate) {
-        return StatsReport::text(candidate, QStringLiteral("kind")) == QStringLiteral("audio");
-    });
+    const auto entry = report.firstAudio(QStringLiteral("outbound-rtp"));
     if (!entry)
         return std::nullopt;
     OutboundSample sample;

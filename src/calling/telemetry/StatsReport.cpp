@@ -30,6 +30,11 @@ std::optional<QJsonObject> StatsReport::first(const QString &type,
     return std::nullopt;
 }
 
+std::optional<QJsonObject> StatsReport::firstAudio(const QString &type) const
+{
+    return first(type, [](const QJsonObject &entry) { return text(entry, QStringLiteral("kind")) == u"audio"_qs; });
+}
+
 std::optional<QJsonObject> StatsReport::withId(const QString &type, const QString &id) const
 {
     return first(type, [&id](const QJsonObject &entry) { return text(entry, QStringLiteral("id")) == id; });

@@ -27,6 +27,8 @@ public:
     /// The first entry of a type, in report order, that the filter accepts.
     std::optional<QJsonObject> first(const QString &type,
                                      const std::function<bool(const QJsonObject &)> &accept = {}) const;
+    /// The first entry of a type whose `kind` is "audio".
+    std::optional<QJsonObject> firstAudio(const QString &type) const;
     /// The first entry of a type with an id.
     std::optional<QJsonObject> withId(const QString &type, const QString &id) const;
     /// The MIME type of the codec entry with that id; nothing when the id is missing or unknown.
