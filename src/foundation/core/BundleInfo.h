@@ -6,7 +6,8 @@
 namespace ostrane {
 
 /// The application bundle's information keys (APIBaseURL, LinkDomain, CFBundleVersion,
-/// CFBundleExecutable, OstraneUpdateFeedURL, OstraneNamespace). They are written at build time
+/// CFBundleShortVersionString, CFBundleExecutable, CFBundleIdentifier, OstraneUpdateFeedURL,
+/// OstraneNamespace). They are written at build time
 /// into ostrane-bundle.json beside the executable and read from there, so an installed copy
 /// with an edited file talks to another server. Nothing in the environment overrides them.
 class BundleInfo
