@@ -96,7 +96,10 @@ public:
     {
     }
 
-    static CallEvent start(QString callId, QString to, bool incoming) { return Start{{std::move(callId)}, std::move(to), incoming}; }
+    static CallEvent start(QString callId, QString to, bool incoming)
+    {
+        return Start{{std::move(callId)}, std::move(to), incoming};
+    }
     static CallEvent created(QString callId) { return Created{{std::move(callId)}}; }
     static CallEvent connected(QString callId) { return Connected{{std::move(callId)}}; }
     static CallEvent ringing(QString callId) { return Ringing{{std::move(callId)}}; }
@@ -105,10 +108,19 @@ public:
     static CallEvent reconnected(QString callId) { return Reconnected{{std::move(callId)}}; }
     static CallEvent hold(QString callId) { return Hold{{std::move(callId)}}; }
     static CallEvent resume(QString callId) { return Resume{{std::move(callId)}}; }
-    static CallEvent transferStarted(QString callId, bool merge, bool drop) { return TransferStarted{{std::move(callId)}, merge, drop}; }
-    static CallEvent transferFailed(QString callId, bool uncertain) { return TransferFailed{{std::move(callId)}, uncertain}; }
+    static CallEvent transferStarted(QString callId, bool merge, bool drop)
+    {
+        return TransferStarted{{std::move(callId)}, merge, drop};
+    }
+    static CallEvent transferFailed(QString callId, bool uncertain)
+    {
+        return TransferFailed{{std::move(callId)}, uncertain};
+    }
     static CallEvent hangUp(QString callId, QDateTime at) { return HangUp{{std::move(callId)}, std::move(at)}; }
-    static CallEvent remoteEnded(QString callId, QDateTime at, bool transferred) { return RemoteEnded{{std::move(callId)}, std::move(at), transferred}; }
+    static CallEvent remoteEnded(QString callId, QDateTime at, bool transferred)
+    {
+        return RemoteEnded{{std::move(callId)}, std::move(at), transferred};
+    }
     static CallEvent failed(QString callId, QString message) { return Failed{{std::move(callId)}, std::move(message)}; }
     static CallEvent hungUp(QString callId) { return HungUp{{std::move(callId)}}; }
     static CallEvent dismiss(QString callId) { return Dismiss{{std::move(callId)}}; }

@@ -95,7 +95,8 @@ CallState step(const CallState &state, const CallEvent &event)
                 }
             } else if constexpr (std::is_same_v<T, E::TransferFailed>) {
                 if (active && active->transfer)
-                    return changeActive([&](S::Active &next) { next.transfer = failedTransfer(*active->transfer, e.uncertain); });
+                    return changeActive(
+                        [&](S::Active &next) { next.transfer = failedTransfer(*active->transfer, e.uncertain); });
             } else if constexpr (std::is_same_v<T, E::HangUp>) {
                 if (state.isLive())
                     return finish<S::Ending>(state, S::EndedBy::you, e.at, false);

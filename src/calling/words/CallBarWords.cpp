@@ -49,9 +49,10 @@ Status transferring(CallState::Transfer transfer)
     switch (transfer) {
     case CallState::Transfer::pending:
         return {QStringLiteral("Transferring…"), QStringLiteral("Transferring"), Tone::muted};
-    case CallState::Transfer::unconfirmed:
-        return {QStringLiteral("The transfer didn't go through."), QStringLiteral("The transfer didn't go through."),
-                Tone::danger};
+    case CallState::Transfer::unconfirmed: {
+        const QString failed = QStringLiteral("The transfer didn't go through.");
+        return {failed, failed, Tone::danger};
+    }
     case CallState::Transfer::merging:
         return {QStringLiteral("Merging…"), QStringLiteral("Merging"), Tone::muted};
     case CallState::Transfer::dropping:
@@ -59,8 +60,8 @@ Status transferring(CallState::Transfer transfer)
     case CallState::Transfer::dropUnconfirmed:
         break;
     }
-    return {QStringLiteral("Couldn't confirm the voicemail drop."), QStringLiteral("Couldn't confirm the voicemail drop."),
-            Tone::danger};
+    const QString unconfirmedDrop = QStringLiteral("Couldn't confirm the voicemail drop.");
+    return {unconfirmedDrop, unconfirmedDrop, Tone::danger};
 }
 
 Status ended(const CallState::Finish &finish, bool listening)
@@ -228,7 +229,8 @@ std::optional<QString> recordingChange(const CallRecordingView &before, const Ca
 
 QString participants(qint64 count, bool locked)
 {
-    QString line = count == 1 ? QStringLiteral("1 participant") : QString::number(count) + QStringLiteral(" participants");
+    QString line = count == 1 ? QStringLiteral("1 participant")
+                              : QString::number(count) + QStringLiteral(" participants");
     if (locked)
         line += QStringLiteral(" · Locked");
     return line;
