@@ -65,7 +65,7 @@ void IncomingSync::invalidate(std::unique_ptr<SyncTimer> &timer)
 
 void IncomingSync::start()
 {
-    m_reconnectTimer.reset(); // fired, or invalidated by a stop
+    invalidate(m_reconnectTimer); // normally fired already, or invalidated by a stop
     if (m_stopped)
         return;
     const quint64 generation = ++m_generation;
