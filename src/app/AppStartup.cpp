@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QQuickStyle>
+#include <QQuickWindow>
 
 namespace ostrane::AppStartup {
 
@@ -12,6 +13,11 @@ void prepareProcess()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");
 #endif
+    // The interface is flat shapes, text and icons: Qt Quick's software renderer draws it with a
+    // third of the memory of an OpenGL context and starts faster, above all where OpenGL itself is
+    // emulated in software. QT_QUICK_BACKEND still chooses another renderer.
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
 }
 
 void describeApplication()

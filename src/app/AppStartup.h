@@ -8,6 +8,7 @@ namespace AppStartup {
 /// Before QApplication: on Linux the app runs on X11 (XWayland under Wayland), which the global
 /// hot keys and the always-on-top call card need. An explicit QT_QPA_PLATFORM (tests use
 /// "offscreen") is respected, and a machine without an X display keeps Qt's own choice.
+/// Qt Quick draws with its software renderer unless QT_QUICK_BACKEND or QSG_RHI_BACKEND says otherwise.
 void prepareProcess();
 
 /// After QApplication: names, icon and style that QSettings, the desktop and Qt Quick read.

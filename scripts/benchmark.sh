@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds an optimised tree and reports every benchmark against the app's budgets.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${OSTRANE_BENCH_BUILD_DIR:-$root/build/bench}
+
+"$root/scripts/install-dependencies.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build"
+
+for bench in $(find "$build/benchmarks" -maxdepth 1 -type f -name 'bench_*' -executable | sort); do
+    echo "== $(basename "$bench")"
+    QT_QPA_PLATFORM=offscreen "$bench" | grep -E '^(RESULT|     )|FAIL'
+done
+echo "== startup"
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+    "$root/tests/support/with-secret-service.sh" "$root/benchmarks/startup.sh" "$build/bin/ostrane"
