@@ -15,7 +15,7 @@ packages=(
     tzdata libicu-dev
     # desktop services the app talks to, and what the tests run them with
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
-    # benchmarks: finding the app's window
+    # benchmarks and end-to-end tests: finding the app's window, real key presses
     xdotool
     # fonts and icons the UI uses
     fonts-inter fonts-material-design-icons-iconfont

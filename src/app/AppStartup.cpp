@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -26,6 +27,7 @@ void describeApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Ostrane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Ostrane/App/images/AppIcon.svg")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 

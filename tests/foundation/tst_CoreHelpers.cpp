@@ -5,6 +5,7 @@
 #include "foundation/keychain/MemoryKeychain.h"
 
 #include <QFile>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include "support/Await.h"
 
@@ -24,6 +25,8 @@ private Q_SLOTS:
     void cancellationRunsCallbacksOnce();
     void assignIfChangedReportsRealChanges();
     void bundleInfoReadsItsFile();
+    void linkDomainFallsBackOnlyWhenEmpty_data();
+    void linkDomainFallsBackOnlyWhenEmpty();
     void memoryKeychainFailsOnRequest();
 };
 
@@ -92,6 +95,27 @@ void TestCoreHelpers::bundleInfoReadsItsFile()
     QCOMPARE(info.text(QStringLiteral("LinkDomain")), QStringLiteral("example.test"));
     QCOMPARE(info.reverseDomain(), QStringLiteral("app.ostrane"));
     QCOMPARE(BundleInfo::fromFile(dir.filePath(QStringLiteral("missing.json"))).apiBaseURL(), QString());
+}
+
+void TestCoreHelpers::linkDomainFallsBackOnlyWhenEmpty_data()
+{
+    QTest::addColumn<QJsonValue>("value");
+    QTest::addColumn<QString>("domain");
+    QTest::newRow("text") << QJsonValue(QStringLiteral("example.test")) << QStringLiteral("example.test");
+    QTest::newRow("blanks kept") << QJsonValue(QStringLiteral("  ")) << QStringLiteral("  ");
+    QTest::newRow("empty") << QJsonValue(QString()) << BundleInfo::defaultLinkDomain();
+    QTest::newRow("number") << QJsonValue(3) << BundleInfo::defaultLinkDomain();
+    QTest::newRow("missing") << QJsonValue(QJsonValue::Undefined) << BundleInfo::defaultLinkDomain();
+}
+
+void TestCoreHelpers::linkDomainFallsBackOnlyWhenEmpty()
+{
+    QFETCH(QJsonValue, value);
+    QJsonObject keys;
+    if (!value.isUndefined())
+        keys.insert(QStringLiteral("LinkDomain"), value);
+    QFETCH(QString, domain);
+    QCOMPARE(BundleInfo(keys).linkDomain(), domain);
 }
 
 void TestCoreHelpers::memoryKeychainFailsOnRequest()

@@ -43,6 +43,12 @@ QString BundleInfo::apiBaseURL() const
     return text(QStringLiteral("APIBaseURL")).trimmed();
 }
 
+QString BundleInfo::linkDomain() const
+{
+    const QString value = text(QStringLiteral("LinkDomain"));
+    return value.isEmpty() ? defaultLinkDomain() : value;
+}
+
 QString BundleInfo::reverseDomain() const
 {
     const QString value = text(QStringLiteral("OstraneNamespace"));

@@ -25,6 +25,10 @@ public:
 
     /// APIBaseURL trimmed of white space and line breaks; empty when missing or not text.
     QString apiBaseURL() const;
+    /// The domain of the provider's web site for every link into it: LinkDomain when it is
+    /// text and not empty (used as written, blanks included), else defaultLinkDomain().
+    QString linkDomain() const;
+    static QString defaultLinkDomain() { return QStringLiteral("ostrane.app"); }
     QString bundleVersion() const { return text(QStringLiteral("CFBundleVersion")); }
     QString executableName() const { return text(QStringLiteral("CFBundleExecutable")); }
     /// The maker's reverse-domain namespace that prefixes keychain services and namespaced keys.

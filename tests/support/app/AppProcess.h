@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace ostrane::test {
+
+/// The real application binary, started as a person starts it: a copy of the executable in a
+/// folder of its own beside an `ostrane-bundle.json` that the test writes, so the app talks to
+/// a stand-in server. The test's certificate authority is trusted the way Qt trusts any
+/// authority on Linux: the process runs in a private mount namespace in which the system's
+/// certificate folder holds that authority. The app's standard error is kept for waitForLog().
+class AppProcess
+{
+public:
+    /// binary: the built executable; bundle: the information keys to write beside the copy;
+    /// caFile: a PEM authority to trust (empty: trust what the machine trusts).
+    AppProcess(const QString &binary, const QJsonObject &bundle, const QString &caFile);
+    ~AppProcess();
+
+    /// False, with why() set, when the folder could not be prepared.
+    bool isReady() const { return m_ready; }
+    QString why() const { return m_why; }
+
+    /// Starts the copy with the given extra environment. Waits until it runs.
+    bool start(const QStringList &environment = {});
+    /// Ends the process (SIGTERM, then SIGKILL after a while).
+    void stop();
+    bool isRunning() const { return m_process.state() == QProcess::Running; }
+    /// The exit code of a process that ended by itself.
+    int exitCode() const { return m_process.exitCode(); }
+    /// 97 or 98: this machine gives no private mount namespace (a container without user
+    /// namespaces), so the authority cannot be trusted.
+    static constexpr int kNoNamespaceExit = 97;
+
+    /// Waits until the app's standard error holds needle (after `from`, a position of log()).
+    bool waitForLog(const QString &needle, int timeoutMs = 30000, qsizetype from = 0);
+    QString log() const { return QString::fromUtf8(m_log); }
+
+    /// The X window id of the app's top-level window titled `title`, or 0.
+    quint64 findWindow(const QString &title, int timeoutMs = 15000) const;
+
+private:
+    bool prepareTrust(const QString &caFile);
+
+    QTemporaryDir m_dir;
+    QString m_executable;
+    QString m_certificates;
+    QProcess m_process;
+    QByteArray m_log;
+    bool m_ready = false;
+    QString m_why;
+};
+
+} // namespace ostrane::test

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace ostrane::test {
+
+/// Drives the X display the way a person at the keyboard would: real key presses through the
+/// X test extension (xdotool), and screenshots of a window. Needs a QGuiApplication on the xcb
+/// platform for the screenshots.
+class DisplayDriver
+{
+public:
+    /// True when an X display is there to drive.
+    static bool available();
+
+    /// Gives the window the keyboard focus.
+    static bool focus(quint64 window);
+    /// Types text into the focused window, character by character.
+    static bool type(const QString &text);
+    /// Presses keys by their X names ("Return", "Tab", "space").
+    static bool key(const QStringList &keys);
+    /// Saves the window's pixels as a PNG; false when nothing could be grabbed.
+    static bool screenshot(quint64 window, const QString &path);
+
+private:
+    static bool xdotool(const QStringList &arguments);
+};
+
+} // namespace ostrane::test
