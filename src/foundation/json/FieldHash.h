@@ -11,6 +11,8 @@ namespace ostrane::json {
 template<typename T>
 size_t hashMember(const T &value, size_t seed)
 {
+    // Qt's own overloads (bool, integers) stay visible beside a namespace's qHash for its records.
+    using ::qHash;
     return qHash(value, seed);
 }
 
@@ -18,6 +20,7 @@ size_t hashMember(const T &value, size_t seed)
 template<typename T>
 size_t hashMember(const std::optional<T> &value, size_t seed)
 {
+    using ::qHash;
     return value ? qHashMulti(seed, true, hashMember(*value, seed)) : qHash(false, seed);
 }
 
