@@ -445,21 +445,20 @@ void StubRealtimeServer::sendFatalError(const QJsonObject &error)
 
 void StubRealtimeServer::sendChannelError(const QString &channel, const QJsonObject &error)
 {
-    for (const auto &connection : std::as_const(m_connections)) {
-        if (!connection->attached.remove(channel))
-            continue;
-        send(connection->socket, {{QStringLiteral("action"), Error},
-                                  {QStringLiteral("channel"), channel},
-                                  {QStringLiteral("error"), error}});
-    }
+    endAttachments(channel, Error, error);
 }
 
 void StubRealtimeServer::detachChannel(const QString &channel, const QJsonObject &error)
 {
+    endAttachments(channel, Detached, error);
+}
+
+void StubRealtimeServer::endAttachments(const QString &channel, int action, const QJsonObject &error)
+{
     for (const auto &connection : std::as_const(m_connections)) {
         if (!connection->attached.remove(channel))
             continue;
-        send(connection->socket, {{QStringLiteral("action"), Detached},
+        send(connection->socket, {{QStringLiteral("action"), action},
                                   {QStringLiteral("channel"), channel},
                                   {QStringLiteral("error"), error}});
     }

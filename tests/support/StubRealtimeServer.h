@@ -117,6 +117,8 @@ private:
     void handleAttach(Connection &connection, const QJsonObject &frame);
     void handleAuth(Connection &connection, const QJsonObject &frame);
     void handleMessage(Connection &connection, const QJsonObject &frame);
+    /// Ends the channel's attachments on every connection with ERROR or DETACHED.
+    void endAttachments(const QString &channel, int action, const QJsonObject &error);
     void deliver(const QString &channel, const QJsonObject &frame, const QString &excludeConnection);
     void sendConnected(Connection &connection, const QJsonValue &error = {});
     void refuse(QWebSocket *socket, int action, const QJsonObject &error);

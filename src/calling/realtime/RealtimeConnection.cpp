@@ -363,20 +363,7 @@ void RealtimeConnection::onConnectionError(const RealtimeErrorInfo &error)
 
 void RealtimeConnection::onTransportClosed()
 {
-    disposeTransport();
-    switch (m_state) {
-    case State::connected:
-        transportLost(RealtimeErrorInfo::disconnected());
-        break;
-    case State::connecting:
-        attemptFailed(RealtimeErrorInfo::disconnected());
-        break;
-    case State::closing:
-        finishClose();
-        break;
-    default:
-        break;
-    }
+    onDisconnected(std::nullopt); // as if the service had said DISCONNECTED without a reason
 }
 
 // ---- losing the connection ----------------------------------------------------------------
