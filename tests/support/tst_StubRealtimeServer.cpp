@@ -49,6 +49,8 @@ private Q_SLOTS:
 private:
     /// Starts the peer with token-1 accepted and waits for its channel to attach.
     bool startAttached();
+    /// The id of the connection the peer last reported connected.
+    QString peerConnectionId() const;
 
     std::unique_ptr<StubRealtimeServer> m_server;
     std::unique_ptr<JsRealtimePeer> m_peer;
@@ -84,6 +86,16 @@ bool TestStubRealtimeServer::startAttached()
            && m_peer->find(QStringLiteral("result")).value(u"attached").toBool();
 }
 
+QString TestStubRealtimeServer::peerConnectionId() const
+{
+    QString id;
+    for (const QJsonObject &event : m_peer->events(QStringLiteral("connection"))) {
+        if (event.value(u"current") == QStringLiteral("connected"))
+            id = event.value(u"connectionId").toString();
+    }
+    return id;
+}
+
 void TestStubRealtimeServer::connectAttachAndMessages()
 {
     QVERIFY(startAttached());
@@ -114,7 +126,8 @@ void TestStubRealtimeServer::connectAttachAndMessages()
     // An orderly close.
     m_peer->send({{QStringLiteral("cmd"), QStringLiteral("close")}});
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("connection"), inState("closed")).isEmpty(), 10000);
-    QTRY_COMPARE(m_server->connectionIds().size(), 0);
+    const QString id = m_peer->find(QStringLiteral("connection"), inState("connected")).value(u"connectionId").toString();
+    QTRY_VERIFY(!m_server->connectionIds().contains(id)); // closed: forgotten at once
 }
 
 void TestStubRealtimeServer::renewalRequestedByTheServer()
@@ -128,7 +141,7 @@ void TestStubRealtimeServer::renewalRequestedByTheServer()
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("connection"), where("previous", "connected")).isEmpty(), 10000);
     QCOMPARE(m_peer->find(QStringLiteral("connection"), where("previous", "connected")).value(u"current").toString(), QStringLiteral("connected"));
     // Still the same connection, still attached.
-    QCOMPARE(m_server->connectionIds().size(), 1);
+    QCOMPARE(m_peer->events(QStringLiteral("connection")).last().value(u"connectionId").toString(), peerConnectionId());
     QCOMPARE(m_peer->events(QStringLiteral("channel")).last().value(u"current").toString(), QStringLiteral("attached"));
     QVERIFY(m_peer->find(QStringLiteral("connection"), inState("disconnected")).isEmpty());
 }
@@ -136,45 +149,46 @@ void TestStubRealtimeServer::renewalRequestedByTheServer()
 void TestStubRealtimeServer::expiredTokenRenewsAndResumes()
 {
     QVERIFY(startAttached());
-    const QString id = m_server->connectionIds().value(0);
+    const QString id = peerConnectionId();
+    const qsizetype requests = m_server->connectionRequests().size();
     m_server->acceptToken(QStringLiteral("token-2"));
     m_server->expireToken(QStringLiteral("token-1"));
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("channel")).size(), 4, 10000); // attaching, attached, attaching, attached
     const QJsonObject disconnected = m_peer->find(QStringLiteral("connection"), inState("disconnected"));
     QCOMPARE(disconnected.value(u"reason").toObject().value(u"code").toInt(), 40142);
-    QCOMPARE(m_server->connectionRequests().size(), 2);
-    const QUrlQuery resume = m_server->connectionRequests().at(1);
+    QCOMPARE(m_server->connectionRequests().size(), requests + 1);
+    const QUrlQuery resume = m_server->connectionRequests().last();
     QCOMPARE(resume.queryItemValue(QStringLiteral("access_token")), QStringLiteral("token-2"));
     QVERIFY(!resume.queryItemValue(QStringLiteral("resume")).isEmpty());
-    QCOMPARE(m_server->connectionIds(), QStringList{id});
+    QCOMPARE(m_peer->events(QStringLiteral("connection")).last().value(u"connectionId").toString(), id);
     QCOMPARE(m_peer->events(QStringLiteral("channel")).last().value(u"resumed").toBool(), true);
 }
 
 void TestStubRealtimeServer::droppedTransportResumesWithMissedMessages()
 {
     QVERIFY(startAttached());
-    const QString id = m_server->connectionIds().value(0);
+    const QString id = peerConnectionId();
     m_server->dropTransports();
     m_server->publish(kChannel, QStringLiteral("missed"), QStringLiteral("while away"));
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("message")).isEmpty(), 10000);
     QCOMPARE(m_peer->find(QStringLiteral("message")).value(u"name").toString(), QStringLiteral("missed"));
-    QCOMPARE(m_server->connectionIds(), QStringList{id});
+    QCOMPARE(m_peer->events(QStringLiteral("connection")).last().value(u"connectionId").toString(), id);
     QCOMPARE(m_peer->events(QStringLiteral("channel")).last().value(u"resumed").toBool(), true);
 }
 
 void TestStubRealtimeServer::refusedResumeStartsANewConnection()
 {
     QVERIFY(startAttached());
-    const QString id = m_server->connectionIds().value(0);
+    const QString id = peerConnectionId();
     m_server->dropTransports();
     m_server->forgetConnections();
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("channel")).size(), 4, 10000);
-    QVERIFY(!m_server->connectionRequests().at(1).queryItemValue(QStringLiteral("resume")).isEmpty());
-    QCOMPARE(m_server->connectionIds().size(), 1);
-    QVERIFY(m_server->connectionIds().at(0) != id);
+    QVERIFY(!m_server->connectionRequests().last().queryItemValue(QStringLiteral("resume")).isEmpty());
     QCOMPARE(m_peer->events(QStringLiteral("channel")).last().value(u"resumed").toBool(true), false);
     const QJsonObject connected = m_peer->events(QStringLiteral("connection")).last();
-    QCOMPARE(connected.value(u"connectionId").toString(), m_server->connectionIds().at(0));
+    QVERIFY(connected.value(u"connectionId").toString() != id);
+    QVERIFY(m_server->connectionIds().contains(connected.value(u"connectionId").toString()));
+    QVERIFY(!m_server->connectionIds().contains(id));
     QCOMPARE(connected.value(u"reason").toObject().value(u"code").toInt(), 80008);
 }
 

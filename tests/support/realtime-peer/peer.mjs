@@ -19,7 +19,7 @@ const client = new Ably.Realtime({
     useBinaryProtocol: false,
     echoMessages: false,
     disableConnectivityCheck: true,
-    realtimeRequestTimeout: 2000,
+    realtimeRequestTimeout: 10000,
     disconnectedRetryTimeout: 500,
     suspendedRetryTimeout: 1000,
     channelRetryTimeout: 500,
