@@ -60,6 +60,8 @@ public:
     /// Why the connection last left the connected state, or failed.
     std::optional<RealtimeErrorInfo> errorReason() const { return m_errorReason; }
 
+    /// The token the next connection attempt uses, until the service refuses it.
+    void useToken(QString token) { m_token = std::move(token); }
     /// Starts connecting (from initialized, disconnected, suspended, closed or failed).
     void open();
     /// Closes in order: CLOSE, then closed on CLOSED or after the request timeout.
