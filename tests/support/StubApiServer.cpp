@@ -107,7 +107,11 @@ void StubApiServer::route(const QByteArray &method, const QString &path, StubRes
 
 void StubApiServer::route(const QByteArray &method, const QString &path, Handler handler)
 {
-    m_routes[routeKey(method, path)].enqueue(std::move(handler));
+    Route &route = m_routes[routeKey(method, path)];
+    if (route.lastUsed)
+        route.answers.clear();
+    route.lastUsed = false;
+    route.answers.enqueue(std::move(handler));
 }
 
 QList<RecordedRequest> StubApiServer::requestsTo(const QByteArray &method, const QString &path) const
@@ -133,9 +137,10 @@ bool StubApiServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     Q_EMIT requestReceived(recorded);
 
     auto it = m_routes.find(routeKey(recorded.method, recorded.path));
-    if (it == m_routes.end() || it->isEmpty())
+    if (it == m_routes.end() || it->answers.isEmpty())
         return false;
-    const Handler handler = it->size() > 1 ? it->dequeue() : it->head();
+    it->lastUsed = it->answers.size() == 1;
+    const Handler handler = it->lastUsed ? it->answers.head() : it->answers.dequeue();
     respond(request, socket, handler(recorded));
     return true;
 }

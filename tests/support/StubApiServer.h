@@ -62,7 +62,8 @@ public:
     QList<QSslCertificate> caCertificates() const { return m_caCertificates; }
 
     /// Queues an answer for method and path (relative to /v1/, without query). Answers given
-    /// for one route are used in order; the last one then keeps answering.
+    /// for one route are used in order; the last one then keeps answering until a new answer
+    /// is given for that route, which takes its place.
     void route(const QByteArray &method, const QString &path, StubResponse response);
     void route(const QByteArray &method, const QString &path, Handler handler);
     /// Every request that arrived, oldest first.
@@ -83,7 +84,12 @@ private:
     Transport m_transport;
     quint16 m_port = 0;
     QList<QSslCertificate> m_caCertificates;
-    QHash<QString, QQueue<Handler>> m_routes;
+    struct Route {
+        QQueue<Handler> answers;
+        /// The last answer has answered at least once.
+        bool lastUsed = false;
+    };
+    QHash<QString, Route> m_routes;
     QList<RecordedRequest> m_requests;
 };
 

@@ -1,5 +1,7 @@
 #include "foundation/records/QuorvelUser.h"
 
+#include "foundation/core/PathSegment.h"
+
 namespace ostrane {
 
 bool QuorvelUser::hasService(Service service) const
@@ -10,6 +12,12 @@ bool QuorvelUser::hasService(Service service) const
     if (!tenant.active_services)
         return text == json::enumText(Service::hosted_pbx);
     return tenant.active_services->contains(text);
+}
+
+QString QuorvelUser::tenantPath(const QString &subPath) const
+{
+    const QString path = QStringLiteral("tenants/") + pathSegment(tenant.id);
+    return subPath.isEmpty() ? path : path + u'/' + subPath;
 }
 
 } // namespace ostrane

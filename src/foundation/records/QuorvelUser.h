@@ -67,6 +67,10 @@ struct QuorvelUser {
     /// the server sends no list at all.
     bool hasService(Service service) const;
     bool isOwnerOrAdmin() const { return role == Role::owner || role == Role::admin; }
+    /// The path of a resource of the account: "tenants/" + the tenant id as one path segment,
+    /// then "/" + subPath when subPath is not empty. Throws ValidationError for an id that
+    /// names no resource (empty, "." or "..").
+    QString tenantPath(const QString &subPath) const;
 
     bool operator==(const QuorvelUser &) const = default;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "foundation/api/JSONValue.h"
+#include "foundation/api/MultipartForm.h"
+
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+namespace ostrane {
+
+/// One request that carries the signed-in person's token.
+struct SessionRequest {
+    /// A whole path below the API base address, or with tenantScoped the sub-path below the
+    /// account's tenant path (possibly empty). Either may end in a query. Ids in it went
+    /// through pathSegment().
+    QString path;
+    QString method = QStringLiteral("GET");
+    std::optional<JSONObject> json;
+    std::optional<MultipartForm> multipart;
+    QMap<QString, QString> headers;
+    bool tenantScoped = false;
+    /// Ask the person once and repeat the request when the server wants AI consent.
+    bool asksForConsent = true;
+};
+
+} // namespace ostrane
