@@ -255,9 +255,7 @@ void TestAPIClient::keepsNoCookies()
 
 void TestAPIClient::cancellationIsNotAFailure()
 {
-    StubResponse slow = StubResponse::data(QJsonObject{});
-    slow.delayMs = 10'000;
-    m_server->route("GET", u"slow"_qs, slow);
+    m_server->route("GET", u"slow"_qs, StubResponse::data(QJsonObject{}).withDelay(10'000));
     CancellationToken cancellation;
     connect(m_server.get(), &StubApiServer::requestReceived, this, [cancellation] { cancellation.cancel(); });
     const std::exception_ptr failure =

@@ -125,9 +125,7 @@ void TestRequestSequence::wholePathDuringRestoreKeepsTheRestore()
 {
     SessionFixture f;
     await(f.session->storage().save(f.record(u"stored"_qs)));
-    StubResponse slow = StubResponse::data(SessionFixture::user());
-    slow.delayMs = 200;
-    f.server.route("GET", u"me"_qs, slow);
+    f.server.route("GET", u"me"_qs, StubResponse::data(SessionFixture::user()).withDelay(1000));
     QCoro::Task<> restoring = f.session->restore();
     QTRY_COMPARE(f.server.requests().size(), 1);
 
@@ -176,9 +174,7 @@ void TestRequestSequence::lateReplyForAnotherSessionIsDropped()
 {
     SessionFixture f;
     f.signIn(u"old"_qs);
-    StubResponse slow = item(u"x"_qs);
-    slow.delayMs = 300;
-    f.server.route("GET", u"tenants/t1/contacts"_qs, slow);
+    f.server.route("GET", u"tenants/t1/contacts"_qs, item(u"x"_qs).withDelay(1000));
     QCoro::Task<Item> request = f.session->tenantRequest<Item>(u"contacts"_qs);
     QTRY_COMPARE(f.server.requestsTo("GET", u"tenants/t1/contacts"_qs).size(), 1);
     f.session->end();
@@ -199,9 +195,7 @@ void TestRequestSequence::rejectedToken()
     QFETCH(bool, tokenReplaced);
     SessionFixture f;
     f.signIn(u"old"_qs);
-    StubResponse refused = StubResponse::json(401, QJsonObject{});
-    refused.delayMs = 200;
-    f.server.route("GET", u"tenants/t1/contacts"_qs, refused);
+    f.server.route("GET", u"tenants/t1/contacts"_qs, StubResponse::json(401, QJsonObject{}).withDelay(1000));
     QCoro::Task<Item> request = f.session->tenantRequest<Item>(u"contacts"_qs);
     if (tokenReplaced) {
         QTRY_COMPARE(f.server.requestsTo("GET", u"tenants/t1/contacts"_qs).size(), 1);

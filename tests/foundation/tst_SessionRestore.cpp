@@ -151,13 +151,10 @@ void TestSessionRestore::restoreOvertakenBySignInDropsItsResult()
 {
     SessionFixture f;
     await(f.session->storage().save(f.record(u"stored"_qs)));
-    StubResponse slow = me(SessionFixture::user(u"old-tenant"_qs));
-    slow.delayMs = 300;
-    f.server.route("GET", u"me"_qs, slow);
-    f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"fresh"_qs));
+    f.server.route("GET", u"me"_qs, me(SessionFixture::user(u"old-tenant"_qs)).withDelay(1000));
     QCoro::Task<> restoring = f.session->restore();
     QTRY_COMPARE(f.server.requestsTo("GET", u"me"_qs).size(), 1);
-    await(f.session->signIn(f.server.baseUrl().toString(), u"ann"_qs, u"pw"_qs));
+    f.signIn(u"fresh"_qs);
     await(std::move(restoring));
     QCOMPARE(f.session->record()->access_token, u"fresh"_qs);
     QCOMPARE(f.session->user()->tenant.id, u"t1"_qs);
@@ -268,13 +265,10 @@ void TestSessionRestore::signInDuringLogoutIsLeftAlone()
 {
     SessionFixture f;
     f.signIn(u"old"_qs);
-    StubResponse slow = StubResponse::data(QJsonObject{});
-    slow.delayMs = 300;
-    f.server.route("POST", u"auth/logout"_qs, slow);
-    f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"new"_qs));
+    f.server.route("POST", u"auth/logout"_qs, StubResponse::data(QJsonObject{}).withDelay(1000));
     QCoro::Task<> signingOut = f.session->signOut();
     QTRY_COMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).size(), 1);
-    await(f.session->signIn(f.server.baseUrl().toString(), u"ann"_qs, u"pw"_qs));
+    f.signIn(u"new"_qs);
     QVERIFY(errorAs<CancelledError>(failureOf(std::move(signingOut))));
     QVERIFY(f.session->isSignedIn());
     QCOMPARE(f.session->record()->access_token, u"new"_qs);

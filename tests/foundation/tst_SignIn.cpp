@@ -174,9 +174,7 @@ void TestSignIn::hookFailureAbortsBeforeSending()
 void TestSignIn::overtakenSignInRevokesItsToken()
 {
     SessionFixture f;
-    StubResponse slow = SessionFixture::login(u"late"_qs);
-    slow.delayMs = 200;
-    f.server.route("POST", u"auth/login"_qs, slow);
+    f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"late"_qs).withDelay(200));
     f.server.route("POST", u"auth/logout"_qs, StubResponse::data(QJsonObject{}));
     connect(&f.server, &StubApiServer::requestReceived, f.session.get(), [&f] { f.session->end(); },
             Qt::SingleShotConnection);

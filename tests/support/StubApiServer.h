@@ -39,6 +39,11 @@ struct StubResponse {
     /// {"data": payload}, the envelope of every successful answer of the API.
     static StubResponse data(const QJsonValue &payload);
     StubResponse &withHeader(QByteArray name, QByteArray value);
+    StubResponse &withDelay(int milliseconds)
+    {
+        delayMs = milliseconds;
+        return *this;
+    }
 };
 
 /// A stand-in of the provider's REST API on loopback, over real HTTP or HTTPS.

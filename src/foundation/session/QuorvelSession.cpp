@@ -22,11 +22,12 @@ namespace {
 const QString kExpiredText = QStringLiteral("Your session has expired. Please sign in again.");
 
 /// Revokes a token that this session will not use; nobody waits for it and its outcome is
-/// dropped, failures included.
-QCoro::Task<> revoke(ServerAddress server, QString token)
+/// dropped, failures included. It is abandoned when the session goes away.
+QCoro::Task<> revoke(ServerAddress server, QString token, CancellationToken cancellation)
 {
     try {
-        APIRequest logout{.path = QStringLiteral("auth/logout"), .method = QStringLiteral("POST")};
+        APIRequest logout{.path = QStringLiteral("auth/logout"), .method = QStringLiteral("POST"),
+                          .cancellation = std::move(cancellation)};
         co_await APIClient(std::move(server), std::move(token)).request(std::move(logout));
     } catch (...) {
     }
@@ -61,7 +62,10 @@ QuorvelSession::QuorvelSession(Options options, std::shared_ptr<KeychainStore> k
     });
 }
 
-QuorvelSession::~QuorvelSession() = default;
+QuorvelSession::~QuorvelSession()
+{
+    m_lifetime.cancel();
+}
 
 // ---- state ----------------------------------------------------------------------------------
 
@@ -187,7 +191,7 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
 
     if (!self || m_generation != noted) {
         if (!token.isEmpty())
-            revoke(address, token);
+            revoke(address, token, self ? m_lifetime : CancellationToken());
         throw CancelledError();
     }
     if (response.requires_tenant_selection.value_or(false))
@@ -203,17 +207,17 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
         throw ValidationError(QStringLiteral("The server returned an expired session."));
 
     if (!m_options.inMemory) {
-        bool stored = false;
+        std::exception_ptr refused;
         try {
             co_await m_storage.save(record);
-            stored = true;
         } catch (const ValidationError &) {
-            revoke(address, token);
-            throw;
+            refused = std::current_exception();
         }
         // The keychain answers asynchronously: whoever moved the generation meanwhile wins.
-        if (stored && (!self || m_generation != noted)) {
-            revoke(address, token);
+        if (refused || !self || m_generation != noted) {
+            revoke(address, token, self ? m_lifetime : CancellationToken());
+            if (refused)
+                std::rethrow_exception(refused);
             throw CancelledError();
         }
     }
@@ -223,7 +227,7 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
 
 void QuorvelSession::sendToWeb(const ServerAddress &server, const QString &token, const QuorvelUser &user)
 {
-    revoke(server, token);
+    revoke(server, token, m_lifetime);
     end();
     const std::optional<QuorvelWeb> web = QuorvelWeb::forUser(user);
     setFinishOnWeb(FinishOnWeb{web ? std::optional<QUrl>(web->home) : std::nullopt});
@@ -281,7 +285,7 @@ QCoro::Task<> QuorvelSession::restoreRecord(qint64 noted)
     if (!self || m_generation != noted)
         co_return;
     if (mustFinishOnWeb(user)) {
-        revoke(address, record->access_token);
+        revoke(address, record->access_token, m_lifetime);
         end();
         co_return;
     }

@@ -3,6 +3,7 @@
 #include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/api/JSONValue.h"
 #include "foundation/api/MultipartForm.h"
+#include "foundation/core/CancellationToken.h"
 #include "foundation/core/DeadlineTimer.h"
 #include "foundation/core/WallClock.h"
 #include "foundation/links/MediaSource.h"
@@ -202,6 +203,8 @@ private:
     AIPermissionPrompt *m_aiPermission;
     DeadlineTimer m_expiry;
     std::optional<SessionRecord> m_expiryRecord;
+    /// Cancelled when the session goes away: background requests it started stop with it.
+    CancellationToken m_lifetime;
 
     std::optional<QuorvelUser> m_user;
     bool m_restoring = true;
