@@ -1,5 +1,5 @@
 #include "foundation/api/APIError.h"
-#include "foundation/core/FailureText.h"
+#include "foundation/core/UserText.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -232,7 +232,7 @@ void TestRequestSequence::decoding()
         result = co_await f.session->tenantRequest<std::optional<Item>>(QString());
     }());
     if (failure)
-        QCOMPARE(failureText(failure), outcome);
+        QCOMPARE(userText(failure), outcome);
     else
         QCOMPARE(result ? result->id : u"none"_qs, outcome);
     QVERIFY(f.session->isSignedIn());
@@ -285,7 +285,7 @@ void TestRequestSequence::consent()
     const std::exception_ptr failure = failureOf([&]() -> QCoro::Task<> {
         result = (co_await f.session->request<Item>(u"call-history/c1/summary"_qs, u"POST"_qs)).id;
     }());
-    QCOMPARE(failure ? failureText(failure).value_or(QString()) : result, outcome);
+    QCOMPARE(failure ? userText(failure).value_or(QString()) : result, outcome);
     QCOMPARE(asked, answer ? 1 : 0);
     QCOMPARE(f.server.requestsTo("POST", u"call-history/c1/summary"_qs).size(), sends);
     if (QByteArray(QTest::currentDataTag()) == "declined")
@@ -350,7 +350,7 @@ void TestRequestSequence::mediaLink()
     const MediaSource source = voicemail ? MediaSource::voicemail(u"b1"_qs, u"m1"_qs) : MediaSource::recording(u"c1"_qs);
     QUrl url;
     const std::exception_ptr failure = failureOf([&]() -> QCoro::Task<> { url = co_await f.session->mediaLink(source, download); }());
-    QCOMPARE(failure ? failureText(failure).value_or(QString()) : url.toString(), outcome);
+    QCOMPARE(failure ? userText(failure).value_or(QString()) : url.toString(), outcome);
     const RecordedRequest &sent = f.server.requests().constLast();
     QCOMPARE(sent.path, path);
     QCOMPARE(sent.body, download ? QByteArray(R"({"purpose":"download"})") : QByteArray(R"({"purpose":"play"})"));

@@ -1,5 +1,5 @@
 #include "foundation/api/APIError.h"
-#include "foundation/core/FailureText.h"
+#include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 
 #include "support/Failure.h"
@@ -116,7 +116,7 @@ void TestSignIn::refusedOutcomes()
     const bool badAddress = QByteArray(QTest::currentDataTag()) == "bad address";
     const std::exception_ptr failure =
         badAddress ? failureOf(f.session->signIn(u"ftp://example.com"_qs, u"a"_qs, u"b"_qs)) : failureOf(signIn(f));
-    QCOMPARE(failureText(failure), message);
+    QCOMPARE(userText(failure), message);
     QVERIFY(!f.session->isSignedIn());
     QVERIFY(!f.session->error()); // the screen shows the failure; the session keeps no text
     QVERIFY(!f.keychain->contains(f.session->keychainQuery()));
@@ -180,7 +180,7 @@ void TestSignIn::overtakenSignInRevokesItsToken()
             Qt::SingleShotConnection);
     const std::exception_ptr failure = failureOf(signIn(f));
     QVERIFY(errorAs<CancelledError>(failure));
-    QCOMPARE(failureText(failure), std::nullopt); // a cancelled sign-in shows no text
+    QCOMPARE(userText(failure), std::nullopt); // a cancelled sign-in shows no text
     QVERIFY(!f.session->isSignedIn());
     QVERIFY(!f.session->error());
     QTRY_COMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).size(), 1);

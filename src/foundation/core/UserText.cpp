@@ -6,6 +6,8 @@ namespace ostrane {
 
 std::optional<QString> userText(const std::exception_ptr &error)
 {
+    if (!error)
+        return std::nullopt;
     try {
         std::rethrow_exception(error);
     } catch (const CancelledError &) {
@@ -14,7 +16,9 @@ std::optional<QString> userText(const std::exception_ptr &error)
         return e.description();
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
+    } catch (...) {
     }
+    return QStringLiteral("Something went wrong.");
 }
 
 } // namespace ostrane

@@ -3,7 +3,7 @@
 #include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
-#include "foundation/core/FailureText.h"
+#include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/links/MediaLink.h"
 #include "foundation/links/QuorvelWeb.h"
@@ -306,7 +306,7 @@ void QuorvelSession::failRestore(qint64 noted, const std::exception_ptr &failure
     } catch (...) {
         setCanRetryRestore(true);
     }
-    setError(failureText(failure));
+    setError(userText(failure));
 }
 
 void QuorvelSession::finishRestore(qint64 generation)
