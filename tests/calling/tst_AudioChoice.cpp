@@ -1,5 +1,6 @@
 #include "calling/audio/AudioChoice.h"
 #include "calling/audio/Ringtone.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -97,5 +98,5 @@ void TestAudioChoice::catalogueIsInOrder()
     QCOMPARE(names, (QStringList{u"Rings"_qs, u"Chimes"_qs, u"Melodies"_qs}));
 }
 
-QTEST_GUILESS_MAIN(TestAudioChoice)
+OSTRANE_TEST_MAIN(TestAudioChoice)
 #include "tst_AudioChoice.moc"

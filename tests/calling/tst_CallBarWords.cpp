@@ -1,4 +1,5 @@
 #include "calling/words/CallBarWords.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -240,5 +241,5 @@ void TestCallBarWords::smallWords()
     QCOMPARE(CallBarWords::recordingRecheckWaits(), (QList<double>{1, 2, 4}));
 }
 
-QTEST_GUILESS_MAIN(TestCallBarWords)
+OSTRANE_TEST_MAIN(TestCallBarWords)
 #include "tst_CallBarWords.moc"

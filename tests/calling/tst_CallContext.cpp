@@ -1,6 +1,7 @@
 #include "calling/telemetry/CallClock.h"
 #include "calling/telemetry/CallContexts.h"
 #include "calling/telemetry/SnakeCased.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -191,5 +192,5 @@ void TestCallContext::callClockStartsAtFirstUse()
     QVERIFY(CallClock::now() >= first);
 }
 
-QTEST_GUILESS_MAIN(TestCallContext)
+OSTRANE_TEST_MAIN(TestCallContext)
 #include "tst_CallContext.moc"

@@ -1,4 +1,5 @@
 #include "calling/model/CallList.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QTimeZone>
@@ -327,5 +328,5 @@ void TestCallList::outgoingUnanswered()
     QCOMPARE(state.outgoingUnanswered(countYours), expected);
 }
 
-QTEST_GUILESS_MAIN(TestCallList)
+OSTRANE_TEST_MAIN(TestCallList)
 #include "tst_CallList.moc"

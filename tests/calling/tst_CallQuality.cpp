@@ -2,6 +2,7 @@
 #include "calling/telemetry/QualityEnvironment.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/json/OrderedJson.h"
+#include "support/TestRegistry.h"
 
 #include <QRegularExpression>
 #include <QTest>
@@ -290,5 +291,5 @@ void TestCallQuality::environmentReadsBundle()
     QCOMPARE(environment.device, QualityEnvironment::deviceModel());
 }
 
-QTEST_GUILESS_MAIN(TestCallQuality)
+OSTRANE_TEST_MAIN(TestCallQuality)
 #include "tst_CallQuality.moc"

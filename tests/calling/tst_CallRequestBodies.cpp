@@ -1,4 +1,5 @@
 #include "calling/endpoint/CallRequestBodies.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -77,5 +78,5 @@ void TestCallRequestBodies::memberPath()
     QVERIFY_THROWS_EXCEPTION(ValidationError, Bodies::conferenceMemberPath(u".."_qs, 7, u"kick"_qs));
 }
 
-QTEST_GUILESS_MAIN(TestCallRequestBodies)
+OSTRANE_TEST_MAIN(TestCallRequestBodies)
 #include "tst_CallRequestBodies.moc"

@@ -1,6 +1,7 @@
 #include "calling/device/CallingDeviceKeychain.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -132,5 +133,5 @@ void TestCallingDeviceKeychain::expiry()
     QCOMPARE(r.isExpired(QDateTime(QDate(2026, 5, 1), QTime(12, 0), Qt::UTC)), expired);
 }
 
-QTEST_GUILESS_MAIN(TestCallingDeviceKeychain)
+OSTRANE_TEST_MAIN(TestCallingDeviceKeychain)
 #include "tst_CallingDeviceKeychain.moc"

@@ -3,6 +3,7 @@
 #include "calling/endpoint/AudioFile.h"
 #include "calling/endpoint/KeypadDigit.h"
 #include "calling/endpoint/VoicemailDropReady.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -159,5 +160,5 @@ void TestConferenceRecords::keypadDigit()
     }
 }
 
-QTEST_GUILESS_MAIN(TestConferenceRecords)
+OSTRANE_TEST_MAIN(TestConferenceRecords)
 #include "tst_ConferenceRecords.moc"

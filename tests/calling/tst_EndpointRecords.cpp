@@ -6,6 +6,7 @@
 #include "calling/endpoint/RealtimeAuthorization.h"
 #include "foundation/records/Envelope.h"
 #include "support/calling/CallJson.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -202,5 +203,5 @@ void TestEndpointRecords::otherRecords()
     QVERIFY(grant == (RealtimeAuthorization{u"t"_qs, u"c"_qs, std::nullopt}));
 }
 
-QTEST_GUILESS_MAIN(TestEndpointRecords)
+OSTRANE_TEST_MAIN(TestEndpointRecords)
 #include "tst_EndpointRecords.moc"

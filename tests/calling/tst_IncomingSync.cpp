@@ -5,6 +5,7 @@
 #include "support/calling/CallJson.h"
 #include "support/calling/FakeRealtime.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -369,5 +370,5 @@ void TestIncomingSync::ownerMayDropTheLoopWhileItReports()
     QCOMPARE(m_realtime->channels().size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestIncomingSync)
+OSTRANE_TEST_MAIN(TestIncomingSync)
 #include "tst_IncomingSync.moc"

@@ -1,5 +1,6 @@
 #include "calling/telemetry/NetworkWatch.h"
 #include "platform/network/NetworkPathMonitor.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -145,5 +146,5 @@ void TestNetworkWatch::desktopMonitorStartsAndStops()
     QCOMPARE(watch.kind(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestNetworkWatch)
+OSTRANE_TEST_MAIN(TestNetworkWatch)
 #include "tst_NetworkWatch.moc"

@@ -1,5 +1,6 @@
 #include "calling/telemetry/QualityAccumulator.h"
 #include "foundation/json/OrderedJson.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -284,5 +285,5 @@ void TestQualityAccumulator::sentAudio()
     QCOMPARE(out.duration_s, 4.0);
 }
 
-QTEST_GUILESS_MAIN(TestQualityAccumulator)
+OSTRANE_TEST_MAIN(TestQualityAccumulator)
 #include "tst_QualityAccumulator.moc"

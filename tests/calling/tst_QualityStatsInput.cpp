@@ -2,6 +2,7 @@
 #include "calling/telemetry/OutboundSample.h"
 #include "calling/telemetry/StatsReport.h"
 #include "foundation/json/JsonCodec.h"
+#include "support/TestRegistry.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -169,5 +170,5 @@ void TestQualityStatsInput::candidatePair()
     QCOMPARE(QualityPair::read(report(json)), pair);
 }
 
-QTEST_GUILESS_MAIN(TestQualityStatsInput)
+OSTRANE_TEST_MAIN(TestQualityStatsInput)
 #include "tst_QualityStatsInput.moc"

@@ -3,6 +3,7 @@
 #include "foundation/json/OrderedJson.h"
 #include "support/Await.h"
 #include "support/StubApiServer.h"
+#include "support/TestRegistry.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,5 +313,5 @@ void TestQualityStore::folderInTheDataFolder()
     QCOMPARE(folder.count(u'/'), data.count(u'/') + 2); // one folder for the application in between
 }
 
-QTEST_GUILESS_MAIN(TestQualityStore)
+OSTRANE_TEST_MAIN(TestQualityStore)
 #include "tst_QualityStore.moc"

@@ -1,5 +1,6 @@
 #include "calling/timing/MainScheduler.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/TestRegistry.h"
 
 #include <QPointer>
 #include <QTest>
@@ -110,5 +111,5 @@ void TestSyncScheduler::manualFiresInDueOrderWithinOneAdvance()
     QCOMPARE(clock.requestedDelays(), (QList<double>{5, 1, 2}));
 }
 
-QTEST_GUILESS_MAIN(TestSyncScheduler)
+OSTRANE_TEST_MAIN(TestSyncScheduler)
 #include "tst_SyncScheduler.moc"

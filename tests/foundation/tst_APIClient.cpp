@@ -6,6 +6,7 @@
 
 #include "support/Failure.h"
 #include "support/StubApiServer.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -348,5 +349,5 @@ void TestAPIClient::fetchDecodesTheEnvelope()
     QVERIFY(sent.body.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestAPIClient)
+OSTRANE_TEST_MAIN(TestAPIClient)
 #include "tst_APIClient.moc"

@@ -1,4 +1,5 @@
 #include "foundation/api/APIError.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -121,5 +122,5 @@ void TestAPIError::retryAfter()
     QCOMPARE(APIError::readRetryAfter(header), seconds);
 }
 
-QTEST_GUILESS_MAIN(TestAPIError)
+OSTRANE_TEST_MAIN(TestAPIError)
 #include "tst_APIError.moc"

@@ -3,6 +3,7 @@
 #include "foundation/records/QuorvelUser.h"
 #include "foundation/records/SessionRecord.h"
 #include "support/DecodeFailure.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -200,5 +201,5 @@ void TestAccountRecords::envelope()
              std::optional(u"data.user_id"_qs));
 }
 
-QTEST_GUILESS_MAIN(TestAccountRecords)
+OSTRANE_TEST_MAIN(TestAccountRecords)
 #include "tst_AccountRecords.moc"

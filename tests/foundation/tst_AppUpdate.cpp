@@ -1,6 +1,7 @@
 #include "foundation/api/AppBuild.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
+#include "support/TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -199,5 +200,5 @@ void TestAppUpdate::serviceWordsNotifyOnChange()
     QCOMPARE(changed.size(), 2);
 }
 
-QTEST_GUILESS_MAIN(TestAppUpdate)
+OSTRANE_TEST_MAIN(TestAppUpdate)
 #include "tst_AppUpdate.moc"

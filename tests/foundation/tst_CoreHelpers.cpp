@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -131,5 +132,5 @@ void TestCoreHelpers::memoryKeychainFailsOnRequest()
     QCOMPARE(test::await(keychain.read(item)), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestCoreHelpers)
+OSTRANE_TEST_MAIN(TestCoreHelpers)
 #include "tst_CoreHelpers.moc"

@@ -1,5 +1,6 @@
 #include "foundation/api/JSONValue.h"
 #include "foundation/api/MultipartForm.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonDocument>
 #include <QTest>
@@ -119,5 +120,5 @@ void TestJSONValue::boundaryIsUpperCaseUuid()
     QVERIFY(MultipartForm::newBoundary() != boundary);
 }
 
-QTEST_GUILESS_MAIN(TestJSONValue)
+OSTRANE_TEST_MAIN(TestJSONValue)
 #include "tst_JSONValue.moc"

@@ -1,4 +1,5 @@
 #include "foundation/json/JsonCodec.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -144,5 +145,5 @@ void TestJsonCodec::integersAreKeptApartFromFractions()
             == number.toDouble());
 }
 
-QTEST_GUILESS_MAIN(TestJsonCodec)
+OSTRANE_TEST_MAIN(TestJsonCodec)
 #include "tst_JsonCodec.moc"

@@ -3,6 +3,7 @@
 #include "foundation/records/PhoneNumberRecord.h"
 #include "foundation/records/TenantSettings.h"
 #include "support/DecodeFailure.h"
+#include "support/TestRegistry.h"
 
 #include <QSet>
 #include <QTest>
@@ -187,5 +188,5 @@ void TestLineRecords::otherRecords()
     QCOMPARE(test::decodeFailurePath<TenantSettings>(R"({"name": "Lima & Co"})"), std::optional(u"timezone"_qs));
 }
 
-QTEST_GUILESS_MAIN(TestLineRecords)
+OSTRANE_TEST_MAIN(TestLineRecords)
 #include "tst_LineRecords.moc"

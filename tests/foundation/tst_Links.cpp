@@ -3,6 +3,7 @@
 #include "foundation/links/MediaSource.h"
 #include "foundation/links/QuorvelWeb.h"
 #include "foundation/links/UrlParts.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -152,5 +153,5 @@ void TestLinks::playableURL()
     }
 }
 
-QTEST_GUILESS_MAIN(TestLinks)
+OSTRANE_TEST_MAIN(TestLinks)
 #include "tst_Links.moc"

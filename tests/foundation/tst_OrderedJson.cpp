@@ -1,4 +1,5 @@
 #include "foundation/json/OrderedJson.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -49,5 +50,5 @@ void TestOrderedJson::writesDeclarationOrder()
     QCOMPARE(json::encodeOrderedBytes(QList<Leaf>{}), QByteArray("[]"));
 }
 
-QTEST_GUILESS_MAIN(TestOrderedJson)
+OSTRANE_TEST_MAIN(TestOrderedJson)
 #include "tst_OrderedJson.moc"

@@ -1,5 +1,6 @@
 #include "foundation/core/Errors.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -113,5 +114,5 @@ void TestPhoneNumbers::normalizes()
     }
 }
 
-QTEST_GUILESS_MAIN(TestPhoneNumbers)
+OSTRANE_TEST_MAIN(TestPhoneNumbers)
 #include "tst_PhoneNumbers.moc"

@@ -1,5 +1,6 @@
 #include "foundation/dates/DayFormatter.h"
 #include "foundation/dates/QuorvelDate.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -180,5 +181,5 @@ void TestQuorvelDate::benchmarkParse()
     }
 }
 
-QTEST_GUILESS_MAIN(TestQuorvelDate)
+OSTRANE_TEST_MAIN(TestQuorvelDate)
 #include "tst_QuorvelDate.moc"

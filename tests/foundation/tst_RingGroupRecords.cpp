@@ -1,5 +1,6 @@
 #include "foundation/records/RingGroup.h"
 #include "support/DecodeFailure.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -118,5 +119,5 @@ void TestRingGroupRecords::actionEncoding()
     QVERIFY((routed != RouteAction{u"voicemail"_qs, Target{u"voicemail"_qs, u"vm1"_qs}}));
 }
 
-QTEST_GUILESS_MAIN(TestRingGroupRecords)
+OSTRANE_TEST_MAIN(TestRingGroupRecords)
 #include "tst_RingGroupRecords.moc"

@@ -1,5 +1,6 @@
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/Errors.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -83,5 +84,5 @@ void TestServerAddress::equalForms()
     QVERIFY(!(ServerAddress::parse(u"https://api.example.com/v2"_qs, false) == first));
 }
 
-QTEST_GUILESS_MAIN(TestServerAddress)
+OSTRANE_TEST_MAIN(TestServerAddress)
 #include "tst_ServerAddress.moc"

@@ -4,6 +4,7 @@
 #include "foundation/records/Voicemail.h"
 #include "foundation/records/VoicemailInbox.h"
 #include "support/DecodeFailure.h"
+#include "support/TestRegistry.h"
 
 #include <QSet>
 #include <QTest>
@@ -162,5 +163,5 @@ void TestVoicemailRecords::emailList()
     QCOMPARE(parseEmailList(typed), addresses);
 }
 
-QTEST_GUILESS_MAIN(TestVoicemailRecords)
+OSTRANE_TEST_MAIN(TestVoicemailRecords)
 #include "tst_VoicemailRecords.moc"

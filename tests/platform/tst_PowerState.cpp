@@ -1,4 +1,5 @@
 #include "platform/power/PowerState.h"
+#include "support/TestRegistry.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -104,5 +105,5 @@ void TestPowerState::nothingWithoutBus()
     QCOMPARE(state.thermalLevel(), std::nullopt);
 }
 
-QTEST_GUILESS_MAIN(TestPowerState)
+OSTRANE_TEST_MAIN(TestPowerState)
 #include "tst_PowerState.moc"

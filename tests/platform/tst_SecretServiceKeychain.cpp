@@ -1,6 +1,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QUuid>
@@ -56,5 +57,5 @@ void TestSecretServiceKeychain::operationsOnOneItemFinishInOrder()
     test::await(keychain.remove(item));
 }
 
-QTEST_GUILESS_MAIN(TestSecretServiceKeychain)
+OSTRANE_TEST_MAIN(TestSecretServiceKeychain)
 #include "tst_SecretServiceKeychain.moc"

@@ -5,6 +5,7 @@
 #include <QNetworkReply>
 #include <QSslConfiguration>
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -86,5 +87,5 @@ void TestStubApiServer::unknownRouteIs404()
     QCOMPARE(server.requestsTo("POST", QStringLiteral("nowhere")).size(), 1);
 }
 
-QTEST_GUILESS_MAIN(TestStubApiServer)
+OSTRANE_TEST_MAIN(TestStubApiServer)
 #include "tst_StubApiServer.moc"

@@ -1,0 +1,46 @@
+// The main of a folder's test runner: `runner TestClass [QtTest arguments…]` runs one class the
+// way QTEST_MAIN would have run it alone.
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+#if defined(QT_WIDGETS_LIB)
+#include <QApplication>
+using TestApplication = QApplication;
+#elif defined(QT_GUI_LIB)
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#else
+using TestApplication = QCoreApplication;
+#endif
+
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char *argv[])
+{
+    const auto &tests = ostrane::test::registeredTests();
+    const auto found = argc > 1 ? tests.find(argv[1]) : tests.end();
+    if (found == tests.end()) {
+        std::fprintf(stderr, "usage: %s TestClass [QtTest arguments]\ntest classes:\n", argv[0]);
+        for (const auto &[name, test] : tests)
+            std::fprintf(stderr, "  %s\n", name.c_str());
+        return 2;
+    }
+
+    // QtTest sees the runner as if it were the class's own executable.
+    std::vector<char *> arguments{argv[0]};
+    for (int i = 2; i < argc; ++i)
+        arguments.push_back(argv[i]);
+    int count = int(arguments.size());
+    arguments.push_back(nullptr);
+
+    found->second.initMain();
+    TestApplication app(count, arguments.data());
+#if defined(QT_GUI_LIB)
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+#endif
+    const std::unique_ptr<QObject> testObject = found->second.create();
+    QTest::setMainSourcePath(found->second.sourceFile);
+    return QTest::qExec(testObject.get(), count, arguments.data());
+}
