@@ -4,6 +4,7 @@
 #include "foundation/core/BundleInfo.h"
 #include "support/StubRealtimeServer.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -342,5 +343,5 @@ void TestAblyRealtime::closedSessionCallsNothing()
     QVERIFY(m_callIds.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestAblyRealtime)
+OSTRANE_TEST_MAIN(TestAblyRealtime)
 #include "tst_AblyRealtime.moc"

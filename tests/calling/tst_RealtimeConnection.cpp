@@ -2,6 +2,7 @@
 #include "calling/realtime/RealtimeConnection.h"
 #include "support/StubRealtimeServer.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/TestRegistry.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -475,5 +476,5 @@ void TestRealtimeConnection::benchmarkMessageDelivery()
     QTest::setBenchmarkResult(qreal(total) / kMessages, QTest::WalltimeNanoseconds);
 }
 
-QTEST_GUILESS_MAIN(TestRealtimeConnection)
+OSTRANE_TEST_MAIN(TestRealtimeConnection)
 #include "tst_RealtimeConnection.moc"

@@ -2,6 +2,7 @@
 #include "foundation/core/Errors.h"
 
 #include "support/Failure.h"
+#include "support/TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -113,5 +114,5 @@ void TestAIPermissionPrompt::openQuestionsEndWithThePrompt()
     QVERIFY(waiting.cancelled);
 }
 
-QTEST_GUILESS_MAIN(TestAIPermissionPrompt)
+OSTRANE_TEST_MAIN(TestAIPermissionPrompt)
 #include "tst_AIPermissionPrompt.moc"

@@ -1,6 +1,7 @@
 #include "foundation/ai/AIFeatureRows.h"
 #include "foundation/ai/AIPermissionsListing.h"
 #include "support/DecodeFailure.h"
+#include "support/TestRegistry.h"
 
 #include <QSet>
 #include <QTest>
@@ -233,5 +234,5 @@ void TestAIPermissionRecords::shownScopes()
     QVERIFY(AIFeatureRows::shownScopes(AIPermissionsListing{true, {hidden}}).isEmpty());
 }
 
-QTEST_GUILESS_MAIN(TestAIPermissionRecords)
+OSTRANE_TEST_MAIN(TestAIPermissionRecords)
 #include "tst_AIPermissionRecords.moc"

@@ -1,6 +1,7 @@
 #include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/core/Errors.h"
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -196,5 +197,5 @@ void TestAIPermissionSheetState::saveStopsAtFirstFailure()
     QVERIFY(sheet.acceptEnabled());
 }
 
-QTEST_GUILESS_MAIN(TestAIPermissionSheetState)
+OSTRANE_TEST_MAIN(TestAIPermissionSheetState)
 #include "tst_AIPermissionSheetState.moc"

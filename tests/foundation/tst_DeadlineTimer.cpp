@@ -1,6 +1,7 @@
 #include "foundation/core/DeadlineTimer.h"
 
 #include "support/ManualClock.h"
+#include "support/TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -86,5 +87,5 @@ void TestDeadlineTimer::stopAndRestart()
     QCOMPARE(timer.deadline(), clock.now().addSecs(50));
 }
 
-QTEST_GUILESS_MAIN(TestDeadlineTimer)
+OSTRANE_TEST_MAIN(TestDeadlineTimer)
 #include "tst_DeadlineTimer.moc"

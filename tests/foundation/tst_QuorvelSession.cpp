@@ -3,6 +3,7 @@
 
 #include "support/Failure.h"
 #include "support/session/SessionFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -225,5 +226,5 @@ void TestQuorvelSession::bindingDigest()
              u"09a33a7e8d9d8128c8e484be336d587123b67db4cb86a948c676afe3fc6e79f1"_qs);
 }
 
-QTEST_GUILESS_MAIN(TestQuorvelSession)
+OSTRANE_TEST_MAIN(TestQuorvelSession)
 #include "tst_QuorvelSession.moc"

@@ -5,6 +5,7 @@
 
 #include "support/Failure.h"
 #include "support/session/SessionFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -357,5 +358,5 @@ void TestRequestSequence::mediaLink()
     QVERIFY(f.session->isSignedIn());
 }
 
-QTEST_GUILESS_MAIN(TestRequestSequence)
+OSTRANE_TEST_MAIN(TestRequestSequence)
 #include "tst_RequestSequence.moc"

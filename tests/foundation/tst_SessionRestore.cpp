@@ -4,6 +4,7 @@
 
 #include "support/Failure.h"
 #include "support/session/SessionFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -274,5 +275,5 @@ void TestSessionRestore::signInDuringLogoutIsLeftAlone()
     QCOMPARE(f.session->record()->access_token, u"new"_qs);
 }
 
-QTEST_GUILESS_MAIN(TestSessionRestore)
+OSTRANE_TEST_MAIN(TestSessionRestore)
 #include "tst_SessionRestore.moc"

@@ -4,6 +4,7 @@
 
 #include "support/Failure.h"
 #include "support/session/SessionFixture.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -187,5 +188,5 @@ void TestSignIn::overtakenSignInRevokesItsToken()
     QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"), QByteArray("Bearer late"));
 }
 
-QTEST_GUILESS_MAIN(TestSignIn)
+OSTRANE_TEST_MAIN(TestSignIn)
 #include "tst_SignIn.moc"

@@ -1,5 +1,6 @@
 #include "support/JsRealtimePeer.h"
 #include "support/StubRealtimeServer.h"
+#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -204,5 +205,5 @@ void TestStubRealtimeServer::channelAndConnectionErrors()
     QCOMPARE(m_peer->find(QStringLiteral("connection"), inState("failed")).value(u"reason").toObject().value(u"code").toInt(), 40000);
 }
 
-QTEST_GUILESS_MAIN(TestStubRealtimeServer)
+OSTRANE_TEST_MAIN(TestStubRealtimeServer)
 #include "tst_StubRealtimeServer.moc"
