@@ -18,7 +18,7 @@ packages=(
     # benchmarks and end-to-end tests: finding the app's window, real key presses
     xdotool
     # fonts and icons the UI uses
-    fonts-inter fonts-material-design-icons-iconfont
+    fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
 )
 
 missing=()

@@ -1,4 +1,6 @@
 #include "app/AppStartup.h"
+#include "platform/appearance/DesktopAppearance.h"
+#include "ui/style/Palette.h"
 
 #include <QApplication>
 #include <QQmlApplicationEngine>
@@ -16,7 +18,11 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ostrane::AppStartup::describeApplication();
 
+    ostrane::DesktopAppearance desktopAppearance;
+    ostrane::Palette::followDesktop(&desktopAppearance);
+
     QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/")); // where the areas' QML modules live
     QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
                      Qt::QueuedConnection);
     engine.load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));

@@ -1,0 +1,33 @@
+import QtQuick
+import Ostrane.Ui
+
+// A filter chip; the caller decides `selected`.
+KitButton {
+    id: control
+
+    property bool selected: false
+
+    font: TypeScale.weighted(TypeScale.controlFont, ChipStyle.fontWeight(selected))
+    leftPadding: 11
+    rightPadding: 11
+    topPadding: 0
+    bottomPadding: 0
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: 28
+    radius: 8
+    fill: MacStyle.color(ChipStyle.chipFill(selected))
+    tint: MacStyle.ink
+    borderColor: MacStyle.border
+    Accessible.name: text
+    Accessible.selected: selected
+
+    contentItem: Text {
+        text: control.text
+        font: control.font
+        color: MacStyle.color(ChipStyle.chipText(control.selected))
+        textFormat: Text.PlainText
+        maximumLineCount: 1
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Ostrane.Ui
+
+// A row of tabs over `items`. The selection belongs to the caller: bind `selection` and set it
+// in `onChosen`, which also reports a click on the selected tab.
+Row {
+    id: root
+
+    property var items: []
+    property var selection
+    property var label: item => String(item)
+    // Optional: item => text, or undefined for no count.
+    property var count: null
+
+    signal chosen(var item)
+
+    spacing: 20
+
+    Repeater {
+        model: root.items
+        Tab {
+            required property var modelData
+            text: root.label(modelData)
+            count: root.count ? (root.count(modelData) ?? "") : ""
+            selected: root.selection === modelData
+            onClicked: root.chosen(modelData)
+        }
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+
+// The rounded frame of a text field (a PlainTextField placed inside), with an optional
+// leading symbol. Set `height` as the screen asks (a search field: 34).
+Rectangle {
+    id: root
+
+    property string symbol
+    default property alias content: row.data
+
+    implicitHeight: 34
+    implicitWidth: row.implicitWidth + 20
+    radius: 8
+    color: MacStyle.field
+    border.color: MacStyle.border
+    border.width: 1
+
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        spacing: 7
+
+        Symbol {
+            visible: root.symbol !== ""
+            name: root.symbol
+            size: 12.5
+            color: MacStyle.inkFaint
+        }
+    }
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import Ostrane.Ui
+
+// A text button in one of the six kinds of PillButtonStyle, optionally with a leading symbol.
+KitButton {
+    id: control
+
+    property int kind: PillButtonStyle.Secondary
+    property bool compact: false
+    property string symbol
+
+    readonly property color labelColor: MacStyle.color(PillButtonStyle.label(kind))
+
+    font: TypeScale.weighted(TypeScale.controlFont, PillButtonStyle.fontWeight(kind))
+    leftPadding: PillButtonStyle.horizontalPadding(compact)
+    rightPadding: PillButtonStyle.horizontalPadding(compact)
+    topPadding: 4
+    bottomPadding: 4
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(PillButtonStyle.minimumHeight(compact), implicitContentHeight + topPadding + bottomPadding)
+
+    fill: MacStyle.color(PillButtonStyle.fill(kind), PillButtonStyle.fillOpacity(kind))
+    tint: MacStyle.color(PillButtonStyle.tint(kind))
+    radius: PillButtonStyle.radius(kind, height)
+    borderColor: PillButtonStyle.bordered(kind) ? MacStyle.border : "transparent"
+    Accessible.name: text
+
+    contentItem: Row {
+        spacing: 6
+        Symbol {
+            visible: control.symbol !== ""
+            name: control.symbol
+            size: 13
+            color: control.labelColor
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: control.text
+            font: control.font
+            color: control.labelColor
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

@@ -1,0 +1,33 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Ostrane.Ui
+
+// A text field without chrome, for an InputCapsule.
+T.TextField {
+    id: control
+
+    Layout.fillWidth: true
+    implicitWidth: Math.max(120, contentWidth + leftPadding + rightPadding)
+    implicitHeight: contentHeight + topPadding + bottomPadding
+    padding: 0
+    font: TypeScale.weighted(TypeScale.controlFont, Font.Normal)
+    color: MacStyle.ink
+    placeholderTextColor: MacStyle.inkFaint
+    selectionColor: MacStyle.color(MacStyle.Accent, 0.35)
+    selectedTextColor: MacStyle.ink
+    verticalAlignment: TextInput.AlignVCenter
+    selectByMouse: true
+
+    Text {
+        anchors.fill: parent
+        text: control.placeholderText
+        font: control.font
+        color: control.placeholderTextColor
+        textFormat: Text.PlainText
+        verticalAlignment: Text.AlignVCenter
+        elide: Text.ElideRight
+        visible: control.length === 0 && control.preeditText === ""
+        Accessible.ignored: true
+    }
+}

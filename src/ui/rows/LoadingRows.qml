@@ -1,0 +1,72 @@
+import QtQuick
+import Ostrane.Ui
+
+// Placeholder rows while a list loads; reads "Loading" to accessibility.
+Column {
+    id: root
+
+    property int rows: 3
+
+    readonly property var firstLineWidths: [150, 120, 170]
+    readonly property var secondLineWidths: [210, 160, 130]
+
+    spacing: 0
+    Accessible.role: Accessible.StaticText
+    Accessible.name: qsTr("Loading")
+
+    Repeater {
+        model: Math.max(0, root.rows)
+        Item {
+            required property int index
+            width: root.width
+            height: 50
+            Accessible.ignored: true
+
+            Row {
+                anchors.left: parent.left
+                anchors.leftMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Rectangle {
+                    width: 14
+                    height: 14
+                    radius: 7
+                    color: MacStyle.selection
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Column {
+                    spacing: 6
+                    anchors.verticalCenter: parent.verticalCenter
+                    Rectangle {
+                        width: root.firstLineWidths[index % 3]
+                        height: 10
+                        radius: 5
+                        color: MacStyle.selection
+                    }
+                    Rectangle {
+                        width: root.secondLineWidths[index % 3]
+                        height: 8
+                        radius: 4
+                        color: MacStyle.selection
+                    }
+                }
+            }
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 24
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 12
+                Rectangle { width: 34; height: 10; radius: 5; color: MacStyle.selection }
+                Rectangle { width: 52; height: 10; radius: 5; color: MacStyle.selection }
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 24
+                height: 1
+                color: MacStyle.border
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+
+// The frame of a sheet: title with a close button (also Escape), content, and footer buttons
+// at the trailing edge. Set `width` as the sheet asks; handle `close`.
+Rectangle {
+    id: root
+
+    property string title
+    default property alias content: contentColumn.data
+    property alias footer: footerRow.data
+
+    signal close()
+
+    implicitWidth: 480
+    implicitHeight: layout.implicitHeight + 48
+    color: MacStyle.page
+
+    Shortcut {
+        sequence: "Escape"
+        onActivated: root.close()
+    }
+
+    ColumnLayout {
+        id: layout
+        anchors.fill: parent
+        anchors.margins: 24
+        spacing: 20
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                text: root.title
+                font: TypeScale.tracked(TypeScale.pageTitleFont, -0.4)
+                color: MacStyle.ink
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            RoundIconButton {
+                objectName: "closeModal"
+                symbol: "xmark"
+                title: "Close"
+                size: 28
+                kind: PillButtonStyle.Secondary
+                onClicked: root.close()
+            }
+        }
+        ColumnLayout {
+            id: contentColumn
+            spacing: 12
+            Layout.fillWidth: true
+        }
+        RowLayout {
+            spacing: 8
+            Layout.fillWidth: true
+            Item {
+                Layout.fillWidth: true
+            }
+            Row {
+                id: footerRow
+                spacing: 8
+            }
+        }
+    }
+}

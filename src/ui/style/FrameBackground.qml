@@ -1,0 +1,7 @@
+import QtQuick
+import Ostrane.Ui
+
+// The window backdrop behind everything.
+Rectangle {
+    color: MacStyle.backdrop
+}

@@ -1,0 +1,175 @@
+#include "ui/style/Palette.h"
+
+#include "platform/appearance/DesktopAppearance.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace ostrane {
+
+namespace {
+
+/// Carries the desktop's preference to every attached palette, so that a palette created
+/// before followDesktop() hears the reader that comes later.
+class DesktopLink : public QObject
+{
+    Q_OBJECT
+
+public:
+    static DesktopLink &instance()
+    {
+        static DesktopLink link;
+        return link;
+    }
+
+    void follow(DesktopAppearance *desktop)
+    {
+        if (m_desktop)
+            disconnect(m_desktop, nullptr, this, nullptr);
+        m_desktop = desktop;
+        if (desktop)
+            connect(desktop, &DesktopAppearance::colorSchemeChanged, this, &DesktopLink::changed);
+        Q_EMIT changed();
+    }
+
+    bool prefersDark() const { return m_desktop && m_desktop->prefersDark(); }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QPointer<DesktopAppearance> m_desktop;
+};
+
+} // namespace
+
+QColor Palette::Adaptive::resolve(bool darkValue) const
+{
+    const quint32 rgb = darkValue ? dark : light;
+    return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
+}
+
+Palette::Adaptive Palette::values(Entry entry)
+{
+    switch (entry) {
+    case Backdrop: return adaptive(0xF3F3F3, 0x1A1A1A);
+    case Page: return adaptive(0xFFFFFF, 0x242424);
+    case Pane: return adaptive(0xFAFAFA, 0x202020);
+    case Card: return adaptive(0xFFFFFF, 0x2A2A2A);
+    case Field: return adaptive(0xF2F2F2, 0x2E2E2E);
+    case Raised: return adaptive(0xFFFFFF, 0x2A2A2A);
+    case Border: return adaptive(0xE5E5E5, 0x383838);
+    case ControlFill: return adaptive(0xF0F0F0, 0x333333);
+    case Hover: return adaptive(0xF5F5F5, 0x2A2A2A);
+    case Selection: return adaptive(0xE8E8E8, 0x303030);
+    case PillFill: return adaptive(0xFFFFFF, 0x4A4A4A);
+    case Ink: return adaptive(0x1F1F1F, 0xEDEDED);
+    case InkMuted: return adaptive(0x424242, 0xC8C8C8);
+    case InkSoft: return adaptive(0x5C5C5C, 0xAAAAAA);
+    case InkFaint: return adaptive(0x676767, 0x999999);
+    case Solid: return adaptive(0x1F1F1F, 0xEDEDED);
+    case OnSolid: return adaptive(0xFFFFFF, 0x242424);
+    case Amber: return adaptive(0x85560F, 0xE2B66A);
+    case AmberWash: return adaptive(0xF7EEDD, 0x3A301F);
+    case Green: return adaptive(0x2C6A44, 0x6CC08E);
+    case GreenBright: return adaptive(0x34A065, 0x45B477);
+    case GreenFill: return adaptive(0x1D6F45, 0x287A4E);
+    case Red: return adaptive(0xA2382F, 0xF0857B);
+    case RedFill: return adaptive(0xBF4339, 0xBF4339);
+    case RedWash: return adaptive(0xF7E4E0, 0x3A2522);
+    case White: return adaptive(0xFFFFFF, 0xFFFFFF);
+    case Accent:
+    case Clear:
+        break;
+    }
+    return {};
+}
+
+QColor Palette::resolve(Entry entry, bool darkValue)
+{
+    switch (entry) {
+    case Accent: {
+        QColor accent = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        accent.setAlpha(255);
+        return accent;
+    }
+    case Clear:
+        return QColor(Qt::transparent);
+    default:
+        return values(entry).resolve(darkValue);
+    }
+}
+
+bool Palette::drawsDark(Appearance appearance, bool desktopPrefersDark)
+{
+    switch (appearance) {
+    case Light: return false;
+    case Dark: return true;
+    case FollowDesktop: return desktopPrefersDark;
+    }
+    return false;
+}
+
+void Palette::followDesktop(DesktopAppearance *desktop)
+{
+    DesktopLink::instance().follow(desktop);
+}
+
+bool Palette::desktopPrefersDark()
+{
+    return DesktopLink::instance().prefersDark();
+}
+
+Palette *Palette::qmlAttachedProperties(QObject *object)
+{
+    return new Palette(object);
+}
+
+Palette::Palette(QObject *attachee)
+    : QObject(attachee)
+{
+    connect(&DesktopLink::instance(), &DesktopLink::changed, this, &Palette::paletteChanged);
+    if (auto *item = qobject_cast<QQuickItem *>(attachee)) {
+        m_item = item;
+        connect(item, &QQuickItem::windowChanged, this, &Palette::attachToWindow);
+        attachToWindow(item->window());
+    }
+}
+
+void Palette::attachToWindow(QQuickWindow *window)
+{
+    disconnect(m_windowConnection);
+    m_window = window ? qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(window, true)) : nullptr;
+    if (m_window)
+        m_windowConnection = connect(m_window, &Palette::paletteChanged, this, &Palette::paletteChanged);
+    Q_EMIT paletteChanged();
+}
+
+void Palette::setAppearance(Appearance appearance)
+{
+    if (m_appearance == appearance)
+        return;
+    m_appearance = appearance;
+    Q_EMIT appearanceChanged();
+    Q_EMIT paletteChanged();
+}
+
+bool Palette::dark() const
+{
+    if (m_appearance == FollowDesktop && m_window)
+        return m_window->dark();
+    return drawsDark(m_appearance, desktopPrefersDark());
+}
+
+QColor Palette::color(Entry entry, qreal opacity) const
+{
+    QColor result = resolve(entry, dark());
+    result.setAlphaF(float(result.alphaF() * qBound(0.0, opacity, 1.0)));
+    return result;
+}
+
+} // namespace ostrane
+
+#include "Palette.moc"

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Window
+import Ostrane.Ui
+
+// Every kit component in one window, for the gallery screenshots.
+Window {
+    id: window
+
+    required property int appearance
+    required property MacToasts toasts
+
+    width: 1180
+    height: 1100
+    visible: true
+    title: "Kit gallery"
+    MacStyle.appearance: appearance
+
+    readonly property var kinds: [
+        { kind: PillButtonStyle.Primary, name: "Primary" },
+        { kind: PillButtonStyle.Secondary, name: "Secondary" },
+        { kind: PillButtonStyle.Positive, name: "Positive" },
+        { kind: PillButtonStyle.Danger, name: "Danger" },
+        { kind: PillButtonStyle.DangerSoft, name: "Danger soft" },
+        { kind: PillButtonStyle.Soft, name: "Soft" }
+    ]
+    readonly property var entries: [
+        "backdrop", "page", "pane", "card", "field", "raised", "border", "controlFill", "hover",
+        "selection", "pillFill", "ink", "inkMuted", "inkSoft", "inkFaint", "solid", "onSolid",
+        "accent", "amber", "amberWash", "green", "greenBright", "greenFill", "red", "redFill", "redWash"
+    ]
+
+    FrameBackground {
+        anchors.fill: parent
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 20
+
+        // Left column: palette, type scale, buttons, chips, tabs, inputs.
+        ColumnLayout {
+            Layout.alignment: Qt.AlignTop
+            Layout.preferredWidth: 560
+            spacing: 14
+
+            PageHeader {
+                Layout.fillWidth: true
+                title: "Calls"
+                subtitle: "12 today · a subtitle long enough to be cut to one line at the end"
+                PillButton { text: "New call"; kind: PillButtonStyle.Primary; compact: true; symbol: "phone.fill" }
+            }
+
+            SectionLabel { title: "Palette" }
+            Grid {
+                columns: 9
+                spacing: 4
+                Repeater {
+                    model: window.entries
+                    Rectangle {
+                        required property string modelData
+                        width: 58
+                        height: 34
+                        radius: 4
+                        color: MacStyle[modelData]
+                        border.color: MacStyle.border
+                        Text {
+                            anchors.fill: parent
+                            anchors.margins: 2
+                            text: parent.modelData
+                            font: TypeScale.system(8.5)
+                            color: MacStyle.inkFaint
+                            verticalAlignment: Text.AlignBottom
+                            elide: Text.ElideRight
+                        }
+                    }
+                }
+            }
+
+            SectionLabel { title: "Type scale" }
+            Column {
+                spacing: 2
+                Text { text: "Display 28"; font: TypeScale.displayFont; color: MacStyle.ink }
+                Text { text: "Page title 22"; font: TypeScale.pageTitleFont; color: MacStyle.ink }
+                Text { text: "Headline 15 · Body strong 13.5"; font: TypeScale.headlineFont; color: MacStyle.ink }
+                Text { text: "Body 13.5 — the quick brown fox"; font: TypeScale.bodyFont; color: MacStyle.ink }
+                Text { text: "Detail 12.5 · Caption 11.5 · 0123456789"; font: TypeScale.detailFont; color: MacStyle.inkSoft }
+                Text { text: "Tabular 1111 / 8888"; font: TypeScale.monospacedDigits(TypeScale.captionFont); color: MacStyle.inkFaint }
+            }
+
+            SectionLabel { title: "Buttons" }
+            Repeater {
+                model: [false, true]
+                Row {
+                    required property bool modelData
+                    spacing: 8
+                    Repeater {
+                        model: window.kinds
+                        PillButton {
+                            required property var modelData
+                            text: modelData.name
+                            kind: modelData.kind
+                            compact: parent.modelData
+                        }
+                    }
+                }
+            }
+            Row {
+                spacing: 8
+                PillButton { text: "Disabled primary"; kind: PillButtonStyle.Primary; enabled: false }
+                PillButton { text: "Disabled secondary"; enabled: false; compact: true }
+                PillButton { text: "Take"; symbol: "phone.arrow.up.right"; kind: PillButtonStyle.Positive; compact: true }
+            }
+            Row {
+                spacing: 10
+                Repeater {
+                    model: window.kinds
+                    RoundIconButton {
+                        required property var modelData
+                        symbol: ["phone.fill", "xmark", "phone.fill", "phone.down.fill", "trash", "sparkles"][modelData.kind]
+                        title: modelData.name
+                        kind: modelData.kind
+                        size: 32
+                    }
+                }
+                RoundIconButton { symbol: "mic.slash.fill"; title: "Mute"; size: 28; enabled: false }
+                RoundIconButton { symbol: "parkingsign"; title: "Park"; size: 40 }
+            }
+
+            SectionLabel { title: "Chips and tabs" }
+            Row {
+                spacing: 8
+                Chip { text: "All"; selected: true }
+                Chip { text: "Missed" }
+                Chip { text: "Voicemail" }
+                Chip { text: "Disabled"; enabled: false }
+            }
+            ChipTabs {
+                items: ["all", "missed", "recorded"]
+                selection: "missed"
+                label: item => ({ all: "All calls", missed: "Missed", recorded: "Recorded" })[item]
+                count: item => item === "missed" ? "12" : undefined
+            }
+
+            SectionLabel { title: "Input" }
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                InputCapsule {
+                    symbol: "magnifyingglass"
+                    Layout.fillWidth: true
+                    PlainTextField { placeholderText: "Search calls" }
+                }
+                InputCapsule {
+                    symbol: "person"
+                    height: 30
+                    Layout.fillWidth: true
+                    PlainTextField { text: "mary.lee@example.com" }
+                }
+            }
+
+            SectionLabel { title: "Avatars and dots" }
+            Row {
+                spacing: 8
+                Repeater {
+                    model: ["Mary Ann Lee", "john", "Zoë Stone", "+1 555 0100", "", "Ömer Kaya", "Bo Li", "cher"]
+                    Avatar {
+                        required property string modelData
+                        name: modelData
+                        size: 34
+                    }
+                }
+                Avatar { name: "Hero Size"; size: 56 }
+                StatusDot { color: MacStyle.greenBright; anchors.verticalCenter: parent.verticalCenter }
+                StatusDot { color: MacStyle.amber; anchors.verticalCenter: parent.verticalCenter }
+                StatusDot { color: MacStyle.redFill; anchors.verticalCenter: parent.verticalCenter }
+            }
+        }
+
+        // Right column: rows, notes, loading rows, modal frame.
+        ColumnLayout {
+            Layout.alignment: Qt.AlignTop
+            Layout.fillWidth: true
+            spacing: 14
+
+            SectionLabel { title: "Your line" }
+            Item {
+                Layout.fillWidth: true
+                implicitHeight: rows.implicitHeight
+                PanelBackground {
+                    anchors.fill: parent
+                    radius: 14
+                }
+                Column {
+                    id: rows
+                    width: parent.width
+                    SettingRow {
+                        width: parent.width
+                        title: "Do not disturb"
+                        line: "Calls go straight to voicemail."
+                        Chip { text: "Off" }
+                    }
+                    SettingRow {
+                        width: parent.width
+                        title: "Ring time"
+                        line: "Before voicemail or forwarding takes the call. A longer explanation wraps onto a second line instead of being cut."
+                        PillButton { text: "5 rings · 30 s"; compact: true }
+                    }
+                    SettingRow {
+                        width: parent.width
+                        title: "Voicemail PIN"
+                        line: "Not set"
+                        lineColor: MacStyle.amber
+                        last: true
+                        PillButton { text: "Change…"; compact: true }
+                    }
+                }
+            }
+
+            Row {
+                spacing: 12
+                StateNote {
+                    width: 280
+                    symbol: "wifi.slash"
+                    title: "Couldn’t load calls"
+                    line: "Check your connection and try again."
+                    danger: true
+                    identifier: "callsError"
+                    PillButton { text: "Try again"; compact: true }
+                }
+                EmptyNote {
+                    width: 280
+                    symbol: "tray"
+                    title: "No voicemail"
+                    line: "New messages show up here."
+                }
+            }
+
+            LoadingRows {
+                Layout.fillWidth: true
+                rows: 4
+            }
+
+            ModalFrame {
+                Layout.preferredWidth: 480
+                title: "Audio and alerts"
+                footer: [
+                    PillButton { text: "Cancel" },
+                    PillButton { text: "Save"; kind: PillButtonStyle.Primary }
+                ]
+                Text {
+                    text: "Sheet content goes here."
+                    font: TypeScale.bodyFont
+                    color: MacStyle.inkSoft
+                }
+            }
+        }
+    }
+
+    ToastOverlay {
+        anchors.fill: parent
+        toasts: window.toasts
+    }
+}

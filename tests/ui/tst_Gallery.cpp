@@ -1,0 +1,82 @@
+#include "ui/style/Palette.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+
+using namespace ostrane;
+
+namespace {
+
+QStringList g_warnings;
+QtMessageHandler g_previous = nullptr;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+    g_previous(type, context, message);
+}
+
+} // namespace
+
+/// Renders every kit component in both appearances offscreen, saves the screenshots beside the
+/// test binaries (gallery-light.png, gallery-dark.png) and fails on any QML warning.
+class TestGallery : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { g_previous = qInstallMessageHandler(collectWarnings); }
+    void cleanupTestCase() { qInstallMessageHandler(g_previous); }
+    void rendersEveryComponent_data();
+    void rendersEveryComponent();
+};
+
+void TestGallery::rendersEveryComponent_data()
+{
+    QTest::addColumn<int>("appearance");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("light") << int(Palette::Light) << QStringLiteral("gallery-light.png");
+    QTest::newRow("dark") << int(Palette::Dark) << QStringLiteral("gallery-dark.png");
+}
+
+void TestGallery::rendersEveryComponent()
+{
+    QFETCH(int, appearance);
+    QFETCH(QString, file);
+    g_warnings.clear();
+
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    MacToasts toasts;
+    toasts.show(QStringLiteral("Voicemail from Mary Ann Lee deleted. A longer message wraps onto more lines but "
+                               "never more than three, so the card stays small."),
+                false, [] () -> QCoro::Task<> { co_return; });
+    QQmlComponent component(&engine, QUrl::fromLocalFile(qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR")
+                                                         + QStringLiteral("/tests/ui/gallery/Gallery.qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root(component.createWithInitialProperties(
+        {{QStringLiteral("appearance"), appearance}, {QStringLiteral("toasts"), QVariant::fromValue(&toasts)}}));
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(300); // let the toast's fade-in finish before the picture is taken
+
+    const QImage image = window->grabWindow();
+    QVERIFY(!image.isNull());
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+    QDir().mkpath(folder);
+    QVERIFY(image.save(folder + QLatin1Char('/') + file));
+    QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestGallery)
+#include "tst_Gallery.moc"

@@ -1,0 +1,116 @@
+#include "ui/style/Palette.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+
+using namespace ostrane;
+
+class TestPalette : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entriesResolvePerAppearance_data();
+    void entriesResolvePerAppearance();
+    void appearanceDecidesDark_data();
+    void appearanceDecidesDark();
+    void adaptiveSplitsBytes();
+    void itemsFollowTheirWindow();
+};
+
+void TestPalette::entriesResolvePerAppearance_data()
+{
+    QTest::addColumn<Palette::Entry>("entry");
+    QTest::addColumn<QColor>("light");
+    QTest::addColumn<QColor>("dark");
+    QTest::newRow("backdrop") << Palette::Backdrop << QColor(0xF3F3F3) << QColor(0x1A1A1A);
+    QTest::newRow("field") << Palette::Field << QColor(0xF2F2F2) << QColor(0x2E2E2E);
+    QTest::newRow("pillFill") << Palette::PillFill << QColor(0xFFFFFF) << QColor(0x4A4A4A);
+    QTest::newRow("inkSoft") << Palette::InkSoft << QColor(0x5C5C5C) << QColor(0xAAAAAA);
+    QTest::newRow("onSolid is the inverse of solid") << Palette::OnSolid << QColor(0xFFFFFF) << QColor(0x242424);
+    QTest::newRow("greenFill") << Palette::GreenFill << QColor(0x1D6F45) << QColor(0x287A4E);
+    QTest::newRow("redFill is one value") << Palette::RedFill << QColor(0xBF4339) << QColor(0xBF4339);
+    QTest::newRow("redWash") << Palette::RedWash << QColor(0xF7E4E0) << QColor(0x3A2522);
+}
+
+void TestPalette::entriesResolvePerAppearance()
+{
+    QFETCH(Palette::Entry, entry);
+    QFETCH(QColor, light);
+    QFETCH(QColor, dark);
+    QCOMPARE(Palette::resolve(entry, false), light);
+    QCOMPARE(Palette::resolve(entry, true), dark);
+    QCOMPARE(Palette::resolve(entry, true).alpha(), 255);
+}
+
+void TestPalette::appearanceDecidesDark_data()
+{
+    QTest::addColumn<Palette::Appearance>("appearance");
+    QTest::addColumn<bool>("desktopDark");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("desktop light") << Palette::FollowDesktop << false << false;
+    QTest::newRow("desktop dark") << Palette::FollowDesktop << true << true;
+    QTest::newRow("window light on a dark desktop") << Palette::Light << true << false;
+    QTest::newRow("window dark on a light desktop") << Palette::Dark << false << true;
+}
+
+void TestPalette::appearanceDecidesDark()
+{
+    QFETCH(Palette::Appearance, appearance);
+    QFETCH(bool, desktopDark);
+    QFETCH(bool, dark);
+    QCOMPARE(Palette::drawsDark(appearance, desktopDark), dark);
+}
+
+void TestPalette::adaptiveSplitsBytes()
+{
+    const auto colour = Palette::adaptive(0x123456, 0xABCDEF);
+    QCOMPARE(colour.resolve(false), QColor::fromRgb(0x12, 0x34, 0x56));
+    QCOMPARE(colour.resolve(true), QColor::fromRgb(0xAB, 0xCD, 0xEF));
+    // Soft fills lay their opacity on the alpha; the entry itself stays opaque.
+    Palette palette;
+    QVERIFY(qAbs(palette.color(Palette::Ink, 0.14).alphaF() - 0.14f) < 0.005f);
+    QCOMPARE(palette.color(Palette::Clear).alpha(), 0);
+}
+
+void TestPalette::itemsFollowTheirWindow()
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            property alias label: label
+            Text { id: label; objectName: "label"; color: MacStyle.ink; text: MacStyle.dark ? "dark" : "light" }
+        })", QUrl());
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    std::unique_ptr<QObject> root(component.create());
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    QVERIFY(window);
+    auto *label = window->findChild<QQuickItem *>(QStringLiteral("label"));
+    QVERIFY(label);
+    QCOMPARE(label->property("color").value<QColor>(), QColor(0x1F1F1F)); // no desktop reader: light
+
+    auto *windowStyle = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(window));
+    QVERIFY(windowStyle);
+    windowStyle->setAppearance(Palette::Dark);
+    QCOMPARE(label->property("color").value<QColor>(), QColor(0xEDEDED));
+    QCOMPARE(label->property("text").toString(), QStringLiteral("dark"));
+
+    // Moved into a window that draws light, the item draws light.
+    QQuickWindow lightWindow;
+    label->setParentItem(lightWindow.contentItem());
+    QCOMPARE(label->property("color").value<QColor>(), QColor(0x1F1F1F));
+}
+
+QTEST_MAIN(TestPalette)
+#include "tst_Palette.moc"
