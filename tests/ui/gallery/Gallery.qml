@@ -9,6 +9,7 @@ Window {
 
     required property int appearance
     required property MacToasts toasts
+    required property PopUpMenuModel menu
 
     width: 1180
     height: 1100
@@ -239,7 +240,40 @@ Window {
 
             LoadingRows {
                 Layout.fillWidth: true
-                rows: 4
+                rows: 2
+            }
+
+            SectionLabel { title: "Pop-up controls and menu" }
+            Row {
+                spacing: 12
+                PopUpButton {
+                    name: "Ring time"
+                    choices: [{ value: 4, title: "4 rings · 24 s" }, { value: 5, title: "5 rings · 30 s" }]
+                    selection: 5
+                }
+                PopUpButton {
+                    name: "Nothing matches"
+                    choices: [{ value: 1, title: "One" }]
+                    selection: 7
+                }
+                ChoicePopUp {
+                    name: "Filter"
+                    implicitWidth: filterLabel.implicitWidth
+                    implicitHeight: 28
+                    contentItem: Text {
+                        id: filterLabel
+                        text: "Filter: All"
+                        font: TypeScale.controlFont
+                        color: MacStyle.accent
+                        verticalAlignment: Text.AlignVCenter
+                    }
+                }
+                PopUpMenuView {
+                    model: window.menu
+                    minWidth: 160
+                    width: implicitWidth
+                    height: implicitHeight
+                }
             }
 
             ModalFrame {
