@@ -4,6 +4,7 @@
 #include "foundation/core/Errors.h"
 #include "foundation/session/QuorvelSession.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 
 #include <QCoro/QCoroTask>
@@ -112,12 +113,13 @@ void SignInForm::submit()
 {
     if (!canSubmit())
         return;
-    QCoro::connect(signIn(std::nullopt), this, [] {});
+    // The application holds the task: the screen may go while the request is out.
+    QCoro::connect(signIn(std::nullopt), QCoreApplication::instance(), [] {});
 }
 
 void SignInForm::choose(const QString &tenantId)
 {
-    QCoro::connect(signIn(tenantId), this, [] {});
+    QCoro::connect(signIn(tenantId), QCoreApplication::instance(), [] {});
 }
 
 void SignInForm::useAnotherLogin()
