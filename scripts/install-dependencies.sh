@@ -13,6 +13,10 @@ packages=(
     qt6-qpa-plugins
     # time-zone rules (server dates by calendar day) and Unicode properties (phone numbers)
     tzdata libicu-dev
+    # media rooms: WebRTC on GStreamer, the signalling protocol's protobuf, a sound server for tests
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-tools
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
+    gstreamer1.0-nice libnice-dev protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
     # desktop services the app talks to, and what the tests run them with
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
     # benchmarks and end-to-end tests: finding the app's window, real key presses
