@@ -1,0 +1,60 @@
+#include "calling/media/GstSupport.h"
+
+#include <gst/gst.h>
+
+namespace ostrane::gst {
+
+void ensureInitialised()
+{
+    static const bool initialised = [] {
+        gst_init(nullptr, nullptr);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+namespace {
+
+QVariant toVariant(const GValue *value)
+{
+    const GType type = G_VALUE_TYPE(value);
+    if (type == GST_TYPE_STRUCTURE)
+        return toVariantMap(gst_value_get_structure(value));
+    if (G_TYPE_IS_ENUM(type)) {
+        GEnumClass *enumClass = static_cast<GEnumClass *>(g_type_class_ref(type));
+        const GEnumValue *entry = g_enum_get_value(enumClass, g_value_get_enum(value));
+        QVariant result = entry ? QVariant(QString::fromUtf8(entry->value_nick)) : QVariant();
+        g_type_class_unref(enumClass);
+        return result;
+    }
+    switch (G_TYPE_FUNDAMENTAL(type)) {
+    case G_TYPE_STRING: return QString::fromUtf8(g_value_get_string(value));
+    case G_TYPE_BOOLEAN: return bool(g_value_get_boolean(value));
+    case G_TYPE_INT: return g_value_get_int(value);
+    case G_TYPE_UINT: return g_value_get_uint(value);
+    case G_TYPE_INT64: return qint64(g_value_get_int64(value));
+    case G_TYPE_UINT64: return quint64(g_value_get_uint64(value));
+    case G_TYPE_DOUBLE: return g_value_get_double(value);
+    case G_TYPE_FLOAT: return double(g_value_get_float(value));
+    default: return {};
+    }
+}
+
+} // namespace
+
+QVariantMap toVariantMap(const GstStructure *structure)
+{
+    QVariantMap map;
+    if (!structure)
+        return map;
+    const int count = gst_structure_n_fields(structure);
+    for (int i = 0; i < count; ++i) {
+        const char *name = gst_structure_nth_field_name(structure, guint(i));
+        const QVariant value = toVariant(gst_structure_get_value(structure, name));
+        if (value.isValid())
+            map.insert(QString::fromUtf8(name), value);
+    }
+    return map;
+}
+
+} // namespace ostrane::gst

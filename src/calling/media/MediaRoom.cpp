@@ -1,0 +1,666 @@
+#include "calling/media/MediaRoom.h"
+
+#include "calling/media/SdpMedia.h"
+#include "calling/media/SignalConnection.h"
+#include "calling/media/SignalWait.h"
+
+#include <QCoro/QCoroTimer>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLoggingCategory>
+
+#include <chrono>
+
+Q_LOGGING_CATEGORY(lcRoom, "ostrane.calling.room")
+
+using namespace std::chrono_literals;
+
+namespace ostrane {
+
+namespace {
+
+constexpr auto joinTimeout = 15s;
+constexpr auto publishTimeout = 10s;
+constexpr auto connectTimeout = 15s;
+constexpr auto reliableChannel = "_reliable";
+constexpr auto lossyChannel = "_lossy";
+
+MediaRoomError ended()
+{
+    return MediaRoomError(MediaRoomError::Kind::invalidState, u"The media room was left."_qs);
+}
+
+/// A gst-launch property value in quotes, so a device name can add no element or property.
+QString quoted(const QString &value)
+{
+    QString escaped = value;
+    escaped.replace(u'\\', u"\\\\"_qs).replace(u'"', u"\\\""_qs);
+    return u'"' + escaped + u'"';
+}
+
+RoomParticipant::Kind kindOf(wire::ParticipantInfo::Kind kind)
+{
+    switch (kind) {
+    case wire::ParticipantInfo::STANDARD: return RoomParticipant::Kind::standard;
+    case wire::ParticipantInfo::INGRESS: return RoomParticipant::Kind::ingress;
+    case wire::ParticipantInfo::EGRESS: return RoomParticipant::Kind::egress;
+    case wire::ParticipantInfo::SIP: return RoomParticipant::Kind::sip;
+    case wire::ParticipantInfo::AGENT: return RoomParticipant::Kind::agent;
+    default: return RoomParticipant::Kind::other;
+    }
+}
+
+RoomParticipant participantOf(const wire::ParticipantInfo &info)
+{
+    RoomParticipant participant;
+    participant.sid = QString::fromStdString(info.sid());
+    participant.identity = QString::fromStdString(info.identity());
+    participant.kind = kindOf(info.kind());
+    participant.version = info.version();
+    for (const auto &[key, value] : info.attributes())
+        participant.attributes.insert(QString::fromStdString(key), QString::fromStdString(value));
+    for (const auto &track : info.tracks()) {
+        if (track.type() == wire::AUDIO)
+            participant.audioTracks.append(QString::fromStdString(track.sid()));
+    }
+    return participant;
+}
+
+MediaRoom::Quality qualityOf(wire::ConnectionQuality quality)
+{
+    switch (quality) {
+    case wire::POOR: return MediaRoom::Quality::poor;
+    case wire::GOOD: return MediaRoom::Quality::good;
+    case wire::EXCELLENT: return MediaRoom::Quality::excellent;
+    case wire::LOST: return MediaRoom::Quality::lost;
+    default: return MediaRoom::Quality::unknown;
+    }
+}
+
+/// The server's relay address in the form webrtcbin takes: turn(s)://user:pass@host:port?transport=…
+QString turnUrl(const QString &url, const QString &username, const QString &credential)
+{
+    const qsizetype colon = url.indexOf(u':');
+    const QString scheme = url.left(colon);
+    QString rest = url.mid(colon + 1);
+    while (rest.startsWith(u'/'))
+        rest.remove(0, 1);
+    return scheme + u"://"_qs + QString::fromUtf8(QUrl::toPercentEncoding(username)) + u':'
+        + QString::fromUtf8(QUrl::toPercentEncoding(credential)) + u'@' + rest;
+}
+
+} // namespace
+
+struct MediaRoom::Peers
+{
+    std::unique_ptr<WebRtcPeer> publisher;
+    std::unique_ptr<WebRtcPeer> subscriber;
+    QStringList publisherMids;
+    QStringList subscriberMids;
+    bool publisherRemoteSet = false;
+    bool subscriberRemoteSet = false;
+    QList<QPair<int, QString>> publisherPending;
+    QList<QPair<int, QString>> subscriberPending;
+    quint32 offerId = 0;
+};
+
+MediaRoom::MediaRoom(AudioRoute route, QObject *parent)
+    : QObject(parent)
+    , m_route(std::move(route))
+{
+}
+
+MediaRoom::~MediaRoom()
+{
+    dropConnection();
+}
+
+void MediaRoom::setState(ConnectionState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT connectionStateChanged(state);
+}
+
+std::optional<RoomParticipant> MediaRoom::remoteParticipant(const QString &sid) const
+{
+    for (const RoomParticipant &participant : m_participants) {
+        if (participant.sid == sid)
+            return participant;
+    }
+    return std::nullopt;
+}
+
+quint32 MediaRoom::remoteSsrc(const QString &trackSid) const
+{
+    return m_trackSsrc.value(trackSid);
+}
+
+QString MediaRoom::captureDescription() const
+{
+    QString description = m_route.captureElement;
+    if (m_route.input && !m_route.input->isEmpty())
+        description += u" device="_qs + quoted(*m_route.input);
+    return description;
+}
+
+QString MediaRoom::playbackDescription() const
+{
+    QString description = m_route.playbackElement;
+    if (m_route.output && !m_route.output->isEmpty())
+        description += u" device="_qs + quoted(*m_route.output);
+    return description;
+}
+
+void MediaRoom::setRoute(AudioRoute route)
+{
+    // Streams built from now on use the new devices; running ones keep theirs until rejoined.
+    m_route = std::move(route);
+}
+
+QCoro::Task<> MediaRoom::connect(QUrl url, QString token)
+{
+    if (m_state != ConnectionState::disconnected)
+        throw MediaRoomError(MediaRoomError::Kind::invalidState, u"The media room is already joined."_qs);
+    m_url = std::move(url);
+    m_token = std::move(token);
+    setState(ConnectionState::connecting);
+    QPointer self(this);
+    try {
+        co_await joinOnce();
+    } catch (...) {
+        if (self) {
+            dropConnection();
+            setState(ConnectionState::disconnected);
+        }
+        throw;
+    }
+    if (!self)
+        throw ended();
+    setState(ConnectionState::connected);
+}
+
+QCoro::Task<> MediaRoom::joinOnce()
+{
+    QPointer self(this);
+    dropConnection();
+    m_joinError.reset();
+    m_signal = new SignalConnection(this);
+    QObject::connect(m_signal, &SignalConnection::received, this, &MediaRoom::onResponse);
+    QObject::connect(m_signal, &SignalConnection::lost, this, &MediaRoom::onSignalLost);
+    m_signal->open(m_url, m_token);
+
+    const bool answered = co_await SignalWait(this, &MediaRoom::joinAnswered, joinTimeout);
+    if (!self)
+        throw ended();
+    if (m_joinError)
+        throw *m_joinError;
+    if (!answered || !m_peers)
+        throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The media room did not answer in time."_qs);
+
+    // The room counts as joined once the subscriber connection is up.
+    while (m_peers && m_peers->subscriber->state() != WebRtcPeer::State::Connected) {
+        if (m_peers->subscriber->state() == WebRtcPeer::State::Failed)
+            throw MediaRoomError(MediaRoomError::Kind::network, u"The call's audio connection failed."_qs);
+        const bool changed = co_await SignalWait(m_peers->subscriber.get(), &WebRtcPeer::stateChanged, connectTimeout);
+        if (!self)
+            throw ended();
+        if (!changed)
+            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The call's audio did not connect in time."_qs);
+    }
+    if (!m_peers)
+        throw m_joinError.value_or(ended());
+    if (m_micWanted) {
+        co_await publishMicrophone();
+        if (!self)
+            throw ended();
+    }
+}
+
+void MediaRoom::makePeers(const wire::JoinResponse &join)
+{
+    WebRtcPeer::Options options;
+    for (const auto &server : join.ice_servers()) {
+        for (const auto &raw : server.urls()) {
+            const QString url = QString::fromStdString(raw);
+            if (url.startsWith(u"stun:"_qs))
+                options.stunServers.append(u"stun://"_qs + url.mid(5));
+            else if (url.startsWith(u"turn:"_qs) || url.startsWith(u"turns:"_qs))
+                options.turnServers.append(turnUrl(url, QString::fromStdString(server.username()),
+                                                   QString::fromStdString(server.credential())));
+        }
+    }
+    options.relayOnly = join.client_configuration().force_relay() == wire::ENABLED;
+    // A server on this machine is reached over loopback, which ICE does not gather by default.
+    options.loopbackCandidates = QHostAddress(m_url.host()).isLoopback() || m_url.host() == u"localhost"_qs;
+    options.playback = playbackDescription();
+
+    m_peers = std::make_unique<Peers>();
+    m_peers->publisher = std::make_unique<WebRtcPeer>(options);
+    m_peers->subscriber = std::make_unique<WebRtcPeer>(options);
+    WebRtcPeer *publisher = m_peers->publisher.get();
+    WebRtcPeer *subscriber = m_peers->subscriber.get();
+    // Our data goes out on channels of our own, made before the first offer.
+    publisher->createDataChannel(QString::fromLatin1(reliableChannel), true);
+    publisher->createDataChannel(QString::fromLatin1(lossyChannel), false, 0);
+
+    const auto trickle = [this](wire::SignalTarget target, const QStringList &mids, int mline, const QString &candidate) {
+        QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMLineIndex"_qs, mline}};
+        if (mline >= 0 && mline < mids.size())
+            init.insert(u"sdpMid"_qs, mids.at(mline));
+        wire::SignalRequest request;
+        request.mutable_trickle()->set_candidateinit(QJsonDocument(init).toJson(QJsonDocument::Compact).toStdString());
+        request.mutable_trickle()->set_target(target);
+        if (m_signal)
+            m_signal->send(request);
+    };
+    QObject::connect(publisher, &WebRtcPeer::localCandidate, this, [this, trickle](int mline, const QString &candidate) {
+        trickle(wire::PUBLISHER, m_peers->publisherMids, mline, candidate);
+    });
+    QObject::connect(subscriber, &WebRtcPeer::localCandidate, this, [this, trickle](int mline, const QString &candidate) {
+        trickle(wire::SUBSCRIBER, m_peers->subscriberMids, mline, candidate);
+    });
+    QObject::connect(publisher, &WebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
+        for (const SdpMedia &media : SdpMedia::parse(sdp))
+            m_peers->publisherMids.append(media.mid);
+        wire::SignalRequest request;
+        auto *offer = request.mutable_offer();
+        offer->set_type(type.toStdString());
+        offer->set_sdp(sdp.toStdString());
+        if (m_signal)
+            m_signal->send(request);
+    });
+    QObject::connect(subscriber, &WebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
+        m_peers->subscriberMids.clear();
+        for (const SdpMedia &media : SdpMedia::parse(sdp))
+            m_peers->subscriberMids.append(media.mid);
+        wire::SignalRequest request;
+        auto *answer = request.mutable_answer();
+        answer->set_type(type.toStdString());
+        answer->set_sdp(sdp.toStdString());
+        answer->set_id(m_peers->offerId);
+        if (m_signal)
+            m_signal->send(request);
+    });
+    QObject::connect(subscriber, &WebRtcPeer::remoteAudio, this, &MediaRoom::onRemoteAudio);
+    QObject::connect(subscriber, &WebRtcPeer::levelMeasured, this, &MediaRoom::remoteAudioLevel);
+    QObject::connect(publisher, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
+    QObject::connect(subscriber, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
+}
+
+void MediaRoom::dropConnection()
+{
+    if (m_signal) {
+        m_signal->disconnect(this);
+        m_signal->abandon();
+        m_signal->deleteLater();
+        m_signal = nullptr;
+    }
+    m_peers.reset();
+    m_midToTrack.clear();
+    m_midActive.clear();
+    m_trackSsrc.clear();
+    m_micTrack.reset();
+    m_published.clear();
+}
+
+void MediaRoom::onResponse(const wire::SignalResponse &response)
+{
+    using R = wire::SignalResponse;
+    switch (response.message_case()) {
+    case R::kJoin:
+        onJoin(response.join());
+        break;
+    case R::kLeave:
+        onServerLeave(response.leave().reason(), response.leave().action());
+        break;
+    case R::kOffer: {
+        QHash<QString, QString> midToTrack;
+        for (const auto &[mid, track] : response.offer().mid_to_track_id())
+            midToTrack.insert(QString::fromStdString(mid), QString::fromStdString(track));
+        onSubscriberOffer(QString::fromStdString(response.offer().sdp()), response.offer().id(), midToTrack);
+        break;
+    }
+    case R::kAnswer:
+        if (m_peers) {
+            m_peers->publisher->setRemoteDescription(u"answer"_qs, QString::fromStdString(response.answer().sdp()));
+            m_peers->publisherRemoteSet = true;
+            for (const auto &[mline, candidate] : std::as_const(m_peers->publisherPending))
+                m_peers->publisher->addRemoteCandidate(mline, candidate);
+            m_peers->publisherPending.clear();
+            Q_EMIT publisherAnswered();
+        }
+        break;
+    case R::kTrickle: {
+        if (!m_peers)
+            break;
+        const QJsonObject init = QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit())).object();
+        const QString candidate = init.value(u"candidate"_qs).toString();
+        const int mline = init.value(u"sdpMLineIndex"_qs).toInt();
+        if (candidate.isEmpty())
+            break;
+        const bool toPublisher = response.trickle().target() == wire::PUBLISHER;
+        WebRtcPeer *peer = toPublisher ? m_peers->publisher.get() : m_peers->subscriber.get();
+        const bool remoteSet = toPublisher ? m_peers->publisherRemoteSet : m_peers->subscriberRemoteSet;
+        if (remoteSet)
+            peer->addRemoteCandidate(mline, candidate);
+        else
+            (toPublisher ? m_peers->publisherPending : m_peers->subscriberPending).append({mline, candidate});
+        break;
+    }
+    case R::kUpdate:
+        for (const auto &info : response.update().participants())
+            onParticipantInfo(info);
+        break;
+    case R::kTrackPublished:
+        m_published.insert(QString::fromStdString(response.track_published().cid()),
+                           QString::fromStdString(response.track_published().track().sid()));
+        Q_EMIT trackPublishedInternal();
+        break;
+    case R::kConnectionQuality:
+        for (const auto &update : response.connection_quality().updates())
+            Q_EMIT connectionQualityChanged(QString::fromStdString(update.participant_sid()), qualityOf(update.quality()));
+        break;
+    case R::kRefreshToken:
+        m_token = QString::fromStdString(response.refresh_token());
+        break;
+    case R::kMute:
+        // The server muted our microphone.
+        if (m_peers && response.mute().muted() && m_micTrack == QString::fromStdString(response.mute().sid())) {
+            m_peers->publisher->setSendMuted(true);
+            m_micEnabled = false;
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void MediaRoom::onJoin(const wire::JoinResponse &join)
+{
+    m_localSid = QString::fromStdString(join.participant().sid());
+    m_localIdentity = QString::fromStdString(join.participant().identity());
+    QList<RoomParticipant> participants;
+    for (const auto &info : join.other_participants()) {
+        if (info.state() != wire::ParticipantInfo::DISCONNECTED)
+            participants.append(participantOf(info));
+    }
+    // After a rejoin the new list replaces the old one; who is gone has left.
+    const QList<RoomParticipant> previous = std::exchange(m_participants, participants);
+    for (const RoomParticipant &old : previous) {
+        const bool stays = std::any_of(participants.begin(), participants.end(),
+                                       [&](const RoomParticipant &p) { return p.identity == old.identity; });
+        if (!stays)
+            Q_EMIT participantDisconnected(old);
+    }
+    makePeers(join);
+    m_signal->startKeepAlive(join.ping_interval(), join.ping_timeout());
+    Q_EMIT joinAnswered();
+}
+
+void MediaRoom::onParticipantInfo(const wire::ParticipantInfo &info)
+{
+    const QString sid = QString::fromStdString(info.sid());
+    if (sid == m_localSid || info.identity() == m_localIdentity.toStdString())
+        return;
+    const auto found = std::find_if(m_participants.begin(), m_participants.end(),
+                                    [&](const RoomParticipant &p) { return p.sid == sid; });
+    if (info.state() == wire::ParticipantInfo::DISCONNECTED) {
+        if (found != m_participants.end()) {
+            const RoomParticipant gone = *found;
+            m_participants.erase(found);
+            Q_EMIT participantDisconnected(gone);
+        }
+        return;
+    }
+    RoomParticipant participant = participantOf(info);
+    if (found == m_participants.end()) {
+        m_participants.append(participant);
+        Q_EMIT participantConnected(participant);
+        return;
+    }
+    if (info.version() < found->version)
+        return;   // an older description than the one held
+    const bool attributesChanged = found->attributes != participant.attributes;
+    *found = participant;
+    if (attributesChanged)
+        Q_EMIT participantAttributesChanged(participant);
+}
+
+void MediaRoom::onSubscriberOffer(const QString &sdp, quint32 id, const QHash<QString, QString> &midToTrack)
+{
+    if (!m_peers)
+        return;
+    m_peers->offerId = id;
+    QStringList resumed;
+    for (const SdpMedia &media : SdpMedia::parse(sdp)) {
+        if (media.kind != u"audio"_qs)
+            continue;
+        const QString track = midToTrack.value(media.mid, media.trackId);
+        if (!track.isEmpty())
+            m_midToTrack.insert(media.mid, track);
+        const bool active = media.direction != u"inactive"_qs;
+        const bool wasActive = m_midActive.value(media.mid, false);
+        m_midActive.insert(media.mid, active);
+        // A track brought back on a stream that already played starts no new stream.
+        if (active && !wasActive && m_trackSsrc.contains(m_midToTrack.value(media.mid)))
+            resumed.append(media.mid);
+    }
+    m_peers->subscriber->setRemoteDescription(u"offer"_qs, sdp);
+    m_peers->subscriberRemoteSet = true;
+    for (const auto &[mline, candidate] : std::as_const(m_peers->subscriberPending))
+        m_peers->subscriber->addRemoteCandidate(mline, candidate);
+    m_peers->subscriberPending.clear();
+    for (const QString &mid : std::as_const(resumed))
+        onRemoteAudio(mid, m_trackSsrc.value(m_midToTrack.value(mid)));
+}
+
+void MediaRoom::onRemoteAudio(const QString &mid, quint32 ssrc)
+{
+    const QString track = m_midToTrack.value(mid);
+    if (track.isEmpty())
+        return;
+    m_trackSsrc.insert(track, ssrc);
+    for (const RoomParticipant &participant : std::as_const(m_participants)) {
+        if (participant.audioTracks.contains(track)) {
+            Q_EMIT trackSubscribed(participant, track);
+            return;
+        }
+    }
+}
+
+QCoro::Task<> MediaRoom::setMicrophoneEnabled(bool enabled)
+{
+    QPointer self(this);
+    m_micWanted = m_micWanted || enabled;
+    if (m_state == ConnectionState::disconnected)
+        throw ended();
+    if (enabled && !m_micTrack && m_state == ConnectionState::connected) {
+        co_await publishMicrophone();
+        if (!self)
+            throw ended();
+    }
+    if (!m_peers || !m_micTrack) {
+        m_micEnabled = enabled;
+        co_return;
+    }
+    m_peers->publisher->setSendMuted(!enabled);
+    if (m_micEnabled != enabled) {
+        m_micEnabled = enabled;
+        wire::SignalRequest request;
+        request.mutable_mute()->set_sid(m_micTrack->toStdString());
+        request.mutable_mute()->set_muted(!enabled);
+        m_signal->send(request);
+    }
+}
+
+QCoro::Task<> MediaRoom::publishMicrophone()
+{
+    QPointer self(this);
+    WebRtcPeer *publisher = m_peers->publisher.get();
+    const QString cid = publisher->addAudioSource(captureDescription());
+    if (cid.isEmpty())
+        throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The microphone could not be opened."_qs);
+    wire::SignalRequest request;
+    auto *add = request.mutable_add_track();
+    add->set_cid(cid.toStdString());
+    add->set_name("microphone");
+    add->set_type(wire::AUDIO);
+    add->set_source(wire::MICROPHONE);
+    add->set_disable_red(true);
+    m_signal->send(request);
+    while (!m_published.contains(cid)) {
+        const bool published = co_await SignalWait(this, &MediaRoom::trackPublishedInternal, publishTimeout);
+        if (!self || !m_peers)
+            throw ended();
+        if (!published)
+            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The media room did not take the microphone in time."_qs);
+    }
+    m_micTrack = m_published.value(cid);
+    m_micEnabled = true;
+    publisher->createOffer();
+    const bool answered = co_await SignalWait(this, &MediaRoom::publisherAnswered, publishTimeout);
+    if (!self || !m_peers)
+        throw ended();
+    if (!answered)
+        throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The media room did not answer the microphone in time."_qs);
+}
+
+QCoro::Task<> MediaRoom::publishDtmf(quint32 code, QString digit)
+{
+    QPointer self(this);
+    const QString channel = QString::fromLatin1(reliableChannel);
+    while (m_peers && !m_peers->publisher->isChannelOpen(channel)) {
+        const bool opened = co_await SignalWait(m_peers->publisher.get(), &WebRtcPeer::channelOpened, publishTimeout);
+        if (!self)
+            throw ended();
+        if (!opened)
+            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The keypad tone could not be sent."_qs);
+    }
+    if (!m_peers)
+        throw ended();
+    wire::DataPacket packet;
+    packet.set_kind(wire::DataPacket::RELIABLE);
+    packet.mutable_sip_dtmf()->set_code(code);
+    packet.mutable_sip_dtmf()->set_digit(digit.toStdString());
+    packet.set_sequence(++m_dtmfSequence);
+    const std::string bytes = packet.SerializeAsString();
+    if (!m_peers->publisher->sendData(channel, QByteArray::fromStdString(bytes)))
+        throw MediaRoomError(MediaRoomError::Kind::network, u"The keypad tone could not be sent."_qs);
+}
+
+QCoro::Task<> MediaRoom::setSubscribed(QString trackSid, bool subscribed)
+{
+    if (!m_signal || !m_signal->isOpen())
+        throw ended();
+    wire::SignalRequest request;
+    auto *update = request.mutable_subscription();
+    update->add_track_sids(trackSid.toStdString());
+    update->set_subscribe(subscribed);
+    for (const RoomParticipant &participant : std::as_const(m_participants)) {
+        if (participant.audioTracks.contains(trackSid)) {
+            auto *tracks = update->add_participant_tracks();
+            tracks->set_participant_sid(participant.sid.toStdString());
+            tracks->add_track_sids(trackSid.toStdString());
+        }
+    }
+    m_signal->send(request);
+    co_return;
+}
+
+QCoro::Task<> MediaRoom::disconnect()
+{
+    m_rejoining = false;
+    if (m_signal)
+        m_signal->leave();
+    const bool wasJoined = m_state != ConnectionState::disconnected;
+    endWith(std::nullopt);
+    Q_UNUSED(wasJoined);
+    co_return;
+}
+
+void MediaRoom::endWith(const std::optional<MediaRoomError> &error)
+{
+    const bool wasJoined = m_state != ConnectionState::disconnected;
+    dropConnection();
+    m_micWanted = false;
+    m_micEnabled = false;
+    m_participants.clear();
+    setState(ConnectionState::disconnected);
+    if (wasJoined)
+        Q_EMIT disconnected(error);
+}
+
+void MediaRoom::onServerLeave(int reason, int action)
+{
+    if (m_state == ConnectionState::connecting) {
+        m_joinError = MediaRoomError(MediaRoomError::Kind::joinRefused, MediaRoomError::fromDisconnectReason(reason).description());
+        dropConnection();
+        Q_EMIT joinAnswered();
+        return;
+    }
+    if (action == wire::LeaveRequest::RESUME || action == wire::LeaveRequest::RECONNECT) {
+        onSignalLost(u"the server asked for a reconnect"_qs);
+        return;
+    }
+    if (m_signal)
+        m_signal->abandon();
+    endWith(MediaRoomError::fromDisconnectReason(reason));
+}
+
+void MediaRoom::onSignalLost(const QString &why)
+{
+    qCInfo(lcRoom) << "connection lost:" << why;
+    if (m_state == ConnectionState::connecting && !m_rejoining) {
+        m_joinError = MediaRoomError(MediaRoomError::Kind::network, u"The connection to the media room was lost."_qs);
+        Q_EMIT joinAnswered();
+        return;
+    }
+    if (m_state != ConnectionState::connected)
+        return;
+    QCoro::connect(rejoin(), this, [] {});
+}
+
+void MediaRoom::onPeerState(WebRtcPeer::State state)
+{
+    if (state == WebRtcPeer::State::Failed && m_state == ConnectionState::connected)
+        onSignalLost(u"a peer connection failed"_qs);
+}
+
+QCoro::Task<> MediaRoom::rejoin()
+{
+    // webrtcbin cannot restart ICE, so a lost connection is always rejoined from scratch.
+    QPointer self(this);
+    m_rejoining = true;
+    setState(ConnectionState::reconnecting);
+    Q_EMIT reconnectStarted();
+    if (m_signal)
+        m_signal->leave();
+    dropConnection();
+    for (const int delay : std::as_const(m_reconnectDelays)) {
+        if (delay > 0)
+            co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
+        if (!self || !m_rejoining)
+            co_return;
+        try {
+            co_await joinOnce();
+            if (!self || !m_rejoining)
+                co_return;
+            m_rejoining = false;
+            setState(ConnectionState::connected);
+            Q_EMIT reconnectCompleted();
+            co_return;
+        } catch (const MediaRoomError &error) {
+            if (!self || !m_rejoining)
+                co_return;
+            qCInfo(lcRoom) << "rejoin failed:" << error.kindName();
+            dropConnection();
+        }
+    }
+    m_rejoining = false;
+    endWith(MediaRoomError(MediaRoomError::Kind::network, u"The connection to the media room was lost."_qs));
+}
+
+} // namespace ostrane

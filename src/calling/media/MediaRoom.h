@@ -1,0 +1,138 @@
+#pragma once
+
+#include "calling/media/MediaRoomError.h"
+#include "calling/media/RoomParticipant.h"
+#include "calling/media/WebRtcPeer.h"
+
+#include <QCoro/QCoroTask>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+
+#include <optional>
+
+namespace ostrane {
+
+class SignalConnection;
+namespace media::wire {
+class SignalResponse;
+class JoinResponse;
+class ParticipantInfo;
+}
+
+/// Where the room's audio comes from and goes to: GStreamer source and sink elements and the
+/// sound server's device names (absent: the sound server's default device).
+struct AudioRoute
+{
+    QString captureElement = QStringLiteral("pulsesrc");
+    QString playbackElement = QStringLiteral("pulsesink");
+    std::optional<QString> input;
+    std::optional<QString> output;
+};
+
+/// Our client of one media room: joins with the room's address and token over the signalling
+/// channel, publishes the microphone on the publisher connection, plays what it subscribes to on
+/// the subscriber connection, and reports the room's events as signals. A lost connection is
+/// rejoined in full (reconnectStarted … reconnectCompleted). Main thread.
+class MediaRoom : public QObject
+{
+    Q_OBJECT
+public:
+    enum class ConnectionState { disconnected, connecting, connected, reconnecting };
+    Q_ENUM(ConnectionState)
+    enum class Quality { unknown, lost, poor, good, excellent };
+    Q_ENUM(Quality)
+
+    explicit MediaRoom(AudioRoute route, QObject *parent = nullptr);
+    ~MediaRoom() override;
+
+    /// Joins; finishes once the subscriber connection is up. Throws MediaRoomError.
+    QCoro::Task<> connect(QUrl url, QString token);
+    /// Publishes the microphone at the first enabling; disabling mutes it (still published).
+    QCoro::Task<> setMicrophoneEnabled(bool enabled);
+    /// Sends a keypad event to the room's SIP side on the reliable data channel.
+    QCoro::Task<> publishDtmf(quint32 code, QString digit);
+    QCoro::Task<> setSubscribed(QString trackSid, bool subscribed);
+    /// Leaves the room; disconnected() follows without an error.
+    QCoro::Task<> disconnect();
+
+    /// Points capture and playback at other devices; applies to the running streams at once.
+    void setRoute(AudioRoute route);
+    const AudioRoute &route() const { return m_route; }
+
+    ConnectionState connectionState() const { return m_state; }
+    QList<RoomParticipant> remoteParticipants() const { return m_participants; }
+    std::optional<RoomParticipant> remoteParticipant(const QString &sid) const;
+    QString localSid() const { return m_localSid; }
+    QString localIdentity() const { return m_localIdentity; }
+    std::optional<QString> microphoneTrack() const { return m_micTrack; }
+    bool microphoneEnabled() const { return m_micEnabled; }
+    /// The ssrc of a subscribed track's received stream (0 when unknown), for statistics.
+    quint32 remoteSsrc(const QString &trackSid) const;
+
+    /// Delays between rejoin attempts, milliseconds; tests shorten them.
+    void setReconnectDelays(QList<int> delays) { m_reconnectDelays = std::move(delays); }
+
+Q_SIGNALS:
+    void connectionStateChanged(ostrane::MediaRoom::ConnectionState state);
+    void participantConnected(const ostrane::RoomParticipant &participant);
+    void participantAttributesChanged(const ostrane::RoomParticipant &participant);
+    void participantDisconnected(const ostrane::RoomParticipant &participant);
+    void trackSubscribed(const ostrane::RoomParticipant &participant, const QString &trackSid);
+    void connectionQualityChanged(const QString &participantSid, ostrane::MediaRoom::Quality quality);
+    void reconnectStarted();
+    void reconnectCompleted();
+    /// The room is gone: a server's leave, a failed rejoin (with the error), or our own leave.
+    void disconnected(const std::optional<ostrane::MediaRoomError> &error);
+    /// A level element in the playback chain measured the received audio (RMS, dBFS).
+    void remoteAudioLevel(double rmsDb);
+
+    // internal hand-offs awaited by the coroutines
+    void joinAnswered();
+    void trackPublishedInternal();
+    void publisherAnswered();
+
+private:
+    struct Peers;
+    void setState(ConnectionState state);
+    void onResponse(const media::wire::SignalResponse &response);
+    void onJoin(const media::wire::JoinResponse &join);
+    void onParticipantInfo(const media::wire::ParticipantInfo &info);
+    void onSubscriberOffer(const QString &sdp, quint32 id, const QHash<QString, QString> &midToTrack);
+    void onRemoteAudio(const QString &mid, quint32 ssrc);
+    void onSignalLost(const QString &why);
+    void onPeerState(WebRtcPeer::State state);
+    void onServerLeave(int reason, int action);
+    void makePeers(const media::wire::JoinResponse &join);
+    void dropConnection();
+    void endWith(const std::optional<MediaRoomError> &error);
+    QCoro::Task<> publishMicrophone();
+    QCoro::Task<> rejoin();
+    QCoro::Task<> joinOnce();
+    QString captureDescription() const;
+    QString playbackDescription() const;
+
+    AudioRoute m_route;
+    QUrl m_url;
+    QString m_token;
+    ConnectionState m_state = ConnectionState::disconnected;
+    QPointer<SignalConnection> m_signal;
+    std::unique_ptr<Peers> m_peers;
+    std::optional<MediaRoomError> m_joinError;
+    QString m_localSid;
+    QString m_localIdentity;
+    QList<RoomParticipant> m_participants;
+    QHash<QString, QString> m_midToTrack;     // subscriber mid → track sid
+    QHash<QString, quint32> m_trackSsrc;      // subscribed track sid → ssrc
+    QHash<QString, bool> m_midActive;         // subscriber mid → direction not inactive
+    std::optional<QString> m_micTrack;
+    QHash<QString, QString> m_published;      // cid → track sid, as the server took them
+    bool m_micEnabled = false;
+    bool m_micWanted = false;
+    quint32 m_dtmfSequence = 0;
+    bool m_rejoining = false;
+    QList<int> m_reconnectDelays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
+};
+
+} // namespace ostrane

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "foundation/core/Errors.h"
+
+namespace ostrane {
+
+/// A failure of the media-room client. kindName() is the short name of its kind
+/// ("roomDeleted", "network" …), which the call's report turns into its disconnect reason.
+class MediaRoomError : public Error
+{
+public:
+    enum class Kind {
+        invalidState,
+        network,
+        timedOut,
+        joinRefused,
+        duplicateIdentity,
+        serverShutdown,
+        participantRemoved,
+        roomDeleted,
+        stateMismatch,
+        joinFailure,
+        migration,
+        signalClose,
+        roomClosed,
+        userUnavailable,
+        userRejected,
+        sipTrunkFailure,
+        connectionTimeout,
+        mediaFailure,
+        agentError,
+        unknown,
+    };
+
+    MediaRoomError(Kind kind, QString message);
+    /// The error a server's disconnect reason (its wire number) stands for.
+    static MediaRoomError fromDisconnectReason(int reason);
+
+    Kind kind() const { return m_kind; }
+    QString kindName() const;
+    QString description() const override { return m_message; }
+
+private:
+    Kind m_kind;
+    QString m_message;
+};
+
+} // namespace ostrane

@@ -1,0 +1,490 @@
+#include "calling/media/WebRtcPeer.h"
+
+#include "calling/media/GstSupport.h"
+
+#define GST_USE_UNSTABLE_API
+#include <agent.h>
+#include <gst/gst.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <QCoreApplication>
+#include <QLoggingCategory>
+#include <QPointer>
+
+Q_LOGGING_CATEGORY(lcPeer, "ostrane.calling.peer")
+
+namespace ostrane {
+
+namespace {
+
+constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
+
+/// Runs f on the main thread with the peer, unless the peer is gone by then.
+template<typename F>
+void toMain(const QPointer<WebRtcPeer> &peer, F f)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [peer, f = std::move(f)]() mutable {
+            if (peer)
+                f(peer.data());
+        },
+        Qt::QueuedConnection);
+}
+
+/// What a promise callback needs: the element, held by a reference of its own, and the peer.
+struct PromiseContext
+{
+    GstElement *webrtc;
+    QPointer<WebRtcPeer> peer;
+    static GstPromise *promise(GstElement *webrtc, QPointer<WebRtcPeer> peer, GstPromiseChangeFunc func)
+    {
+        auto *context = new PromiseContext{GST_ELEMENT(gst_object_ref(webrtc)), std::move(peer)};
+        return gst_promise_new_with_change_func(func, context, [](gpointer data) {
+            auto *c = static_cast<PromiseContext *>(data);
+            gst_object_unref(c->webrtc);
+            delete c;
+        });
+    }
+};
+
+const GstStructure *repliedStructure(GstPromise *promise)
+{
+    if (gst_promise_wait(promise) != GST_PROMISE_RESULT_REPLIED)
+        return nullptr;
+    return gst_promise_get_reply(promise);
+}
+
+/// Sets the description as the local one and hands its text to the main thread.
+void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
+{
+    const GstStructure *reply = repliedStructure(promise);
+    GstWebRTCSessionDescription *description = nullptr;
+    if (reply)
+        gst_structure_get(reply, type, GST_TYPE_WEBRTC_SESSION_DESCRIPTION, &description, nullptr);
+    if (!description) {
+        toMain(context->peer, [type = QString::fromLatin1(type)](WebRtcPeer *peer) {
+            Q_EMIT peer->failed(u"webrtcbin made no "_qs + type);
+        });
+        return;
+    }
+    g_signal_emit_by_name(context->webrtc, "set-local-description", description, nullptr);
+    gchar *text = gst_sdp_message_as_text(description->sdp);
+    toMain(context->peer, [type = QString::fromLatin1(type), sdp = QString::fromUtf8(text)](WebRtcPeer *peer) {
+        Q_EMIT peer->localDescription(type, sdp);
+    });
+    g_free(text);
+    gst_webrtc_session_description_free(description);
+}
+
+WebRtcPeer::State fromIceState(GstWebRTCICEConnectionState state)
+{
+    switch (state) {
+    case GST_WEBRTC_ICE_CONNECTION_STATE_NEW: return WebRtcPeer::State::New;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING: return WebRtcPeer::State::Connecting;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED:
+    case GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED: return WebRtcPeer::State::Connected;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_FAILED: return WebRtcPeer::State::Failed;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_DISCONNECTED: return WebRtcPeer::State::Disconnected;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED: return WebRtcPeer::State::Closed;
+    }
+    return WebRtcPeer::State::New;
+}
+
+} // namespace
+
+struct WebRtcPeer::Native
+{
+    GstElement *pipeline = nullptr;
+    GstElement *webrtc = nullptr;
+    GstElement *sendVolume = nullptr;
+    GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
+    QPointer<WebRtcPeer> peer;
+    QString playback;
+    QHash<QString, GstWebRTCDataChannel *> channels;   // main thread only
+
+    static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
+    {
+        toMain(static_cast<Native *>(data)->peer, [mline, text = QString::fromUtf8(candidate)](WebRtcPeer *peer) {
+            Q_EMIT peer->localCandidate(int(mline), text);
+        });
+    }
+
+    static void onIceState(GstElement *webrtc, GParamSpec *, gpointer data)
+    {
+        GstWebRTCICEConnectionState state;
+        g_object_get(webrtc, "ice-connection-state", &state, nullptr);
+        toMain(static_cast<Native *>(data)->peer, [state](WebRtcPeer *peer) { peer->setState(fromIceState(state)); });
+    }
+
+    static void onPadAdded(GstElement *, GstPad *pad, gpointer data)
+    {
+        if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
+            return;
+        auto *self = static_cast<Native *>(data);
+        // Linking here, on the streaming thread, is how a dynamic pad must be handled.
+        const QByteArray description = "rtpopusdepay ! opusdec ! audioconvert ! audioresample ! " + self->playback.toUtf8();
+        GError *error = nullptr;
+        GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+        if (!bin) {
+            toMain(self->peer, [message = QString::fromUtf8(error->message)](WebRtcPeer *peer) {
+                Q_EMIT peer->failed(message);
+            });
+            g_error_free(error);
+            return;
+        }
+        gst_bin_add(GST_BIN(self->pipeline), bin);
+        gst_element_sync_state_with_parent(bin);
+        GstPad *sink = gst_element_get_static_pad(bin, "sink");
+        gst_pad_link(pad, sink);
+        gst_object_unref(sink);
+
+        QString mid;
+        GstWebRTCRTPTransceiver *transceiver = nullptr;
+        g_object_get(pad, "transceiver", &transceiver, nullptr);
+        if (transceiver) {
+            gchar *text = nullptr;
+            g_object_get(transceiver, "mid", &text, nullptr);
+            mid = QString::fromUtf8(text);
+            g_free(text);
+            gst_object_unref(transceiver);
+        }
+        guint ssrc = 0;
+        if (GstCaps *caps = gst_pad_get_current_caps(pad)) {
+            gst_structure_get_uint(gst_caps_get_structure(caps, 0), "ssrc", &ssrc);
+            gst_caps_unref(caps);
+        }
+        toMain(self->peer, [mid, ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
+    }
+
+    static void onMessageData(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer data)
+    {
+        gchar *label = nullptr;
+        g_object_get(channel, "label", &label, nullptr);
+        gsize size = 0;
+        const auto *raw = static_cast<const char *>(bytes ? g_bytes_get_data(bytes, &size) : nullptr);
+        toMain(static_cast<Native *>(data)->peer,
+               [label = QString::fromUtf8(label), payload = QByteArray(raw, qsizetype(size))](WebRtcPeer *peer) {
+                   Q_EMIT peer->dataReceived(label, payload);
+               });
+        g_free(label);
+    }
+
+    static void onChannelState(GstWebRTCDataChannel *channel, GParamSpec *, gpointer data)
+    {
+        GstWebRTCDataChannelState state;
+        gchar *label = nullptr;
+        g_object_get(channel, "ready-state", &state, "label", &label, nullptr);
+        if (state == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN) {
+            toMain(static_cast<Native *>(data)->peer,
+                   [label = QString::fromUtf8(label)](WebRtcPeer *peer) { Q_EMIT peer->channelOpened(label); });
+        }
+        g_free(label);
+    }
+
+    static void watch(GstWebRTCDataChannel *channel, Native *native)
+    {
+        g_signal_connect(channel, "on-message-data", G_CALLBACK(onMessageData), native);
+        g_signal_connect(channel, "notify::ready-state", G_CALLBACK(onChannelState), native);
+    }
+
+    static void onDataChannel(GstElement *, GstWebRTCDataChannel *channel, gpointer data)
+    {
+        auto *self = static_cast<Native *>(data);
+        watch(channel, self);
+        gchar *label = nullptr;
+        g_object_get(channel, "label", &label, nullptr);
+        gst_object_ref(channel);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [peer = self->peer, self, channel, label = QString::fromUtf8(label)] {
+                if (peer && !self->channels.contains(label)) {
+                    self->channels.insert(label, channel);
+                    return;
+                }
+                // The peer is gone (its channels were released) or has this label already.
+                if (peer)
+                    g_signal_handlers_disconnect_by_data(channel, self);
+                gst_object_unref(channel);
+            },
+            Qt::QueuedConnection);
+        g_free(label);
+    }
+
+    static void onNewTransceiver(GstElement *, GstWebRTCRTPTransceiver *transceiver, gpointer)
+    {
+        // Without codec preferences webrtcbin answers only the offer's first codec.
+        GstCaps *caps = gst_caps_from_string(opusRtpCaps);
+        g_object_set(transceiver, "codec-preferences", caps, nullptr);
+        gst_caps_unref(caps);
+    }
+
+    static GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
+    {
+        auto *self = static_cast<Native *>(data);
+        if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+            GError *error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            qCWarning(lcPeer) << "pipeline error:" << error->message;
+            toMain(self->peer, [text = QString::fromUtf8(error->message)](WebRtcPeer *peer) { Q_EMIT peer->failed(text); });
+            g_error_free(error);
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
+            const GstStructure *s = gst_message_get_structure(message);
+            if (gst_structure_has_name(s, "level")) {
+                // The level element still reports in the old value-array type.
+                G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+                const GValue *rms = gst_structure_get_value(s, "rms");
+                if (rms && G_VALUE_TYPE(rms) == g_value_array_get_type()) {
+                    auto *array = static_cast<GValueArray *>(g_value_get_boxed(rms));
+                    if (array && array->n_values > 0) {
+                        const double db = g_value_get_double(g_value_array_get_nth(array, 0));
+                        toMain(self->peer, [db](WebRtcPeer *peer) { Q_EMIT peer->levelMeasured(db); });
+                    }
+                }
+                G_GNUC_END_IGNORE_DEPRECATIONS
+            }
+        }
+        return GST_BUS_DROP;
+    }
+};
+
+WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
+    : QObject(parent)
+    , d(std::make_unique<Native>())
+{
+    gst::ensureInitialised();
+    d->peer = this;
+    d->playback = options.playback;
+    d->pipeline = gst_pipeline_new(nullptr);
+    d->webrtc = gst_element_factory_make("webrtcbin", nullptr);
+    Q_ASSERT(d->webrtc);
+    g_object_set(d->webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    if (options.relayOnly)
+        g_object_set(d->webrtc, "ice-transport-policy", GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY, nullptr);
+    if (!options.stunServers.isEmpty())
+        g_object_set(d->webrtc, "stun-server", options.stunServers.first().toUtf8().constData(), nullptr);
+    for (const QString &turn : std::as_const(options.turnServers)) {
+        gboolean added = FALSE;
+        g_signal_emit_by_name(d->webrtc, "add-turn-server", turn.toUtf8().constData(), &added);
+        if (!added)
+            qCWarning(lcPeer) << "a relay server address was refused";
+    }
+    gst_bin_add(GST_BIN(d->pipeline), d->webrtc);
+
+    GstWebRTCICE *ice = nullptr;
+    g_object_get(d->webrtc, "ice-agent", &ice, nullptr);
+    if (ice) {
+        g_object_set(ice, "ice-tcp", FALSE, nullptr);
+        if (options.loopbackCandidates) {
+            NiceAgent *agent = nullptr;
+            g_object_get(ice, "agent", &agent, nullptr);
+            if (agent) {
+                NiceAddress address;
+                nice_address_init(&address);
+                nice_address_set_from_string(&address, "127.0.0.1");
+                nice_agent_add_local_address(agent, &address);
+                g_object_unref(agent);
+            }
+        }
+        gst_object_unref(ice);
+    }
+
+    g_signal_connect(d->webrtc, "on-ice-candidate", G_CALLBACK(Native::onIceCandidate), d.get());
+    g_signal_connect(d->webrtc, "notify::ice-connection-state", G_CALLBACK(Native::onIceState), d.get());
+    g_signal_connect(d->webrtc, "pad-added", G_CALLBACK(Native::onPadAdded), d.get());
+    g_signal_connect(d->webrtc, "on-data-channel", G_CALLBACK(Native::onDataChannel), d.get());
+    g_signal_connect(d->webrtc, "on-new-transceiver", G_CALLBACK(Native::onNewTransceiver), d.get());
+    GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(d->pipeline));
+    gst_bus_set_sync_handler(bus, Native::onBusMessage, d.get(), nullptr);
+    gst_object_unref(bus);
+    gst_element_set_state(d->pipeline, GST_STATE_PLAYING);
+}
+
+WebRtcPeer::~WebRtcPeer()
+{
+    // Stopping joins the streaming threads, so no callback runs once the handlers are gone.
+    gst_element_set_state(d->pipeline, GST_STATE_NULL);
+    g_signal_handlers_disconnect_by_data(d->webrtc, d.get());
+    for (GstWebRTCDataChannel *channel : std::as_const(d->channels)) {
+        g_signal_handlers_disconnect_by_data(channel, d.get());
+        gst_object_unref(channel);
+    }
+    GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(d->pipeline));
+    gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+    gst_object_unref(bus);
+    if (d->sendVolume)
+        gst_object_unref(d->sendVolume);
+    if (d->sendTransceiver)
+        gst_object_unref(d->sendTransceiver);
+    gst_object_unref(d->pipeline);
+}
+
+void WebRtcPeer::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    Q_EMIT stateChanged(state);
+}
+
+QString WebRtcPeer::addAudioSource(const QString &capture)
+{
+    const QByteArray description = capture.toUtf8()
+        + " ! audioconvert ! audioresample ! volume name=send_volume ! opusenc ! rtpopuspay pt=111 ! capsfilter caps=\""
+        + opusRtpCaps + '"';
+    GError *error = nullptr;
+    GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+    if (!bin) {
+        const QString message = QString::fromUtf8(error->message);
+        g_error_free(error);
+        Q_EMIT failed(message);
+        return {};
+    }
+    if (d->sendVolume)
+        gst_object_unref(d->sendVolume);
+    d->sendVolume = gst_bin_get_by_name(GST_BIN(bin), "send_volume");
+    gst_bin_add(GST_BIN(d->pipeline), bin);
+    GstPad *sink = gst_element_request_pad_simple(d->webrtc, "sink_%u");
+    GstPad *source = gst_element_get_static_pad(bin, "src");
+    gst_pad_link(source, sink);
+    gst_object_unref(source);
+
+    QString trackId;
+    GstWebRTCRTPTransceiver *transceiver = nullptr;
+    g_object_get(sink, "transceiver", &transceiver, nullptr);
+    if (transceiver) {
+        GstCaps *caps = gst_caps_from_string(opusRtpCaps);
+        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY,
+                     "codec-preferences", caps, nullptr);
+        gst_caps_unref(caps);
+        trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
+        if (d->sendTransceiver)
+            gst_object_unref(d->sendTransceiver);
+        d->sendTransceiver = transceiver;
+    }
+    gst_object_unref(sink);
+    gst_element_sync_state_with_parent(bin);
+    return trackId;
+}
+
+void WebRtcPeer::setSendMuted(bool muted)
+{
+    if (d->sendVolume)
+        g_object_set(d->sendVolume, "mute", gboolean(muted), nullptr);
+}
+
+void WebRtcPeer::setSendActive(bool active)
+{
+    if (d->sendTransceiver) {
+        g_object_set(d->sendTransceiver, "direction",
+                     active ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE,
+                     nullptr);
+    }
+}
+
+void WebRtcPeer::createDataChannel(const QString &label, bool ordered, int maxRetransmits)
+{
+    GstStructure *options = gst_structure_new("options", "ordered", G_TYPE_BOOLEAN, gboolean(ordered), nullptr);
+    if (maxRetransmits >= 0)
+        gst_structure_set(options, "max-retransmits", G_TYPE_INT, maxRetransmits, nullptr);
+    GstWebRTCDataChannel *channel = nullptr;
+    g_signal_emit_by_name(d->webrtc, "create-data-channel", label.toUtf8().constData(), options, &channel);
+    gst_structure_free(options);
+    if (!channel) {
+        Q_EMIT failed(u"no data channel "_qs + label);
+        return;
+    }
+    Native::watch(channel, d.get());
+    if (GstWebRTCDataChannel *old = d->channels.take(label)) {
+        g_signal_handlers_disconnect_by_data(old, d.get());
+        gst_object_unref(old);
+    }
+    d->channels.insert(label, channel);
+}
+
+bool WebRtcPeer::isChannelOpen(const QString &label) const
+{
+    GstWebRTCDataChannel *channel = d->channels.value(label);
+    if (!channel)
+        return false;
+    GstWebRTCDataChannelState state;
+    g_object_get(channel, "ready-state", &state, nullptr);
+    return state == GST_WEBRTC_DATA_CHANNEL_STATE_OPEN;
+}
+
+bool WebRtcPeer::sendData(const QString &label, const QByteArray &data)
+{
+    // Sending before the channel is open crashes webrtcbin 1.22.
+    if (!isChannelOpen(label))
+        return false;
+    GstWebRTCDataChannel *channel = d->channels.value(label);
+    GBytes *bytes = g_bytes_new(data.constData(), gsize(data.size()));
+    GError *error = nullptr;
+    const bool sent = gst_webrtc_data_channel_send_data_full(channel, bytes, &error);
+    g_bytes_unref(bytes);
+    if (error) {
+        qCWarning(lcPeer) << "data channel send failed:" << error->message;
+        g_error_free(error);
+    }
+    return sent;
+}
+
+void WebRtcPeer::createOffer()
+{
+    GstPromise *promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
+        applyLocal(static_cast<PromiseContext *>(data), p, "offer");
+        gst_promise_unref(p);
+    });
+    g_signal_emit_by_name(d->webrtc, "create-offer", nullptr, promise);
+}
+
+void WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
+{
+    GstSDPMessage *message = nullptr;
+    gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &message);
+    if (!message) {
+        Q_EMIT failed(u"unreadable session description"_qs);
+        return;
+    }
+    const bool offer = type == u"offer"_qs;
+    GstWebRTCSessionDescription *description =
+        gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    GstPromise *promise = nullptr;
+    if (offer) {
+        // Answer once the offer is set; promise callbacks never wait on another promise.
+        promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
+            auto *context = static_cast<PromiseContext *>(data);
+            if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED) {
+                GstPromise *answer = PromiseContext::promise(context->webrtc, context->peer, [](GstPromise *a, gpointer c) {
+                    applyLocal(static_cast<PromiseContext *>(c), a, "answer");
+                    gst_promise_unref(a);
+                });
+                g_signal_emit_by_name(context->webrtc, "create-answer", nullptr, answer);
+            }
+            gst_promise_unref(p);
+        });
+    }
+    g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
+    gst_webrtc_session_description_free(description);
+}
+
+void WebRtcPeer::addRemoteCandidate(int mline, const QString &candidate)
+{
+    g_signal_emit_by_name(d->webrtc, "add-ice-candidate", guint(mline), candidate.toUtf8().constData());
+}
+
+void WebRtcPeer::requestStats()
+{
+    GstPromise *promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
+        auto *context = static_cast<PromiseContext *>(data);
+        if (const GstStructure *reply = repliedStructure(p)) {
+            QVariantMap entries = gst::toVariantMap(reply);
+            toMain(context->peer, [entries = std::move(entries)](WebRtcPeer *peer) { Q_EMIT peer->statsReady(entries); });
+        }
+        gst_promise_unref(p);
+    });
+    g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, promise);
+}
+
+} // namespace ostrane

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace ostrane {
+
+/// One WebRTC peer connection: a GStreamer pipeline around one webrtcbin, with Opus audio in
+/// either direction and data channels. Owned and driven on the main thread; everything that
+/// webrtcbin reports on its own threads arrives here as a queued call. No GStreamer type leaves
+/// this class.
+class WebRtcPeer : public QObject
+{
+    Q_OBJECT
+public:
+    enum class State { New, Connecting, Connected, Disconnected, Failed, Closed };
+    Q_ENUM(State)
+
+    struct Options
+    {
+        QStringList stunServers;   // stun://host:port
+        QStringList turnServers;   // turn(s)://user:pass@host:port?transport=…
+        bool relayOnly = false;
+        bool loopbackCandidates = false;   // also gather on 127.0.0.1 (peer on this machine)
+        /// Element chain that plays received audio after Opus decoding, in gst-launch syntax.
+        QString playback = QStringLiteral("autoaudiosink");
+    };
+
+    explicit WebRtcPeer(Options options, QObject *parent = nullptr);
+    ~WebRtcPeer() override;
+
+    /// Adds a send-only Opus stream fed by the capture chain (gst-launch syntax, one source
+    /// element and its properties). Returns the track id that the SDP names for it.
+    QString addAudioSource(const QString &capture);
+    /// Silences the outgoing audio without stopping the stream.
+    void setSendMuted(bool muted);
+    /// Offers the added stream as sending or inactive at the next createOffer.
+    void setSendActive(bool active);
+    void createDataChannel(const QString &label, bool ordered, int maxRetransmits = -1);
+    /// Sends on an open channel; false when the channel is unknown or not open (yet).
+    bool sendData(const QString &label, const QByteArray &data);
+    bool isChannelOpen(const QString &label) const;
+
+    void createOffer();
+    /// Applies the remote description; an offer is answered (localDescription follows).
+    void setRemoteDescription(const QString &type, const QString &sdp);
+    void addRemoteCandidate(int mline, const QString &candidate);
+
+    /// Asks for the connection's statistics; statsReady follows with entry id → members.
+    void requestStats();
+
+    State state() const { return m_state; }
+
+Q_SIGNALS:
+    void localDescription(const QString &type, const QString &sdp);
+    void localCandidate(int mline, const QString &candidate);
+    void stateChanged(ostrane::WebRtcPeer::State state);
+    /// Media of a remote audio stream started to flow and is being played.
+    void remoteAudio(const QString &mid, quint32 ssrc);
+    void dataReceived(const QString &label, const QByteArray &data);
+    void channelOpened(const QString &label);
+    void statsReady(const QVariantMap &entries);
+    /// A level element in the playback chain measured the received audio (RMS, dBFS).
+    void levelMeasured(double rmsDb);
+    void failed(const QString &reason);
+
+private:
+    struct Native;
+    friend struct Native;
+    void setState(State state);
+    void onRemotePad(void *pad);
+
+    std::unique_ptr<Native> d;
+    State m_state = State::New;
+};
+
+} // namespace ostrane

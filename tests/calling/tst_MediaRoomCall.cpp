@@ -1,0 +1,164 @@
+// Real calls on loopback: our room client against the stand-in media server, both on webrtcbin.
+
+#include "calling/media/MediaRoom.h"
+#include "support/Await.h"
+#include "support/media/StubMediaServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ostrane;
+using ostrane::test::StubMediaServer;
+
+namespace {
+constexpr double audible = -40;   // dBFS; the tones play at about −10
+constexpr double silent = -90;
+constexpr auto sipIdentity = "sip-0a1b";
+} // namespace
+
+class tst_MediaRoomCall : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StubMediaServer> m_server;
+    std::unique_ptr<MediaRoom> m_room;
+    double m_heard = -200;
+
+    void joinCall()
+    {
+        m_server = std::make_unique<StubMediaServer>();
+        QVERIFY(m_server->listen());
+        m_server->addSipParticipant(QString::fromLatin1(sipIdentity), {{u"sip.callStatus"_qs, u"ringing"_qs}});
+        AudioRoute route;
+        route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
+        route.playbackElement = u"level post-messages=true interval=50000000 ! fakesink sync=false"_qs;
+        m_room = std::make_unique<MediaRoom>(route);
+        m_room->setReconnectDelays({0, 100, 300});
+        m_heard = -200;
+        connect(m_room.get(), &MediaRoom::remoteAudioLevel, this, [this](double db) { m_heard = db; });
+        test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
+        test::await(m_room->setMicrophoneEnabled(true));
+    }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        m_room.reset();
+        m_server.reset();
+    }
+
+    void joinsAndHearsBothWays()
+    {
+        joinCall();
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
+        QCOMPARE(m_server->lastIdentity(), u"mac-user"_qs);
+        const auto participants = m_room->remoteParticipants();
+        QCOMPARE(participants.size(), 1);
+        QCOMPARE(participants.first().kind, RoomParticipant::Kind::sip);
+        QCOMPARE(participants.first().attributes.value(u"sip.callStatus"_qs), u"ringing"_qs);
+        QCOMPARE(m_room->microphoneTrack(), m_server->clientTrackSid());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+    }
+
+    void refusesABadToken()
+    {
+        m_server = std::make_unique<StubMediaServer>();
+        QVERIFY(m_server->listen());
+        MediaRoom room({});
+        QVERIFY_THROWS_EXCEPTION(MediaRoomError, test::await(room.connect(m_server->url(), u"not-a-token"_qs)));
+        QCOMPARE(room.connectionState(), MediaRoom::ConnectionState::disconnected);
+    }
+
+    void sendsKeypadDigitsOnTheReliableChannel()
+    {
+        joinCall();
+        test::await(m_room->publishDtmf(11, u"#"_qs));
+        test::await(m_room->publishDtmf(5, u"5"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->dtmf().size(), 2, 5000);
+        QCOMPARE(m_server->dtmf().at(0).code, 11u);
+        QCOMPARE(m_server->dtmf().at(0).digit, u"#"_qs);
+        QCOMPARE(m_server->dtmf().at(0).sequence, 1u);
+        QCOMPARE(m_server->dtmf().at(1).code, 5u);
+        QCOMPARE(m_server->dtmf().at(1).sequence, 2u);
+    }
+
+    void muteSilencesWhatTheSipSideHears()
+    {
+        joinCall();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        test::await(m_room->setMicrophoneEnabled(false));
+        QTRY_VERIFY(m_server->clientMuted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() < silent, 5000);
+        test::await(m_room->setMicrophoneEnabled(true));
+        QTRY_VERIFY(!m_server->clientMuted());
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+    }
+
+    void unsubscribingAndSubscribingAgain()
+    {
+        joinCall();
+        QSignalSpy subscribed(m_room.get(), &MediaRoom::trackSubscribed);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        const QString track = m_server->sipTrackSid();
+        test::await(m_room->setSubscribed(track, false));
+        QTRY_COMPARE(m_server->subscriptions(), QStringList{track + u":0"_qs});
+        test::await(m_room->setSubscribed(track, true));
+        QTRY_COMPARE(m_server->subscriptions().size(), 2);
+        QTRY_VERIFY_WITH_TIMEOUT(!subscribed.isEmpty(), 5000);
+        QCOMPARE(subscribed.last().at(1).toString(), track);
+    }
+
+    void rejoinsAfterADroppedConnection()
+    {
+        joinCall();
+        QSignalSpy started(m_room.get(), &MediaRoom::reconnectStarted);
+        QSignalSpy completed(m_room.get(), &MediaRoom::reconnectCompleted);
+        m_server->dropConnection();
+        QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 10000);
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(m_server->joins(), 2);
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
+        QVERIFY(m_room->microphoneTrack().has_value());
+        m_heard = -200;
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+    }
+
+    void serverDisconnectCarriesItsReason_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("participant removed") << 4 << u"participantRemoved"_qs;
+        QTest::newRow("room deleted") << 5 << u"roomDeleted"_qs;
+        QTest::newRow("server shutdown") << 3 << u"serverShutdown"_qs;
+        QTest::newRow("user rejected") << 12 << u"userRejected"_qs;
+        QTest::newRow("no reason") << 0 << u"unknown"_qs;
+    }
+
+    void serverDisconnectCarriesItsReason()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, kind);
+        joinCall();
+        QSignalSpy disconnected(m_room.get(), &MediaRoom::disconnected);
+        m_server->disconnectClient(reason);
+        QTRY_COMPARE(disconnected.size(), 1);
+        const auto error = disconnected.first().at(0).value<std::optional<MediaRoomError>>();
+        QVERIFY(error.has_value());
+        QCOMPARE(error->kindName(), kind);
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::disconnected);
+    }
+
+    void leavingTellsTheServer()
+    {
+        joinCall();
+        test::await(m_room->disconnect());
+        QTRY_VERIFY(m_server->clientLeft());
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::disconnected);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MediaRoomCall)
+#include "tst_MediaRoomCall.moc"

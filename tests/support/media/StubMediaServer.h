@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+
+class QWebSocket;
+class QWebSocketServer;
+
+namespace ostrane::test {
+
+/// A stand-in for the media-room server on loopback, speaking its signalling protocol (binary
+/// protobuf frames on /rtc) and WebRTC on its own webrtcbin peers. It plays one room with the
+/// phone system's SIP participant in it: that participant publishes a tone, carries the
+/// "sip.callStatus" attribute, and hears what the client publishes (its level is recorded, as is
+/// every keypad packet). Tests script it: attributes, leaving, dropping the connection,
+/// disconnecting the client with a reason. One client connection at a time; a new one replaces it.
+class StubMediaServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Dtmf
+    {
+        quint32 code = 0;
+        QString digit;
+        quint32 sequence = 0;
+    };
+
+    explicit StubMediaServer(QObject *parent = nullptr);
+    ~StubMediaServer() override;
+
+    bool listen();
+    /// The room's address as a call record gives it (http:// on loopback).
+    QUrl url() const;
+    /// A join token for an identity, signed with this server's secret.
+    QString token(const QString &identity, const QString &room = QStringLiteral("call-room")) const;
+
+    /// Puts the SIP participant in the room (before or after the client joins).
+    void addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes = {});
+    void setSipAttribute(const QString &key, const QString &value);
+    void removeSipParticipant();
+    /// Another participant of kind standard, for tests of who counts as the SIP side.
+    void addStandardParticipant(const QString &identity);
+    void sendConnectionQuality(int quality);
+    void sendRefreshToken(const QString &token);
+    /// Closes the socket without a word, as a network failure would.
+    void dropConnection();
+    /// Sends a leave with the reason (its wire number) and action DISCONNECT, then closes.
+    void disconnectClient(int reason);
+
+    int joins() const { return m_joins; }
+    QString lastIdentity() const { return m_lastIdentity; }
+    /// The last level the SIP side measured of the client's audio, dBFS (−200 before any).
+    double heardLevel() const { return m_heardLevel; }
+    QList<Dtmf> dtmf() const { return m_dtmf; }
+    /// Subscription requests as "sid:1" / "sid:0", in order.
+    QStringList subscriptions() const { return m_subscriptions; }
+    bool clientMuted() const { return m_clientMuted; }
+    bool clientLeft() const { return m_clientLeft; }
+    QString clientTrackSid() const { return m_clientTrack; }
+    QString sipTrackSid() const { return m_sipTrack; }
+    QString clientSid() const;
+
+Q_SIGNALS:
+    void clientJoined();
+    void dtmfReceived();
+
+private:
+    struct Connection;
+    struct Participant;
+    void onNewConnection();
+    void onFrame(Connection *connection, const QByteArray &frame);
+    void sendParticipantUpdate(const Participant &participant);
+    void offerSubscriber();
+    void closeConnection();
+
+    QWebSocketServer *m_server = nullptr;
+    std::unique_ptr<Connection> m_connection;
+    std::unique_ptr<Participant> m_sip;
+    std::unique_ptr<Participant> m_other;
+    QByteArray m_secret = "stand-in secret";
+    int m_joins = 0;
+    int m_nextId = 1;
+    QString m_lastIdentity;
+    double m_heardLevel = -200;
+    QList<Dtmf> m_dtmf;
+    QStringList m_subscriptions;
+    bool m_clientMuted = false;
+    bool m_clientLeft = false;
+    QString m_clientTrack;
+    QString m_sipTrack;
+};
+
+} // namespace ostrane::test
