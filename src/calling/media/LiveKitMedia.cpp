@@ -1,0 +1,124 @@
+#include "calling/media/LiveKitMedia.h"
+
+#include "calling/media/GstSupport.h"
+#include "calling/media/LiveKitMediaSession.h"
+
+#include <QLoggingCategory>
+#include <QPointer>
+
+#include <gst/gst.h>
+
+Q_LOGGING_CATEGORY(lcMedia, "ostrane.calling.media")
+
+namespace ostrane {
+
+namespace {
+
+bool elementExists(const QString &description)
+{
+    const QByteArray factory = description.section(u' ', 0, 0).toUtf8();
+    GstElementFactory *found = gst_element_factory_find(factory.constData());
+    if (found)
+        gst_object_unref(found);
+    return found != nullptr;
+}
+
+} // namespace
+
+LiveKitMedia::LiveKitMedia(AudioRoute route, QObject *parent)
+    : QObject(parent)
+    , m_route(std::move(route))
+{
+}
+
+void LiveKitMedia::switchEngineOn()
+{
+    // The engine is GStreamer with the capture and playback elements of the sound server.
+    gst::ensureInitialised();
+    if (!elementExists(m_route.captureElement) || !elementExists(m_route.playbackElement))
+        throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The audio engine could not start."_qs);
+    m_engineOn = true;
+}
+
+void LiveKitMedia::switchEngineOff()
+{
+    m_engineOn = false;
+}
+
+void LiveKitMedia::forget(const QUuid &key)
+{
+    m_deviceEvents.remove(key);
+    if (--m_sessions == 0)
+        switchEngineOff();
+}
+
+void LiveKitMedia::announceDevicesChanged()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            for (const MediaEvents &events : std::as_const(m_deviceEvents)) {
+                if (events.devicesChanged)
+                    events.devicesChanged();
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<std::shared_ptr<MediaSession>> LiveKitMedia::join(QString url, QString token,
+                                                              std::optional<QString> sipIdentity, MediaEvents events,
+                                                              std::optional<QString> input,
+                                                              std::optional<QString> output,
+                                                              CancellationToken cancellation)
+{
+    cancellation.throwIfCancelled();
+    if (m_sessions == 0)
+        switchEngineOn();
+    ++m_sessions;
+    const QUuid key = QUuid::createUuid();
+    m_deviceEvents.insert(key, events);
+
+    AudioRoute route = m_route;
+    if (input)
+        route.input = input;
+    if (output)
+        route.output = output;
+    QPointer adapter(this);
+    auto session = std::make_shared<LiveKitMediaSession>(route, std::move(sipIdentity), std::move(events), [adapter, key] {
+        if (adapter)
+            adapter->forget(key);
+    });
+
+    // Until connecting ends, cancelling the join closes the session and leaves the room.
+    const auto connecting = std::make_shared<bool>(true);
+    std::weak_ptr<LiveKitMediaSession> weak = session;
+    cancellation.onCancel([weak, connecting] {
+        const auto s = weak.lock();
+        if (s && *connecting) {
+            QMetaObject::invokeMethod(
+                s.get(),
+                [weak] {
+                    if (const auto locked = weak.lock(); locked && locked->close())
+                        locked->disconnect();
+                },
+                Qt::QueuedConnection);
+        }
+    });
+    try {
+        co_await session->connectRoom(url, token, cancellation);
+    } catch (...) {
+        *connecting = false;
+        throw;
+    }
+    *connecting = false;
+    if (cancellation.isCancelled()) {
+        if (session->close())
+            session->disconnect();
+        throw CancelledError();
+    }
+    if (session->closed())
+        throw MediaRoomError(MediaRoomError::Kind::invalidState, u"The call has ended."_qs);
+    co_return session;
+}
+
+} // namespace ostrane

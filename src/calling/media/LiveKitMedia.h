@@ -1,0 +1,44 @@
+#pragma once
+
+#include "calling/media/MediaAdapter.h"
+#include "calling/media/MediaRoom.h"
+
+#include <QMap>
+#include <QObject>
+#include <QUuid>
+
+namespace ostrane {
+
+/// The media adapter of the whole run: joins each call's room as a LiveKitMediaSession, keeps
+/// the audio engine on while any session is open, and tells every open call about device
+/// changes. Created once by the application; main thread.
+class LiveKitMedia final : public QObject, public MediaAdapter
+{
+    Q_OBJECT
+public:
+    /// route: the capture and playback elements every call uses (the sound server's by default).
+    explicit LiveKitMedia(AudioRoute route = {}, QObject *parent = nullptr);
+
+    QCoro::Task<std::shared_ptr<MediaSession>> join(QString url, QString token, std::optional<QString> sipIdentity,
+                                                    MediaEvents events, std::optional<QString> input,
+                                                    std::optional<QString> output,
+                                                    CancellationToken cancellation = {}) override;
+
+    int sessions() const { return m_sessions; }
+    qsizetype deviceEventCount() const { return m_deviceEvents.size(); }
+    bool engineOn() const { return m_engineOn; }
+    /// The device observer's handler: every open call hears of the change.
+    void announceDevicesChanged();
+
+private:
+    void switchEngineOn();
+    void switchEngineOff();
+    void forget(const QUuid &key);
+
+    AudioRoute m_route;
+    int m_sessions = 0;
+    QMap<QUuid, MediaEvents> m_deviceEvents;
+    bool m_engineOn = false;
+};
+
+} // namespace ostrane

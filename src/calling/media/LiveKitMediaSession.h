@@ -1,0 +1,82 @@
+#pragma once
+
+#include "calling/media/MediaEvents.h"
+#include "calling/media/MediaRoom.h"
+#include "calling/media/MediaSession.h"
+#include "calling/telemetry/QualityAccumulator.h"
+#include "foundation/core/CancellationToken.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+
+namespace ostrane {
+
+/// One call's media room: joins it, publishes the microphone, follows the SIP participant's
+/// status, audio and departure, and keeps the call's quality figures. Created only by
+/// LiveKitMedia::join; driven by the coordinator; main thread.
+class LiveKitMediaSession final : public QObject,
+                                  public MediaSession,
+                                  public std::enable_shared_from_this<LiveKitMediaSession>
+{
+    Q_OBJECT
+public:
+    LiveKitMediaSession(AudioRoute route, std::optional<QString> sipIdentity, MediaEvents events,
+                        std::function<void()> onClose);
+    ~LiveKitMediaSession() override;
+
+    bool closed() const override { return m_closed; }
+    QCoro::Task<> setMuted(bool muted) override;
+    QCoro::Task<> sendDigit(QString digit) override;
+    QCoro::Task<> hold() override;
+    QCoro::Task<> resume(bool muted) override;
+    bool close() override;
+    void disconnect() override;
+    std::optional<CallQuality> qualityReport() override;
+
+    /// Connects the room and publishes the microphone; on failure the session is closed and
+    /// asked to disconnect, and the failure propagates.
+    QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation);
+
+    bool joined() const { return m_joined; }
+    bool held() const { return m_held; }
+    MediaRoom &room() { return *m_room; }
+    const QualityAccumulator &accumulator() const { return m_accumulator; }
+    QStringList measured() const { return m_measured; }
+    /// The keypad code of a digit: its place in "0123456789*#"; ValidationError otherwise.
+    static quint32 keypadDigitCode(const QString &digit);
+
+private:
+    void check(const CancellationToken &cancellation) const;
+    bool countsAsSip(const RoomParticipant &participant) const;
+    std::optional<RoomParticipant> sipParticipant() const;
+    void reportSipStatus();
+    void measure(const QString &track);
+    QCoro::Task<> setMicrophone(bool enabled);
+    QCoro::Task<> setSipAudioSubscribed(bool subscribed);
+    QCoro::Task<> runDisconnects(std::shared_ptr<LiveKitMediaSession> keep);
+
+    void onSipChanged(const RoomParticipant &participant);
+    void onParticipantLeft(const RoomParticipant &participant);
+    void onTrackSubscribed(const RoomParticipant &participant, const QString &track);
+    void onQuality(const QString &participantSid, MediaRoom::Quality quality);
+    void onReconnectStarted();
+    void onReconnectCompleted();
+    void onDisconnected(const std::optional<MediaRoomError> &error);
+
+    std::unique_ptr<MediaRoom> m_room;
+    std::optional<QString> m_sipIdentity;
+    std::optional<MediaEvents> m_events;
+    std::function<void()> m_onClose;
+    std::optional<QString> m_reported;
+    bool m_joined = false;
+    bool m_closed = false;
+    bool m_held = false;
+    int m_pendingDisconnects = 0;
+    bool m_disconnecting = false;
+    QualityAccumulator m_accumulator;
+    QStringList m_measured;
+};
+
+} // namespace ostrane

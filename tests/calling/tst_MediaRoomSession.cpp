@@ -1,0 +1,242 @@
+// The media adapter and its call sessions, on real loopback calls against the stand-in server.
+
+#include "calling/media/LiveKitMedia.h"
+#include "calling/media/LiveKitMediaSession.h"
+#include "support/Await.h"
+#include "support/media/StubMediaServer.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ostrane;
+using ostrane::test::StubMediaServer;
+
+namespace {
+
+AudioRoute testRoute()
+{
+    AudioRoute route;
+    route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
+    route.playbackElement = u"fakesink sync=false"_qs;
+    return route;
+}
+
+/// Records every callback a session makes, in order, as text.
+struct EventLog
+{
+    QStringList entries;
+    MediaEvents events()
+    {
+        MediaEvents e;
+        e.sipStatus = [this](const QString &s) { entries.append(u"status "_qs + s); };
+        e.sipLeft = [this] { entries.append(u"left"_qs); };
+        e.reconnecting = [this] { entries.append(u"reconnecting"_qs); };
+        e.reconnected = [this](bool sip) { entries.append(sip ? u"reconnected sip"_qs : u"reconnected"_qs); };
+        e.disconnected = [this](const QString &reason) { entries.append(u"disconnected "_qs + reason); };
+        e.devicesChanged = [this] { entries.append(u"devices"_qs); };
+        e.deviceMissing = [this](AudioDeviceKind kind) {
+            entries.append(kind == AudioDeviceKind::input ? u"missing input"_qs : u"missing output"_qs);
+        };
+        e.remoteAudio = [this] { entries.append(u"audio"_qs); };
+        return e;
+    }
+};
+
+} // namespace
+
+class tst_MediaRoomSession : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<StubMediaServer> m_server;
+    std::unique_ptr<LiveKitMedia> m_media;
+    EventLog m_log;
+    std::shared_ptr<MediaSession> m_session;
+
+    void joinCall(std::optional<QString> sipIdentity = std::nullopt)
+    {
+        m_server = std::make_unique<StubMediaServer>();
+        QVERIFY(m_server->listen());
+        m_server->addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"ringing"_qs}});
+        m_media = std::make_unique<LiveKitMedia>(testRoute());
+        m_session = test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs), sipIdentity,
+                                              m_log.events(), std::nullopt, std::nullopt));
+    }
+
+    LiveKitMediaSession &session() { return static_cast<LiveKitMediaSession &>(*m_session); }
+
+private Q_SLOTS:
+    void cleanup()
+    {
+        if (m_session && m_session->close())
+            m_session->disconnect();
+        m_session.reset();
+        m_media.reset();
+        m_server.reset();
+        m_log = {};
+    }
+
+    void reportsTheSipStatusOnceForEachChange()
+    {
+        joinCall();
+        QVERIFY(session().joined());
+        QTRY_VERIFY(m_log.entries.contains(u"status ringing"_qs));
+        m_server->setSipAttribute(u"sip.callStatus"_qs, u"ringing"_qs);
+        m_server->setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
+        QTRY_VERIFY(m_log.entries.contains(u"status active"_qs));
+        QCOMPARE(m_log.entries.count(u"status ringing"_qs), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.entries.contains(u"audio"_qs), 5000);
+    }
+
+    void followsOnlyTheNamedSipParticipant()
+    {
+        joinCall(u"sip-someone-else"_qs);
+        m_server->setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
+        m_server->removeSipParticipant();
+        QTest::qWait(300);
+        QVERIFY(m_log.entries.filter(u"status"_qs).isEmpty());
+        QVERIFY(!m_log.entries.contains(u"left"_qs));
+    }
+
+    void sipDepartureEndsTheCall()
+    {
+        joinCall();
+        m_server->removeSipParticipant();
+        QTRY_COMPARE(m_log.entries.count(u"left"_qs), 1);
+    }
+
+    void refusesWhatIsNotOneKeypadDigit_data()
+    {
+        QTest::addColumn<QString>("digit");
+        QTest::newRow("two digits") << u"12"_qs;
+        QTest::newRow("empty") << QString();
+        QTest::newRow("letter") << u"a"_qs;
+    }
+
+    void refusesWhatIsNotOneKeypadDigit()
+    {
+        QFETCH(QString, digit);
+        try {
+            LiveKitMediaSession::keypadDigitCode(digit);
+            QFAIL("accepted");
+        } catch (const ValidationError &error) {
+            QCOMPARE(error.message(), u"Use one keypad digit (0–9, * or #)."_qs);
+        }
+    }
+
+    void sendsTheHashKeyAsCodeEleven()
+    {
+        joinCall();
+        test::await(m_session->sendDigit(u"#"_qs));
+        QTRY_COMPARE(m_server->dtmf().size(), 1);
+        QCOMPARE(m_server->dtmf().first().code, 11u);
+        QCOMPARE(m_server->dtmf().first().digit, u"#"_qs);
+    }
+
+    void holdUnsubscribesAndResumeSubscribesAgain()
+    {
+        joinCall();
+        const QString track = m_server->sipTrackSid();
+        test::await(m_session->setMuted(true));
+        test::await(m_session->hold());
+        QVERIFY(session().held());
+        QTRY_COMPARE(m_server->subscriptions(), QStringList{track + u":0"_qs});
+        QTest::qWait(200);
+        test::await(m_session->resume(true));
+        QVERIFY(!session().held());
+        QTRY_COMPARE(m_server->subscriptions().last(), track + u":1"_qs);
+        QVERIFY(!session().room().microphoneEnabled());   // muted before the hold, still muted
+        const auto report = m_session->qualityReport();
+        QVERIFY(report.has_value());
+        QVERIFY(report->seconds.has_value());
+        QVERIFY(report->seconds->held.value_or(0) >= 0.2);
+        QVERIFY(report->sdk.has_value());
+    }
+
+    void reconnectsAndReports()
+    {
+        joinCall();
+        session().room().setReconnectDelays({0, 100});
+        m_server->dropConnection();
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.entries.contains(u"reconnected sip"_qs), 10000);
+        QCOMPARE(m_log.entries.count(u"reconnecting"_qs), 1);
+        QVERIFY(!m_session->closed());
+    }
+
+    void disconnectReasonsInSnakeCase_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("removed") << 4 << u"disconnected participant_removed"_qs;
+        QTest::newRow("room deleted") << 5 << u"disconnected room_deleted"_qs;
+        QTest::newRow("shutdown") << 3 << u"disconnected server_shutdown"_qs;
+        QTest::newRow("no reason") << 0 << u"disconnected unknown"_qs;
+    }
+
+    void disconnectReasonsInSnakeCase()
+    {
+        QFETCH(int, reason);
+        QFETCH(QString, expected);
+        joinCall();
+        m_server->disconnectClient(reason);
+        QTRY_VERIFY(m_session->closed());
+        QCOMPARE(m_log.entries.filter(u"disconnected"_qs), QStringList{expected});
+        QCOMPARE(m_media->sessions(), 0);
+    }
+
+    void operationsAfterCloseFail()
+    {
+        joinCall();
+        QVERIFY(m_session->close());
+        QVERIFY(!m_session->close());
+        try {
+            test::await(m_session->setMuted(true));
+            QFAIL("accepted");
+        } catch (const MediaRoomError &error) {
+            QCOMPARE(error.description(), u"The call has ended."_qs);
+        }
+        m_session->disconnect();
+        m_session->disconnect();
+        QTRY_VERIFY(m_server->clientLeft());
+    }
+
+    void overlappingCallsShareTheEngineAndHearDeviceChanges()
+    {
+        joinCall();
+        StubMediaServer secondServer;   // the stand-in plays one room with one client
+        QVERIFY(secondServer.listen());
+        secondServer.addSipParticipant(u"sip-call-2"_qs);
+        EventLog second;
+        auto other = test::await(m_media->join(secondServer.url().toString(), secondServer.token(u"mac"_qs), std::nullopt,
+                                               second.events(), std::nullopt, std::nullopt));
+        QCOMPARE(m_media->sessions(), 2);
+        QVERIFY(m_media->engineOn());
+        m_media->announceDevicesChanged();
+        QTRY_COMPARE(m_log.entries.count(u"devices"_qs), 1);
+        QTRY_COMPARE(second.entries.count(u"devices"_qs), 1);
+        QVERIFY(m_session->close());
+        QCOMPARE(m_media->sessions(), 1);
+        QVERIFY(m_media->engineOn());
+        QVERIFY(other->close());
+        other->disconnect();
+        QCOMPARE(m_media->sessions(), 0);
+        QCOMPARE(m_media->deviceEventCount(), 0);
+        QVERIFY(!m_media->engineOn());
+    }
+
+    void engineThatCannotStartLeavesNoSession()
+    {
+        AudioRoute route = testRoute();
+        route.captureElement = u"no-such-source"_qs;
+        LiveKitMedia media(route);
+        EventLog log;
+        QVERIFY_THROWS_EXCEPTION(MediaRoomError, test::await(media.join(u"http://127.0.0.1:9"_qs, u"t"_qs, std::nullopt,
+                                                                       log.events(), std::nullopt, std::nullopt)));
+        QCOMPARE(media.sessions(), 0);
+        QCOMPARE(media.deviceEventCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_MediaRoomSession)
+#include "tst_MediaRoomSession.moc"
