@@ -2,6 +2,7 @@
 
 #include "calling/media/MediaRoom.h"
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
 #include <QSignalSpy>
@@ -16,7 +17,7 @@ constexpr double silent = -90;
 constexpr auto sipIdentity = "sip-0a1b";
 } // namespace
 
-class tst_MediaRoomCall : public QObject
+class TestMediaRoomCall : public QObject
 {
     Q_OBJECT
 
@@ -160,5 +161,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MediaRoomCall)
+OSTRANE_TEST_MAIN(TestMediaRoomCall)
 #include "tst_MediaRoomCall.moc"

@@ -3,6 +3,7 @@
 #include "calling/media/LiveKitMedia.h"
 #include "calling/media/LiveKitMediaSession.h"
 #include "support/Await.h"
+#include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
 #include <QSignalSpy>
@@ -44,7 +45,7 @@ struct EventLog
 
 } // namespace
 
-class tst_MediaRoomSession : public QObject
+class TestMediaRoomSession : public QObject
 {
     Q_OBJECT
 
@@ -238,5 +239,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(tst_MediaRoomSession)
+OSTRANE_TEST_MAIN(TestMediaRoomSession)
 #include "tst_MediaRoomSession.moc"
