@@ -90,6 +90,34 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_log.entries.contains(u"audio"_qs), 5000);
     }
 
+    void statisticsReachTheAccumulator()
+    {
+        joinCall();
+        session().room().setStatisticsInterval(std::chrono::milliseconds(200));
+        QTRY_VERIFY_WITH_TIMEOUT(m_log.entries.contains(u"audio"_qs), 5000);
+        QCOMPARE(session().measured(), QStringList({m_server->clientTrackSid(), m_server->sipTrackSid()}));
+        const auto received = [this] { return m_session->qualityReport()->in->packets.value_or(0); };
+        const auto sent = [this] { return m_session->qualityReport()->out->packets.value_or(0); };
+        QTRY_VERIFY_WITH_TIMEOUT(received() > 10 && sent() > 10, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_session->qualityReport()->out->rtt_ms_mean.has_value(), 5000);
+
+        const CallQuality report = *m_session->qualityReport();
+        QCOMPARE(report.in->codec, u"opus"_qs);
+        QCOMPARE(report.out->codec, u"opus"_qs);
+        QVERIFY(report.in->bytes > 0 && report.out->bytes > 0);
+        QVERIFY(report.in->jitter_ms_mean.has_value());
+        QCOMPARE(report.transport->protocol, u"udp"_qs);
+        QCOMPARE(report.transport->uplink, u"udp"_qs);
+        QCOMPARE(report.transport->relay, false);
+
+        // Closing turns statistics off: nothing reaches the accumulator afterwards.
+        QVERIFY(m_session->close());
+        QVERIFY(!session().room().statisticsEnabled(m_server->clientTrackSid()));
+        const auto atClose = m_session->qualityReport();
+        QTest::qWait(500);
+        QCOMPARE(m_session->qualityReport()->in->packets, atClose->in->packets);
+    }
+
     void followsOnlyTheNamedSipParticipant()
     {
         joinCall(u"sip-someone-else"_qs);

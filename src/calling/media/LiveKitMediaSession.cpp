@@ -1,5 +1,7 @@
 #include "calling/media/LiveKitMediaSession.h"
 
+#include "calling/telemetry/InboundSample.h"
+#include "calling/telemetry/OutboundSample.h"
 #include "calling/telemetry/SnakeCased.h"
 
 #include <QDateTime>
@@ -52,6 +54,7 @@ LiveKitMediaSession::LiveKitMediaSession(AudioRoute route, std::optional<QString
     connect(room, &MediaRoom::reconnectStarted, this, &LiveKitMediaSession::onReconnectStarted, Qt::QueuedConnection);
     connect(room, &MediaRoom::reconnectCompleted, this, &LiveKitMediaSession::onReconnectCompleted, Qt::QueuedConnection);
     connect(room, &MediaRoom::disconnected, this, &LiveKitMediaSession::onDisconnected, Qt::QueuedConnection);
+    connect(room, &MediaRoom::statisticsUpdated, this, &LiveKitMediaSession::onStatistics, Qt::QueuedConnection);
 }
 
 LiveKitMediaSession::~LiveKitMediaSession() = default;
@@ -105,6 +108,7 @@ void LiveKitMediaSession::measure(const QString &track)
     if (m_closed || track.isEmpty() || m_measured.contains(track))
         return;
     m_measured.append(track);
+    m_room->setStatisticsEnabled(track, true);
 }
 
 QCoro::Task<> LiveKitMediaSession::setMicrophone(bool enabled)
@@ -227,7 +231,8 @@ bool LiveKitMediaSession::close()
         return false;
     m_closed = true;
     m_accumulator.noteStoppedMeasuring(now());
-    m_measured.clear();
+    for (const QString &track : std::exchange(m_measured, {}))
+        m_room->setStatisticsEnabled(track, false);
     QObject::disconnect(m_room.get(), nullptr, this, nullptr);   // no further room events
     if (auto onClose = std::exchange(m_onClose, {}))
         onClose();
@@ -311,6 +316,9 @@ void LiveKitMediaSession::onReconnectCompleted()
     if (m_closed)
         return;
     m_accumulator.noteReconnected(now());
+    // Our room client publishes the microphone afresh when it rejoins: measure the new track.
+    if (const auto track = m_room->microphoneTrack(); track && m_joined)
+        measure(*track);
     if (m_events && m_events->reconnected)
         m_events->reconnected(sipParticipant().has_value());
     reportSipStatus();
@@ -328,6 +336,18 @@ void LiveKitMediaSession::onDisconnected(const std::optional<MediaRoomError> &er
     close();
     if (callback)
         callback(error ? snakeCased(error->kindName()) : u"unknown"_qs);
+}
+
+void LiveKitMediaSession::onStatistics(const QString &track, const StatsReport &report)
+{
+    if (m_closed || !m_joined || !m_measured.contains(track))
+        return;
+    if (track == m_room->microphoneTrack()) {
+        if (const auto sample = OutboundSample::read(report))
+            m_accumulator.addOutbound(*sample);
+    } else if (const auto sample = InboundSample::read(report)) {
+        m_accumulator.addInbound(*sample);
+    }
 }
 
 } // namespace ostrane

@@ -64,6 +64,7 @@ private:
     void onReconnectStarted();
     void onReconnectCompleted();
     void onDisconnected(const std::optional<MediaRoomError> &error);
+    void onStatistics(const QString &track, const StatsReport &report);
 
     std::unique_ptr<MediaRoom> m_room;
     std::optional<QString> m_sipIdentity;

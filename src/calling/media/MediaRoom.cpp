@@ -3,8 +3,10 @@
 #include "calling/media/SdpMedia.h"
 #include "calling/media/SignalConnection.h"
 #include "calling/media/SignalWait.h"
+#include "calling/media/WebRtcStats.h"
 
 #include <QCoro/QCoroTimer>
+#include <QDateTime>
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -109,6 +111,8 @@ MediaRoom::MediaRoom(AudioRoute route, QObject *parent)
     : QObject(parent)
     , m_route(std::move(route))
 {
+    m_statsTimer.setInterval(1s);
+    QObject::connect(&m_statsTimer, &QTimer::timeout, this, &MediaRoom::requestStatistics);
 }
 
 MediaRoom::~MediaRoom()
@@ -158,6 +162,50 @@ void MediaRoom::setRoute(AudioRoute route)
 {
     // Streams built from now on use the new devices; running ones keep theirs until rejoined.
     m_route = std::move(route);
+}
+
+void MediaRoom::setStatisticsEnabled(const QString &trackSid, bool enabled)
+{
+    if (enabled)
+        m_statsTracks.insert(trackSid);
+    else
+        m_statsTracks.remove(trackSid);
+    if (m_statsTracks.isEmpty())
+        m_statsTimer.stop();
+    else if (!m_statsTimer.isActive())
+        m_statsTimer.start();
+}
+
+void MediaRoom::requestStatistics()
+{
+    if (!m_peers || m_state != ConnectionState::connected)
+        return;
+    bool local = false;
+    bool remote = false;
+    for (const QString &track : std::as_const(m_statsTracks)) {
+        if (track == m_micTrack)
+            local = true;
+        else if (m_trackSsrc.contains(track))
+            remote = true;
+    }
+    if (local)
+        m_peers->publisher->requestStats();
+    if (remote)
+        m_peers->subscriber->requestStats();
+}
+
+void MediaRoom::onStatistics(bool publisher, const QVariantMap &raw)
+{
+    const qint64 now = QDateTime::currentMSecsSinceEpoch() * 1000;
+    for (const QString &track : QSet(m_statsTracks)) {
+        StatsReport report;
+        if (publisher && track == m_micTrack)
+            report = WebRtcStats::trackReport(raw, WebRtcStats::Direction::sending, 0, now);
+        else if (!publisher && m_trackSsrc.contains(track))
+            report = WebRtcStats::trackReport(raw, WebRtcStats::Direction::receiving, m_trackSsrc.value(track), now);
+        if (!report.entries().isEmpty())
+            Q_EMIT statisticsUpdated(track, report);
+    }
 }
 
 QCoro::Task<> MediaRoom::connect(QUrl url, QString token)
@@ -286,6 +334,8 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
     });
     QObject::connect(subscriber, &WebRtcPeer::remoteAudio, this, &MediaRoom::onRemoteAudio);
     QObject::connect(subscriber, &WebRtcPeer::levelMeasured, this, &MediaRoom::remoteAudioLevel);
+    QObject::connect(publisher, &WebRtcPeer::statsReady, this, [this](const QVariantMap &raw) { onStatistics(true, raw); });
+    QObject::connect(subscriber, &WebRtcPeer::statsReady, this, [this](const QVariantMap &raw) { onStatistics(false, raw); });
     QObject::connect(publisher, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
     QObject::connect(subscriber, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
 }

@@ -3,12 +3,17 @@
 #include "calling/media/MediaRoomError.h"
 #include "calling/media/RoomParticipant.h"
 #include "calling/media/WebRtcPeer.h"
+#include "calling/telemetry/StatsReport.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QTimer>
 #include <QUrl>
+
+#include <chrono>
 
 #include <optional>
 
@@ -71,6 +76,12 @@ public:
     /// The ssrc of a subscribed track's received stream (0 when unknown), for statistics.
     quint32 remoteSsrc(const QString &trackSid) const;
 
+    /// Turns periodic statistics of a track on or off: the microphone track or a subscribed one.
+    void setStatisticsEnabled(const QString &trackSid, bool enabled);
+    bool statisticsEnabled(const QString &trackSid) const { return m_statsTracks.contains(trackSid); }
+    /// How often statistics are reported (about once a second); tests shorten it.
+    void setStatisticsInterval(std::chrono::milliseconds interval) { m_statsTimer.setInterval(interval); }
+
     /// Delays between rejoin attempts, milliseconds; tests shorten them.
     void setReconnectDelays(QList<int> delays) { m_reconnectDelays = std::move(delays); }
 
@@ -87,6 +98,9 @@ Q_SIGNALS:
     void disconnected(const std::optional<ostrane::MediaRoomError> &error);
     /// A level element in the playback chain measured the received audio (RMS, dBFS).
     void remoteAudioLevel(double rmsDb);
+    /// Fresh statistics of a track whose statistics are on: W3C entries of that track's stream,
+    /// its codec and the network path in use.
+    void statisticsUpdated(const QString &trackSid, const ostrane::StatsReport &report);
 
     // internal hand-offs awaited by the coroutines
     void joinAnswered();
@@ -112,6 +126,8 @@ private:
     QCoro::Task<> joinOnce();
     QString captureDescription() const;
     QString playbackDescription() const;
+    void requestStatistics();
+    void onStatistics(bool publisher, const QVariantMap &raw);
 
     AudioRoute m_route;
     QUrl m_url;
@@ -132,6 +148,8 @@ private:
     bool m_micWanted = false;
     quint32 m_dtmfSequence = 0;
     bool m_rejoining = false;
+    QSet<QString> m_statsTracks;
+    QTimer m_statsTimer;
     QList<int> m_reconnectDelays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
 };
 
