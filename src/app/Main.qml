@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Ostrane.App
 
 ApplicationWindow {
     id: window
-    objectName: "mainWindow"
+    objectName: "main"
     title: "Ostrane"
     width: 1180
     height: 760
@@ -11,10 +12,10 @@ ApplicationWindow {
     minimumHeight: 560
     visible: true
 
-    Label {
-        objectName: "placeholderRoot"
-        anchors.centerIn: parent
-        text: "Ostrane"
-        textFormat: Text.PlainText
+    required property WindowEnvironment environment
+
+    RootView {
+        anchors.fill: parent
+        environment: window.environment
     }
 }

@@ -1,9 +1,12 @@
 #include "app/AppStartup.h"
+#include "app/entry/DunmarraMacApp.h"
+#include "app/entry/MacDelegate.h"
+#include "foundation/core/BundleInfo.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/keychain/SecretServiceKeychain.h"
 #include "ui/style/Palette.h"
 
 #include <QApplication>
-#include <QQmlApplicationEngine>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
@@ -21,10 +24,11 @@ int main(int argc, char *argv[])
     ostrane::DesktopAppearance desktopAppearance;
     ostrane::Palette::followDesktop(&desktopAppearance);
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/")); // where the areas' QML modules live
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(1); },
-                     Qt::QueuedConnection);
-    engine.load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
+    const ostrane::BundleInfo bundle = ostrane::BundleInfo::load();
+    ostrane::DunmarraMacApp ostraneApp(std::make_unique<ostrane::MacDelegate>(
+        std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));
+    if (!ostraneApp.showWindow())
+        return 1;
+    ostraneApp.delegate()->applicationDidFinishLaunching();
     return QApplication::exec();
 }

@@ -15,16 +15,12 @@ Rectangle {
         height: root.height
     }
 
-    Image {
+    VectorImage {
         source: "qrc:/Ostrane/App/images/StartupLogo.svg"
         width: layout.logoSide
         height: layout.logoSide
         x: layout.logoCentre.x - width / 2
         y: layout.logoCentre.y - height / 2
-        sourceSize: Qt.size(256, 256)
-        fillMode: Image.PreserveAspectFit
-        smooth: true
-        mipmap: true
         Accessible.ignored: true
     }
 

@@ -1,0 +1,144 @@
+#include "app/entry/DunmarraMacApp.h"
+
+#include "app/entry/MacDelegate.h"
+#include "app/entry/WindowEnvironment.h"
+#include "calling/timing/MainScheduler.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/ServiceStatus.h"
+#include "foundation/core/BundleInfo.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QQuickWindow>
+#include <QSystemTrayIcon>
+
+Q_LOGGING_CATEGORY(lcApp, "ostrane.app.application")
+
+namespace ostrane {
+
+namespace {
+
+WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *toasts)
+{
+    const BundleInfo bundle = BundleInfo::load();
+    return {
+        .session = delegate->session(),
+        .toasts = toasts,
+        .appUpdate = AppUpdate::shared(),
+        .serviceStatus = ServiceStatus::shared(),
+        .apiBaseURL = bundle.apiBaseURL(),
+        .linkDomain = bundle.linkDomain(),
+    };
+}
+
+} // namespace
+
+DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *parent)
+    : QObject(parent)
+    , m_delegate(std::move(delegate))
+    , m_toasts(std::make_unique<MacToasts>())
+    , m_environment(new WindowEnvironment(environmentObjects(m_delegate.get(), m_toasts.get()),
+                                          std::make_shared<MainScheduler>(), this))
+{
+    createMenuBarItem();
+    // Without a menu-bar item nothing could bring a closed window back: closing it quits.
+    QGuiApplication::setQuitOnLastWindowClosed(!m_menuBarItem
+                                               || MacDelegate::applicationShouldTerminateAfterLastWindowClosed());
+}
+
+DunmarraMacApp::~DunmarraMacApp()
+{
+    disconnect(m_identityWatch);
+    m_engine.reset();
+}
+
+bool DunmarraMacApp::showWindow()
+{
+    if (!m_window)
+        windowContent();
+    if (!m_window)
+        return false;
+    m_window->show();
+    m_window->raise();
+    m_window->requestActivate();
+    return true;
+}
+
+void DunmarraMacApp::windowContent()
+{
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/")); // where the areas' QML modules live
+    m_engine->setInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment)}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
+    const QList<QObject *> roots = m_engine->rootObjects();
+    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
+    if (!m_window) {
+        qCCritical(lcApp) << "the main window could not be made";
+        m_engine.reset();
+        return;
+    }
+    connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible)
+            windowClosed();
+    });
+
+    QuorvelSession *session = m_delegate->session();
+    QCoro::connect(restoreTask(), this, [] {});
+    QCoro::connect(sessionTask(), this, [] {});
+    m_identityWatch = connect(session, &QuorvelSession::identityChanged, this,
+                              [this] { QCoro::connect(sessionTask(), this, [] {}); });
+}
+
+void DunmarraMacApp::windowClosed()
+{
+    // Closing the window ends its content and its tasks; opening it again starts both anew.
+    disconnect(m_identityWatch);
+    if (m_engine)
+        m_engine.release()->deleteLater();
+    m_window = nullptr;
+}
+
+QCoro::Task<> DunmarraMacApp::restoreTask()
+{
+    QPointer self(this);
+    co_await m_delegate->session()->restore();
+    if (!self)
+        co_return;
+}
+
+QCoro::Task<> DunmarraMacApp::sessionTask()
+{
+    // The signed-in user's services start here, and stop for nobody, as they join the app;
+    // either way the toast of the earlier state goes.
+    dismissToast();
+    co_return;
+}
+
+void DunmarraMacApp::dismissToast()
+{
+    m_toasts->setCurrent(std::nullopt);
+}
+
+void DunmarraMacApp::createMenuBarItem()
+{
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_menuBarItem = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
+    m_menuBarItem->setToolTip(QStringLiteral("Ostrane"));
+    m_menu = std::make_unique<QMenu>();
+    QMenu *menu = m_menu.get();
+    connect(menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this, [this] { showWindow(); });
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("Quit Ostrane")), &QAction::triggered, this, [this] {
+        if (m_delegate->applicationShouldTerminate())
+            QCoreApplication::quit();
+    });
+    m_menuBarItem->setContextMenu(menu);
+    m_menuBarItem->show();
+}
+
+} // namespace ostrane

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QQuickWindow>
+#include <QObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace ostrane {
+
+class MacDelegate;
+class MacToasts;
+class WindowEnvironment;
+
+/// The application: its delegate with the long-lived objects, the one toast model, the main
+/// window (title "Ostrane", identifier "main") with its content and tasks, and the menu-bar
+/// item. Main thread.
+class DunmarraMacApp : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *parent = nullptr);
+    ~DunmarraMacApp() override;
+
+    MacDelegate *delegate() const { return m_delegate.get(); }
+    MacToasts *toasts() const { return m_toasts.get(); }
+    WindowEnvironment *environment() const { return m_environment; }
+    /// The main window while it is open.
+    QQuickWindow *window() const { return m_window; }
+
+    /// Shows the main window, building its content anew when it was closed; false when its
+    /// content could not be made.
+    bool showWindow();
+
+    /// At each opening of the window: restores the saved session.
+    QCoro::Task<> restoreTask();
+    /// At each opening of the window and whenever the session's identity changes: starts or
+    /// stops what belongs to the signed-in user.
+    QCoro::Task<> sessionTask();
+
+private:
+    void windowContent();
+    void windowClosed();
+    void createMenuBarItem();
+    void dismissToast();
+
+    std::unique_ptr<MacDelegate> m_delegate;
+    std::unique_ptr<MacToasts> m_toasts;
+    WindowEnvironment *m_environment;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QPointer<QQuickWindow> m_window;
+    std::unique_ptr<QMenu> m_menu;
+    QSystemTrayIcon *m_menuBarItem = nullptr;
+    QMetaObject::Connection m_identityWatch;
+};
+
+} // namespace ostrane

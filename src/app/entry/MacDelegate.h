@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace ostrane {
+
+class KeychainStore;
+class QuorvelSession;
+
+/// The application's delegate: creates the long-lived objects once, in a fixed order (the
+/// session first), wires them to each other, and keeps them for the whole run. Views reach them
+/// through the window environment; none is ever made again. Main thread.
+///
+/// Objects of later subsystems (the call coordinator, the shell, the stores) join here in the
+/// order the session is followed by, each created and wired in its own step.
+class MacDelegate : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// keychain: where the session keeps its item (the desktop's Secret Service in the app).
+    /// reverseDomain: the maker's namespace of keychain services (the bundle's).
+    MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString &reverseDomain, QObject *parent = nullptr);
+    ~MacDelegate() override;
+
+    QuorvelSession *session() const { return m_session.get(); }
+
+    /// After the window and the menu-bar item exist.
+    void applicationDidFinishLaunching();
+    /// Whether quitting may go ahead now. Nothing can be live yet, so it always may.
+    bool applicationShouldTerminate();
+    /// The app stays with its menu-bar item when its window closes.
+    static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
+
+private:
+    std::shared_ptr<KeychainStore> m_keychain;
+    std::unique_ptr<QuorvelSession> m_session;
+};
+
+} // namespace ostrane

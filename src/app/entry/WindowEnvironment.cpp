@@ -1,0 +1,53 @@
+#include "app/entry/WindowEnvironment.h"
+
+#include "app/root/RootActions.h"
+#include "app/root/RootViewState.h"
+#include "calling/timing/SyncScheduler.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/ServiceStatus.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+
+namespace ostrane {
+
+WindowEnvironment::WindowEnvironment(Objects objects, std::shared_ptr<SyncScheduler> scheduler, QObject *parent)
+    : QObject(parent)
+    , m_objects(std::move(objects))
+    , m_scheduler(std::move(scheduler))
+    , m_rootState(new RootViewState(this))
+    , m_actions(new RootActions(m_objects.session, m_objects.appUpdate, this))
+{
+    followGateInputs();
+}
+
+WindowEnvironment::~WindowEnvironment() = default;
+
+void WindowEnvironment::followGateInputs()
+{
+    QuorvelSession *session = m_objects.session;
+    RootViewState *state = m_rootState;
+    const auto user = [session, state] { state->setUser(session->user()); };
+    const auto restoring = [session, state] { state->setRestoring(session->restoring()); };
+    const auto identity = [session, state] { state->setIdentity(session->identity()); };
+    const auto finishOnWeb = [session, state] {
+        const auto step = session->finishOnWeb();
+        state->setFinishOnWeb(step.has_value(), step ? step->url.value_or(QUrl()) : QUrl());
+    };
+    connect(session, &QuorvelSession::userChanged, state, user);
+    connect(session, &QuorvelSession::restoringChanged, state, restoring);
+    connect(session, &QuorvelSession::identityChanged, state, identity);
+    connect(session, &QuorvelSession::finishOnWebChanged, state, finishOnWeb);
+    user();
+    restoring();
+    identity();
+    finishOnWeb();
+
+    // No call can be live before calling exists, so a required update always blocks.
+    if (AppUpdate *update = m_objects.appUpdate) {
+        const auto blocks = [update, state] { state->setUpdateBlocks(update->strength() == AppUpdate::Strength::required); };
+        connect(update, &AppUpdate::verdictChanged, state, blocks);
+        blocks();
+    }
+}
+
+} // namespace ostrane

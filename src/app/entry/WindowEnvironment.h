@@ -1,0 +1,72 @@
+#pragma once
+
+#include "app/root/RootActions.h"
+#include "app/root/RootViewState.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/ServiceStatus.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace ostrane {
+
+class SyncScheduler;
+
+/// Everything the main window's views reach: the application's long-lived objects (made by the
+/// delegate; never made again by a view) and the root view's own state. Handed to the window
+/// as its one initial property. Main thread.
+class WindowEnvironment : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the application for its window")
+    Q_PROPERTY(ostrane::QuorvelSession *session READ session CONSTANT)
+    Q_PROPERTY(ostrane::MacToasts *toasts READ toasts CONSTANT)
+    Q_PROPERTY(ostrane::AppUpdate *appUpdate READ appUpdate CONSTANT)
+    Q_PROPERTY(ostrane::ServiceStatus *serviceStatus READ serviceStatus CONSTANT)
+    Q_PROPERTY(ostrane::RootViewState *rootState READ rootState CONSTANT)
+    Q_PROPERTY(ostrane::RootActions *actions READ actions CONSTANT)
+    /// The API base address of the bundle, read once at launch.
+    Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
+    /// The domain of the provider's web site, for links into it.
+    Q_PROPERTY(QString linkDomain READ linkDomain CONSTANT)
+
+public:
+    struct Objects {
+        QuorvelSession *session = nullptr;
+        MacToasts *toasts = nullptr;
+        AppUpdate *appUpdate = nullptr;
+        ServiceStatus *serviceStatus = nullptr;
+        QString apiBaseURL;
+        QString linkDomain;
+    };
+
+    explicit WindowEnvironment(Objects objects, std::shared_ptr<SyncScheduler> scheduler, QObject *parent = nullptr);
+    ~WindowEnvironment() override;
+
+    QuorvelSession *session() const { return m_objects.session; }
+    MacToasts *toasts() const { return m_objects.toasts; }
+    AppUpdate *appUpdate() const { return m_objects.appUpdate; }
+    ServiceStatus *serviceStatus() const { return m_objects.serviceStatus; }
+    RootViewState *rootState() const { return m_rootState; }
+    RootActions *actions() const { return m_actions; }
+    QString apiBaseURL() const { return m_objects.apiBaseURL; }
+    QString linkDomain() const { return m_objects.linkDomain; }
+    /// The timer service of the views' periodic work (the update re-check).
+    SyncScheduler *scheduler() const { return m_scheduler.get(); }
+
+private:
+    /// Feeds the gates from the session and the update verdict, now and on every change.
+    void followGateInputs();
+
+    Objects m_objects;
+    std::shared_ptr<SyncScheduler> m_scheduler;
+    RootViewState *m_rootState;
+    RootActions *m_actions;
+};
+
+} // namespace ostrane

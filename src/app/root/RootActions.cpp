@@ -1,0 +1,74 @@
+#include "app/root/RootActions.h"
+
+#include "foundation/api/AppUpdate.h"
+#include "foundation/session/QuorvelSession.h"
+
+#include <QDesktopServices>
+#include <QLoggingCategory>
+
+#include <QCoro/QCoroTask>
+
+Q_LOGGING_CATEGORY(lcRootActions, "ostrane.app.rootactions")
+
+namespace ostrane {
+
+namespace {
+
+QCoro::Task<> signOutQuietly(QPointer<QuorvelSession> session)
+{
+    try {
+        co_await session->signOut();
+    } catch (const std::exception &) {
+        // The notice shows no outcome: it stays until the session has no user.
+        qCInfo(lcRootActions) << "sign-out from the account notice failed";
+    }
+}
+
+} // namespace
+
+RootActions::RootActions(QuorvelSession *session, AppUpdate *appUpdate, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_appUpdate(appUpdate)
+    , m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
+{
+    if (appUpdate)
+        connect(appUpdate, &AppUpdate::verdictChanged, this, &RootActions::canUpdateChanged);
+}
+
+bool RootActions::canUpdate() const
+{
+    return m_appUpdate && m_appUpdate->link().isValid();
+}
+
+void RootActions::leaveFinishOnWeb()
+{
+    if (m_session)
+        m_session->setFinishOnWeb(std::nullopt);
+}
+
+void RootActions::signOut()
+{
+    if (m_session)
+        QCoro::connect(signOutQuietly(m_session), m_session.data(), [] {});
+}
+
+void RootActions::update()
+{
+    if (canUpdate())
+        openExternally(m_appUpdate->link());
+}
+
+void RootActions::later()
+{
+    if (m_appUpdate)
+        m_appUpdate->setLater(true);
+}
+
+void RootActions::openExternally(const QUrl &url)
+{
+    if (url.scheme() == u"https" && !url.host().isEmpty())
+        m_openUrl(url);
+}
+
+} // namespace ostrane

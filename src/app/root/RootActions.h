@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/api/AppUpdate.h"
+#include "foundation/session/QuorvelSession.h"
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace ostrane {
+
+
+/// What the root view's buttons do: leave the finish-on-the-web step, sign out from the account
+/// notice, update, postpone the update offer, open a web page. Held by the window environment.
+/// Main thread.
+class RootActions : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the window environment")
+    /// Whether "Update" has something to do: a link in the server's verdict.
+    Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY canUpdateChanged)
+
+public:
+    /// Opens a web address in the person's browser; tests record it instead.
+    using UrlOpener = std::function<void(const QUrl &)>;
+
+    RootActions(QuorvelSession *session, AppUpdate *appUpdate, QObject *parent = nullptr);
+
+    void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
+
+    bool canUpdate() const;
+
+    /// "Sign out" on the finish-on-the-web gate: forgets the step, sends nothing.
+    Q_INVOKABLE void leaveFinishOnWeb();
+    /// "Sign out" on the account notice: signs out in the background; a failure shows nothing.
+    Q_INVOKABLE void signOut();
+    /// "Update": opens the verdict's link, when there is one.
+    Q_INVOKABLE void update();
+    /// "Later": hides the update offer for the rest of the run.
+    Q_INVOKABLE void later();
+    /// Opens an https page; any other address is ignored.
+    Q_INVOKABLE void openExternally(const QUrl &url);
+
+Q_SIGNALS:
+    void canUpdateChanged();
+
+private:
+    QPointer<QuorvelSession> m_session;
+    QPointer<AppUpdate> m_appUpdate;
+    UrlOpener m_openUrl;
+};
+
+} // namespace ostrane

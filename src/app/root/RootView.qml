@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.App
+
+// The main window's content: the service notice and the update offer above the screen the
+// gates choose, the toast over everything.
+Item {
+    id: root
+
+    required property WindowEnvironment environment
+    readonly property RootViewState gates: environment.rootState
+
+    FrameBackground {
+        anchors.fill: parent
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ServiceStatusBar {
+            Layout.fillWidth: true
+            visible: root.environment.serviceStatus.hasNotice
+            words: root.environment.serviceStatus.words
+        }
+        AppUpdateBar {
+            Layout.fillWidth: true
+            visible: root.environment.appUpdate.showsBanner
+            actions: root.environment.actions
+            note: root.environment.appUpdate.note
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // One delegate per content key: another screen, or the main window of another
+            // signed-in state, is built anew rather than updated.
+            Repeater {
+                model: [root.gates.contentKey]
+                delegate: Loader {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    sourceComponent: [updateBlock, startup, signIn, finishOnWeb, mainWindow, accountGate][root.gates.screen]
+                    onLoaded: root.gates.noteShown(item.objectName)
+                }
+            }
+        }
+    }
+
+    ToastOverlay {
+        anchors.fill: parent
+        toasts: root.environment.toasts
+    }
+
+    Component {
+        id: updateBlock
+        AppUpdateBlock {
+            environment: root.environment
+        }
+    }
+    Component {
+        id: startup
+        MacStartupView {}
+    }
+    Component {
+        id: signIn
+        SignInView {
+            session: root.environment.session
+            server: root.environment.apiBaseURL
+            linkDomain: root.environment.linkDomain
+        }
+    }
+    Component {
+        id: finishOnWeb
+        FinishOnWebGate {
+            actions: root.environment.actions
+            url: root.gates.finishOnWebUrl
+        }
+    }
+    Component {
+        id: mainWindow
+        MainPlaceholder {
+            gates: root.gates
+        }
+    }
+    Component {
+        id: accountGate
+        AccountGate {
+            actions: root.environment.actions
+        }
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QQuickPaintedItem>
+#include <QSvgRenderer>
+#include <QUrl>
+#include <QtQmlIntegration>
+
+namespace ostrane {
+
+/// A vector picture from the application's resources, drawn at the item's size with its
+/// proportions kept. Painting it directly keeps the picture out of the image cache, whose
+/// textures outlive the window that drew them.
+class VectorImage : public QQuickPaintedItem
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+
+public:
+    explicit VectorImage(QQuickItem *parent = nullptr);
+
+    QUrl source() const { return m_source; }
+    void setSource(const QUrl &source);
+
+    void paint(QPainter *painter) override;
+
+Q_SIGNALS:
+    void sourceChanged();
+
+private:
+    QUrl m_source;
+    QSvgRenderer m_renderer;
+};
+
+} // namespace ostrane

@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.App
+
+// Stands in for the main window while a login must first be set up on the web.
+SignInCanvas {
+    id: root
+    objectName: "finishOnWebGate"
+
+    required property RootActions actions
+    // The page to finish on; empty when the session knows none.
+    required property url url
+    readonly property bool hasPage: url.toString() !== ""
+
+    Accessible.role: Accessible.Grouping
+    Accessible.name: SignInTexts.finishOnWebTitle
+
+    SignInCard {
+        contentItem: ColumnLayout {
+            spacing: 16
+
+            Symbol {
+                Layout.alignment: Qt.AlignHCenter
+                name: "safari"
+                size: 40
+                color: MacStyle.secondary
+            }
+            GateTitle {
+                text: SignInTexts.finishOnWebTitle
+            }
+            GateMessage {
+                text: SignInTexts.finishOnWebExplanation(root.hasPage)
+            }
+            PillButton {
+                objectName: "finishOnWeb"
+                Layout.alignment: Qt.AlignHCenter
+                visible: root.hasPage
+                kind: PillButtonStyle.Primary
+                text: SignInTexts.openWebSite
+                onClicked: root.actions.openExternally(root.url)
+            }
+            PillButton {
+                objectName: "signOut"
+                Layout.alignment: Qt.AlignHCenter
+                kind: PillButtonStyle.Secondary
+                text: SignInTexts.signOut
+                onClicked: root.actions.leaveFinishOnWeb()
+            }
+        }
+    }
+}

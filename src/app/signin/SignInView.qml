@@ -1,0 +1,192 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Foundation
+import Ostrane.App
+
+// The sign-in screen: the login form, or the account list of a login with several accounts,
+// with the reason of a failed sign-in and the offer to retry a saved session.
+SignInCanvas {
+    id: root
+    objectName: "signInScreen"
+
+    required property QuorvelSession session
+    required property string server
+    required property string linkDomain
+
+    SignInForm {
+        id: form
+        session: root.session
+        server: root.server
+        linkDomain: root.linkDomain
+        Component.onCompleted: focusedField = SignInForm.Username
+        onFocusedFieldChanged: {
+            if (focusedField === SignInForm.Username)
+                usernameField.forceActiveFocus()
+            else if (focusedField === SignInForm.Password)
+                passwordField.forceActiveFocus()
+        }
+    }
+
+    AppMark {
+        anchors.horizontalCenter: parent.horizontalCenter
+    }
+
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: card.width
+        spacing: 6
+
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: SignInTexts.title
+            textFormat: Text.PlainText
+            font: TypeScale.system(26, Font.Bold)
+            color: MacStyle.text
+        }
+        Text {
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            text: SignInTexts.tagline
+            textFormat: Text.PlainText
+            font: TypeScale.bodyFont
+            color: MacStyle.secondary
+        }
+    }
+
+    SignInCard {
+        id: card
+        anchors.horizontalCenter: parent.horizontalCenter
+
+        contentItem: ColumnLayout {
+            spacing: 12
+
+            // The account choice of a login with several accounts.
+            Text {
+                visible: form.hasChoices
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: SignInTexts.chooseAccount
+                textFormat: Text.PlainText
+                font: TypeScale.bodyFont
+                color: MacStyle.text
+            }
+            Repeater {
+                model: form.hasChoices ? form.choices : []
+                delegate: PillButton {
+                    required property var modelData
+                    required property int index
+                    objectName: "account_" + modelData.tenantId
+                    Layout.fillWidth: true
+                    kind: PillButtonStyle.Secondary
+                    text: modelData.name
+                    enabled: !form.busy
+                    onClicked: form.choose(modelData.tenantId)
+                    // The form the keyboard was in is gone: the list takes the focus.
+                    Component.onCompleted: if (index === 0) forceActiveFocus()
+                }
+            }
+            PillButton {
+                objectName: "useAnotherLogin"
+                visible: form.hasChoices
+                kind: PillButtonStyle.Soft
+                text: SignInTexts.useAnotherLogin
+                onClicked: form.useAnotherLogin()
+            }
+
+            // The credentials form.
+            InputCapsule {
+                visible: !form.hasChoices
+                Layout.fillWidth: true
+                Layout.preferredHeight: 30
+                symbol: "person"
+
+                PlainTextField {
+                    id: usernameField
+                    objectName: "username"
+                    placeholderText: SignInTexts.usernamePlaceholder
+                    text: form.username
+                    inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                    Accessible.name: SignInTexts.usernamePlaceholder
+                    onTextEdited: form.username = text
+                    onAccepted: form.acceptUsername()
+                    onActiveFocusChanged: if (activeFocus) form.focusedField = SignInForm.Username
+                }
+            }
+            InputCapsule {
+                visible: !form.hasChoices
+                Layout.fillWidth: true
+                Layout.preferredHeight: 30
+                symbol: "lock"
+
+                PlainTextField {
+                    id: passwordField
+                    objectName: "password"
+                    placeholderText: SignInTexts.passwordPlaceholder
+                    text: form.password
+                    echoMode: TextInput.Password
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText
+                    Accessible.name: SignInTexts.passwordPlaceholder
+                    onTextEdited: form.password = text
+                    onAccepted: form.acceptPassword()
+                    onActiveFocusChanged: if (activeFocus) form.focusedField = SignInForm.Password
+                }
+            }
+            PillButton {
+                objectName: "signIn"
+                visible: !form.hasChoices
+                Layout.fillWidth: true
+                kind: PillButtonStyle.Primary
+                enabled: form.canSubmit
+                text: form.busy ? "" : SignInTexts.signIn
+                Accessible.name: SignInTexts.signIn
+                onClicked: form.submit()
+
+                BusyIndicator {
+                    anchors.centerIn: parent
+                    width: 16
+                    height: 16
+                    visible: form.busy
+                    running: form.busy
+                }
+            }
+            Text {
+                objectName: "forgotPassword"
+                visible: !form.hasChoices && form.forgotPasswordLink.toString() !== ""
+                Layout.alignment: Qt.AlignHCenter
+                text: SignInTexts.forgotPassword
+                textFormat: Text.PlainText
+                font: TypeScale.system(12)
+                color: MacStyle.accent
+                Accessible.role: Accessible.Link
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: Qt.openUrlExternally(form.forgotPasswordLink)
+                }
+            }
+
+            Text {
+                objectName: "signInError"
+                visible: form.errorText !== ""
+                Layout.fillWidth: true
+                wrapMode: Text.Wrap
+                text: form.errorText
+                textFormat: Text.PlainText
+                font: TypeScale.system(12)
+                color: MacStyle.danger
+            }
+            PillButton {
+                objectName: "retrySavedSession"
+                visible: form.canRetryRestore
+                kind: PillButtonStyle.Soft
+                text: SignInTexts.retrySavedSession
+                onClicked: form.retrySavedSession()
+            }
+        }
+    }
+}

@@ -1,0 +1,366 @@
+#include "app/entry/WindowEnvironment.h"
+#include "app/root/RootActions.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/ServiceStatus.h"
+#include "foundation/keychain/MemoryKeychain.h"
+#include "foundation/records/SessionRecord.h"
+#include "foundation/session/QuorvelSession.h"
+#include "support/StubApiServer.h"
+#include "support/calling/ManualScheduler.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QJsonObject>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+#include <QSslConfiguration>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+QuorvelUser user(QString type, AccountKind kind, std::optional<QList<QString>> services)
+{
+    QuorvelUser u;
+    u.user_id = QStringLiteral("u-1");
+    u.user_type = std::move(type);
+    u.person_name = QStringLiteral("Ana Lima");
+    u.tenant.id = QStringLiteral("t-1");
+    u.tenant.kind = kind;
+    u.tenant.name = QStringLiteral("Harbour Dental");
+    u.tenant.active_services = std::move(services);
+    u.partner.name = QStringLiteral("Northwind Voice");
+    return u;
+}
+
+SessionRecord record(const StubApiServer &server, const QString &token)
+{
+    return {server.baseUrl().toString(), token, QStringLiteral("2099-01-01T00:00:00Z")};
+}
+
+} // namespace
+
+/// The real main window offscreen, with a real session, update verdict and notice: which screen
+/// the gates show, the gates' buttons, the notice bars and the blocking update card.
+class TestRootView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void launchShowsStartupThenSignIn();
+    void gatesFollowTheSession_data();
+    void gatesFollowTheSession();
+    void finishOnWebSignOutSendsNothing();
+    void mainWindowIsBuiltAnewPerSignIn();
+    void noticeBarsSitAboveTheContent();
+    void accountGateSignsOutQuietly_data();
+    void accountGateSignsOutQuietly();
+    void requiredUpdateBlocksAndRechecksUntilLifted();
+
+private:
+    QQuickItem *shown(const QString &objectName) const;
+    void click(const QString &objectName);
+    void load(AppUpdate *appUpdate, QString apiBaseURL = {});
+
+    QTemporaryDir m_settingsDir;
+    std::unique_ptr<StubApiServer> m_server;
+    std::shared_ptr<MemoryKeychain> m_keychain;
+    std::unique_ptr<QuorvelSession> m_session;
+    std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<AppUpdate> m_ownUpdate;
+    std::unique_ptr<ServiceStatus> m_serviceStatus;
+    std::shared_ptr<ManualScheduler> m_scheduler;
+    std::unique_ptr<WindowEnvironment> m_environment;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QList<QQmlError> m_warnings;
+};
+
+void TestRootView::init()
+{
+    m_server = std::make_unique<StubApiServer>();
+    QVERIFY(m_server->start());
+    m_keychain = std::make_shared<MemoryKeychain>();
+    m_session = std::make_unique<QuorvelSession>(QuorvelSession::Options{.allowLocalHTTP = true}, m_keychain);
+    m_toasts = std::make_unique<MacToasts>();
+    m_ownUpdate = std::make_unique<AppUpdate>(
+        std::nullopt, std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat));
+    m_serviceStatus = std::make_unique<ServiceStatus>();
+    m_scheduler = std::make_shared<ManualScheduler>();
+    m_warnings.clear();
+}
+
+void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL)
+{
+    if (apiBaseURL.isEmpty())
+        apiBaseURL = m_server->baseUrl().toString();
+    m_environment = std::make_unique<WindowEnvironment>(
+        WindowEnvironment::Objects{.session = m_session.get(),
+                                   .toasts = m_toasts.get(),
+                                   .appUpdate = appUpdate,
+                                   .serviceStatus = m_serviceStatus.get(),
+                                   .apiBaseURL = apiBaseURL,
+                                   .linkDomain = QStringLiteral("example.test")},
+        m_scheduler);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    m_engine->setInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestRootView::cleanup()
+{
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString()));
+    if (m_engine)
+        disconnect(m_engine.get(), nullptr, this, nullptr); // what the teardown says is no finding
+    delete m_window; // while the objects it shows still exist
+    m_window = nullptr;
+    m_engine.reset();
+    m_environment.reset();
+    m_session.reset();
+    m_server.reset();
+}
+
+QQuickItem *TestRootView::shown(const QString &objectName) const
+{
+    // The visual tree: content made by a Repeater or a Loader is not always a QObject child.
+    QList<QQuickItem *> pending{m_window->contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->objectName() == objectName)
+            return item;
+        pending += item->childItems();
+    }
+    return nullptr;
+}
+
+void TestRootView::click(const QString &objectName)
+{
+    QQuickItem *item = shown(objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    QVERIFY(item->isEnabled());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void TestRootView::launchShowsStartupThenSignIn()
+{
+    load(m_ownUpdate.get());
+    QVERIFY(shown(QStringLiteral("startupScreen")));
+    QVERIFY(shown(QStringLiteral("startupProgress")));
+    QVERIFY(!shown(QStringLiteral("signInScreen")));
+
+    m_session->setRestoring(false);
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    QVERIFY(!shown(QStringLiteral("startupScreen")));
+    // The focus starts in the username field; "Sign in" waits for both fields.
+    QTRY_VERIFY(shown(QStringLiteral("username"))->hasActiveFocus());
+    QVERIFY(!shown(QStringLiteral("signIn"))->isEnabled());
+    QVERIFY(shown(QStringLiteral("forgotPassword")));
+    QVERIFY(!shown(QStringLiteral("signInError")));
+    QVERIFY(!shown(QStringLiteral("retrySavedSession")));
+
+    // A session lost elsewhere shows its text at once, with the retry offer under it.
+    m_session->setError(QStringLiteral("Unlock your device to restore your session."));
+    m_session->setCanRetryRestore(true);
+    QTRY_VERIFY(shown(QStringLiteral("signInError")));
+    QCOMPARE(shown(QStringLiteral("signInError"))->property("text").toString(),
+             QStringLiteral("Unlock your device to restore your session."));
+    QVERIFY(shown(QStringLiteral("retrySavedSession")));
+    QTRY_VERIFY(shown(QStringLiteral("retrySavedSession"))->y() > shown(QStringLiteral("signInError"))->y());
+}
+
+void TestRootView::gatesFollowTheSession_data()
+{
+    QTest::addColumn<std::optional<QuorvelUser>>("signedIn");
+    QTest::addColumn<QString>("finishOnWeb"); // "-" for no step, "" for a step without a page
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<QStringList>("buttons");
+
+    const std::optional<QuorvelUser> nobody;
+    QTest::newRow("finish on web with a page")
+        << nobody << QStringLiteral("https://web.example.test/") << QStringLiteral("finishOnWebGate")
+        << QStringList{QStringLiteral("finishOnWeb"), QStringLiteral("signOut")};
+    QTest::newRow("finish on web without a page")
+        << nobody << QString() << QStringLiteral("finishOnWebGate") << QStringList{QStringLiteral("signOut")};
+    QTest::newRow("business with the phone service")
+        << std::optional(user(QStringLiteral("tenant"), AccountKind::business, std::nullopt)) << QStringLiteral("-")
+        << QStringLiteral("mainWindow") << QStringList{};
+    QTest::newRow("residential") << std::optional(user(QStringLiteral("tenant"), AccountKind::residential, std::nullopt))
+                                 << QStringLiteral("-") << QStringLiteral("accountGate")
+                                 << QStringList{QStringLiteral("signOut")};
+    QTest::newRow("business without the phone service")
+        << std::optional(user(QStringLiteral("tenant"), AccountKind::business, QList<QString>{QStringLiteral("messaging")}))
+        << QStringLiteral("-") << QStringLiteral("accountGate") << QStringList{QStringLiteral("signOut")};
+}
+
+void TestRootView::gatesFollowTheSession()
+{
+    QFETCH(std::optional<QuorvelUser>, signedIn);
+    QFETCH(QString, finishOnWeb);
+    QFETCH(QString, screen);
+    QFETCH(QStringList, buttons);
+
+    load(m_ownUpdate.get());
+    if (finishOnWeb != u"-")
+        m_session->setFinishOnWeb(QuorvelSession::FinishOnWeb{
+            finishOnWeb.isEmpty() ? std::nullopt : std::optional(QUrl(finishOnWeb))});
+    if (signedIn)
+        m_session->adopt(record(*m_server, QStringLiteral("tok")), *signedIn);
+    else
+        m_session->setRestoring(false);
+
+    QTRY_VERIFY(shown(screen));
+    for (const QString &other : {u"startupScreen"_qs, u"signInScreen"_qs, u"finishOnWebGate"_qs, u"mainWindow"_qs,
+                                 u"accountGate"_qs}) {
+        if (other != screen)
+            QVERIFY2(!shown(other), qPrintable(other));
+    }
+    for (const QString &button : {u"finishOnWeb"_qs, u"signOut"_qs})
+        QCOMPARE(shown(button) != nullptr, buttons.contains(button));
+}
+
+void TestRootView::finishOnWebSignOutSendsNothing()
+{
+    load(m_ownUpdate.get());
+    m_session->setRestoring(false);
+    m_session->setFinishOnWeb(QuorvelSession::FinishOnWeb{});
+    QTRY_VERIFY(shown(QStringLiteral("finishOnWebGate")));
+
+    click(QStringLiteral("signOut"));
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    QVERIFY(!m_session->hasFinishOnWeb());
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestRootView::mainWindowIsBuiltAnewPerSignIn()
+{
+    load(m_ownUpdate.get());
+    const QuorvelUser served = user(QStringLiteral("tenant"), AccountKind::business, std::nullopt);
+    m_session->adopt(record(*m_server, QStringLiteral("first")), served);
+    QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
+    QPointer<QQuickItem> first = shown(QStringLiteral("mainWindow"));
+    QCOMPARE(shown(QStringLiteral("signedInName"))->property("text").toString(), QStringLiteral("Ana Lima"));
+
+    m_session->adopt(record(*m_server, QStringLiteral("second")), served); // same user, new signed-in state
+    QTRY_VERIFY(!first);
+    QVERIFY(shown(QStringLiteral("mainWindow")));
+}
+
+void TestRootView::noticeBarsSitAboveTheContent()
+{
+    load(m_ownUpdate.get());
+    m_session->setRestoring(false);
+    QVERIFY(!shown(QStringLiteral("serviceStatusBar")));
+    QVERIFY(!shown(QStringLiteral("appUpdateBar")));
+
+    m_serviceStatus->setWords(QStringLiteral("Calls may drop tonight between 1 and 2 AM."));
+    m_ownUpdate->apply({AppUpdate::Strength::recommended, QStringLiteral("Fixes hold music."), std::nullopt});
+    QTRY_VERIFY(shown(QStringLiteral("appUpdateBar")));
+    QQuickItem *notice = shown(QStringLiteral("serviceStatusBar"));
+    QQuickItem *offer = shown(QStringLiteral("appUpdateBar"));
+    QVERIFY(notice);
+    QCOMPARE(notice->y(), 0.0);
+    QTRY_COMPARE(offer->y(), notice->height()); // no gap between the bars
+    QVERIFY(notice->height() >= 44);
+    QVERIFY(!shown(QStringLiteral("appUpdateNow"))); // no link, no updater: nothing to update with
+
+    QList<QUrl> opened;
+    m_environment->actions()->setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+    const QUrl link(QStringLiteral("https://example.test/download"));
+    m_ownUpdate->apply({AppUpdate::Strength::recommended, QStringLiteral("Fixes hold music."), link});
+    QTRY_VERIFY(shown(QStringLiteral("appUpdateNow")));
+    click(QStringLiteral("appUpdateNow"));
+    QCOMPARE(opened, QList<QUrl>{link});
+
+    click(QStringLiteral("appUpdateLater"));
+    QTRY_VERIFY(!shown(QStringLiteral("appUpdateBar")));
+    QVERIFY(m_ownUpdate->later());
+    m_ownUpdate->apply({AppUpdate::Strength::recommended, QStringLiteral("Another note."), std::nullopt});
+    QVERIFY(!shown(QStringLiteral("appUpdateBar"))); // Later holds for the rest of the run
+}
+
+void TestRootView::accountGateSignsOutQuietly_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("signed out") << 200 << QStringLiteral("signInScreen");
+    QTest::newRow("already revoked") << 401 << QStringLiteral("signInScreen");
+    QTest::newRow("server fails") << 500 << QStringLiteral("accountGate");
+}
+
+void TestRootView::accountGateSignsOutQuietly()
+{
+    QFETCH(int, status);
+    QFETCH(QString, screen);
+    m_server->route("POST", QStringLiteral("auth/logout"), StubResponse::json(status, QJsonObject{}));
+    load(m_ownUpdate.get());
+    m_session->adopt(record(*m_server, QStringLiteral("tok")),
+                     user(QStringLiteral("tenant"), AccountKind::residential, std::nullopt));
+    QTRY_VERIFY(shown(QStringLiteral("accountGate")));
+
+    click(QStringLiteral("signOut"));
+    QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);
+    QTRY_VERIFY(shown(screen));
+    QVERIFY(!m_toasts->showing()); // the notice shows no outcome of its own
+}
+
+void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
+{
+    // The block asks an https server only; its answers reach the process's own verdict.
+    StubApiServer secure(StubApiServer::Transport::Https);
+    QVERIFY(secure.start());
+    // The re-check's answers reach the process's own verdict, as every answer does.
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = trusting;
+    trusting.setCaCertificates(secure.caCertificates());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    auto restoreTrust = qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+
+    AppUpdate *update = AppUpdate::shared();
+    secure.route("GET", QStringLiteral("me"), StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "required"));
+    load(update, secure.baseUrl().toString());
+    update->apply({AppUpdate::Strength::required, QStringLiteral("Security fix."), QUrl(QStringLiteral("https://example.test/get"))});
+    QTRY_VERIFY(shown(QStringLiteral("appUpdateBlock")));
+    QCOMPARE(shown(QStringLiteral("appUpdateNote"))->property("text").toString(), QStringLiteral("Security fix."));
+    QVERIFY(shown(QStringLiteral("appUpdateNow")));
+
+    // At once, then every 30 seconds, without a token.
+    QTRY_COMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 1);
+    QVERIFY(!secure.requests().constFirst().hasHeader("Authorization"));
+    m_scheduler->advance(29);
+    QTest::qWait(100);
+    QCOMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 1);
+    m_scheduler->advance(1);
+    QTRY_COMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 2);
+
+    // The server lifts the block: the gate below decides, and the re-checks stop.
+    secure.route("GET", QStringLiteral("me"), StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "none"));
+    m_scheduler->advance(30);
+    QTRY_VERIFY(shown(QStringLiteral("startupScreen")));
+    QVERIFY(!shown(QStringLiteral("appUpdateBlock")));
+    const qsizetype sent = secure.requests().size();
+    m_scheduler->advance(60);
+    QTest::qWait(100);
+    QCOMPARE(secure.requests().size(), sent);
+}
+
+QTEST_MAIN(TestRootView)
+#include "tst_RootView.moc"

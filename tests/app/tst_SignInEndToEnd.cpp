@@ -1,0 +1,176 @@
+#include "support/StubApiServer.h"
+#include "support/TestCertificates.h"
+#include "support/app/AppProcess.h"
+#include "support/app/DisplayDriver.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QUuid>
+
+using namespace ostrane::test;
+
+namespace {
+
+const QString kUsername = QStringLiteral("ana@example.test");
+const QString kPassword = QStringLiteral("correct horse 7");
+const QString kToken = QStringLiteral("token-of-ana");
+
+QJsonObject businessUser()
+{
+    return QJsonObject{
+        {QStringLiteral("user_id"), QStringLiteral("u-1")},
+        {QStringLiteral("user_type"), QStringLiteral("tenant")},
+        {QStringLiteral("username"), kUsername},
+        {QStringLiteral("person_name"), QStringLiteral("Ana Lima")},
+        {QStringLiteral("email_verified"), true},
+        {QStringLiteral("must_set_password"), false},
+        {QStringLiteral("role"), QStringLiteral("staff")},
+        {QStringLiteral("tenant"),
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("t-2")},
+                     {QStringLiteral("kind"), QStringLiteral("business")},
+                     {QStringLiteral("name"), QStringLiteral("Harbour Dental")},
+                     {QStringLiteral("active_services"), QJsonArray{QStringLiteral("hosted_pbx")}}}},
+        {QStringLiteral("partner"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Northwind Voice")}}},
+    };
+}
+
+QJsonObject bodyOf(const RecordedRequest &request)
+{
+    return QJsonDocument::fromJson(request.body).object();
+}
+
+} // namespace
+
+/// The real app binary under a real X server, against the stand-in API over HTTPS: a person
+/// signs in with a login that has two accounts, picks one, and finds the session again after
+/// a restart (the keychain is the test run's own Secret Service).
+class TestSignInEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void signsInWithAccountChoiceAndRestoresAfterRestart();
+
+private:
+    void screenshot(AppProcess &app, const QString &name);
+
+    QString m_screens;
+};
+
+void TestSignInEndToEnd::initTestCase()
+{
+    if (!DisplayDriver::available())
+        QSKIP("needs an X display; scripts/test.sh runs the tests under one");
+    m_screens = QStringLiteral(OSTRANE_SCREENSHOT_DIR);
+}
+
+void TestSignInEndToEnd::screenshot(AppProcess &app, const QString &name)
+{
+    const quint64 window = app.findWindow(QStringLiteral("Ostrane"));
+    QVERIFY2(window, "the main window is not on the display");
+    QTest::qWait(400); // let the new screen reach the display before it is grabbed
+    QVERIFY(DisplayDriver::screenshot(window, m_screens + u'/' + name));
+}
+
+void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
+{
+    StubApiServer server(StubApiServer::Transport::Https);
+    QVERIFY(server.start());
+    server.route("POST", QStringLiteral("auth/login"), [](const RecordedRequest &request) {
+        if (!bodyOf(request).contains(u"tenant_id"))
+            return StubResponse::data(QJsonObject{
+                {QStringLiteral("requires_tenant_selection"), true},
+                {QStringLiteral("tenants"),
+                 QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
+                                        {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
+                            QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-9")},
+                                        {QStringLiteral("name"), QStringLiteral("Lima Household")}}}}});
+        return StubResponse::data(QJsonObject{{QStringLiteral("access_token"), kToken},
+                                              {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+                                              {QStringLiteral("user"), businessUser()}});
+    });
+    StubResponse me = StubResponse::data(businessUser());
+    me.delayMs = 1500; // long enough to see the start-up screen
+    server.route("GET", QStringLiteral("me"), me);
+
+    const QJsonObject bundle{
+        {QStringLiteral("APIBaseURL"), server.baseUrl().toString()},
+        {QStringLiteral("LinkDomain"), QStringLiteral("example.test")},
+        {QStringLiteral("CFBundleVersion"), QStringLiteral("1")},
+        {QStringLiteral("CFBundleExecutable"), QStringLiteral("ostrane")},
+        // A namespace of its own, so the keychain item is this test's alone.
+        {QStringLiteral("OstraneNamespace"), u"test.ostrane.e2e-"_qs + QUuid::createUuid().toString(QUuid::Id128)},
+    };
+    AppProcess app(QStringLiteral(OSTRANE_APP_BINARY), bundle, TestCertificates::shared().caFile());
+    QVERIFY2(app.isReady(), qPrintable(app.why()));
+    const QStringList environment{u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs};
+
+    // First start: nobody is signed in.
+    QVERIFY(app.start(environment));
+    if (!app.waitForLog(QStringLiteral("showing signInScreen"))) {
+        if (!app.isRunning() && app.exitCode() >= AppProcess::kNoNamespaceExit
+            && app.exitCode() <= AppProcess::kNoNamespaceExit + 1)
+            QSKIP("this machine gives no private mount namespace to trust the test authority in");
+        QFAIL(qPrintable(u"no sign-in screen; the app said:\n"_qs + app.log()));
+    }
+    QVERIFY(server.requestsTo("GET", QStringLiteral("me")).isEmpty());
+    screenshot(app, QStringLiteral("01-sign-in.png"));
+
+    // The focus starts in the username field; Return there moves on to the password.
+    const quint64 window = app.findWindow(QStringLiteral("Ostrane"));
+    QVERIFY(DisplayDriver::focus(window));
+    QVERIFY(DisplayDriver::type(kUsername));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY(DisplayDriver::type(kPassword));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+
+    QVERIFY2(app.waitForLog(QStringLiteral("offering 2 accounts")), qPrintable(app.log()));
+    screenshot(app, QStringLiteral("02-account-choice.png"));
+    const auto firstLogin = server.requestsTo("POST", QStringLiteral("auth/login"));
+    QCOMPARE(firstLogin.size(), 1);
+    QCOMPARE(bodyOf(firstLogin.constFirst()),
+             (QJsonObject{{QStringLiteral("username"), kUsername}, {QStringLiteral("password"), kPassword}}));
+    QVERIFY(!firstLogin.constFirst().hasHeader("Authorization"));
+
+    // The first account has the keyboard focus: Space opens it.
+    QVERIFY(DisplayDriver::key({QStringLiteral("space")}));
+    QVERIFY2(app.waitForLog(QStringLiteral("showing mainWindow")), qPrintable(app.log()));
+    screenshot(app, QStringLiteral("03-main-window.png"));
+    const auto logins = server.requestsTo("POST", QStringLiteral("auth/login"));
+    QCOMPARE(logins.size(), 2);
+    QCOMPARE(bodyOf(logins.constLast()),
+             (QJsonObject{{QStringLiteral("username"), kUsername},
+                          {QStringLiteral("password"), kPassword},
+                          {QStringLiteral("tenant_id"), QStringLiteral("t-2")}}));
+    app.stop();
+
+    // Second start: the session comes back from the keychain, without typing anything.
+    server.clearRequests();
+    QVERIFY(app.start(environment));
+    QVERIFY2(app.waitForLog(QStringLiteral("showing startupScreen")), qPrintable(app.log()));
+    screenshot(app, QStringLiteral("04-startup.png"));
+    QVERIFY2(app.waitForLog(QStringLiteral("showing mainWindow")), qPrintable(app.log()));
+    screenshot(app, QStringLiteral("05-restored.png"));
+    const auto restores = server.requestsTo("GET", QStringLiteral("me"));
+    QCOMPARE(restores.size(), 1);
+    QCOMPARE(restores.constFirst().header("Authorization"), "Bearer " + kToken.toUtf8());
+    QVERIFY(server.requestsTo("POST", QStringLiteral("auth/login")).isEmpty());
+    QVERIFY2(!app.log().contains(kToken) && !app.log().contains(kPassword), "a secret reached the log");
+    app.stop();
+}
+
+int main(int argc, char *argv[])
+{
+    // Screenshots need the real X display; without one the test skips itself.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestSignInEndToEnd test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_SignInEndToEnd.moc"
