@@ -345,11 +345,13 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     // At once, then every 30 seconds, without a token.
     QTRY_COMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 1);
     QVERIFY(!secure.requests().constFirst().hasHeader("Authorization"));
+    QTRY_VERIFY(m_scheduler->pendingDelays().contains(30)); // the answer is in: the next check waits
     m_scheduler->advance(29);
     QTest::qWait(100);
     QCOMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 1);
     m_scheduler->advance(1);
     QTRY_COMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 2);
+    QTRY_VERIFY(m_scheduler->pendingDelays().contains(30));
 
     // The server lifts the block: the gate below decides, and the re-checks stop.
     secure.route("GET", QStringLiteral("me"), StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "none"));
