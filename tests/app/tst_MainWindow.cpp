@@ -3,6 +3,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/session/QuorvelSession.h"
+#include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -55,5 +56,5 @@ void TestMainWindow::opensWithTitleAndSizes()
     QVERIFY2(warnings.isEmpty(), qPrintable(warnings.isEmpty() ? QString() : warnings.constFirst().toString()));
 }
 
-QTEST_MAIN(TestMainWindow)
+OSTRANE_TEST_MAIN(TestMainWindow)
 #include "tst_MainWindow.moc"

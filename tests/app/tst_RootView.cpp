@@ -6,6 +6,7 @@
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
 #include "support/StubApiServer.h"
+#include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -364,5 +365,5 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     QCOMPARE(secure.requests().size(), sent);
 }
 
-QTEST_MAIN(TestRootView)
+OSTRANE_TEST_MAIN(TestRootView)
 #include "tst_RootView.moc"

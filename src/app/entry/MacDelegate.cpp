@@ -1,5 +1,7 @@
 #include "app/entry/MacDelegate.h"
 
+#include "calling/media/LiveKitMedia.h"
+#include "calling/realtime/AblyRealtime.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -14,6 +16,9 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
+    // The media-room adapter (its engine starts with the first call), then the realtime client.
+    , m_media(std::make_unique<LiveKitMedia>())
+    , m_realtime(std::make_unique<AblyRealtime>())
 {
 }
 

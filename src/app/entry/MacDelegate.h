@@ -6,7 +6,9 @@
 
 namespace ostrane {
 
+class CallingRealtime;
 class KeychainStore;
+class MediaAdapter;
 class QuorvelSession;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
@@ -26,6 +28,10 @@ public:
     ~MacDelegate() override;
 
     QuorvelSession *session() const { return m_session.get(); }
+    /// The media-room adapter and the realtime client, made at launch for the call coordinator,
+    /// which becomes their only owner when it joins.
+    MediaAdapter *media() const { return m_media.get(); }
+    CallingRealtime *realtime() const { return m_realtime.get(); }
 
     /// After the window and the menu-bar item exist.
     void applicationDidFinishLaunching();
@@ -37,6 +43,8 @@ public:
 private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
+    std::unique_ptr<MediaAdapter> m_media;
+    std::unique_ptr<CallingRealtime> m_realtime;
 };
 
 } // namespace ostrane
