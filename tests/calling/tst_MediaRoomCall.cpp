@@ -26,14 +26,19 @@ private:
     std::unique_ptr<MediaRoom> m_room;
     double m_heard = -200;
 
-    void joinCall()
+    static AudioRoute testRoute()
+    {
+        AudioRoute route;
+        route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
+        route.playbackElement = u"level post-messages=true interval=50000000 ! fakesink sync=false"_qs;
+        return route;
+    }
+
+    void joinCall(const AudioRoute &route = testRoute())
     {
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(QString::fromLatin1(sipIdentity), {{u"sip.callStatus"_qs, u"ringing"_qs}});
-        AudioRoute route;
-        route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
-        route.playbackElement = u"level post-messages=true interval=50000000 ! fakesink sync=false"_qs;
         m_room = std::make_unique<MediaRoom>(route);
         m_room->setReconnectDelays({0, 100, 300});
         m_heard = -200;
@@ -95,6 +100,41 @@ private Q_SLOTS:
         test::await(m_room->setMicrophoneEnabled(true));
         QTRY_VERIFY(!m_server->clientMuted());
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+    }
+
+    void cancelsTheEchoOfWhatItPlays_data()
+    {
+        QTest::addColumn<bool>("voiceProcessing");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+
+    void cancelsTheEchoOfWhatItPlays()
+    {
+        // What the client plays comes straight back into its microphone: a pure echo path.
+        QFETCH(bool, voiceProcessing);
+        AudioRoute route;
+        route.captureElement = u"interaudiosrc channel=echo-path"_qs;
+        route.playbackElement = u"level post-messages=true interval=50000000 ! interaudiosink channel=echo-path"_qs;
+        route.voiceProcessing = voiceProcessing;
+        joinCall(route);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        // The canceller needs a moment to learn the path; then the SIP side hears much less of
+        // its own tone (noise suppression alone takes about 6 dB off), while without
+        // processing it comes back at full strength (about −11 dBFS).
+        const auto medianOfTheLastSecond = [this] {
+            QList<double> levels;
+            for (int i = 0; i < 11; ++i) {
+                QTest::qWait(100);
+                levels.append(m_server->heardLevel());
+            }
+            std::sort(levels.begin(), levels.end());
+            return levels.at(levels.size() / 2);
+        };
+        if (voiceProcessing)
+            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -24, 12000);
+        else
+            QVERIFY(medianOfTheLastSecond() > -20);
     }
 
     void unsubscribingAndSubscribingAgain()

@@ -13,6 +13,25 @@ void ensureInitialised()
     Q_UNUSED(initialised);
 }
 
+bool hasElement(const char *factory)
+{
+    ensureInitialised();
+    GstElementFactory *found = gst_element_factory_find(factory);
+    if (found)
+        gst_object_unref(found);
+    return found != nullptr;
+}
+
+void shareRunningTime(GstElement *pipeline)
+{
+    GstClock *clock = gst_system_clock_obtain();
+    static const GstClockTime baseTime = gst_clock_get_time(clock);
+    gst_pipeline_use_clock(GST_PIPELINE(pipeline), clock);
+    gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
+    gst_element_set_base_time(pipeline, baseTime);
+    gst_object_unref(clock);
+}
+
 namespace {
 
 QVariant toVariant(const GValue *value)

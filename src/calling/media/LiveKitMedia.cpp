@@ -6,21 +6,16 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
-#include <gst/gst.h>
-
 Q_LOGGING_CATEGORY(lcMedia, "ostrane.calling.media")
 
 namespace ostrane {
 
 namespace {
 
-bool elementExists(const QString &description)
+/// Whether the first element of a chain (gst-launch syntax) is installed.
+bool chainAvailable(const QString &description)
 {
-    const QByteArray factory = description.section(u' ', 0, 0).toUtf8();
-    GstElementFactory *found = gst_element_factory_find(factory.constData());
-    if (found)
-        gst_object_unref(found);
-    return found != nullptr;
+    return gst::hasElement(description.section(u' ', 0, 0).toUtf8().constData());
 }
 
 } // namespace
@@ -34,8 +29,7 @@ LiveKitMedia::LiveKitMedia(AudioRoute route, QObject *parent)
 void LiveKitMedia::switchEngineOn()
 {
     // The engine is GStreamer with the capture and playback elements of the sound server.
-    gst::ensureInitialised();
-    if (!elementExists(m_route.captureElement) || !elementExists(m_route.playbackElement))
+    if (!chainAvailable(m_route.captureElement) || !chainAvailable(m_route.playbackElement))
         throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The audio engine could not start."_qs);
     m_engineOn = true;
 }

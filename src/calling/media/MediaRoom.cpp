@@ -1,5 +1,6 @@
 #include "calling/media/MediaRoom.h"
 
+#include "calling/media/GstSupport.h"
 #include "calling/media/SdpMedia.h"
 #include "calling/media/SignalConnection.h"
 #include "calling/media/SignalWait.h"
@@ -105,6 +106,7 @@ struct MediaRoom::Peers
     QList<QPair<int, QString>> publisherPending;
     QList<QPair<int, QString>> subscriberPending;
     quint32 offerId = 0;
+    QString echoProbe;   // the subscriber's echo probe, for the microphone's echo canceller
 };
 
 MediaRoom::MediaRoom(AudioRoute route, QObject *parent)
@@ -287,6 +289,11 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
 
     m_peers = std::make_unique<Peers>();
     m_peers->publisher = std::make_unique<WebRtcPeer>(options);
+    if (m_route.voiceProcessing && gst::hasElement("webrtcdsp") && gst::hasElement("webrtcechoprobe")) {
+        static int probes = 0;
+        m_peers->echoProbe = u"ostrane_echo_probe_%1"_qs.arg(++probes);
+        options.echoProbe = m_peers->echoProbe;
+    }
     m_peers->subscriber = std::make_unique<WebRtcPeer>(options);
     WebRtcPeer *publisher = m_peers->publisher.get();
     WebRtcPeer *subscriber = m_peers->subscriber.get();
@@ -550,7 +557,7 @@ QCoro::Task<> MediaRoom::publishMicrophone()
 {
     QPointer self(this);
     WebRtcPeer *publisher = m_peers->publisher.get();
-    const QString cid = publisher->addAudioSource(captureDescription());
+    const QString cid = publisher->addAudioSource(captureDescription(), m_peers->echoProbe);
     if (cid.isEmpty())
         throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The microphone could not be opened."_qs);
     wire::SignalRequest request;

@@ -34,6 +34,9 @@ struct AudioRoute
     QString playbackElement = QStringLiteral("pulsesink");
     std::optional<QString> input;
     std::optional<QString> output;
+    /// Echo cancellation and noise suppression of the microphone's sound (when the sound
+    /// server's installation has the voice-processing elements).
+    bool voiceProcessing = true;
 };
 
 /// Our client of one media room: joins with the room's address and token over the signalling

@@ -12,11 +12,17 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <atomic>
+
 Q_LOGGING_CATEGORY(lcPeer, "ostrane.calling.peer")
 
 namespace ostrane {
 
 namespace {
+
+/// How long received audio waits in the jitter buffer: enough for the jitter of a good network
+/// path, short enough to keep the conversation's delay (and the echo canceller's) low.
+constexpr guint jitterBufferMs = 60;
 
 constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
 
@@ -102,6 +108,8 @@ struct WebRtcPeer::Native
     GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
     QPointer<WebRtcPeer> peer;
     QString playback;
+    GstElement *echoProbe = nullptr;         // held until the first received stream takes it
+    std::atomic_bool echoProbePlaced = false;
     QHash<QString, GstWebRTCDataChannel *> channels;   // main thread only
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
@@ -124,19 +132,10 @@ struct WebRtcPeer::Native
             return;
         auto *self = static_cast<Native *>(data);
         // Linking here, on the streaming thread, is how a dynamic pad must be handled.
-        const QByteArray description = "rtpopusdepay ! opusdec ! audioconvert ! audioresample ! " + self->playback.toUtf8();
-        GError *error = nullptr;
-        GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
-        if (!bin) {
-            toMain(self->peer, [message = QString::fromUtf8(error->message)](WebRtcPeer *peer) {
-                Q_EMIT peer->failed(message);
-            });
-            g_error_free(error);
+        GstElement *chain = self->makePlayback();
+        if (!chain)
             return;
-        }
-        gst_bin_add(GST_BIN(self->pipeline), bin);
-        gst_element_sync_state_with_parent(bin);
-        GstPad *sink = gst_element_get_static_pad(bin, "sink");
+        GstPad *sink = gst_element_get_static_pad(chain, "sink");
         gst_pad_link(pad, sink);
         gst_object_unref(sink);
 
@@ -156,6 +155,42 @@ struct WebRtcPeer::Native
             gst_caps_unref(caps);
         }
         toMain(self->peer, [mid, ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
+    }
+
+    GstElement *parseBin(const QByteArray &description)
+    {
+        GError *error = nullptr;
+        GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
+        if (!bin) {
+            toMain(peer, [message = QString::fromUtf8(error->message)](WebRtcPeer *p) { Q_EMIT p->failed(message); });
+            g_error_free(error);
+            return nullptr;
+        }
+        gst_bin_add(GST_BIN(pipeline), bin);
+        return bin;
+    }
+
+    /// The chain that decodes and plays one received stream, started; its first element.
+    GstElement *makePlayback()
+    {
+        const bool withProbe = echoProbe && !echoProbePlaced.exchange(true);
+        if (!withProbe) {
+            GstElement *bin = parseBin("rtpopusdepay ! opusdec ! audioconvert ! audioresample ! " + playback.toUtf8());
+            if (bin)
+                gst_element_sync_state_with_parent(bin);
+            return bin;
+        }
+        // The probe sees what is played at the echo canceller's rate.
+        GstElement *decode = parseBin("rtpopusdepay ! opusdec ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\"");
+        GstElement *play = parseBin("audioconvert ! " + playback.toUtf8());
+        if (!decode || !play)
+            return nullptr;
+        gst_bin_add(GST_BIN(pipeline), echoProbe);   // the pipeline takes a reference of its own
+        gst_element_link_many(decode, echoProbe, play, nullptr);
+        gst_element_sync_state_with_parent(play);
+        gst_element_sync_state_with_parent(echoProbe);
+        gst_element_sync_state_with_parent(decode);
+        return decode;
     }
 
     static void onMessageData(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer data)
@@ -257,9 +292,16 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     d->peer = this;
     d->playback = options.playback;
     d->pipeline = gst_pipeline_new(nullptr);
+    gst::shareRunningTime(d->pipeline);
+    if (!options.echoProbe.isEmpty()) {
+        // Made now: an echo canceller looks its probe up when its own chain starts.
+        d->echoProbe = gst_element_factory_make("webrtcechoprobe", options.echoProbe.toUtf8().constData());
+        if (d->echoProbe)
+            gst_object_ref_sink(d->echoProbe);
+    }
     d->webrtc = gst_element_factory_make("webrtcbin", nullptr);
     Q_ASSERT(d->webrtc);
-    g_object_set(d->webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+    g_object_set(d->webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, "latency", jitterBufferMs, nullptr);
     if (options.relayOnly)
         g_object_set(d->webrtc, "ice-transport-policy", GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY, nullptr);
     if (!options.stunServers.isEmpty())
@@ -317,6 +359,8 @@ WebRtcPeer::~WebRtcPeer()
         gst_object_unref(d->sendVolume);
     if (d->sendTransceiver)
         gst_object_unref(d->sendTransceiver);
+    if (d->echoProbe)
+        gst_object_unref(d->echoProbe);
     gst_object_unref(d->pipeline);
 }
 
@@ -328,9 +372,14 @@ void WebRtcPeer::setState(State state)
     Q_EMIT stateChanged(state);
 }
 
-QString WebRtcPeer::addAudioSource(const QString &capture)
+QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoProbe)
 {
-    const QByteArray description = capture.toUtf8()
+    // The echo canceller works at 48 kHz, the rate of the probe's copy of what is played.
+    const QByteArray processing = echoProbe.isEmpty()
+        ? QByteArray()
+        : " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! webrtcdsp probe=\""
+            + echoProbe.toUtf8() + '"';
+    const QByteArray description = capture.toUtf8() + processing
         + " ! audioconvert ! audioresample ! volume name=send_volume ! opusenc ! rtpopuspay pt=111 ! capsfilter caps=\""
         + opusRtpCaps + '"';
     GError *error = nullptr;

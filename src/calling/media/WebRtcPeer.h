@@ -29,14 +29,20 @@ public:
         bool loopbackCandidates = false;   // also gather on 127.0.0.1 (peer on this machine)
         /// Element chain that plays received audio after Opus decoding, in gst-launch syntax.
         QString playback = QStringLiteral("autoaudiosink");
+        /// When set, the first received stream passes an echo probe of this name on its way to
+        /// the playback chain, so that the echo canceller of a capture chain (addAudioSource)
+        /// in another peer of this process can take it out of the microphone's sound.
+        QString echoProbe;
     };
 
     explicit WebRtcPeer(Options options, QObject *parent = nullptr);
     ~WebRtcPeer() override;
 
     /// Adds a send-only Opus stream fed by the capture chain (gst-launch syntax, one source
-    /// element and its properties). Returns the track id that the SDP names for it.
-    QString addAudioSource(const QString &capture);
+    /// element and its properties). With an echo probe's name, the captured sound goes through
+    /// echo cancellation (against what that probe plays) and noise suppression. Returns the
+    /// track id that the SDP names for it.
+    QString addAudioSource(const QString &capture, const QString &echoProbe = {});
     /// Silences the outgoing audio without stopping the stream.
     void setSendMuted(bool muted);
     /// Offers the added stream as sending or inactive at the next createOffer.
