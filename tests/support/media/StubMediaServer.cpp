@@ -13,6 +13,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <optional>
+
 namespace ostrane::test {
 
 namespace wire = ostrane::media::wire;
@@ -59,6 +61,10 @@ struct StubMediaServer::Connection
     bool offerOutstanding = false;   // an offer waits for its answer
     bool offerAgain = false;         // another offer is due once it has one
 
+    std::optional<bool> sipAudioActive;   // direction of the SIP audio for the next offer
+
+    /// Offers now, or once the outstanding offer is answered. The direction changes only then:
+    /// webrtcbin reads it when it gets round to making the offer, which may be later.
     void offer()
     {
         if (offerOutstanding) {
@@ -66,6 +72,8 @@ struct StubMediaServer::Connection
             return;
         }
         offerOutstanding = true;
+        if (const auto active = std::exchange(sipAudioActive, std::nullopt))
+            sending->setSendActive(*active);
         sending->createOffer();
     }
 
@@ -359,7 +367,7 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
         for (const auto &sid : request.subscription().track_sids()) {
             m_subscriptions.append(QString::fromStdString(sid) + (request.subscription().subscribe() ? u":1"_qs : u":0"_qs));
             if (QString::fromStdString(sid) == m_sipTrack) {
-                connection->sending->setSendActive(request.subscription().subscribe());
+                connection->sipAudioActive = request.subscription().subscribe();
                 connection->offer();
             }
         }
