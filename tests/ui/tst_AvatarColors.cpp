@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/rows/AvatarColors.h"
 
 #include <QTest>
@@ -70,5 +71,5 @@ void TestAvatarColors::colorsPairTheTableRow()
     QCOMPARE(AvatarColors::foreground(QString(), true), QColor(0xB4CEBB));
 }
 
-QTEST_GUILESS_MAIN(TestAvatarColors)
+OSTRANE_TEST_MAIN(TestAvatarColors)
 #include "tst_AvatarColors.moc"

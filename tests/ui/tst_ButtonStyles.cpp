@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/buttons/ChipStyle.h"
 #include "ui/buttons/PillButtonStyle.h"
 #include "ui/style/WashRule.h"
@@ -132,5 +133,5 @@ void TestButtonStyles::tabReadsItsCount()
     QCOMPARE(ChipStyle::tabAccessibleName(QStringLiteral("All"), QString()), QStringLiteral("All"));
 }
 
-QTEST_GUILESS_MAIN(TestButtonStyles)
+OSTRANE_TEST_MAIN(TestButtonStyles)
 #include "tst_ButtonStyles.moc"

@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/popup/PopUpMenuModel.h"
 #include "ui/style/Palette.h"
 #include "ui/toasts/MacToasts.h"
@@ -7,9 +8,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 
 using namespace ostrane;
 
@@ -98,5 +96,5 @@ void TestGallery::rendersEveryComponent()
     QVERIFY2(g_warnings.isEmpty(), qPrintable(g_warnings.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(TestGallery)
+OSTRANE_TEST_MAIN(TestGallery)
 #include "tst_Gallery.moc"

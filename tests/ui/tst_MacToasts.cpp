@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QJSEngine>
@@ -177,5 +178,5 @@ void TestMacToasts::qmlUndoCallsTheFunction()
     QVERIFY(!toasts.hasUndo());
 }
 
-QTEST_GUILESS_MAIN(TestMacToasts)
+OSTRANE_TEST_MAIN(TestMacToasts)
 #include "tst_MacToasts.moc"

@@ -1,14 +1,15 @@
+#include "platform/appearance/DesktopAppearance.h"
+#include "support/TestRegistry.h"
+#include "support/platform/SettingsPortal.h"
 #include "ui/style/Palette.h"
 
+#include <QDBusConnection>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 
 using namespace ostrane;
 
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void appearanceDecidesDark();
     void adaptiveSplitsBytes();
     void itemsFollowTheirWindow();
+    void desktopSettingsReachEveryItem();
 };
 
 void TestPalette::entriesResolvePerAppearance_data()
@@ -112,5 +114,42 @@ void TestPalette::itemsFollowTheirWindow()
     QCOMPARE(label->property("color").value<QColor>(), QColor(0x1F1F1F));
 }
 
-QTEST_MAIN(TestPalette)
+void TestPalette::desktopSettingsReachEveryItem()
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            Text { objectName: "label"; color: MacStyle.accent; text: MacStyle.reduceMotion ? "still" : "moving" }
+        })", QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *label = root->findChild<QQuickItem *>(QStringLiteral("label"));
+    QVERIFY(label);
+    // Without a desktop reader: the kit's own accent and full motion.
+    QCOMPARE(label->property("color").value<QColor>(), Palette::defaultAccent().resolve(false));
+    QCOMPARE(label->property("text").toString(), QStringLiteral("moving"));
+
+    test::SettingsPortal portal;
+    QVERIFY(portal.registered());
+    portal.set(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
+               test::SettingsPortal::colour(1.0, 0.4, 0.0));
+    portal.set(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
+    DesktopAppearance desktop(QDBusConnection::sessionBus(), portal.service());
+    Palette::followDesktop(&desktop);
+    QTRY_COMPARE(label->property("color").value<QColor>(), QColor(0xFF, 0x66, 0x00));
+    QTRY_COMPARE(label->property("text").toString(), QStringLiteral("still"));
+
+    // Once the desktop takes its accent colour back, the kit's own returns.
+    QVERIFY(portal.announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
+                            test::SettingsPortal::colour(-1, -1, -1)));
+    QTRY_COMPARE(label->property("color").value<QColor>(), Palette::defaultAccent().resolve(false));
+    Palette::followDesktop(nullptr);
+    QCOMPARE(label->property("text").toString(), QStringLiteral("moving"));
+}
+
+OSTRANE_TEST_MAIN(TestPalette)
 #include "tst_Palette.moc"

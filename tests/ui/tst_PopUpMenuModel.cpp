@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/popup/ChoiceMenu.h"
 #include "ui/popup/PopUpMenuModel.h"
 #include "ui/popup/PopUpPlacement.h"
@@ -262,5 +263,5 @@ void TestPopUpMenuModel::placement()
     QCOMPARE(placePopUp(QRectF(10, 10, 20, 20), QRectF(0, 0, 150, 1000), QSizeF(200, 100)).x(), -54.0);
 }
 
-QTEST_GUILESS_MAIN(TestPopUpMenuModel)
+OSTRANE_TEST_MAIN(TestPopUpMenuModel)
 #include "tst_PopUpMenuModel.moc"

@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/popup/PopUpMenuModel.h"
 #include "ui/popup/PopUpPanel.h"
 
@@ -8,9 +9,6 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 
 using namespace ostrane;
 
@@ -233,5 +231,5 @@ void TestPopUpPanel::choiceMenuRunsActions()
     QCOMPARE(menu->y() + menu->height(), qRound(filter->mapToGlobal(QPointF(0, 0)).y()) - 4);
 }
 
-QTEST_MAIN(TestPopUpPanel)
+OSTRANE_TEST_MAIN(TestPopUpPanel)
 #include "tst_PopUpPanel.moc"

@@ -1,3 +1,4 @@
+#include "support/TestRegistry.h"
 #include "ui/style/Symbols.h"
 #include "ui/style/TypeScale.h"
 
@@ -81,5 +82,5 @@ void TestTypeScale::unknownSymbolDrawsNothing()
     QCOMPARE(Symbols::glyph(QString()), QString());
 }
 
-QTEST_MAIN(TestTypeScale)
+OSTRANE_TEST_MAIN(TestTypeScale)
 #include "tst_TypeScale.moc"

@@ -4,7 +4,7 @@ import Ostrane.Ui
 
 // The rounded frame of a text field (a PlainTextField placed inside), with an optional
 // leading symbol. Set `height` as the screen asks (a search field: 34).
-Rectangle {
+ContinuousRectangle {
     id: root
 
     property string symbol
@@ -14,8 +14,7 @@ Rectangle {
     implicitWidth: row.implicitWidth + 20
     radius: 8
     color: MacStyle.field
-    border.color: MacStyle.border
-    border.width: 1
+    borderColor: MacStyle.border
 
     RowLayout {
         id: row

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Templates as T
 import Ostrane.Ui
 
-// What every washed kit button shares: the wash, the shrink while pressed and the dimmed
-// disabled look.
+// What every washed kit button shares: the wash, the shrink while pressed, the dimmed disabled
+// look, and a hit area that is the button's shape rather than its bounding box.
 T.Button {
     id: control
 
@@ -16,7 +16,9 @@ T.Button {
     focusPolicy: Qt.TabFocus
     opacity: WashRule.opacity(enabled)
     scale: WashRule.scale(enabled, pressed)
+    containmentMask: background
     Behavior on scale {
+        enabled: !control.MacStyle.reduceMotion
         NumberAnimation { duration: WashRule.animationMs; easing.type: Easing.OutCubic }
     }
 

@@ -25,22 +25,30 @@ KitButton {
     borderColor: PillButtonStyle.bordered(kind) ? MacStyle.border : "transparent"
     Accessible.name: text
 
-    contentItem: Row {
-        spacing: 6
-        Symbol {
-            visible: control.symbol !== ""
-            name: control.symbol
-            size: 13
-            color: control.labelColor
-            anchors.verticalCenter: parent.verticalCenter
-        }
-        Text {
-            text: control.text
-            font: control.font
-            color: control.labelColor
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            anchors.verticalCenter: parent.verticalCenter
+    // The label sits in the middle however wide the button is laid out.
+    contentItem: Item {
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+
+        Row {
+            id: label
+            anchors.centerIn: parent
+            spacing: 6
+            Symbol {
+                visible: control.symbol !== ""
+                name: control.symbol
+                size: 13
+                color: control.labelColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: control.text
+                font: control.font
+                color: control.labelColor
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                anchors.verticalCenter: parent.verticalCenter
+            }
         }
     }
 }

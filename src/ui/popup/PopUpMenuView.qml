@@ -4,7 +4,7 @@ import Ostrane.Ui
 // The list of a pop-up menu: rows with section headings and check marks, a divider before the
 // command rows, and an optional note. Pointer and keys move one highlight (the model's `lit`).
 // The menu is as wide as its widest row, and at least `minWidth`.
-Rectangle {
+ContinuousRectangle {
     id: root
 
     required property PopUpMenuModel model
@@ -16,8 +16,7 @@ Rectangle {
     implicitHeight: model.scrolls ? 402 : column.implicitHeight + 10
     radius: 12
     color: MacStyle.page
-    border.color: MacStyle.border
-    border.width: 1
+    borderColor: MacStyle.border
     clip: true
     objectName: "popUpMenu"
     Accessible.role: Accessible.PopupMenu
@@ -77,7 +76,7 @@ Rectangle {
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
                     }
-                    Rectangle {
+                    ContinuousRectangle {
                         id: row
                         objectName: cell.modelData.identifier
                         y: divider.height + heading.height

@@ -2,8 +2,6 @@
 
 #include "platform/appearance/DesktopAppearance.h"
 
-#include <QGuiApplication>
-#include <QPalette>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -29,15 +27,26 @@ public:
         if (m_desktop)
             disconnect(m_desktop, nullptr, this, nullptr);
         m_desktop = desktop;
-        if (desktop)
+        if (desktop) {
             connect(desktop, &DesktopAppearance::colorSchemeChanged, this, &DesktopLink::changed);
+            connect(desktop, &DesktopAppearance::accentColorChanged, this, &DesktopLink::changed);
+            connect(desktop, &DesktopAppearance::reducedMotionChanged, this, &DesktopLink::motionChanged);
+        }
         Q_EMIT changed();
+        Q_EMIT motionChanged();
     }
 
     bool prefersDark() const { return m_desktop && m_desktop->prefersDark(); }
+    QColor accent() const
+    {
+        const auto rgb = m_desktop ? m_desktop->accentColor() : std::nullopt;
+        return rgb ? QColor::fromRgbF(float(rgb->red), float(rgb->green), float(rgb->blue)) : QColor();
+    }
+    bool reducedMotion() const { return m_desktop && m_desktop->reducedMotion(); }
 
 Q_SIGNALS:
     void changed();
+    void motionChanged();
 
 private:
     QPointer<DesktopAppearance> m_desktop;
@@ -80,7 +89,7 @@ Palette::Adaptive Palette::values(Entry entry)
     case RedFill: return adaptive(0xBF4339, 0xBF4339);
     case RedWash: return adaptive(0xF7E4E0, 0x3A2522);
     case White: return adaptive(0xFFFFFF, 0xFFFFFF);
-    case Accent:
+    case Accent: return defaultAccent();
     case Clear:
         break;
     }
@@ -91,7 +100,9 @@ QColor Palette::resolve(Entry entry, bool darkValue)
 {
     switch (entry) {
     case Accent: {
-        QColor accent = QGuiApplication::palette().color(QPalette::Active, QPalette::Highlight);
+        QColor accent = DesktopLink::instance().accent();
+        if (!accent.isValid())
+            return defaultAccent().resolve(darkValue);
         accent.setAlpha(255);
         return accent;
     }
@@ -122,6 +133,11 @@ bool Palette::desktopPrefersDark()
     return DesktopLink::instance().prefersDark();
 }
 
+bool Palette::desktopReducesMotion()
+{
+    return DesktopLink::instance().reducedMotion();
+}
+
 Palette *Palette::qmlAttachedProperties(QObject *object)
 {
     return new Palette(object);
@@ -131,6 +147,7 @@ Palette::Palette(QObject *attachee)
     : QObject(attachee)
 {
     connect(&DesktopLink::instance(), &DesktopLink::changed, this, &Palette::paletteChanged);
+    connect(&DesktopLink::instance(), &DesktopLink::motionChanged, this, &Palette::reduceMotionChanged);
     if (auto *item = qobject_cast<QQuickItem *>(attachee)) {
         m_item = item;
         connect(item, &QQuickItem::windowChanged, this, &Palette::attachToWindow);

@@ -27,6 +27,8 @@ class Palette : public QObject
     /// Set on a window to fix its appearance; items read the appearance of their window.
     Q_PROPERTY(Appearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY paletteChanged)
+    /// The desktop asks for reduced motion: the kit's animations are off.
+    Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
     Q_PROPERTY(QColor backdrop READ backdrop NOTIFY paletteChanged)
     Q_PROPERTY(QColor page READ page NOTIFY paletteChanged)
@@ -97,9 +99,11 @@ public:
     };
     static constexpr Adaptive adaptive(quint32 light, quint32 dark) { return {light, dark}; }
 
-    /// The light and dark values of an entry; Accent, White and Clear have none.
+    /// The light and dark values of an entry (for Accent the kit's own, used while the desktop
+    /// offers none); Clear has none.
     static Adaptive values(Entry entry);
-    /// An entry's colour in one appearance. Accent is the desktop's highlight colour.
+    static constexpr Adaptive defaultAccent() { return adaptive(0x2F6BD8, 0x4C8DF5); }
+    /// An entry's colour in one appearance. Accent is the desktop's accent colour, when it offers one.
     static QColor resolve(Entry entry, bool dark);
     /// Whether a window drawn with this appearance draws dark, given the desktop's preference.
     static bool drawsDark(Appearance appearance, bool desktopPrefersDark);
@@ -107,6 +111,7 @@ public:
     /// Makes windows that follow the desktop follow this reader; null draws light.
     static void followDesktop(DesktopAppearance *desktop);
     static bool desktopPrefersDark();
+    static bool desktopReducesMotion();
 
     static Palette *qmlAttachedProperties(QObject *object);
 
@@ -115,6 +120,7 @@ public:
     Appearance appearance() const { return m_appearance; }
     void setAppearance(Appearance appearance);
     bool dark() const;
+    bool reduceMotion() const { return desktopReducesMotion(); }
 
     /// An entry in this object's appearance, with an opacity laid on its alpha.
     Q_INVOKABLE QColor color(ostrane::Palette::Entry entry, qreal opacity = 1.0) const;
@@ -149,6 +155,7 @@ public:
 Q_SIGNALS:
     void appearanceChanged();
     void paletteChanged();
+    void reduceMotionChanged();
 
 private:
     void attachToWindow(QQuickWindow *window);

@@ -2,9 +2,8 @@ import QtQuick
 import Ostrane.Ui
 
 // Panels and cards: the card colour with a 1-point border inside the edge. Radius 10 or 14.
-Rectangle {
+ContinuousRectangle {
     radius: 10
     color: MacStyle.card
-    border.color: MacStyle.border
-    border.width: 1
+    borderColor: MacStyle.border
 }

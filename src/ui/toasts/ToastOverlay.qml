@@ -45,10 +45,13 @@ Item {
         Accessible.role: Accessible.AlertMessage
         Accessible.name: root.shownMessage
 
+        // With reduced motion the card comes and goes at once.
         Behavior on opacity {
+            enabled: !card.MacStyle.reduceMotion
             NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
         }
         Behavior on slide {
+            enabled: !card.MacStyle.reduceMotion
             NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
         }
 
@@ -65,7 +68,7 @@ Item {
                 opacity: 0.25 / 6
             }
         }
-        Rectangle {
+        ContinuousRectangle {
             anchors.fill: parent
             radius: 12
             color: MacStyle.solid

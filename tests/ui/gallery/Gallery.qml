@@ -177,6 +177,21 @@ Window {
                 StatusDot { color: MacStyle.amber; anchors.verticalCenter: parent.verticalCenter }
                 StatusDot { color: MacStyle.redFill; anchors.verticalCenter: parent.verticalCenter }
             }
+
+            SectionLabel { title: "Spinners" }
+            Row {
+                spacing: 12
+                Spinner { size: 10; anchors.verticalCenter: parent.verticalCenter }
+                Spinner { anchors.verticalCenter: parent.verticalCenter }
+                Spinner { size: 32 }
+                Rectangle {
+                    width: 64
+                    height: 32
+                    radius: 6
+                    color: "#1F5FD0"
+                    Spinner { anchors.centerIn: parent; color: "white" }
+                }
+            }
         }
 
         // Right column: rows, notes, loading rows, modal frame.

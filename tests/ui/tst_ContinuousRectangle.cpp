@@ -1,0 +1,134 @@
+#include "support/TestRegistry.h"
+#include "ui/shapes/ContinuousRectangle.h"
+
+#include <QPainterPath>
+#include <QTest>
+
+using namespace ostrane;
+
+/// The outline of continuous corners: where it runs, where it eases, and that hit tests follow it.
+class TestContinuousRectangle : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void outlineFillsItsRectangle_data();
+    void outlineFillsItsRectangle();
+    void edgesEaseIntoTheArc();
+    void halfTheShorterSideMakesACapsule_data();
+    void halfTheShorterSideMakesACapsule();
+    void hitsLandInsideTheOutline_data();
+    void hitsLandInsideTheOutline();
+};
+
+void TestContinuousRectangle::outlineFillsItsRectangle_data()
+{
+    QTest::addColumn<QRectF>("rect");
+    QTest::addColumn<qreal>("radius");
+    QTest::newRow("text button") << QRectF(0, 0, 120, 32) << 8.0;
+    QTest::newRow("capsule") << QRectF(0, 0, 120, 32) << 16.0;
+    QTest::newRow("radius beyond half the side") << QRectF(0, 0, 100, 20) << 50.0;
+    QTest::newRow("circle") << QRectF(0, 0, 28, 28) << 14.0;
+    QTest::newRow("square corners") << QRectF(0, 0, 40, 30) << 0.0;
+    QTest::newRow("negative radius: square corners") << QRectF(0, 0, 40, 30) << -4.0;
+    QTest::newRow("away from the origin") << QRectF(3.5, 7, 60, 40) << 12.0;
+}
+
+void TestContinuousRectangle::outlineFillsItsRectangle()
+{
+    QFETCH(QRectF, rect);
+    QFETCH(qreal, radius);
+    const QPainterPath path = ContinuousRectangle::path(rect, radius);
+    const QRectF bounds = path.boundingRect();
+    // Exactly as large as the rectangle: it touches every edge and never leaves it.
+    QVERIFY2(qAbs(bounds.left() - rect.left()) < 1e-6 && qAbs(bounds.top() - rect.top()) < 1e-6
+                 && qAbs(bounds.right() - rect.right()) < 1e-6 && qAbs(bounds.bottom() - rect.bottom()) < 1e-6,
+             qPrintable(QStringLiteral("bounds %1,%2 %3x%4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+    QVERIFY(path.contains(rect.center()));
+    QCOMPARE(path.currentPosition(), path.elementAt(0)); // closed where it started
+    QCOMPARE(path.contains(rect.topLeft() + QPointF(0.3, 0.3)), radius <= 0);
+    QVERIFY(ContinuousRectangle::path(QRectF(0, 0, 0, 10), radius).isEmpty());
+}
+
+void TestContinuousRectangle::edgesEaseIntoTheArc()
+{
+    const QRectF rect(0, 0, 100, 100);
+    const QPainterPath continuous = ContinuousRectangle::path(rect, 20);
+    QPainterPath circular;
+    circular.addRoundedRect(rect, 20, 20);
+    // Just before a circular arc would begin, the continuous edge has already left the straight line.
+    QVERIFY(circular.contains(QPointF(19, 0.15)));
+    QVERIFY(!continuous.contains(QPointF(19, 0.15)));
+    QVERIFY(!continuous.contains(QPointF(99.85, 19)));
+    // Well before it, both are straight.
+    QVERIFY(continuous.contains(QPointF(40, 0.15)));
+    // Across the diagonal the corner is the circle of the radius: the same point as a circular corner.
+    const qreal diagonal = 20 * (1 - M_SQRT1_2);
+    QVERIFY(!continuous.contains(QPointF(diagonal - 0.2, diagonal - 0.2)));
+    QVERIFY(continuous.contains(QPointF(diagonal + 0.2, diagonal + 0.2)));
+    QVERIFY(continuous.contains(QPointF(100 - diagonal - 0.2, 100 - diagonal - 0.2)));
+}
+
+void TestContinuousRectangle::halfTheShorterSideMakesACapsule_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::newRow("circle") << QSizeF(28, 28);
+    QTest::newRow("capsule") << QSizeF(90, 28);
+    QTest::newRow("upright capsule") << QSizeF(28, 90);
+}
+
+void TestContinuousRectangle::halfTheShorterSideMakesACapsule()
+{
+    QFETCH(QSizeF, size);
+    const QPainterPath path = ContinuousRectangle::path(QRectF(QPointF(), size), 14);
+    // A capsule is every point within 14 of the segment between its two end centres.
+    const QPointF first(14, 14);
+    const QPointF last(size.width() - 14, size.height() - 14);
+    const auto capsuleDepth = [&](QPointF p) {
+        const QPointF axis = last - first;
+        const qreal length = QPointF::dotProduct(axis, axis);
+        const qreal t = length > 0 ? std::clamp(QPointF::dotProduct(p - first, axis) / length, 0.0, 1.0) : 0.0;
+        const QPointF nearest = first + t * axis;
+        return std::hypot(p.x() - nearest.x(), p.y() - nearest.y()) - 14;
+    };
+    for (qreal x = 0.25; x < size.width(); x += 0.5) {
+        for (qreal y = 0.25; y < size.height(); y += 0.5) {
+            const qreal depth = capsuleDepth(QPointF(x, y));
+            if (qAbs(depth) > 0.1)
+                QVERIFY2(path.contains(QPointF(x, y)) == (depth < 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestContinuousRectangle::hitsLandInsideTheOutline_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QPointF>("point");
+    QTest::addColumn<bool>("inside");
+    const QSizeF round(32, 32);
+    const QSizeF pill(100, 32);
+    QTest::newRow("round button: centre") << round << 16.0 << QPointF(16, 16) << true;
+    QTest::newRow("round button: corner of its box") << round << 16.0 << QPointF(2, 2) << false;
+    QTest::newRow("round button: near the edge, inside") << round << 16.0 << QPointF(16, 1) << true;
+    QTest::newRow("capsule: end of its box") << pill << 16.0 << QPointF(1, 3) << false;
+    QTest::newRow("capsule: middle of its edge") << pill << 16.0 << QPointF(50, 0.5) << true;
+    QTest::newRow("rounded rectangle: corner") << pill << 8.0 << QPointF(0.5, 0.5) << false;
+    QTest::newRow("rounded rectangle: beside the corner") << pill << 8.0 << QPointF(6, 6) << true;
+    QTest::newRow("outside the box") << pill << 8.0 << QPointF(50, -1) << false;
+}
+
+void TestContinuousRectangle::hitsLandInsideTheOutline()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, radius);
+    QFETCH(QPointF, point);
+    QFETCH(bool, inside);
+    ContinuousRectangle shape;
+    shape.setSize(size);
+    shape.setRadius(radius);
+    QCOMPARE(shape.contains(point), inside);
+}
+
+OSTRANE_TEST_MAIN(TestContinuousRectangle)
+#include "tst_ContinuousRectangle.moc"

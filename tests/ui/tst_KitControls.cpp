@@ -1,0 +1,298 @@
+#include "platform/appearance/DesktopAppearance.h"
+#include "support/TestRegistry.h"
+#include "support/platform/SettingsPortal.h"
+#include "ui/style/Palette.h"
+
+#include <QDBusConnection>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+using namespace ostrane;
+
+/// The plain kit controls in a real (offscreen) window: what the pointer and the keys do to
+/// them, their hit shapes, their states and their layout.
+class TestKitControls : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void clicksLandInsideTheShape_data();
+    void clicksLandInsideTheShape();
+    void washFollowsThePointer();
+    void disabledButtonsIgnoreThePointer();
+    void reducedMotionSkipsTheAnimations();
+    void labelsSitInTheMiddle();
+    void chipTabsReportEveryClick();
+    void modalFrameClosesOnEscapeAndOnItsButton();
+    void rowsAndNotesFollowTheirInputs();
+    void spinnerTurnsOnlyWhileRunning();
+
+private:
+    QQuickItem *item(const char *name) const
+    {
+        auto *found = m_window->findChild<QQuickItem *>(QString::fromLatin1(name));
+        if (!found)
+            qWarning("no item %s", name);
+        return found;
+    }
+    int count(const char *name) const { return m_root->property(name).toInt(); }
+    QPoint at(QQuickItem *target, QPointF local) const { return target->mapToScene(local).toPoint(); }
+    QPoint centre(QQuickItem *target) const { return at(target, {target->width() / 2, target->height() / 2}); }
+    static qreal wash(QQuickItem *button) { return button->property("background").value<QQuickItem *>()->property("wash").toReal(); }
+    void reduceMotion(bool reduced);
+
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QObject> m_root;
+    QQuickWindow *m_window = nullptr;
+    std::unique_ptr<test::SettingsPortal> m_portal;
+    std::unique_ptr<DesktopAppearance> m_desktop;
+};
+
+void TestKitControls::init()
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(m_engine.get());
+    component.setData(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            width: 640; height: 480; visible: true
+            property int primaryClicks: 0
+            property int positiveClicks: 0
+            property int roundClicks: 0
+            property int chipClicks: 0
+            property int disabledClicks: 0
+            property int closes: 0
+            property var picks: []
+            property string tab: "missed"
+            Column {
+                x: 20; y: 20; spacing: 10
+                PillButton { objectName: "primary"; text: "Save"; kind: PillButtonStyle.Primary; onClicked: primaryClicks++ }
+                PillButton { objectName: "positive"; text: "Answer"; kind: PillButtonStyle.Positive; onClicked: positiveClicks++ }
+                PillButton { objectName: "wide"; width: 220; text: "Centred"; symbol: "phone.fill"; compact: true }
+                PillButton { objectName: "disabled"; text: "Off"; enabled: false; onClicked: disabledClicks++ }
+                RoundIconButton { objectName: "round"; symbol: "xmark"; title: "Close"; size: 40; onClicked: roundClicks++ }
+                Chip { objectName: "chip"; text: "Missed"; onClicked: chipClicks++ }
+                ChipTabs {
+                    objectName: "tabs"
+                    items: ["all", "missed"]
+                    selection: tab
+                    label: item => item === "all" ? "All calls" : "Missed"
+                    count: item => item === "missed" ? "12" : undefined
+                    onChosen: item => { picks.push(item); tab = item }
+                }
+                Spinner { objectName: "spinner"; color: "white"; running: false }
+            }
+            Column {
+                x: 300; y: 20; width: 320
+                SettingRow { objectName: "row"; width: parent.width; title: "Ring time"; line: "Short." }
+                SettingRow { objectName: "lastRow"; width: parent.width; title: "Voicemail"; last: true }
+                LoadingRows { objectName: "loading"; width: parent.width; rows: 0 }
+                ModalFrame { objectName: "modal"; width: parent.width; title: "Audio"; onClose: closes++ }
+            }
+        })", QUrl());
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    m_root.reset(component.create());
+    m_window = qobject_cast<QQuickWindow *>(m_root.get());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+}
+
+void TestKitControls::cleanup()
+{
+    Palette::followDesktop(nullptr);
+    m_desktop.reset();
+    m_portal.reset();
+    m_root.reset();
+    m_engine.reset();
+}
+
+void TestKitControls::reduceMotion(bool reduced)
+{
+    m_portal = std::make_unique<test::SettingsPortal>();
+    QVERIFY(m_portal->registered());
+    m_portal->set(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"), reduced ? 1u : 0u);
+    m_desktop = std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), m_portal->service());
+    QTRY_VERIFY(m_desktop->settled());
+    Palette::followDesktop(m_desktop.get());
+    QCOMPARE(Palette::desktopReducesMotion(), reduced);
+}
+
+void TestKitControls::clicksLandInsideTheShape_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("counter");
+    QTest::addColumn<QPointF>("corner"); // a point of the bounding box outside the shape
+    QTest::newRow("rounded rectangle") << QStringLiteral("primary") << QStringLiteral("primaryClicks") << QPointF(0.5, 0.5);
+    QTest::newRow("capsule") << QStringLiteral("positive") << QStringLiteral("positiveClicks") << QPointF(3, 3);
+    QTest::newRow("circle") << QStringLiteral("round") << QStringLiteral("roundClicks") << QPointF(5, 5);
+    QTest::newRow("chip") << QStringLiteral("chip") << QStringLiteral("chipClicks") << QPointF(0.5, 27.5);
+}
+
+void TestKitControls::clicksLandInsideTheShape()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, counter);
+    QFETCH(QPointF, corner);
+    QQuickItem *button = item(name.toLatin1().constData());
+    QVERIFY(button);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at(button, corner));
+    QCOMPARE(count(counter.toLatin1().constData()), 0);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(button));
+    QCOMPARE(count(counter.toLatin1().constData()), 1);
+    // The far corner of the box is outside too, the middle of an edge inside.
+    const QPointF farCorner(button->width() - corner.x(), button->height() - corner.y());
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at(button, farCorner));
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, at(button, {button->width() / 2, 1.5}));
+    QCOMPARE(count(counter.toLatin1().constData()), 2);
+}
+
+void TestKitControls::washFollowsThePointer()
+{
+    QQuickItem *button = item("primary");
+    QCOMPARE(wash(button), 0.0);
+    QTest::mouseMove(m_window, centre(button));
+    QTRY_COMPARE(wash(button), 0.06);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, centre(button));
+    QTRY_COMPARE(wash(button), 0.12);
+    QTRY_COMPARE(button->scale(), 0.97);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, centre(button));
+    QTRY_COMPARE(wash(button), 0.06); // still hovered
+    QTRY_COMPARE(button->scale(), 1.0);
+    QTest::mouseMove(m_window, QPoint(600, 460));
+    QTRY_COMPARE(wash(button), 0.0);
+}
+
+void TestKitControls::disabledButtonsIgnoreThePointer()
+{
+    QQuickItem *button = item("disabled");
+    QCOMPARE(button->opacity(), 0.45);
+    QTest::mouseMove(m_window, centre(button));
+    QTest::mousePress(m_window, Qt::LeftButton, {}, centre(button));
+    QCOMPARE(wash(button), 0.0);
+    QCOMPARE(button->scale(), 1.0);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, centre(button));
+    QCOMPARE(count("disabledClicks"), 0);
+}
+
+void TestKitControls::reducedMotionSkipsTheAnimations()
+{
+    QQuickItem *button = item("primary");
+    // With motion, a press starts from where the button was and eases there.
+    QTest::mousePress(m_window, Qt::LeftButton, {}, centre(button));
+    QCOMPARE(button->scale(), 1.0);
+    QTRY_COMPARE(button->scale(), 0.97);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, centre(button));
+    QTRY_COMPARE(button->scale(), 1.0);
+
+    reduceMotion(true);
+    QTest::mousePress(m_window, Qt::LeftButton, {}, centre(button));
+    QCOMPARE(button->scale(), 0.97); // at once
+    QCOMPARE(wash(button), 0.12);
+    QTest::mouseRelease(m_window, Qt::LeftButton, {}, centre(button));
+    QCOMPARE(button->scale(), 1.0);
+}
+
+void TestKitControls::labelsSitInTheMiddle()
+{
+    QQuickItem *wide = item("wide");
+    QCOMPARE(wide->height(), 28.0); // compact
+    auto *content = wide->property("contentItem").value<QQuickItem *>();
+    QVERIFY(content);
+    const QQuickItem *label = content->childItems().value(0);
+    QVERIFY(label);
+    const QPointF labelCentre = label->mapToItem(wide, QPointF(label->width() / 2, label->height() / 2));
+    QVERIFY2(qAbs(labelCentre.x() - wide->width() / 2) <= 1, qPrintable(QString::number(labelCentre.x())));
+    QVERIFY(qAbs(labelCentre.y() - wide->height() / 2) <= 1);
+
+    QQuickItem *primary = item("primary");
+    QCOMPARE(primary->height(), 32.0);
+    QCOMPARE(primary->property("leftPadding").toReal(), 14.0);
+    QCOMPARE(wide->property("leftPadding").toReal(), 11.0);
+}
+
+void TestKitControls::chipTabsReportEveryClick()
+{
+    QQuickItem *tabs = item("tabs");
+    const auto tabItems = tabs->childItems();
+    QList<QQuickItem *> buttons;
+    for (QQuickItem *child : tabItems) {
+        if (child->inherits("QQuickAbstractButton"))
+            buttons << child;
+    }
+    QCOMPARE(buttons.size(), 2);
+    QCOMPARE(buttons[1]->property("selected").toBool(), true);
+    QCOMPARE(buttons[1]->height(), 30.0);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(buttons[1])); // the selected one reports too
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(buttons[0]));
+    QCOMPARE(m_root->property("picks").toStringList(), (QStringList{QStringLiteral("missed"), QStringLiteral("all")}));
+    QVERIFY(buttons[0]->property("selected").toBool());
+    QVERIFY(!buttons[1]->property("selected").toBool());
+}
+
+void TestKitControls::modalFrameClosesOnEscapeAndOnItsButton()
+{
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(count("closes"), 1);
+    QQuickItem *close = item("closeModal");
+    QVERIFY(close);
+    QCOMPARE(close->width(), 28.0);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(close));
+    QCOMPARE(count("closes"), 2);
+}
+
+void TestKitControls::rowsAndNotesFollowTheirInputs()
+{
+    // A row draws its divider unless it is the last of its group.
+    const auto divider = [](QQuickItem *row) { return row->childItems().constLast(); };
+    QQuickItem *row = item("row");
+    QVERIFY(divider(row)->isVisible());
+    QCOMPARE(divider(row)->x(), 16.0);
+    QVERIFY(!divider(item("lastRow"))->isVisible());
+
+    // A long second line wraps: the row grows instead of cutting it.
+    const qreal shortHeight = row->height();
+    row->setProperty("line", QStringLiteral("Before voicemail or forwarding takes the call. A longer explanation "
+                                            "wraps onto a second and a third line instead of being cut."));
+    QTRY_VERIFY(row->height() > shortHeight + 10);
+
+    QCOMPARE(item("loading")->height(), 0.0); // no rows: nothing drawn
+}
+
+void TestKitControls::spinnerTurnsOnlyWhileRunning()
+{
+    QQuickItem *spinner = item("spinner");
+    QCOMPARE(spinner->width(), 16.0);
+    auto *content = spinner->property("contentItem").value<QQuickItem *>();
+    QCOMPARE(content->opacity(), 0.0);
+    QObject *timer = nullptr;
+    for (QObject *child : spinner->children()) {
+        if (qstrcmp(child->metaObject()->className(), "QQmlTimer") == 0)
+            timer = child;
+    }
+    QVERIFY(timer);
+    QVERIFY(!timer->property("running").toBool());
+
+    spinner->setProperty("running", true);
+    QCOMPARE(content->opacity(), 1.0);
+    QVERIFY(timer->property("running").toBool());
+    const int before = spinner->property("step").toInt();
+    QTRY_VERIFY(spinner->property("step").toInt() != before);
+    const auto spokes = content->childItems();
+    QCOMPARE(spokes.size(), 13); // twelve spokes and their repeater
+    QCOMPARE(spokes.first()->property("color").value<QColor>(), QColor(Qt::white));
+
+    spinner->setVisible(false); // hidden: no timer runs for it
+    QVERIFY(!timer->property("running").toBool());
+}
+
+OSTRANE_TEST_MAIN(TestKitControls)
+#include "tst_KitControls.moc"
