@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import Ostrane.App
+import Ostrane.Ui
 
 // Shown while the saved session is restored: the launch colour, the logo and a small spinner,
 // no text and no controls.
@@ -24,14 +24,12 @@ Rectangle {
         Accessible.ignored: true
     }
 
-    BusyIndicator {
+    Spinner {
         objectName: "startupProgress"
-        width: 22
-        height: 22
         x: layout.progressCentre.x - width / 2
         y: layout.progressCentre.y - height / 2
         running: root.visible
-        palette.dark: "white"
+        color: "white"
         Accessible.name: RootTexts.restoring
     }
 }
