@@ -2,6 +2,7 @@
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
 #include "ui/style/Palette.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QDBusConnection>
 #include <QQmlComponent>
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void modalFrameClosesOnEscapeAndOnItsButton();
     void rowsAndNotesFollowTheirInputs();
     void spinnerTurnsOnlyWhileRunning();
+    void undoClearsTheToastThenRunsOnce();
 
 private:
     QQuickItem *item(const char *name) const
@@ -47,6 +49,7 @@ private:
     void reduceMotion(bool reduced);
 
     std::unique_ptr<QQmlEngine> m_engine;
+    MacToasts m_toasts;
     std::unique_ptr<QObject> m_root;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<test::SettingsPortal> m_portal;
@@ -62,7 +65,11 @@ void TestKitControls::init()
         import QtQuick
         import Ostrane.Ui
         Window {
+            id: window
             width: 640; height: 480; visible: true
+            required property MacToasts toasts
+            property int undos: 0
+            function deleteVoicemail() { toasts.show("Voicemail deleted.", false, function () { undos++ }) }
             property int primaryClicks: 0
             property int positiveClicks: 0
             property int roundClicks: 0
@@ -96,9 +103,10 @@ void TestKitControls::init()
                 LoadingRows { objectName: "loading"; width: parent.width; rows: 0 }
                 ModalFrame { objectName: "modal"; width: parent.width; title: "Audio"; onClose: closes++ }
             }
+            ToastOverlay { anchors.fill: parent; toasts: window.toasts }
         })", QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    m_root.reset(component.create());
+    m_root.reset(component.createWithInitialProperties({{QStringLiteral("toasts"), QVariant::fromValue(&m_toasts)}}));
     m_window = qobject_cast<QQuickWindow *>(m_root.get());
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -292,6 +300,23 @@ void TestKitControls::spinnerTurnsOnlyWhileRunning()
 
     spinner->setVisible(false); // hidden: no timer runs for it
     QVERIFY(!timer->property("running").toBool());
+}
+
+void TestKitControls::undoClearsTheToastThenRunsOnce()
+{
+    QVERIFY(QMetaObject::invokeMethod(m_root.get(), "deleteVoicemail"));
+    QVERIFY(m_toasts.showing());
+    QQuickItem *card = item("toast");
+    QTRY_COMPARE(card->opacity(), 1.0);
+    QQuickItem *undo = item("toastUndo");
+    QVERIFY(undo->isVisible());
+    QCOMPARE(undo->height(), 28.0);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(undo));
+    QVERIFY(!m_toasts.showing());
+    QTRY_COMPARE(count("undos"), 1);
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(undo)); // fading out: nothing more to undo
+    QTest::qWait(50);
+    QCOMPARE(count("undos"), 1);
 }
 
 OSTRANE_TEST_MAIN(TestKitControls)

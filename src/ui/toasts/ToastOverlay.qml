@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
+import QtQuick.Templates as T
 import Ostrane.Ui
 
 // Draws the current toast of `toasts` as a small card floating above the bottom edge of what
@@ -97,7 +98,9 @@ Item {
                 Layout.fillWidth: true
                 Layout.maximumWidth: 420
             }
-            KitButton {
+            // A plain button on its own fill: no wash and no shrink, only the label dims while pressed.
+            T.Button {
+                id: undo
                 objectName: "toastUndo"
                 visible: root.shownUndo
                 text: qsTr("Undo")
@@ -106,14 +109,17 @@ Item {
                 rightPadding: 10
                 implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: 28
-                radius: 8
-                fill: MacStyle.color(MacStyle.OnSolid, 0.14)
-                tint: MacStyle.onSolid
+                containmentMask: background
                 onClicked: root.toasts.undoCurrent()
+                background: ContinuousRectangle {
+                    radius: 8
+                    color: MacStyle.color(MacStyle.OnSolid, 0.14)
+                }
                 contentItem: Text {
-                    text: parent.text
-                    font: parent.font
+                    text: undo.text
+                    font: undo.font
                     color: MacStyle.onSolid
+                    opacity: undo.pressed ? 0.6 : 1
                     textFormat: Text.PlainText
                     verticalAlignment: Text.AlignVCenter
                 }
