@@ -257,10 +257,13 @@ void StubMediaServer::onNewConnection()
 
     WebRtcPeer::Options options;
     options.loopbackCandidates = true;
-    options.playback = u"level post-messages=true interval=50000000 ! fakesink sync=false"_qs;
+    options.playback = u"level post-messages=true interval=%1 ! fakesink sync=false"_qs.arg(qint64(m_levelInterval) * 1'000'000);
     connection->receiving = std::make_unique<WebRtcPeer>(options);
     connection->sending = std::make_unique<WebRtcPeer>(options);
-    connect(connection->receiving.get(), &WebRtcPeer::levelMeasured, this, [this](double db) { m_heardLevel = db; });
+    connect(connection->receiving.get(), &WebRtcPeer::levelMeasured, this, [this](double db) {
+        m_heardLevel = db;
+        Q_EMIT heard(db);
+    });
     connect(connection->receiving.get(), &WebRtcPeer::dataReceived, this, [this](const QString &, const QByteArray &data) {
         wire::DataPacket packet;
         if (!packet.ParseFromArray(data.constData(), int(data.size())) || !packet.has_sip_dtmf())
@@ -313,6 +316,12 @@ void StubMediaServer::onNewConnection()
     ++m_joins;
     offerSubscriber();
     Q_EMIT clientJoined();
+}
+
+void StubMediaServer::setSipMuted(bool muted)
+{
+    if (m_connection)
+        m_connection->sending->setSendMuted(muted);
 }
 
 void StubMediaServer::offerSubscriber()

@@ -40,10 +40,15 @@ public:
     /// A join token for an identity, signed with this server's secret.
     QString token(const QString &identity, const QString &room = QStringLiteral("call-room")) const;
 
+    /// How often the SIP participant measures what it hears; applies from the next connection.
+    void setLevelInterval(int milliseconds) { m_levelInterval = milliseconds; }
+
     /// Puts the SIP participant in the room (before or after the client joins).
     void addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes = {});
     void setSipAttribute(const QString &key, const QString &value);
     void removeSipParticipant();
+    /// Silences or restores what the SIP participant sends, at once.
+    void setSipMuted(bool muted);
     /// Another participant of kind standard, for tests of who counts as the SIP side.
     void addStandardParticipant(const QString &identity);
     void sendConnectionQuality(int quality);
@@ -69,6 +74,8 @@ public:
 Q_SIGNALS:
     void clientJoined();
     void dtmfReceived();
+    /// The SIP side measured the level of what it hears (RMS, dBFS).
+    void heard(double rmsDb);
 
 private:
     struct Connection;
@@ -94,6 +101,7 @@ private:
     bool m_clientLeft = false;
     QString m_clientTrack;
     QString m_sipTrack;
+    int m_levelInterval = 50;
 };
 
 } // namespace ostrane::test

@@ -1,0 +1,214 @@
+// Budgets of a call on loopback against the stand-in media server:
+// - join (signalling, both connections, microphone published) to the first remote audio heard
+//   within 500 ms;
+// - an active call under 3 % of one core (the stand-in runs in a process of its own);
+// - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
+//   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
+#include "calling/media/MediaRoom.h"
+#include "support/Await.h"
+#include "support/media/StubMediaServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSocketNotifier>
+#include <QTest>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+
+using namespace ostrane;
+using ostrane::test::StubMediaServer;
+
+namespace {
+
+constexpr double audible = -40;   // dBFS
+constexpr auto standInArgument = "--stand-in";
+
+const QString tone = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=480"_qs;
+
+void report(const char *name, double value, const char *unit, const char *budget)
+{
+    std::printf("RESULT : BenchMediaCall::%s: %.1f %s (budget %s)\n", name, value, unit, budget);
+    std::fflush(stdout);
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return qQNaN();
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+AudioRoute route(const QString &capture, int levelIntervalMs)
+{
+    AudioRoute route;
+    route.captureElement = capture;
+    route.playbackElement = u"level post-messages=true interval=%1 ! fakesink sync=true"_qs.arg(qint64(levelIntervalMs) * 1'000'000);
+    return route;
+}
+
+/// How long after a start sound is first heard, as levels arrive.
+class OnsetClock : public QObject
+{
+public:
+    void start()
+    {
+        m_heard = false;
+        m_clock.start();
+    }
+    void onLevel(double db)
+    {
+        m_level = db;
+        if (!m_heard && m_clock.isValid() && db > audible) {
+            m_heard = true;
+            delays.append(double(m_clock.nsecsElapsed()) / 1e6);
+        }
+    }
+    bool silent() const { return m_level < -60; }
+    bool heard() const { return m_heard; }
+
+    QList<double> delays;
+
+private:
+    QElapsedTimer m_clock;
+    double m_level = 0;
+    bool m_heard = false;
+};
+
+/// The stand-in in a child process: prints its address and a token, serves until stdin closes.
+int runStandIn(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    StubMediaServer server;
+    if (!server.listen())
+        return 1;
+    server.addSipParticipant(u"sip-bench"_qs, {{u"sip.callStatus"_qs, u"active"_qs}});
+    std::printf("%s\n%s\n", server.url().toString().toUtf8().constData(),
+                server.token(u"mac-bench"_qs).toUtf8().constData());
+    std::fflush(stdout);
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+        char byte = 0;
+        if (::read(STDIN_FILENO, &byte, 1) <= 0)
+            app.quit();
+    });
+    return app.exec();
+}
+
+} // namespace
+
+class BenchMediaCall : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void joinToFirstRemoteAudio()
+    {
+        QList<double> times;
+        for (int i = 0; i < 5; ++i) {
+            StubMediaServer server;
+            QVERIFY(server.listen());
+            server.addSipParticipant(u"sip-bench"_qs);
+            MediaRoom room(route(tone, 10));
+            bool heard = false;
+            connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
+            QElapsedTimer clock;
+            clock.start();
+            test::await(room.connect(server.url(), server.token(u"mac-bench"_qs)));
+            test::await(room.setMicrophoneEnabled(true));
+            QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
+            times.append(double(clock.nsecsElapsed()) / 1e6);
+        }
+        report("joinToFirstRemoteAudio", median(times), "ms (median of 5)", "500 ms");
+    }
+
+    void cpuOfAnActiveCall()
+    {
+        QProcess standIn;
+        standIn.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(standInArgument)});
+        QVERIFY(standIn.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(standIn.canReadLine(), 5000);
+        const QUrl url(QString::fromUtf8(standIn.readLine().trimmed()));
+        QTRY_VERIFY(standIn.canReadLine());
+        const QString token = QString::fromUtf8(standIn.readLine().trimmed());
+
+        MediaRoom room(route(tone, 100));
+        bool heard = false;
+        connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
+        test::await(room.connect(url, token));
+        test::await(room.setMicrophoneEnabled(true));
+        QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
+        room.setStatisticsEnabled(*room.microphoneTrack(), true);
+        QTest::qWait(2000);   // settled: buffers, echo canceller, statistics
+
+        QElapsedTimer wall;
+        wall.start();
+        const double before = cpuSeconds();
+        QTest::qWait(10'000);
+        const double share = (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9) * 100;
+        report("cpuOfAnActiveCall", share, "% of one core", "3 %");
+
+        test::await(room.disconnect());
+        standIn.closeWriteChannel();
+        QVERIFY(standIn.waitForFinished(5000));
+    }
+
+    void addedLatency()
+    {
+        StubMediaServer server;
+        QVERIFY(server.listen());
+        server.setLevelInterval(2);
+        server.addSipParticipant(u"sip-bench"_qs);
+        MediaRoom room(route(tone, 2));
+        OnsetClock sipEar;   // the client's sound as the SIP side hears it
+        OnsetClock ourEar;   // the SIP side's sound as the client plays it
+        connect(&server, &StubMediaServer::heard, &sipEar, &OnsetClock::onLevel);
+        connect(&room, &MediaRoom::remoteAudioLevel, &ourEar, &OnsetClock::onLevel);
+        test::await(room.connect(server.url(), server.token(u"mac-bench"_qs)));
+        test::await(room.setMicrophoneEnabled(true));
+        QTRY_VERIFY_WITH_TIMEOUT(sipEar.heard() || !sipEar.silent(), 5000);
+
+        // Sound starts when the sender's mute lifts: the microphone, then the SIP side.
+        for (int i = 0; i < 10; ++i) {
+            test::await(room.setMicrophoneEnabled(false));
+            QTRY_VERIFY_WITH_TIMEOUT(sipEar.silent(), 5000);
+            QTest::qWait(100);
+            sipEar.start();
+            test::await(room.setMicrophoneEnabled(true));
+            QTRY_VERIFY_WITH_TIMEOUT(sipEar.heard(), 5000);
+
+            server.setSipMuted(true);
+            QTRY_VERIFY_WITH_TIMEOUT(ourEar.silent(), 5000);
+            QTest::qWait(100);
+            ourEar.start();
+            server.setSipMuted(false);
+            QTRY_VERIFY_WITH_TIMEOUT(ourEar.heard(), 5000);
+        }
+        report("mouthToSipEar", median(sipEar.delays), "ms (median of 10; with the stand-in's 60 ms jitter buffer)", "40 ms added");
+        report("sipMouthToEar", median(ourEar.delays), "ms (median of 10; with our 60 ms jitter buffer)", "40 ms added");
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    if (argc > 1 && qstrcmp(argv[1], standInArgument) == 0)
+        return runStandIn(argc, argv);
+    QCoreApplication app(argc, argv);
+    BenchMediaCall bench;
+    return QTest::qExec(&bench, argc, argv);
+}
+
+#include "bench_MediaCall.moc"
