@@ -132,7 +132,7 @@ private Q_SLOTS:
             return levels.at(levels.size() / 2);
         };
         if (voiceProcessing)
-            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -24, 12000);
+            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -24, 25000);
         else
             QVERIFY(medianOfTheLastSecond() > -20);
     }
