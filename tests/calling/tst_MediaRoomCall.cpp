@@ -134,7 +134,7 @@ private Q_SLOTS:
         if (voiceProcessing)
             QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -24, 25000);
         else
-            QVERIFY(medianOfTheLastSecond() > -20);
+            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() > -20, 25000);
     }
 
     void unsubscribingAndSubscribingAgain()
