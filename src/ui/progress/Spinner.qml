@@ -36,7 +36,7 @@ T.BusyIndicator {
                 readonly property int behind: (control.step - index + 12) % 12
 
                 x: (parent.width - width) / 2
-                width: Math.max(1.5, control.size * 0.09)
+                width: Math.max(1, control.size * 0.1)
                 height: control.size * 0.28
                 radius: width / 2
                 color: control.color

@@ -110,14 +110,15 @@ Window {
             Row {
                 spacing: 8
                 PillButton { text: "Disabled primary"; kind: PillButtonStyle.Primary; enabled: false }
-                PillButton { text: "Disabled secondary"; enabled: false; compact: true }
-                PillButton { text: "Take"; symbol: "phone.arrow.up.right"; kind: PillButtonStyle.Positive; compact: true }
+                PillButton { text: "Disabled secondary"; enabled: false; compact: true; anchors.verticalCenter: parent.verticalCenter }
+                PillButton { text: "Take"; symbol: "phone.arrow.up.right"; kind: PillButtonStyle.Positive; compact: true; anchors.verticalCenter: parent.verticalCenter }
             }
             Row {
                 spacing: 10
                 Repeater {
                     model: window.kinds
                     RoundIconButton {
+                        anchors.verticalCenter: parent.verticalCenter
                         required property var modelData
                         symbol: ["phone.fill", "xmark", "phone.fill", "phone.down.fill", "trash", "sparkles"][modelData.kind]
                         title: modelData.name
@@ -125,7 +126,7 @@ Window {
                         size: 32
                     }
                 }
-                RoundIconButton { symbol: "mic.slash.fill"; title: "Mute"; size: 28; enabled: false }
+                RoundIconButton { symbol: "mic.slash.fill"; title: "Mute"; size: 28; enabled: false; anchors.verticalCenter: parent.verticalCenter }
                 RoundIconButton { symbol: "parkingsign"; title: "Park"; size: 40 }
             }
 
