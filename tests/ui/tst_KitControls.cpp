@@ -63,6 +63,7 @@ void TestKitControls::init()
     QQmlComponent component(m_engine.get());
     component.setData(R"(
         import QtQuick
+        import QtQuick.Layouts
         import Ostrane.Ui
         Window {
             id: window
@@ -102,6 +103,10 @@ void TestKitControls::init()
                 SettingRow { objectName: "lastRow"; width: parent.width; title: "Voicemail"; last: true }
                 LoadingRows { objectName: "loading"; width: parent.width; rows: 0 }
                 ModalFrame { objectName: "modal"; width: parent.width; title: "Audio"; onClose: closes++ }
+            }
+            RowLayout {
+                x: 300; y: 400; width: 40
+                PopUpButton { objectName: "ring"; name: "Ring time"; choices: [{ value: 5, title: "5 rings · 30 s" }]; selection: 5 }
             }
             ToastOverlay { anchors.fill: parent; toasts: window.toasts }
         })", QUrl());
@@ -220,6 +225,12 @@ void TestKitControls::labelsSitInTheMiddle()
     const QPointF labelCentre = label->mapToItem(wide, QPointF(label->width() / 2, label->height() / 2));
     QVERIFY2(qAbs(labelCentre.x() - wide->width() / 2) <= 1, qPrintable(QString::number(labelCentre.x())));
     QVERIFY(qAbs(labelCentre.y() - wide->height() / 2) <= 1);
+
+    // A choice button keeps its ideal size where a layout has too little room.
+    QQuickItem *ring = item("ring");
+    QVERIFY(ring->implicitWidth() > 40);
+    QCOMPARE(ring->width(), ring->implicitWidth());
+    QCOMPARE(ring->height(), 28.0);
 
     QQuickItem *primary = item("primary");
     QCOMPARE(primary->height(), 32.0);

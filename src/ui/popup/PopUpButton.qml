@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Ostrane.Ui
 
 // The everyday choice control: a compact secondary pill showing the selected choice's title and
@@ -18,6 +19,13 @@ PillButton {
 
     kind: PillButtonStyle.Secondary
     compact: true
+    // Always its ideal size: a layout neither stretches nor squeezes it.
+    Layout.fillWidth: false
+    Layout.fillHeight: false
+    Layout.minimumWidth: implicitWidth
+    Layout.maximumWidth: implicitWidth
+    Layout.minimumHeight: implicitHeight
+    Layout.maximumHeight: implicitHeight
     Accessible.name: name
     Accessible.description: selectedTitle
     onClicked: anchor.toggleChoices(name, choices, selection, [], undefined, value => control.chosen(value))
