@@ -135,8 +135,16 @@ private Q_SLOTS:
         report("joinToFirstRemoteAudio", median(times), "ms (median of 5)", "500 ms");
     }
 
+    void cpuOfAnActiveCall_data()
+    {
+        QTest::addColumn<bool>("voiceProcessing");
+        QTest::newRow("voice processing") << true;
+        QTest::newRow("no voice processing") << false;
+    }
+
     void cpuOfAnActiveCall()
     {
+        QFETCH(bool, voiceProcessing);
         QProcess standIn;
         standIn.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(standInArgument)});
         QVERIFY(standIn.waitForStarted());
@@ -145,7 +153,9 @@ private Q_SLOTS:
         QTRY_VERIFY(standIn.canReadLine());
         const QString token = QString::fromUtf8(standIn.readLine().trimmed());
 
-        MediaRoom room(route(tone, 100));
+        AudioRoute callRoute = route(tone, 100);
+        callRoute.voiceProcessing = voiceProcessing;
+        MediaRoom room(callRoute);
         bool heard = false;
         connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
         test::await(room.connect(url, token));
@@ -159,7 +169,8 @@ private Q_SLOTS:
         const double before = cpuSeconds();
         QTest::qWait(10'000);
         const double share = (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9) * 100;
-        report("cpuOfAnActiveCall", share, "% of one core", "3 %");
+        report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)", share,
+               "% of one core", "3 %");
 
         test::await(room.disconnect());
         standIn.closeWriteChannel();

@@ -95,7 +95,12 @@ private Q_SLOTS:
         joinCall();
         session().room().setStatisticsInterval(std::chrono::milliseconds(200));
         QTRY_VERIFY_WITH_TIMEOUT(m_log.entries.contains(u"audio"_qs), 5000);
-        QCOMPARE(session().measured(), QStringList({m_server->clientTrackSid(), m_server->sipTrackSid()}));
+        // The SIP audio may start before the microphone is published: the order varies.
+        QStringList measured = session().measured();
+        measured.sort();
+        QStringList expected{m_server->clientTrackSid(), m_server->sipTrackSid()};
+        expected.sort();
+        QCOMPARE(measured, expected);
         const auto received = [this] { return m_session->qualityReport()->in->packets.value_or(0); };
         const auto sent = [this] { return m_session->qualityReport()->out->packets.value_or(0); };
         QTRY_VERIFY_WITH_TIMEOUT(received() > 10 && sent() > 10, 5000);
