@@ -10,9 +10,11 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -167,7 +169,10 @@ private Q_SLOTS:
         QElapsedTimer wall;
         wall.start();
         const double before = cpuSeconds();
-        QTest::qWait(10'000);
+        // A plain event loop: QTest::qWait would poll and count its own polling.
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+        loop.exec();
         const double share = (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9) * 100;
         report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)", share,
                "% of one core", "3 %");
