@@ -62,10 +62,10 @@ AIPermissionPrompt::~AIPermissionPrompt()
         entry.completion->complete(std::nullopt);
 }
 
-QCoro::Task<bool> AIPermissionPrompt::ask(QList<AIDisclosure> permissions)
+QCoro::Task<bool> AIPermissionPrompt::ask(QList<AIDisclosure> permissions, QUuid session)
 {
     auto completion = std::make_shared<Completion>();
-    Entry entry{Ask{QUuid::createUuid(), std::move(permissions)}, completion};
+    Entry entry{Ask{QUuid::createUuid(), std::move(permissions), session}, completion};
     if (!m_pending) {
         m_pending = std::move(entry);
         Q_EMIT pendingChanged();
@@ -91,6 +91,32 @@ void AIPermissionPrompt::answer(bool allowed)
     Q_EMIT pendingChanged();
     // The question has left the queue before its asker resumes, so it is answered only once.
     answered->complete(allowed);
+}
+
+void AIPermissionPrompt::forgetOtherSessions(const QUuid &session)
+{
+    QList<std::shared_ptr<Completion>> forgotten;
+    const auto other = [&](const Entry &entry) { return entry.ask.session != session; };
+    for (const Entry &entry : std::as_const(m_waiting)) {
+        if (other(entry))
+            forgotten.append(entry.completion);
+    }
+    const qsizetype waitingBefore = m_waiting.size();
+    m_waiting.removeIf(other);
+    const bool pendingGone = m_pending && other(*m_pending);
+    if (pendingGone) {
+        forgotten.prepend(m_pending->completion);
+        m_pending.reset();
+        if (!m_waiting.isEmpty())
+            m_pending = m_waiting.takeFirst();
+    }
+    if (m_waiting.size() != waitingBefore || pendingGone)
+        Q_EMIT waitingChanged();
+    if (pendingGone)
+        Q_EMIT pendingChanged();
+    // The questions have left the queue before their askers resume.
+    for (const auto &completion : forgotten)
+        completion->complete(std::nullopt);
 }
 
 void AIPermissionPrompt::registerPresenter(const QUuid &presenter)

@@ -33,6 +33,8 @@ public:
     struct Ask {
         QUuid id;
         QList<AIDisclosure> permissions;
+        /// The identity of the session whose request raised it; only that session answers it.
+        QUuid session;
         bool operator==(const Ask &other) const { return id == other.id; }
     };
 
@@ -42,7 +44,10 @@ public:
 
     /// Queues a question with these (non-empty) disclosures and waits for the answer: true
     /// when the person allowed AI processing.
-    QCoro::Task<bool> ask(QList<AIDisclosure> permissions);
+    QCoro::Task<bool> ask(QList<AIDisclosure> permissions, QUuid session = {});
+    /// Takes every question raised by another session than `session` off the queue, unanswered:
+    /// their askers end with CancelledError. Nobody else is shown or answers them.
+    void forgetOtherSessions(const QUuid &session);
     /// Answers the pending question and makes the next waiting one pending; nothing when no
     /// question is pending.
     Q_INVOKABLE void answer(bool allowed);

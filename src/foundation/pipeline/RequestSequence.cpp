@@ -28,7 +28,7 @@ QCoro::Task<QByteArray> RequestSequence::run(QPointer<QuorvelSession> session, S
     }
 
     const QUuid asker = session->identity();
-    const bool allowed = co_await session->aiPermission()->ask(*refusal->detail()->permissions);
+    const bool allowed = co_await session->aiPermission()->ask(*refusal->detail()->permissions, asker);
     // The answer belongs to the session that asked; a repeat must never carry another's token.
     if (!session || session->identity() != asker)
         throw CancelledError();

@@ -107,8 +107,11 @@ void QuorvelSession::setRecord(std::optional<SessionRecord> record)
 
 void QuorvelSession::setIdentity(QUuid identity)
 {
-    if (assignIfChanged(m_identity, identity))
-        Q_EMIT identityChanged();
+    if (!assignIfChanged(m_identity, identity))
+        return;
+    // A question belongs to the session that raised it: never shown to, or answered by, another.
+    m_aiPermission->forgetOtherSessions(m_identity);
+    Q_EMIT identityChanged();
 }
 
 qint64 QuorvelSession::nextGeneration()

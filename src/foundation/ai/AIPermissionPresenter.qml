@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Ostrane.Foundation
+
+// Wraps a window's whole content and shows the session's pending AI question over it as a
+// sheet that only its buttons close.
+Item {
+    id: root
+
+    required property QuorvelSession session
+    default property alias content: holder.data
+
+    AIPermissionPresenterState {
+        id: presenter
+        session: root.session
+        onScreen: root.visible && root.Window.window !== null && root.Window.window.visible
+    }
+
+    Item {
+        id: holder
+        anchors.fill: parent
+    }
+
+    Popup {
+        objectName: "aiPermissionPresenter"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        visible: presenter.sheet !== null
+        closePolicy: Popup.NoAutoClose
+        padding: 0
+        focus: true
+
+        contentItem: Loader {
+            focus: true
+            active: presenter.sheet !== null
+            sourceComponent: AIPermissionSheet {
+                sheet: presenter.sheet
+            }
+        }
+    }
+}
