@@ -2,6 +2,7 @@
 #include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/api/APIError.h"
+#include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
 #include <QJsonArray>
@@ -283,5 +284,5 @@ void TestAIConsentRoad::failedConsentKeepsTheSheet()
     QCOMPARE(server.requestsTo("GET", u"calls"_qs).size(), 1);
 }
 
-QTEST_MAIN(TestAIConsentRoad)
+OSTRANE_TEST_MAIN(TestAIConsentRoad)
 #include "tst_AIConsentRoad.moc"

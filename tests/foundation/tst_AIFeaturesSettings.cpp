@@ -1,6 +1,7 @@
 #include "foundation/ai/AIFeaturesSettingsState.h"
 #include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/api/APIError.h"
+#include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -302,5 +303,5 @@ void TestAIFeaturesSettings::screenshots()
     QVERIFY(window->grabWindow().save(folder + u"/ai-consent-sheet-"_qs + name + u".png"_qs));
 }
 
-QTEST_MAIN(TestAIFeaturesSettings)
+OSTRANE_TEST_MAIN(TestAIFeaturesSettings)
 #include "tst_AIFeaturesSettings.moc"

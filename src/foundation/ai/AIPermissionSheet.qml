@@ -102,6 +102,24 @@ Rectangle {
                     onToggled: root.sheet.affirmed = checked
                     topPadding: 6
                     Layout.fillWidth: true
+                    // Drawn with a symbol: the style's check mark is a picture.
+                    indicator: Rectangle {
+                        x: affirmation.leftPadding
+                        y: affirmation.topPadding + (affirmation.availableHeight - height) / 2
+                        implicitWidth: 16
+                        implicitHeight: 16
+                        radius: 4
+                        color: affirmation.checked ? MacStyle.solid : MacStyle.panel
+                        border.color: affirmation.checked ? MacStyle.solid : MacStyle.line
+
+                        Symbol {
+                            anchors.centerIn: parent
+                            visible: affirmation.checked
+                            name: "checkmark"
+                            size: 12
+                            color: MacStyle.onSolid
+                        }
+                    }
                     contentItem: Text {
                         leftPadding: affirmation.indicator.width + affirmation.spacing
                         text: root.sheet.affirmationText
