@@ -8,6 +8,7 @@
 #include "support/StubApiServer.h"
 
 #include <QJsonObject>
+#include <QTest>
 
 namespace ostrane::test {
 
@@ -27,6 +28,14 @@ struct SessionFixture {
         server.start();
         session = std::make_unique<QuorvelSession>(
             QuorvelSession::Options{.allowLocalHTTP = true, .inMemory = inMemory}, keychain, clock);
+    }
+
+    ~SessionFixture()
+    {
+        // Requests nobody awaits (revocations) end with the session; their replies finish on
+        // the event loop, which must turn once more before the server and the test go.
+        session.reset();
+        QTest::qWait(20);
     }
 
     /// The server text as the session stores it.
