@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -257,6 +258,27 @@ private Q_SLOTS:
         QCOMPARE(m_media->sessions(), 0);
         QCOMPARE(m_media->deviceEventCount(), 0);
         QVERIFY(!m_media->engineOn());
+    }
+
+    void joinCancelledWhileConnectingFailsAtOnce()
+    {
+        m_server = std::make_unique<StubMediaServer>();
+        QVERIFY(m_server->listen());
+        m_server->addSipParticipant(u"sip-call-1"_qs);
+        m_media = std::make_unique<LiveKitMedia>(testRoute());
+        CancellationToken cancellation;
+        connect(m_server.get(), &StubMediaServer::clientJoined, this, [cancellation] { cancellation.cancel(); });
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY_THROWS_EXCEPTION(CancelledError,
+                                 test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs),
+                                                           std::nullopt, m_log.events(), std::nullopt, std::nullopt,
+                                                           cancellation)));
+        // The join ends as soon as the room is left, not when some time limit runs out.
+        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(m_media->sessions(), 0);
+        QCOMPARE(m_media->deviceEventCount(), 0);
+        QVERIFY(m_log.entries.isEmpty());
     }
 
     void engineThatCannotStartLeavesNoSession()

@@ -102,6 +102,9 @@ QCoro::Task<std::shared_ptr<MediaSession>> LiveKitMedia::join(QString url, QStri
         co_await session->connectRoom(url, token, cancellation);
     } catch (...) {
         *connecting = false;
+        // Cancelling closed the session and left the room: that, not the room's end, is why.
+        if (cancellation.isCancelled())
+            throw CancelledError();
         throw;
     }
     *connecting = false;

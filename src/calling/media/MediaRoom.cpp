@@ -243,7 +243,7 @@ QCoro::Task<> MediaRoom::joinOnce()
     m_signal->open(m_url, m_token);
 
     const bool answered = co_await SignalWait(this, &MediaRoom::joinAnswered, joinTimeout);
-    if (!self)
+    if (!self || m_state == ConnectionState::disconnected)
         throw ended();
     if (m_joinError)
         throw *m_joinError;
@@ -255,7 +255,7 @@ QCoro::Task<> MediaRoom::joinOnce()
         if (m_peers->subscriber->state() == WebRtcPeer::State::Failed)
             throw MediaRoomError(MediaRoomError::Kind::network, u"The call's audio connection failed."_qs);
         const bool changed = co_await SignalWait(m_peers->subscriber.get(), &WebRtcPeer::stateChanged, connectTimeout);
-        if (!self)
+        if (!self || !m_peers || m_state == ConnectionState::disconnected)
             throw ended();
         if (!changed)
             throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The call's audio did not connect in time."_qs);
@@ -646,6 +646,10 @@ void MediaRoom::endWith(const std::optional<MediaRoomError> &error)
     m_micEnabled = false;
     m_participants.clear();
     setState(ConnectionState::disconnected);
+    // A join or publication still waiting learns at once that the room was left.
+    Q_EMIT joinAnswered();
+    Q_EMIT trackPublishedInternal();
+    Q_EMIT publisherAnswered();
     if (wasJoined)
         Q_EMIT disconnected(error);
 }

@@ -10,7 +10,8 @@
 
 namespace ostrane {
 
-/// Awaits one emission of a signal, or the time-out: `if (!co_await SignalWait(peer, &X::y, 5s))`.
+/// Awaits one emission of a signal, or the time-out, or the sender's end:
+/// `if (!co_await SignalWait(peer, &X::y, 5s))`.
 /// Resumes the waiting coroutine by a queued call, never from inside the emission, so the
 /// coroutine may destroy the sender or the waiter. Gives true when the signal came.
 class SignalWait
@@ -25,6 +26,11 @@ public:
         m_state->connection = QObject::connect(sender, signal, QCoreApplication::instance(), [weak](auto &&...) {
             if (const auto state = weak.lock())
                 state->finish(true);
+        });
+        // A sender that goes away will not emit: the wait ends at once, without the signal.
+        m_state->destroyed = QObject::connect(sender, &QObject::destroyed, QCoreApplication::instance(), [weak] {
+            if (const auto state = weak.lock())
+                state->finish(false);
         });
         m_state->timer.setSingleShot(true);
         m_state->timer.setInterval(timeout);
@@ -47,6 +53,7 @@ private:
     {
         std::coroutine_handle<> handle;
         QMetaObject::Connection connection;
+        QMetaObject::Connection destroyed;
         QTimer timer;
         bool fired = false;
         bool done = false;
@@ -60,6 +67,7 @@ private:
             fired = signalled;
             timer.stop();
             QObject::disconnect(connection);
+            QObject::disconnect(destroyed);
             // The awaiter lives in the coroutine's frame: a frame destroyed meanwhile is not resumed.
             QMetaObject::invokeMethod(
                 QCoreApplication::instance(),
