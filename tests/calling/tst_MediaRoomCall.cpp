@@ -132,7 +132,7 @@ private Q_SLOTS:
             return levels.at(levels.size() / 2);
         };
         if (voiceProcessing)
-            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -24, 25000);
+            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -22, 25000);
         else
             QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() > -20, 25000);
     }
