@@ -10,6 +10,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CallingPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PlatformPlugin)

@@ -5,9 +5,11 @@
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
+#include "support/Await.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/session/AIConsentReplies.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QJsonObject>
@@ -21,6 +23,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
@@ -68,6 +71,8 @@ private Q_SLOTS:
     void accountGateSignsOutQuietly_data();
     void accountGateSignsOutQuietly();
     void requiredUpdateBlocksAndRechecksUntilLifted();
+    void aiQuestionIsAskedOverTheWindow();
+    void settingsShowTheAIFeaturesGroup();
 
 private:
     QQuickItem *shown(const QString &objectName) const;
@@ -141,7 +146,9 @@ void TestRootView::cleanup()
 QQuickItem *TestRootView::shown(const QString &objectName) const
 {
     // The visual tree: content made by a Repeater or a Loader is not always a QObject child.
-    QList<QQuickItem *> pending{m_window->contentItem()};
+    // From the window's root item: pop-ups sit on its overlay, beside the content.
+    QQuickItem *top = m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    QList<QQuickItem *> pending{top};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
         if (!item->isVisible())
@@ -363,6 +370,51 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     m_scheduler->advance(60);
     QTest::qWait(100);
     QCOMPARE(secure.requests().size(), sent);
+}
+
+void TestRootView::aiQuestionIsAskedOverTheWindow()
+{
+    // Any request of the signed-in window that needs consent asks over whatever is on screen.
+    load(m_ownUpdate.get());
+    m_session->adopt(record(*m_server, QStringLiteral("tok")), user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
+    QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
+    m_server->route("GET", QStringLiteral("calls"),
+                    aiConsentRequired({aiDisclosure(QStringLiteral("personal"), QStringLiteral("notes"), QStringLiteral("7"))}));
+    m_server->route("GET", QStringLiteral("calls"), StubResponse::data(QJsonObject{{QStringLiteral("count"), 1}}));
+    m_server->route("POST", QStringLiteral("ai-permissions"), aiPermissionsListing(false));
+
+    auto request = m_session->request<QJsonObject>(QStringLiteral("calls"));
+    QTRY_VERIFY(shown(QStringLiteral("aiPermissionAccept")));
+    QCOMPARE(shown(QStringLiteral("aiPermissionTitle"))->property("text").toString(), QStringLiteral("Summaries of notes"));
+    click(QStringLiteral("aiPermissionAccept"));
+    QCOMPARE(await(std::move(request)), (QJsonObject{{QStringLiteral("count"), 1}}));
+    QCOMPARE(m_server->requestsTo("POST", QStringLiteral("ai-permissions")).size(), 1);
+    QCOMPARE(m_server->requestsTo("GET", QStringLiteral("calls")).size(), 2);
+    QTRY_VERIFY(!shown(QStringLiteral("aiPermissionSheet")));
+}
+
+void TestRootView::settingsShowTheAIFeaturesGroup()
+{
+    m_server->route("GET", QStringLiteral("ai-permissions"),
+                    aiPermissionsListing(true, {aiPermissionsScope(QStringLiteral("summaries"))}));
+    load(m_ownUpdate.get());
+    m_session->adopt(record(*m_server, QStringLiteral("tok")), user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
+    QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
+    QVERIFY(!shown(QStringLiteral("settingsPage")));
+
+    click(QStringLiteral("sectionSettings"));
+    QTRY_VERIFY(shown(QStringLiteral("aiFeature_summaries")));
+    QVERIFY(shown(QStringLiteral("settingsPage")));
+    QVERIFY(shown(QStringLiteral("aiFeatures")));
+    QVERIFY(!shown(QStringLiteral("signedInName")));
+
+    QTest::keyClick(m_window, Qt::Key_1, Qt::ControlModifier);
+    QTRY_VERIFY(shown(QStringLiteral("signedInName")));
+    QVERIFY(!shown(QStringLiteral("settingsPage")));
+    QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
+    QTRY_VERIFY(shown(QStringLiteral("aiFeature_summaries")));
+    // Each showing of the page reads the listing again.
+    QCOMPARE(m_server->requestsTo("GET", QStringLiteral("ai-permissions")).size(), 2);
 }
 
 OSTRANE_TEST_MAIN(TestRootView)

@@ -3,6 +3,7 @@
 #include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/api/APIError.h"
 #include "support/TestRegistry.h"
+#include "support/session/AIConsentReplies.h"
 #include "support/session/SessionFixture.h"
 
 #include <QJsonArray>
@@ -21,31 +22,6 @@ using namespace ostrane;
 namespace test = ostrane::test;
 
 namespace {
-
-QJsonObject disclosure(const QString &kind, const QString &scope, const QString &version)
-{
-    return QJsonObject{{u"scope"_qs, scope},
-                       {u"kind"_qs, kind},
-                       {u"version"_qs, version},
-                       {u"title"_qs, u"Summaries of "_qs + scope},
-                       {u"body"_qs, QJsonArray{u"Recordings of "_qs + scope + u" go to our AI provider."_qs}},
-                       {u"accept"_qs, u"Allow "_qs + scope},
-                       {u"decline"_qs, u"Not "_qs + scope},
-                       {u"processors"_qs, QJsonArray{u"Provider"_qs}}};
-}
-
-test::StubResponse refusal(const QJsonArray &permissions)
-{
-    return test::StubResponse::json(
-        403, QJsonObject{{u"error"_qs, QJsonObject{{u"code"_qs, u"ai_permission_required"_qs},
-                                                  {u"message"_qs, u"AI permission is required."_qs},
-                                                  {u"permissions"_qs, permissions}}}});
-}
-
-test::StubResponse listing()
-{
-    return test::StubResponse::data(QJsonObject{{u"can_authorize"_qs, true}, {u"scopes"_qs, QJsonArray{}}});
-}
 
 QJsonObject owner()
 {
@@ -164,10 +140,10 @@ void TestAIConsentRoad::click(const QString &name)
 void TestAIConsentRoad::allowPostsThenRepeatsOnce()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, refusal({disclosure(u"account"_qs, u"summaries"_qs, u"3"_qs),
-                                              disclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"account"_qs, u"summaries"_qs, u"3"_qs),
+                                              test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     server.route("GET", u"calls"_qs, test::StubResponse::data(QJsonObject{{u"count"_qs, 2}}));
-    server.route("POST", u"ai-permissions"_qs, listing());
+    server.route("POST", u"ai-permissions"_qs, test::aiPermissionsListing(true));
 
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionAccept"_qs));
@@ -193,7 +169,7 @@ void TestAIConsentRoad::allowPostsThenRepeatsOnce()
 void TestAIConsentRoad::declineSendsNothingMore()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, refusal({disclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionDecline"_qs));
     click(u"aiPermissionDecline"_qs);
@@ -212,8 +188,8 @@ void TestAIConsentRoad::declineSendsNothingMore()
 void TestAIConsentRoad::asksOneAtATimeInArrivalOrder()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"first"_qs, refusal({disclosure(u"personal"_qs, u"one"_qs, u"1"_qs)}));
-    server.route("GET", u"second"_qs, refusal({disclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
+    server.route("GET", u"first"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"one"_qs, u"1"_qs)}));
+    server.route("GET", u"second"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
     auto first = m_fixture->session->request<QJsonObject>(u"first"_qs);
     QTRY_VERIFY(shown(u"aiPermissionDecline"_qs));
     auto second = m_fixture->session->request<QJsonObject>(u"second"_qs);
@@ -232,7 +208,7 @@ void TestAIConsentRoad::noQuestionWithoutPresenterOnScreen()
 {
     m_window->hide();
     QTRY_VERIFY(m_fixture->session->aiPermission()->presenters().isEmpty());
-    m_fixture->server.route("GET", u"calls"_qs, refusal({disclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    m_fixture->server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     try {
         test::await(m_fixture->session->request<QJsonObject>(u"calls"_qs));
         QFAIL("the request did not fail");
@@ -245,7 +221,7 @@ void TestAIConsentRoad::noQuestionWithoutPresenterOnScreen()
 void TestAIConsentRoad::questionOfAnEndedSessionIsNeverShownNorAnswered()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, refusal({disclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionAccept"_qs));
 
@@ -262,12 +238,12 @@ void TestAIConsentRoad::questionOfAnEndedSessionIsNeverShownNorAnswered()
 void TestAIConsentRoad::failedConsentKeepsTheSheet()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, refusal({disclosure(u"personal"_qs, u"one"_qs, u"1"_qs),
-                                              disclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
+    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"one"_qs, u"1"_qs),
+                                              test::aiDisclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
     server.route("POST", u"ai-permissions"_qs, [](const test::RecordedRequest &request) {
         if (request.body.contains("\"two\""))
             return test::StubResponse::json(422, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"That version is out of date."_qs}}}});
-        return listing();
+        return test::aiPermissionsListing(true);
     });
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionAccept"_qs));

@@ -2,6 +2,7 @@
 #include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/api/APIError.h"
 #include "support/TestRegistry.h"
+#include "support/session/AIConsentReplies.h"
 #include "support/session/SessionFixture.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -23,33 +24,6 @@ using namespace ostrane;
 namespace test = ostrane::test;
 
 namespace {
-
-QJsonObject question(const QString &title)
-{
-    return QJsonObject{{u"title"_qs, title}, {u"body"_qs, u"Are you sure?"_qs}, {u"accept"_qs, u"Yes"_qs}, {u"decline"_qs, u"No"_qs}};
-}
-
-QJsonObject scope(const QString &id, const QString &account, const QString &personal, bool available = true)
-{
-    QJsonObject object{
-        {u"scope"_qs, id},
-        {u"name"_qs, u"Feature "_qs + id},
-        {u"available"_qs, available},
-        {u"account"_qs, QJsonObject{{u"state"_qs, account}, {u"accepted_by"_qs, u"Ada Owner"_qs}}},
-        {u"disclosure"_qs, QJsonObject{{u"scope"_qs, id}, {u"kind"_qs, u"account"_qs}, {u"version"_qs, u"4"_qs},
-                                       {u"title"_qs, u"Turn on "_qs + id}, {u"body"_qs, QJsonArray{u"It sends audio."_qs}},
-                                       {u"accept"_qs, u"Allow"_qs}, {u"decline"_qs, u"Not now"_qs},
-                                       {u"processors"_qs, QJsonArray{}}}},
-        {u"turn_off"_qs, question(u"Turn off "_qs + id + u"?"_qs)}};
-    if (!personal.isEmpty())
-        object[u"personal"_qs] = QJsonObject{{u"state"_qs, personal}, {u"withdraw"_qs, question(u"Withdraw "_qs + id + u"?"_qs)}};
-    return object;
-}
-
-test::StubResponse listing(bool canAuthorize, const QJsonArray &scopes)
-{
-    return test::StubResponse::data(QJsonObject{{u"can_authorize"_qs, canAuthorize}, {u"scopes"_qs, scopes}});
-}
 
 QStringList rowNames(const AIFeaturesSettingsState &state)
 {
@@ -95,8 +69,9 @@ void TestAIFeaturesSettings::loadShowsAvailableScopes()
     state.setSession(m_fixture->session.get());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Loading);
     m_fixture->server.route("GET", u"ai-permissions"_qs,
-                            listing(false, {scope(u"a"_qs, u"on"_qs, u"on"_qs), scope(u"hidden"_qs, u"on"_qs, {}, false),
-                                            scope(u"b"_qs, u"needs_update"_qs, u"off"_qs)}));
+                            test::aiPermissionsListing(false, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, u"on"_qs),
+                                                               test::aiPermissionsScope(u"hidden"_qs, u"on"_qs, {}, false),
+                                                               test::aiPermissionsScope(u"b"_qs, u"needs_update"_qs, u"off"_qs)}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QCOMPARE(rowNames(state), (QStringList{u"Feature a"_qs, u"Feature b"_qs}));
@@ -108,7 +83,7 @@ void TestAIFeaturesSettings::loadShowsAvailableScopes()
     QCOMPARE(state.rows().first().toMap().value(u"controls"_qs).toList().size(), 1);
     QVERIFY(last.value(u"controls"_qs).toList().isEmpty());
 
-    m_fixture->server.route("GET", u"ai-permissions"_qs, listing(true, {scope(u"hidden"_qs, u"on"_qs, {}, false)}));
+    m_fixture->server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"hidden"_qs, u"on"_qs, {}, false)}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QVERIFY(state.rows().isEmpty());
@@ -124,7 +99,7 @@ void TestAIFeaturesSettings::failedLoadAndNullListing()
     QCOMPARE(state.content(), AIFeaturesSettingsState::Failed);
     QCOMPARE(state.failure(), u"Down for a moment."_qs);
 
-    server.route("GET", u"ai-permissions"_qs, listing(true, {scope(u"a"_qs, u"on"_qs, {})}));
+    server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, {})}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QVERIFY(state.failure().isEmpty());
@@ -169,9 +144,9 @@ void TestAIFeaturesSettings::withdrawals()
     QFETCH(QString, toast);
     QFETCH(bool, isError);
     auto &server = m_fixture->server;
-    server.route("GET", u"ai-permissions"_qs, listing(true, {scope(scopeId, u"on"_qs, u"on"_qs)}));
+    server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(scopeId, u"on"_qs, u"on"_qs)}));
     server.route("DELETE", path,
-                 status == 200 ? listing(true, {scope(scopeId, u"off"_qs, u"off"_qs)})
+                 status == 200 ? test::aiPermissionsListing(true, {test::aiPermissionsScope(scopeId, u"off"_qs, u"off"_qs)})
                                : test::StubResponse::json(status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, toast}}}}));
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
@@ -192,7 +167,7 @@ void TestAIFeaturesSettings::withdrawals()
 
 void TestAIFeaturesSettings::cancelSendsNothing()
 {
-    m_fixture->server.route("GET", u"ai-permissions"_qs, listing(true, {scope(u"a"_qs, u"on"_qs, u"on"_qs)}));
+    m_fixture->server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, u"on"_qs)}));
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     test::await(state.load());
@@ -219,8 +194,8 @@ void TestAIFeaturesSettings::turningOnPostsCurrentVersionThenReloads()
 {
     QFETCH(bool, allow);
     auto &server = m_fixture->server;
-    server.route("GET", u"ai-permissions"_qs, listing(true, {scope(u"a"_qs, u"needs_update"_qs, {})}));
-    server.route("POST", u"ai-permissions"_qs, listing(true, {scope(u"a"_qs, u"on"_qs, {})}));
+    server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"needs_update"_qs, {})}));
+    server.route("POST", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, {})}));
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     test::await(state.load());
@@ -256,7 +231,8 @@ void TestAIFeaturesSettings::screenshots()
     QFETCH(QString, name);
     auto &server = m_fixture->server;
     server.route("GET", u"ai-permissions"_qs,
-                 listing(true, {scope(u"summaries"_qs, u"on"_qs, u"on"_qs), scope(u"notes"_qs, u"needs_update"_qs, u"off"_qs)}));
+                 test::aiPermissionsListing(true, {test::aiPermissionsScope(u"summaries"_qs, u"on"_qs, u"on"_qs),
+                                                   test::aiPermissionsScope(u"notes"_qs, u"needs_update"_qs, u"off"_qs)}));
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent component(&engine);

@@ -2,37 +2,106 @@ import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
+import Ostrane.Settings
 
 // Stands in for the main window of a signed-in user until its screens exist: built anew for
-// every signed-in state.
+// every signed-in state. The rail offers the sections built so far.
 Item {
     id: root
     objectName: "mainWindow"
 
-    required property RootViewState gates
+    required property WindowEnvironment environment
+    readonly property RootViewState gates: environment.rootState
+    // The section on screen, by its title.
+    property string section: "Phone"
 
-    ColumnLayout {
-        anchors.centerIn: parent
-        spacing: 12
+    Shortcut {
+        sequence: "Ctrl+1"
+        onActivated: root.section = "Phone"
+    }
+    Shortcut {
+        sequence: "Ctrl+,"
+        onActivated: root.section = "Settings"
+    }
 
-        AppMark {
-            Layout.alignment: Qt.AlignHCenter
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        ColumnLayout {
+            spacing: 6
+            Layout.preferredWidth: 68
+            Layout.fillHeight: true
+
+            RoundIconButton {
+                objectName: "sectionPhone"
+                symbol: "phone"
+                title: "Phone"
+                size: 36
+                kind: root.section === "Phone" ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+                onClicked: root.section = "Phone"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.topMargin: 52
+            }
+            Item {
+                Layout.fillHeight: true
+            }
+            RoundIconButton {
+                objectName: "sectionSettings"
+                symbol: "gearshape"
+                title: "Settings"
+                size: 36
+                kind: root.section === "Settings" ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+                onClicked: root.section = "Settings"
+                Layout.alignment: Qt.AlignHCenter
+                Layout.bottomMargin: 14
+            }
         }
-        Text {
-            objectName: "signedInName"
-            Layout.alignment: Qt.AlignHCenter
-            text: root.gates.signedInName
-            textFormat: Text.PlainText
-            font: TypeScale.system(20, Font.Bold)
-            color: MacStyle.text
+
+        Loader {
+            sourceComponent: root.section === "Settings" ? settings : phone
+            Layout.fillWidth: true
+            Layout.fillHeight: true
         }
-        Text {
-            objectName: "accountName"
-            Layout.alignment: Qt.AlignHCenter
-            text: root.gates.accountName
-            textFormat: Text.PlainText
-            font: TypeScale.bodyFont
-            color: MacStyle.secondary
+    }
+
+    Component {
+        id: phone
+
+        Item {
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 12
+
+                AppMark {
+                    Layout.alignment: Qt.AlignHCenter
+                }
+                Text {
+                    objectName: "signedInName"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: root.gates.signedInName
+                    textFormat: Text.PlainText
+                    font: TypeScale.system(20, Font.Bold)
+                    color: MacStyle.text
+                }
+                Text {
+                    objectName: "accountName"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: root.gates.accountName
+                    textFormat: Text.PlainText
+                    font: TypeScale.bodyFont
+                    color: MacStyle.secondary
+                }
+            }
+        }
+    }
+
+    Component {
+        id: settings
+
+        MacSettingsView {
+            session: root.environment.session
+            toasts: root.environment.toasts
         }
     }
 }

@@ -2,14 +2,18 @@ import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
+import Ostrane.Foundation
 
 // The main window's content: the service notice and the update offer above the screen the
-// gates choose, the toast over everything.
-Item {
+// gates choose, the toast over everything, and a pending AI question over all of it, whatever
+// the window shows.
+AIPermissionPresenter {
     id: root
 
     required property WindowEnvironment environment
     readonly property RootViewState gates: environment.rootState
+
+    session: environment.session
 
     FrameBackground {
         anchors.fill: parent
@@ -82,7 +86,7 @@ Item {
     Component {
         id: mainWindow
         MainPlaceholder {
-            gates: root.gates
+            environment: root.environment
         }
     }
     Component {

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
 
-// A titled group of the settings window: the title above, the rows on one panel.
+// A titled group of the settings page: the title above, the rows without spacing on one panel.
 ColumnLayout {
     id: root
 
@@ -13,17 +13,17 @@ ColumnLayout {
 
     Text {
         text: root.title
-        font: TypeScale.sectionFont
-        color: MacStyle.secondary
+        font: TypeScale.system(15, Font.DemiBold)
+        color: MacStyle.text
         textFormat: Text.PlainText
-        leftPadding: 4
+        leftPadding: 2
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
         Layout.fillWidth: true
     }
 
-    Rectangle {
-        color: MacStyle.panel
-        radius: 10
-        border.color: MacStyle.line
+    PanelBackground {
+        radius: 14
         implicitHeight: rows.implicitHeight
         implicitWidth: rows.implicitWidth
         Layout.fillWidth: true

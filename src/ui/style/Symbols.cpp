@@ -29,6 +29,7 @@ const std::span<const SymbolGlyph> table()
         {u"play.fill"_s, u"play_arrow"_s, 0xe037},
         {u"phone.down.fill"_s, u"call_end"_s, 0xe0b1},
         {u"phone"_s, u"phone"_s, 0xe0cd},
+        {u"gearshape"_s, u"settings"_s, 0xe8b8},
         {u"person.badge.plus"_s, u"person_add"_s, 0xe7fe},
         {u"pause.fill"_s, u"pause"_s, 0xe034},
         {u"exclamationmark.triangle"_s, u"warning_amber"_s, 0xf083},
