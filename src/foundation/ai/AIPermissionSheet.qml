@@ -16,6 +16,8 @@ Rectangle {
     implicitWidth: 520
     implicitHeight: Math.min(layout.implicitHeight + 48, 560)
     color: MacStyle.panel
+    radius: 12
+    border.color: MacStyle.line
     focus: true
 
     Keys.onEscapePressed: if (root.sheet.canAllow && !root.sheet.saving) root.sheet.decline()
