@@ -12,6 +12,10 @@ target_compile_definitions(ostrane_compile_options INTERFACE
     QT_NO_CAST_FROM_BYTEARRAY)
 if(OSTRANE_SANITIZE)
     set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-    target_compile_options(ostrane_compile_options INTERFACE ${_san})
+    # A target marked OSTRANE_TEST_CODE (the test runners) compiles without AddressSanitizer's
+    # instrumentation but links its runtime: see tests/CMakeLists.txt.
+    target_compile_options(ostrane_compile_options INTERFACE
+        $<IF:$<BOOL:$<TARGET_PROPERTY:OSTRANE_TEST_CODE>>,-fsanitize=undefined,-fsanitize=address$<COMMA>undefined>
+        -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(ostrane_compile_options INTERFACE ${_san})
 endif()
