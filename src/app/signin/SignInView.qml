@@ -155,12 +155,11 @@ SignInCanvas {
                 Accessible.name: SignInTexts.signIn
                 onClicked: form.submit()
 
-                BusyIndicator {
+                Spinner {
+                    objectName: "signInProgress"
                     anchors.centerIn: parent
-                    width: 16
-                    height: 16
-                    visible: form.busy
                     running: form.busy
+                    color: "white"
                 }
             }
             Text {
