@@ -10,11 +10,11 @@
 #include "support/StubApiServer.h"
 #include "support/TestCertificates.h"
 #include "support/app/AppProcess.h"
+#include "support/session/SessionFixture.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QUuid>
 
@@ -25,24 +25,6 @@ using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
-
-QJsonObject businessUser()
-{
-    return QJsonObject{
-        {QStringLiteral("user_id"), QStringLiteral("u-1")},
-        {QStringLiteral("user_type"), QStringLiteral("tenant")},
-        {QStringLiteral("person_name"), QStringLiteral("Ana Lima")},
-        {QStringLiteral("email_verified"), true},
-        {QStringLiteral("must_set_password"), false},
-        {QStringLiteral("role"), QStringLiteral("staff")},
-        {QStringLiteral("tenant"),
-         QJsonObject{{QStringLiteral("id"), QStringLiteral("t-1")},
-                     {QStringLiteral("kind"), QStringLiteral("business")},
-                     {QStringLiteral("name"), QStringLiteral("Harbour Dental")},
-                     {QStringLiteral("active_services"), QJsonArray{QStringLiteral("hosted_pbx")}}}},
-        {QStringLiteral("partner"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Northwind Voice")}}},
-    };
-}
 
 /// VmRSS of a process in MiB, or -1.
 long residentMiB(qint64 pid)
@@ -100,7 +82,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "the stand-in server did not start\n");
         return 1;
     }
-    server.route("GET", QStringLiteral("me"), StubResponse::data(businessUser()));
+    server.route("GET", QStringLiteral("me"), StubResponse::data(SessionFixture::user()));
 
     // A namespace of this run's own, so its keychain item is nobody else's.
     const QString ns = u"bench.ostrane.signed-in-"_qs + QUuid::createUuid().toString(QUuid::Id128);

@@ -13,7 +13,6 @@
 
 #include <QAction>
 #include <QGuiApplication>
-#include <QJsonArray>
 #include <QMenu>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -31,15 +30,6 @@ using namespace ostrane::test;
 namespace {
 
 const QString kNamespace = QStringLiteral("test.ostrane.app");
-
-QJsonObject servedUser()
-{
-    QJsonObject user = SessionFixture::user();
-    QJsonObject tenant = user.value(u"tenant").toObject();
-    tenant.insert(QStringLiteral("active_services"), QJsonArray{QStringLiteral("hosted_pbx")});
-    user.insert(QStringLiteral("tenant"), tenant);
-    return user;
-}
 
 } // namespace
 
@@ -79,7 +69,7 @@ void TestDunmarraMacApp::init()
 
     m_keychain = std::make_shared<MemoryKeychain>();
     saveSession();
-    m_server->route("GET", QStringLiteral("me"), StubResponse::data(servedUser()));
+    m_server->route("GET", QStringLiteral("me"), StubResponse::data(SessionFixture::user()));
     m_app = std::make_unique<DunmarraMacApp>(std::make_unique<MacDelegate>(m_keychain, kNamespace));
 }
 
