@@ -12,6 +12,9 @@
 #include "support/session/AIConsentReplies.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void launchShowsStartupThenSignIn();
+    void signInByKeyboard();
     void gatesFollowTheSession_data();
     void gatesFollowTheSession();
     void finishOnWebSignOutSendsNothing();
@@ -77,6 +81,9 @@ private Q_SLOTS:
 private:
     QQuickItem *shown(const QString &objectName) const;
     void click(const QString &objectName);
+    void type(const QString &text);
+    /// Saves what the window shows under <build>/tests/screens, to be looked at.
+    void saveScreen(const QString &name);
     void load(AppUpdate *appUpdate, QString apiBaseURL = {});
 
     QTemporaryDir m_settingsDir;
@@ -168,6 +175,20 @@ void TestRootView::click(const QString &objectName)
     QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
+void TestRootView::type(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(m_window, character.toLatin1());
+}
+
+void TestRootView::saveScreen(const QString &name)
+{
+    QTest::qWait(50); // let the last change reach the scene
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../screens");
+    QDir().mkpath(folder);
+    QVERIFY(m_window->grabWindow().save(folder + QStringLiteral("/root-") + name + QStringLiteral(".png")));
+}
+
 void TestRootView::launchShowsStartupThenSignIn()
 {
     load(m_ownUpdate.get());
@@ -193,6 +214,47 @@ void TestRootView::launchShowsStartupThenSignIn()
              QStringLiteral("Unlock your device to restore your session."));
     QVERIFY(shown(QStringLiteral("retrySavedSession")));
     QTRY_VERIFY(shown(QStringLiteral("retrySavedSession"))->y() > shown(QStringLiteral("signInError"))->y());
+    saveScreen(QStringLiteral("sign-in-error"));
+}
+
+void TestRootView::signInByKeyboard()
+{
+    m_server->route("POST", QStringLiteral("auth/login"),
+                    StubResponse::data(QJsonObject{
+                        {QStringLiteral("requires_tenant_selection"), true},
+                        {QStringLiteral("tenants"), QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-1")},
+                                                                           {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
+                                                               QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
+                                                                           {QStringLiteral("name"), QStringLiteral("Home")}}}}}));
+    load(m_ownUpdate.get());
+    m_session->setRestoring(false);
+    QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
+
+    // Return in the username field moves on; Return with a field empty signs nothing in.
+    type(QStringLiteral("ana"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(QStringLiteral("password"))->hasActiveFocus());
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(m_server->requests().isEmpty());
+
+    // Both filled: Return signs in, and the account list takes the keyboard.
+    type(QStringLiteral("pw"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(QStringLiteral("account_t-1")));
+    QTRY_VERIFY(shown(QStringLiteral("account_t-1"))->hasActiveFocus());
+    QCOMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 1);
+
+    // Another login: the form is back with the username kept and the keyboard in the password.
+    click(QStringLiteral("useAnotherLogin"));
+    QTRY_VERIFY(shown(QStringLiteral("password")) && shown(QStringLiteral("password"))->hasActiveFocus());
+    QCOMPARE(shown(QStringLiteral("username"))->property("text").toString(), QStringLiteral("ana"));
+    QCOMPARE(shown(QStringLiteral("password"))->property("text").toString(), QString());
+    type(QStringLiteral("other"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 2);
+    QCOMPARE(QJsonDocument::fromJson(m_server->requestsTo("POST", QStringLiteral("auth/login")).constLast().body).object(),
+             (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")}, {QStringLiteral("password"), QStringLiteral("other")}}));
 }
 
 void TestRootView::gatesFollowTheSession_data()
@@ -243,6 +305,7 @@ void TestRootView::gatesFollowTheSession()
     }
     for (const QString &button : {u"finishOnWeb"_qs, u"signOut"_qs})
         QCOMPARE(shown(button) != nullptr, buttons.contains(button));
+    saveScreen(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
 }
 
 void TestRootView::finishOnWebSignOutSendsNothing()
@@ -295,6 +358,7 @@ void TestRootView::noticeBarsSitAboveTheContent()
     const QUrl link(QStringLiteral("https://example.test/download"));
     m_ownUpdate->apply({AppUpdate::Strength::recommended, QStringLiteral("Fixes hold music."), link});
     QTRY_VERIFY(shown(QStringLiteral("appUpdateNow")));
+    saveScreen(QStringLiteral("notice-bars"));
     click(QStringLiteral("appUpdateNow"));
     QCOMPARE(opened, QList<QUrl>{link});
 
@@ -349,6 +413,7 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     QTRY_VERIFY(shown(QStringLiteral("appUpdateBlock")));
     QCOMPARE(shown(QStringLiteral("appUpdateNote"))->property("text").toString(), QStringLiteral("Security fix."));
     QVERIFY(shown(QStringLiteral("appUpdateNow")));
+    saveScreen(QStringLiteral("update-block"));
 
     // At once, then every 30 seconds, without a token.
     QTRY_COMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 1);

@@ -222,15 +222,18 @@ void TestSignInForm::emptyAccountChoiceAndAnotherLogin()
                     StubResponse::data(QJsonObject{{QStringLiteral("requires_tenant_selection"), true}}));
     m_form->setUsername(QStringLiteral("ana"));
     m_form->setPassword(QStringLiteral("pw"));
+    m_form->setFocusedField(SignInForm::Field::Password);
     await(m_form->signIn(std::nullopt));
     QVERIFY(m_form->hasChoices());
     QVERIFY(m_form->choiceList().isEmpty());
+    QCOMPARE(m_form->focusedField(), SignInForm::Field::None); // the fields are gone with the form
 
     QSignalSpy requests(m_server.get(), &StubApiServer::requestReceived);
     m_form->useAnotherLogin();
     QVERIFY(!m_form->hasChoices());
     QCOMPARE(m_form->username(), QStringLiteral("ana"));
     QCOMPARE(m_form->password(), QString());
+    QCOMPARE(m_form->focusedField(), SignInForm::Field::Password);
     QTest::qWait(50);
     QCOMPARE(requests.size(), 0);
 }

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QQuickWindow>
@@ -120,23 +121,26 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
 
 void DunmarraMacApp::dismissToast()
 {
-    m_toasts->setCurrent(std::nullopt);
+    m_toasts->dismiss();
 }
 
 void DunmarraMacApp::createMenuBarItem()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_menuBarItem = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
-    m_menuBarItem->setToolTip(QStringLiteral("Ostrane"));
+    // The menu as far as its stores exist: opening the window and quitting.
     m_menu = std::make_unique<QMenu>();
     QMenu *menu = m_menu.get();
     connect(menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this, [this] { showWindow(); });
     menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("Quit Ostrane")), &QAction::triggered, this, [this] {
+    QAction *quit = menu->addAction(QStringLiteral("Quit Ostrane"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [this] {
         if (m_delegate->applicationShouldTerminate())
             QCoreApplication::quit();
     });
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_menuBarItem = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
+    m_menuBarItem->setToolTip(QStringLiteral("Ostrane"));
     m_menuBarItem->setContextMenu(menu);
     m_menuBarItem->show();
 }

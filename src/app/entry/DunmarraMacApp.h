@@ -34,6 +34,10 @@ public:
     WindowEnvironment *environment() const { return m_environment; }
     /// The main window while it is open.
     QQuickWindow *window() const { return m_window; }
+    /// The menu of the menu-bar item; it exists also where the desktop shows no such item.
+    QMenu *menuBarMenu() const { return m_menu.get(); }
+    /// Whether the desktop shows the menu-bar item; without it, closing the window quits.
+    bool hasMenuBarItem() const { return m_menuBarItem != nullptr; }
 
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.

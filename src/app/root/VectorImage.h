@@ -5,11 +5,14 @@
 #include <QUrl>
 #include <QtQmlIntegration>
 
+#include <memory>
+
 namespace ostrane {
 
 /// A vector picture from the application's resources, drawn at the item's size with its
 /// proportions kept. Painting it directly keeps the picture out of the image cache, whose
-/// textures outlive the window that drew them.
+/// textures outlive the window that drew them. Each picture is read once per process and
+/// shared by every item that draws it.
 class VectorImage : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -29,7 +32,7 @@ Q_SIGNALS:
 
 private:
     QUrl m_source;
-    QSvgRenderer m_renderer;
+    std::shared_ptr<QSvgRenderer> m_renderer;
 };
 
 } // namespace ostrane

@@ -126,6 +126,8 @@ void SignInForm::useAnotherLogin()
 {
     setChoices(std::nullopt);
     setPassword(QString());
+    // The username is kept: the keyboard goes on with the password.
+    setFocusedField(Field::Password);
 }
 
 void SignInForm::retrySavedSession()
@@ -193,8 +195,11 @@ void SignInForm::setError(std::optional<QString> error)
 
 void SignInForm::setChoices(std::optional<QList<TenantChoice>> choices)
 {
-    if (choices)
+    if (choices) {
         qCInfo(lcSignIn) << "offering" << choices->size() << "accounts";
+        // The fields go with the form; the account list takes the keyboard.
+        setFocusedField(Field::None);
+    }
     if (assignIfChanged(m_choices, std::move(choices)))
         Q_EMIT choicesChanged();
 }

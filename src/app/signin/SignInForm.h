@@ -77,7 +77,8 @@ public:
     /// Nothing happens while a sign-in from this screen is in flight.
     Q_INVOKABLE void submit();
     Q_INVOKABLE void choose(const QString &tenantId);
-    /// "Use another login": back to the form with the username kept and the password cleared.
+    /// "Use another login": back to the form with the username kept, the password cleared and
+    /// the keyboard in the password field.
     Q_INVOKABLE void useAnotherLogin();
     Q_INVOKABLE void retrySavedSession();
     /// Return in the username field moves on to the password field.

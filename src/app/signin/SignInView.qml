@@ -113,7 +113,12 @@ SignInCanvas {
                     Accessible.name: SignInTexts.usernamePlaceholder
                     onTextEdited: form.username = text
                     onAccepted: form.acceptUsername()
-                    onActiveFocusChanged: if (activeFocus) form.focusedField = SignInForm.Username
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            form.focusedField = SignInForm.Username
+                        else if (form.focusedField === SignInForm.Username)
+                            form.focusedField = SignInForm.None
+                    }
                 }
             }
             InputCapsule {
@@ -132,7 +137,12 @@ SignInCanvas {
                     Accessible.name: SignInTexts.passwordPlaceholder
                     onTextEdited: form.password = text
                     onAccepted: form.acceptPassword()
-                    onActiveFocusChanged: if (activeFocus) form.focusedField = SignInForm.Password
+                    onActiveFocusChanged: {
+                        if (activeFocus)
+                            form.focusedField = SignInForm.Password
+                        else if (form.focusedField === SignInForm.Password)
+                            form.focusedField = SignInForm.None
+                    }
                 }
             }
             PillButton {
@@ -145,12 +155,11 @@ SignInCanvas {
                 Accessible.name: SignInTexts.signIn
                 onClicked: form.submit()
 
-                BusyIndicator {
+                Spinner {
+                    objectName: "signInProgress"
                     anchors.centerIn: parent
-                    width: 16
-                    height: 16
-                    visible: form.busy
                     running: form.busy
+                    color: "white"
                 }
             }
             Text {

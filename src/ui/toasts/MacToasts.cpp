@@ -50,6 +50,12 @@ void MacToasts::setCurrent(std::optional<Item> item)
         Q_EMIT currentChanged();
 }
 
+void MacToasts::dismiss()
+{
+    setHide(nullptr);
+    setCurrent(std::nullopt);
+}
+
 void MacToasts::setHide(std::unique_ptr<QObject> hide)
 {
     const bool changed = hide.get() != m_hide.get();

@@ -60,6 +60,8 @@ public:
     const std::optional<Item> &current() const { return m_current; }
     /// Stores the item; observers hear of it only when the shown toast changes identity.
     void setCurrent(std::optional<Item> item);
+    /// Takes the toast off at once and drops the wait that would have cleared it.
+    void dismiss();
     /// The pending wait that will clear the toast, if any.
     const QObject *hide() const { return m_hide.get(); }
 

@@ -29,6 +29,8 @@ public:
     /// Ends the process (SIGTERM, then SIGKILL after a while).
     void stop();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    /// The running copy's process id (as this process sees it), or 0.
+    qint64 processId() const { return m_process.processId(); }
     /// The exit code of a process that ended by itself.
     int exitCode() const { return m_process.exitCode(); }
     /// 97 or 98: this machine gives no private mount namespace (a container without user

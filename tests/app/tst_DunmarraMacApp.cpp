@@ -1,0 +1,156 @@
+#include "app/entry/DunmarraMacApp.h"
+#include "app/entry/MacDelegate.h"
+#include "app/entry/WindowEnvironment.h"
+#include "app/root/RootViewState.h"
+#include "foundation/keychain/MemoryKeychain.h"
+#include "foundation/session/QuorvelSession.h"
+#include "foundation/session/SessionStorage.h"
+#include "support/Await.h"
+#include "support/StubApiServer.h"
+#include "support/TestRegistry.h"
+#include "support/session/SessionFixture.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QQuickWindow>
+#include <QScopeGuard>
+#include <QSslConfiguration>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+const QString kNamespace = QStringLiteral("test.ostrane.app");
+
+} // namespace
+
+/// The application object with its real delegate, offscreen: the window's tasks at each opening
+/// and on every change of the signed-in state, and the menu of the menu-bar item.
+class TestDunmarraMacApp : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void everyOpeningRestoresTheSession();
+    void identityChangeDismissesTheToast();
+    void menuOpensTheWindowAndQuits();
+
+private:
+    RootGate::Screen screen() const { return m_app->environment()->rootState()->screen(); }
+    /// Puts a session in the keychain, as an earlier run would have left it.
+    void saveSession();
+
+    std::unique_ptr<StubApiServer> m_server;
+    std::shared_ptr<MemoryKeychain> m_keychain;
+    std::unique_ptr<DunmarraMacApp> m_app;
+    QSslConfiguration m_originalTrust;
+};
+
+void TestDunmarraMacApp::init()
+{
+    // The session never speaks plain HTTP in the app: the stand-in answers over HTTPS.
+    m_server = std::make_unique<StubApiServer>(StubApiServer::Transport::Https);
+    QVERIFY(m_server->start());
+    m_originalTrust = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = m_originalTrust;
+    trusting.setCaCertificates(m_server->caCertificates());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    m_keychain = std::make_shared<MemoryKeychain>();
+    saveSession();
+    m_server->route("GET", QStringLiteral("me"), StubResponse::data(SessionFixture::user()));
+    m_app = std::make_unique<DunmarraMacApp>(std::make_unique<MacDelegate>(m_keychain, kNamespace));
+}
+
+void TestDunmarraMacApp::saveSession()
+{
+    const SessionStorage storage(m_keychain, keychainBaseQuery(kNamespace + QStringLiteral(".session")));
+    await(storage.save(SessionRecord{m_server->baseUrl().toString() + u'/', QStringLiteral("saved-token"),
+                                     QStringLiteral("2099-01-01T00:00:00Z")}));
+}
+
+void TestDunmarraMacApp::cleanup()
+{
+    m_app.reset();
+    QSslConfiguration::setDefaultConfiguration(m_originalTrust);
+    m_server.reset();
+}
+
+void TestDunmarraMacApp::everyOpeningRestoresTheSession()
+{
+    QVERIFY(m_app->showWindow());
+    QPointer<QQuickWindow> first = m_app->window();
+    QCOMPARE(first->objectName(), QStringLiteral("main"));
+    QCOMPARE(screen(), RootGate::Screen::Startup);
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    QCOMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 1);
+    QCOMPARE(m_server->requests().constFirst().header("Authorization"), QByteArray("Bearer saved-token"));
+
+    // Signed out, the window is closed: that ends its content, not the application. Without a
+    // menu-bar item to bring it back, closing it quits.
+    m_app->delegate()->session()->end();
+    QTRY_COMPARE(screen(), RootGate::Screen::SignIn);
+    QCOMPARE(QGuiApplication::quitOnLastWindowClosed(), !m_app->hasMenuBarItem());
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!m_app->window());
+
+    // Opened again, the window restores once more: a session saved meanwhile is found.
+    saveSession();
+    QVERIFY(m_app->showWindow());
+    QVERIFY(m_app->window());
+    QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 2);
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+}
+
+void TestDunmarraMacApp::identityChangeDismissesTheToast()
+{
+    QVERIFY(m_app->showWindow());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    MacToasts *toasts = m_app->toasts();
+    toasts->show(QStringLiteral("Saved."), false);
+    QVERIFY(toasts->showing());
+    QVERIFY(toasts->hide());
+
+    // Signing out takes a new identity: the toast of the earlier state goes, with its wait.
+    m_app->delegate()->session()->end();
+    QTRY_VERIFY(!toasts->showing());
+    QVERIFY(!toasts->hide());
+    QCOMPARE(screen(), RootGate::Screen::SignIn);
+}
+
+void TestDunmarraMacApp::menuOpensTheWindowAndQuits()
+{
+    QMenu *menu = m_app->menuBarMenu();
+    QVERIFY(menu);
+    QStringList titles;
+    for (const QAction *action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(titles, (QStringList{QStringLiteral("Open Ostrane"), QStringLiteral("-"), QStringLiteral("Quit Ostrane")}));
+    QCOMPARE(menu->actions().constLast()->shortcut(), QKeySequence(QKeySequence::Quit));
+
+    // "Open Ostrane" opens the closed window, whose content restores the session.
+    QVERIFY(!m_app->window());
+    menu->actions().constFirst()->trigger();
+    QVERIFY(m_app->window());
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    QCOMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 1);
+
+    // With nothing live, quitting is not held up.
+    QVERIFY(m_app->delegate()->applicationShouldTerminate());
+}
+
+OSTRANE_TEST_MAIN(TestDunmarraMacApp)
+#include "tst_DunmarraMacApp.moc"
