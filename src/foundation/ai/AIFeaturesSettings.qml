@@ -143,6 +143,7 @@ SettingsGroup {
         closePolicy: Popup.NoAutoClose
         onClosed: features.dismissTurningOn()
         padding: 0
+        background: null // the sheet draws its own panel
         focus: true
 
         contentItem: Loader {

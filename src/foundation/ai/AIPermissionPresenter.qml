@@ -29,6 +29,7 @@ Item {
         visible: presenter.sheet !== null
         closePolicy: Popup.NoAutoClose
         padding: 0
+        background: null // the sheet draws its own panel
         focus: true
 
         contentItem: Loader {
