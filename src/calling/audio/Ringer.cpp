@@ -65,10 +65,13 @@ const QHash<QString, QList<double>> &Ringer::keyTones()
 
 std::unique_ptr<QMediaPlayer> Ringer::makePlayer(const QString &ringtone, const std::optional<QString> &output)
 {
+    // A ringtone id names a file in the sound folder, never a path elsewhere.
+    if (ringtone.isEmpty() || ringtone.contains(u'/') || ringtone.contains(u'\\'))
+        return nullptr;
     QString file = m_soundFolder + u"/Ringtones/"_qs + ringtone + ringtoneExtension;
     if (!QFileInfo::exists(file))
         file = m_soundFolder + u'/' + ringtone + ringtoneExtension;
-    if (ringtone.isEmpty() || ringtone.contains(u'/') || !QFileInfo::exists(file))
+    if (!QFileInfo::exists(file))
         return nullptr;
     auto player = std::make_unique<QMediaPlayer>();
     m_playerOutput = std::make_unique<QAudioOutput>(outputDevice(output));
