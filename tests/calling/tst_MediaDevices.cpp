@@ -40,33 +40,12 @@ class TestMediaDevices : public QObject
 private:
     std::unique_ptr<test::PrivateSoundServer> m_daemon;
 
-    /// The name of the sound-server device each stream of a kind ("source-outputs" or
-    /// "sink-inputs") plays on.
-    QStringList streamDevices(const QString &streams, const QString &devices)
-    {
-        QHash<QString, QString> names;
-        for (const QString &line : m_daemon->pactl({u"list"_qs, u"short"_qs, devices}).value_or(QString()).split(u'\n')) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.size() > 1)
-                names.insert(fields.at(0), fields.at(1));
-        }
-        QStringList used;
-        for (const QString &line : m_daemon->pactl({u"list"_qs, u"short"_qs, streams}).value_or(QString()).split(u'\n')) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.size() > 1)
-                used.append(names.value(fields.at(1)));
-        }
-        return used;
-    }
-
 private Q_SLOTS:
     void initTestCase()
     {
-        m_daemon = std::make_unique<test::PrivateSoundServer>();
+        m_daemon = std::make_unique<test::PrivateSoundServer>(test::PrivateSoundServer::Scope::processDefault);
         if (!m_daemon->isRunning())
             QSKIP(qPrintable(m_daemon->problem()));
-        // The room's capture and playback elements find the server the usual way.
-        m_daemon->becomeProcessDefault();
         QVERIFY(m_daemon->addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0);
         QVERIFY(m_daemon->addMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs) >= 0);
         QVERIFY(m_daemon->addMicrophone(u"usb_headset_mic"_qs, u"USB Headset"_qs) >= 0);
@@ -87,7 +66,7 @@ private Q_SLOTS:
                                            u"usb_headset_mic"_qs, u"unplugged_speaker"_qs));
         // The chosen microphone captures; the missing speaker leaves the call on the default.
         QCOMPARE(first.entries, QStringList{u"missing output"_qs});
-        QTRY_COMPARE(streamDevices(u"source-outputs"_qs, u"sources"_qs), QStringList{u"usb_headset_mic"_qs});
+        QTRY_COMPARE(m_daemon->captureDevices(), QStringList{u"usb_headset_mic"_qs});
         QCOMPARE(devices.currentDeviceName(AudioDeviceKind::output), std::nullopt);
 
         // Every open call hears of a device that comes.
@@ -97,7 +76,7 @@ private Q_SLOTS:
 
         if (call->close())
             call->disconnect();
-        QTRY_VERIFY(streamDevices(u"source-outputs"_qs, u"sources"_qs).isEmpty());
+        QTRY_VERIFY(m_daemon->captureDevices().isEmpty());
         QVERIFY(m_daemon->remove(dock));
     }
 };

@@ -22,12 +22,6 @@ QList<float> sine(double amplitude, qsizetype frames = LevelTap::framesPerBuffer
     return samples;
 }
 
-/// How many capture streams the sound server has open.
-int captureStreams(test::PrivateSoundServer &daemon)
-{
-    return int(daemon.pactl({u"list"_qs, u"short"_qs, u"source-outputs"_qs}).value_or(QString()).count(u'\n'));
-}
-
 } // namespace
 
 /// The meter's level of a buffer, and metering real microphones of a sound server of the
@@ -83,14 +77,13 @@ private Q_SLOTS:
 
     void initTestCase()
     {
-        m_daemon = std::make_unique<test::PrivateSoundServer>();
+        m_daemon = std::make_unique<test::PrivateSoundServer>(test::PrivateSoundServer::Scope::processDefault);
     }
 
     void noMicrophone()
     {
         if (!m_daemon->isRunning())
             QSKIP(qPrintable(m_daemon->problem()));
-        m_daemon->becomeProcessDefault();
         MicrophoneLevel meter;
         try {
             meter.start(std::nullopt);
@@ -108,6 +101,11 @@ private Q_SLOTS:
         QVERIFY(m_daemon->addMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs) >= 0);
         QVERIFY(m_daemon->addMicrophone(u"usb_headset_mic"_qs, u"USB Headset"_qs, 1000) >= 0);
         QTRY_VERIFY(deviceIDForUID(u"usb_headset_mic"_qs, AudioDeviceKind::input));
+        QCOMPARE(deviceIDForUID(u"usb_headset_mic"_qs, AudioDeviceKind::input)->id(), QByteArray("usb_headset_mic"));
+        // A microphone's name is no speaker; an empty or unknown name finds nothing.
+        QCOMPARE(deviceIDForUID(u"usb_headset_mic"_qs, AudioDeviceKind::output), std::nullopt);
+        QCOMPARE(deviceIDForUID(QString(), AudioDeviceKind::input), std::nullopt);
+        QCOMPARE(deviceIDForUID(u"unplugged_mic"_qs, AudioDeviceKind::input), std::nullopt);
 
         MicrophoneLevel meter;
         QList<float> levels;
@@ -117,11 +115,11 @@ private Q_SLOTS:
         QTRY_VERIFY(!levels.isEmpty());
         QVERIFY(levels.last() > 0.3f);
         QCOMPARE(meter.level(), levels.last());
-        QTRY_COMPARE(captureStreams(*m_daemon), 1);
+        QTRY_COMPARE(m_daemon->captureDevices().size(), 1);
 
         // Another microphone: the old engine stops before the new one starts.
         meter.start(u"desk_mic"_qs);
-        QTRY_COMPARE(captureStreams(*m_daemon), 1);
+        QTRY_COMPARE(m_daemon->captureDevices().size(), 1);
 
         // Stopping zeroes the level without telling the view.
         const qsizetype told = levels.size();
@@ -130,7 +128,7 @@ private Q_SLOTS:
         QVERIFY(!meter.isMetering());
         QTest::qWait(100);
         QCOMPARE(levels.size(), told);
-        QTRY_COMPARE(captureStreams(*m_daemon), 0);
+        QTRY_COMPARE(m_daemon->captureDevices().size(), 0);
 
         // A name no device has: the default microphone.
         meter.start(u"unplugged_mic"_qs);

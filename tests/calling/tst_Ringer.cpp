@@ -23,35 +23,15 @@ private:
     std::unique_ptr<Ringer> m_ringer;
     int m_alerts = 0;
 
-    /// The speakers the server's playback streams play on.
-    QStringList playbackDevices()
-    {
-        QHash<QString, QString> names;
-        for (const QString &line : m_daemon->pactl({u"list"_qs, u"short"_qs, u"sinks"_qs}).value_or(QString()).split(u'\n')) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.size() > 1)
-                names.insert(fields.at(0), fields.at(1));
-        }
-        QStringList used;
-        for (const QString &line :
-             m_daemon->pactl({u"list"_qs, u"short"_qs, u"sink-inputs"_qs}).value_or(QString()).split(u'\n')) {
-            const QStringList fields = line.split(u'\t');
-            if (fields.size() > 1)
-                used.append(names.value(fields.at(1)));
-        }
-        return used;
-    }
-
     /// How many 0.3-second tone lists the ringer has started (each asks for its end 0.5 s on).
     qsizetype beepsStarted() const { return m_clock->requestedDelays().count(0.5); }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        m_daemon = std::make_unique<test::PrivateSoundServer>();
+        m_daemon = std::make_unique<test::PrivateSoundServer>(test::PrivateSoundServer::Scope::processDefault);
         if (!m_daemon->isRunning())
             QSKIP(qPrintable(m_daemon->problem()));
-        m_daemon->becomeProcessDefault();
     }
 
     void init()
@@ -95,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(first);
         QCOMPARE(first->loops(), int(QMediaPlayer::Infinite));
         QCOMPARE(m_ringer->playing(), (Ringer::Playing{u"front-desk"_qs, u"usb_headset"_qs}));
-        QTRY_COMPARE(playbackDevices(), QStringList{u"usb_headset"_qs});
+        QTRY_COMPARE(m_daemon->playbackDevices(), QStringList{u"usb_headset"_qs});
 
         m_ringer->ring(u"front-desk"_qs, u"usb_headset"_qs);
         QCOMPARE(m_ringer->player(), first);
@@ -103,12 +83,12 @@ private Q_SLOTS:
         // Another output restarts the ringtone there.
         m_ringer->ring(u"front-desk"_qs, std::nullopt);
         QCOMPARE(m_ringer->playing(), (Ringer::Playing{u"front-desk"_qs, std::nullopt}));
-        QTRY_COMPARE(playbackDevices(), QStringList{u"desk_speaker"_qs});
+        QTRY_COMPARE(m_daemon->playbackDevices(), QStringList{u"desk_speaker"_qs});
 
         m_ringer->stop();
         QCOMPARE(m_ringer->player(), nullptr);
         QCOMPARE(m_ringer->playing(), std::nullopt);
-        QTRY_VERIFY(playbackDevices().isEmpty());
+        QTRY_VERIFY(m_daemon->playbackDevices().isEmpty());
         QCOMPARE(m_alerts, 0);
     }
 

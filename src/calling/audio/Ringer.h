@@ -75,8 +75,9 @@ private:
     void playAlert();
 
     SyncScheduler &m_scheduler;
-    std::unique_ptr<QMediaPlayer> m_player;
+    // The output outlives the player that plays into it.
     std::unique_ptr<QAudioOutput> m_playerOutput;
+    std::unique_ptr<QMediaPlayer> m_player;
     std::unique_ptr<SyncTimer> m_beepTimer;
     std::unique_ptr<ToneEngine> m_toneEngine;
     std::unique_ptr<SyncTimer> m_toneEnd;

@@ -17,7 +17,7 @@ QString described(const QString &key, const QString &description)
 
 } // namespace
 
-PrivateSoundServer::PrivateSoundServer()
+PrivateSoundServer::PrivateSoundServer(Scope scope)
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (daemon.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()) {
@@ -54,6 +54,8 @@ PrivateSoundServer::PrivateSoundServer()
     while (!deadline.hasExpired() && m_daemon.state() == QProcess::Running) {
         if (pactl({QStringLiteral("info")})) {
             m_running = true;
+            if (scope == Scope::processDefault)
+                qputenv("PULSE_SERVER", address().toUtf8());
             return;
         }
         QThread::msleep(50);
@@ -75,11 +77,6 @@ PrivateSoundServer::~PrivateSoundServer()
 QString PrivateSoundServer::address() const
 {
     return u"unix:"_qs + m_dir.filePath(u"native"_qs);
-}
-
-void PrivateSoundServer::becomeProcessDefault() const
-{
-    qputenv("PULSE_SERVER", address().toUtf8());
 }
 
 int PrivateSoundServer::addSpeaker(const QString &name, const QString &description)
@@ -115,6 +112,26 @@ int PrivateSoundServer::load(const QString &module, const QStringList &arguments
     bool ok = false;
     const int index = pactl(QStringList{QStringLiteral("load-module"), module} + arguments).value_or(QString()).trimmed().toInt(&ok);
     return ok ? index : -1;
+}
+
+QStringList PrivateSoundServer::streamDevices(const QString &streams, const QString &devices)
+{
+    // "list short" rows are tab-separated: a stream's second field is its device's index.
+    const auto rows = [this](const QString &what) {
+        QList<QStringList> all;
+        for (const QString &line : pactl({u"list"_qs, u"short"_qs, what}).value_or(QString()).split(u'\n')) {
+            if (const QStringList fields = line.split(u'\t'); fields.size() > 1)
+                all.append(fields);
+        }
+        return all;
+    };
+    QHash<QString, QString> names;
+    for (const QStringList &device : rows(devices))
+        names.insert(device.at(0), device.at(1));
+    QStringList used;
+    for (const QStringList &stream : rows(streams))
+        used.append(names.value(stream.at(1)));
+    return used;
 }
 
 std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments)

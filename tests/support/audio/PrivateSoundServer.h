@@ -16,7 +16,11 @@ namespace ostrane::test {
 class PrivateSoundServer
 {
 public:
-    PrivateSoundServer();
+    /// Whether the whole process (Qt Multimedia, GStreamer, our sound-server client) uses this
+    /// server once it runs; call before anything in the process connects to one.
+    enum class Scope { ownAddressOnly, processDefault };
+
+    explicit PrivateSoundServer(Scope scope = Scope::ownAddressOnly);
     ~PrivateSoundServer();
 
     PrivateSoundServer(const PrivateSoundServer &) = delete;
@@ -27,9 +31,6 @@ public:
     QString problem() const { return m_problem; }
     /// The server's address as libpulse takes it: "unix:<socket>".
     QString address() const;
-    /// Makes the whole process (Qt Multimedia, GStreamer, our sound-server client) use this
-    /// server: call before anything in the process connects to one.
-    void becomeProcessDefault() const;
 
     /// A speaker (a null sink) with a name and a description; the module's index, -1 on failure.
     int addSpeaker(const QString &name, const QString &description);
@@ -38,10 +39,15 @@ public:
     bool remove(int module);
     bool setDefaultSpeaker(const QString &name);
     bool setDefaultMicrophone(const QString &name);
+    /// The device each capture stream records from, one entry a stream.
+    QStringList captureDevices() { return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")); }
+    /// The device each playback stream plays on, one entry a stream.
+    QStringList playbackDevices() { return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks")); }
     /// Runs pactl against this server; its standard output, none when it failed.
     std::optional<QString> pactl(const QStringList &arguments);
 
 private:
+    QStringList streamDevices(const QString &streams, const QString &devices);
     int load(const QString &module, const QStringList &arguments);
 
     QTemporaryDir m_dir;
