@@ -38,7 +38,10 @@ PrivateSoundServer::PrivateSoundServer(Scope scope)
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.path());
     environment.insert(QStringLiteral("HOME"), m_dir.path());
     environment.remove(QStringLiteral("PULSE_SERVER"));
-    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    // No bus and no display: the daemon would claim its bus name (one per bus, so parallel tests
+    // would collide) or start a bus for the display.
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), u"unix:path="_qs + m_dir.filePath(u"no-bus"_qs));
+    environment.remove(QStringLiteral("DISPLAY"));
     m_daemon.setProcessEnvironment(environment);
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
