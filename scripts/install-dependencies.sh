@@ -17,6 +17,8 @@ packages=(
     libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-tools
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-pulseaudio
     gstreamer1.0-nice libnice-dev protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
+    # the desktop's sound server's client library (device lists, defaults, changes)
+    libpulse-dev
     # desktop services the app talks to, and what the tests run them with
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
     # benchmarks and end-to-end tests: finding the app's window, real key presses

@@ -1,5 +1,6 @@
 #include "app/entry/MacDelegate.h"
 
+#include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "foundation/keychain/KeychainStore.h"
@@ -16,8 +17,9 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
-    // The media-room adapter (its engine starts with the first call), then the realtime client.
-    , m_media(std::make_unique<LiveKitMedia>())
+    // The media-room adapter (its engine starts with the first call, on the sound server's
+    // devices), then the realtime client.
+    , m_media(std::make_unique<LiveKitMedia>(AudioRoute{}, &AudioDeviceManager::shared()))
     , m_realtime(std::make_unique<AblyRealtime>())
 {
 }

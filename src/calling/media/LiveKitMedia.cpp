@@ -1,5 +1,6 @@
 #include "calling/media/LiveKitMedia.h"
 
+#include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/GstSupport.h"
 #include "calling/media/LiveKitMediaSession.h"
 
@@ -20,10 +21,16 @@ bool chainAvailable(const QString &description)
 
 } // namespace
 
-LiveKitMedia::LiveKitMedia(AudioRoute route, QObject *parent)
+LiveKitMedia::LiveKitMedia(AudioRoute route, AudioDeviceManager *devices, QObject *parent)
     : QObject(parent)
     , m_route(std::move(route))
+    , m_devices(devices)
 {
+}
+
+AudioDevices LiveKitMedia::audioDevices()
+{
+    return AudioDeviceManager::shared().snapshot();
 }
 
 void LiveKitMedia::switchEngineOn()
@@ -32,11 +39,14 @@ void LiveKitMedia::switchEngineOn()
     if (!chainAvailable(m_route.captureElement) || !chainAvailable(m_route.playbackElement))
         throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The audio engine could not start."_qs);
     m_engineOn = true;
+    if (m_devices)
+        m_deviceObserver = connect(m_devices, &AudioDeviceManager::devicesChanged, this, &LiveKitMedia::announceDevicesChanged);
 }
 
 void LiveKitMedia::switchEngineOff()
 {
     m_engineOn = false;
+    disconnect(m_deviceObserver);
 }
 
 void LiveKitMedia::forget(const QUuid &key)
@@ -73,10 +83,21 @@ QCoro::Task<std::shared_ptr<MediaSession>> LiveKitMedia::join(QString url, QStri
     m_deviceEvents.insert(key, events);
 
     AudioRoute route = m_route;
-    if (input)
-        route.input = input;
-    if (output)
-        route.output = output;
+    if (m_devices) {
+        // The chosen devices become the engine's current ones before the room opens its streams;
+        // one that is not plugged in leaves the call on the system's default.
+        m_devices->applyDevices(input, output, [&events](AudioDeviceKind kind) {
+            if (events.deviceMissing)
+                events.deviceMissing(kind);
+        });
+        route.input = m_devices->currentDeviceName(AudioDeviceKind::input);
+        route.output = m_devices->currentDeviceName(AudioDeviceKind::output);
+    } else {
+        if (input)
+            route.input = input;
+        if (output)
+            route.output = output;
+    }
     QPointer adapter(this);
     auto session = std::make_shared<LiveKitMediaSession>(route, std::move(sipIdentity), std::move(events), [adapter, key] {
         if (adapter)

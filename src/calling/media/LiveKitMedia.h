@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calling/audio/AudioDevices.h"
 #include "calling/media/MediaAdapter.h"
 #include "calling/media/MediaRoom.h"
 
@@ -12,12 +13,19 @@ namespace ostrane {
 /// The media adapter of the whole run: joins each call's room as a LiveKitMediaSession, keeps
 /// the audio engine on while any session is open, and tells every open call about device
 /// changes. Created once by the application; main thread.
+class AudioDeviceManager;
+
 class LiveKitMedia final : public QObject, public MediaAdapter
 {
     Q_OBJECT
 public:
     /// route: the capture and playback elements every call uses (the sound server's by default).
-    explicit LiveKitMedia(AudioRoute route = {}, QObject *parent = nullptr);
+    /// devices: the engine's devices (the app passes the shared manager); without one, calls
+    /// open the route's devices and hear of no device changes.
+    explicit LiveKitMedia(AudioRoute route = {}, AudioDeviceManager *devices = nullptr, QObject *parent = nullptr);
+
+    /// What the device controls show: the sound server's lists and the devices calls use now.
+    static AudioDevices audioDevices();
 
     QCoro::Task<std::shared_ptr<MediaSession>> join(QString url, QString token, std::optional<QString> sipIdentity,
                                                     MediaEvents events, std::optional<QString> input,
@@ -36,6 +44,8 @@ private:
     void forget(const QUuid &key);
 
     AudioRoute m_route;
+    AudioDeviceManager *m_devices = nullptr;
+    QMetaObject::Connection m_deviceObserver;
     int m_sessions = 0;
     QMap<QUuid, MediaEvents> m_deviceEvents;
     bool m_engineOn = false;

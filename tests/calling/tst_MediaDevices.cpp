@@ -1,0 +1,85 @@
+// A call's devices on a real sound server of the test's own: the chosen microphone and
+// speaker are the ones the call opens, a missing one falls back to the default, and device
+// changes reach every open call.
+
+#include "calling/audio/AudioDeviceManager.h"
+#include "calling/media/LiveKitMedia.h"
+#include "platform/audio/SoundServer.h"
+#include "support/Await.h"
+#include "support/TestRegistry.h"
+#include "support/audio/PrivateSoundServer.h"
+#include "support/media/StubMediaServer.h"
+
+#include <QTest>
+
+using namespace ostrane;
+
+namespace {
+
+/// The callbacks of one call that concern devices, as text.
+struct DeviceLog
+{
+    QStringList entries;
+    MediaEvents events()
+    {
+        MediaEvents e;
+        e.devicesChanged = [this] { entries.append(u"devices"_qs); };
+        e.deviceMissing = [this](AudioDeviceKind kind) {
+            entries.append(kind == AudioDeviceKind::input ? u"missing input"_qs : u"missing output"_qs);
+        };
+        return e;
+    }
+};
+
+} // namespace
+
+class TestMediaDevices : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<test::PrivateSoundServer> m_daemon;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_daemon = std::make_unique<test::PrivateSoundServer>(test::PrivateSoundServer::Scope::processDefault);
+        if (!m_daemon->isRunning())
+            QSKIP(qPrintable(m_daemon->problem()));
+        QVERIFY(m_daemon->addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0);
+        QVERIFY(m_daemon->addMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs) >= 0);
+        QVERIFY(m_daemon->addMicrophone(u"usb_headset_mic"_qs, u"USB Headset"_qs) >= 0);
+        QVERIFY(m_daemon->setDefaultMicrophone(u"desk_mic"_qs));
+    }
+
+    void callsUseTheChosenDevices()
+    {
+        SoundServer server(m_daemon->address());
+        AudioDeviceManager devices(server);
+        LiveKitMedia media({}, &devices);
+        test::StubMediaServer room;
+        QVERIFY(room.listen());
+        room.addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"active"_qs}});
+
+        DeviceLog first;
+        auto call = test::await(media.join(room.url().toString(), room.token(u"mac"_qs), std::nullopt, first.events(),
+                                           u"usb_headset_mic"_qs, u"unplugged_speaker"_qs));
+        // The chosen microphone captures; the missing speaker leaves the call on the default.
+        QCOMPARE(first.entries, QStringList{u"missing output"_qs});
+        QTRY_COMPARE(m_daemon->captureDevices(), QStringList{u"usb_headset_mic"_qs});
+        QCOMPARE(devices.currentDeviceName(AudioDeviceKind::output), std::nullopt);
+
+        // Every open call hears of a device that comes.
+        const int dock = m_daemon->addSpeaker(u"dock_speaker"_qs, u"Dock Speaker"_qs);
+        QVERIFY(dock >= 0);
+        QTRY_COMPARE(first.entries, (QStringList{u"missing output"_qs, u"devices"_qs}));
+
+        if (call->close())
+            call->disconnect();
+        QTRY_VERIFY(m_daemon->captureDevices().isEmpty());
+        QVERIFY(m_daemon->remove(dock));
+    }
+};
+
+OSTRANE_TEST_MAIN(TestMediaDevices)
+#include "tst_MediaDevices.moc"

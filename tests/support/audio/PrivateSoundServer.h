@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace ostrane::test {
+
+/// A PulseAudio daemon of the test's own: its own runtime folder and socket, no default
+/// modules, no hardware. Devices are null speakers and sine-wave microphones loaded with pactl,
+/// so lists, defaults and changes are the real server's. isRunning() is false (and the test
+/// should skip) when pulseaudio is not installed or does not start.
+class PrivateSoundServer
+{
+public:
+    /// Whether the whole process (Qt Multimedia, GStreamer, our sound-server client) uses this
+    /// server once it runs; call before anything in the process connects to one.
+    enum class Scope { ownAddressOnly, processDefault };
+
+    explicit PrivateSoundServer(Scope scope = Scope::ownAddressOnly);
+    ~PrivateSoundServer();
+
+    PrivateSoundServer(const PrivateSoundServer &) = delete;
+    PrivateSoundServer &operator=(const PrivateSoundServer &) = delete;
+
+    bool isRunning() const { return m_running; }
+    /// Why it is not running, for QSKIP.
+    QString problem() const { return m_problem; }
+    /// The server's address as libpulse takes it: "unix:<socket>".
+    QString address() const;
+
+    /// A speaker (a null sink) with a name and a description; the module's index, -1 on failure.
+    int addSpeaker(const QString &name, const QString &description);
+    /// A microphone (a sine source of `frequency` Hz); the module's index, -1 on failure.
+    int addMicrophone(const QString &name, const QString &description, int frequency = 440);
+    bool remove(int module);
+    bool setDefaultSpeaker(const QString &name);
+    bool setDefaultMicrophone(const QString &name);
+    /// The device each capture stream records from, one entry a stream.
+    QStringList captureDevices() { return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")); }
+    /// The device each playback stream plays on, one entry a stream.
+    QStringList playbackDevices() { return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks")); }
+    /// Runs pactl against this server; its standard output, none when it failed.
+    std::optional<QString> pactl(const QStringList &arguments);
+
+private:
+    QStringList streamDevices(const QString &streams, const QString &devices);
+    int load(const QString &module, const QStringList &arguments);
+
+    QTemporaryDir m_dir;
+    QProcess m_daemon;
+    bool m_running = false;
+    QString m_problem;
+};
+
+} // namespace ostrane::test
