@@ -21,6 +21,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
