@@ -5,7 +5,9 @@
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSslConfiguration>
 #include <QTest>
 
 using namespace ostrane;
@@ -75,6 +77,30 @@ private Q_SLOTS:
         MediaRoom room({});
         QVERIFY_THROWS_EXCEPTION(MediaRoomError, test::await(room.connect(m_server->url(), u"not-a-token"_qs)));
         QCOMPARE(room.connectionState(), MediaRoom::ConnectionState::disconnected);
+    }
+
+    void joinsOverTlsOnlyWithATrustedCertificate()
+    {
+        // A call record names its room with wss://: the signalling goes over TLS and the
+        // server's certificate must check out.
+        StubMediaServer server(StubMediaServer::Transport::Secure);
+        QVERIFY(server.listen());
+        QCOMPARE(server.url().scheme(), u"wss"_qs);
+        server.addSipParticipant(QString::fromLatin1(sipIdentity));
+
+        MediaRoom untrusting(testRoute());
+        QVERIFY_THROWS_EXCEPTION(MediaRoomError, test::await(untrusting.connect(server.url(), server.token(u"mac"_qs))));
+        QCOMPARE(server.joins(), 0);
+
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        auto restore = qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+        QSslConfiguration trusting = original;
+        trusting.setCaCertificates(server.caCertificates());
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        MediaRoom room(testRoute());
+        test::await(room.connect(server.url(), server.token(u"mac"_qs)));
+        QCOMPARE(room.connectionState(), MediaRoom::ConnectionState::connected);
+        QCOMPARE(server.lastIdentity(), u"mac"_qs);
     }
 
     void sendsKeypadDigitsOnTheReliableChannel()

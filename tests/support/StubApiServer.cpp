@@ -56,6 +56,13 @@ QByteArray RecordedRequest::header(const QByteArray &name) const
     return {};
 }
 
+StubResponse StubResponse::dropped()
+{
+    StubResponse response;
+    response.dropConnection = true;
+    return response;
+}
+
 StubResponse StubResponse::json(int status, const QJsonValue &body)
 {
     StubResponse response;
@@ -155,6 +162,13 @@ void StubApiServer::missingHandler(const QHttpServerRequest &request, QTcpSocket
 
 void StubApiServer::respond(const QHttpServerRequest &request, QTcpSocket *socket, const StubResponse &response)
 {
+    if (response.dropConnection) {
+        // The start of an answer, then the end of the connection: with part of the answer
+        // already read the client cannot send the request again, so it sees the network fail.
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
+        socket->disconnectFromHost();
+        return;
+    }
     auto responder = std::make_shared<QHttpServerResponder>(makeResponder(request, socket));
     auto send = [responder, response] {
         responder->writeStatusLine(QHttpServerResponder::StatusCode(response.status));

@@ -34,8 +34,12 @@ struct StubResponse {
     QByteArray body;
     /// Answer only after this many milliseconds (the client's time limits, races).
     int delayMs = 0;
+    /// Close the connection in the middle of the answer, as a failing network would.
+    bool dropConnection = false;
 
     static StubResponse json(int status, const QJsonValue &body);
+    /// No whole answer: the connection closes after the status line.
+    static StubResponse dropped();
     /// {"data": payload}, the envelope of every successful answer of the API.
     static StubResponse data(const QJsonValue &payload);
     StubResponse &withHeader(QByteArray name, QByteArray value);

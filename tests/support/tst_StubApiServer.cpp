@@ -22,6 +22,7 @@ private Q_SLOTS:
     void scriptedAnswersAndRecordedRequests_data();
     void scriptedAnswersAndRecordedRequests();
     void unknownRouteIs404();
+    void droppedAnswerClosesTheConnection();
 
 private:
     static QCoro::Task<std::pair<int, QByteArray>> post(QNetworkAccessManager &nam, QNetworkRequest request,
@@ -29,6 +30,11 @@ private:
     {
         std::unique_ptr<QNetworkReply> reply(co_await nam.post(request, body));
         co_return std::pair{reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), reply->readAll()};
+    }
+    static QCoro::Task<QNetworkReply::NetworkError> errorOf(QNetworkAccessManager &nam, QNetworkRequest request)
+    {
+        std::unique_ptr<QNetworkReply> reply(co_await nam.post(request, QByteArray()));
+        co_return reply->error();
     }
 };
 
@@ -85,6 +91,19 @@ void TestStubApiServer::unknownRouteIs404()
     QCOMPARE(code, 404);
     QVERIFY(body.contains("not_found"));
     QCOMPARE(server.requestsTo("POST", QStringLiteral("nowhere")).size(), 1);
+}
+
+void TestStubApiServer::droppedAnswerClosesTheConnection()
+{
+    StubApiServer server;
+    QVERIFY(server.start());
+    server.route("POST", QStringLiteral("calls"), StubResponse::dropped());
+    server.route("POST", QStringLiteral("calls"), StubResponse::data(QJsonObject{}));
+    QNetworkAccessManager nam;
+    const QNetworkRequest request(QUrl(server.baseUrl().toString() + QStringLiteral("/calls")));
+    QCOMPARE(ostrane::test::await(errorOf(nam, request)), QNetworkReply::RemoteHostClosedError);
+    QCOMPARE(ostrane::test::await(errorOf(nam, request)), QNetworkReply::NoError); // the next one is answered
+    QCOMPARE(server.requestsTo("POST", QStringLiteral("calls")).size(), 2);
 }
 
 OSTRANE_TEST_MAIN(TestStubApiServer)

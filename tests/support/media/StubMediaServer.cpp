@@ -2,6 +2,7 @@
 
 #include "calling/media/SdpMedia.h"
 #include "calling/media/WebRtcPeer.h"
+#include "support/TestCertificates.h"
 #include "support/media/MediaAccessToken.h"
 
 #include <media/proto/room_signal.pb.h>
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSslConfiguration>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -94,9 +96,26 @@ struct StubMediaServer::Connection
 };
 
 StubMediaServer::StubMediaServer(QObject *parent)
-    : QObject(parent)
-    , m_server(new QWebSocketServer(u"stand-in media server"_qs, QWebSocketServer::NonSecureMode, this))
+    : StubMediaServer(Transport::Plain, parent)
 {
+}
+
+StubMediaServer::StubMediaServer(Transport transport, QObject *parent)
+    : QObject(parent)
+    , m_transport(transport)
+    , m_server(new QWebSocketServer(u"stand-in media server"_qs,
+                                    transport == Transport::Secure ? QWebSocketServer::SecureMode
+                                                                   : QWebSocketServer::NonSecureMode,
+                                    this))
+{
+    if (transport == Transport::Secure) {
+        const TestCertificates &certificates = TestCertificates::shared();
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(certificates.serverCertificate());
+        tls.setPrivateKey(certificates.serverKey());
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        m_server->setSslConfiguration(tls);
+    }
     connect(m_server, &QWebSocketServer::newConnection, this, &StubMediaServer::onNewConnection);
 }
 
@@ -112,7 +131,15 @@ bool StubMediaServer::listen()
 
 QUrl StubMediaServer::url() const
 {
-    return QUrl(u"http://127.0.0.1:%1"_qs.arg(m_server->serverPort()));
+    const QString scheme = m_transport == Transport::Secure ? u"wss"_qs : u"http"_qs;
+    return QUrl(scheme + u"://127.0.0.1:%1"_qs.arg(m_server->serverPort()));
+}
+
+QList<QSslCertificate> StubMediaServer::caCertificates() const
+{
+    if (m_transport == Transport::Plain)
+        return {};
+    return {TestCertificates::shared().caCertificate()};
 }
 
 QString StubMediaServer::token(const QString &identity, const QString &room) const

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QSslCertificate>
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -31,12 +32,20 @@ public:
         quint32 sequence = 0;
     };
 
+    /// Plain: signalling on ws:// (the url says http://). Secure: on wss:// with the test
+    /// certificate authority's loopback certificate (caCertificates()), as a call record names
+    /// a room.
+    enum class Transport { Plain, Secure };
+
     explicit StubMediaServer(QObject *parent = nullptr);
+    explicit StubMediaServer(Transport transport, QObject *parent = nullptr);
     ~StubMediaServer() override;
 
     bool listen();
-    /// The room's address as a call record gives it (http:// on loopback).
+    /// The room's address on loopback: http:// when plain, wss:// when secure.
     QUrl url() const;
+    /// For a secure server: the authority a client must trust.
+    QList<QSslCertificate> caCertificates() const;
     /// A join token for an identity, signed with this server's secret.
     QString token(const QString &identity, const QString &room = QStringLiteral("call-room")) const;
 
@@ -86,6 +95,7 @@ private:
     void offerSubscriber();
     void closeConnection();
 
+    Transport m_transport = Transport::Plain;
     QWebSocketServer *m_server = nullptr;
     std::unique_ptr<Connection> m_connection;
     std::unique_ptr<Participant> m_sip;
