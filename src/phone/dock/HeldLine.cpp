@@ -1,0 +1,70 @@
+#include "phone/dock/HeldLine.h"
+
+#include "calling/words/CallBarWords.h"
+
+#include <algorithm>
+
+namespace ostrane {
+
+namespace {
+
+double secondsSince(const std::optional<QDateTime> &since, const QDateTime &now)
+{
+    return since ? since->msecsTo(now) / 1000.0 : 0.0;
+}
+
+} // namespace
+
+CallList::Entries HeldLine::ordered(const CallList::Entries &calls)
+{
+    CallList::Entries held = CallList::held(calls);
+    std::stable_sort(held.begin(), held.end(), [](const CallEntry &a, const CallEntry &b) {
+        if (!b.heldAt)
+            return false;
+        return !a.heldAt || *a.heldAt < *b.heldAt;
+    });
+    return held;
+}
+
+HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, const QHash<QString, QString> &rooms,
+                        const QHash<QString, ConferenceRoom> &roomViews, const QDateTime &now)
+{
+    HeldLine line;
+    const auto consult = std::find_if(calls.cbegin(), calls.cend(),
+                                      [&](const CallEntry &other) { return other.consultFor == entry.id; });
+    const auto *active = entry.state.as<CallState::Active>();
+    const std::optional<CallState::Transfer> transfer = active ? active->transfer : std::nullopt;
+
+    line.inRoom = rooms.contains(entry.id);
+    if (line.inRoom) {
+        const auto view = roomViews.constFind(entry.id);
+        line.title = view != roomViews.cend() && view->name ? *view->name : QStringLiteral("Conference call");
+        line.status = QStringLiteral("Away · ") + CallBarWords::elapsed(secondsSince(entry.heldAt.value_or(now), now));
+    } else {
+        line.title = entry.party.name;
+        if (transfer == CallState::Transfer::merging) {
+            line.status = QStringLiteral("Merging…");
+        } else if (transfer == CallState::Transfer::unconfirmed) {
+            line.status = QStringLiteral("The transfer didn't go through.");
+            line.warning = true;
+        } else if (transfer == CallState::Transfer::pending) {
+            line.status = QStringLiteral("Transferring…");
+        } else if (consult != calls.cend()) {
+            line.status = QStringLiteral("On hold · waiting to be transferred to ") + consult->party.name;
+        } else {
+            line.status = QStringLiteral("On hold · ") + CallBarWords::elapsed(secondsSince(entry.heldAt, now));
+            if (entry.callerHears == u"silence")
+                line.status += QStringLiteral(" · no hold music on this node");
+        }
+    }
+
+    line.showsSwitch = consult == calls.cend() && !transfer;
+    if (CallList::current(calls))
+        line.switchTitle = QStringLiteral("Swap");
+    else
+        line.switchTitle = line.inRoom ? QStringLiteral("Back") : QStringLiteral("Resume");
+    line.canSwitch = CallList::canResume(calls, entry.id);
+    return line;
+}
+
+} // namespace ostrane

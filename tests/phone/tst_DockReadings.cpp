@@ -1,0 +1,235 @@
+#include "phone/dock/CallBarReading.h"
+#include "phone/dock/HeldLine.h"
+#include "phone/incoming/IncomingWords.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(ostrane::CallEntry)
+Q_DECLARE_METATYPE(ostrane::CallBarReading::Inputs)
+
+using namespace ostrane;
+
+namespace {
+
+const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate);
+
+CallEntry call(QString id, CallState state, QString name = QStringLiteral("Ana Lima"))
+{
+    CallEntry entry;
+    entry.id = std::move(id);
+    entry.state = std::move(state);
+    entry.party.name = std::move(name);
+    return entry;
+}
+
+CallEntry held(QString id, std::optional<int> secondsAgo, std::optional<CallState::Transfer> transfer = std::nullopt)
+{
+    CallState::Active active;
+    active.callId = id;
+    active.answeredAt = now.addSecs(-600);
+    active.held = true;
+    active.transfer = transfer;
+    CallEntry entry = call(id, active, QStringLiteral("Caller ") + id);
+    if (secondsAgo)
+        entry.heldAt = now.addSecs(-*secondsAgo);
+    return entry;
+}
+
+CallEntry current(QString id, CallState state)
+{
+    return call(std::move(id), std::move(state), QStringLiteral("Bo Chen"));
+}
+
+CallState activeFor(int seconds)
+{
+    CallState::Active active;
+    active.answeredAt = now.addSecs(-seconds);
+    return active;
+}
+
+ConferenceRoom room(std::optional<QString> name, int members, bool locked, bool endsWithMe)
+{
+    ConferenceRoom view;
+    view.id = QStringLiteral("r-1");
+    view.name = std::move(name);
+    view.locked = locked;
+    for (int i = 0; i < members; ++i) {
+        ConferenceMember member;
+        member.id = i;
+        member.you = i == 0;
+        member.ends_conference = i == 0 && endsWithMe;
+        view.members.append(member);
+    }
+    return view;
+}
+
+} // namespace
+
+/// What the dock's rows, the call bar and the incoming panel say about the calls.
+class TestDockReadings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void heldCallsOldestHoldFirst();
+    void heldLine_data();
+    void heldLine();
+    void callBar_data();
+    void callBar();
+    void incomingWords();
+};
+
+void TestDockReadings::heldCallsOldestHoldFirst()
+{
+    const CallList::Entries calls{held(QStringLiteral("a"), 10), current(QStringLiteral("live"), activeFor(5)),
+                                  held(QStringLiteral("b"), 30), held(QStringLiteral("c"), std::nullopt),
+                                  held(QStringLiteral("d"), 30)};
+    QStringList order;
+    for (const CallEntry &entry : HeldLine::ordered(calls))
+        order << entry.id;
+    QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("a")}));
+}
+
+void TestDockReadings::heldLine_data()
+{
+    QTest::addColumn<CallList::Entries>("calls");
+    QTest::addColumn<bool>("inRoom");
+    QTest::addColumn<QStringList>("expected"); // title, status, switch title ("-" when not offered), switchable
+    QTest::addColumn<bool>("warning");
+
+    CallEntry silent = held(QStringLiteral("h"), 5);
+    silent.callerHears = QStringLiteral("silence");
+    QTest::newRow("no hold music, nothing current")
+        << CallList::Entries{silent} << false
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:05 · no hold music on this node"),
+                       QStringLiteral("Resume"), QStringLiteral("yes")}
+        << false;
+    QTest::newRow("another call active: swap")
+        << CallList::Entries{held(QStringLiteral("h"), 62), current(QStringLiteral("c"), activeFor(3))} << false
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 1:02"), QStringLiteral("Swap"), QStringLiteral("yes")}
+        << false;
+    CallState::Dialing dialing;
+    QTest::newRow("current still connecting: swap disabled")
+        << CallList::Entries{held(QStringLiteral("h"), 1), current(QStringLiteral("c"), dialing)} << false
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:01"), QStringLiteral("Swap"), QStringLiteral("no")}
+        << false;
+    CallEntry consult = current(QStringLiteral("c"), activeFor(3));
+    consult.consultFor = QStringLiteral("h");
+    QTest::newRow("consultation open for it: no switch")
+        << CallList::Entries{held(QStringLiteral("h"), 1), consult} << false
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · waiting to be transferred to Bo Chen"),
+                       QStringLiteral("-"), QStringLiteral("yes")}
+        << false;
+    QTest::newRow("transfer did not go through")
+        << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::unconfirmed)} << false
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("The transfer didn't go through."), QStringLiteral("-"),
+                       QStringLiteral("no")}
+        << true;
+    QTest::newRow("merging") << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::merging)} << false
+                             << QStringList{QStringLiteral("Caller h"), QStringLiteral("Merging…"), QStringLiteral("-"),
+                                            QStringLiteral("no")}
+                             << false;
+    QTest::newRow("room without a name, nothing current: back")
+        << CallList::Entries{held(QStringLiteral("h"), 62)} << true
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Back"), QStringLiteral("yes")}
+        << false;
+    QTest::newRow("room with another call current: swap")
+        << CallList::Entries{held(QStringLiteral("h"), 62), current(QStringLiteral("c"), activeFor(3))} << true
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Swap"), QStringLiteral("yes")}
+        << false;
+}
+
+void TestDockReadings::heldLine()
+{
+    QFETCH(CallList::Entries, calls);
+    QFETCH(bool, inRoom);
+    QFETCH(QStringList, expected);
+    QFETCH(bool, warning);
+
+    QHash<QString, QString> rooms;
+    if (inRoom)
+        rooms.insert(QStringLiteral("h"), QStringLiteral("r-1"));
+    const HeldLine line = HeldLine::make(calls.constFirst(), calls, rooms, {}, now);
+    QCOMPARE((QStringList{line.title, line.status, line.showsSwitch ? line.switchTitle : QStringLiteral("-"),
+                          line.canSwitch ? QStringLiteral("yes") : QStringLiteral("no")}),
+             expected);
+    QCOMPARE(line.warning, warning);
+    QCOMPARE(line.inRoom, inRoom);
+}
+
+void TestDockReadings::callBar_data()
+{
+    QTest::addColumn<CallEntry>("entry");
+    QTest::addColumn<CallBarReading::Inputs>("inputs");
+    QTest::addColumn<QStringList>("expected"); // title, detail, status, spoken
+    QTest::addColumn<QList<bool>>("flags");    // warning, in room, finished, call again
+
+    CallEntry active = call(QStringLiteral("c"), activeFor(65));
+    active.party.detail = QStringLiteral("(480) 555-0123");
+    QTest::newRow("active") << active << CallBarReading::Inputs{}
+                            << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"), QStringLiteral("1:05"),
+                                           QStringLiteral("Connected")}
+                            << QList<bool>{false, false, false, false};
+    CallEntry muted = active;
+    muted.muted = true;
+    QTest::newRow("muted") << muted << CallBarReading::Inputs{}
+                           << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"),
+                                          QStringLiteral("1:05 · Muted"), QStringLiteral("Connected, muted")}
+                           << QList<bool>{true, false, false, false};
+    QTest::newRow("parked: the park text, plain")
+        << active << CallBarReading::Inputs{.parked = QStringLiteral("Parked on 701")}
+        << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"), QStringLiteral("Parked on 701"),
+                       QStringLiteral("Parked on 701")}
+        << QList<bool>{false, false, false, false};
+    CallState::Failed failed;
+    failed.message = QStringLiteral("The line is busy.");
+    QTest::newRow("failed") << call(QStringLiteral("c"), failed) << CallBarReading::Inputs{}
+                            << QStringList{QStringLiteral("Ana Lima"), QString(), QStringLiteral("The line is busy."),
+                                           QStringLiteral("The line is busy.")}
+                            << QList<bool>{true, false, true, false};
+    QTest::newRow("room before its view") << active << CallBarReading::Inputs{.room = QStringLiteral("r-1")}
+                                          << QStringList{QStringLiteral("Conference call"), QString(), QStringLiteral("1:05"),
+                                                         QStringLiteral("Connected")}
+                                          << QList<bool>{false, true, false, false};
+    QTest::newRow("room of three, locked")
+        << active << CallBarReading::Inputs{.room = QStringLiteral("r-1"), .roomView = room(std::nullopt, 3, true, false)}
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("3 participants · Locked"), QStringLiteral("1:05"),
+                       QStringLiteral("Connected")}
+        << QList<bool>{false, true, false, false};
+    CallState::Ending ending;
+    ending.by = CallState::EndedBy::them;
+    ending.endedAt = now;
+    QTest::newRow("outgoing, unanswered, ended by them: no longer in the room")
+        << call(QStringLiteral("c"), ending)
+        << CallBarReading::Inputs{.room = QStringLiteral("r-1"), .roomView = room(QStringLiteral("Sales"), 3, false, false)}
+        << QStringList{QStringLiteral("Ana Lima"), QString(), QStringLiteral("Call ended"), QStringLiteral("Call ended")}
+        << QList<bool>{false, false, true, true};
+}
+
+void TestDockReadings::callBar()
+{
+    QFETCH(CallEntry, entry);
+    QFETCH(CallBarReading::Inputs, inputs);
+    QFETCH(QStringList, expected);
+    QFETCH(QList<bool>, flags);
+
+    const CallBarReading reading = CallBarReading::make(entry, inputs, now);
+    QCOMPARE((QStringList{reading.title, reading.detail, reading.status, reading.spoken}), expected);
+    QCOMPARE((QList<bool>{reading.warning, reading.inRoom, reading.finished, reading.callAgain}), flags);
+}
+
+void TestDockReadings::incomingWords()
+{
+    using Phase = CallBarWords::IncomingPhase;
+    QCOMPARE(IncomingWords::phaseTitle(Phase::ringing), QStringLiteral("Incoming call"));
+    QCOMPARE(IncomingWords::phaseTitle(Phase::connectingElsewhere), QStringLiteral("Connecting on another device"));
+    QCOMPARE(IncomingWords::phaseTitle(Phase::answeredElsewhere), QStringLiteral("Answered elsewhere"));
+    QCOMPARE(IncomingWords::phaseTitle(Phase::ended), QStringLiteral("Call ended"));
+    QCOMPARE(IncomingWords::calling(std::nullopt, QStringLiteral("204")), QStringLiteral("Calling Ext 204"));
+    QCOMPARE(IncomingWords::calling(QStringLiteral("Sales"), QStringLiteral("204")), QStringLiteral("Calling Sales"));
+    QCOMPARE(IncomingWords::calling(QStringLiteral("Sales"), std::nullopt), std::nullopt);
+}
+
+OSTRANE_TEST_MAIN(TestDockReadings)
+#include "tst_DockReadings.moc"
