@@ -1,0 +1,74 @@
+#include "coordinator/CoordinatorViews.h"
+
+namespace ostrane::CoordinatorViews {
+
+QVariantMap call(const CallEntry &entry)
+{
+    return {
+        {QStringLiteral("id"), entry.id},
+        {QStringLiteral("state"), entry.state.kindName()},
+        {QStringLiteral("incoming"), entry.state.incoming()},
+        {QStringLiteral("to"), entry.state.to().value_or(QString())},
+        {QStringLiteral("name"), entry.party.name},
+        {QStringLiteral("detail"), entry.party.detail.value_or(QString())},
+        {QStringLiteral("note"), entry.party.note.value_or(QString())},
+        {QStringLiteral("muted"), entry.muted},
+        {QStringLiteral("held"), entry.isHeld()},
+    };
+}
+
+QVariantMap offer(const coordinator::Offer &offer)
+{
+    return {
+        {QStringLiteral("id"), offer.id},
+        {QStringLiteral("from"), offer.from},
+        {QStringLiteral("name"), offer.name.value_or(QString())},
+        {QStringLiteral("lineId"), offer.lineId},
+        {QStringLiteral("phase"), phaseName(offer.phase)},
+    };
+}
+
+QVariantMap line(const MobileCallingOptions::Line &line)
+{
+    return {
+        {QStringLiteral("id"), line.id},
+        {QStringLiteral("number"), line.number},
+        {QStringLiteral("displayName"), line.display_name},
+        {QStringLiteral("label"), line.label()},
+        {QStringLiteral("callerId"), line.caller_id.value_or(QString())},
+        {QStringLiteral("ready"), line.ready.value_or(true)},
+        {QStringLiteral("reason"), line.reason.value_or(QString())},
+    };
+}
+
+QString availabilityName(IncomingAvailability availability)
+{
+    switch (availability) {
+    case IncomingAvailability::connecting:
+        return QStringLiteral("connecting");
+    case IncomingAvailability::ready:
+        return QStringLiteral("ready");
+    case IncomingAvailability::reconnecting:
+        return QStringLiteral("reconnecting");
+    case IncomingAvailability::unavailable:
+        return QStringLiteral("unavailable");
+    }
+    return {};
+}
+
+QString phaseName(CallBarWords::IncomingPhase phase)
+{
+    switch (phase) {
+    case CallBarWords::IncomingPhase::ringing:
+        return QStringLiteral("ringing");
+    case CallBarWords::IncomingPhase::connectingElsewhere:
+        return QStringLiteral("connectingElsewhere");
+    case CallBarWords::IncomingPhase::answeredElsewhere:
+        return QStringLiteral("answeredElsewhere");
+    case CallBarWords::IncomingPhase::ended:
+        return QStringLiteral("ended");
+    }
+    return {};
+}
+
+} // namespace ostrane::CoordinatorViews

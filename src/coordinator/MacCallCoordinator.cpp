@@ -1,0 +1,496 @@
+#include "coordinator/MacCallCoordinator.h"
+
+#include "calling/model/CallList.h"
+#include "calling/timing/MainScheduler.h"
+#include "coordinator/CoordinatorViews.h"
+#include "platform/microphone/DesktopMicrophoneAccess.h"
+#include "coordinator/DeviceRecovery.h"
+#include "foundation/core/AssignIfChanged.h"
+
+#include <QTimer>
+
+namespace ostrane {
+
+namespace {
+
+/// Fills the services the caller left empty with the application's own.
+MacCallCoordinator::Services completed(MacCallCoordinator::Services services)
+{
+    if (!services.scheduler)
+        services.scheduler = std::make_shared<MainScheduler>();
+    if (!services.microphoneAccess)
+        services.microphoneAccess = std::make_shared<DesktopMicrophoneAccess>();
+    if (!services.qualityStore)
+        services.qualityStore = std::make_shared<QualityStore>();
+    if (!services.appUpdate)
+        services.appUpdate = AppUpdate::shared();
+    return services;
+}
+
+std::unique_ptr<NetworkWatch> makeNetworkWatch(const NetworkWatch::MonitorFactory &monitors)
+{
+    return monitors ? std::make_unique<NetworkWatch>(monitors) : std::make_unique<NetworkWatch>();
+}
+
+} // namespace
+
+MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std::unique_ptr<CallingRealtime> realtime,
+                                       bool fakes, Services services, QObject *parent)
+    : QObject(parent)
+    , m_services(completed(std::move(services)))
+    , m_deviceKeychain(*m_services.keychain, m_services.reverseDomain)
+    , m_powerState(std::make_unique<PowerState>(m_services.systemBus))
+    , m_fakes(fakes)
+    , m_media(std::move(media))
+    , m_realtime(std::move(realtime))
+    , m_ringer(std::make_unique<Ringer>(*m_services.scheduler))
+    , m_power(std::make_unique<Power>(m_services.systemBus))
+    , m_network(makeNetworkWatch(m_services.networkMonitors))
+{
+    if (m_fakes)
+        m_ringer->setFake(true);
+    m_power->start([self = QPointer(this)] {
+        if (self)
+            self->syncIncoming();
+    });
+    startObservers();
+
+    // updateBlocks follows the update verdict and the call list.
+    m_updateBlocks = updateBlocks();
+    connect(m_services.appUpdate, &AppUpdate::verdictChanged, this, &MacCallCoordinator::followUpdateBlocks);
+    connect(this, &MacCallCoordinator::callsChanged, this, &MacCallCoordinator::followUpdateBlocks);
+    // The derived texts follow what they read.
+    for (auto changed : {&MacCallCoordinator::optionsChanged, &MacCallCoordinator::errorChanged,
+                         &MacCallCoordinator::deviceChanged})
+        connect(this, changed, this, &MacCallCoordinator::readinessChanged);
+    for (auto changed : {&MacCallCoordinator::optionsChanged, &MacCallCoordinator::deviceChanged,
+                         &MacCallCoordinator::availabilityChanged, &MacCallCoordinator::incomingRefusalChanged})
+        connect(this, changed, this, &MacCallCoordinator::incomingStatusChanged);
+    for (auto changed : {&MacCallCoordinator::optionsChanged, &MacCallCoordinator::deviceChanged})
+        connect(this, changed, this, &MacCallCoordinator::lineChanged);
+}
+
+MacCallCoordinator::~MacCallCoordinator()
+{
+    if (m_settling)
+        m_settling->invalidate();
+    if (m_sync)
+        m_sync->setStopped();
+}
+
+// ---- stored state -------------------------------------------------------------------------
+
+template<typename T, typename U>
+void MacCallCoordinator::write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always)
+{
+    if (!always && member == value)
+        return;
+    member = std::forward<U>(value);
+    Q_EMIT(this->*changed)();
+}
+
+void MacCallCoordinator::setToasts(MacToasts *toasts)
+{
+    m_toasts = toasts;
+    Q_EMIT toastsChanged();
+}
+
+void MacCallCoordinator::setDeviceName(DeviceName deviceName)
+{
+    m_deviceName = std::move(deviceName);
+    Q_EMIT deviceNameChanged();
+}
+
+void MacCallCoordinator::attachNotifier(QObject *notifier)
+{
+    if (m_notifier == notifier)
+        return;
+    m_notifier = notifier;
+    Q_EMIT notifierChanged();
+}
+
+void MacCallCoordinator::setOnAttached(OnAttached onAttached)
+{
+    m_onAttached = std::move(onAttached);
+    Q_EMIT onAttachedChanged();
+}
+
+void MacCallCoordinator::setOptions(std::optional<MobileCallingOptions> options)
+{
+    write(m_options, std::move(options), &MacCallCoordinator::optionsChanged, true);
+}
+
+void MacCallCoordinator::setDevice(std::optional<CallingDeviceRecord> device)
+{
+    write(m_device, std::move(device), &MacCallCoordinator::deviceChanged, true);
+}
+
+void MacCallCoordinator::setCalls(QList<CallEntry> calls)
+{
+    write(m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
+}
+
+void MacCallCoordinator::setOffers(QList<Offer> offers)
+{
+    write(m_offers, std::move(offers), &MacCallCoordinator::offersChanged, false);
+}
+
+void MacCallCoordinator::setDialed(QHash<QString, QString> dialed)
+{
+    write(m_dialed, std::move(dialed), &MacCallCoordinator::dialedChanged, false);
+}
+
+void MacCallCoordinator::setDialedLookups(QSet<QString> lookups)
+{
+    write(m_dialedLookups, std::move(lookups), &MacCallCoordinator::dialedLookupsChanged, true);
+}
+
+void MacCallCoordinator::setAvailabilityValue(std::optional<IncomingAvailability> availability)
+{
+    write(m_availability, availability, &MacCallCoordinator::availabilityChanged, false);
+}
+
+void MacCallCoordinator::setIncomingRefusal(std::optional<QString> refusal)
+{
+    write(m_incomingRefusal, std::move(refusal), &MacCallCoordinator::incomingRefusalChanged, false);
+}
+
+void MacCallCoordinator::setError(std::optional<QString> error)
+{
+    write(m_error, std::move(error), &MacCallCoordinator::errorChanged, false);
+}
+
+void MacCallCoordinator::setBusy(bool busy)
+{
+    write(m_busy, busy, &MacCallCoordinator::busyChanged, false);
+}
+
+void MacCallCoordinator::setMicrophone(Microphone microphone)
+{
+    write(m_microphone, microphone, &MacCallCoordinator::microphoneChanged, false);
+}
+
+void MacCallCoordinator::setAnswering(std::optional<QString> answering)
+{
+    write(m_answering, std::move(answering), &MacCallCoordinator::answeringChanged, false);
+}
+
+void MacCallCoordinator::setDevicesChanged(int count)
+{
+    write(m_devicesChanged, count, &MacCallCoordinator::devicesChangedChanged, false);
+}
+
+void MacCallCoordinator::setSession(QuorvelSession *session)
+{
+    m_session = session;
+    Q_EMIT sessionChanged();
+}
+
+void MacCallCoordinator::setLives(QHash<QString, std::shared_ptr<LiveCall>> lives)
+{
+    write(m_lives, std::move(lives), &MacCallCoordinator::livesChanged, true);
+}
+
+void MacCallCoordinator::setSync(std::unique_ptr<IncomingSync> sync)
+{
+    if (m_sync)
+        m_sync.release()->deleteLater();
+    m_sync = std::move(sync);
+    Q_EMIT syncChanged();
+}
+
+void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
+{
+    m_syncClient = std::move(client);
+    Q_EMIT syncClientChanged();
+}
+
+void MacCallCoordinator::setSnapshot(QList<MobileCall> snapshot)
+{
+    write(m_snapshot, std::move(snapshot), &MacCallCoordinator::snapshotChanged, true);
+}
+
+void MacCallCoordinator::setMemory(QHash<QString, RememberedOffer> memory)
+{
+    write(m_memory, std::move(memory), &MacCallCoordinator::memoryChanged, true);
+}
+
+void MacCallCoordinator::setDeclined(QSet<QString> declined)
+{
+    write(m_declined, std::move(declined), &MacCallCoordinator::declinedChanged, true);
+}
+
+void MacCallCoordinator::setDeclining(std::optional<QString> declining)
+{
+    write(m_declining, std::move(declining), &MacCallCoordinator::decliningChanged, true);
+}
+
+void MacCallCoordinator::setTornDown(QSet<QString> tornDown)
+{
+    write(m_tornDown, std::move(tornDown), &MacCallCoordinator::tornDownChanged, true);
+}
+
+void MacCallCoordinator::setSettling(std::unique_ptr<SyncTimer> settling)
+{
+    if (m_settling == settling)
+        return; // both none: the same value
+    if (m_settling)
+        m_settling->invalidate();
+    m_settling = std::move(settling);
+    Q_EMIT settlingChanged();
+}
+
+void MacCallCoordinator::setDismissals(QHash<QString, CancellationToken> dismissals)
+{
+    m_dismissals = std::move(dismissals);
+    Q_EMIT dismissalsChanged();
+}
+
+void MacCallCoordinator::setSetupVersion(QUuid version)
+{
+    write(m_setupVersion, version, &MacCallCoordinator::setupVersionChanged, false);
+}
+
+void MacCallCoordinator::setRefreshing(bool refreshing)
+{
+    write(m_refreshing, refreshing, &MacCallCoordinator::refreshingChanged, false);
+}
+
+void MacCallCoordinator::setRecovery(std::shared_ptr<DeviceRecovery> recovery)
+{
+    write(m_recovery, std::move(recovery), &MacCallCoordinator::recoveryChanged, false);
+}
+
+void MacCallCoordinator::setWishes(QHash<QString, bool> wishes)
+{
+    write(m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
+}
+
+void MacCallCoordinator::setTransfers(QHash<QString, Transfer> transfers)
+{
+    m_transfers = std::move(transfers);
+    Q_EMIT transfersChanged();
+}
+
+void MacCallCoordinator::setParked(QHash<QString, QString> parked)
+{
+    write(m_parked, std::move(parked), &MacCallCoordinator::parkedChanged, false);
+}
+
+void MacCallCoordinator::setRecordings(QHash<QString, Recording> recordings)
+{
+    write(m_recordings, std::move(recordings), &MacCallCoordinator::recordingsChanged, false);
+}
+
+void MacCallCoordinator::changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
+{
+    Q_EMIT recordingsAboutToChange();
+    change(m_recordings);
+    Q_EMIT recordingsChanged();
+}
+
+void MacCallCoordinator::setRecordingReads(QHash<QString, CancellationToken> reads)
+{
+    m_recordingReads = std::move(reads);
+    Q_EMIT recordingReadsChanged();
+}
+
+void MacCallCoordinator::setRecordingOut(QSet<QString> out)
+{
+    write(m_recordingOut, std::move(out), &MacCallCoordinator::recordingOutChanged, true);
+}
+
+void MacCallCoordinator::setRooms(QHash<QString, QString> rooms)
+{
+    write(m_rooms, std::move(rooms), &MacCallCoordinator::roomsChanged, false);
+}
+
+void MacCallCoordinator::setRoomViews(QHash<QString, ConferenceRoom> views)
+{
+    write(m_roomViews, std::move(views), &MacCallCoordinator::roomViewsChanged, false);
+}
+
+void MacCallCoordinator::setListens(QHash<QString, Listening> listens)
+{
+    write(m_listens, std::move(listens), &MacCallCoordinator::listensChanged, false);
+}
+
+void MacCallCoordinator::changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
+{
+    Q_EMIT listensAboutToChange();
+    change(m_listens);
+    Q_EMIT listensChanged();
+}
+
+void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)
+{
+    write(m_quietRings, std::move(quietRings), &MacCallCoordinator::quietRingsChanged, true);
+}
+
+// ---- derived values ---------------------------------------------------------------------
+
+std::optional<MobileCallingOptions::Line> MacCallCoordinator::line() const
+{
+    if (!m_options || !m_device)
+        return std::nullopt;
+    for (const MobileCallingOptions::Line &line : m_options->lines) {
+        if (line.id == m_device->line_id)
+            return line;
+    }
+    return std::nullopt;
+}
+
+std::optional<CallEntry> MacCallCoordinator::shownCall() const
+{
+    if (auto current = CallList::current(m_calls))
+        return current;
+    // Otherwise the latest call that ended, unless it ended on hold.
+    for (auto entry = m_calls.crbegin(); entry != m_calls.crend(); ++entry) {
+        const CallState::Finish *finish = entry->state.as<CallState::Ending>();
+        if (!finish)
+            finish = entry->state.as<CallState::Ended>();
+        if (finish && !finish->held)
+            return *entry;
+    }
+    return std::nullopt;
+}
+
+bool MacCallCoordinator::isLive(const std::shared_ptr<LiveCall> &call) const
+{
+    if (!call)
+        return false;
+    const auto kept = m_lives.constFind(call->id);
+    return kept != m_lives.cend() && kept->get() == call.get();
+}
+
+JSONObject MacCallCoordinator::dialBody(const Admission &admission)
+{
+    const QString name = admission.kind == Admission::Kind::take ? QStringLiteral("take") : QStringLiteral("listen");
+    return JSONObject{{name, JSONValue(admission.id)}};
+}
+
+bool MacCallCoordinator::hasUsableDevice() const
+{
+    return m_device && !m_device->revoking && !m_device->isExpired();
+}
+
+CallingReadiness MacCallCoordinator::unavailableReason() const
+{
+    if (!m_options)
+        return m_error ? CallingReadiness::unavailable(*m_error) : CallingReadiness{};
+    if (!m_options->available)
+        return CallingReadiness::unavailable(
+            m_options->reason.value_or(QStringLiteral("Calling isn't available for this account.")));
+    return {hasUsableDevice() ? CallingReadiness::Kind::ready : CallingReadiness::Kind::off, {}};
+}
+
+std::optional<QString> MacCallCoordinator::incomingStatus() const
+{
+    static const QString cannotRing =
+        QStringLiteral("Incoming calls can't ring this Mac right now. Calls you make still work.");
+    if (!hasUsableDevice())
+        return std::nullopt;
+    if (!m_options || !m_options->incoming_available)
+        return m_options && m_options->incoming_reason ? *m_options->incoming_reason : cannotRing;
+    switch (m_availability.value_or(IncomingAvailability::connecting)) {
+    case IncomingAvailability::connecting:
+        return QStringLiteral("Connecting for incoming calls…");
+    case IncomingAvailability::ready:
+        return QStringLiteral("Calls to you ring here.");
+    case IncomingAvailability::reconnecting:
+        return QStringLiteral("Reconnecting for incoming calls… Calls you make still work.");
+    case IncomingAvailability::unavailable:
+        return m_incomingRefusal.value_or(cannotRing);
+    }
+    return cannotRing;
+}
+
+bool MacCallCoordinator::updateBlocks() const
+{
+    return m_services.appUpdate->strength() == AppUpdate::Strength::required && CallList::live(m_calls).isEmpty();
+}
+
+void MacCallCoordinator::followUpdateBlocks()
+{
+    if (assignIfChanged(m_updateBlocks, updateBlocks()))
+        Q_EMIT updateBlocksChanged();
+}
+
+// ---- start-up ------------------------------------------------------------------------------
+
+void MacCallCoordinator::startObservers()
+{
+    m_network->setOnChange([self = QPointer(this)](const std::optional<QString> &kind) {
+        if (self)
+            self->noteNetwork(kind);
+    });
+    connect(m_powerState.get(), &PowerState::changed, this, &MacCallCoordinator::notePower);
+}
+
+void MacCallCoordinator::syncIncoming()
+{
+    if (!m_sync)
+        return;
+    stopIncoming();
+    startIncoming();
+}
+
+// ---- readers for the views -----------------------------------------------------------------
+
+QVariantList MacCallCoordinator::callsForViews() const
+{
+    QVariantList list;
+    for (const CallEntry &entry : m_calls)
+        list.append(CoordinatorViews::call(entry));
+    return list;
+}
+
+QVariantList MacCallCoordinator::offersForViews() const
+{
+    QVariantList list;
+    for (const Offer &offer : m_offers)
+        list.append(CoordinatorViews::offer(offer));
+    return list;
+}
+
+QVariantList MacCallCoordinator::linesForViews() const
+{
+    QVariantList list;
+    if (m_options) {
+        for (const MobileCallingOptions::Line &line : m_options->lines)
+            list.append(CoordinatorViews::line(line));
+    }
+    return list;
+}
+
+QVariantMap MacCallCoordinator::lineForViews() const
+{
+    const auto shown = line();
+    return shown ? CoordinatorViews::line(*shown) : QVariantMap();
+}
+
+QString MacCallCoordinator::availabilityName() const
+{
+    return m_availability ? CoordinatorViews::availabilityName(*m_availability) : QString();
+}
+
+QString MacCallCoordinator::microphoneName() const
+{
+    switch (m_microphone) {
+    case Microphone::unknown:
+        return QStringLiteral("unknown");
+    case Microphone::granted:
+        return QStringLiteral("granted");
+    case Microphone::denied:
+        return QStringLiteral("denied");
+    }
+    return {};
+}
+
+QString MacCallCoordinator::shownCallId() const
+{
+    const auto shown = shownCall();
+    return shown ? shown->id : QString();
+}
+
+} // namespace ostrane

@@ -1,0 +1,455 @@
+#pragma once
+
+#include "calling/audio/Ringer.h"
+#include "calling/endpoint/MobileCall.h"
+#include "calling/endpoint/MobileCallingOptions.h"
+#include "calling/conference/ConferenceRoom.h"
+#include "calling/device/CallingDeviceKeychain.h"
+#include "calling/device/CallingDeviceRecord.h"
+#include "calling/media/MediaAdapter.h"
+#include "calling/model/CallEntry.h"
+#include "calling/power/Power.h"
+#include "calling/realtime/CallingRealtime.h"
+#include "calling/sync/IncomingAvailability.h"
+#include "calling/sync/IncomingSync.h"
+#include "calling/telemetry/CallContexts.h"
+#include "calling/telemetry/NetworkWatch.h"
+#include "calling/telemetry/QualityStore.h"
+#include "calling/timing/SyncScheduler.h"
+#include "coordinator/Admission.h"
+#include "coordinator/CallingReadiness.h"
+#include "coordinator/CoordinatorServices.h"
+#include "coordinator/LiveCall.h"
+#include "coordinator/Listening.h"
+#include "coordinator/Offer.h"
+#include "coordinator/Recording.h"
+#include "coordinator/Transfer.h"
+#include "foundation/api/APIClient.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/api/JSONValue.h"
+#include "foundation/keychain/KeychainStore.h"
+#include "foundation/records/SessionRecord.h"
+#include "foundation/session/QuorvelSession.h"
+#include "platform/microphone/MicrophoneAccess.h"
+#include "platform/power/PowerState.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QDBusConnection>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ostrane {
+
+class DeviceRecovery;
+
+/// The one object that holds everything this computer knows about calling: its registration as
+/// a calling endpoint, the account's calling options, the incoming-call loop, the offers that
+/// ring, the calls in progress with their media sessions, and the per-call bookkeeping of
+/// holds, transfers, recordings, conferences and listening. The application makes exactly one
+/// at launch and hands it to every view through the window's environment.
+///
+/// Every property is read and written on the main thread; asynchronous operations resume there
+/// before they touch state, and registration work that waits compares `setupVersion` or the
+/// session binding afterwards and drops a stale result.
+///
+/// Writing calls, offers, dialed, availability, incomingRefusal, error, busy, microphone,
+/// answering, devicesChanged, notifier, settling, setupVersion, refreshing, recovery, parked,
+/// recordings, rooms, roomViews or listens with a value equal to the current one tells no view;
+/// every other write announces a change, also of an equal value.
+///
+/// The operations are implemented in files by topic: construction, state, start-up and the
+/// derived status here; registration in MacCallCoordinatorRegistration.cpp; the incoming loop
+/// in MacCallCoordinatorIncoming.cpp; offers in MacCallCoordinatorOffers.cpp; call control in
+/// MacCallCoordinatorCalls.cpp and its neighbours.
+class MacCallCoordinator final : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made once by the application")
+
+    // ---- what the views read ------------------------------------------------------------
+    /// CallEntry maps: id, state (kind name), incoming, to, name, detail, note, muted, held.
+    Q_PROPERTY(QVariantList calls READ callsForViews NOTIFY callsChanged)
+    /// Offer maps: id, from, name (empty when none), lineId, phase ("ringing", …).
+    Q_PROPERTY(QVariantList offers READ offersForViews NOTIFY offersChanged)
+    /// The id of the offer being answered; empty when none.
+    Q_PROPERTY(QString answering READ answeringText NOTIFY answeringChanged)
+    Q_PROPERTY(bool hasOptions READ hasOptions NOTIFY optionsChanged)
+    /// Line maps of the options: id, number, displayName, label, callerId, ready, reason.
+    Q_PROPERTY(QVariantList lines READ linesForViews NOTIFY optionsChanged)
+    /// Whether a registration is held (also an expired or revoking one).
+    Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY deviceChanged)
+    /// The line map of this computer's registration; empty when none (line()).
+    Q_PROPERTY(QVariantMap line READ lineForViews NOTIFY lineChanged)
+    /// "connecting", "ready", "reconnecting", "unavailable"; empty while no loop runs.
+    Q_PROPERTY(QString availability READ availabilityName NOTIFY availabilityChanged)
+    /// The registration error line; empty when none.
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    /// "unknown", "granted" or "denied".
+    Q_PROPERTY(QString microphone READ microphoneName NOTIFY microphoneChanged)
+    Q_PROPERTY(int devicesChanged READ devicesChanged NOTIFY devicesChangedChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(bool fakes READ fakes CONSTANT)
+    /// unavailableReason(): "checking", "unavailable", "off" or "ready", and the reason text.
+    Q_PROPERTY(QString readiness READ readinessName NOTIFY readinessChanged)
+    Q_PROPERTY(QString readinessReason READ readinessReason NOTIFY readinessChanged)
+    /// incomingStatus(); empty when none.
+    Q_PROPERTY(QString incomingStatus READ incomingStatusText NOTIFY incomingStatusChanged)
+    Q_PROPERTY(bool updateBlocks READ updateBlocks NOTIFY updateBlocksChanged)
+    /// The id of shownCall(); empty when none.
+    Q_PROPERTY(QString shownCallId READ shownCallId NOTIFY callsChanged)
+    Q_PROPERTY(ostrane::MacToasts *toasts READ toasts NOTIFY toastsChanged)
+
+public:
+    using Offer = coordinator::Offer;
+    using RememberedOffer = coordinator::RememberedOffer;
+    using LiveCall = coordinator::LiveCall;
+    using Admission = coordinator::Admission;
+    using Listening = coordinator::Listening;
+    using Recording = coordinator::Recording;
+    using Transfer = coordinator::Transfer;
+
+    enum class Microphone { unknown, granted, denied };
+
+    /// Names a phone number from this computer's own contacts.
+    using DeviceName = std::function<std::optional<QString>(const QString &number)>;
+    using OnAttached = std::function<void(bool attached)>;
+
+    using Services = CoordinatorServices;
+
+    /// fakes: the ringer is silent and the microphone counts as granted without asking.
+    MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std::unique_ptr<CallingRealtime> realtime, bool fakes,
+                       Services services = {}, QObject *parent = nullptr);
+    ~MacCallCoordinator() override;
+
+    // ---- stored state -------------------------------------------------------------------
+
+    MacToasts *toasts() const { return m_toasts; }
+    void setToasts(MacToasts *toasts);
+    const DeviceName &deviceName() const { return m_deviceName; }
+    void setDeviceName(DeviceName deviceName);
+    /// The application's notification service.
+    QObject *notifier() const { return m_notifier; }
+    void attachNotifier(QObject *notifier);
+    const OnAttached &onAttached() const { return m_onAttached; }
+    void setOnAttached(OnAttached onAttached);
+    const std::optional<MobileCallingOptions> &options() const { return m_options; }
+    void setOptions(std::optional<MobileCallingOptions> options);
+    const std::optional<CallingDeviceRecord> &device() const { return m_device; }
+    void setDevice(std::optional<CallingDeviceRecord> device);
+    const QList<CallEntry> &calls() const { return m_calls; }
+    void setCalls(QList<CallEntry> calls);
+    const QList<Offer> &offers() const { return m_offers; }
+    void setOffers(QList<Offer> offers);
+    const QHash<QString, QString> &dialed() const { return m_dialed; }
+    void setDialed(QHash<QString, QString> dialed);
+    const QSet<QString> &dialedLookups() const { return m_dialedLookups; }
+    void setDialedLookups(QSet<QString> lookups);
+    const std::optional<IncomingAvailability> &availability() const { return m_availability; }
+    void setAvailabilityValue(std::optional<IncomingAvailability> availability);
+    const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
+    void setIncomingRefusal(std::optional<QString> refusal);
+    const std::optional<QString> &error() const { return m_error; }
+    void setError(std::optional<QString> error);
+    bool busy() const { return m_busy; }
+    void setBusy(bool busy);
+    Microphone microphone() const { return m_microphone; }
+    void setMicrophone(Microphone microphone);
+    const std::optional<QString> &answering() const { return m_answering; }
+    void setAnswering(std::optional<QString> answering);
+    int devicesChanged() const { return m_devicesChanged; }
+    void setDevicesChanged(int count);
+    bool fakes() const { return m_fakes; }
+    QuorvelSession *session() const { return m_session; }
+    void setSession(QuorvelSession *session);
+    MediaAdapter &media() const { return *m_media; }
+    CallingRealtime &realtime() const { return *m_realtime; }
+    Ringer &ringer() const { return *m_ringer; }
+    Power &power() const { return *m_power; }
+    NetworkWatch &network() const { return *m_network; }
+    /// Per-call telemetry marks; not observed.
+    CallContexts &contexts() { return m_contexts; }
+    const CallContexts &contexts() const { return m_contexts; }
+    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const { return m_lives; }
+    void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
+    IncomingSync *sync() const { return m_sync.get(); }
+    /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a
+    /// loop may be dropped from inside its own report.
+    void setSync(std::unique_ptr<IncomingSync> sync);
+    const std::optional<APIClient> &syncClient() const { return m_syncClient; }
+    void setSyncClient(std::optional<APIClient> client);
+    const QList<MobileCall> &snapshot() const { return m_snapshot; }
+    void setSnapshot(QList<MobileCall> snapshot);
+    const QHash<QString, RememberedOffer> &memory() const { return m_memory; }
+    void setMemory(QHash<QString, RememberedOffer> memory);
+    const QSet<QString> &declined() const { return m_declined; }
+    void setDeclined(QSet<QString> declined);
+    const std::optional<QString> &declining() const { return m_declining; }
+    void setDeclining(std::optional<QString> declining);
+    const QSet<QString> &tornDown() const { return m_tornDown; }
+    void setTornDown(QSet<QString> tornDown);
+    SyncTimer *settling() const { return m_settling.get(); }
+    /// Takes the timer; the replaced one is invalidated.
+    void setSettling(std::unique_ptr<SyncTimer> settling);
+    const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
+    void setDismissals(QHash<QString, CancellationToken> dismissals);
+    QUuid setupVersion() const { return m_setupVersion; }
+    void setSetupVersion(QUuid version);
+    bool refreshing() const { return m_refreshing; }
+    void setRefreshing(bool refreshing);
+    const std::shared_ptr<DeviceRecovery> &recovery() const { return m_recovery; }
+    void setRecovery(std::shared_ptr<DeviceRecovery> recovery);
+    const QHash<QString, bool> &wishes() const { return m_wishes; }
+    void setWishes(QHash<QString, bool> wishes);
+    const QHash<QString, Transfer> &transfers() const { return m_transfers; }
+    void setTransfers(QHash<QString, Transfer> transfers);
+    const QHash<QString, QString> &parked() const { return m_parked; }
+    void setParked(QHash<QString, QString> parked);
+    const QHash<QString, Recording> &recordings() const { return m_recordings; }
+    void setRecordings(QHash<QString, Recording> recordings);
+    /// Changes the recordings in place; observers hear of it before and after.
+    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change);
+    const QHash<QString, CancellationToken> &recordingReads() const { return m_recordingReads; }
+    void setRecordingReads(QHash<QString, CancellationToken> reads);
+    const QSet<QString> &recordingOut() const { return m_recordingOut; }
+    void setRecordingOut(QSet<QString> out);
+    const QHash<QString, QString> &rooms() const { return m_rooms; }
+    void setRooms(QHash<QString, QString> rooms);
+    const QHash<QString, ConferenceRoom> &roomViews() const { return m_roomViews; }
+    void setRoomViews(QHash<QString, ConferenceRoom> views);
+    const QHash<QString, Listening> &listens() const { return m_listens; }
+    void setListens(QHash<QString, Listening> listens);
+    /// Changes the listen sessions in place; observers hear of it before and after.
+    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change);
+    const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
+    void setQuietRings(QHash<QString, QSet<QString>> quietRings);
+
+    /// The application's services the coordinator was made with.
+    CallingDeviceKeychain &deviceKeychain() { return m_deviceKeychain; }
+    SyncScheduler &scheduler() const { return *m_services.scheduler; }
+    QualityStore &qualityStore() const { return *m_services.qualityStore; }
+    MicrophoneAccess &microphoneAccess() const { return *m_services.microphoneAccess; }
+    AppUpdate *appUpdate() const { return m_services.appUpdate; }
+    PowerState &powerState() const { return *m_powerState; }
+    bool allowLocalHTTP() const { return m_services.allowLocalHTTP; }
+
+    // ---- derived values -----------------------------------------------------------------
+
+    /// The phone line of this computer's registration among the options' lines.
+    std::optional<MobileCallingOptions::Line> line() const;
+    /// The call the call dock, the floating call card and the main window show.
+    std::optional<CallEntry> shownCall() const;
+    /// True while that LiveCall is still the one kept in lives for its id.
+    bool isLive(const std::shared_ptr<LiveCall> &call) const;
+    /// The body of the dial request of a joined call: {"take": id} or {"listen": id}.
+    static JSONObject dialBody(const Admission &admission);
+    /// A registration is usable: held, not expired, not being removed.
+    bool hasUsableDevice() const;
+    CallingReadiness unavailableReason() const;
+    std::optional<QString> incomingStatus() const;
+    /// A required update blocks calling while no call is live.
+    bool updateBlocks() const;
+
+    // ---- start-up ------------------------------------------------------------------------
+
+    /// Network and power observation for the call contexts; run once by the constructor.
+    void startObservers();
+    /// Binds to the session: installs its hooks, reads the registration, the microphone.
+    void bind(QuorvelSession *session);
+    /// The same, as a task that finishes when the keychain has answered.
+    QCoro::Task<> bindTask(QuorvelSession *session);
+    /// Restarts a running incoming loop (on every wake from sleep).
+    void syncIncoming();
+
+    // ---- registration --------------------------------------------------------------------
+
+    /// Brings the calling state up to date with the server and the keychain; never throws.
+    QCoro::Task<> refresh();
+    /// Registers this computer for calling on the line.
+    QCoro::Task<> turnOn(QString lineId, bool acknowledgeE911);
+    /// Ends this computer's registration: on the server with its own credential, then here.
+    QCoro::Task<> turnOff();
+    /// After the session ended: stops everything at once, removes the registration later.
+    void forgetDevice();
+    /// Registers this computer again after its credential was refused; one for every caller.
+    QCoro::Task<CallingDeviceRecord> recoverDevice();
+    /// Reads the microphone permission into `microphone`.
+    void refreshMicrophone();
+    /// The session's mobileExpiry hook: the registration's session expiry for that record.
+    std::optional<QString> registrationExpiry(const SessionRecord &record) const;
+    /// Delivers the stored quality reports of the registration.
+    void startQualitySweep(const CallingDeviceRecord &record);
+    /// This computer's installation id ("callingInstallationID" in the user defaults).
+    static QString installationID();
+
+    // ---- incoming loop --------------------------------------------------------------------
+
+    /// Starts the incoming loop with this computer's registration, unless one runs.
+    void startIncoming();
+    /// Stops the incoming loop and clears what it fed.
+    void stopIncoming();
+    /// The loop's availability reports.
+    void setAvailability(IncomingAvailability availability);
+    /// The loop's report of a refusal by the server.
+    void incomingRefused(const APIError &error);
+
+    // ---- offers ----------------------------------------------------------------------------
+
+    /// Every snapshot the incoming loop reads.
+    void receiveCalls(const QList<MobileCall> &calls);
+
+    // ---- call control ----------------------------------------------------------------------
+
+    /// The network watch's handler: the kind goes into every call context.
+    void noteNetwork(const std::optional<QString> &kind);
+    /// The power daemon's reports: low-power mode and thermal state into every call context.
+    void notePower();
+
+    // ---- readers for the views -----------------------------------------------------------
+
+    QVariantList callsForViews() const;
+    QVariantList offersForViews() const;
+    QString answeringText() const { return m_answering.value_or(QString()); }
+    bool hasOptions() const { return m_options.has_value(); }
+    QVariantList linesForViews() const;
+    bool hasDevice() const { return m_device.has_value(); }
+    QVariantMap lineForViews() const;
+    QString availabilityName() const;
+    QString errorText() const { return m_error.value_or(QString()); }
+    QString microphoneName() const;
+    QString readinessName() const { return unavailableReason().kindName(); }
+    QString readinessReason() const { return unavailableReason().reason; }
+    QString incomingStatusText() const { return incomingStatus().value_or(QString()); }
+    QString shownCallId() const;
+
+Q_SIGNALS:
+    void toastsChanged();
+    void deviceNameChanged();
+    void notifierChanged();
+    void onAttachedChanged();
+    void optionsChanged();
+    void deviceChanged();
+    void callsChanged();
+    void offersChanged();
+    void dialedChanged();
+    void dialedLookupsChanged();
+    void availabilityChanged();
+    void incomingRefusalChanged();
+    void errorChanged();
+    void busyChanged();
+    void microphoneChanged();
+    void answeringChanged();
+    void devicesChangedChanged();
+    void sessionChanged();
+    void livesChanged();
+    void syncChanged();
+    void syncClientChanged();
+    void snapshotChanged();
+    void memoryChanged();
+    void declinedChanged();
+    void decliningChanged();
+    void tornDownChanged();
+    void settlingChanged();
+    void dismissalsChanged();
+    void setupVersionChanged();
+    void refreshingChanged();
+    void recoveryChanged();
+    void wishesChanged();
+    void transfersChanged();
+    void parkedChanged();
+    /// Before an in-place change of the recordings; recordingsChanged follows it.
+    void recordingsAboutToChange();
+    void recordingsChanged();
+    void recordingReadsChanged();
+    void recordingOutChanged();
+    void roomsChanged();
+    void roomViewsChanged();
+    /// Before an in-place change of the listen sessions; listensChanged follows it.
+    void listensAboutToChange();
+    void listensChanged();
+    void quietRingsChanged();
+    // Derived values.
+    void lineChanged();
+    void readinessChanged();
+    void incomingStatusChanged();
+    void updateBlocksChanged();
+
+private:
+    /// Stores the value; announces it when it differs, or always when `always` is set.
+    template<typename T, typename U>
+    void write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always);
+    /// Re-reads updateBlocks and announces it when it turned.
+    void followUpdateBlocks();
+
+    // Registration internals (MacCallCoordinatorRegistration.cpp).
+
+    Services m_services;
+    CallingDeviceKeychain m_deviceKeychain;
+    std::unique_ptr<PowerState> m_powerState;
+
+    QPointer<MacToasts> m_toasts;
+    DeviceName m_deviceName;
+    QPointer<QObject> m_notifier;
+    OnAttached m_onAttached;
+    std::optional<MobileCallingOptions> m_options;
+    std::optional<CallingDeviceRecord> m_device;
+    QList<CallEntry> m_calls;
+    QList<Offer> m_offers;
+    QHash<QString, QString> m_dialed;
+    QSet<QString> m_dialedLookups;
+    std::optional<IncomingAvailability> m_availability;
+    std::optional<QString> m_incomingRefusal;
+    std::optional<QString> m_error;
+    bool m_busy = false;
+    Microphone m_microphone = Microphone::unknown;
+    std::optional<QString> m_answering;
+    int m_devicesChanged = 0;
+    const bool m_fakes;
+    QPointer<QuorvelSession> m_session;
+    const std::unique_ptr<MediaAdapter> m_media;
+    const std::unique_ptr<CallingRealtime> m_realtime;
+    const std::unique_ptr<Ringer> m_ringer;
+    const std::unique_ptr<Power> m_power;
+    const std::unique_ptr<NetworkWatch> m_network;
+    CallContexts m_contexts;
+    QHash<QString, std::shared_ptr<LiveCall>> m_lives;
+    std::unique_ptr<IncomingSync> m_sync;
+    std::optional<APIClient> m_syncClient;
+    QList<MobileCall> m_snapshot;
+    QHash<QString, RememberedOffer> m_memory;
+    QSet<QString> m_declined;
+    std::optional<QString> m_declining;
+    QSet<QString> m_tornDown;
+    std::unique_ptr<SyncTimer> m_settling;
+    QHash<QString, CancellationToken> m_dismissals;
+    QUuid m_setupVersion = QUuid::createUuid();
+    bool m_refreshing = false;
+    std::shared_ptr<DeviceRecovery> m_recovery;
+    QHash<QString, bool> m_wishes;
+    QHash<QString, Transfer> m_transfers;
+    QHash<QString, QString> m_parked;
+    QHash<QString, Recording> m_recordings;
+    QHash<QString, CancellationToken> m_recordingReads;
+    QSet<QString> m_recordingOut;
+    QHash<QString, QString> m_rooms;
+    QHash<QString, ConferenceRoom> m_roomViews;
+    QHash<QString, Listening> m_listens;
+    QHash<QString, QSet<QString>> m_quietRings;
+
+    bool m_updateBlocks = false;
+};
+
+} // namespace ostrane

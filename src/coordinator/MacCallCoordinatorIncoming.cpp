@@ -1,0 +1,125 @@
+#include "coordinator/MacCallCoordinator.h"
+
+#include "calling/endpoint/EndpointCalls.h"
+#include "calling/endpoint/RealtimeAuthorization.h"
+#include "calling/timing/MainScheduler.h"
+#include "platform/power/ProcessActivity.h"
+
+namespace ostrane {
+
+namespace {
+
+QCoro::Task<RealtimeAuthorization> authorizeLoop(APIClient client)
+{
+    co_return co_await client.fetch<RealtimeAuthorization>(QStringLiteral("calling/endpoint/realtime-token"),
+                                                           QStringLiteral("POST"));
+}
+
+QCoro::Task<QList<MobileCall>> readEndpointCalls(APIClient client)
+{
+    const EndpointCalls snapshot = co_await client.fetch<EndpointCalls>(QStringLiteral("calling/endpoint/calls"),
+                                                                        QStringLiteral("GET"));
+    co_return snapshot.calls;
+}
+
+QCoro::Task<> sendHeartbeat(APIClient client)
+{
+    APIRequest request{.path = QStringLiteral("calling/endpoint/heartbeat"), .method = QStringLiteral("POST")};
+    co_await client.request(std::move(request));
+}
+
+} // namespace
+
+void MacCallCoordinator::startIncoming()
+{
+    if (m_sync || updateBlocks())
+        return;
+    if (!m_device || m_device->revoking)
+        return;
+    std::optional<ServerAddress> server;
+    try {
+        server = ServerAddress::parse(m_device->server, m_services.allowLocalHTTP);
+    } catch (const ValidationError &) {
+        return;
+    }
+    const APIClient client(*server, m_device->credential);
+    setSyncClient(client);
+    setTornDown({});
+
+    const QPointer self(this);
+    IncomingSyncDeps deps{
+        .adapter = m_realtime.get(),
+        .authorize = [client] { return authorizeLoop(client); },
+        .snapshot = [client] { return readEndpointCalls(client); },
+        .heartbeat = [client] { return sendHeartbeat(client); },
+        .onCalls =
+            [self](const QList<MobileCall> &calls) {
+                if (self)
+                    self->receiveCalls(calls);
+            },
+        .onAvailability =
+            [self](IncomingAvailability availability) {
+                if (self)
+                    self->setAvailability(availability);
+            },
+        .onRefused =
+            [self](const APIError &error) {
+                if (self)
+                    self->incomingRefused(error);
+            },
+        .onTenantChanged = [](const QStringList &) {},
+    };
+    auto loop = std::make_unique<IncomingSync>(deps, m_services.scheduler);
+    IncomingSync *started = loop.get();
+    setSync(std::move(loop));
+    deps.onAvailability(IncomingAvailability::connecting);
+    if (m_sync.get() == started)
+        started->start();
+}
+
+void MacCallCoordinator::stopIncoming()
+{
+    if (m_sync && !m_sync->isStopped()) {
+        m_sync->setStopped();
+        m_sync->stop();
+    }
+    if (m_sync)
+        setSync(nullptr);
+    setSyncClient(std::nullopt);
+    setSnapshot({});
+    setMemory({});
+    setOffers({});
+    setAvailabilityValue(std::nullopt);
+    setIncomingRefusal(std::nullopt);
+    m_power->setAttached(nullptr);
+    if (m_onAttached)
+        m_onAttached(false);
+}
+
+void MacCallCoordinator::setAvailability(IncomingAvailability availability)
+{
+    setAvailabilityValue(availability);
+    if (availability == IncomingAvailability::ready)
+        setIncomingRefusal(std::nullopt);
+    if (availability == IncomingAvailability::connecting || availability == IncomingAvailability::unavailable)
+        m_power->setAttached(nullptr);
+    const bool attached = availability == IncomingAvailability::ready || availability == IncomingAvailability::reconnecting;
+    if (attached && !m_power->attached())
+        m_power->setAttached(m_power->beginActivity(ProcessActivity::userInitiatedAllowingIdleSystemSleep,
+                                                    QStringLiteral("Taking calls")));
+    if (m_onAttached)
+        m_onAttached(attached);
+}
+
+void MacCallCoordinator::incomingRefused(const APIError &error)
+{
+    if (error.status() == 409)
+        setIncomingRefusal(error.description());
+}
+
+void MacCallCoordinator::receiveCalls(const QList<MobileCall> &calls)
+{
+    setSnapshot(calls);
+}
+
+} // namespace ostrane
