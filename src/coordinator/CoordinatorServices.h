@@ -4,6 +4,7 @@
 #include "calling/telemetry/QualityStore.h"
 #include "calling/timing/SyncScheduler.h"
 #include "foundation/api/AppUpdate.h"
+#include "foundation/core/WallClock.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "platform/microphone/MicrophoneAccess.h"
 
@@ -35,6 +36,8 @@ struct CoordinatorServices {
     AppUpdate *appUpdate = nullptr;
     /// Plain HTTP to a loopback server for the registration's own requests; never in the app.
     bool allowLocalHTTP = false;
+    /// The wall clock of the offers' phases and the decline mark (the system's when none).
+    const WallClock *clock = nullptr;
 };
 
 } // namespace ostrane

@@ -28,6 +28,7 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
 #include "foundation/keychain/KeychainStore.h"
+#include "foundation/records/PhoneNumberRecord.h"
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
 #include "platform/microphone/MicrophoneAccess.h"
@@ -297,19 +298,56 @@ public:
 
     // ---- incoming loop --------------------------------------------------------------------
 
-    /// Starts the incoming loop with this computer's registration, unless one runs.
+    /// Starts the incoming loop with this computer's registration, unless one runs, an update
+    /// blocks calling, or the registration is missing, being removed or has an unusable server.
     void startIncoming();
-    /// Stops the incoming loop and clears what it fed.
+    /// Stops the incoming loop and clears what it fed (snapshot, offers, availability, refusal,
+    /// "Taking calls"); the ringer follows.
     void stopIncoming();
-    /// The loop's availability reports.
+    /// The loop's availability reports: "Taking calls" and the hot keys while attached.
     void setAvailability(IncomingAvailability availability);
-    /// The loop's report of a refusal by the server.
+    /// The loop's report of a refusal by the server: a refused credential drops the loop and
+    /// asks for a new one; a conflict is shown until the loop is ready again.
     void incomingRefused(const APIError &error);
 
     // ---- offers ----------------------------------------------------------------------------
 
-    /// Every snapshot the incoming loop reads.
+    /// Every snapshot the incoming loop reads: hangs up calls taken here that this computer no
+    /// longer holds, follows up a pending decline, and reconciles the offers.
     void receiveCalls(const QList<MobileCall> &calls);
+    /// Rebuilds the offers from the snapshot, starts dialed-number lookups, and sets the
+    /// settling timer and the ringer.
+    void reconcileOffers();
+    /// Rings for the first ringing offer not being answered (the call-waiting tone during a
+    /// call), or stops ringing.
+    void updateRinging();
+    /// Runs the 1-second settling timer while an offer is answered elsewhere or ended.
+    void updateSettling();
+    /// POST calls/<id>/hangup with the loop's client; the outcome is ignored.
+    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call);
+    /// The first ringing offer that is not being answered.
+    std::optional<Offer> ringingOffer() const;
+
+    // ---- declining, rejecting and claiming ------------------------------------------------
+
+    /// Hides the offer at once, remembers the decline for 200 s and tells the server.
+    void decline(const QString &id);
+    /// The Decline command and hot key: declines ringingOffer().
+    void declineRinging();
+    void rememberDeclining(const QString &id);
+    /// The call id of a decline mark still valid; none otherwise.
+    std::optional<QString> readDeclining() const;
+    /// POST calls/<id>/reject, unless one is on its way or no client can be made.
+    void sendReject(const QString &id);
+    /// POST calls/<id>/answer with the call's client; the call record it returns.
+    static QCoro::Task<MobileCall> claimAnswer(APIClient client, QUuid id);
+    void clearAnswering();
+
+    // ---- dialed-call lookups ----------------------------------------------------------------
+
+    /// Looks up which company number the caller of a ringing offer dialed (business accounts
+    /// with the hosted phone system only).
+    void startDialedLookup(const QString &id);
 
     // ---- call control ----------------------------------------------------------------------
 
@@ -393,6 +431,18 @@ private:
     void write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always);
     /// Re-reads updateBlocks and announces it when it turned.
     void followUpdateBlocks();
+
+    // Incoming loop and offers internals (MacCallCoordinatorIncoming.cpp, MacCallCoordinatorOffers.cpp).
+    /// Ends the running loop for good.
+    void stopLoop();
+    void followUpDecline(const QList<MobileCall> &calls);
+    bool isRinging(const QString &id) const;
+    QDateTime wallNow() const;
+    double wallSeconds() const;
+    QCoro::Task<> rejectCall(APIClient client, QString id, QString callId);
+    /// One attempt of a dialed-number lookup; the next follows 2 s later while nothing is found.
+    QCoro::Task<> lookUpDialed(QString id, QPointer<QuorvelSession> session,
+                               std::optional<QList<PhoneNumberRecord>> numbers);
 
     // Registration internals (MacCallCoordinatorRegistration.cpp).
 

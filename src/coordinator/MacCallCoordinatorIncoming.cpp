@@ -77,12 +77,17 @@ void MacCallCoordinator::startIncoming()
         started->start();
 }
 
-void MacCallCoordinator::stopIncoming()
+void MacCallCoordinator::stopLoop()
 {
     if (m_sync && !m_sync->isStopped()) {
         m_sync->setStopped();
         m_sync->stop();
     }
+}
+
+void MacCallCoordinator::stopIncoming()
+{
+    stopLoop();
     if (m_sync)
         setSync(nullptr);
     setSyncClient(std::nullopt);
@@ -94,6 +99,7 @@ void MacCallCoordinator::stopIncoming()
     m_power->setAttached(nullptr);
     if (m_onAttached)
         m_onAttached(false);
+    updateRinging();
 }
 
 void MacCallCoordinator::setAvailability(IncomingAvailability availability)
@@ -113,13 +119,16 @@ void MacCallCoordinator::setAvailability(IncomingAvailability availability)
 
 void MacCallCoordinator::incomingRefused(const APIError &error)
 {
+    if (error.status() == 401) {
+        // This computer's credential was refused: the loop goes; what it fed stays until a new
+        // loop or a stop replaces it.
+        stopLoop();
+        if (m_sync)
+            setSync(nullptr);
+        return;
+    }
     if (error.status() == 409)
         setIncomingRefusal(error.description());
-}
-
-void MacCallCoordinator::receiveCalls(const QList<MobileCall> &calls)
-{
-    setSnapshot(calls);
 }
 
 } // namespace ostrane

@@ -57,6 +57,7 @@ struct CoordinatorFixture {
             .qualityStore = std::make_shared<QualityStore>(folder.filePath(QStringLiteral("call-quality"))),
             .appUpdate = &update,
             .allowLocalHTTP = true,
+            .clock = &fixture.clock,
         };
         coordinator = std::make_unique<MacCallCoordinator>(std::move(media), std::move(fakeRealtime), fakes,
                                                            std::move(services));

@@ -1,0 +1,210 @@
+#include "coordinator/MacCallCoordinator.h"
+
+#include "support/TestRegistry.h"
+#include "support/coordinator/IncomingStand.h"
+
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+const QString kA = u"0A000000-0000-4000-8000-000000000001"_qs;
+const QString kNumbers = u"tenants/t1/numbers"_qs;
+const QString kActiveCalls = u"tenants/t1/active-calls"_qs;
+
+QList<MobileCall> calls(const QJsonArray &array)
+{
+    QList<MobileCall> out;
+    for (const QJsonValue &value : array)
+        out.append(json::decode<MobileCall>(value));
+    return out;
+}
+
+QJsonObject companyNumber(const QString &number, const QJsonValue &friendlyName)
+{
+    QJsonObject record{{u"id"_qs, number}, {u"number"_qs, number}, {u"cnam"_qs, u"ACME"_qs},
+                       {u"follow_company_routing"_qs, true}, {u"fax_mode"_qs, u"off"_qs}};
+    if (!friendlyName.isUndefined())
+        record.insert(u"friendly_name"_qs, friendlyName);
+    return record;
+}
+
+QJsonObject person(const QString &name, const QJsonValue &endpointCall)
+{
+    QJsonObject leg{{u"leg"_qs, u"leg-"_qs + name}, {u"name"_qs, name}, {u"state"_qs, u"ringing"_qs}, {u"listen"_qs, false}};
+    if (!endpointCall.isUndefined())
+        leg.insert(u"endpoint_call"_qs, endpointCall);
+    return leg;
+}
+
+/// The account's active calls: a call of someone else first, then the offered call, dialed
+/// with a country code, spaces and brackets.
+StubResponse activeCalls(const QString &dialed = u"+1 (480) 555-0100"_qs)
+{
+    const QJsonObject other{{u"id"_qs, u"c1"_qs}, {u"direction"_qs, u"inbound"_qs}, {u"state"_qs, u"active"_qs},
+                            {u"started_at"_qs, u"2030-01-01T11:59:00Z"_qs}, {u"dialed"_qs, u"6025550000"_qs},
+                            {u"people"_qs, QJsonArray{person(u"Bo"_qs, QJsonValue::Undefined)}}};
+    const QJsonObject ours{{u"id"_qs, u"c2"_qs}, {u"direction"_qs, u"inbound"_qs}, {u"state"_qs, u"ringing"_qs},
+                           {u"started_at"_qs, u"2030-01-01T12:00:00Z"_qs}, {u"dialed"_qs, dialed},
+                           {u"people"_qs, QJsonArray{person(u"Cy"_qs, QJsonValue::Null), person(u"Di"_qs, kA.toLower())}}};
+    return StubResponse::data(QJsonObject{{u"live"_qs, true}, {u"calls"_qs, QJsonArray{other, ours}}});
+}
+
+struct DialedStand : IncomingStand {
+    explicit DialedStand(const QJsonObject &user = SessionFixture::user())
+    {
+        fixture.server().route("POST", u"auth/login"_qs, SessionFixture::login(u"session-token"_qs, QString::fromLatin1(SessionFixture::kLater), user));
+        await(fixture.session().signIn(fixture.server().baseUrl().toString(), u"ann"_qs, u"pw"_qs));
+        coordinator().setSession(&fixture.session());
+        server().clearRequests();
+    }
+
+    qsizetype reads(const QString &path) const { return requestsTo("GET", path).size(); }
+};
+
+QJsonObject residentialUser()
+{
+    QJsonObject user = SessionFixture::user();
+    QJsonObject tenant = user.value(u"tenant"_qs).toObject();
+    tenant.insert(u"kind"_qs, u"residential"_qs);
+    user.insert(u"tenant"_qs, tenant);
+    return user;
+}
+
+QJsonObject businessWithoutPhoneSystem()
+{
+    QJsonObject user = SessionFixture::user();
+    QJsonObject tenant = user.value(u"tenant"_qs).toObject();
+    tenant.insert(u"active_services"_qs, QJsonArray{u"messaging"_qs});
+    user.insert(u"tenant"_qs, tenant);
+    return user;
+}
+
+} // namespace
+
+class TestCoordinatorDialed : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void namesTheDialedCompanyNumber_data();
+    void namesTheDialedCompanyNumber();
+    void accountsWithoutThePhoneSystemAskNothing_data();
+    void accountsWithoutThePhoneSystemAskNothing();
+    void retriesUntilFoundWhileRinging();
+    void stopsWhenTheOfferStopsRinging();
+    void forgetsTheNameWithTheOffer();
+};
+
+void TestCoordinatorDialed::namesTheDialedCompanyNumber_data()
+{
+    QTest::addColumn<QJsonValue>("friendlyName");
+    QTest::addColumn<QString>("dialedNumber");
+    QTest::addColumn<std::optional<QString>>("name");
+    QTest::newRow("friendly name") << QJsonValue(u"Sales line"_qs) << u"+1 (480) 555-0100"_qs << std::optional(u"Sales line"_qs);
+    QTest::newRow("no friendly name") << QJsonValue(QJsonValue::Undefined) << u"+1 (480) 555-0100"_qs
+                                      << std::optional(u"(480) 555-0100"_qs);
+    QTest::newRow("not a company number") << QJsonValue(u"Sales line"_qs) << u"+1 212 555 0199"_qs
+                                          << std::optional<QString>();
+}
+
+void TestCoordinatorDialed::namesTheDialedCompanyNumber()
+{
+    QFETCH(QJsonValue, friendlyName);
+    QFETCH(QString, dialedNumber);
+    QFETCH(std::optional<QString>, name);
+    DialedStand stand;
+    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, friendlyName)}));
+    stand.server().route("GET", kActiveCalls, activeCalls(dialedNumber));
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
+    QTRY_COMPARE(stand.reads(kActiveCalls), 1);
+    QTRY_COMPARE(stand.coordinator().dialed().contains(kA), name.has_value());
+    QTest::qWait(50); // the answer of the active calls is in
+    QCOMPARE(stand.coordinator().dialed().value(kA), name.value_or(QString()));
+    QCOMPARE(stand.requestsTo("GET", kActiveCalls).first().header("Authorization"), QByteArray("Bearer session-token"));
+
+    // The call was found: no further attempt, also without a name.
+    QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
+    QCOMPARE(stand.reads(kNumbers), 1);
+}
+
+void TestCoordinatorDialed::accountsWithoutThePhoneSystemAskNothing_data()
+{
+    QTest::addColumn<QJsonObject>("user");
+    QTest::newRow("residential") << residentialUser();
+    QTest::newRow("business without the phone system") << businessWithoutPhoneSystem();
+}
+
+void TestCoordinatorDialed::accountsWithoutThePhoneSystemAskNothing()
+{
+    QFETCH(QJsonObject, user);
+    DialedStand stand(user);
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
+    stand.tick(2);
+    QTest::qWait(20);
+    QVERIFY(stand.server().requests().isEmpty());
+    QVERIFY(stand.coordinator().dialed().isEmpty());
+}
+
+void TestCoordinatorDialed::retriesUntilFoundWhileRinging()
+{
+    DialedStand stand;
+    stand.server().route("GET", kNumbers, StubResponse::json(500, QJsonObject{}));
+    stand.server().route("GET", kActiveCalls, activeCalls());
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QTRY_COMPARE(stand.reads(kActiveCalls), 1);
+    QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
+    QVERIFY(stand.coordinator().dialed().isEmpty());
+
+    // Two seconds later both are asked again; the call is not listed yet.
+    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
+    stand.server().route("GET", kActiveCalls, StubResponse::data(QJsonObject{{u"live"_qs, true}}));
+    stand.tick(2);
+    QTRY_COMPARE(stand.reads(kActiveCalls), 2);
+    QCOMPARE(stand.reads(kNumbers), 2);
+
+    // The numbers were read: only the active calls are asked from now on.
+    stand.server().route("GET", kActiveCalls, activeCalls());
+    QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
+    stand.tick(2);
+    QTRY_COMPARE(stand.coordinator().dialed().value(kA), u"Sales line"_qs);
+    QCOMPARE(stand.reads(kNumbers), 2);
+}
+
+void TestCoordinatorDialed::stopsWhenTheOfferStopsRinging()
+{
+    DialedStand stand;
+    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{}));
+    stand.server().route("GET", kActiveCalls, StubResponse::data(QJsonObject{{u"live"_qs, true}}));
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QTRY_COMPARE(stand.reads(kActiveCalls), 1);
+    QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
+
+    stand.coordinator().decline(kA);
+    stand.tick(2);
+    QTest::qWait(20);
+    QCOMPARE(stand.reads(kActiveCalls), 1);
+}
+
+void TestCoordinatorDialed::forgetsTheNameWithTheOffer()
+{
+    DialedStand stand;
+    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
+    stand.server().route("GET", kActiveCalls, activeCalls());
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QTRY_COMPARE(stand.coordinator().dialed().value(kA), u"Sales line"_qs);
+
+    stand.coordinator().receiveCalls({});
+    for (int i = 0; i < 4; ++i)
+        stand.tick(1);
+    QVERIFY(stand.coordinator().memory().isEmpty());
+    QVERIFY(stand.coordinator().dialed().isEmpty());
+    QVERIFY(stand.coordinator().dialedLookups().isEmpty());
+}
+
+OSTRANE_TEST_MAIN(TestCoordinatorDialed)
+#include "tst_CoordinatorDialed.moc"

@@ -1,0 +1,399 @@
+#include "coordinator/MacCallCoordinator.h"
+
+#include "calling/audio/AudioChoice.h"
+#include "coordinator/offers/DeclineMark.h"
+#include "support/TestRegistry.h"
+#include "support/coordinator/IncomingStand.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+using Phase = CallBarWords::IncomingPhase;
+
+namespace {
+
+const QString kA = u"0A000000-0000-4000-8000-000000000001"_qs;
+const QString kB = u"0B000000-0000-4000-8000-000000000002"_qs;
+
+const QString kRejectA = u"calls/"_qs + kA + u"/reject"_qs;
+
+QList<MobileCall> calls(const QJsonArray &array)
+{
+    QList<MobileCall> out;
+    for (const QJsonValue &value : array)
+        out.append(json::decode<MobileCall>(value));
+    return out;
+}
+
+QList<Phase> phases(const QList<MacCallCoordinator::Offer> &offers)
+{
+    QList<Phase> out;
+    for (const auto &offer : offers)
+        out.append(offer.phase);
+    return out;
+}
+
+CallEntry activeCall(const QString &id, bool held)
+{
+    CallState::Active active;
+    active.callId = id;
+    active.to = u"+15551230000"_qs;
+    active.answeredAt = QDateTime::currentDateTimeUtc();
+    active.held = held;
+    CallState state;
+    state = active;
+    return CallEntry{.id = id, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {},
+                     .callerHears = {}};
+}
+
+double secondsOf(const QDateTime &at)
+{
+    return double(at.toMSecsSinceEpoch()) / 1000;
+}
+
+/// The user's audio choice, as the settings keep it.
+void chooseAudio(const AudioChoice &choice)
+{
+    QSettings settings;
+    choice.save(settings, QString::fromLatin1(CoordinatorFixture::kNamespace));
+}
+
+} // namespace
+
+class TestCoordinatorOffers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void snapshotBecomesARingingOffer();
+    void phasesFollowTheServerAndSettle();
+    void vanishedOfferEndsAndLeaves();
+    void ringsForTheOfferNotBeingAnswered();
+    void callWaitingBeepDuringACall();
+    void quietAndBlockedCallsNeverRing();
+    void hangsUpAcceptedCallsItDoesNotHold();
+    void declineHidesRejectsAndForgets();
+    void declineWithoutAClientOnlyRemembers();
+    void declineMarkIsFollowedUp_data();
+    void declineMarkIsFollowedUp();
+    void failedRejectIsSentAgainBySnapshots();
+    void claimAnswer();
+    void ringingOfferSkipsTheOneBeingAnswered();
+};
+
+void TestCoordinatorOffers::init()
+{
+    QSettings().clear();
+}
+
+void TestCoordinatorOffers::snapshotBecomesARingingOffer()
+{
+    IncomingStand stand;
+    chooseAudio({.output = u"speakers"_qs});
+    stand.setSnapshot({offered(kA)});
+    QSignalSpy offersChanged(&stand.coordinator(), &MacCallCoordinator::offersChanged);
+    QVERIFY(stand.attach(stand.start()));
+
+    QCOMPARE(stand.coordinator().offers(),
+             (QList{MacCallCoordinator::Offer{kA, u"+15551230000"_qs, std::nullopt, u"L1"_qs, Phase::ringing}}));
+    QCOMPARE(stand.coordinator().memory().value(kA).since, stand.fixture.fixture.clock.now());
+    QCOMPARE(stand.coordinator().ringer().playing(), (Ringer::Playing{u"front-desk"_qs, u"speakers"_qs}));
+    QCOMPARE(offersChanged.size(), 1);
+
+    // The same snapshot again tells no view.
+    stand.tick(1);
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QCOMPARE(offersChanged.size(), 1);
+    QCOMPARE(stand.coordinator().memory().value(kA).since, stand.fixture.fixture.clock.now().addSecs(-1));
+
+    // A ring device of its own, and a ringtone.
+    chooseAudio({.output = u"speakers"_qs, .ring = u"bell"_qs, .ringtone = u"halo"_qs});
+    stand.coordinator().updateRinging();
+    QCOMPARE(stand.coordinator().ringer().playing(), (Ringer::Playing{u"halo"_qs, u"bell"_qs}));
+}
+
+void TestCoordinatorOffers::phasesFollowTheServerAndSettle()
+{
+    IncomingStand stand;
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QVERIFY(stand.coordinator().ringer().playing());
+
+    stand.tick(1);
+    stand.coordinator().receiveCalls(calls({offered(kA, {{u"claimed_elsewhere"_qs, true}})}));
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::connectingElsewhere});
+    QVERIFY(!stand.coordinator().ringer().playing());
+    QVERIFY(!stand.coordinator().settling());
+
+    stand.tick(1);
+    const QDateTime answered = stand.fixture.fixture.clock.now();
+    stand.coordinator().receiveCalls(calls({offered(kA, {{u"claimed_elsewhere"_qs, true}, {u"status"_qs, u"active"_qs}})}));
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
+    QCOMPARE(stand.coordinator().memory().value(kA).since, answered);
+    QVERIFY(stand.coordinator().settling());
+
+    stand.tick(1);
+    stand.tick(1);
+    stand.tick(1);
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
+    stand.tick(1); // more than 3 s since it was answered
+    QVERIFY(stand.coordinator().offers().isEmpty());
+    QVERIFY(stand.coordinator().memory().contains(kA));
+    QVERIFY(!stand.coordinator().settling());
+}
+
+void TestCoordinatorOffers::vanishedOfferEndsAndLeaves()
+{
+    IncomingStand stand;
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().receiveCalls({});
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QVERIFY(stand.coordinator().settling());
+    QVERIFY(!stand.coordinator().ringer().playing());
+    for (int i = 0; i < 3; ++i)
+        stand.tick(1);
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    stand.tick(1);
+    QVERIFY(stand.coordinator().offers().isEmpty());
+    QVERIFY(stand.coordinator().memory().isEmpty());
+    QVERIFY(!stand.coordinator().settling());
+    QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
+}
+
+void TestCoordinatorOffers::ringsForTheOfferNotBeingAnswered()
+{
+    IncomingStand stand;
+    stand.coordinator().receiveCalls(calls({offered(kB), offered(kA)}));
+    QCOMPARE(stand.coordinator().offers().at(0).id, kA);
+    stand.coordinator().setAnswering(kA);
+    stand.coordinator().updateRinging();
+    QVERIFY(stand.coordinator().ringer().playing());
+    QCOMPARE(stand.coordinator().ringingOffer()->id, kB);
+
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QVERIFY(!stand.coordinator().ringer().playing());
+    QVERIFY(!stand.coordinator().ringingOffer());
+}
+
+void TestCoordinatorOffers::callWaitingBeepDuringACall()
+{
+    IncomingStand stand;
+    stand.coordinator().setCalls({activeCall(kB, false)});
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QVERIFY(!stand.coordinator().ringer().playing());
+    QVERIFY(stand.coordinator().ringer().isBeeping());
+
+    stand.coordinator().setCalls({activeCall(kB, true)});
+    stand.coordinator().updateRinging();
+    QVERIFY(stand.coordinator().ringer().playing());
+    QVERIFY(!stand.coordinator().ringer().isBeeping());
+
+    stand.coordinator().receiveCalls({});
+    QVERIFY(!stand.coordinator().ringer().playing() && !stand.coordinator().ringer().isBeeping());
+}
+
+void TestCoordinatorOffers::quietAndBlockedCallsNeverRing()
+{
+    IncomingStand stand;
+    stand.coordinator().setQuietRings({{kB, {kA}}});
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QVERIFY(stand.coordinator().offers().isEmpty());
+
+    stand.coordinator().setQuietRings({});
+    stand.coordinator().reconcileOffers();
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
+
+    // A required update ends what rings, and nothing rings after it.
+    stand.fixture.update.apply({.strength = AppUpdate::Strength::required});
+    stand.coordinator().reconcileOffers();
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QVERIFY(!stand.coordinator().ringer().playing());
+    for (int i = 0; i < 4; ++i)
+        stand.tick(1);
+    QVERIFY(stand.coordinator().offers().isEmpty());
+}
+
+void TestCoordinatorOffers::hangsUpAcceptedCallsItDoesNotHold()
+{
+    IncomingStand stand;
+    stand.server().route("POST", u"calls/"_qs + kA + u"/hangup"_qs, StubResponse::data(QJsonObject{}));
+    QVERIFY(stand.attach(stand.start()));
+    const QJsonObject accepted = offered(kA, {{u"accepted_here"_qs, true}, {u"status"_qs, u"active"_qs}});
+    const QJsonObject ending = offered(kB, {{u"accepted_here"_qs, true}, {u"status"_qs, u"ending"_qs}});
+    stand.coordinator().receiveCalls(calls({accepted, ending}));
+    stand.coordinator().receiveCalls(calls({accepted, ending}));
+    QTRY_COMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 1);
+    QTest::qWait(20);
+    QCOMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 1);
+    QVERIFY(stand.requestsTo("POST", u"calls/"_qs + kB + u"/hangup"_qs).isEmpty());
+    QCOMPARE(stand.coordinator().tornDown(), QSet<QString>{kA});
+    QVERIFY(stand.coordinator().offers().isEmpty());
+
+    // A new loop run hangs it up once more.
+    stand.coordinator().stopIncoming();
+    QVERIFY(stand.attach(stand.start()));
+    QVERIFY(stand.coordinator().tornDown().isEmpty());
+    stand.coordinator().receiveCalls(calls({accepted}));
+    QTRY_COMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 2);
+}
+
+void TestCoordinatorOffers::declineHidesRejectsAndForgets()
+{
+    IncomingStand stand;
+    stand.setSnapshot({offered(kA)});
+    stand.server().route("POST", kRejectA, StubResponse::data(QJsonObject{}).withDelay(100));
+    QVERIFY(stand.attach(stand.start()));
+    QVERIFY(stand.coordinator().ringer().playing());
+
+    stand.coordinator().decline(kA);
+    QVERIFY(stand.coordinator().offers().isEmpty());
+    QVERIFY(!stand.coordinator().ringer().playing());
+    QCOMPARE(stand.coordinator().declined(), QSet<QString>{kA});
+    QCOMPARE(stand.coordinator().declining(), kA);
+    const QVariantMap mark = QSettings().value(u"callingDeclining"_qs).toMap();
+    QCOMPARE(mark.value(u"call_id"_qs).toString(), kA);
+    QCOMPARE(mark.value(u"until"_qs).toDouble(), secondsOf(stand.fixture.fixture.clock.now()) + 200);
+
+    stand.coordinator().decline(kA); // its reject is on the way: no second one
+    QTRY_VERIFY(!stand.coordinator().declining());
+    const auto rejects = stand.requestsTo("POST", kRejectA);
+    QCOMPARE(rejects.size(), 1);
+    QCOMPARE(rejects.first().header("Authorization"), QByteArray("Bearer device-credential"));
+    QVERIFY(rejects.first().body.isEmpty());
+    QVERIFY(!QSettings().contains(u"callingDeclining"_qs));
+
+    // Never offered again, whatever the server says.
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QVERIFY(stand.coordinator().offers().isEmpty());
+}
+
+void TestCoordinatorOffers::declineWithoutAClientOnlyRemembers()
+{
+    IncomingStand stand;
+    stand.coordinator().receiveCalls(calls({offered(kA), offered(kB)}));
+    stand.coordinator().declineRinging();
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
+    QCOMPARE(stand.coordinator().offers().first().id, kB);
+    QVERIFY(stand.coordinator().ringer().playing()); // moves on to the next ringing offer
+    QCOMPARE(QSettings().value(u"callingDeclining"_qs).toMap().value(u"call_id"_qs).toString(), kA);
+    QVERIFY(!stand.coordinator().declining());
+    QTest::qWait(20);
+    QVERIFY(stand.server().requests().isEmpty());
+}
+
+void TestCoordinatorOffers::declineMarkIsFollowedUp_data()
+{
+    QTest::addColumn<QJsonArray>("snapshot");
+    QTest::addColumn<QString>("marked");
+    QTest::addColumn<int>("rejects");
+    QTest::addColumn<bool>("markStays");
+    QTest::newRow("still offered: rejected again") << QJsonArray{offered(kA)} << kA << 1 << false;
+    QTest::newRow("declined there") << QJsonArray{offered(kA, {{u"declined_here"_qs, true}})} << kA << 0 << false;
+    QTest::newRow("gone") << QJsonArray{offered(kB)} << kA << 0 << false;
+    QTest::newRow("accepted here") << QJsonArray{offered(kA, {{u"accepted_here"_qs, true}, {u"status"_qs, u"ending"_qs}})}
+                                   << kA << 0 << true;
+    QTest::newRow("mark names a call that is not a call id") << QJsonArray{} << u"../../me"_qs << 0 << false;
+}
+
+void TestCoordinatorOffers::declineMarkIsFollowedUp()
+{
+    QFETCH(QJsonArray, snapshot);
+    QFETCH(QString, marked);
+    QFETCH(int, rejects);
+    QFETCH(bool, markStays);
+    IncomingStand stand;
+    stand.server().route("POST", kRejectA, StubResponse::data(QJsonObject{}));
+    // Declined within the last 200 s, before this run.
+    {
+        QSettings settings;
+        coordinator::DeclineMark::remember(settings, marked, secondsOf(stand.fixture.fixture.clock.now()) - 150);
+    }
+    stand.setSnapshot(snapshot);
+    QVERIFY(stand.attach(stand.start()));
+    QTRY_COMPARE(stand.requestsTo("POST", kRejectA).size(), rejects);
+    QTRY_VERIFY(!stand.coordinator().declining());
+    QCOMPARE(QSettings().contains(u"callingDeclining"_qs), markStays);
+    qsizetype callRequests = 0;
+    for (const RecordedRequest &request : stand.server().requests())
+        callRequests += request.path.startsWith(u"calls/") ? 1 : 0;
+    QCOMPARE(callRequests, rejects);
+}
+
+void TestCoordinatorOffers::failedRejectIsSentAgainBySnapshots()
+{
+    IncomingStand stand;
+    stand.server().route("POST", kRejectA, StubResponse::json(500, QJsonObject{}));
+    // No loop: the reject goes with a client made from the registration.
+    stand.coordinator().setDevice(stand.record());
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().decline(kA);
+    QTRY_VERIFY(!stand.coordinator().declining());
+    QVERIFY(QSettings().contains(u"callingDeclining"_qs));
+
+    // The next snapshot that still offers the call sends it again.
+    stand.server().route("POST", kRejectA, StubResponse::data(QJsonObject{}).withDelay(50));
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QTRY_COMPARE(stand.requestsTo("POST", kRejectA).size(), 2);
+    QTRY_VERIFY(!QSettings().contains(u"callingDeclining"_qs));
+
+    // A successful reject of this call leaves the mark of another call alone.
+    stand.coordinator().sendReject(kA);
+    {
+        QSettings settings;
+        coordinator::DeclineMark::remember(settings, kB, secondsOf(stand.fixture.fixture.clock.now()));
+    }
+    QTRY_COMPARE(stand.requestsTo("POST", kRejectA).size(), 3);
+    QTRY_VERIFY(!stand.coordinator().declining());
+    QCOMPARE(QSettings().value(u"callingDeclining"_qs).toMap().value(u"call_id"_qs).toString(), kB);
+
+    // An expired mark is ignored and left where it is.
+    {
+        QSettings settings;
+        coordinator::DeclineMark::remember(settings, kA, secondsOf(stand.fixture.fixture.clock.now()) - 200);
+    }
+    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    QTest::qWait(20);
+    QCOMPARE(stand.requestsTo("POST", kRejectA).size(), 3);
+    QVERIFY(QSettings().contains(u"callingDeclining"_qs));
+}
+
+void TestCoordinatorOffers::claimAnswer()
+{
+    IncomingStand stand;
+    const QString path = u"calls/"_qs + kA + u"/answer"_qs;
+    const APIClient client(ServerAddress::parse(stand.record().server, true), u"device-credential"_qs);
+    stand.server().route("POST", path, StubResponse::data(offered(kA, {{u"accepted_here"_qs, true}})));
+    const MobileCall claimed = await(MacCallCoordinator::claimAnswer(client, QUuid::fromString(kA)));
+    QVERIFY(claimed.accepted_here);
+    QCOMPARE(stand.requestsTo("POST", path).first().header("Authorization"), QByteArray("Bearer device-credential"));
+
+    stand.server().route("POST", path, StubResponse::data(QJsonObject{{u"id"_qs, kA}}));
+    try {
+        await(MacCallCoordinator::claimAnswer(client, QUuid::fromString(kA)));
+        QFAIL("an unreadable call record was taken");
+    } catch (const ValidationError &error) {
+        QCOMPARE(error.message(),
+                 u"The server returned data this app could not read. Please update the app or contact support."_qs);
+    }
+
+    stand.server().route("POST", path, StubResponse::json(410, QJsonObject{}));
+    QVERIFY_THROWS_EXCEPTION(APIError, await(MacCallCoordinator::claimAnswer(client, QUuid::fromString(kA))));
+}
+
+void TestCoordinatorOffers::ringingOfferSkipsTheOneBeingAnswered()
+{
+    IncomingStand stand;
+    QVERIFY(!stand.coordinator().ringingOffer());
+    stand.coordinator().receiveCalls(calls({offered(kA), offered(kB, {{u"claimed_elsewhere"_qs, true}})}));
+    QCOMPARE(stand.coordinator().ringingOffer()->id, kA);
+    stand.coordinator().setAnswering(kA);
+    QVERIFY(!stand.coordinator().ringingOffer());
+    stand.coordinator().clearAnswering();
+    QCOMPARE(stand.coordinator().ringingOffer()->id, kA);
+}
+
+OSTRANE_TEST_MAIN(TestCoordinatorOffers)
+#include "tst_CoordinatorOffers.moc"
