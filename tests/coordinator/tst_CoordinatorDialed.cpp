@@ -14,14 +14,6 @@ const QString kA = u"0A000000-0000-4000-8000-000000000001"_qs;
 const QString kNumbers = u"tenants/t1/numbers"_qs;
 const QString kActiveCalls = u"tenants/t1/active-calls"_qs;
 
-QList<MobileCall> calls(const QJsonArray &array)
-{
-    QList<MobileCall> out;
-    for (const QJsonValue &value : array)
-        out.append(json::decode<MobileCall>(value));
-    return out;
-}
-
 QJsonObject companyNumber(const QString &number, const QJsonValue &friendlyName)
 {
     QJsonObject record{{u"id"_qs, number}, {u"number"_qs, number}, {u"cnam"_qs, u"ACME"_qs},

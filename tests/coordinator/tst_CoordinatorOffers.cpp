@@ -20,14 +20,6 @@ const QString kB = u"0B000000-0000-4000-8000-000000000002"_qs;
 
 const QString kRejectA = u"calls/"_qs + kA + u"/reject"_qs;
 
-QList<MobileCall> calls(const QJsonArray &array)
-{
-    QList<MobileCall> out;
-    for (const QJsonValue &value : array)
-        out.append(json::decode<MobileCall>(value));
-    return out;
-}
-
 QList<Phase> phases(const QList<MacCallCoordinator::Offer> &offers)
 {
     QList<Phase> out;

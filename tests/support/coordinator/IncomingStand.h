@@ -114,4 +114,13 @@ inline QJsonObject offered(const QString &id, const QJsonObject &changes = {})
     return call;
 }
 
+/// Calls as the server sends them, decoded as a snapshot delivers them.
+inline QList<MobileCall> calls(const QJsonArray &array)
+{
+    QList<MobileCall> out;
+    for (const QJsonValue &value : array)
+        out.append(json::decode<MobileCall>(value));
+    return out;
+}
+
 } // namespace ostrane::test
