@@ -72,6 +72,13 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
 
 MacCallCoordinator::~MacCallCoordinator()
 {
+    // Calls still up: their media sessions stop reporting and leave their rooms.
+    for (const auto &call : std::as_const(m_lives)) {
+        if (call->task)
+            call->task->cancel();
+        if (call->media && call->media->close())
+            call->media->disconnect();
+    }
     if (m_settling)
         m_settling->invalidate();
     if (m_sync)

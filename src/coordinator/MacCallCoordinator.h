@@ -8,6 +8,7 @@
 #include "calling/device/CallingDeviceRecord.h"
 #include "calling/media/MediaAdapter.h"
 #include "calling/model/CallEntry.h"
+#include "calling/model/CallList.h"
 #include "calling/power/Power.h"
 #include "calling/realtime/CallingRealtime.h"
 #include "calling/sync/IncomingAvailability.h"
@@ -351,6 +352,43 @@ public:
 
     // ---- call control ----------------------------------------------------------------------
 
+    /// The claim that makes a call this computer's, run with the call's own client.
+    using Claim = std::function<QCoro::Task<MobileCall>(APIClient client)>;
+
+    /// Answers a ringing offer: checks it with the server, then claims and joins it.
+    QCoro::Task<> answer(QString offerId);
+    /// Ends the current call, then answers.
+    QCoro::Task<> endAndAnswer(QString offerId);
+    /// Sets the current call aside (hold, or ends a listen session), then answers.
+    QCoro::Task<> holdAndAnswer(QString offerId);
+    /// The body of answerRinging's task: holdAndAnswer for the offer.
+    QCoro::Task<> answerHeld(Offer offer);
+    /// Clears the way for another call; true when nothing stands in the way any more.
+    QCoro::Task<bool> holdForAnswer();
+    /// Places a call after the checks, setting an active current call aside first.
+    QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission = std::nullopt,
+                            QStringList rings = {}, std::optional<Listening> listening = std::nullopt,
+                            std::function<void()> onStarted = {});
+    /// Starts an outgoing call at once; false (nothing shown) without a usable registration.
+    bool startOutgoing(QString to, CallParty party, std::optional<QUuid> consultFor,
+                       std::optional<Admission> admission, double action, QStringList rings,
+                       std::optional<Listening> listening);
+    /// Holds the call (or ends it when only listening); true when the way is clear.
+    QCoro::Task<bool> setAside(QString callId);
+    /// POST calls: the claim of a call placed here.
+    static QCoro::Task<MobileCall> placeClaim(APIClient client, QUuid callId, QString to,
+                                              std::optional<QUuid> consultFor);
+    /// Puts a live call on hold; false when it could not be held.
+    QCoro::Task<bool> hold(QString callId);
+    /// Ends a call of this computer: its state goes at once, the hang-up carries the report.
+    void endCall(QString callId, CallState::EndedBy by);
+    /// Starts the timed dismissal of an ended call (once per call).
+    void scheduleDismissal(QString callId);
+    /// Removes an ended or failed call from the list (the views' close action).
+    Q_INVOKABLE void dismiss(QString callId);
+    /// Delivers the registration's stored quality reports that are due.
+    QCoro::Task<> sweepQuality(APIClient client, CallingDeviceRecord registration);
+
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);
     /// The power daemon's reports: low-power mode and thermal state into every call context.
@@ -443,6 +481,51 @@ private:
     /// One attempt of a dialed-number lookup; the next follows 2 s later while nothing is found.
     QCoro::Task<> lookUpDialed(QString id, QPointer<QuorvelSession> session,
                                std::optional<QList<PhoneNumberRecord>> numbers);
+
+    // Call control internals (MacCallCoordinatorCalls.cpp and its neighbours).
+
+    /// Applies a call event to the list, then schedules the dismissal of an ended call.
+    void recordCallEvent(const CallEvent &event);
+    void showCallToast(const QString &message, bool isError);
+    /// Holds the "On a call" activity exactly while calls are live.
+    void keepCallActivity();
+    /// A call's own client from the registration; none when its server is unusable.
+    std::optional<APIClient> callClient(const CallingDeviceRecord &device) const;
+    /// The LiveCall, context and list entry of a new call.
+    std::shared_ptr<LiveCall> beginCall(const QString &callId, APIClient client, std::optional<Admission> admission,
+                                        double action, CallList::Add entry);
+    void startConnecting(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming, Claim claim);
+    CallContext *callContext(const QString &callId);
+
+    MediaEvents mediaEvents(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming);
+    QCoro::Task<> connectCall(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, Claim claim);
+    QCoro::Task<MobileCall> claim(APIClient client, Claim request, bool incoming, std::shared_ptr<LiveCall> call);
+    void giveUp(const std::shared_ptr<LiveCall> &call, const QString &message);
+    void failConnection(const std::shared_ptr<LiveCall> &call, const QString &message);
+    /// The dial request of a placed call; false when the call failed.
+    QCoro::Task<bool> dial(std::shared_ptr<LiveCall> call, QUuid uuid);
+    QCoro::Task<> waitForStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming);
+    static QCoro::Task<> sendHangup(std::shared_ptr<LiveCall> call, QUuid uuid);
+    static QCoro::Task<> recoverDeviceTask(QPointer<MacCallCoordinator> self);
+
+    /// The call keeps no offer quiet any more.
+    void forgetQuietRings(const QString &callId);
+    void settleTransfers(const QString &callId, bool transferred);
+    static QCoro::Task<> hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
+                                    QPointer<MacCallCoordinator> self, QString callId);
+    static QCoro::Task<> scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
+                                               CancellationToken token);
+
+    void markConnected(const std::shared_ptr<LiveCall> &call);
+    void applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming);
+    void onSipStatus(const std::shared_ptr<LiveCall> &call, const QString &status, bool incoming);
+    void onSipLeft(const std::shared_ptr<LiveCall> &call);
+    void onMediaReconnecting(const std::shared_ptr<LiveCall> &call);
+    QCoro::Task<> confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, bool sipPresent);
+    void onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason);
+    void onDevicesChanged();
+    void onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind);
+    void onRemoteAudio(const std::shared_ptr<LiveCall> &call);
 
     // Registration internals (MacCallCoordinatorRegistration.cpp).
 

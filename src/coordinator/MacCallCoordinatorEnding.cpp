@@ -1,0 +1,192 @@
+// Call control: ending a call, its hang-up report, and the dismissal of ended calls.
+
+#include "coordinator/MacCallCoordinator.h"
+
+#include "calling/model/CallList.h"
+#include "calling/telemetry/CallClock.h"
+#include "calling/timing/ScheduledWait.h"
+#include "coordinator/CallDismissal.h"
+#include "coordinator/ConnectionRules.h"
+#include "foundation/json/UuidCodec.h"
+
+namespace ostrane {
+
+namespace ConnectionRules = coordinator::ConnectionRules;
+namespace CallDismissal = coordinator::CallDismissal;
+
+void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
+{
+    const std::shared_ptr<LiveCall> call = m_lives.value(callId);
+    if (!call)
+        return;
+    const std::optional<QUuid> uuid = ConnectionRules::callUuid(callId);
+    if (!uuid)
+        return;
+
+    // The report is finished while the call's context is still at hand.
+    std::optional<CallQuality> report;
+    if (call->media) {
+        if (const auto raw = call->media->qualityReport()) {
+            const auto context = m_contexts.contexts.constFind(callId);
+            report = raw->finish(m_network->kind(), std::nullopt,
+                                 context != m_contexts.contexts.cend() ? std::optional(*context) : std::nullopt,
+                                 CallClock::now());
+        }
+    }
+
+    // Every per-call state goes before anything can wait, so late events find no live call.
+    m_contexts.contexts.remove(callId);
+    auto lives = m_lives;
+    lives.remove(callId);
+    setLives(std::move(lives));
+    if (m_lives.isEmpty())
+        m_network->stop();
+    if (call->task)
+        call->task->cancel();
+    if (m_wishes.contains(callId)) {
+        auto wishes = m_wishes;
+        wishes.remove(callId);
+        setWishes(std::move(wishes));
+    }
+    if (m_recordingReads.contains(callId)) {
+        auto reads = m_recordingReads;
+        reads.take(callId).cancel();
+        setRecordingReads(std::move(reads));
+    }
+    if (m_recordings.contains(callId)) {
+        auto recordings = m_recordings;
+        recordings.remove(callId);
+        setRecordings(std::move(recordings));
+    }
+    forgetQuietRings(callId);
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const bool transferred = by == CallState::EndedBy::them
+        && std::any_of(m_transfers.cbegin(), m_transfers.cend(),
+                       [&](const Transfer &transfer) { return transfer.legs.contains(callId); });
+    if (by == CallState::EndedBy::you) {
+        recordCallEvent(CallEvent::hangUp(callId, now));
+    } else {
+        if (transferred) {
+            if (const auto own = m_transfers.constFind(callId); own != m_transfers.cend() && own->parked) {
+                auto parked = m_parked;
+                parked.insert(callId, *own->parked);
+                setParked(std::move(parked));
+            }
+        }
+        recordCallEvent(CallEvent::remoteEnded(callId, now, transferred));
+    }
+    settleTransfers(callId, transferred);
+
+    if (call->media && call->media->close())
+        call->media->disconnect();
+    if (report && m_device)
+        qualityStore().save(callId, json::uuidText(m_device->id), *report);
+    QCoro::connect(hangupTask(call->client, *uuid, report, QPointer(this), callId), QCoreApplication::instance(),
+                   [] {});
+
+    keepCallActivity();
+    updateRinging();
+}
+
+void MacCallCoordinator::forgetQuietRings(const QString &callId)
+{
+    if (!m_quietRings.contains(callId))
+        return;
+    auto quietRings = m_quietRings;
+    quietRings.remove(callId);
+    setQuietRings(std::move(quietRings));
+    reconcileOffers();
+}
+
+void MacCallCoordinator::settleTransfers(const QString &callId, bool transferred)
+{
+    auto transfers = m_transfers;
+    bool changed = false;
+    for (auto it = transfers.begin(); it != transfers.end();) {
+        if (!it->legs.contains(callId)) {
+            ++it;
+            continue;
+        }
+        changed = true;
+        it->legs.remove(callId);
+        if (transferred && !it->legs.isEmpty()) {
+            ++it;
+            continue;
+        }
+        if (transferred && it->said)
+            showCallToast(*it->said, false);
+        it->timer.cancel();
+        it = transfers.erase(it);
+    }
+    if (changed)
+        setTransfers(std::move(transfers));
+}
+
+QCoro::Task<> MacCallCoordinator::hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
+                                             QPointer<MacCallCoordinator> self, QString callId)
+{
+    // The store outlives the coordinator for as long as its upload runs.
+    const std::shared_ptr<QualityStore> store = self ? self->m_services.qualityStore : nullptr;
+    if (store)
+        co_await store->upload(std::move(client), uuid, std::move(report));
+    if (!self)
+        co_return;
+    self->recordCallEvent(CallEvent::hungUp(callId));
+}
+
+void MacCallCoordinator::scheduleDismissal(QString callId)
+{
+    const auto entry = std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
+    if (entry == m_calls.cend() || m_dismissals.contains(callId))
+        return;
+    const std::optional<double> delay = CallDismissal::delay(*entry, m_parked.contains(callId));
+    if (!delay)
+        return;
+    const CancellationToken token;
+    auto dismissals = m_dismissals;
+    dismissals.insert(callId, token);
+    setDismissals(std::move(dismissals));
+    QCoro::connect(scheduleDismissalTask(QPointer(this), *delay, callId, token), this, [] {});
+}
+
+QCoro::Task<> MacCallCoordinator::scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay,
+                                                        QString callId, CancellationToken token)
+{
+    if (!self)
+        co_return;
+    ScheduledWait pause(self->scheduler(), delay, token);
+    co_await pause;
+    if (!self || token.isCancelled())
+        co_return;
+    auto dismissals = self->m_dismissals;
+    dismissals.remove(callId);
+    self->setDismissals(std::move(dismissals));
+    self->dismiss(callId);
+}
+
+void MacCallCoordinator::dismiss(QString callId)
+{
+    if (m_dismissals.contains(callId)) {
+        auto dismissals = m_dismissals;
+        dismissals.take(callId).cancel();
+        setDismissals(std::move(dismissals));
+    }
+    const auto without = [&](auto map) {
+        map.remove(callId);
+        return map;
+    };
+    setRooms(without(m_rooms));
+    setRoomViews(without(m_roomViews));
+    setParked(without(m_parked));
+    setListens(without(m_listens));
+    recordCallEvent(CallEvent::dismiss(callId));
+}
+
+QCoro::Task<> MacCallCoordinator::sweepQuality(APIClient client, CallingDeviceRecord registration)
+{
+    const std::shared_ptr<QualityStore> store = m_services.qualityStore;
+    co_await store->sweep(std::move(client), json::uuidText(registration.id));
+}
+
+} // namespace ostrane

@@ -1,0 +1,144 @@
+// Call control: what a live call's media session, the call records and the system report.
+
+#include "coordinator/MacCallCoordinator.h"
+
+#include "calling/telemetry/CallClock.h"
+#include "coordinator/CallControlTexts.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/json/UuidCodec.h"
+
+namespace ostrane {
+
+namespace CallControlTexts = coordinator::CallControlTexts;
+
+CallContext *MacCallCoordinator::callContext(const QString &callId)
+{
+    const auto context = m_contexts.contexts.find(callId);
+    return context != m_contexts.contexts.end() ? &*context : nullptr;
+}
+
+void MacCallCoordinator::markConnected(const std::shared_ptr<LiveCall> &call)
+{
+    call->answered = true;
+    recordCallEvent(CallEvent::answered(call->id, QDateTime::currentDateTimeUtc()));
+}
+
+void MacCallCoordinator::applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming)
+{
+    if (!isLive(call))
+        return;
+    switch (record.status) {
+    case MobileCallStatus::ending:
+    case MobileCallStatus::ended:
+    case MobileCallStatus::failed:
+        endCall(call->id, CallState::EndedBy::them);
+        break;
+    case MobileCallStatus::ringing:
+        if (!incoming)
+            recordCallEvent(CallEvent::ringing(call->id));
+        break;
+    case MobileCallStatus::active:
+        call->confirmed = true;
+        markConnected(call);
+        break;
+    case MobileCallStatus::preparing:
+    case MobileCallStatus::dialing:
+        break;
+    }
+}
+
+void MacCallCoordinator::onSipStatus(const std::shared_ptr<LiveCall> &call, const QString &status, bool incoming)
+{
+    if (!isLive(call))
+        return;
+    call->sipSeen = true;
+    if (status == u"ringing") {
+        if (incoming)
+            return;
+        recordCallEvent(CallEvent::ringing(call->id));
+        if (CallContext *context = callContext(call->id))
+            context->recordMark(CallContext::Mark::ringing, CallClock::now());
+    } else if (status == u"active") {
+        markConnected(call);
+    } else if (status == u"hangup") {
+        endCall(call->id, CallState::EndedBy::them);
+    }
+}
+
+void MacCallCoordinator::onSipLeft(const std::shared_ptr<LiveCall> &call)
+{
+    if (isLive(call))
+        endCall(call->id, CallState::EndedBy::them);
+}
+
+void MacCallCoordinator::onMediaReconnecting(const std::shared_ptr<LiveCall> &call)
+{
+    if (isLive(call))
+        recordCallEvent(CallEvent::reconnecting(call->id));
+}
+
+QCoro::Task<> MacCallCoordinator::confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
+                                                        bool sipPresent)
+{
+    if (!isLive(call))
+        co_return;
+    recordCallEvent(CallEvent::reconnected(call->id));
+    if (call->sipSeen && !sipPresent) {
+        endCall(call->id, CallState::EndedBy::them);
+        co_return;
+    }
+    // Is the call still running on the server? Through the call's own client: a refusal here
+    // never ends the session.
+    QPointer self(this);
+    std::optional<MobileCall> record;
+    try {
+        const QString path = QStringLiteral("calls/") + pathSegment(json::uuidText(uuid));
+        const QString method = QStringLiteral("GET");
+        record = co_await call->client.fetch<std::optional<MobileCall>>(path, method);
+    } catch (...) {
+        // No answer: the call goes on unchanged.
+    }
+    if (self && record)
+        applyCallStatus(call, *record, incoming);
+}
+
+void MacCallCoordinator::onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason)
+{
+    if (!isLive(call))
+        return;
+    if (CallContext *context = callContext(call->id); context && context->joined && !context->disconnect)
+        context->disconnect = reason;
+    endCall(call->id, CallState::EndedBy::them);
+}
+
+void MacCallCoordinator::onDevicesChanged()
+{
+    setDevicesChanged(m_devicesChanged + 1);
+}
+
+void MacCallCoordinator::onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind)
+{
+    if (isLive(call))
+        showCallToast(CallControlTexts::deviceMissing(kind), false);
+}
+
+void MacCallCoordinator::onRemoteAudio(const std::shared_ptr<LiveCall> &call)
+{
+    if (!isLive(call))
+        return;
+    if (CallContext *context = callContext(call->id))
+        context->recordMark(CallContext::Mark::remoteAudio, CallClock::now());
+}
+
+void MacCallCoordinator::noteNetwork(const std::optional<QString> &kind)
+{
+    m_contexts.networkChanged(kind, CallClock::now());
+}
+
+void MacCallCoordinator::notePower()
+{
+    const std::optional<int> level = powerState().thermalLevel();
+    m_contexts.powerChanged(powerState().lowPowerMode(), level ? CallContext::thermalName(*level) : std::nullopt);
+}
+
+} // namespace ostrane
