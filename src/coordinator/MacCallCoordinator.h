@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calling/audio/AudioChoice.h"
 #include "calling/audio/Ringer.h"
 #include "calling/endpoint/MobileCall.h"
 #include "calling/endpoint/MobileCallingOptions.h"
@@ -386,6 +387,23 @@ public:
     void scheduleDismissal(QString callId);
     /// Removes an ended or failed call from the list (the views' close action).
     Q_INVOKABLE void dismiss(QString callId);
+    /// Mutes or unmutes a call with media at once; its microphone follows unless it is held
+    /// (true when the microphone is being switched), and a refusal is undone and shown.
+    bool setMuted(QString callId, bool muted);
+    /// The Mute/Unmute command: flips the current call's mute while it dials, rings or talks.
+    void toggleMute();
+    /// Plays the key's tone and sends the key into the call.
+    void sendDigit(QString callId, QString key);
+    /// Remembers the microphone (none: the system's default) and selects it for the calls.
+    void chooseMicrophone(std::optional<QString> uid);
+    /// Remembers the speaker (none: the system's default), selects it, and lets ringing follow.
+    void chooseSpeaker(std::optional<QString> uid);
+    /// The audio check: two tones on the chosen speaker.
+    void playTestSound();
+    /// Plays a ringtone once on the ring output, or stops its preview when it plays.
+    void previewRingtone(QString ringtoneId);
+    /// Stops a preview, but not the ringing of an offer while no call is in progress.
+    void stopRingtonePreview();
     /// Delivers the registration's stored quality reports that are due.
     QCoro::Task<> sweepQuality(APIClient client, CallingDeviceRecord registration);
 
@@ -515,6 +533,14 @@ private:
                                     QPointer<MacCallCoordinator> self, QString callId);
     static QCoro::Task<> scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
                                                CancellationToken token);
+
+    AudioChoice audioChoice() const;
+    /// Opens or closes the mute span of a joined call's context.
+    void noteMute(const QString &callId, bool muted);
+    static QCoro::Task<> muteTask(QPointer<MacCallCoordinator> self, std::shared_ptr<LiveCall> call,
+                                  std::shared_ptr<MediaSession> media, bool muted);
+    static QCoro::Task<> sendDigitTask(std::shared_ptr<MediaSession> media, QString key);
+    void chooseDevice(AudioDeviceKind kind, std::optional<QString> uid);
 
     void markConnected(const std::shared_ptr<LiveCall> &call);
     void applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming);

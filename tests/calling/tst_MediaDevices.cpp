@@ -52,6 +52,21 @@ private Q_SLOTS:
         QVERIFY(m_daemon->setDefaultMicrophone(u"desk_mic"_qs));
     }
 
+    void selectsADeviceByItsId()
+    {
+        SoundServer server(m_daemon->address());
+        AudioDeviceManager devices(server);
+        LiveKitMedia media({}, &devices);
+        QVERIFY(media.selectDevice(AudioDeviceKind::input, u"usb_headset_mic"_qs));
+        QCOMPARE(devices.currentDeviceName(AudioDeviceKind::input), u"usb_headset_mic"_qs);
+        // A device that is not there changes nothing; none selects the default again.
+        QVERIFY(!media.selectDevice(AudioDeviceKind::input, u"unplugged_mic"_qs));
+        QCOMPARE(devices.currentDeviceName(AudioDeviceKind::input), u"usb_headset_mic"_qs);
+        QVERIFY(media.selectDevice(AudioDeviceKind::input, std::nullopt));
+        QCOMPARE(devices.currentDeviceName(AudioDeviceKind::input), std::nullopt);
+        QVERIFY(!LiveKitMedia().selectDevice(AudioDeviceKind::output, u"desk_speaker"_qs));
+    }
+
     void callsUseTheChosenDevices()
     {
         SoundServer server(m_daemon->address());

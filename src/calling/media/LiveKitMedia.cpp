@@ -69,6 +69,24 @@ void LiveKitMedia::announceDevicesChanged()
         Qt::QueuedConnection);
 }
 
+bool LiveKitMedia::selectDevice(AudioDeviceKind kind, const std::optional<QString> &uid)
+{
+    if (!m_devices)
+        return !uid;
+    if (!uid) {
+        m_devices->setCurrent(kind, AudioDeviceManager::defaultDevice());
+        return true;
+    }
+    const QList<AudioDeviceManager::Entry> entries = m_devices->devices(kind);
+    const auto match = std::find_if(entries.cbegin(), entries.cend(), [&](const AudioDeviceManager::Entry &entry) {
+        return !entry.isDefault && entry.id == *uid;
+    });
+    if (match == entries.cend())
+        return false;
+    m_devices->setCurrent(kind, *match);
+    return true;
+}
+
 QCoro::Task<std::shared_ptr<MediaSession>> LiveKitMedia::join(QString url, QString token,
                                                               std::optional<QString> sipIdentity, MediaEvents events,
                                                               std::optional<QString> input,

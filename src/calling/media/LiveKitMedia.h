@@ -31,6 +31,7 @@ public:
                                                     MediaEvents events, std::optional<QString> input,
                                                     std::optional<QString> output,
                                                     CancellationToken cancellation = {}) override;
+    bool selectDevice(AudioDeviceKind kind, const std::optional<QString> &uid) override;
 
     int sessions() const { return m_sessions; }
     qsizetype deviceEventCount() const { return m_deviceEvents.size(); }

@@ -27,6 +27,11 @@ public:
                                                             std::optional<QString> input,
                                                             std::optional<QString> output,
                                                             CancellationToken cancellation = {}) = 0;
+
+    /// Makes a device current for every call of the media client: the one of that kind whose
+    /// id is `uid`, or the default device when none is given. False, and nothing changes, when
+    /// no device has that id. Without devices of its own an adapter has only the default.
+    virtual bool selectDevice(AudioDeviceKind /*kind*/, const std::optional<QString> &uid) { return !uid; }
 };
 
 } // namespace ostrane

@@ -1,0 +1,145 @@
+// Call control: mute, keypad digits, the choice of microphone and speaker, and the sound checks.
+
+#include "coordinator/MacCallCoordinator.h"
+
+#include "calling/audio/AudioChoice.h"
+#include "calling/audio/Ringtone.h"
+#include "calling/model/CallList.h"
+#include "calling/telemetry/CallClock.h"
+
+#include <QSettings>
+
+namespace ostrane {
+
+namespace {
+
+constexpr double keyToneSeconds = 0.12;
+constexpr double keyToneLevel = 0.1;
+constexpr double testToneLevel = 0.25;
+
+} // namespace
+
+AudioChoice MacCallCoordinator::audioChoice() const
+{
+    return AudioChoice::load(QSettings(), m_services.reverseDomain);
+}
+
+void MacCallCoordinator::noteMute(const QString &callId, bool muted)
+{
+    if (CallContext *context = callContext(callId); context && context->joined)
+        context->muteChanged(muted, CallClock::now());
+}
+
+bool MacCallCoordinator::setMuted(QString callId, bool muted)
+{
+    const auto entry = std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
+    if (entry == m_calls.cend())
+        return false;
+    const bool held = entry->isHeld();
+    const std::shared_ptr<LiveCall> call = m_lives.value(callId);
+    if (!call || !call->media || call->media->closed())
+        return false;
+
+    setCalls(CallList::reduce(m_calls, CallList::Muted{callId, muted}, QDateTime::currentDateTimeUtc()));
+    noteMute(callId, muted);
+    // A held call's microphone is off already; resuming it passes the entry's flag on.
+    if (held)
+        return false;
+    QCoro::connect(muteTask(QPointer(this), call, call->media, muted), this, [] {});
+    return true;
+}
+
+QCoro::Task<> MacCallCoordinator::muteTask(QPointer<MacCallCoordinator> self, std::shared_ptr<LiveCall> call,
+                                           std::shared_ptr<MediaSession> media, bool muted)
+{
+    const auto open = [&] { return self && self->isLive(call) && call->media && !call->media->closed(); };
+    if (!open())
+        co_return;
+    bool refused = false;
+    try {
+        co_await media->setMuted(muted);
+    } catch (...) {
+        refused = true;
+    }
+    if (!refused || !open())
+        co_return;
+    self->setCalls(CallList::reduce(self->m_calls, CallList::Muted{call->id, !muted}, QDateTime::currentDateTimeUtc()));
+    self->noteMute(call->id, !muted);
+    self->showCallToast(muted ? QStringLiteral("Couldn't mute the call.") : QStringLiteral("Couldn't unmute the call."),
+                        true);
+}
+
+void MacCallCoordinator::toggleMute()
+{
+    const auto current = CallList::current(m_calls);
+    if (!current)
+        return;
+    const CallState::Kind kind = current->state.kind();
+    if (kind == CallState::Kind::dialing || kind == CallState::Kind::ringing || kind == CallState::Kind::active)
+        setMuted(current->id, !current->muted);
+}
+
+void MacCallCoordinator::sendDigit(QString callId, QString key)
+{
+    const std::shared_ptr<LiveCall> call = m_lives.value(callId);
+    if (!call || !call->media)
+        return;
+    const auto tone = Ringer::keyTones().constFind(key);
+    if (tone != Ringer::keyTones().cend())
+        m_ringer->playTones({Tone{*tone, keyToneSeconds}}, audioChoice().output, keyToneLevel);
+    QCoro::connect(sendDigitTask(call->media, key), this, [] {});
+}
+
+QCoro::Task<> MacCallCoordinator::sendDigitTask(std::shared_ptr<MediaSession> media, QString key)
+{
+    try {
+        co_await media->sendDigit(key);
+    } catch (...) {
+        // A refused key or a closed session shows nothing; the key tone has played.
+    }
+}
+
+void MacCallCoordinator::chooseDevice(AudioDeviceKind kind, std::optional<QString> uid)
+{
+    AudioChoice choice = audioChoice();
+    (kind == AudioDeviceKind::input ? choice.input : choice.output) = uid;
+    QSettings settings;
+    choice.save(settings, m_services.reverseDomain);
+    // The selection belongs to the whole media client: one call with media is enough. A device
+    // that is not connected leaves the calls on theirs and shows nothing.
+    const bool inCall = std::any_of(m_lives.cbegin(), m_lives.cend(), [](const auto &call) { return call->media; });
+    if (inCall)
+        m_media->selectDevice(kind, uid);
+}
+
+void MacCallCoordinator::chooseMicrophone(std::optional<QString> uid)
+{
+    chooseDevice(AudioDeviceKind::input, std::move(uid));
+}
+
+void MacCallCoordinator::chooseSpeaker(std::optional<QString> uid)
+{
+    chooseDevice(AudioDeviceKind::output, std::move(uid));
+    updateRinging();
+}
+
+void MacCallCoordinator::playTestSound()
+{
+    m_ringer->playTones({Tone{{660}, 0.18}, Tone{{880}, 0.28}}, audioChoice().output, testToneLevel);
+}
+
+void MacCallCoordinator::previewRingtone(QString ringtoneId)
+{
+    const AudioChoice choice = audioChoice();
+    m_ringer->playSample(Ringtone::find(ringtoneId).id, choice.ring ? choice.ring : choice.output);
+}
+
+void MacCallCoordinator::stopRingtonePreview()
+{
+    // While an offer rings with no call in progress, the ringer is ringing for it.
+    if (!m_offers.isEmpty() && !CallList::current(m_calls))
+        return;
+    m_ringer->stop();
+}
+
+} // namespace ostrane

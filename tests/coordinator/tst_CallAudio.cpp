@@ -1,0 +1,81 @@
+// Mute, keypad digits and the device choice on a real call on loopback.
+
+#include "CallFixture.h"
+#include "calling/audio/AudioChoice.h"
+#include "support/TestRegistry.h"
+
+using namespace ostrane;
+using ostrane::test::CallFixture;
+
+namespace {
+
+const QString callId = QString::fromLatin1(CallFixture::kCallId);
+
+bool mutedIn(const CallFixture &f)
+{
+    const auto entry = f.entry();
+    return entry && entry->muted;
+}
+
+} // namespace
+
+class TestCallAudio : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void muteReachesTheRoomAndTheSpan()
+    {
+        CallFixture f;
+        QVERIFY(!f.coordinator->setMuted(callId, true)); // no call yet
+        f.answerAndJoin();
+        QVERIFY(!f.coordinator->setMuted(u"00000000-0000-4000-8000-000000000009"_qs, true));
+
+        QVERIFY(f.coordinator->setMuted(callId, true));
+        QVERIFY(mutedIn(f)); // shown at once
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.clientMuted(), 5000);
+        const auto since = f.coordinator->contexts().contexts.value(callId).mutedSince;
+        QVERIFY(since);
+        f.coordinator->setMuted(callId, true); // a running mute is not restarted
+        QCOMPARE(f.coordinator->contexts().contexts.value(callId).mutedSince, since);
+
+        // The command flips the current call back.
+        f.coordinator->toggleMute();
+        QVERIFY(!mutedIn(f));
+        QTRY_VERIFY_WITH_TIMEOUT(!f.media.clientMuted(), 5000);
+        const CallContext context = f.coordinator->contexts().contexts.value(callId);
+        QCOMPARE(context.mutedSince, std::nullopt);
+        QVERIFY(context.muted > 0);
+        QCOMPARE(f.toasts.message(), QString());
+    }
+
+    void digitsGoIntoTheCall()
+    {
+        CallFixture f;
+        f.coordinator->sendDigit(callId, u"5"_qs); // no call: nothing
+        f.answerAndJoin();
+        f.coordinator->sendDigit(callId, u"5"_qs);
+        f.coordinator->sendDigit(callId, u"x"_qs); // not a keypad key: refused quietly
+        f.coordinator->sendDigit(callId, u"#"_qs);
+        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), 2, 5000);
+        QCOMPARE(f.media.dtmf().at(0).digit, u"5"_qs);
+        QCOMPARE(f.media.dtmf().at(1).code, 11u);
+        QCOMPARE(f.toasts.message(), QString());
+        QCOMPARE(f.stateOf(), u"dialing"_qs); // a digit changes no call
+    }
+
+    void chosenDevicesAreKeptForLaterCalls()
+    {
+        CallFixture f;
+        f.coordinator->chooseMicrophone(u"usb_headset_mic"_qs);
+        f.coordinator->chooseSpeaker(u"desk_speaker"_qs);
+        f.coordinator->chooseMicrophone(std::nullopt);
+        const AudioChoice choice = AudioChoice::load(QSettings(), QString::fromLatin1(test::CoordinatorFixture::kNamespace));
+        QCOMPARE(choice.input, std::nullopt);
+        QCOMPARE(choice.output, u"desk_speaker"_qs);
+        QSettings().remove(AudioChoice::settingsKey(QString::fromLatin1(test::CoordinatorFixture::kNamespace)));
+    }
+};
+
+OSTRANE_TEST_MAIN(TestCallAudio)
+#include "tst_CallAudio.moc"
