@@ -379,8 +379,14 @@ public:
     /// POST calls: the claim of a call placed here.
     static QCoro::Task<MobileCall> placeClaim(APIClient client, QUuid callId, QString to,
                                               std::optional<QUuid> consultFor);
-    /// Puts a live call on hold; false when it could not be held.
+    /// Holds an active call here at once, then on the server; true when it is (already) held.
     QCoro::Task<bool> hold(QString callId);
+    /// Takes a held call off hold here, then on the server; true when it was resumed.
+    QCoro::Task<bool> resume(QString callId);
+    /// Sets the current call aside and resumes the held one.
+    QCoro::Task<> swap(QString callId);
+    /// Records the hold the user wants and brings the server to it in the background.
+    void wishHold(const QString &callId, bool wanted);
     /// Ends a call of this computer: its state goes at once, the hang-up carries the report.
     void endCall(QString callId, CallState::EndedBy by);
     /// Starts the timed dismissal of an ended call (once per call).
@@ -534,6 +540,10 @@ private:
     static QCoro::Task<> scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
                                                CancellationToken token);
 
+    /// The call has a media session that is not closed.
+    bool mediaOpen(const QString &callId) const;
+    /// Sends the wished hold or resume until it is taken, refused for good, or no longer wished.
+    static QCoro::Task<> syncHold(QPointer<MacCallCoordinator> self, QString callId, bool wanted);
     AudioChoice audioChoice() const;
     /// Opens or closes the mute span of a joined call's context.
     void noteMute(const QString &callId, bool muted);

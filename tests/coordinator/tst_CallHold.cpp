@@ -1,0 +1,104 @@
+// Holding a real call on loopback: the room and the list first, then the server, with retries
+// on the manual clock; and a new call that holds the current one first.
+
+#include "CallFixture.h"
+#include "support/TestRegistry.h"
+
+#include <QJsonDocument>
+
+using namespace ostrane;
+using ostrane::test::CallFixture;
+using ostrane::test::StubResponse;
+
+namespace {
+
+const QString callId = QString::fromLatin1(CallFixture::kCallId);
+
+StubResponse apiError(int status, const QString &code)
+{
+    return StubResponse::json(
+        status, QJsonObject{{QStringLiteral("error"),
+                             QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), QStringLiteral("No.")}}}});
+}
+
+void joinActive(CallFixture &f)
+{
+    f.answerAndJoin();
+    f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
+}
+
+} // namespace
+
+class TestCallHold : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void holdThenResumeReachTheServer()
+    {
+        CallFixture f;
+        joinActive(f);
+        QJsonObject music = f.call(QStringLiteral("active"));
+        music.insert(QStringLiteral("caller_hears"), QStringLiteral("music"));
+        f.api.route("POST", f.path(QStringLiteral("hold")), apiError(503, QStringLiteral("busy")));
+        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(music));
+        f.api.route("POST", f.path(QStringLiteral("resume")), StubResponse::data(f.call(QStringLiteral("active"))));
+        const auto holds = [&] { return f.api.requestsTo("POST", f.path(QStringLiteral("hold"))); };
+
+        QVERIFY(test::await(f.coordinator->hold(callId)));
+        QVERIFY(f.entry()->isHeld());
+        QCOMPARE(f.coordinator->wishes().value(callId), true);
+        QTRY_COMPARE(holds().size(), 1);
+        const QJsonObject holdBody{{QStringLiteral("music"), QStringLiteral("node")}};
+        QCOMPARE(QJsonDocument::fromJson(holds().first().body).object(), holdBody);
+        // Refused with 503: asked again a second later, and the answer is shown.
+        QTRY_VERIFY(f.scheduler->pendingDelays().contains(1.0));
+        f.advance(1);
+        QTRY_COMPARE(holds().size(), 2);
+        QTRY_COMPARE(f.entry()->callerHears, std::optional<QString>(QStringLiteral("music")));
+        QVERIFY(test::await(f.coordinator->hold(callId))); // already held: nothing more
+        QCOMPARE(holds().size(), 2);
+
+        QVERIFY(test::await(f.coordinator->resume(callId)));
+        QVERIFY(!f.entry()->isHeld());
+        QCOMPARE(f.coordinator->wishes().value(callId), false);
+        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("resume"))).size(), 1);
+        QTRY_COMPARE(f.entry()->callerHears, std::nullopt);
+        QCOMPARE(f.toasts.message(), QString());
+    }
+
+    void holdRefusals()
+    {
+        CallFixture f;
+        QVERIFY(!test::await(f.coordinator->hold(callId))); // no such call
+        f.answerAndJoin();
+        QVERIFY(!test::await(f.coordinator->hold(callId))); // not active yet
+        QVERIFY(!f.entry()->isHeld());
+        f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+        QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
+        // The server says the call is over: it ends here too.
+        f.api.route("POST", f.path(QStringLiteral("hold")), apiError(409, QStringLiteral("call_ended")));
+        QVERIFY(test::await(f.coordinator->hold(callId)));
+        QTRY_VERIFY(f.coordinator->lives().isEmpty());
+        QCOMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hold"))).size(), 1);
+    }
+
+    void placingACallHoldsTheCurrentOneFirst()
+    {
+        CallFixture f;
+        joinActive(f);
+        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", QStringLiteral("calls"), StubResponse::json(409, QJsonObject{}));
+        bool started = false;
+        test::await(f.coordinator->placeCall(QStringLiteral("+15550100"), CallParty{QStringLiteral("Bo")}, std::nullopt,
+                                             {}, std::nullopt, [&started] { started = true; }));
+        QVERIFY(started);
+        QVERIFY(f.entry()->isHeld());
+        QCOMPARE(f.coordinator->lives().size(), 2);
+        QTRY_COMPARE(f.api.requestsTo("POST", QStringLiteral("calls")).size(), 1);
+    }
+};
+
+OSTRANE_TEST_MAIN(TestCallHold)
+#include "tst_CallHold.moc"
