@@ -344,6 +344,8 @@ public:
     /// POST calls/<id>/answer with the call's client; the call record it returns.
     static QCoro::Task<MobileCall> claimAnswer(APIClient client, QUuid id);
     void clearAnswering();
+    /// The Answer command and hot key: answers ringingOffer(), holding the current call first.
+    void answerRinging();
 
     // ---- dialed-call lookups ----------------------------------------------------------------
 

@@ -5,6 +5,8 @@
 #include "calling/timing/MainScheduler.h"
 #include "platform/power/ProcessActivity.h"
 
+#include <QCoreApplication>
+
 namespace ostrane {
 
 namespace {
@@ -120,11 +122,19 @@ void MacCallCoordinator::setAvailability(IncomingAvailability availability)
 void MacCallCoordinator::incomingRefused(const APIError &error)
 {
     if (error.status() == 401) {
-        // This computer's credential was refused: the loop goes; what it fed stays until a new
-        // loop or a stop replaces it.
+        // This computer's credential was refused: the loop goes (what it fed stays until a new
+        // loop or a stop replaces it) and a new credential is asked for; a successful recovery
+        // starts a new loop with it.
         stopLoop();
         if (m_sync)
             setSync(nullptr);
+        QMetaObject::invokeMethod(
+            this,
+            [self = QPointer(this)] {
+                if (self)
+                    QCoro::connect(recoverDeviceTask(self), QCoreApplication::instance(), [] {});
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (error.status() == 409)

@@ -288,6 +288,12 @@ void MacCallCoordinator::clearAnswering()
     setAnswering(std::nullopt);
 }
 
+void MacCallCoordinator::answerRinging()
+{
+    if (const auto offer = ringingOffer())
+        detach(answerHeld(*offer));
+}
+
 // ---- dialed-call lookups ---------------------------------------------------------------------
 
 void MacCallCoordinator::startDialedLookup(const QString &id)

@@ -75,6 +75,7 @@ private Q_SLOTS:
     void failedRejectIsSentAgainBySnapshots();
     void claimAnswer();
     void ringingOfferSkipsTheOneBeingAnswered();
+    void answerRingingAnswersTheRingingOffer();
 };
 
 void TestCoordinatorOffers::init()
@@ -385,6 +386,33 @@ void TestCoordinatorOffers::ringingOfferSkipsTheOneBeingAnswered()
     QVERIFY(!stand.coordinator().ringingOffer());
     stand.coordinator().clearAnswering();
     QCOMPARE(stand.coordinator().ringingOffer()->id, kA);
+}
+
+void TestCoordinatorOffers::answerRingingAnswersTheRingingOffer()
+{
+    IncomingStand stand;
+    stand.coordinator().setDevice(stand.record());
+    const QString callA = u"calls/"_qs + kA;
+    stand.server().route("GET", callA, StubResponse::json(404, QJsonObject{}));
+    stand.coordinator().receiveCalls(calls({offered(kB, {{u"claimed_elsewhere"_qs, true}}), offered(kA)}));
+
+    // A call that cannot be held keeps the offer from being answered.
+    CallState::Dialing dialing;
+    dialing.callId = kB;
+    dialing.to = u"+15551230000"_qs;
+    CallState state;
+    state = dialing;
+    stand.coordinator().setCalls({CallEntry{.id = kB, .state = state, .party = {}, .muted = false, .heldAt = {},
+                                            .consultFor = {}, .callerHears = {}}});
+    stand.coordinator().answerRinging();
+    QTest::qWait(20);
+    QVERIFY(stand.requestsTo("GET", callA).isEmpty());
+
+    // Without a call it is answered at once: answering starts by asking whether it still rings.
+    stand.coordinator().setCalls({});
+    stand.coordinator().answerRinging();
+    QTRY_COMPARE(stand.requestsTo("GET", callA).size(), 1);
+    QTRY_VERIFY(!stand.coordinator().answering());
 }
 
 OSTRANE_TEST_MAIN(TestCoordinatorOffers)
