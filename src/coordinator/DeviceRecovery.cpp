@@ -1,9 +1,10 @@
 #include "coordinator/DeviceRecovery.h"
 
+#include "calling/media/SignalWait.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
-#include <QCoro/QCoroSignal>
 
 namespace ostrane {
 
@@ -35,11 +36,15 @@ void DeviceRecovery::finish(std::optional<CallingDeviceRecord> record, std::exce
 
 QCoro::Task<CallingDeviceRecord> DeviceRecovery::outcome()
 {
-    if (!m_finished)
-        co_await qCoro(this, &DeviceRecovery::finished);
+    // Every waiter resumes by a queued call once the work has finished; the wait has no limit
+    // of its own (the work's requests have theirs).
+    while (!m_finished)
+        co_await SignalWait(this, &DeviceRecovery::finished, std::chrono::hours(1));
     if (m_failure)
         std::rethrow_exception(m_failure);
-    co_return *m_record;
+    // A copy for each waiter: the task's result is moved out of what it is given.
+    CallingDeviceRecord record = *m_record;
+    co_return record;
 }
 
 } // namespace ostrane

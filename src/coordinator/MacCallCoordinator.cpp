@@ -378,7 +378,7 @@ JSONObject MacCallCoordinator::dialBody(const Admission &admission)
 
 bool MacCallCoordinator::hasUsableDevice() const
 {
-    return m_device && !m_device->revoking && !m_device->isExpired();
+    return m_device && !m_device->revoking && !m_device->isExpired(now());
 }
 
 CallingReadiness MacCallCoordinator::unavailableReason() const

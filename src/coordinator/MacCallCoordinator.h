@@ -566,6 +566,20 @@ private:
     void onRemoteAudio(const std::shared_ptr<LiveCall> &call);
 
     // Registration internals (MacCallCoordinatorRegistration.cpp).
+    /// The session still holds a record with this binding.
+    bool sessionBound(const QString &binding) const;
+    /// The session's clock (the system's before binding).
+    QDateTime now() const;
+    QCoro::Task<> refreshRegistration(QString binding);
+    QCoro::Task<> refreshFailed(QString binding, std::exception_ptr failure);
+    bool lineUsable(const QString &lineId) const;
+    QString lineRefusal() const;
+    QCoro::Task<> registerLine(QString server, QString binding, QString lineId, bool acknowledgeE911);
+    QCoro::Task<> undoRegistration(QString server, QString credential);
+    void endAllCalls();
+    static QCoro::Task<> removeInBackground(QPointer<MacCallCoordinator> self, QUuid version);
+    static QCoro::Task<CallingDeviceRecord> recover(QPointer<MacCallCoordinator> self);
+    void recoveryFailed(const std::exception_ptr &failure);
 
     Services m_services;
     CallingDeviceKeychain m_deviceKeychain;

@@ -1,5 +1,6 @@
 #include "app/entry/DunmarraMacApp.h"
 #include "app/entry/MacDelegate.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/root/RootViewState.h"
 #include "foundation/keychain/MemoryKeychain.h"
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void everyOpeningRestoresTheSession();
     void identityChangeDismissesTheToast();
     void menuOpensTheWindowAndQuits();
+    void theCoordinatorJoinsTheApplication();
 
 private:
     RootGate::Screen screen() const { return m_app->environment()->rootState()->screen(); }
@@ -83,6 +85,9 @@ void TestDunmarraMacApp::saveSession()
 
 void TestDunmarraMacApp::cleanup()
 {
+    // The registration refresh of a signed-in user finishes before the application goes.
+    if (m_app)
+        QTRY_VERIFY(!m_app->delegate()->calls()->refreshing());
     m_app.reset();
     QSslConfiguration::setDefaultConfiguration(m_originalTrust);
     m_server.reset();
@@ -129,6 +134,19 @@ void TestDunmarraMacApp::identityChangeDismissesTheToast()
     QTRY_VERIFY(!toasts->showing());
     QVERIFY(!toasts->hide());
     QCOMPARE(screen(), RootGate::Screen::SignIn);
+}
+
+void TestDunmarraMacApp::theCoordinatorJoinsTheApplication()
+{
+    MacCallCoordinator *calls = m_app->delegate()->calls();
+    QVERIFY(calls);
+    QCOMPARE(calls->session(), m_app->delegate()->session());
+    QCOMPARE(calls->toasts(), m_app->toasts());
+    QCOMPARE(m_app->environment()->calls(), calls);
+    QCOMPARE(m_app->delegate()->media(), &calls->media());
+    QVERIFY(!calls->fakes());
+    // The session asks the coordinator for the registration's expiry: none is held.
+    QVERIFY(!calls->registrationExpiry(SessionRecord{}));
 }
 
 void TestDunmarraMacApp::menuOpensTheWindowAndQuits()

@@ -3,6 +3,7 @@
 #include "app/entry/MacDelegate.h"
 #include "app/entry/WindowEnvironment.h"
 #include "calling/timing/MainScheduler.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
@@ -31,6 +32,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .toasts = toasts,
         .appUpdate = AppUpdate::shared(),
         .serviceStatus = ServiceStatus::shared(),
+        .calls = delegate->calls(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
     };
@@ -45,6 +47,7 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     , m_environment(new WindowEnvironment(environmentObjects(m_delegate.get(), m_toasts.get()),
                                           std::make_shared<MainScheduler>(), this))
 {
+    m_delegate->calls()->setToasts(m_toasts.get());
     createMenuBarItem();
     // Without a menu-bar item nothing could bring a closed window back: closing it quits.
     QGuiApplication::setQuitOnLastWindowClosed(!m_menuBarItem
@@ -109,6 +112,7 @@ QCoro::Task<> DunmarraMacApp::restoreTask()
     co_await m_delegate->session()->restore();
     if (!self)
         co_return;
+    co_await m_delegate->calls()->refresh();
 }
 
 QCoro::Task<> DunmarraMacApp::sessionTask()
@@ -116,7 +120,8 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // The signed-in user's services start here, and stop for nobody, as they join the app;
     // either way the toast of the earlier state goes.
     dismissToast();
-    co_return;
+    if (m_delegate->session()->isSignedIn())
+        co_await m_delegate->calls()->refresh();
 }
 
 void DunmarraMacApp::dismissToast()

@@ -3,6 +3,7 @@
 #include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
 #include "calling/realtime/AblyRealtime.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -17,11 +18,24 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
-    // The media-room adapter (its engine starts with the first call, on the sound server's
-    // devices), then the realtime client.
-    , m_media(std::make_unique<LiveKitMedia>(AudioRoute{}, &AudioDeviceManager::shared()))
-    , m_realtime(std::make_unique<AblyRealtime>())
+    // Last, the call coordinator with the media-room adapter (its engine starts with the first
+    // call, on the sound server's devices) and the realtime client, which it owns.
+    , m_calls(std::make_unique<MacCallCoordinator>(
+          std::make_unique<LiveKitMedia>(AudioRoute{}, &AudioDeviceManager::shared()),
+          std::make_unique<AblyRealtime>(), false,
+          CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
 {
+    m_calls->bind(m_session.get());
+}
+
+MediaAdapter *MacDelegate::media() const
+{
+    return &m_calls->media();
+}
+
+CallingRealtime *MacDelegate::realtime() const
+{
+    return &m_calls->realtime();
 }
 
 MacDelegate::~MacDelegate() = default;

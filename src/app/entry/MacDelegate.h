@@ -8,6 +8,7 @@ namespace ostrane {
 
 class CallingRealtime;
 class KeychainStore;
+class MacCallCoordinator;
 class MediaAdapter;
 class QuorvelSession;
 
@@ -28,10 +29,12 @@ public:
     ~MacDelegate() override;
 
     QuorvelSession *session() const { return m_session.get(); }
-    /// The media-room adapter and the realtime client, made at launch for the call coordinator,
-    /// which becomes their only owner when it joins.
-    MediaAdapter *media() const { return m_media.get(); }
-    CallingRealtime *realtime() const { return m_realtime.get(); }
+    /// The call coordinator, made last and bound to the session.
+    MacCallCoordinator *calls() const { return m_calls.get(); }
+    /// The media-room adapter and the realtime client, made at launch and owned by the call
+    /// coordinator.
+    MediaAdapter *media() const;
+    CallingRealtime *realtime() const;
 
     /// After the window and the menu-bar item exist.
     void applicationDidFinishLaunching();
@@ -43,8 +46,7 @@ public:
 private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
-    std::unique_ptr<MediaAdapter> m_media;
-    std::unique_ptr<CallingRealtime> m_realtime;
+    std::unique_ptr<MacCallCoordinator> m_calls;
 };
 
 } // namespace ostrane

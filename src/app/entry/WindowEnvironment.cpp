@@ -42,12 +42,31 @@ void WindowEnvironment::followGateInputs()
     identity();
     finishOnWeb();
 
-    // No call can be live before calling exists, so a required update always blocks.
+    if (m_objects.calls) {
+        followUpdateBlocks();
+        return;
+    }
+    // Without calling no call can be live, so a required update always blocks.
     if (AppUpdate *update = m_objects.appUpdate) {
         const auto blocks = [update, state] { state->setUpdateBlocks(update->strength() == AppUpdate::Strength::required); };
         connect(update, &AppUpdate::verdictChanged, state, blocks);
         blocks();
     }
+}
+
+void WindowEnvironment::followUpdateBlocks()
+{
+    MacCallCoordinator *calls = m_objects.calls;
+    RootViewState *state = m_rootState;
+    connect(calls, &MacCallCoordinator::updateBlocksChanged, state, [calls, state] {
+        const bool blocks = calls->updateBlocks();
+        state->setUpdateBlocks(blocks);
+        if (blocks)
+            calls->stopIncoming();
+        else
+            QCoro::connect(calls->refresh(), calls, [] {});
+    });
+    state->setUpdateBlocks(calls->updateBlocks());
 }
 
 } // namespace ostrane

@@ -2,6 +2,7 @@
 
 #include "app/root/RootActions.h"
 #include "app/root/RootViewState.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/session/QuorvelSession.h"
@@ -30,6 +31,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::ServiceStatus *serviceStatus READ serviceStatus CONSTANT)
     Q_PROPERTY(ostrane::RootViewState *rootState READ rootState CONSTANT)
     Q_PROPERTY(ostrane::RootActions *actions READ actions CONSTANT)
+    /// The call coordinator; none in windows made without calling.
+    Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls CONSTANT)
     /// The API base address of the bundle, read once at launch.
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
@@ -41,6 +44,7 @@ public:
         MacToasts *toasts = nullptr;
         AppUpdate *appUpdate = nullptr;
         ServiceStatus *serviceStatus = nullptr;
+        MacCallCoordinator *calls = nullptr;
         QString apiBaseURL;
         QString linkDomain;
     };
@@ -54,6 +58,7 @@ public:
     ServiceStatus *serviceStatus() const { return m_objects.serviceStatus; }
     RootViewState *rootState() const { return m_rootState; }
     RootActions *actions() const { return m_actions; }
+    MacCallCoordinator *calls() const { return m_objects.calls; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     /// The timer service of the views' periodic work (the update re-check).
@@ -62,6 +67,9 @@ public:
 private:
     /// Feeds the gates from the session and the update verdict, now and on every change.
     void followGateInputs();
+    /// The update block: it stops incoming calls when it begins and refreshes the registration
+    /// when it ends.
+    void followUpdateBlocks();
 
     Objects m_objects;
     std::shared_ptr<SyncScheduler> m_scheduler;
