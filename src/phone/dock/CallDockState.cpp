@@ -1,6 +1,7 @@
 #include "phone/dock/CallDockState.h"
 
 #include "coordinator/MacCallCoordinator.h"
+#include "phone/common/Follow.h"
 #include "phone/dock/CallBarReading.h"
 #include "phone/dock/HeldLine.h"
 
@@ -19,17 +20,10 @@ CallDockState::~CallDockState() = default;
 
 void CallDockState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (m_coordinator == coordinator)
+    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
+                &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged, &MacCallCoordinator::parkedChanged,
+                &MacCallCoordinator::listensChanged))
         return;
-    if (m_coordinator)
-        disconnect(m_coordinator, nullptr, this, nullptr);
-    m_coordinator = coordinator;
-    if (coordinator) {
-        for (const auto changed : {&MacCallCoordinator::callsChanged, &MacCallCoordinator::roomsChanged,
-                                   &MacCallCoordinator::roomViewsChanged, &MacCallCoordinator::parkedChanged,
-                                   &MacCallCoordinator::listensChanged})
-            connect(coordinator, changed, this, &CallDockState::read);
-    }
     read();
     Q_EMIT coordinatorChanged();
 }

@@ -2,6 +2,7 @@
 
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "phone/common/Follow.h"
 #include "phone/incoming/IncomingWords.h"
 
 #include <QCoreApplication>
@@ -16,16 +17,9 @@ IncomingOffersState::IncomingOffersState(QObject *parent)
 
 void IncomingOffersState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (m_coordinator == coordinator)
+    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::offersChanged,
+                &MacCallCoordinator::answeringChanged, &MacCallCoordinator::dialedChanged, &MacCallCoordinator::lineChanged))
         return;
-    if (m_coordinator)
-        disconnect(m_coordinator, nullptr, this, nullptr);
-    m_coordinator = coordinator;
-    if (coordinator) {
-        for (const auto changed : {&MacCallCoordinator::offersChanged, &MacCallCoordinator::answeringChanged,
-                                   &MacCallCoordinator::dialedChanged, &MacCallCoordinator::lineChanged})
-            connect(coordinator, changed, this, &IncomingOffersState::read);
-    }
     read();
     Q_EMIT coordinatorChanged();
 }

@@ -3,6 +3,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/session/QuorvelSession.h"
+#include "phone/common/Follow.h"
 
 namespace ostrane {
 
@@ -13,21 +14,20 @@ PhonePaneState::PhonePaneState(QObject *parent)
 
 void PhonePaneState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (m_coordinator == coordinator)
+    if (!follow(m_coordinator, coordinator, this, [this] { readCoordinator(); }, &MacCallCoordinator::readinessChanged,
+                &MacCallCoordinator::errorChanged))
         return;
-    if (m_coordinator)
-        disconnect(m_coordinator, nullptr, this, nullptr);
-    m_coordinator = coordinator;
-    if (coordinator) {
-        connect(coordinator, &MacCallCoordinator::readinessChanged, this, &PhonePaneState::readCoordinator);
-        connect(coordinator, &MacCallCoordinator::errorChanged, this, &PhonePaneState::readCoordinator);
-        readCoordinator();
-    }
+    readCoordinator();
     Q_EMIT coordinatorChanged();
 }
 
 void PhonePaneState::readCoordinator()
 {
+    if (!m_coordinator) {
+        setReadiness(Checking);
+        setError(std::nullopt);
+        return;
+    }
     const CallingReadiness readiness = m_coordinator->unavailableReason();
     switch (readiness.kind) {
     case CallingReadiness::Kind::checking:
@@ -48,20 +48,16 @@ void PhonePaneState::readCoordinator()
 
 void PhonePaneState::setSession(QuorvelSession *session)
 {
-    if (m_session == session)
+    if (!follow(m_session, session, this, [this] { readUser(); }, &QuorvelSession::userChanged))
         return;
-    if (m_session)
-        disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (session) {
-        const auto readUser = [this, session] {
-            const auto &user = session->user();
-            setHasPerson(!user || user->person_id.has_value());
-        };
-        connect(session, &QuorvelSession::userChanged, this, readUser);
-        readUser();
-    }
+    readUser();
     Q_EMIT sessionChanged();
+}
+
+void PhonePaneState::readUser()
+{
+    const auto *user = m_session && m_session->user() ? &*m_session->user() : nullptr;
+    setHasPerson(!user || user->person_id.has_value());
 }
 
 void PhonePaneState::setReadiness(Content content, const QString &reason)

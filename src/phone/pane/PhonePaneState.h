@@ -89,6 +89,7 @@ Q_SIGNALS:
 
 private:
     void readCoordinator();
+    void readUser();
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<QuorvelSession> m_session;

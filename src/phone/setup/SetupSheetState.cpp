@@ -3,8 +3,9 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Errors.h"
-#include "foundation/session/QuorvelSession.h"
 #include "foundation/core/UserText.h"
+#include "foundation/session/QuorvelSession.h"
+#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -22,41 +23,30 @@ SetupSheetState::~SetupSheetState() = default;
 
 void SetupSheetState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (m_coordinator == coordinator)
+    if (!follow(m_coordinator, coordinator, this, [this] { setOptions(m_coordinator->options()); },
+                &MacCallCoordinator::optionsChanged))
         return;
-    if (m_coordinator)
-        disconnect(m_coordinator, nullptr, this, nullptr);
-    m_coordinator = coordinator;
-    if (coordinator) {
-        connect(coordinator, &MacCallCoordinator::optionsChanged, this, [this] { setOptions(m_coordinator->options()); });
-        setOptions(coordinator->options());
-        m_turnOn = [coordinator = QPointer(coordinator)](QString lineID, bool acknowledge911) -> QCoro::Task<> {
-            if (!coordinator)
-                throw CancelledError();
-            co_await coordinator->turnOn(std::move(lineID), acknowledge911);
-        };
-    } else {
-        m_turnOn = {};
-    }
+    setOptions(coordinator ? coordinator->options() : std::nullopt);
+    m_turnOn = [coordinator = QPointer(coordinator)](QString lineID, bool acknowledge911) -> QCoro::Task<> {
+        if (!coordinator)
+            throw CancelledError();
+        co_await coordinator->turnOn(std::move(lineID), acknowledge911);
+    };
     Q_EMIT coordinatorChanged();
 }
 
 void SetupSheetState::setSession(QuorvelSession *session)
 {
-    if (m_session == session)
+    if (!follow(m_session, session, this, [this] { readUser(); }, &QuorvelSession::userChanged))
         return;
-    if (m_session)
-        disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (session) {
-        const auto readUser = [this, session] {
-            const auto &user = session->user();
-            setMessaging(user && user->hasService(QuorvelUser::Service::messaging));
-        };
-        connect(session, &QuorvelSession::userChanged, this, readUser);
-        readUser();
-    }
+    readUser();
     Q_EMIT sessionChanged();
+}
+
+void SetupSheetState::readUser()
+{
+    const auto *user = m_session && m_session->user() ? &*m_session->user() : nullptr;
+    setMessaging(user && user->hasService(QuorvelUser::Service::messaging));
 }
 
 void SetupSheetState::setOptions(const std::optional<MobileCallingOptions> &options)

@@ -123,6 +123,7 @@ Q_SIGNALS:
     void dismiss();
 
 private:
+    void readUser();
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
 

@@ -1,8 +1,9 @@
 #include "phone/status/PhoneStatusLineState.h"
 
 #include "coordinator/MacCallCoordinator.h"
-#include "foundation/core/AssignIfChanged.h"
 #include "dialer/text/LineText.h"
+#include "foundation/core/AssignIfChanged.h"
+#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 
@@ -15,23 +16,15 @@ PhoneStatusLineState::PhoneStatusLineState(QObject *parent)
 
 void PhoneStatusLineState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (m_coordinator == coordinator)
+    if (!follow(m_coordinator, coordinator, this, [this] { readCoordinator(); }, &MacCallCoordinator::incomingStatusChanged,
+                &MacCallCoordinator::lineChanged, &MacCallCoordinator::microphoneChanged, &MacCallCoordinator::errorChanged))
         return;
-    if (m_coordinator)
-        disconnect(m_coordinator, nullptr, this, nullptr);
-    m_coordinator = coordinator;
-    if (coordinator) {
-        for (const auto changed : {&MacCallCoordinator::incomingStatusChanged, &MacCallCoordinator::lineChanged,
-                                   &MacCallCoordinator::microphoneChanged, &MacCallCoordinator::errorChanged})
-            connect(coordinator, changed, this, &PhoneStatusLineState::readCoordinator);
+    if (coordinator)
         readCoordinator();
-        m_turnOff = [coordinator = QPointer(coordinator)]() -> QCoro::Task<> {
-            if (coordinator)
-                co_await coordinator->turnOff();
-        };
-    } else {
-        m_turnOff = {};
-    }
+    m_turnOff = [coordinator = QPointer(coordinator)]() -> QCoro::Task<> {
+        if (coordinator)
+            co_await coordinator->turnOff();
+    };
     Q_EMIT coordinatorChanged();
 }
 
