@@ -27,6 +27,8 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
@@ -328,7 +330,7 @@ void TestRootView::mainWindowIsBuiltAnewPerSignIn()
     m_session->adopt(record(*m_server, QStringLiteral("first")), served);
     QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
     QPointer<QQuickItem> first = shown(QStringLiteral("mainWindow"));
-    QCOMPARE(shown(QStringLiteral("signedInName"))->property("text").toString(), QStringLiteral("Ana Lima"));
+    QVERIFY(shown(QStringLiteral("phonePane")));
 
     m_session->adopt(record(*m_server, QStringLiteral("second")), served); // same user, new signed-in state
     QTRY_VERIFY(!first);
@@ -471,10 +473,10 @@ void TestRootView::settingsShowTheAIFeaturesGroup()
     QTRY_VERIFY(shown(QStringLiteral("aiFeature_summaries")));
     QVERIFY(shown(QStringLiteral("settingsPage")));
     QVERIFY(shown(QStringLiteral("aiFeatures")));
-    QVERIFY(!shown(QStringLiteral("signedInName")));
+    QVERIFY(!shown(QStringLiteral("phonePane")));
 
     QTest::keyClick(m_window, Qt::Key_1, Qt::ControlModifier);
-    QTRY_VERIFY(shown(QStringLiteral("signedInName")));
+    QTRY_VERIFY(shown(QStringLiteral("phonePane")));
     QVERIFY(!shown(QStringLiteral("settingsPage")));
     QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
     QTRY_VERIFY(shown(QStringLiteral("aiFeature_summaries")));

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
 import Ostrane.Settings
+import Ostrane.Phone
 
 // Stands in for the main window of a signed-in user until its screens exist: built anew for
 // every signed-in state. The rail offers the sections built so far.
@@ -11,7 +12,6 @@ Item {
     objectName: "mainWindow"
 
     required property WindowEnvironment environment
-    readonly property RootViewState gates: environment.rootState
     // The section on screen, by its title.
     property string section: "Phone"
 
@@ -58,41 +58,35 @@ Item {
             }
         }
 
-        Loader {
-            sourceComponent: root.section === "Settings" ? settings : phone
+        ColumnLayout {
+            spacing: 0
             Layout.fillWidth: true
             Layout.fillHeight: true
+
+            Loader {
+                sourceComponent: root.section === "Settings" ? settings : phone
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+            CallDock {
+                coordinator: root.environment.calls
+                Layout.fillWidth: true
+            }
         }
+    }
+
+    // The offers of this computer float over everything.
+    IncomingOverlay {
+        anchors.fill: parent
+        coordinator: root.environment.calls
     }
 
     Component {
         id: phone
 
-        Item {
-            ColumnLayout {
-                anchors.centerIn: parent
-                spacing: 12
-
-                AppMark {
-                    Layout.alignment: Qt.AlignHCenter
-                }
-                Text {
-                    objectName: "signedInName"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: root.gates.signedInName
-                    textFormat: Text.PlainText
-                    font: TypeScale.system(20, Font.Bold)
-                    color: MacStyle.text
-                }
-                Text {
-                    objectName: "accountName"
-                    Layout.alignment: Qt.AlignHCenter
-                    text: root.gates.accountName
-                    textFormat: Text.PlainText
-                    font: TypeScale.bodyFont
-                    color: MacStyle.secondary
-                }
-            }
+        PhoneView {
+            coordinator: root.environment.calls
+            session: root.environment.session
         }
     }
 

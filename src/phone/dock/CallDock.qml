@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Coordinator
+import Ostrane.Phone
+
+// The calls of this computer along the foot of the main window's detail area: a row per held
+// call, oldest hold first, and the call bar of the shown call under them. Nothing while the
+// call screen is shown. New cards spring in; going ones just go.
+Rectangle {
+    id: root
+
+    required property MacCallCoordinator coordinator
+    property bool screen: false
+
+    objectName: "callDock"
+    color: MacStyle.pane
+    implicitHeight: cards.implicitHeight
+    clip: true
+
+    CallDockState {
+        id: dockState
+        coordinator: root.coordinator
+        screen: root.screen
+    }
+
+    Behavior on implicitHeight {
+        enabled: dockState.springs && !root.MacStyle.reduceMotion
+        // A spring of about 0.4 s that barely overshoots.
+        SpringAnimation { spring: 6; damping: 0.55; epsilon: 0.5 }
+    }
+
+    ColumnLayout {
+        id: cards
+        width: parent.width
+        spacing: 0
+
+        Repeater {
+            model: dockState.heldIds
+            delegate: HeldRow {
+                required property string modelData
+                callId: modelData
+                dock: dockState
+                Layout.fillWidth: true
+            }
+        }
+        Repeater {
+            model: dockState.barId === "" ? [] : [dockState.barId]
+            delegate: CallBar {
+                reading: dockState.bar
+                dock: dockState
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

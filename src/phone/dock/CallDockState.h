@@ -1,0 +1,106 @@
+#pragma once
+
+#include "calling/model/CallList.h"
+
+#include <QDateTime>
+#include "coordinator/MacCallCoordinator.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace ostrane {
+
+/// The call dock at the foot of the main window: one held row per call on hold, oldest hold
+/// first, and under them the call bar of the coordinator's shown call. Works out what each line
+/// says once a second and whenever the coordinator changes, and which cards are new, so that
+/// only those spring in. Main thread.
+class CallDockState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    /// The full call screen is shown: the dock shows nothing.
+    Q_PROPERTY(bool screen READ screen WRITE setScreen NOTIFY changed)
+    /// The held calls in the order of their rows. Changes only when a row comes or goes, so a
+    /// row keeps its view state while its words tick.
+    Q_PROPERTY(QStringList heldIds READ heldIds NOTIFY heldIdsChanged)
+    /// Counts the changes of what the rows and the bar say; heldRow() depends on it.
+    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    /// The call bar's reading: `id`, `title`, `detail`, `status`, `spoken`, `warning`,
+    /// `finished`, `callAgain`; empty while there is no shown call.
+    Q_PROPERTY(QVariantMap bar READ bar NOTIFY changed)
+    /// The shown call's id; changes only when another call is shown, so the bar is built anew
+    /// exactly then.
+    Q_PROPERTY(QString barId READ barId NOTIFY barIdChanged)
+    /// The last change of the cards brought a new one: it springs in.
+    Q_PROPERTY(bool springs READ springs NOTIFY changed)
+
+public:
+    using Clock = std::function<QDateTime()>;
+
+    explicit CallDockState(QObject *parent = nullptr);
+    ~CallDockState() override;
+
+    MacCallCoordinator *coordinator() const { return m_coordinator; }
+    void setCoordinator(MacCallCoordinator *coordinator);
+    bool screen() const { return m_screen; }
+    void setScreen(bool screen);
+    /// Tests read the time from their own clock.
+    void setClock(Clock clock);
+
+    QStringList heldIds() const { return m_heldIds; }
+    int revision() const { return m_revision; }
+    /// What the held row of the call says: `id`, `title`, `status`, `warning`, `inRoom`,
+    /// `showsSwitch`, `switchTitle`, `canSwitch`; every key with an empty value for a call
+    /// that has no row.
+    Q_INVOKABLE QVariantMap heldRow(const QString &callId) const;
+    QVariantMap bar() const { return m_bar; }
+    QString barId() const { return m_barId; }
+    bool springs() const { return m_springs; }
+
+    /// What names the cards on show: "bar:" and the shown call's id (the empty text without a
+    /// shown call), and "held:" and the id of each held call; none while the call screen is
+    /// shown.
+    static QSet<QString> keys(bool screen, const std::optional<CallEntry> &shown, const CallList::Entries &held);
+
+    /// End call on a held row or the bar: true when the user must confirm first, because
+    /// hanging up ends the conference for everyone; otherwise the call ends at once.
+    Q_INVOKABLE bool hangUp(const QString &callId);
+    /// "End for everyone" in the confirmation.
+    Q_INVOKABLE void endCall(const QString &callId);
+    /// Close on an ended call: it leaves the list at once.
+    Q_INVOKABLE void dismiss(const QString &callId);
+
+Q_SIGNALS:
+    void coordinatorChanged();
+    void changed();
+    void heldIdsChanged();
+    void barIdChanged();
+
+private:
+    void read();
+
+    QPointer<MacCallCoordinator> m_coordinator;
+    bool m_screen = false;
+    Clock m_clock;
+    QTimer m_tick;
+    QStringList m_heldIds;
+    QHash<QString, QVariantMap> m_heldRows;
+    int m_revision = 0;
+    QVariantMap m_bar;
+    QString m_barId;
+    QSet<QString> m_shown;
+    bool m_springs = false;
+};
+
+} // namespace ostrane

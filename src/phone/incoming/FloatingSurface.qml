@@ -1,0 +1,32 @@
+import QtQuick
+import Ostrane.Ui
+
+// The look of every floating card: the raised fill in a continuous rounded rectangle with a
+// hairline inside its edge, over a soft shadow. Place it behind the card's content.
+Item {
+    id: root
+
+    property real radius: 16
+
+    // The shadow: black at 0.16, spread about 26 points, 10 points down. Drawn as a few widening
+    // translucent outlines, as the software renderer has no blur.
+    Repeater {
+        model: 6
+        ContinuousRectangle {
+            required property int index
+            readonly property real spread: (index + 1) * 26 / 6
+            x: -spread / 2
+            y: 10 - spread / 2
+            width: root.width + spread
+            height: root.height + spread
+            radius: root.radius + spread / 2
+            color: Qt.rgba(0, 0, 0, 0.16 / 6 * (6 - index) / 3.5)
+        }
+    }
+    ContinuousRectangle {
+        anchors.fill: parent
+        radius: root.radius
+        color: MacStyle.raised
+        borderColor: MacStyle.border
+    }
+}

@@ -1,0 +1,102 @@
+#include "phone/incoming/IncomingOffersState.h"
+
+#include "coordinator/MacCallCoordinator.h"
+#include "foundation/phone/PhoneNumbers.h"
+#include "phone/common/Follow.h"
+#include "phone/incoming/IncomingWords.h"
+
+#include <QCoreApplication>
+#include <QVariantMap>
+
+namespace ostrane {
+
+IncomingOffersState::IncomingOffersState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void IncomingOffersState::setCoordinator(MacCallCoordinator *coordinator)
+{
+    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::offersChanged,
+                &MacCallCoordinator::answeringChanged, &MacCallCoordinator::dialedChanged, &MacCallCoordinator::lineChanged))
+        return;
+    read();
+    Q_EMIT coordinatorChanged();
+}
+
+void IncomingOffersState::read()
+{
+    QList<Panel> panels;
+    if (m_coordinator) {
+        const auto line = m_coordinator->line();
+        panels = make(m_coordinator->offers(), m_coordinator->answering(), m_coordinator->dialed(),
+                      line ? std::optional(line->number) : std::nullopt);
+    }
+    if (panels == m_panels)
+        return;
+    m_panels = std::move(panels);
+    Q_EMIT panelsChanged();
+}
+
+std::pair<QString, QString> IncomingOffersState::callerWords(const coordinator::Offer &offer)
+{
+    const QString number = formatPhoneNumber(offer.from);
+    if (!offer.name || offer.name->isEmpty() || *offer.name == offer.from || *offer.name == number)
+        return {number, {}};
+    return {*offer.name, number};
+}
+
+QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordinator::Offer> &offers,
+                                                            const std::optional<QString> &answering,
+                                                            const QHash<QString, QString> &dialed,
+                                                            const std::optional<QString> &lineNumber)
+{
+    QList<Panel> panels;
+    for (const coordinator::Offer &offer : offers) {
+        Panel panel;
+        panel.id = offer.id;
+        panel.phaseTitle = IncomingWords::phaseTitle(offer.phase);
+        panel.ringing = offer.phase == CallBarWords::IncomingPhase::ringing;
+        if (panel.ringing) {
+            const auto called = dialed.constFind(offer.id);
+            panel.calling = IncomingWords::calling(called != dialed.cend() ? std::optional(*called) : std::nullopt, lineNumber)
+                                .value_or(QString());
+        }
+        std::tie(panel.title, panel.detail) = callerWords(offer);
+        panel.answeringThis = answering == offer.id;
+        panel.canDecline = !panel.answeringThis;
+        panel.canAnswer = !answering.has_value();
+        panels.append(panel);
+    }
+    return panels;
+}
+
+QVariantList IncomingOffersState::panels() const
+{
+    QVariantList list;
+    for (const Panel &panel : m_panels)
+        list.append(QVariantMap{{QStringLiteral("id"), panel.id},
+                                {QStringLiteral("phaseTitle"), panel.phaseTitle},
+                                {QStringLiteral("ringing"), panel.ringing},
+                                {QStringLiteral("calling"), panel.calling},
+                                {QStringLiteral("title"), panel.title},
+                                {QStringLiteral("detail"), panel.detail},
+                                {QStringLiteral("answeringThis"), panel.answeringThis},
+                                {QStringLiteral("canDecline"), panel.canDecline},
+                                {QStringLiteral("canAnswer"), panel.canAnswer}});
+    return list;
+}
+
+void IncomingOffersState::decline(const QString &offerId)
+{
+    if (m_coordinator)
+        m_coordinator->decline(offerId);
+}
+
+void IncomingOffersState::answer(const QString &offerId)
+{
+    if (m_coordinator)
+        QCoro::connect(m_coordinator->answer(offerId), QCoreApplication::instance(), [] {});
+}
+
+} // namespace ostrane

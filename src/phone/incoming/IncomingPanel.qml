@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Phone
+
+// One call offered to this computer: its phase, whom it calls, the caller, and while it rings
+// Decline and Answer. `panel` is one entry of IncomingOffersState.panels.
+Item {
+    id: root
+
+    required property var panel
+    required property IncomingOffersState offers
+
+    objectName: "incomingPanel"
+    implicitWidth: 440
+    implicitHeight: layout.implicitHeight + 32
+
+    FloatingSurface {
+        anchors.fill: parent
+        radius: 16
+    }
+
+    ColumnLayout {
+        id: layout
+        x: 16
+        y: 16
+        width: parent.width - 32
+        spacing: 12
+
+        RowLayout {
+            spacing: 7
+            Layout.fillWidth: true
+
+            Symbol {
+                name: "waveform"
+                size: 12
+                color: MacStyle.ink
+                Accessible.ignored: true
+            }
+            Text {
+                objectName: "incomingTag"
+                text: root.panel.phaseTitle
+                font: TypeScale.sectionFont
+                color: root.panel.ringing ? MacStyle.ink : MacStyle.inkSoft
+                textFormat: Text.PlainText
+            }
+            Text {
+                objectName: "incomingCalling"
+                visible: text !== ""
+                text: root.panel.calling
+                font: TypeScale.detailFont
+                color: MacStyle.inkSoft
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+        }
+
+        RowLayout {
+            spacing: 4
+            Layout.fillWidth: true
+
+            Item {
+                implicitWidth: 52
+                implicitHeight: 52
+                Layout.rightMargin: 8
+                Avatar {
+                    id: avatar
+                    anchors.centerIn: parent
+                    name: root.panel.title
+                    size: 52
+                    // Pulses while the offer rings.
+                    SequentialAnimation on scale {
+                        running: root.panel.ringing && !root.MacStyle.reduceMotion
+                        loops: Animation.Infinite
+                        NumberAnimation { to: 1.06; duration: 700; easing.type: Easing.InOutSine }
+                        NumberAnimation { to: 1.0; duration: 700; easing.type: Easing.InOutSine }
+                        onStopped: avatar.scale = 1
+                    }
+                }
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+
+                Text {
+                    objectName: "incomingCaller"
+                    text: root.panel.title
+                    font: TypeScale.tracked(TypeScale.system(18, Font.DemiBold), -0.3)
+                    color: MacStyle.ink
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Text {
+                    objectName: "incomingDetail"
+                    visible: text !== ""
+                    text: root.panel.detail
+                    font: TypeScale.monospacedDigits(TypeScale.weighted(TypeScale.controlFont, Font.Normal))
+                    color: MacStyle.inkSoft
+                    textFormat: Text.PlainText
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        RowLayout {
+            visible: root.panel.ringing
+            spacing: 8
+            Layout.fillWidth: true
+
+            PillButton {
+                objectName: "decline"
+                text: "Decline"
+                kind: PillButtonStyle.DangerSoft
+                enabled: root.panel.canDecline
+                onClicked: root.offers.decline(root.panel.id)
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Spinner {
+                objectName: "answeringProgress"
+                visible: root.panel.answeringThis
+                size: 16
+                color: MacStyle.inkSoft
+            }
+            PillButton {
+                objectName: "answer"
+                text: "Answer"
+                symbol: "phone.fill"
+                kind: PillButtonStyle.Positive
+                enabled: root.panel.canAnswer
+                onClicked: root.offers.answer(root.panel.id)
+            }
+        }
+    }
+}

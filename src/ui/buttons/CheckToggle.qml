@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Templates as T
+import Ostrane.Ui
+
+// A checkbox-style toggle with a label that wraps. Bind `checked` and set it in `onToggled`.
+T.CheckBox {
+    id: control
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: Math.max(implicitContentHeight, implicitIndicatorHeight) + topPadding + bottomPadding
+    spacing: 8
+    hoverEnabled: true
+    opacity: WashRule.opacity(enabled)
+    Accessible.name: text
+
+    indicator: Rectangle {
+        x: control.leftPadding
+        y: control.topPadding + (control.availableHeight - height) / 2
+        implicitWidth: 16
+        implicitHeight: 16
+        radius: 4
+        color: control.checked ? MacStyle.solid : MacStyle.panel
+        border.color: control.checked ? MacStyle.solid : MacStyle.line
+
+        Symbol {
+            anchors.centerIn: parent
+            visible: control.checked
+            name: "checkmark"
+            size: 12
+            color: MacStyle.onSolid
+        }
+    }
+    contentItem: Text {
+        leftPadding: control.indicator.width + control.spacing
+        text: control.text
+        font: TypeScale.bodyFont
+        color: MacStyle.ink
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+    }
+}
