@@ -146,9 +146,14 @@ QCoro::Task<> LiveKitMediaSession::connectRoom(QString url, QString token, Cance
 
 QCoro::Task<> LiveKitMediaSession::setMuted(bool muted)
 {
-    QPointer self(this);
     check({});
-    co_await setMicrophone(!muted);
+    co_await switchMicrophone(!muted);
+}
+
+QCoro::Task<> LiveKitMediaSession::switchMicrophone(bool enabled)
+{
+    QPointer self(this);
+    co_await setMicrophone(enabled);
     if (!self)
         throw callEnded();
     check({});
@@ -202,14 +207,10 @@ QCoro::Task<> LiveKitMediaSession::resume(bool muted)
 {
     QPointer self(this);
     check({});
-    co_await setMicrophone(!muted);
+    co_await switchMicrophone(!muted);
     if (!self)
         throw callEnded();
     check({});
-    if (const auto track = m_room->microphoneTrack()) {
-        measure(*track);
-        check({});
-    }
     m_held = false;
     m_accumulator.noteResumed(now());
     co_await setSipAudioSubscribed(true);

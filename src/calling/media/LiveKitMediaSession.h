@@ -54,6 +54,8 @@ private:
     void reportSipStatus();
     void measure(const QString &track);
     QCoro::Task<> setMicrophone(bool enabled);
+    /// Switches the microphone and measures its track again, or throws when the call is over.
+    QCoro::Task<> switchMicrophone(bool enabled);
     QCoro::Task<> setSipAudioSubscribed(bool subscribed);
     QCoro::Task<> runDisconnects(std::shared_ptr<LiveKitMediaSession> keep);
 
