@@ -412,8 +412,6 @@ public:
     void previewRingtone(QString ringtoneId);
     /// Stops a preview, but not the ringing of an offer while no call is in progress.
     void stopRingtonePreview();
-    /// Delivers the registration's stored quality reports that are due.
-    QCoro::Task<> sweepQuality(APIClient client, CallingDeviceRecord registration);
 
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);

@@ -183,10 +183,4 @@ void MacCallCoordinator::dismiss(QString callId)
     recordCallEvent(CallEvent::dismiss(callId));
 }
 
-QCoro::Task<> MacCallCoordinator::sweepQuality(APIClient client, CallingDeviceRecord registration)
-{
-    const std::shared_ptr<QualityStore> store = m_services.qualityStore;
-    co_await store->sweep(std::move(client), json::uuidText(registration.id));
-}
-
 } // namespace ostrane

@@ -61,7 +61,8 @@ void CallDockState::read()
 
     QStringList ids;
     QHash<QString, QVariantMap> rows;
-    QVariantMap bar;
+    // Without a call on show the bar keeps every key, so a bar on its way out reads plain values.
+    QVariantMap bar = barValues({}, {});
     if (!m_screen && m_coordinator) {
         const auto &rooms = m_coordinator->rooms();
         const auto &roomViews = m_coordinator->roomViews();
@@ -86,11 +87,7 @@ void CallDockState::read()
             if (const auto parked = m_coordinator->parked().constFind(shown->id); parked != m_coordinator->parked().cend())
                 inputs.parked = *parked;
             inputs.listening = m_coordinator->listens().contains(shown->id);
-            const CallBarReading reading = CallBarReading::make(*shown, inputs, now);
-            bar = {{QStringLiteral("id"), shown->id},           {QStringLiteral("title"), reading.title},
-                   {QStringLiteral("detail"), reading.detail},   {QStringLiteral("status"), reading.status},
-                   {QStringLiteral("spoken"), reading.spoken},   {QStringLiteral("warning"), reading.warning},
-                   {QStringLiteral("finished"), reading.finished}, {QStringLiteral("callAgain"), reading.callAgain}};
+            bar = barValues(shown->id, CallBarReading::make(*shown, inputs, now));
         }
     }
 
@@ -100,13 +97,13 @@ void CallDockState::read()
     m_shown = current;
 
     // The times tick only while there is something to show.
-    if (rows.isEmpty() && bar.isEmpty())
+    const QString barId = bar.value(QStringLiteral("id")).toString();
+    if (rows.isEmpty() && barId.isEmpty())
         m_tick.stop();
     else if (!m_tick.isActive())
         m_tick.start();
 
     const bool idsChanged = ids != m_heldIds;
-    const QString barId = bar.value(QStringLiteral("id")).toString();
     const bool barChanged = barId != m_barId;
     if (!idsChanged && !barChanged && rows == m_heldRows && bar == m_bar && springs == m_springs)
         return;
@@ -121,6 +118,14 @@ void CallDockState::read()
         Q_EMIT heldIdsChanged();
     if (barChanged)
         Q_EMIT barIdChanged();
+}
+
+QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading &reading)
+{
+    return {{QStringLiteral("id"), callId},           {QStringLiteral("title"), reading.title},
+            {QStringLiteral("detail"), reading.detail},   {QStringLiteral("status"), reading.status},
+            {QStringLiteral("spoken"), reading.spoken},   {QStringLiteral("warning"), reading.warning},
+            {QStringLiteral("finished"), reading.finished}, {QStringLiteral("callAgain"), reading.callAgain}};
 }
 
 QVariantMap CallDockState::heldRow(const QString &callId) const

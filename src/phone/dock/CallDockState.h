@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calling/model/CallList.h"
+#include "phone/dock/CallBarReading.h"
 
 #include <QDateTime>
 #include "coordinator/MacCallCoordinator.h"
@@ -89,6 +90,8 @@ Q_SIGNALS:
 
 private:
     void read();
+    /// The bar's values as the view reads them.
+    static QVariantMap barValues(const QString &callId, const CallBarReading &reading);
 
     QPointer<MacCallCoordinator> m_coordinator;
     bool m_screen = false;

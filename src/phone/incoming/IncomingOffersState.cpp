@@ -1,7 +1,7 @@
 #include "phone/incoming/IncomingOffersState.h"
 
 #include "coordinator/MacCallCoordinator.h"
-#include "foundation/phone/PhoneNumbers.h"
+#include "coordinator/CallerWords.h"
 #include "phone/common/Follow.h"
 #include "phone/incoming/IncomingWords.h"
 
@@ -38,14 +38,6 @@ void IncomingOffersState::read()
     Q_EMIT panelsChanged();
 }
 
-std::pair<QString, QString> IncomingOffersState::callerWords(const coordinator::Offer &offer)
-{
-    const QString number = formatPhoneNumber(offer.from);
-    if (!offer.name || offer.name->isEmpty() || *offer.name == offer.from || *offer.name == number)
-        return {number, {}};
-    return {*offer.name, number};
-}
-
 QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordinator::Offer> &offers,
                                                             const std::optional<QString> &answering,
                                                             const QHash<QString, QString> &dialed,
@@ -62,7 +54,9 @@ QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordina
             panel.calling = IncomingWords::calling(called != dialed.cend() ? std::optional(*called) : std::nullopt, lineNumber)
                                 .value_or(QString());
         }
-        std::tie(panel.title, panel.detail) = callerWords(offer);
+        const CallParty caller = coordinator::callerWords(offer);
+        panel.title = caller.name;
+        panel.detail = caller.detail.value_or(QString());
         panel.answeringThis = answering == offer.id;
         panel.canDecline = !panel.answeringThis;
         panel.canAnswer = !answering.has_value();

@@ -55,10 +55,6 @@ public:
     static QList<Panel> make(const QList<coordinator::Offer> &offers, const std::optional<QString> &answering,
                              const QHash<QString, QString> &dialed, const std::optional<QString> &lineNumber);
 
-    /// The caller's title and optional detail: the formatted number alone when the name is
-    /// missing or is the number, else the name over the formatted number.
-    static std::pair<QString, QString> callerWords(const coordinator::Offer &offer);
-
     /// Decline: the offer leaves at once; never fails towards the caller.
     Q_INVOKABLE void decline(const QString &offerId);
     /// Answer: a task of the application that nothing waits for.
