@@ -90,6 +90,23 @@ QCoro::Task<> saveIgnoringFailure(CallingDeviceKeychain &keychain, CallingDevice
     }
 }
 
+/// This computer's registration as the server made it, bound to the session it was made under.
+CallingDeviceRecord registrationFrom(const MobileDeviceRegistration &answer, const QString &server,
+                                     const QString &sessionBinding, bool incomingEnabled)
+{
+    return CallingDeviceRecord{
+        .server = server,
+        .id = answer.id,
+        .credential = answer.credential,
+        .expires_at = answer.expires_at,
+        .quorvel_expires_at = answer.quorvel_expires_at,
+        .line_id = answer.line_id,
+        .sessionBinding = sessionBinding,
+        .incomingEnabled = incomingEnabled,
+        .revoking = false,
+    };
+}
+
 } // namespace
 
 // ---- binding ---------------------------------------------------------------------------------
@@ -305,17 +322,8 @@ QCoro::Task<> MacCallCoordinator::registerLine(QString server, QString binding, 
     if (!self)
         throw CancelledError();
 
-    const CallingDeviceRecord made{
-        .server = server,
-        .id = answer.id,
-        .credential = answer.credential,
-        .expires_at = answer.expires_at,
-        .quorvel_expires_at = answer.quorvel_expires_at,
-        .line_id = answer.line_id,
-        .sessionBinding = binding,
-        .incomingEnabled = m_options && m_options->incoming_available,
-        .revoking = false,
-    };
+    const CallingDeviceRecord made =
+        registrationFrom(answer, server, binding, m_options && m_options->incoming_available);
     std::exception_ptr failure;
     try {
         if (m_setupVersion != version || !sessionBound(binding) || made.line_id != lineId
@@ -480,17 +488,7 @@ QCoro::Task<CallingDeviceRecord> MacCallCoordinator::recover(QPointer<MacCallCoo
             QStringLiteral("calling/endpoints"), QStringLiteral("POST"), body);
         if (!self || !session)
             throw CancelledError();
-        made = CallingDeviceRecord{
-            .server = record.server,
-            .id = answer.id,
-            .credential = answer.credential,
-            .expires_at = answer.expires_at,
-            .quorvel_expires_at = answer.quorvel_expires_at,
-            .line_id = answer.line_id,
-            .sessionBinding = binding,
-            .incomingEnabled = held.incomingEnabled,
-            .revoking = false,
-        };
+        made = registrationFrom(answer, record.server, binding, held.incomingEnabled);
         co_await self->m_deviceKeychain.save(made);
         if (!self)
             throw CancelledError();
