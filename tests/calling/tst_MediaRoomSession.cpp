@@ -112,6 +112,10 @@ private Q_SLOTS:
         QCOMPARE(report.out->codec, u"opus"_qs);
         QVERIFY(report.in->bytes > 0 && report.out->bytes > 0);
         QVERIFY(report.in->jitter_ms_mean.has_value());
+        // The decoder's figures: what was played, none of it made up on a lossless loopback.
+        QVERIFY(report.in->samples.value_or(0) > 0 && report.in->duration_s.value_or(0) > 0);
+        QCOMPARE(report.in->concealed.value_or(-1), 0);
+        QCOMPARE(report.in->concealment_events.value_or(-1), 0);
         QCOMPARE(report.transport->protocol, u"udp"_qs);
         QCOMPARE(report.transport->uplink, u"udp"_qs);
         QCOMPARE(report.transport->relay, false);

@@ -39,8 +39,8 @@ const char *const sendingConnection = R"({
                         "selected-candidate-pair-id": "ice-candidate-pair_1"}
 })";
 
-// A receiving connection: two received streams, a codec entry without its type, and the loss
-// only in the RTP session's own figures.
+// A receiving connection: two received streams, a codec entry without its type, the loss only
+// in the RTP session's own figures, and the decoder's figures added to the stream.
 const char *const receivingConnection = R"({
   "codec-stats-src_0": {"id": "codec-stats-src_0", "type": "codec"},
   "rtp-inbound-stream-stats_3": {"id": "rtp-inbound-stream-stats_3", "type": "inbound-rtp", "kind": "audio",
@@ -48,6 +48,8 @@ const char *const receivingConnection = R"({
   "rtp-inbound-stream-stats_4": {"id": "rtp-inbound-stream-stats_4", "type": "inbound-rtp", "kind": "audio",
                                  "ssrc": 4, "codec-id": "codec-stats-src_0", "transport-id": "transport-stats_1",
                                  "packets-received": 125, "bytes-received": 20285, "jitter": 0.00225,
+                                 "decoded-samples": 120000, "concealed-samples": 2880,
+                                 "concealment-events": 2, "decoded-duration": 2.5,
                                  "gst-rtpsource-stats": {"packets-lost": 3}},
   "transport-stats_1": {"id": "transport-stats_1", "type": "transport",
                         "selected-candidate-pair-id": "no-such-pair"}
@@ -107,7 +109,11 @@ private Q_SLOTS:
         QCOMPARE(sample->stats.bytesReceived, 20285.0);
         QCOMPARE(sample->stats.packetsLost, 3.0);
         QCOMPARE(sample->stats.jitter, 0.00225);
-        QVERIFY(!sample->stats.concealedSamples);
+        QCOMPARE(sample->stats.totalSamplesReceived, 120000.0);
+        QCOMPARE(sample->stats.concealedSamples, 2880.0);
+        QCOMPARE(sample->stats.concealmentEvents, 2.0);
+        QCOMPARE(sample->stats.totalSamplesDuration, 2.5);
+        QVERIFY(!sample->stats.silentConcealedSamples);
         // The transport names a pair the connection does not list: no path.
         QVERIFY(!sample->pair);
     }

@@ -1,5 +1,6 @@
 #include "calling/media/WebRtcPeer.h"
 
+#include "calling/media/DecodeCounter.h"
 #include "calling/media/GstSupport.h"
 
 #define GST_USE_UNSTABLE_API
@@ -10,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QPointer>
 
 #include <atomic>
@@ -111,6 +113,8 @@ struct WebRtcPeer::Native
     GstElement *echoProbe = nullptr;         // held until the first received stream takes it
     std::atomic_bool echoProbePlaced = false;
     QHash<QString, GstWebRTCDataChannel *> channels;   // main thread only
+    QMutex decodersLock;
+    QHash<quint32, std::shared_ptr<DecodeCounter>> decoders;   // by the received stream's SSRC
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
     {
@@ -131,8 +135,13 @@ struct WebRtcPeer::Native
         if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC)
             return;
         auto *self = static_cast<Native *>(data);
+        guint ssrc = 0;
+        if (GstCaps *caps = gst_pad_get_current_caps(pad)) {
+            gst_structure_get_uint(gst_caps_get_structure(caps, 0), "ssrc", &ssrc);
+            gst_caps_unref(caps);
+        }
         // Linking here, on the streaming thread, is how a dynamic pad must be handled.
-        GstElement *chain = self->makePlayback();
+        GstElement *chain = self->makePlayback(ssrc);
         if (!chain)
             return;
         GstPad *sink = gst_element_get_static_pad(chain, "sink");
@@ -148,11 +157,6 @@ struct WebRtcPeer::Native
             mid = QString::fromUtf8(text);
             g_free(text);
             gst_object_unref(transceiver);
-        }
-        guint ssrc = 0;
-        if (GstCaps *caps = gst_pad_get_current_caps(pad)) {
-            gst_structure_get_uint(gst_caps_get_structure(caps, 0), "ssrc", &ssrc);
-            gst_caps_unref(caps);
         }
         toMain(self->peer, [mid, ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
     }
@@ -170,27 +174,61 @@ struct WebRtcPeer::Native
         return bin;
     }
 
-    /// The chain that decodes and plays one received stream, started; its first element.
-    GstElement *makePlayback()
+    /// Counts what the decoder of a new receive chain puts out, filed under the stream's SSRC.
+    void countDecoding(GstElement *decodeBin, quint32 ssrc)
     {
+        GstElement *decoder = gst_bin_get_by_name(GST_BIN(decodeBin), "decoder");
+        if (!decoder)
+            return;
+        auto counter = std::make_shared<DecodeCounter>();
+        DecodeCounter::watch(decoder, counter);
+        gst_object_unref(decoder);
+        const QMutexLocker locker(&decodersLock);
+        decoders.insert(ssrc, std::move(counter));
+    }
+
+    /// Adds the decoders' figures to the received streams' entries of a statistics reading.
+    void addDecoding(QVariantMap &entries)
+    {
+        const QMutexLocker locker(&decodersLock);
+        for (QVariant &value : entries) {
+            QVariantMap entry = value.toMap();
+            if (entry.value(u"type"_qs).toString() != u"inbound-rtp"_qs)
+                continue;
+            const auto counter = decoders.constFind(entry.value(u"ssrc"_qs).toUInt());
+            if (counter == decoders.cend())
+                continue;
+            entry.insert((*counter)->figures());
+            value = entry;
+        }
+    }
+
+    /// The chain that decodes and plays one received stream, started; its first element. The
+    /// decoder conceals what the jitter buffer reports lost.
+    GstElement *makePlayback(quint32 ssrc)
+    {
+        static constexpr auto decode = "rtpopusdepay ! opusdec name=decoder plc=true ! audioconvert ! audioresample";
         const bool withProbe = echoProbe && !echoProbePlaced.exchange(true);
         if (!withProbe) {
-            GstElement *bin = parseBin("rtpopusdepay ! opusdec ! audioconvert ! audioresample ! " + playback.toUtf8());
-            if (bin)
-                gst_element_sync_state_with_parent(bin);
+            GstElement *bin = parseBin(decode + QByteArrayLiteral(" ! ") + playback.toUtf8());
+            if (!bin)
+                return nullptr;
+            countDecoding(bin, ssrc);
+            gst_element_sync_state_with_parent(bin);
             return bin;
         }
         // The probe sees what is played at the echo canceller's rate.
-        GstElement *decode = parseBin("rtpopusdepay ! opusdec ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\"");
+        GstElement *decoding = parseBin(decode + QByteArrayLiteral(" ! capsfilter caps=\"audio/x-raw,rate=48000\""));
         GstElement *play = parseBin("audioconvert ! " + playback.toUtf8());
-        if (!decode || !play)
+        if (!decoding || !play)
             return nullptr;
+        countDecoding(decoding, ssrc);
         gst_bin_add(GST_BIN(pipeline), echoProbe);   // the pipeline takes a reference of its own
-        gst_element_link_many(decode, echoProbe, play, nullptr);
+        gst_element_link_many(decoding, echoProbe, play, nullptr);
         gst_element_sync_state_with_parent(play);
         gst_element_sync_state_with_parent(echoProbe);
-        gst_element_sync_state_with_parent(decode);
-        return decode;
+        gst_element_sync_state_with_parent(decoding);
+        return decoding;
     }
 
     static void onMessageData(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer data)
@@ -529,7 +567,10 @@ void WebRtcPeer::requestStats()
         auto *context = static_cast<PromiseContext *>(data);
         if (const GstStructure *reply = repliedStructure(p)) {
             QVariantMap entries = gst::toVariantMap(reply);
-            toMain(context->peer, [entries = std::move(entries)](WebRtcPeer *peer) { Q_EMIT peer->statsReady(entries); });
+            toMain(context->peer, [entries = std::move(entries)](WebRtcPeer *peer) mutable {
+                peer->d->addDecoding(entries);
+                Q_EMIT peer->statsReady(entries);
+            });
         }
         gst_promise_unref(p);
     });

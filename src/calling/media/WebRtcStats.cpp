@@ -82,7 +82,12 @@ QJsonObject inboundEntry(const QVariantMap &stream, qint64 timestampUs)
                  {"bytes-received", "bytesReceived"},
                  {"packets-lost", "packetsLost"},
                  {"packets-discarded", "packetsDiscarded"},
-                 {"jitter", "jitter"}});
+                 {"jitter", "jitter"},
+                 // Counted at the decoder, not by webrtcbin.
+                 {"decoded-samples", "totalSamplesReceived"},
+                 {"concealed-samples", "concealedSamples"},
+                 {"concealment-events", "concealmentEvents"},
+                 {"decoded-duration", "totalSamplesDuration"}});
     // webrtcbin keeps the loss of a received stream in its RTP session's figures only.
     if (!entry.contains(u"packetsLost"_qs))
         copyNumbers(entry, stream.value(u"gst-rtpsource-stats"_qs).toMap(), {{"packets-lost", "packetsLost"}});

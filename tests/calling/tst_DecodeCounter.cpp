@@ -1,0 +1,91 @@
+// The decoder's figures of a received stream: what it put out, and what it made up for lost
+// packets, counted on a real receive chain whose packets are dropped on the way.
+
+#include "calling/media/DecodeCounter.h"
+#include "calling/media/GstSupport.h"
+#include "support/TestRegistry.h"
+
+#include <gst/gst.h>
+
+#include <QTest>
+
+using namespace ostrane;
+
+namespace {
+
+/// One second of live audio, encoded, packetised, thinned out with the given drop probability
+/// and received through a jitter buffer that announces what it misses.
+QByteArray receiveChain(double dropProbability)
+{
+    return "audiotestsrc is-live=true num-buffers=100 samplesperbuffer=480 ! audio/x-raw,rate=48000,channels=1"
+           " ! opusenc frame-size=20 ! rtpopuspay ! identity drop-probability="
+        + QByteArray::number(dropProbability)
+        + " ! rtpjitterbuffer latency=40 do-lost=true ! rtpopusdepay ! opusdec name=decoder plc=true"
+          " ! fakesink sync=true";
+}
+
+double figure(const QVariantMap &figures, const char *name)
+{
+    return figures.value(QLatin1StringView(name)).toDouble();
+}
+
+} // namespace
+
+class TestDecodeCounter : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { gst::ensureInitialised(); }
+
+    void countsDecodedAndConcealedAudio_data()
+    {
+        QTest::addColumn<double>("dropProbability");
+        QTest::newRow("nothing lost") << 0.0;
+        QTest::newRow("a fifth lost") << 0.2;
+    }
+
+    void countsDecodedAndConcealedAudio()
+    {
+        QFETCH(double, dropProbability);
+        GError *error = nullptr;
+        GstElement *pipeline = gst_parse_launch(receiveChain(dropProbability).constData(), &error);
+        QVERIFY2(pipeline, error ? error->message : "no pipeline");
+        GstElement *decoder = gst_bin_get_by_name(GST_BIN(pipeline), "decoder");
+        auto counter = std::make_shared<DecodeCounter>();
+        DecodeCounter::watch(decoder, counter);
+        gst_object_unref(decoder);
+
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        GstBus *bus = gst_element_get_bus(pipeline);
+        GstMessage *end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
+                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        const bool ended = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
+        if (end)
+            gst_message_unref(end);
+        gst_object_unref(bus);
+        gst_element_set_state(pipeline, GST_STATE_NULL);
+        gst_object_unref(pipeline);
+        QVERIFY(ended);
+
+        const QVariantMap figures = counter->figures();
+        const double decoded = figure(figures, "decoded-samples");
+        const double concealed = figure(figures, "concealed-samples");
+        const double events = figure(figures, "concealment-events");
+        // One second and the encoder's look-ahead, each stretch counted once even where a loss was
+        // announced twice; a loss at the very end is never announced, so a packet can be missing.
+        QVERIFY2(decoded > 46000 && decoded < 49500, qPrintable(QString::number(decoded)));
+        QCOMPARE(figure(figures, "decoded-duration"), decoded / 48000);
+        if (dropProbability == 0) {
+            QCOMPARE(concealed, 0.0);
+            QCOMPARE(events, 0.0);
+        } else {
+            // Each lost 20 ms packet is concealed; a run of losses is one event.
+            QVERIFY2(concealed >= 960 && concealed < decoded / 2, qPrintable(QString::number(concealed)));
+            QVERIFY(events >= 1 && events <= concealed / 960);
+        }
+    }
+};
+
+OSTRANE_TEST_MAIN(TestDecodeCounter)
+#include "tst_DecodeCounter.moc"
