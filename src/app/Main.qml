@@ -14,6 +14,14 @@ ApplicationWindow {
 
     required property WindowEnvironment environment
 
+    onClosing: close => close.accepted = window.environment.mayCloseWindow()
+
+    Shortcut {
+        sequences: [StandardKey.Quit]
+        context: Qt.ApplicationShortcut
+        onActivated: window.environment.quit()
+    }
+
     RootView {
         anchors.fill: parent
         environment: window.environment

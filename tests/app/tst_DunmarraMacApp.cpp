@@ -3,6 +3,8 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/root/RootViewState.h"
+#include "foundation/api/APIClient.h"
+#include "foundation/api/ServerAddress.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/session/QuorvelSession.h"
 #include "foundation/session/SessionStorage.h"
@@ -12,13 +14,16 @@
 #include "support/session/SessionFixture.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QAbstractButton>
 #include <QAction>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QQuickWindow>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
@@ -34,6 +39,34 @@ using namespace ostrane::test;
 namespace {
 
 const QString kNamespace = QStringLiteral("test.ostrane.app");
+const QString kCallId = QStringLiteral("8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C");
+
+CallEntry callIn(CallState state)
+{
+    CallEntry entry;
+    entry.id = kCallId;
+    entry.state = std::move(state);
+    return entry;
+}
+
+/// Answers the quit alert once it shows with the button of that text, and keeps what it said.
+void answerAlert(const QString &button, QStringList *shown)
+{
+    QTimer::singleShot(10, qApp, [button, shown] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!alert) {
+            answerAlert(button, shown);
+            return;
+        }
+        shown->append({alert->text(), alert->informativeText()});
+        for (QAbstractButton *each : alert->buttons())
+            shown->append(each->text());
+        for (QAbstractButton *each : alert->buttons()) {
+            if (each->text() == button)
+                each->click();
+        }
+    });
+}
 
 } // namespace
 
@@ -50,6 +83,8 @@ private Q_SLOTS:
     void identityChangeDismissesTheToast();
     void menuOpensTheWindowAndQuits();
     void theCoordinatorJoinsTheApplication();
+    void quittingAsksWhileACallIsLive_data();
+    void quittingAsksWhileACallIsLive();
 
 private:
     RootGate::Screen screen() const { return m_app->environment()->rootState()->screen(); }
@@ -171,6 +206,59 @@ void TestDunmarraMacApp::menuOpensTheWindowAndQuits()
 
     // With nothing live, quitting is not held up.
     QVERIFY(m_app->delegate()->applicationShouldTerminate());
+}
+
+void TestDunmarraMacApp::quittingAsksWhileACallIsLive_data()
+{
+    QTest::addColumn<CallState>("state");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("quits");
+    CallState::Active active;
+    active.callId = kCallId;
+    CallState::Ringing ringing;
+    ringing.callId = kCallId;
+    CallState::Ending ending;
+    ending.callId = kCallId;
+    QTest::newRow("active, kept") << CallState(active) << QStringLiteral("Cancel") << false;
+    QTest::newRow("ringing, ended") << CallState(ringing) << QStringLiteral("End call and quit") << true;
+    // A call already ending asks nothing, and is hung up with the rest.
+    QTest::newRow("ending") << CallState(ending) << QString() << true;
+}
+
+void TestDunmarraMacApp::quittingAsksWhileACallIsLive()
+{
+    QFETCH(CallState, state);
+    QFETCH(QString, answer);
+    QFETCH(bool, quits);
+    MacCallCoordinator *calls = m_app->delegate()->calls();
+    calls->setCalls({callIn(state)});
+    const APIClient client(ServerAddress::parse(m_server->baseUrl().toString(), true), QStringLiteral("credential"));
+    calls->setLives({{kCallId, std::make_shared<MacCallCoordinator::LiveCall>(kCallId, client)}});
+
+    QStringList shown;
+    if (!answer.isEmpty())
+        answerAlert(answer, &shown);
+    QCOMPARE(m_app->delegate()->applicationShouldTerminate(), quits);
+    if (!answer.isEmpty()) {
+        QCOMPARE(shown, (QStringList{QStringLiteral("End the call and quit?"),
+                                     QStringLiteral("Quitting hangs up. Calls from this Mac stay set up for next time."),
+                                     QStringLiteral("End call and quit"), QStringLiteral("Cancel")}));
+    }
+    // Quitting hangs up every call this computer is connected to; keeping it keeps them all.
+    QCOMPARE(calls->lives().contains(kCallId), !quits);
+    if (quits) {
+        // The hang-up goes on without the quit waiting for it; here it runs to the end.
+        QTRY_VERIFY_WITH_TIMEOUT(calls->calls().isEmpty(), 10000);
+        return;
+    }
+    if (m_app->hasMenuBarItem())
+        return;
+    // Without a menu-bar item closing the window quits: it asks the same way.
+    shown.clear();
+    answerAlert(answer, &shown);
+    QVERIFY(!m_app->environment()->mayCloseWindow());
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(calls->lives().contains(kCallId));
 }
 
 OSTRANE_TEST_MAIN(TestDunmarraMacApp)

@@ -49,9 +49,22 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
 {
     m_delegate->calls()->setToasts(m_toasts.get());
     createMenuBarItem();
-    // Without a menu-bar item nothing could bring a closed window back: closing it quits.
-    QGuiApplication::setQuitOnLastWindowClosed(!m_menuBarItem
-                                               || MacDelegate::applicationShouldTerminateAfterLastWindowClosed());
+    // Without a menu-bar item nothing could bring a closed window back: closing it quits, so it
+    // is held up like any other way of quitting.
+    const bool closingQuits = !m_menuBarItem || MacDelegate::applicationShouldTerminateAfterLastWindowClosed();
+    QGuiApplication::setQuitOnLastWindowClosed(closingQuits);
+    m_environment->setQuitting({
+        .quit = [this] { quit(); },
+        .mayCloseWindow = [this, closingQuits] { return !closingQuits || m_delegate->applicationShouldTerminate(); },
+    });
+}
+
+bool DunmarraMacApp::quit()
+{
+    if (!m_delegate->applicationShouldTerminate())
+        return false;
+    QCoreApplication::quit();
+    return true;
 }
 
 DunmarraMacApp::~DunmarraMacApp()
@@ -136,12 +149,9 @@ void DunmarraMacApp::createMenuBarItem()
     QMenu *menu = m_menu.get();
     connect(menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this, [this] { showWindow(); });
     menu->addSeparator();
-    QAction *quit = menu->addAction(QStringLiteral("Quit Ostrane"));
-    quit->setShortcut(QKeySequence::Quit);
-    connect(quit, &QAction::triggered, this, [this] {
-        if (m_delegate->applicationShouldTerminate())
-            QCoreApplication::quit();
-    });
+    QAction *quitAction = menu->addAction(QStringLiteral("Quit Ostrane"));
+    quitAction->setShortcut(QKeySequence::Quit);
+    connect(quitAction, &QAction::triggered, this, &DunmarraMacApp::quit);
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);

@@ -42,6 +42,8 @@ public:
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.
     bool showWindow();
+    /// Quits, unless the delegate holds it up (a live call the user keeps); false then.
+    bool quit();
 
     /// At each opening of the window: restores the saved session.
     QCoro::Task<> restoreTask();

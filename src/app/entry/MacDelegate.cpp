@@ -1,11 +1,15 @@
 #include "app/entry/MacDelegate.h"
 
+#include "app/entry/QuitAlert.h"
+
 #include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
+
+#include <algorithm>
 
 namespace ostrane {
 
@@ -46,6 +50,14 @@ void MacDelegate::applicationDidFinishLaunching()
 
 bool MacDelegate::applicationShouldTerminate()
 {
+    const QList<CallEntry> &calls = m_calls->calls();
+    const bool live = std::any_of(calls.cbegin(), calls.cend(), [](const CallEntry &entry) { return entry.state.isLive(); });
+    if (live && !QuitAlert::confirm())
+        return false;
+    // Collected first: each hang-up changes the coordinator's calls.
+    const QStringList connected = m_calls->lives().keys();
+    for (const QString &id : connected)
+        m_calls->endCall(id, CallState::EndedBy::you);
     return true;
 }
 

@@ -38,7 +38,9 @@ public:
 
     /// After the window and the menu-bar item exist.
     void applicationDidFinishLaunching();
-    /// Whether quitting may go ahead now. Nothing can be live yet, so it always may.
+    /// Whether quitting may go ahead now. While a call is live (being set up, ringing or
+    /// active) it asks first, and a "Cancel" keeps everything as it is. When quitting goes ahead,
+    /// every call this computer is connected to is hung up; the hang-ups are not waited for.
     bool applicationShouldTerminate();
     /// The app stays with its menu-bar item when its window closes.
     static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return false; }

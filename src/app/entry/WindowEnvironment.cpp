@@ -22,6 +22,17 @@ WindowEnvironment::WindowEnvironment(Objects objects, std::shared_ptr<SyncSchedu
 
 WindowEnvironment::~WindowEnvironment() = default;
 
+void WindowEnvironment::quit()
+{
+    if (m_quitting.quit)
+        m_quitting.quit();
+}
+
+bool WindowEnvironment::mayCloseWindow()
+{
+    return !m_quitting.mayCloseWindow || m_quitting.mayCloseWindow();
+}
+
 void WindowEnvironment::followGateInputs()
 {
     QuorvelSession *session = m_objects.session;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace ostrane {
@@ -64,6 +65,18 @@ public:
     /// The timer service of the views' periodic work (the update re-check).
     SyncScheduler *scheduler() const { return m_scheduler.get(); }
 
+    /// How the window quits the application: `quit` asks (it may ask the user first, and may
+    /// not quit); `mayCloseWindow` tells whether the window may close now (closing it can quit).
+    struct Quitting {
+        std::function<void()> quit;
+        std::function<bool()> mayCloseWindow;
+    };
+    void setQuitting(Quitting quitting) { m_quitting = std::move(quitting); }
+    /// The window's Quit command.
+    Q_INVOKABLE void quit();
+    /// Asked when the window is about to close; false keeps it open.
+    Q_INVOKABLE bool mayCloseWindow();
+
 private:
     /// Feeds the gates from the session and the update verdict, now and on every change.
     void followGateInputs();
@@ -75,6 +88,7 @@ private:
     std::shared_ptr<SyncScheduler> m_scheduler;
     RootViewState *m_rootState;
     RootActions *m_actions;
+    Quitting m_quitting;
 };
 
 } // namespace ostrane
