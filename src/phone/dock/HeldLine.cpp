@@ -33,7 +33,9 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
     const auto consult = std::find_if(calls.cbegin(), calls.cend(),
                                       [&](const CallEntry &other) { return other.consultFor == entry.id; });
     const auto *active = entry.state.as<CallState::Active>();
-    const std::optional<CallState::Transfer> transfer = active ? active->transfer : std::nullopt;
+    // A copied optional of an enum trips GCC 12's maybe-uninitialized check at -O2: compare in place.
+    const auto transferIs = [active](CallState::Transfer kind) { return active && active->transfer == kind; };
+    const bool transferring = active && active->transfer.has_value();
 
     line.inRoom = rooms.contains(entry.id);
     if (line.inRoom) {
@@ -42,12 +44,12 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
         line.status = QStringLiteral("Away · ") + CallBarWords::elapsed(secondsSince(entry.heldAt.value_or(now), now));
     } else {
         line.title = entry.party.name;
-        if (transfer == CallState::Transfer::merging) {
+        if (transferIs(CallState::Transfer::merging)) {
             line.status = QStringLiteral("Merging…");
-        } else if (transfer == CallState::Transfer::unconfirmed) {
+        } else if (transferIs(CallState::Transfer::unconfirmed)) {
             line.status = QStringLiteral("The transfer didn't go through.");
             line.warning = true;
-        } else if (transfer == CallState::Transfer::pending) {
+        } else if (transferIs(CallState::Transfer::pending)) {
             line.status = QStringLiteral("Transferring…");
         } else if (consult != calls.cend()) {
             line.status = QStringLiteral("On hold · waiting to be transferred to ") + consult->party.name;
@@ -58,7 +60,7 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
         }
     }
 
-    line.showsSwitch = consult == calls.cend() && !transfer;
+    line.showsSwitch = consult == calls.cend() && !transferring;
     if (CallList::current(calls))
         line.switchTitle = QStringLiteral("Swap");
     else
