@@ -193,7 +193,8 @@ void TestDunmarraMacApp::menuOpensTheWindowAndQuits()
     QStringList titles;
     for (const QAction *action : menu->actions())
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("Open Ostrane"), QStringLiteral("-"), QStringLiteral("Quit Ostrane")}));
+    QCOMPARE(titles, (QStringList{QStringLiteral("Open Ostrane"), QStringLiteral("Check for updates…"), QStringLiteral("-"),
+                                  QStringLiteral("Quit Ostrane")}));
     QCOMPARE(menu->actions().constLast()->shortcut(), QKeySequence(QKeySequence::Quit));
 
     // "Open Ostrane" opens the closed window, whose content restores the session.

@@ -2,6 +2,8 @@
 
 #include "app/entry/MacDelegate.h"
 #include "app/entry/WindowEnvironment.h"
+#include "app/menubar/MenuBarLabel.h"
+#include "app/menubar/MenuBarMenu.h"
 #include "calling/timing/MainScheduler.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
@@ -10,11 +12,8 @@
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QAction>
 #include <QGuiApplication>
-#include <QKeySequence>
 #include <QLoggingCategory>
-#include <QMenu>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 
@@ -144,20 +143,31 @@ void DunmarraMacApp::dismissToast()
 
 void DunmarraMacApp::createMenuBarItem()
 {
-    // The menu as far as its stores exist: opening the window and quitting.
-    m_menu = std::make_unique<QMenu>();
-    QMenu *menu = m_menu.get();
-    connect(menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this, [this] { showWindow(); });
-    menu->addSeparator();
-    QAction *quitAction = menu->addAction(QStringLiteral("Quit Ostrane"));
-    quitAction->setShortcut(QKeySequence::Quit);
-    connect(quitAction, &QAction::triggered, this, &DunmarraMacApp::quit);
+    MacCallCoordinator *calls = m_delegate->calls();
+    m_menuBarMenu = std::make_unique<MenuBarMenu>(calls, MenuBarMenu::Actions{
+                                                             .openWindow = [this] { showWindow(); },
+                                                             // The phone pane offers the setup while calling is off.
+                                                             .setUpCalling = [this] { showWindow(); },
+                                                             .quit = [this] { quit(); },
+                                                         });
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
-    m_menuBarItem = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
-    m_menuBarItem->setToolTip(QStringLiteral("Ostrane"));
-    m_menuBarItem->setContextMenu(menu);
+    m_menuBarItem = new QSystemTrayIcon(this);
+    m_menuBarItem->setContextMenu(m_menuBarMenu->menu());
+    const auto follow = [this, calls] {
+        const MenuBarLabel::Look look = MenuBarLabel::look(*calls);
+        m_menuBarItem->setIcon(MenuBarLabel::icon(look, QGuiApplication::windowIcon()));
+        m_menuBarItem->setToolTip(MenuBarLabel::words(look));
+    };
+    connect(calls, &MacCallCoordinator::offersChanged, m_menuBarItem, follow);
+    connect(calls, &MacCallCoordinator::callsChanged, m_menuBarItem, follow);
+    follow();
     m_menuBarItem->show();
+}
+
+QMenu *DunmarraMacApp::menuBarMenu() const
+{
+    return m_menuBarMenu->menu();
 }
 
 } // namespace ostrane

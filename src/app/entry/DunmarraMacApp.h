@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 namespace ostrane {
 
 class MacDelegate;
+class MenuBarMenu;
 class MacToasts;
 class WindowEnvironment;
 
@@ -35,7 +36,7 @@ public:
     /// The main window while it is open.
     QQuickWindow *window() const { return m_window; }
     /// The menu of the menu-bar item; it exists also where the desktop shows no such item.
-    QMenu *menuBarMenu() const { return m_menu.get(); }
+    QMenu *menuBarMenu() const;
     /// Whether the desktop shows the menu-bar item; without it, closing the window quits.
     bool hasMenuBarItem() const { return m_menuBarItem != nullptr; }
 
@@ -62,7 +63,7 @@ private:
     WindowEnvironment *m_environment;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;
-    std::unique_ptr<QMenu> m_menu;
+    std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;
     QMetaObject::Connection m_identityWatch;
 };

@@ -1,0 +1,147 @@
+#include "app/menubar/MenuBarMenu.h"
+
+#include "calling/model/CallList.h"
+#include "coordinator/CallerWords.h"
+#include "coordinator/MacCallCoordinator.h"
+
+#include <QCoreApplication>
+#include <QKeySequence>
+#include <QMenu>
+
+namespace ostrane {
+
+namespace {
+
+/// Starts a coordinator operation and returns at once; the application keeps it to its end.
+void start(QCoro::Task<> &&task)
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
+}
+
+/// Clears the way for the offer (holds the current call), then answers it.
+QCoro::Task<> holdAndAnswer(QPointer<MacCallCoordinator> calls, QString offerId)
+{
+    if (!calls)
+        co_return;
+    const bool clear = co_await calls->holdForAnswer();
+    if (clear && calls)
+        co_await calls->answer(offerId);
+}
+
+} // namespace
+
+MenuBarMenu::MenuBarMenu(MacCallCoordinator *calls, Actions actions, QObject *parent)
+    : QObject(parent)
+    , m_calls(calls)
+    , m_actions(std::move(actions))
+    , m_menu(std::make_unique<QMenu>())
+{
+    connect(m_menu.get(), &QMenu::aboutToShow, this, &MenuBarMenu::rebuild);
+    rebuild();
+}
+
+MenuBarMenu::~MenuBarMenu() = default;
+
+void MenuBarMenu::rebuild()
+{
+    m_menu->clear();
+    if (m_calls) {
+        addCurrentCall();
+        addOffers();
+    }
+    connect(m_menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this, [this] { m_actions.openWindow(); });
+    if (m_calls)
+        addCalling();
+    // No update framework is configured for this build, so there is nothing to check with.
+    m_menu->addAction(QStringLiteral("Check for updates…"))->setEnabled(false);
+    m_menu->addSeparator();
+    QAction *quit = m_menu->addAction(QStringLiteral("Quit Ostrane"));
+    quit->setShortcut(QKeySequence::Quit);
+    connect(quit, &QAction::triggered, this, [this] { m_actions.quit(); });
+}
+
+void MenuBarMenu::addLine(const QString &text)
+{
+    m_menu->addAction(text)->setEnabled(false);
+}
+
+void MenuBarMenu::addCurrentCall()
+{
+    const auto current = CallList::current(m_calls->calls());
+    if (!current)
+        return;
+    using Kind = CallState::Kind;
+    const Kind kind = current->state.kind();
+    if (kind != Kind::dialing && kind != Kind::ringing && kind != Kind::active)
+        return;
+    addLine(current->party.name);
+    const QString id = current->id;
+    const bool muted = current->muted;
+    connect(m_menu->addAction(muted ? QStringLiteral("Unmute") : QStringLiteral("Mute")), &QAction::triggered, this,
+            [calls = m_calls, id, muted] {
+                if (calls)
+                    calls->setMuted(id, !muted);
+            });
+    // Straight to the end, without the conference question of the call views.
+    connect(m_menu->addAction(QStringLiteral("Hang up")), &QAction::triggered, this, [calls = m_calls, id] {
+        if (calls)
+            calls->endCall(id, CallState::EndedBy::you);
+    });
+    m_menu->addSeparator();
+}
+
+void MenuBarMenu::addOffers()
+{
+    const bool onCall = CallList::current(m_calls->calls()).has_value();
+    const bool canHold = CallList::currentActiveWithoutTransfer(m_calls->calls());
+    for (const coordinator::Offer &offer : m_calls->offers()) {
+        if (offer.phase != CallBarWords::IncomingPhase::ringing)
+            continue;
+        const QString title = coordinator::callerWords(offer).name;
+        addLine((onCall ? QStringLiteral("Waiting: ") : QStringLiteral("Ringing: ")) + title);
+        const QString id = offer.id;
+        const QPointer<MacCallCoordinator> calls = m_calls;
+        const auto decline = [calls, id] {
+            if (calls)
+                calls->decline(id);
+        };
+        if (!onCall) {
+            connect(m_menu->addAction(QStringLiteral("Answer")), &QAction::triggered, this, [calls, id] {
+                if (calls)
+                    start(calls->answer(id));
+            });
+            connect(m_menu->addAction(QStringLiteral("Decline")), &QAction::triggered, this, decline);
+        } else {
+            connect(m_menu->addAction(QStringLiteral("Decline")), &QAction::triggered, this, decline);
+            connect(m_menu->addAction(QStringLiteral("End & answer")), &QAction::triggered, this, [calls, id] {
+                if (calls)
+                    start(calls->endAndAnswer(id));
+            });
+            QAction *hold = m_menu->addAction(QStringLiteral("Hold & answer"));
+            hold->setEnabled(canHold);
+            connect(hold, &QAction::triggered, this, [calls, id] { start(holdAndAnswer(calls, id)); });
+        }
+        m_menu->addSeparator();
+    }
+}
+
+void MenuBarMenu::addCalling()
+{
+    switch (m_calls->unavailableReason().kind) {
+    case CallingReadiness::Kind::ready:
+        connect(m_menu->addAction(QStringLiteral("Turn off calls from this Mac")), &QAction::triggered, this,
+                [calls = m_calls] {
+                    if (calls)
+                        start(calls->turnOff());
+                });
+        break;
+    case CallingReadiness::Kind::off:
+        connect(m_menu->addAction(QStringLiteral("Set up calls from this Mac…")), &QAction::triggered, this,
+                [this] { m_actions.setUpCalling(); });
+        break;
+    case CallingReadiness::Kind::checking:
+    case CallingReadiness::Kind::unavailable: break;
+    }
+}
+
+} // namespace ostrane
