@@ -1,58 +1,16 @@
 #include "foundation/phone/PhoneNumbers.h"
 
 #include "foundation/core/Errors.h"
+#include "foundation/core/TextCharacters.h"
 
 #include <QList>
 #include <QStringView>
-#include <QTextBoundaryFinder>
-
-#include <unicode/uchar.h>
 
 #include <algorithm>
 
 namespace ostrane {
 
 namespace {
-
-/// The user-perceived characters of a text.
-QList<QStringView> graphemes(QStringView text)
-{
-    QList<QStringView> out;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text.data(), int(text.size()));
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = finder.toNextBoundary();
-        if (end < 0)
-            break;
-        if (end > start)
-            out.append(text.sliced(start, end - start));
-        start = end;
-    }
-    return out;
-}
-
-/// Unicode space separators and the tab; line breaks are not blanks.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedBlanks(QStringView text)
-{
-    while (!text.isEmpty() && isBlank(text.front()))
-        text = text.sliced(1);
-    while (!text.isEmpty() && isBlank(text.back()))
-        text.chop(1);
-    return text;
-}
-
-/// Any numeral, as its first code point's Unicode Numeric_Type says: the decimal digits of
-/// every script, fractions, Roman numerals and the numeric ideographs alike.
-bool isNumeric(QStringView character)
-{
-    const char32_t codePoint = character.toUcs4().value(0);
-    return u_getIntPropertyValue(UChar32(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
-}
 
 QString joined(const QList<QStringView> &characters, qsizetype from, qsizetype count)
 {
@@ -84,7 +42,7 @@ QString formatPhoneNumber(const std::optional<QString> &number)
             return trimmed.toString();
         digits.removeFirst();
     }
-    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isNumeric))
+    if (digits.isEmpty() || !std::all_of(digits.cbegin(), digits.cend(), isNumericCharacter))
         return trimmed.toString();
     qsizetype national = 0;
     if (digits.size() == 11 && digits.front() == u"1")

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QStringView>
+
+namespace ostrane {
+
+/// The user-perceived characters of a text (grapheme clusters: an accented letter, an emoji
+/// or a carriage return with its line feed is one character), in order. Views into `text`.
+QList<QStringView> graphemes(QStringView text);
+
+/// Whether a character is a numeral, as its first code point's Unicode Numeric_Type says: the
+/// decimal digits of every script, fractions, Roman numerals and numeric ideographs alike.
+bool isNumericCharacter(QStringView character);
+
+/// Whether a character is one ASCII character: a single code point below 128, or a carriage
+/// return with its line feed.
+bool isASCIICharacter(QStringView character);
+
+/// Unicode space separators and the tab; line breaks are not blanks.
+bool isBlank(QChar c);
+
+/// The text without blanks (isBlank) at either end; line breaks stay.
+QStringView trimmedBlanks(QStringView text);
+
+} // namespace ostrane
