@@ -1,20 +1,156 @@
 #include "dialer/text/DialText.h"
 
-#include <QList>
+#include "foundation/core/TextCharacters.h"
+#include "history/numbers/NumberKey.h"
+
+#include <QHash>
+#include <QRegularExpression>
 
 #include <algorithm>
 
 namespace ostrane::Dialer {
 
+namespace {
+
+constexpr qsizetype kMaxDialed = 32;
+
+bool isASCIIDigit(QStringView character)
+{
+    return character.size() == 1 && character.front() >= u'0' && character.front() <= u'9';
+}
+
+bool isASCIILetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+/// Keeps digits, "*", "#", "+" (and ASCII letters when `letters`), drops every "+" but a
+/// leading one and cuts to 32 characters.
+QString dialable(QStringView text, bool letters)
+{
+    QString kept;
+    for (const QStringView character : graphemes(text)) {
+        if (!isASCIICharacter(character) || character.size() != 1)
+            continue;
+        const QChar c = character.front();
+        if (isASCIIDigit(character) || c == u'*' || c == u'#' || c == u'+' || (letters && isASCIILetter(c)))
+            kept += c;
+    }
+    const bool leadingPlus = kept.startsWith(u'+');
+    kept.remove(u'+');
+    kept.truncate(kMaxDialed);
+    if (leadingPlus)
+        kept.prepend(u'+');
+    return kept;
+}
+
+const QHash<QChar, QChar> &keypadMap()
+{
+    static const QHash<QChar, QChar> map = [] {
+        QHash<QChar, QChar> out;
+        for (qsizetype group = 0; group < qsizetype(keypadLetters.size()); ++group) {
+            for (const char16_t letter : keypadLetters[size_t(group)])
+                out.insert(QChar(letter), QChar(char16_t(u'2' + group)));
+        }
+        return out;
+    }();
+    return map;
+}
+
+} // namespace
+
+SplitNumber splitExtension(const QString &text)
+{
+    static const QRegularExpression suffix(QStringLiteral(R"([\s,;]*(?:ext\.?|extension|x)\s*(\d{1,6})\s*$)"),
+                                           QRegularExpression::CaseInsensitiveOption
+                                               | QRegularExpression::UseUnicodePropertiesOption);
+    QStringView number = text;
+    std::optional<QString> extension;
+    const QRegularExpressionMatch match = suffix.match(text);
+    if (match.hasMatch()) {
+        const QStringView before = QStringView(text).first(match.capturedStart());
+        if (digitCount(before) >= 10) {
+            number = before;
+            extension = match.captured(1);
+        }
+    }
+    return SplitNumber{dialable(number, digitCount(number) <= 9), extension};
+}
+
+QString dialString(const QString &text)
+{
+    return dialable(text, false);
+}
+
+std::optional<QString> northAmericanE164(const QString &text)
+{
+    QString digits;
+    for (const QStringView character : graphemes(text)) {
+        if (isNumericCharacter(character))
+            digits += character;
+    }
+    if (digits.size() == 11 && digits.startsWith(u'1'))
+        digits.remove(0, 1);
+    if (digits.size() != 10 || digits.front() < u'2' || digits.front() > u'9')
+        return std::nullopt;
+    return u"+1"_qs + digits;
+}
+
+QString keypadDigits(const QString &text)
+{
+    const QHash<QChar, QChar> &map = keypadMap();
+    QString out;
+    out.reserve(text.size());
+    for (const QStringView character : graphemes(text)) {
+        const QString lower = character.toString().toLower();
+        const auto digit = lower.size() == 1 ? map.constFind(lower.front()) : map.cend();
+        if (digit != map.cend())
+            out += *digit;
+        else
+            out += character;
+    }
+    return out;
+}
+
+bool isAllLetters(QStringView text)
+{
+    return !text.isEmpty() && std::all_of(text.begin(), text.end(), isASCIILetter);
+}
+
+qsizetype digitCount(QStringView text)
+{
+    const QList<QStringView> characters = graphemes(text);
+    return std::count_if(characters.cbegin(), characters.cend(), isNumericCharacter);
+}
+
+QString lastCharacters(qsizetype count, QStringView text)
+{
+    const QList<QStringView> characters = graphemes(text);
+    if (count >= characters.size())
+        return text.toString();
+    if (count <= 0)
+        return {};
+    const QStringView first = characters.at(characters.size() - count);
+    return text.sliced(first.data() - text.data()).toString();
+}
+
 QString lastTenDigits(QStringView text)
 {
-    QList<char32_t> digits;
-    for (const uint codePoint : text.toUcs4()) {
-        if (QChar::isDigit(char32_t(codePoint)))
-            digits.append(char32_t(codePoint));
-    }
-    const qsizetype keep = std::min<qsizetype>(digits.size(), 10);
-    return QString::fromUcs4(digits.constData() + digits.size() - keep, keep);
+    // The last ten of eleven or more numerals, all of fewer: exactly the number key.
+    return numberKey(text);
+}
+
+std::optional<QString> dialableText(const QString &text)
+{
+    static const QRegularExpression phoneNumber(
+        QRegularExpression::anchoredPattern(QStringLiteral(R"(\+?[0-9(][0-9 ().\-]*(?:\s*(?:x|ext\.?)\s*[0-9]+)?)")),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QString trimmed = text.trimmed();
+    if (graphemes(trimmed).size() > kMaxDialed || !phoneNumber.match(trimmed).hasMatch())
+        return std::nullopt;
+    if (digitCount(trimmed) <= 2)
+        return std::nullopt;
+    return trimmed;
 }
 
 } // namespace ostrane::Dialer

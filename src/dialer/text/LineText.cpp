@@ -12,4 +12,16 @@ QString callingAsLine(const MobileCallingOptions::Line &line)
     return text;
 }
 
+QString emergencyAddress(const std::optional<MobileCallingOptions::Line> &line)
+{
+    if (line && line->emergency_location)
+        return line->emergency_location->address;
+    return QStringLiteral("no address");
+}
+
+QString e911Notice(const MobileCallingOptions::Line &line)
+{
+    return QStringLiteral("911 calls from this Mac report ") + emergencyAddress(line);
+}
+
 } // namespace ostrane::Dialer

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "foundation/json/JsonCodec.h"
+
+#include <QHashFunctions>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace ostrane {
+
+/// What a star code of the phone system switches; identified by its raw value.
+enum class FeatureCodeAction { voicemail, forwardOn, forwardOff, dndToggle, dndOn, dndOff, blockLastCaller, manageRecording };
+
+[[maybe_unused]] inline auto ostraneJsonEnumTexts(const FeatureCodeAction *)
+{
+    using A = FeatureCodeAction;
+    return std::array{std::pair<A, std::string_view>{A::voicemail, "voicemail"},
+                      std::pair<A, std::string_view>{A::forwardOn, "forward_on"},
+                      std::pair<A, std::string_view>{A::forwardOff, "forward_off"},
+                      std::pair<A, std::string_view>{A::dndToggle, "dnd_toggle"},
+                      std::pair<A, std::string_view>{A::dndOn, "dnd_on"},
+                      std::pair<A, std::string_view>{A::dndOff, "dnd_off"},
+                      std::pair<A, std::string_view>{A::blockLastCaller, "block_last_caller"},
+                      std::pair<A, std::string_view>{A::manageRecording, "manage_recording"}};
+}
+
+/// "voicemail", "forward_on", … "manage_recording".
+inline QString rawValue(FeatureCodeAction action)
+{
+    return json::enumText(action);
+}
+
+/// The case whose raw value is exactly `text` (letter case and all), or none.
+inline std::optional<FeatureCodeAction> featureCodeAction(QStringView text)
+{
+    return json::enumFromText<FeatureCodeAction>(text);
+}
+
+/// Every case, in declaration order.
+inline QList<FeatureCodeAction> allFeatureCodeActions()
+{
+    QList<FeatureCodeAction> out;
+    for (const auto &[action, text] : ostraneJsonEnumTexts(static_cast<const FeatureCodeAction *>(nullptr)))
+        out.append(action);
+    return out;
+}
+
+/// Equal cases hash alike: the raw value is what is hashed.
+inline size_t qHash(FeatureCodeAction action, size_t seed = 0)
+{
+    return qHash(rawValue(action), seed);
+}
+
+} // namespace ostrane

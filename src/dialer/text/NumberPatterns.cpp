@@ -1,0 +1,18 @@
+#include "dialer/text/NumberPatterns.h"
+
+namespace ostrane::Dialer {
+
+const QRegularExpression &specialNumberPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^(?:[2-9]11|933|988)$"));
+    return pattern;
+}
+
+const QRegularExpression &extensionNumberPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(^\d{2,5}$)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+} // namespace ostrane::Dialer

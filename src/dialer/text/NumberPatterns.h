@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QRegularExpression>
+
+/// The two number patterns several dialer rules share, each compiled once for the program.
+namespace ostrane::Dialer {
+
+/// ^(?:[2-9]11|933|988)$: an N11 service number (211 to 911), 933 or 988.
+const QRegularExpression &specialNumberPattern();
+
+/// ^\d{2,5}$: an internal extension, two to five decimal digits and nothing else.
+const QRegularExpression &extensionNumberPattern();
+
+} // namespace ostrane::Dialer
