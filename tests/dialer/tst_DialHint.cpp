@@ -181,12 +181,12 @@ void TestDialHint::featureCodeTable()
 
 void TestDialHint::featureCodeActions()
 {
-    QCOMPARE(featureCodeAction(u"manage_recording"), FeatureCodeAction::manageRecording);
-    QCOMPARE(featureCodeAction(u"forward_on"), FeatureCodeAction::forwardOn);
-    QCOMPARE(featureCodeAction(u"FORWARD_ON"), std::nullopt);
-    QCOMPARE(featureCodeAction(u"forward-on"), std::nullopt);
+    QCOMPARE(fromRawValue<FeatureCodeAction>(u"manage_recording"), FeatureCodeAction::manageRecording);
+    QCOMPARE(fromRawValue<FeatureCodeAction>(u"forward_on"), FeatureCodeAction::forwardOn);
+    QCOMPARE(fromRawValue<FeatureCodeAction>(u"FORWARD_ON"), std::nullopt);
+    QCOMPARE(fromRawValue<FeatureCodeAction>(u"forward-on"), std::nullopt);
     QCOMPARE(rawValue(FeatureCodeAction::blockLastCaller), u"block_last_caller"_qs);
-    const QList<FeatureCodeAction> all = allFeatureCodeActions();
+    const QList<FeatureCodeAction> all = allCases<FeatureCodeAction>();
     QCOMPARE(all.size(), 8);
     QCOMPARE(all.first(), FeatureCodeAction::voicemail);
     QCOMPARE(all.last(), FeatureCodeAction::manageRecording);

@@ -1,16 +1,14 @@
 #pragma once
 
-#include "foundation/json/JsonCodec.h"
+#include "foundation/json/RawValues.h"
 
 #include <QHashFunctions>
-#include <QList>
 #include <QString>
-
-#include <optional>
 
 namespace ostrane {
 
-/// What a star code of the phone system switches; identified by its raw value.
+/// What a star code of the phone system switches; identified by its raw value ("forward_on" …:
+/// rawValue, fromRawValue, allCases).
 enum class FeatureCodeAction { voicemail, forwardOn, forwardOff, dndToggle, dndOn, dndOff, blockLastCaller, manageRecording };
 
 [[maybe_unused]] inline auto ostraneJsonEnumTexts(const FeatureCodeAction *)
@@ -24,27 +22,6 @@ enum class FeatureCodeAction { voicemail, forwardOn, forwardOff, dndToggle, dndO
                       std::pair<A, std::string_view>{A::dndOff, "dnd_off"},
                       std::pair<A, std::string_view>{A::blockLastCaller, "block_last_caller"},
                       std::pair<A, std::string_view>{A::manageRecording, "manage_recording"}};
-}
-
-/// "voicemail", "forward_on", … "manage_recording".
-inline QString rawValue(FeatureCodeAction action)
-{
-    return json::enumText(action);
-}
-
-/// The case whose raw value is exactly `text` (letter case and all), or none.
-inline std::optional<FeatureCodeAction> featureCodeAction(QStringView text)
-{
-    return json::enumFromText<FeatureCodeAction>(text);
-}
-
-/// Every case, in declaration order.
-inline QList<FeatureCodeAction> allFeatureCodeActions()
-{
-    QList<FeatureCodeAction> out;
-    for (const auto &[action, text] : ostraneJsonEnumTexts(static_cast<const FeatureCodeAction *>(nullptr)))
-        out.append(action);
-    return out;
 }
 
 /// Equal cases hash alike: the raw value is what is hashed.
