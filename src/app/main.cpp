@@ -4,6 +4,7 @@
 #include "foundation/core/BundleInfo.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "platform/keychain/SecretServiceKeychain.h"
+#include "shell/state/MacShell.h"
 #include "ui/style/Palette.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CallingPlugin)
@@ -33,5 +35,8 @@ int main(int argc, char *argv[])
     if (!ostraneApp.showWindow())
         return 1;
     ostraneApp.delegate()->applicationDidFinishLaunching();
+    // The desktop starts the app with a phone link to open as its argument.
+    for (const QString &argument : QCoreApplication::arguments().mid(1))
+        ostraneApp.delegate()->shell()->openPhoneLink(argument);
     return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .appUpdate = AppUpdate::shared(),
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
+        .shell = delegate->shell(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
     };
@@ -47,6 +49,8 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
                                           std::make_shared<MainScheduler>(), this))
 {
     m_delegate->calls()->setToasts(m_toasts.get());
+    // The shell brings the application forward by showing its window.
+    m_delegate->shell()->setBringForward([this] { showWindow(); });
     createMenuBarItem();
     // Without a menu-bar item nothing could bring a closed window back: closing it quits, so it
     // is held up like any other way of quitting.

@@ -8,6 +8,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
 
 #include <algorithm>
 
@@ -22,6 +23,8 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
+    // 2. The shell.
+    , m_shell(std::make_unique<MacShell>())
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
     // call, on the sound server's devices) and the realtime client, which it owns.
     , m_calls(std::make_unique<MacCallCoordinator>(

@@ -9,6 +9,7 @@ namespace ostrane {
 class CallingRealtime;
 class KeychainStore;
 class MacCallCoordinator;
+class MacShell;
 class MediaAdapter;
 class QuorvelSession;
 
@@ -29,6 +30,8 @@ public:
     ~MacDelegate() override;
 
     QuorvelSession *session() const { return m_session.get(); }
+    /// The shell: the selected section and the navigation requests, made right after the session.
+    MacShell *shell() const { return m_shell.get(); }
     /// The call coordinator, made last and bound to the session.
     MacCallCoordinator *calls() const { return m_calls.get(); }
     /// The media-room adapter and the realtime client, made at launch and owned by the call
@@ -48,6 +51,7 @@ public:
 private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
+    std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacCallCoordinator> m_calls;
 };
 

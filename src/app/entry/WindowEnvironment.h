@@ -6,6 +6,7 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 #include <QObject>
 #include <QPointer>
@@ -34,6 +35,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::RootActions *actions READ actions CONSTANT)
     /// The call coordinator; none in windows made without calling.
     Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls CONSTANT)
+    /// The selected section and the navigation requests; none in windows made without it.
+    Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
     /// The API base address of the bundle, read once at launch.
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
@@ -46,6 +49,7 @@ public:
         AppUpdate *appUpdate = nullptr;
         ServiceStatus *serviceStatus = nullptr;
         MacCallCoordinator *calls = nullptr;
+        MacShell *shell = nullptr;
         QString apiBaseURL;
         QString linkDomain;
     };
@@ -60,6 +64,7 @@ public:
     RootViewState *rootState() const { return m_rootState; }
     RootActions *actions() const { return m_actions; }
     MacCallCoordinator *calls() const { return m_objects.calls; }
+    MacShell *shell() const { return m_objects.shell; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     /// The timer service of the views' periodic work (the update re-check).

@@ -70,6 +70,7 @@ Item {
             }
             CallDock {
                 coordinator: root.environment.calls
+                shell: root.environment.shell
                 Layout.fillWidth: true
             }
         }

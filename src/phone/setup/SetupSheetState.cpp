@@ -6,6 +6,7 @@
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
+#include "shell/state/MacShell.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>
@@ -16,6 +17,9 @@ namespace ostrane {
 
 SetupSheetState::SetupSheetState(QObject *parent)
     : QObject(parent)
+    , m_integrations{.setOpenAtLogin = &MacShell::setOpenAtLogin,
+                     .becomeDefaultPhoneApp = [] { return MacShell::becomeDefaultPhoneApp(); },
+                     .askNotifications = {}}
 {
 }
 
