@@ -77,6 +77,10 @@ private Q_SLOTS:
     void heldLine();
     void callBar_data();
     void callBar();
+    void callBarRecordingAndServiceWords_data();
+    void callBarRecordingAndServiceWords();
+    void callBarControls_data();
+    void callBarControls();
     void incomingWords();
 };
 
@@ -217,6 +221,131 @@ void TestDockReadings::callBar()
     const CallBarReading reading = CallBarReading::make(entry, inputs, now);
     QCOMPARE((QStringList{reading.title, reading.detail, reading.status, reading.spoken}), expected);
     QCOMPARE((QList<bool>{reading.warning, reading.inRoom, reading.finished, reading.callAgain}), flags);
+}
+
+namespace {
+
+CallRecordingView recordingView(bool shown, bool recording, std::optional<bool> paused, std::optional<bool> canChange)
+{
+    CallRecordingView view;
+    view.shown = shown;
+    view.recording = recording;
+    view.paused = paused;
+    view.can_change = canChange;
+    return view;
+}
+
+} // namespace
+
+void TestDockReadings::callBarRecordingAndServiceWords_data()
+{
+    QTest::addColumn<CallEntry>("entry");
+    QTest::addColumn<CallBarReading::Inputs>("inputs");
+    QTest::addColumn<QStringList>("expected"); // status, spoken, service words, recording announcement
+
+    const CallEntry active = call(QStringLiteral("c"), activeFor(65));
+    const auto with = [](std::optional<CallRecordingView> view, std::optional<QString> parked = std::nullopt) {
+        CallBarReading::Inputs inputs;
+        inputs.recording = std::move(view);
+        inputs.parked = std::move(parked);
+        inputs.serviceStatus = QStringLiteral("Some calls are failing.");
+        return inputs;
+    };
+    QTest::newRow("recording the user cannot change")
+        << active << with(recordingView(true, true, std::nullopt, std::nullopt))
+        << QStringList{QStringLiteral("1:05 · Recording"), QStringLiteral("Connected, Recording"), QString(), QString()};
+    QTest::newRow("paused, can_change false")
+        << active << with(recordingView(true, true, true, false))
+        << QStringList{QStringLiteral("1:05 · Recording paused"), QStringLiteral("Connected, Recording paused"), QString(),
+                       QString()};
+    QTest::newRow("the user's own recording control: no label")
+        << active << with(recordingView(true, true, false, true))
+        << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(), QString()};
+    QTest::newRow("recording not shown: no label")
+        << active << with(recordingView(false, true, false, false))
+        << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(), QString()};
+    QTest::newRow("not recording: no label")
+        << active << with(recordingView(true, false, false, false))
+        << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(), QString()};
+    QTest::newRow("parked and recorded")
+        << active << with(recordingView(true, true, false, false), QStringLiteral("Parked on 701"))
+        << QStringList{QStringLiteral("Parked on 701 · Recording"), QStringLiteral("Parked on 701, Recording"), QString(),
+                       QString()};
+    CallBarReading::Inputs said = with(std::nullopt);
+    said.recordingSaid = QStringLiteral("Recording started");
+    QTest::newRow("announcement") << active << said
+                                  << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(),
+                                                 QStringLiteral("Recording started")};
+    CallState::Failed failed;
+    failed.message = QStringLiteral("The line is busy.");
+    QTest::newRow("failed: the service words, no recording label")
+        << call(QStringLiteral("c"), failed) << with(recordingView(true, true, false, false))
+        << QStringList{QStringLiteral("The line is busy."), QStringLiteral("The line is busy."),
+                       QStringLiteral("Some calls are failing."), QString()};
+}
+
+void TestDockReadings::callBarRecordingAndServiceWords()
+{
+    QFETCH(CallEntry, entry);
+    QFETCH(CallBarReading::Inputs, inputs);
+    QFETCH(QStringList, expected);
+    const CallBarReading reading = CallBarReading::make(entry, inputs, now);
+    QCOMPARE((QStringList{reading.status, reading.spoken, reading.serviceStatus, reading.recordingSaid}), expected);
+}
+
+void TestDockReadings::callBarControls_data()
+{
+    QTest::addColumn<CallList::Entries>("calls"); // the bar's call last
+    QTest::addColumn<CallBarReading::Inputs>("inputs");
+    // can mute, shows hold, can hold, shows keypad, shows audio devices
+    QTest::addColumn<QList<bool>>("controls");
+    QTest::addColumn<QString>("holdTitle");
+
+    const CallEntry active = current(QStringLiteral("c"), activeFor(5));
+    QTest::newRow("active and current") << CallList::Entries{active} << CallBarReading::Inputs{}
+                                        << QList<bool>{true, true, true, true, true} << QStringLiteral("Hold");
+    QTest::newRow("creating") << CallList::Entries{current(QStringLiteral("c"), CallState::Creating{})}
+                              << CallBarReading::Inputs{} << QList<bool>{false, true, false, true, true}
+                              << QStringLiteral("Hold");
+    QTest::newRow("connecting") << CallList::Entries{current(QStringLiteral("c"), CallState::Connecting{})}
+                                << CallBarReading::Inputs{} << QList<bool>{false, true, false, true, true}
+                                << QStringLiteral("Hold");
+    QTest::newRow("dialing: no hold yet") << CallList::Entries{current(QStringLiteral("c"), CallState::Dialing{})}
+                                          << CallBarReading::Inputs{} << QList<bool>{true, true, false, true, true}
+                                          << QStringLiteral("Hold");
+    CallState::Active transferring;
+    transferring.answeredAt = now;
+    transferring.transfer = CallState::Transfer::pending;
+    QTest::newRow("transfer in progress") << CallList::Entries{current(QStringLiteral("c"), transferring)}
+                                          << CallBarReading::Inputs{} << QList<bool>{true, true, false, true, true}
+                                          << QStringLiteral("Hold");
+    QTest::newRow("not the current call")
+        << CallList::Entries{current(QStringLiteral("front"), activeFor(1)), active} << CallBarReading::Inputs{}
+        << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");
+    QTest::newRow("in a room: Away, no keypad")
+        << CallList::Entries{active} << CallBarReading::Inputs{.room = QStringLiteral("r-1")}
+        << QList<bool>{true, true, true, false, true} << QStringLiteral("Away");
+    CallEntry consulting = active;
+    consulting.consultFor = QStringLiteral("h");
+    QTest::newRow("consulting: no hold, no audio devices")
+        << CallList::Entries{consulting} << CallBarReading::Inputs{} << QList<bool>{true, false, true, true, false}
+        << QStringLiteral("Hold");
+    QTest::newRow("listening: no hold, no keypad")
+        << CallList::Entries{active} << CallBarReading::Inputs{.listening = true}
+        << QList<bool>{true, false, true, false, true} << QStringLiteral("Hold");
+}
+
+void TestDockReadings::callBarControls()
+{
+    QFETCH(CallList::Entries, calls);
+    QFETCH(CallBarReading::Inputs, inputs);
+    QFETCH(QList<bool>, controls);
+    QFETCH(QString, holdTitle);
+    inputs.calls = calls;
+    const CallBarReading::Controls read = CallBarReading::make(calls.constLast(), inputs, now).controls;
+    QCOMPARE((QList<bool>{read.canMute, read.showsHold, read.canHold, read.showsKeypad, read.showsAudioDevices}),
+             controls);
+    QCOMPARE(read.holdTitle, holdTitle);
 }
 
 void TestDockReadings::incomingWords()

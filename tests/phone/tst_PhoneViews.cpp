@@ -1,7 +1,10 @@
+#include "coordinator/CallFixture.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,10 +12,12 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
@@ -89,6 +94,9 @@ private Q_SLOTS:
     void failedTurnOnStaysInTheSheet();
     void incomingPanelsAnswerAndDecline();
     void dockShowsTheCallAndHangsUp();
+    void callBarHandlesARealCall();
+    void conferenceHangUpAsksFirst();
+    void callAgainPlacesTheCallAnew();
 
 private:
     void show(const QString &qml);
@@ -99,7 +107,12 @@ private:
     QString text(const QString &objectName) const;
     void signIn(std::optional<QString> personID);
 
-    std::unique_ptr<CoordinatorFixture> m_calls;
+    /// The views' coordinator: a plain one (m_ownCalls), or the one of a real call (m_call).
+    void useRealCall();
+    CoordinatorFixture *m_calls = nullptr;
+    std::unique_ptr<CoordinatorFixture> m_ownCalls;
+    std::unique_ptr<CallFixture> m_call;
+    MacShell m_shell;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
@@ -107,7 +120,9 @@ private:
 
 void TestPhoneViews::init()
 {
-    m_calls = std::make_unique<CoordinatorFixture>(true);
+    m_ownCalls = std::make_unique<CoordinatorFixture>(true);
+    m_calls = m_ownCalls.get();
+    m_shell.setShowingCall(false);
     m_warnings.clear();
 }
 
@@ -117,8 +132,17 @@ void TestPhoneViews::cleanup()
         disconnect(m_engine.get(), nullptr, this, nullptr);
     m_window.reset();
     m_engine.reset();
-    m_calls.reset();
+    m_call.reset();
+    m_ownCalls.reset();
+    m_calls = nullptr;
     QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString()));
+}
+
+void TestPhoneViews::useRealCall()
+{
+    m_ownCalls.reset();
+    m_call = std::make_unique<CallFixture>();
+    m_calls = &m_call->base;
 }
 
 void TestPhoneViews::signIn(std::optional<QString> personID)
@@ -141,13 +165,15 @@ void TestPhoneViews::show(const QString &qml)
     QQmlComponent component(m_engine.get());
     component.setData(QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Phone\n"
                                      "ApplicationWindow {\n id: window; width: 1000; height: 700; visible: true\n"
-                                     " required property var coordinator\n required property var session\n")
+                                     " required property var coordinator\n required property var session\n"
+                                     " required property var shell\n")
                           .toUtf8()
                           + qml.toUtf8() + "\n}\n",
                       QUrl(QStringLiteral("qrc:/test/PhoneViews.qml")));
     QObject *made = component.createWithInitialProperties(
         {{QStringLiteral("coordinator"), QVariant::fromValue(m_calls->coordinator.get())},
-         {QStringLiteral("session"), QVariant::fromValue(&m_calls->session())}});
+         {QStringLiteral("session"), QVariant::fromValue(&m_calls->session())},
+         {QStringLiteral("shell"), QVariant::fromValue(&m_shell)}});
     QVERIFY2(made, qPrintable(component.errorString()));
     m_window.reset(qobject_cast<QQuickWindow *>(made));
     QVERIFY(m_window);
@@ -256,6 +282,15 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
     QCOMPARE(body.value(QStringLiteral("kind")).toString(), QStringLiteral("mac"));
     QCOMPARE(body.value(QStringLiteral("acknowledge_e911")).toBool(), true);
     QTRY_COMPARE(text(QStringLiteral("callingAs")), QStringLiteral("Calling as Ext 204 · caller ID (480) 555-0123"));
+    // After the turn-on the sheet's defaults start the app at login and make it the phone-link
+    // handler, in the test's own configuration folder.
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    QTRY_VERIFY(QFile::exists(config + QStringLiteral("/autostart/ostrane.desktop")));
+    const auto defaults = [&config] {
+        QFile list(config + QStringLiteral("/mimeapps.list"));
+        return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
+    };
+    QTRY_VERIFY(defaults().contains("x-scheme-handler/callto=ostrane-links.desktop;"));
 }
 
 void TestPhoneViews::failedTurnOnStaysInTheSheet()
@@ -363,6 +398,136 @@ void TestPhoneViews::dockShowsTheCallAndHangsUp()
     QVERIFY(!shown(QStringLiteral("hangUp")));
     click(QStringLiteral("closeCall"));
     QTRY_VERIFY(!shown(QStringLiteral("callBar")));
+}
+
+void TestPhoneViews::callBarHandlesARealCall()
+{
+    useRealCall();
+    CallFixture &call = *m_call;
+    call.answerAndJoin();
+    call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
+    call.api.route("POST", CallFixture::path(QStringLiteral("hold")), StubResponse::data(call.call(QStringLiteral("active"))));
+    call.api.route("POST", CallFixture::path(QStringLiteral("resume")), StubResponse::data(call.call(QStringLiteral("active"))));
+    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+                        " coordinator: window.coordinator; shell: window.shell }"));
+    QTRY_VERIFY(shown(QStringLiteral("callBar")));
+
+    click(QStringLiteral("mute"));
+    QTRY_VERIFY(call.entry()->muted);
+    QTRY_COMPARE(shown(QStringLiteral("mute"))->property("title").toString(), QStringLiteral("Unmute"));
+    QTRY_VERIFY(text(QStringLiteral("callStatus")).endsWith(QStringLiteral(" · Muted")));
+    click(QStringLiteral("mute"));
+    QTRY_VERIFY(!call.entry()->muted);
+
+    click(QStringLiteral("openCall"));
+    QVERIFY(m_shell.showingCall());
+
+    // Hold: the call moves to a held row, whose Resume brings it back to the bar.
+    QCOMPARE(shown(QStringLiteral("hold"))->property("title").toString(), QStringLiteral("Hold"));
+    click(QStringLiteral("hold"));
+    QTRY_VERIFY(call.entry()->isHeld());
+    QTRY_VERIFY(shown(QStringLiteral("heldRow")));
+    QTRY_VERIFY(!shown(QStringLiteral("callBar")));
+    QCOMPARE(text(QStringLiteral("swap")), QStringLiteral("Resume"));
+    click(QStringLiteral("swap"));
+    QTRY_VERIFY(!call.entry()->isHeld());
+    QTRY_VERIFY(shown(QStringLiteral("callBar")));
+    QTRY_VERIFY(!shown(QStringLiteral("heldRow")));
+    QTRY_COMPARE(call.api.requestsTo("POST", CallFixture::path(QStringLiteral("resume"))).size(), 1);
+
+    click(QStringLiteral("hangUp"));
+    QTRY_COMPARE(call.hangupBody().isEmpty(), false);
+    QTRY_VERIFY(shown(QStringLiteral("closeCall")));
+    QVERIFY(!shown(QStringLiteral("callAgain"))); // an incoming call
+    QVERIFY(!shown(QStringLiteral("mute")));
+    click(QStringLiteral("closeCall"));
+    QTRY_VERIFY(!shown(QStringLiteral("callBar")));
+}
+
+void TestPhoneViews::conferenceHangUpAsksFirst()
+{
+    useRealCall();
+    CallFixture &call = *m_call;
+    call.answerAndJoin();
+    const QString id = QString::fromLatin1(CallFixture::kCallId);
+    ConferenceRoom room;
+    room.id = QStringLiteral("r-1");
+    room.name = QStringLiteral("Weekly sync");
+    for (int i = 0; i < 2; ++i) {
+        ConferenceMember member;
+        member.id = i;
+        member.you = i == 0;
+        member.ends_conference = i == 0;
+        room.members.append(member);
+    }
+    call.coordinator->setRooms({{id, room.id}});
+    call.coordinator->setRoomViews({{id, room}});
+    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+                        " coordinator: window.coordinator; shell: window.shell }"));
+    QTRY_COMPARE(text(QStringLiteral("callName")), QStringLiteral("Weekly sync"));
+    QCOMPARE(text(QStringLiteral("callDetail")), QStringLiteral("2 participants"));
+    QCOMPARE(shown(QStringLiteral("hold"))->property("title").toString(), QStringLiteral("Away"));
+
+    click(QStringLiteral("hangUp"));
+    QTRY_VERIFY(shown(QStringLiteral("endForEveryoneButton")));
+    click(QStringLiteral("cancelEnd"));
+    QTRY_VERIFY(!shown(QStringLiteral("endForEveryoneButton")));
+    QVERIFY(call.coordinator->lives().contains(id));
+
+    click(QStringLiteral("hangUp"));
+    QTRY_VERIFY(shown(QStringLiteral("endForEveryoneButton")));
+    click(QStringLiteral("endForEveryoneButton"));
+    QTRY_VERIFY(!call.coordinator->lives().contains(id));
+    QTRY_VERIFY(shown(QStringLiteral("closeCall")));
+}
+
+void TestPhoneViews::callAgainPlacesTheCallAnew()
+{
+    signIn(QStringLiteral("p1"));
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.setDeviceName([](const QString &number) {
+        return number == u"+14805550123" ? std::optional(QStringLiteral("Ana from the book")) : std::nullopt;
+    });
+    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+                        " coordinator: window.coordinator; shell: window.shell }"));
+
+    // An outgoing call the other side ended before answering.
+    CallState::Ended unanswered;
+    unanswered.callId = QStringLiteral("c1");
+    unanswered.to = QStringLiteral("+14805550123");
+    unanswered.incoming = false;
+    unanswered.by = CallState::EndedBy::them;
+    unanswered.endedAt = QDateTime::currentDateTimeUtc();
+    CallEntry ended = activeCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), 0);
+    ended.state = unanswered;
+    coordinator.setCalls({ended});
+    QTRY_VERIFY(shown(QStringLiteral("callAgain")));
+    QVERIFY(shown(QStringLiteral("closeCall")));
+    QCOMPARE(text(QStringLiteral("callStatus")), QStringLiteral("Call ended"));
+
+    // The server takes its time, so the new call is still on its way while the test looks.
+    StubResponse refused = StubResponse::json(409, QJsonObject{});
+    m_calls->server().route("POST", QStringLiteral("calls"), refused.withDelay(1000));
+    click(QStringLiteral("callAgain"));
+    const auto again = [&coordinator]() -> std::optional<CallEntry> {
+        for (const CallEntry &entry : coordinator.calls()) {
+            if (entry.id != u"c1" && entry.state.to() == u"+14805550123")
+                return entry;
+        }
+        return std::nullopt;
+    };
+    QTRY_VERIFY(again());
+    QCOMPARE(again()->party.name, QStringLiteral("Ana from the book"));
+    QCOMPARE(again()->party.detail, std::optional(QStringLiteral("(480) 555-0123")));
+    QVERIFY(std::none_of(coordinator.calls().cbegin(), coordinator.calls().cend(),
+                         [](const CallEntry &entry) { return entry.id == u"c1"; }));
+    const auto placed = [&] { return m_calls->server().requestsTo("POST", QStringLiteral("calls")); };
+    QTRY_COMPARE(placed().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(placed().constFirst().body).object().value(QStringLiteral("to")).toString(),
+             QStringLiteral("+14805550123"));
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)

@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Phone
 
-// The call the coordinator shows, at the foot of the dock: the caller or room, the status
-// line, and End call (Close once the call has ended). `reading` is CallDockState.bar.
+// The call the coordinator shows, at the foot of the dock: the caller or room with the status
+// line, and the call's controls: Mute, Hold, Open the call and End call while it
+// lasts; Call again and Close once it has ended. `reading` is CallDockState.bar.
 DockRow {
     id: root
 
@@ -62,27 +63,90 @@ DockRow {
                     Layout.fillWidth: true
                 }
             }
+            Text {
+                objectName: "callServiceStatus"
+                visible: text !== ""
+                text: root.reading.serviceStatus
+                font: TypeScale.captionFont
+                color: MacStyle.inkSoft
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "recordingSaid"
+                visible: text !== ""
+                text: root.reading.recordingSaid
+                font: TypeScale.captionFont
+                color: MacStyle.inkSoft
+                textFormat: Text.PlainText
+                Layout.fillWidth: true
+            }
         }
         Item {
             Layout.minimumWidth: 8
         }
-        PillButton {
-            objectName: "hangUp"
+
+        // The controls of a call that lasts.
+        RowLayout {
             visible: !root.reading.finished
-            text: "End call"
-            symbol: "phone.down.fill"
-            kind: PillButtonStyle.Danger
-            compact: true
-            Layout.fillWidth: false
-            onClicked: if (root.dock.hangUp(root.reading.id)) confirm.open()
+            spacing: 8
+
+            RoundIconButton {
+                objectName: "mute"
+                symbol: root.reading.muted ? "mic.slash.fill" : "mic.fill"
+                title: root.reading.muted ? "Unmute" : "Mute"
+                size: 32
+                kind: root.reading.muted ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+                enabled: root.reading.canMute
+                onClicked: root.dock.toggleMute(root.reading.id)
+            }
+            RoundIconButton {
+                objectName: "hold"
+                visible: root.reading.showsHold
+                symbol: "pause.fill"
+                title: root.reading.holdTitle
+                size: 32
+                enabled: root.reading.canHold
+                onClicked: root.dock.hold(root.reading.id)
+            }
+            RoundIconButton {
+                objectName: "openCall"
+                symbol: "arrow.up.left.and.arrow.down.right"
+                title: "Open the call"
+                size: 32
+                onClicked: root.dock.openCall()
+            }
+            PillButton {
+                objectName: "hangUp"
+                text: "End call"
+                symbol: "phone.down.fill"
+                kind: PillButtonStyle.Danger
+                compact: true
+                Layout.fillWidth: false
+                onClicked: if (root.dock.hangUp(root.reading.id)) confirm.open()
+            }
         }
-        RoundIconButton {
-            objectName: "closeCall"
+
+        // The controls of an ended call.
+        RowLayout {
             visible: root.reading.finished
-            symbol: "xmark"
-            title: "Close"
-            size: 30
-            onClicked: root.dock.dismiss(root.reading.id)
+            spacing: 8
+
+            PillButton {
+                objectName: "callAgain"
+                visible: root.reading.callAgain
+                text: "Call again"
+                compact: true
+                onClicked: root.dock.callAgain(root.reading.id)
+            }
+            RoundIconButton {
+                objectName: "closeCall"
+                symbol: "xmark"
+                title: "Close"
+                size: 30
+                onClicked: root.dock.dismiss(root.reading.id)
+            }
         }
     }
 

@@ -4,6 +4,35 @@
 
 namespace ostrane {
 
+namespace {
+
+CallBarReading::Controls controlsOf(const CallEntry &entry, const CallBarReading::Inputs &inputs, bool inRoom)
+{
+    const CallState::Kind kind = entry.state.kind();
+    const bool consulting = entry.consultFor.has_value();
+    const std::optional<CallEntry> current = CallList::current(inputs.calls);
+
+    CallBarReading::Controls controls;
+    controls.muted = entry.muted;
+    controls.canMute = kind == CallState::Kind::dialing || kind == CallState::Kind::ringing
+                       || kind == CallState::Kind::active;
+    controls.showsHold = !consulting && !inputs.listening;
+    controls.holdTitle = inRoom ? QStringLiteral("Away") : QStringLiteral("Hold");
+    controls.canHold = current && current->id == entry.id && CallList::currentActiveWithoutTransfer(inputs.calls);
+    controls.showsKeypad = !inputs.listening && !inRoom;
+    controls.showsAudioDevices = !consulting;
+    return controls;
+}
+
+} // namespace
+
+std::optional<QString> CallBarReading::recordingLabel(const std::optional<CallRecordingView> &recording)
+{
+    if (!recording || !recording->shown || recording->recording != true || recording->can_change == true)
+        return std::nullopt;
+    return recording->paused == true ? QStringLiteral("Recording paused") : QStringLiteral("Recording");
+}
+
 CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs, const QDateTime &now)
 {
     CallBarReading reading;
@@ -11,6 +40,7 @@ CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs
     reading.finished = kind == CallState::Kind::ending || kind == CallState::Kind::ended || kind == CallState::Kind::failed;
     reading.callAgain = entry.state.outgoingUnanswered(false);
     reading.inRoom = inputs.room.has_value() && !reading.finished;
+    reading.recordingSaid = inputs.recordingSaid.value_or(QString());
 
     if (reading.inRoom) {
         reading.title = inputs.roomView && inputs.roomView->name ? *inputs.roomView->name : QStringLiteral("Conference call");
@@ -25,6 +55,7 @@ CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs
         reading.status = failed->message;
         reading.spoken = failed->message;
         reading.warning = true;
+        reading.serviceStatus = inputs.serviceStatus.value_or(QString());
     } else if (inputs.parked) {
         reading.status = *inputs.parked;
         reading.spoken = *inputs.parked;
@@ -34,6 +65,15 @@ CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs
         reading.spoken = words->label;
         reading.warning = words->tone == CallBarWords::Status::Tone::danger;
     }
+    if (kind != CallState::Kind::failed && !reading.status.isEmpty()) {
+        if (const auto label = recordingLabel(inputs.recording)) {
+            reading.status += QStringLiteral(" · ") + *label;
+            reading.spoken += QStringLiteral(", ") + *label;
+        }
+    }
+
+    if (!reading.finished)
+        reading.controls = controlsOf(entry, inputs, reading.inRoom);
     return reading;
 }
 

@@ -2,6 +2,8 @@
 
 #include "calling/conference/ConferenceRoom.h"
 #include "calling/model/CallEntry.h"
+#include "calling/model/CallList.h"
+#include "foundation/records/CallRecordingView.h"
 
 #include <QDateTime>
 #include <QString>
@@ -11,7 +13,7 @@
 namespace ostrane {
 
 /// What the call bar works out for its call at every tick and change: the title, the detail,
-/// the status line, and whether the call still has its in-call controls.
+/// the status line, and which of its controls it offers and which of them work now.
 struct CallBarReading {
     QString title;
     /// Empty when there is none.
@@ -22,12 +24,35 @@ struct CallBarReading {
     QString spoken;
     /// The status line is drawn as a warning (a failure, a reconnect, a muted call …).
     bool warning = false;
+    /// The server's service-status words under a failed call; empty otherwise.
+    QString serviceStatus;
+    /// The last recording announcement ("Recording started" …); empty when none.
+    QString recordingSaid;
     /// The call is in a conference room (and not ending, ended or failed).
     bool inRoom = false;
     /// The call is ending, ended or failed: only the ended-call controls are left.
     bool finished = false;
     /// "Call again" is offered: an outgoing call that the other side ended before answering.
     bool callAgain = false;
+
+    /// The in-call controls of a call that is not finished.
+    struct Controls {
+        bool muted = false;
+        /// Mute and Keypad work: the call dials, rings or talks.
+        bool canMute = false;
+        /// Hold is on the bar: not consulting and not listening.
+        bool showsHold = false;
+        /// "Hold", or "Away" in a room.
+        QString holdTitle;
+        /// The call is the current one, active, with no transfer in progress.
+        bool canHold = false;
+        /// Keypad is on the bar: neither listening nor in a room.
+        bool showsKeypad = false;
+        /// Audio devices is on the bar: not consulting.
+        bool showsAudioDevices = false;
+        bool operator==(const Controls &) const = default;
+    };
+    Controls controls;
 
     /// The inputs beside the entry, as the coordinator keeps them for the call.
     struct Inputs {
@@ -39,9 +64,20 @@ struct CallBarReading {
         std::optional<QString> parked;
         /// This Mac only listens to the call, as a supervisor.
         bool listening = false;
+        /// The call's recording as last read, and the last announcement about it.
+        std::optional<CallRecordingView> recording;
+        std::optional<QString> recordingSaid;
+        /// The server's service-status words.
+        std::optional<QString> serviceStatus;
+        /// Every call of this computer, for the current one.
+        CallList::Entries calls;
     };
 
     static CallBarReading make(const CallEntry &entry, const Inputs &inputs, const QDateTime &now);
+
+    /// "Recording" or "Recording paused" for a recording the user has no control of; none
+    /// otherwise (no recording on show, not recording, or the user can change it).
+    static std::optional<QString> recordingLabel(const std::optional<CallRecordingView> &recording);
 
     bool operator==(const CallBarReading &) const = default;
 };

@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Coordinator
 import Ostrane.Phone
+import Ostrane.Shell
 
 // The calls of this computer along the foot of the main window's detail area: a row per held
 // call, oldest hold first, and the call bar of the shown call under them. Nothing while the
@@ -11,6 +12,8 @@ Rectangle {
     id: root
 
     required property MacCallCoordinator coordinator
+    // Where "Open the call" shows the call screen.
+    property MacShell shell: null
     property bool screen: false
 
     objectName: "callDock"
@@ -21,6 +24,7 @@ Rectangle {
     CallDockState {
         id: dockState
         coordinator: root.coordinator
+        shell: root.shell
         screen: root.screen
     }
 

@@ -1,9 +1,12 @@
 #include "phone/dock/CallDockState.h"
 
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/api/ServiceStatus.h"
 #include "phone/common/Follow.h"
 #include "phone/dock/CallBarReading.h"
 #include "phone/dock/HeldLine.h"
+
+#include <QCoreApplication>
 
 namespace ostrane {
 
@@ -13,6 +16,7 @@ CallDockState::CallDockState(QObject *parent)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &CallDockState::read);
+    connect(ServiceStatus::shared(), &ServiceStatus::wordsChanged, this, &CallDockState::read);
     read();
 }
 
@@ -22,10 +26,18 @@ void CallDockState::setCoordinator(MacCallCoordinator *coordinator)
 {
     if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
                 &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged, &MacCallCoordinator::parkedChanged,
-                &MacCallCoordinator::listensChanged))
+                &MacCallCoordinator::listensChanged, &MacCallCoordinator::recordingsChanged))
         return;
     read();
     Q_EMIT coordinatorChanged();
+}
+
+void CallDockState::setShell(MacShell *shell)
+{
+    if (m_shell == shell)
+        return;
+    m_shell = shell;
+    Q_EMIT shellChanged();
 }
 
 void CallDockState::setScreen(bool screen)
@@ -78,17 +90,8 @@ void CallDockState::read()
                                     {QStringLiteral("switchTitle"), line.switchTitle},
                                     {QStringLiteral("canSwitch"), line.canSwitch}});
         }
-        if (shown) {
-            CallBarReading::Inputs inputs;
-            if (const auto room = rooms.constFind(shown->id); room != rooms.cend())
-                inputs.room = *room;
-            if (const auto view = roomViews.constFind(shown->id); view != roomViews.cend())
-                inputs.roomView = *view;
-            if (const auto parked = m_coordinator->parked().constFind(shown->id); parked != m_coordinator->parked().cend())
-                inputs.parked = *parked;
-            inputs.listening = m_coordinator->listens().contains(shown->id);
-            bar = barValues(shown->id, CallBarReading::make(*shown, inputs, now));
-        }
+        if (shown)
+            bar = barValues(shown->id, CallBarReading::make(*shown, barInputs(*shown), now));
     }
 
     // The cards that were not on show after the last change spring in; going ones just go.
@@ -120,12 +123,50 @@ void CallDockState::read()
         Q_EMIT barIdChanged();
 }
 
+CallBarReading::Inputs CallDockState::barInputs(const CallEntry &entry) const
+{
+    CallBarReading::Inputs inputs;
+    const auto &rooms = m_coordinator->rooms();
+    const auto &roomViews = m_coordinator->roomViews();
+    const auto &parked = m_coordinator->parked();
+    const auto &recordings = m_coordinator->recordings();
+    if (const auto room = rooms.constFind(entry.id); room != rooms.cend())
+        inputs.room = *room;
+    if (const auto view = roomViews.constFind(entry.id); view != roomViews.cend())
+        inputs.roomView = *view;
+    if (const auto text = parked.constFind(entry.id); text != parked.cend())
+        inputs.parked = *text;
+    if (const auto recording = recordings.constFind(entry.id); recording != recordings.cend()) {
+        inputs.recording = recording->view;
+        inputs.recordingSaid = recording->said;
+    }
+    inputs.listening = m_coordinator->listens().contains(entry.id);
+    inputs.serviceStatus = ServiceStatus::shared()->words();
+    inputs.calls = m_coordinator->calls();
+    return inputs;
+}
+
 QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading &reading)
 {
-    return {{QStringLiteral("id"), callId},           {QStringLiteral("title"), reading.title},
-            {QStringLiteral("detail"), reading.detail},   {QStringLiteral("status"), reading.status},
-            {QStringLiteral("spoken"), reading.spoken},   {QStringLiteral("warning"), reading.warning},
-            {QStringLiteral("finished"), reading.finished}, {QStringLiteral("callAgain"), reading.callAgain}};
+    const CallBarReading::Controls &controls = reading.controls;
+    return {{QStringLiteral("id"), callId},
+            {QStringLiteral("title"), reading.title},
+            {QStringLiteral("detail"), reading.detail},
+            {QStringLiteral("status"), reading.status},
+            {QStringLiteral("spoken"), reading.spoken},
+            {QStringLiteral("warning"), reading.warning},
+            {QStringLiteral("serviceStatus"), reading.serviceStatus},
+            {QStringLiteral("recordingSaid"), reading.recordingSaid},
+            {QStringLiteral("inRoom"), reading.inRoom},
+            {QStringLiteral("finished"), reading.finished},
+            {QStringLiteral("callAgain"), reading.callAgain},
+            {QStringLiteral("muted"), controls.muted},
+            {QStringLiteral("canMute"), controls.canMute},
+            {QStringLiteral("showsHold"), controls.showsHold},
+            {QStringLiteral("holdTitle"), controls.holdTitle},
+            {QStringLiteral("canHold"), controls.canHold},
+            {QStringLiteral("showsKeypad"), controls.showsKeypad},
+            {QStringLiteral("showsAudioDevices"), controls.showsAudioDevices}};
 }
 
 QVariantMap CallDockState::heldRow(const QString &callId) const
@@ -160,6 +201,67 @@ void CallDockState::dismiss(const QString &callId)
 {
     if (m_coordinator)
         m_coordinator->dismiss(callId);
+}
+
+std::optional<CallEntry> CallDockState::entry(const QString &callId) const
+{
+    if (!m_coordinator)
+        return std::nullopt;
+    for (const CallEntry &entry : m_coordinator->calls()) {
+        if (entry.id == callId)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<CallBarReading> CallDockState::shownReading(const QString &callId) const
+{
+    const std::optional<CallEntry> shown = m_coordinator ? m_coordinator->shownCall() : std::nullopt;
+    if (!shown || shown->id != callId)
+        return std::nullopt;
+    return CallBarReading::make(*shown, barInputs(*shown), m_clock());
+}
+
+void CallDockState::toggleMute(const QString &callId)
+{
+    const std::optional<CallBarReading> reading = shownReading(callId);
+    if (reading && !reading->finished && reading->controls.canMute)
+        m_coordinator->setMuted(callId, !reading->controls.muted);
+}
+
+void CallDockState::hold(const QString &callId)
+{
+    const std::optional<CallBarReading> reading = shownReading(callId);
+    if (!reading || reading->finished || !reading->controls.canHold)
+        return;
+    // Nothing waits for the hold: the list shows it, and a refusal comes as a toast.
+    QCoro::connect(m_coordinator->hold(callId), QCoreApplication::instance(), [](bool) {});
+}
+
+void CallDockState::switchTo(const QString &callId)
+{
+    if (!m_coordinator || !CallList::canResume(m_coordinator->calls(), callId))
+        return;
+    QCoro::connect(m_coordinator->swap(callId), QCoreApplication::instance(), [] {});
+}
+
+void CallDockState::openCall()
+{
+    if (m_shell)
+        m_shell->setShowingCall(true);
+}
+
+void CallDockState::callAgain(const QString &callId)
+{
+    const std::optional<CallEntry> ended = entry(callId);
+    if (!ended)
+        return;
+    m_coordinator->dismiss(callId);
+    const QString number = ended->state.to().value_or(QString());
+    const auto &deviceName = m_coordinator->deviceName();
+    const std::optional<QString> name = deviceName ? deviceName(number) : std::nullopt;
+    CallParty party = name ? CallParty::forNumber(number, name) : ended->party;
+    QCoro::connect(m_coordinator->placeCall(number, std::move(party)), QCoreApplication::instance(), [] {});
 }
 
 } // namespace ostrane

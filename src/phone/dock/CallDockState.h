@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include "coordinator/MacCallCoordinator.h"
+#include "shell/state/MacShell.h"
 
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,8 @@ class CallDockState : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    /// The shell, whose call screen "Open the call" shows.
+    Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     /// The full call screen is shown: the dock shows nothing.
     Q_PROPERTY(bool screen READ screen WRITE setScreen NOTIFY changed)
     /// The held calls in the order of their rows. Changes only when a row comes or goes, so a
@@ -38,7 +41,9 @@ class CallDockState : public QObject
     /// Counts the changes of what the rows and the bar say; heldRow() depends on it.
     Q_PROPERTY(int revision READ revision NOTIFY changed)
     /// The call bar's reading: `id`, `title`, `detail`, `status`, `spoken`, `warning`,
-    /// `finished`, `callAgain`; empty while there is no shown call.
+    /// `serviceStatus`, `recordingSaid`, `inRoom`, `finished`, `callAgain`, and for its controls
+    /// `muted`, `canMute`, `showsHold`, `holdTitle`, `canHold`, `showsKeypad`,
+    /// `showsAudioDevices`; every key with a plain value while there is no shown call.
     Q_PROPERTY(QVariantMap bar READ bar NOTIFY changed)
     /// The shown call's id; changes only when another call is shown, so the bar is built anew
     /// exactly then.
@@ -54,6 +59,8 @@ public:
 
     MacCallCoordinator *coordinator() const { return m_coordinator; }
     void setCoordinator(MacCallCoordinator *coordinator);
+    MacShell *shell() const { return m_shell; }
+    void setShell(MacShell *shell);
     bool screen() const { return m_screen; }
     void setScreen(bool screen);
     /// Tests read the time from their own clock.
@@ -81,9 +88,21 @@ public:
     Q_INVOKABLE void endCall(const QString &callId);
     /// Close on an ended call: it leaves the list at once.
     Q_INVOKABLE void dismiss(const QString &callId);
+    /// Mute or Unmute on the bar; nothing unless the shown call dials, rings or talks.
+    Q_INVOKABLE void toggleMute(const QString &callId);
+    /// Hold (Away) on the bar; nothing unless the shown call is current, active, not transferring.
+    Q_INVOKABLE void hold(const QString &callId);
+    /// Swap, Resume or Back on a held row; nothing unless the held call can be switched to.
+    Q_INVOKABLE void switchTo(const QString &callId);
+    /// "Open the call": the shell shows the call screen.
+    Q_INVOKABLE void openCall();
+    /// "Call again" on an ended call: it leaves the list and a new call to its number starts,
+    /// named from this computer's contacts when they know the number.
+    Q_INVOKABLE void callAgain(const QString &callId);
 
 Q_SIGNALS:
     void coordinatorChanged();
+    void shellChanged();
     void changed();
     void heldIdsChanged();
     void barIdChanged();
@@ -93,7 +112,15 @@ private:
     /// The bar's values as the view reads them.
     static QVariantMap barValues(const QString &callId, const CallBarReading &reading);
 
+    /// The call of that id in the coordinator's list.
+    std::optional<CallEntry> entry(const QString &callId) const;
+    /// What the bar reads beside its call.
+    CallBarReading::Inputs barInputs(const CallEntry &entry) const;
+    /// The bar's reading of the shown call with that id now; none for any other call.
+    std::optional<CallBarReading> shownReading(const QString &callId) const;
+
     QPointer<MacCallCoordinator> m_coordinator;
+    QPointer<MacShell> m_shell;
     bool m_screen = false;
     Clock m_clock;
     QTimer m_tick;

@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Phone
 
-// One call on hold in the dock: the badge, the caller with the hold time, and End call.
+// One call on hold in the dock: the badge, the caller with the hold time, the switch to that
+// call (Swap, Resume or Back), and End call.
 DockRow {
     id: root
 
@@ -57,6 +58,14 @@ DockRow {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
+        }
+        PillButton {
+            objectName: "swap"
+            visible: root.row.showsSwitch
+            text: root.row.switchTitle
+            compact: true
+            enabled: root.row.canSwitch
+            onClicked: root.dock.switchTo(root.row.id)
         }
         PillButton {
             objectName: "hangUpHeld"
