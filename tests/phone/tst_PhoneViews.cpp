@@ -528,6 +528,8 @@ void TestPhoneViews::callAgainPlacesTheCallAnew()
     QTRY_COMPARE(placed().size(), 1);
     QCOMPARE(QJsonDocument::fromJson(placed().constFirst().body).object().value(QStringLiteral("to")).toString(),
              QStringLiteral("+14805550123"));
+    // The refusal arrives and the call's work finishes before the coordinator goes.
+    QTRY_VERIFY(coordinator.lives().isEmpty());
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)
