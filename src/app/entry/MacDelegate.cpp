@@ -8,6 +8,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/notifications/Notifier.h"
 
 #include <algorithm>
 
@@ -22,6 +23,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
+    , m_notifier(std::make_unique<Notifier>())
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
     // call, on the sound server's devices) and the realtime client, which it owns.
     , m_calls(std::make_unique<MacCallCoordinator>(
@@ -30,6 +32,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
           CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
 {
     m_calls->bind(m_session.get());
+    m_calls->attachNotifier(m_notifier.get());
 }
 
 MediaAdapter *MacDelegate::media() const

@@ -10,6 +10,7 @@ class CallingRealtime;
 class KeychainStore;
 class MacCallCoordinator;
 class MediaAdapter;
+class Notifier;
 class QuorvelSession;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
@@ -29,6 +30,8 @@ public:
     ~MacDelegate() override;
 
     QuorvelSession *session() const { return m_session.get(); }
+    /// The desktop's notifications, known to the call coordinator.
+    Notifier *notifier() const { return m_notifier.get(); }
     /// The call coordinator, made last and bound to the session.
     MacCallCoordinator *calls() const { return m_calls.get(); }
     /// The media-room adapter and the realtime client, made at launch and owned by the call
@@ -48,6 +51,7 @@ public:
 private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
+    std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<MacCallCoordinator> m_calls;
 };
 
