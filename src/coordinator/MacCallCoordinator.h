@@ -248,6 +248,8 @@ public:
     AppUpdate *appUpdate() const { return m_services.appUpdate; }
     PowerState &powerState() const { return *m_powerState; }
     bool allowLocalHTTP() const { return m_services.allowLocalHTTP; }
+    /// The maker's namespace of the saved audio choice and the other namespaced defaults.
+    const QString &reverseDomain() const { return m_services.reverseDomain; }
 
     // ---- derived values -----------------------------------------------------------------
 

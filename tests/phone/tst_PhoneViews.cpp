@@ -1,13 +1,18 @@
+#include "calling/audio/AudioChoice.h"
 #include "coordinator/CallFixture.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "platform/notifications/Notifier.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
+#include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "ui/popup/PopUpPanel.h"
 
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QKeyEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -80,13 +85,16 @@ CallEntry activeCall(QString id, QString name, int secondsAgo, bool held = false
 
 } // namespace
 
-/// The phone pane, its setup sheet and status line, the incoming panels and the call dock in
-/// real offscreen windows over a real coordinator, whose requests go to the stand-in server.
+/// The phone pane, its setup sheet and status line, the incoming panels, the call dock and the
+/// audio controls in real offscreen windows over a real coordinator, whose requests go to the
+/// stand-in server and whose sounds to a sound server of the test's own (null speakers and
+/// sine-wave microphones).
 class TestPhoneViews : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void cleanup();
     void paneFollowsTheReadiness();
@@ -97,6 +105,9 @@ private Q_SLOTS:
     void callBarHandlesARealCall();
     void conferenceHangUpAsksFirst();
     void callAgainPlacesTheCallAnew();
+    void keypadTakesClicksAndTypedKeys();
+    void devicesPopoverFollowsTheDevices();
+    void audioSheetFromTheStatusLine();
 
 private:
     void show(const QString &qml);
@@ -104,8 +115,12 @@ private:
     /// The visible items of that name at or under `top`, in the order of the visual tree.
     QList<QQuickItem *> everyShown(const QString &objectName, QQuickItem *top) const;
     void click(const QString &objectName);
+    /// Opens the named pop-up, types the start of a title and takes that row.
+    void pick(const QString &popUp, const QString &typed);
     QString text(const QString &objectName) const;
-    void signIn(std::optional<QString> personID);
+    /// services: the account's services when given (the server's default list otherwise).
+    void signIn(std::optional<QString> personID, const QStringList &services = {});
+    static AudioChoice savedChoice();
 
     /// The views' coordinator: a plain one (m_ownCalls), or the one of a real call (m_call).
     void useRealCall();
@@ -113,21 +128,35 @@ private:
     std::unique_ptr<CoordinatorFixture> m_ownCalls;
     std::unique_ptr<CallFixture> m_call;
     MacShell m_shell;
+    std::unique_ptr<PrivateSoundServer> m_daemon;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
 };
+
+void TestPhoneViews::initTestCase()
+{
+    m_daemon = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
+    if (!m_daemon->isRunning())
+        return;
+    QVERIFY(m_daemon->addMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs) >= 0);
+    QVERIFY(m_daemon->addSpeaker(u"desk_speaker"_qs, u"Desk Speakers"_qs) >= 0);
+    QVERIFY(m_daemon->addSpeaker(u"usb_headset"_qs, u"USB Headset"_qs) >= 0);
+}
 
 void TestPhoneViews::init()
 {
     m_ownCalls = std::make_unique<CoordinatorFixture>(true);
     m_calls = m_ownCalls.get();
     m_shell.setShowingCall(false);
+    QSettings().remove(AudioChoice::settingsKey(QString::fromLatin1(CoordinatorFixture::kNamespace)));
     m_warnings.clear();
 }
 
 void TestPhoneViews::cleanup()
 {
+    if (PopUpPanel::current())
+        PopUpPanel::current()->close();
     if (m_engine)
         disconnect(m_engine.get(), nullptr, this, nullptr);
     m_window.reset();
@@ -145,11 +174,16 @@ void TestPhoneViews::useRealCall()
     m_calls = &m_call->base;
 }
 
-void TestPhoneViews::signIn(std::optional<QString> personID)
+void TestPhoneViews::signIn(std::optional<QString> personID, const QStringList &services)
 {
     QJsonObject who = SessionFixture::user();
     if (personID)
         who.insert(QStringLiteral("person_id"), *personID);
+    if (!services.isEmpty()) {
+        QJsonObject tenant = who.value(u"tenant"_qs).toObject();
+        tenant.insert(u"active_services"_qs, QJsonArray::fromStringList(services));
+        who.insert(u"tenant"_qs, tenant);
+    }
     m_calls->server().route("POST", QStringLiteral("auth/login"),
                             SessionFixture::login(QStringLiteral("tok"), QString::fromLatin1(SessionFixture::kLater), who));
     await(m_calls->session().signIn(m_calls->server().baseUrl().toString(), QStringLiteral("ana"), QStringLiteral("pw")));
@@ -215,6 +249,22 @@ void TestPhoneViews::click(const QString &objectName)
     QTRY_VERIFY(settled());
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void TestPhoneViews::pick(const QString &popUp, const QString &typed)
+{
+    click(popUp);
+    QTRY_VERIFY(PopUpPanel::current());
+    QQuickWindow *menu = PopUpPanel::current()->window();
+    for (const QChar c : typed)
+        QTest::keyClick(menu, c.toLatin1());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!PopUpPanel::current());
+}
+
+AudioChoice TestPhoneViews::savedChoice()
+{
+    return AudioChoice::load(QSettings(), QString::fromLatin1(CoordinatorFixture::kNamespace));
 }
 
 QString TestPhoneViews::text(const QString &objectName) const
@@ -530,6 +580,118 @@ void TestPhoneViews::callAgainPlacesTheCallAnew()
              QStringLiteral("+14805550123"));
     // The refusal arrives and the call's work finishes before the coordinator goes.
     QTRY_VERIFY(coordinator.lives().isEmpty());
+}
+
+void TestPhoneViews::keypadTakesClicksAndTypedKeys()
+{
+    show(QStringLiteral("KeypadState { id: keys; objectName: \"keys\"; coordinator: window.coordinator; callId: \"c1\" }\n"
+                        "Keypad { keypad: keys }"));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto *keys = m_window->findChild<QObject *>(QStringLiteral("keys"));
+    QVERIFY(keys);
+    QTRY_VERIFY(shown(QStringLiteral("keypad"))->hasActiveFocus());
+    QCOMPARE(text(QStringLiteral("keysSent")), QStringLiteral(" "));
+    const qreal lineHeight = shown(QStringLiteral("keysSent"))->height();
+
+    // Clicks and typed keys (the shifted * too), never letters or Return; a held key sends once.
+    click(QStringLiteral("key5"));
+    click(QStringLiteral("key#"));
+    QTest::keyClick(m_window.get(), Qt::Key_Asterisk, Qt::ShiftModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_A);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"));
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), true);
+    QCoreApplication::sendEvent(m_window.get(), &press);
+    QCoreApplication::sendEvent(m_window.get(), &repeat);
+    QCOMPARE(keys->property("sent").toString(), QStringLiteral("5#*7"));
+    QCOMPARE(text(QStringLiteral("keysSent")), QStringLiteral("5#*7"));
+
+    // A long run stays on its one line, its start giving way.
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(m_window.get(), Qt::Key_0);
+    QQuickItem *line = shown(QStringLiteral("keysSent"));
+    QTRY_VERIFY(line->property("truncated").toBool());
+    QCOMPARE(line->height(), lineHeight);
+}
+
+void TestPhoneViews::devicesPopoverFollowsTheDevices()
+{
+    if (!m_daemon->isRunning())
+        QSKIP(qPrintable(m_daemon->problem()));
+    show(QStringLiteral("AudioDevicesPopover { coordinator: window.coordinator }"));
+    QCOMPARE(shown(QStringLiteral("audioDevicesPopover"))->width(), 340.0);
+    QTRY_VERIFY(shown(QStringLiteral("pickSpeaker")));
+    QCOMPARE(shown(QStringLiteral("pickMicrophone"))->property("selectedTitle").toString(), u"System default"_qs);
+    QCOMPARE(shown(QStringLiteral("pickSpeaker"))->property("choices").toList().size(), 3);
+
+    // A choice is stored for the calls; with no call the engine keeps the default, which the
+    // picker goes on showing.
+    pick(QStringLiteral("pickSpeaker"), QStringLiteral("USB"));
+    QCOMPARE(savedChoice().output, std::optional(u"usb_headset"_qs));
+    QCOMPARE(shown(QStringLiteral("pickSpeaker"))->property("selectedTitle").toString(), u"System default"_qs);
+    pick(QStringLiteral("pickSpeaker"), QStringLiteral("System"));
+    QCOMPARE(savedChoice().output, std::nullopt);
+
+    // A device plugged in while it is open shows once the coordinator hears of it.
+    const int module = m_daemon->addMicrophone(u"usb_mic"_qs, u"USB Microphone"_qs);
+    QVERIFY(module >= 0);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.setDevicesChanged(coordinator.devicesChanged() + 1);
+    QTRY_COMPARE(shown(QStringLiteral("pickMicrophone"))->property("choices").toList().size(), 3);
+    QVERIFY(m_daemon->remove(module));
+}
+
+void TestPhoneViews::audioSheetFromTheStatusLine()
+{
+    if (!m_daemon->isRunning())
+        QSKIP(qPrintable(m_daemon->problem()));
+    m_ownCalls = std::make_unique<CoordinatorFixture>(false);
+    m_calls = m_ownCalls.get(); // real sound: the meter listens
+    signIn(std::nullopt, {u"hosted_pbx"_qs, u"messaging"_qs});
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    Notifier notifier;
+    notifier.setFake(true);
+    coordinator.attachNotifier(&notifier);
+    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    show(QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
+
+    QTRY_VERIFY(shown(QStringLiteral("audioAndAlerts")));
+    click(QStringLiteral("audioAndAlerts"));
+    QTRY_VERIFY(shown(QStringLiteral("audioSheet")));
+    QTRY_VERIFY(shown(QStringLiteral("pickRing")));
+    QVERIFY(!shown(QStringLiteral("findingDevices")));
+    QTRY_COMPARE(text(QStringLiteral("notificationsLine")), u"On: a new text shows one while you're in another app."_qs);
+    QCOMPARE(shown(QStringLiteral("pickMicrophone"))->property("selectedTitle").toString(), u"System default"_qs);
+    QCOMPARE(shown(QStringLiteral("pickRing"))->property("selectedTitle").toString(), u"Same as speaker"_qs);
+    QCOMPARE(shown(QStringLiteral("pickRingtone"))->property("selectedTitle").toString(), u"Front Desk"_qs);
+
+    // The chosen microphone is saved and metered.
+    pick(QStringLiteral("pickMicrophone"), QStringLiteral("Desk"));
+    QCOMPARE(savedChoice().input, std::optional(u"desk_mic"_qs));
+    QTRY_VERIFY(shown(QStringLiteral("microphoneLevel"))->property("value").toDouble() > 0.3);
+    QCOMPARE(shown(QStringLiteral("microphoneRow"))->property("line").toString(), QString());
+
+    // Ring output and ringtone: each saved, the ringtone heard at once and stopped by its button.
+    pick(QStringLiteral("pickRing"), QStringLiteral("USB"));
+    QCOMPARE(savedChoice().ring, std::optional(u"usb_headset"_qs));
+    QCOMPARE(text(QStringLiteral("playRingtone")), u"Play ringtone"_qs);
+    pick(QStringLiteral("pickRingtone"), QStringLiteral("Neon"));
+    QCOMPARE(savedChoice().ringtone, std::optional(u"neon"_qs));
+    QCOMPARE(savedChoice().input, std::optional(u"desk_mic"_qs));
+    QTRY_COMPARE(text(QStringLiteral("playRingtone")), u"Stop"_qs);
+    click(QStringLiteral("playRingtone"));
+    QTRY_COMPARE(text(QStringLiteral("playRingtone")), u"Play ringtone"_qs);
+
+    // Leaving with a preview playing silences it, and the meter lets the microphone go.
+    click(QStringLiteral("playRingtone"));
+    QVERIFY(coordinator.ringer().player());
+    click(QStringLiteral("audioDone"));
+    QTRY_VERIFY(!shown(QStringLiteral("audioSheet")));
+    QVERIFY(!coordinator.ringer().player());
+    QTRY_VERIFY(m_daemon->captureDevices().isEmpty());
+    coordinator.attachNotifier(nullptr);
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)

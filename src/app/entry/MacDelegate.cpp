@@ -9,6 +9,7 @@
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/state/MacShell.h"
+#include "platform/notifications/Notifier.h"
 
 #include <algorithm>
 
@@ -25,6 +26,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
           m_keychain))
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
+    , m_notifier(std::make_unique<Notifier>())
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
     // call, on the sound server's devices) and the realtime client, which it owns.
     , m_calls(std::make_unique<MacCallCoordinator>(
@@ -33,6 +35,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
           CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
 {
     m_calls->bind(m_session.get());
+    m_calls->attachNotifier(m_notifier.get());
 }
 
 MediaAdapter *MacDelegate::media() const

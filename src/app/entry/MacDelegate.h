@@ -11,6 +11,7 @@ class KeychainStore;
 class MacCallCoordinator;
 class MacShell;
 class MediaAdapter;
+class Notifier;
 class QuorvelSession;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
@@ -32,6 +33,8 @@ public:
     QuorvelSession *session() const { return m_session.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
+    /// The desktop's notifications, known to the call coordinator.
+    Notifier *notifier() const { return m_notifier.get(); }
     /// The call coordinator, made last and bound to the session.
     MacCallCoordinator *calls() const { return m_calls.get(); }
     /// The media-room adapter and the realtime client, made at launch and owned by the call
@@ -52,6 +55,7 @@ private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<MacCallCoordinator> m_calls;
 };
 

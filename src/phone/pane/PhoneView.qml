@@ -7,8 +7,8 @@ import Ostrane.Coordinator
 import Ostrane.Phone
 
 // The Phone section's pane: the dial field with its status line while calling from this
-// computer is on, otherwise the note that says why not and offers the setup sheet, which the
-// pane owns.
+// computer is on, otherwise the note that says why not and offers the setup sheet; the pane
+// presents the setup sheet and the "Audio and alerts" sheet.
 Item {
     id: root
 
@@ -64,27 +64,28 @@ Item {
         }
     }
 
-    Popup {
+    SheetPresenter {
         objectName: "setupSheetPresenter"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
-        visible: paneState.settingUp
-        closePolicy: Popup.NoAutoClose
-        padding: 0
-        background: null // the sheet draws its own frame
-        onClosed: paneState.settingUp = false
-
-        contentItem: Loader {
-            active: paneState.settingUp
-            sourceComponent: SetupSheet {
-                sheet: SetupSheetState {
-                    coordinator: root.coordinator
-                    session: root.session
-                    onDismiss: paneState.settingUp = false
-                }
-                onClose: paneState.settingUp = false
+        presented: paneState.settingUp
+        onDismissed: paneState.settingUp = false
+        sheet: SetupSheet {
+            sheet: SetupSheetState {
+                coordinator: root.coordinator
+                session: root.session
+                onDismiss: paneState.settingUp = false
             }
+            onClose: paneState.settingUp = false
+        }
+    }
+
+    SheetPresenter {
+        objectName: "audioSheetPresenter"
+        presented: paneState.audioSettings
+        onDismissed: paneState.audioSettings = false
+        sheet: AudioSettingsSheet {
+            coordinator: root.coordinator
+            session: root.session
+            onDismiss: paneState.audioSettings = false
         }
     }
 }

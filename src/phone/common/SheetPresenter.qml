@@ -1,0 +1,29 @@
+import QtQuick
+import QtQuick.Controls
+
+// Presents a sheet over the window while `presented` is set: modal, centred, built anew for
+// every presentation (so its state starts afresh) and taken down when the flag clears. The
+// sheet closes itself by clearing the flag; nothing outside it closes it.
+Popup {
+    id: root
+
+    property bool presented: false
+    property Component sheet
+
+    // The popup closed while still presented: the owner clears its flag.
+    signal dismissed()
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    visible: presented
+    closePolicy: Popup.NoAutoClose
+    padding: 0
+    background: null // the sheet draws its own frame
+    onClosed: if (root.presented) root.dismissed()
+
+    contentItem: Loader {
+        active: root.presented
+        sourceComponent: root.sheet
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import Ostrane.Ui
+
+// One round key of a keypad: the key's label, and under it, when given, its letters (left out
+// on keys under 60 points). Hovering washes it like every kit button.
+KitButton {
+    id: control
+
+    property string key
+    property string letters
+    property real size: 52
+
+    implicitWidth: size
+    implicitHeight: size
+    padding: 0
+    radius: size / 2
+    fill: MacStyle.fill
+    tint: MacStyle.ink
+    Accessible.name: key
+
+    contentItem: Column {
+        spacing: 0
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: control.key
+            font: TypeScale.system(control.size * 0.35)
+            color: MacStyle.ink
+            textFormat: Text.PlainText
+        }
+        Text {
+            visible: control.letters !== "" && control.size >= 60
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: control.letters
+            font: TypeScale.system(control.size * 0.14, Font.Medium)
+            color: MacStyle.inkSoft
+            textFormat: Text.PlainText
+        }
+    }
+}
