@@ -10,12 +10,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
 using namespace ostrane;
 using namespace ostrane::test;
