@@ -32,6 +32,6 @@ int main(int argc, char *argv[])
         std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));
     if (!ostraneApp.showWindow())
         return 1;
-    ostraneApp.delegate()->applicationDidFinishLaunching();
+    ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); });
     return QApplication::exec();
 }

@@ -1,4 +1,5 @@
 #include "coordinator/MacCallCoordinator.h"
+#include "ShownItems.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
@@ -87,8 +88,6 @@ private Q_SLOTS:
 private:
     void show(const QString &qml);
     QQuickItem *shown(const QString &objectName) const;
-    /// The visible items of that name at or under `top`, in the order of the visual tree.
-    QList<QQuickItem *> everyShown(const QString &objectName, QQuickItem *top) const;
     void click(const QString &objectName);
     QString text(const QString &objectName) const;
     void signIn(std::optional<QString> personID);
@@ -153,21 +152,6 @@ QQuickItem *TestPhoneViews::shown(const QString &objectName) const
     QQuickItem *top = m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     const QList<QQuickItem *> all = everyShown(objectName, top);
     return all.isEmpty() ? nullptr : all.constFirst();
-}
-
-QList<QQuickItem *> TestPhoneViews::everyShown(const QString &objectName, QQuickItem *top) const
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> pending{top};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item->isVisible())
-            continue;
-        if (item->objectName() == objectName)
-            found << item;
-        pending += item->childItems();
-    }
-    return found;
 }
 
 void TestPhoneViews::click(const QString &objectName)

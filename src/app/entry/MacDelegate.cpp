@@ -8,6 +8,8 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "phone/card/CallCardPanel.h"
+#include "phone/card/CallCardWindow.h"
 
 #include <algorithm>
 
@@ -44,8 +46,10 @@ CallingRealtime *MacDelegate::realtime() const
 
 MacDelegate::~MacDelegate() = default;
 
-void MacDelegate::applicationDidFinishLaunching()
+void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainWindow)
 {
+    m_card = std::make_unique<CallCardPanel>(m_calls.get(), nullptr,
+                                             std::make_unique<CallCardWindow>(std::move(mainWindow)));
 }
 
 bool MacDelegate::applicationShouldTerminate()

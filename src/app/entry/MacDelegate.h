@@ -2,10 +2,14 @@
 
 #include <QObject>
 
+#include <functional>
 #include <memory>
+
+class QWindow;
 
 namespace ostrane {
 
+class CallCardPanel;
 class CallingRealtime;
 class KeychainStore;
 class MacCallCoordinator;
@@ -36,8 +40,12 @@ public:
     MediaAdapter *media() const;
     CallingRealtime *realtime() const;
 
-    /// After the window and the menu-bar item exist.
-    void applicationDidFinishLaunching();
+    /// The floating call card, made when launching has finished.
+    CallCardPanel *card() const { return m_card.get(); }
+
+    /// After the window and the menu-bar item exist: makes the floating call card, which lives
+    /// for the rest of the run. `mainWindow`: the application's main window while it exists.
+    void applicationDidFinishLaunching(std::function<QWindow *()> mainWindow);
     /// Whether quitting may go ahead now. While a call is live (being set up, ringing or
     /// active) it asks first, and a "Cancel" keeps everything as it is. When quitting goes ahead,
     /// every call this computer is connected to is hung up; the hang-ups are not waited for.
@@ -49,6 +57,8 @@ private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<MacCallCoordinator> m_calls;
+    // Last, so that it goes first: the card's views read the coordinator.
+    std::unique_ptr<CallCardPanel> m_card;
 };
 
 } // namespace ostrane

@@ -2,6 +2,7 @@
 
 #include "coordinator/MacCallCoordinator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ostrane {

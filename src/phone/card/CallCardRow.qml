@@ -122,6 +122,7 @@ Item {
             symbol: "arrow.up.left.and.arrow.down.right"
             title: "Open the call"
             size: 32
+            enabled: root.shell !== null
             onClicked: root.shell.showCall()
         }
         RoundIconButton {
@@ -131,6 +132,7 @@ Item {
             title: "End call"
             kind: PillButtonStyle.Danger
             size: 32
+            enabled: root.shell !== null
             onClicked: root.shell.endCall(root.callId, root.coordinator)
         }
     }

@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace ostrane {
 
 namespace {
@@ -79,14 +81,14 @@ void CallCardState::read()
     else if (!m_tick.isActive())
         m_tick.start();
 
-    const bool idsChanged = ids != m_ids;
-    if (!idsChanged && rows == m_rows)
+    const bool newIds = ids != m_ids;
+    if (!newIds && rows == m_rows)
         return;
     m_ids = std::move(ids);
     m_rows = std::move(rows);
     ++m_revision;
     Q_EMIT changed();
-    if (idsChanged)
+    if (newIds)
         Q_EMIT idsChanged();
 }
 

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSettings>
+#include <QSurfaceFormat>
 
 Q_LOGGING_CATEGORY(lcCallCard, "ostrane.phone.callcard")
 
@@ -120,8 +121,8 @@ void CallCardWindow::orderOut()
 
 void CallCardWindow::orderFront()
 {
+    // Mapped anew, it goes on top of the stay-on-top layer by itself.
     m_window->show();
-    m_window->raise();
 }
 
 bool CallCardWindow::restoreFrame()

@@ -5,13 +5,13 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
 class QQmlEngine;
-class QQuickItem;
 class QQuickWindow;
 class QWindow;
 
