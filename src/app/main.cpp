@@ -32,6 +32,7 @@ int main(int argc, char *argv[])
         std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));
     if (!ostraneApp.showWindow())
         return 1;
-    ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); });
+    ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); },
+                                                       [&ostraneApp] { ostraneApp.showWindow(); });
     return QApplication::exec();
 }

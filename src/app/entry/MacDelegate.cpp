@@ -1,5 +1,6 @@
 #include "app/entry/MacDelegate.h"
 
+#include "app/entry/CardActions.h"
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -46,9 +47,10 @@ CallingRealtime *MacDelegate::realtime() const
 
 MacDelegate::~MacDelegate() = default;
 
-void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainWindow)
+void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainWindow, std::function<void()> showWindow)
 {
-    m_card = std::make_unique<CallCardPanel>(m_calls.get(), nullptr,
+    m_cardActions = std::make_unique<CardActions>(std::move(showWindow));
+    m_card = std::make_unique<CallCardPanel>(m_calls.get(), m_cardActions.get(),
                                              std::make_unique<CallCardWindow>(std::move(mainWindow)));
 }
 
