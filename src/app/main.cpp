@@ -34,7 +34,8 @@ int main(int argc, char *argv[])
         std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));
     if (!ostraneApp.showWindow())
         return 1;
-    ostraneApp.delegate()->applicationDidFinishLaunching();
+    ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); },
+                                                       [&ostraneApp] { ostraneApp.showWindow(); });
     // The desktop starts the app with a phone link to open as its argument.
     for (const QString &argument : QCoreApplication::arguments().mid(1))
         ostraneApp.delegate()->shell()->openPhoneLink(argument);

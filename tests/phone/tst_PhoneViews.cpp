@@ -3,6 +3,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "platform/notifications/Notifier.h"
 #include "shell/state/MacShell.h"
+#include "ShownItems.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
@@ -19,13 +20,6 @@
 #include <QQuickWindow>
 #include <QStandardPaths>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -112,8 +106,6 @@ private Q_SLOTS:
 private:
     void show(const QString &qml);
     QQuickItem *shown(const QString &objectName) const;
-    /// The visible items of that name at or under `top`, in the order of the visual tree.
-    QList<QQuickItem *> everyShown(const QString &objectName, QQuickItem *top) const;
     void click(const QString &objectName);
     /// Opens the named pop-up, types the start of a title and takes that row.
     void pick(const QString &popUp, const QString &typed);
@@ -219,21 +211,6 @@ QQuickItem *TestPhoneViews::shown(const QString &objectName) const
     QQuickItem *top = m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     const QList<QQuickItem *> all = everyShown(objectName, top);
     return all.isEmpty() ? nullptr : all.constFirst();
-}
-
-QList<QQuickItem *> TestPhoneViews::everyShown(const QString &objectName, QQuickItem *top) const
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> pending{top};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item->isVisible())
-            continue;
-        if (item->objectName() == objectName)
-            found << item;
-        pending += item->childItems();
-    }
-    return found;
 }
 
 void TestPhoneViews::click(const QString &objectName)

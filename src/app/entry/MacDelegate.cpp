@@ -1,5 +1,6 @@
 #include "app/entry/MacDelegate.h"
 
+#include "app/entry/CardActions.h"
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -8,6 +9,8 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "phone/card/CallCardPanel.h"
+#include "phone/card/CallCardWindow.h"
 #include "shell/state/MacShell.h"
 #include "platform/notifications/Notifier.h"
 
@@ -50,8 +53,11 @@ CallingRealtime *MacDelegate::realtime() const
 
 MacDelegate::~MacDelegate() = default;
 
-void MacDelegate::applicationDidFinishLaunching()
+void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainWindow, std::function<void()> showWindow)
 {
+    m_cardActions = std::make_unique<CardActions>(std::move(showWindow));
+    m_card = std::make_unique<CallCardPanel>(m_calls.get(), m_cardActions.get(),
+                                             std::make_unique<CallCardWindow>(std::move(mainWindow)));
 }
 
 bool MacDelegate::applicationShouldTerminate()

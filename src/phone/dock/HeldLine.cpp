@@ -1,6 +1,7 @@
 #include "phone/dock/HeldLine.h"
 
 #include "calling/words/CallBarWords.h"
+#include "phone/common/RoomTitle.h"
 
 #include <algorithm>
 
@@ -40,7 +41,7 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
     line.inRoom = rooms.contains(entry.id);
     if (line.inRoom) {
         const auto view = roomViews.constFind(entry.id);
-        line.title = view != roomViews.cend() && view->name ? *view->name : QStringLiteral("Conference call");
+        line.title = roomTitle(view != roomViews.cend() ? &*view : nullptr);
         line.status = QStringLiteral("Away · ") + CallBarWords::elapsed(secondsSince(entry.heldAt.value_or(now), now));
     } else {
         line.title = entry.party.name;

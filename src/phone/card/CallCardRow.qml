@@ -1,0 +1,139 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Coordinator
+import Ostrane.Phone
+
+// One call on the floating call card: avatar, name and a status line that counts every second,
+// then Swap on a held call or Mute and Hold on the others, Open the call and End call. An
+// ending or ended call keeps its name and status without buttons. The padding, the gaps and
+// the name drag the panel.
+Item {
+    id: root
+
+    required property string callId
+    required property CallCardState card
+    required property MacCallCoordinator coordinator
+    required property var shell
+    readonly property var row: {
+        root.card.revision; // what the row says changes with the card's readings
+        return root.card.row(root.callId)
+    }
+
+    objectName: "cardRow"
+    implicitWidth: 440
+    implicitHeight: layout.implicitHeight + 24
+
+    FloatingSurface {
+        anchors.fill: parent
+        radius: 16
+    }
+    CardDragArea {
+        anchors.fill: parent
+    }
+
+    RowLayout {
+        id: layout
+        x: 12
+        y: 12
+        width: parent.width - 24
+        spacing: 8
+
+        Item {
+            implicitWidth: identity.implicitWidth
+            implicitHeight: identity.implicitHeight
+            Layout.fillWidth: true
+
+            RowLayout {
+                id: identity
+                anchors.fill: parent
+                spacing: 8
+
+                Avatar {
+                    name: root.row.title
+                    size: 32
+                }
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+
+                    Text {
+                        objectName: "cardCallName"
+                        text: root.row.title
+                        font: TypeScale.system(13.5, Font.DemiBold)
+                        color: MacStyle.ink
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "cardCallStatus"
+                        text: root.row.status
+                        font: TypeScale.monospacedDigits(TypeScale.system(12.5))
+                        color: MacStyle.inkSecondary
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                }
+                Item {
+                    Layout.minimumWidth: 8
+                    Layout.fillWidth: true
+                }
+            }
+            CardDragArea {
+                anchors.fill: parent
+            }
+        }
+
+        PillButton {
+            objectName: "cardSwap"
+            visible: root.row.controls && root.row.held
+            text: root.row.swapTitle
+            kind: PillButtonStyle.Secondary
+            compact: true
+            enabled: root.row.canSwap
+            onClicked: root.card.swap(root.callId)
+        }
+        RoundIconButton {
+            objectName: "cardMute"
+            visible: root.row.controls && !root.row.held
+            symbol: root.row.muted ? "mic.slash.fill" : "mic.fill"
+            title: root.row.muted ? "Unmute" : "Mute"
+            kind: root.row.muted ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+            size: 32
+            enabled: root.row.canMute
+            onClicked: root.card.toggleMute(root.callId)
+        }
+        RoundIconButton {
+            objectName: "cardHold"
+            visible: root.row.controls && !root.row.held
+            symbol: "pause.fill"
+            title: root.row.holdTitle
+            size: 32
+            enabled: root.row.canHold
+            onClicked: root.card.hold(root.callId)
+        }
+        RoundIconButton {
+            objectName: "cardOpen"
+            visible: root.row.controls
+            symbol: "arrow.up.left.and.arrow.down.right"
+            title: "Open the call"
+            size: 32
+            enabled: root.shell !== null
+            onClicked: root.shell.showCall()
+        }
+        RoundIconButton {
+            objectName: "cardHangUp"
+            visible: root.row.controls
+            symbol: "phone.down.fill"
+            title: "End call"
+            kind: PillButtonStyle.Danger
+            size: 32
+            enabled: root.shell !== null
+            onClicked: root.shell.endCall(root.callId, root.coordinator)
+        }
+    }
+}

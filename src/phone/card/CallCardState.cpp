@@ -1,0 +1,123 @@
+#include "phone/card/CallCardState.h"
+
+#include "phone/card/CallCardLine.h"
+#include "phone/common/Follow.h"
+#include "phone/dock/HeldLine.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace ostrane {
+
+namespace {
+
+QVariantMap values(const QString &callId, const CallCardLine &line)
+{
+    return {{QStringLiteral("id"), callId},
+            {QStringLiteral("title"), line.title},
+            {QStringLiteral("status"), line.status},
+            {QStringLiteral("inRoom"), line.inRoom},
+            {QStringLiteral("held"), line.held},
+            {QStringLiteral("controls"), line.controls},
+            {QStringLiteral("swapTitle"), line.swapTitle},
+            {QStringLiteral("canSwap"), line.canSwap},
+            {QStringLiteral("muted"), line.muted},
+            {QStringLiteral("canMute"), line.canMute},
+            {QStringLiteral("holdTitle"), line.holdTitle},
+            {QStringLiteral("canHold"), line.canHold}};
+}
+
+} // namespace
+
+CallCardState::CallCardState(QObject *parent)
+    : QObject(parent)
+    , m_clock([] { return QDateTime::currentDateTimeUtc(); })
+{
+    m_tick.setInterval(1000);
+    connect(&m_tick, &QTimer::timeout, this, &CallCardState::read);
+}
+
+CallCardState::~CallCardState() = default;
+
+void CallCardState::setCoordinator(MacCallCoordinator *coordinator)
+{
+    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
+                &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged,
+                &MacCallCoordinator::listensChanged))
+        return;
+    read();
+    Q_EMIT coordinatorChanged();
+}
+
+void CallCardState::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    read();
+}
+
+void CallCardState::read()
+{
+    QStringList ids;
+    QHash<QString, QVariantMap> rows;
+    if (m_coordinator) {
+        const CallList::Entries &calls = m_coordinator->calls();
+        // The shown call is never held, so no call has two rows.
+        CallList::Entries listed = HeldLine::ordered(calls);
+        if (const std::optional<CallEntry> shown = m_coordinator->shownCall())
+            listed.append(*shown);
+        const QDateTime now = m_clock();
+        for (const CallEntry &entry : std::as_const(listed)) {
+            const CallCardLine line = CallCardLine::make(entry, calls, m_coordinator->rooms(), m_coordinator->roomViews(),
+                                                         m_coordinator->listens().contains(entry.id), now);
+            ids.append(entry.id);
+            rows.insert(entry.id, values(entry.id, line));
+        }
+    }
+
+    // The timers count only while there is a row.
+    if (ids.isEmpty())
+        m_tick.stop();
+    else if (!m_tick.isActive())
+        m_tick.start();
+
+    const bool newIds = ids != m_ids;
+    if (!newIds && rows == m_rows)
+        return;
+    m_ids = std::move(ids);
+    m_rows = std::move(rows);
+    ++m_revision;
+    Q_EMIT changed();
+    if (newIds)
+        Q_EMIT idsChanged();
+}
+
+QVariantMap CallCardState::row(const QString &callId) const
+{
+    static const QVariantMap none = values(QString(), CallCardLine());
+    return m_rows.value(callId, none);
+}
+
+void CallCardState::swap(const QString &callId)
+{
+    if (m_coordinator)
+        QCoro::connect(m_coordinator->swap(callId), QCoreApplication::instance(), [] {});
+}
+
+void CallCardState::hold(const QString &callId)
+{
+    if (m_coordinator)
+        QCoro::connect(m_coordinator->hold(callId), QCoreApplication::instance(), [](bool) {});
+}
+
+void CallCardState::toggleMute(const QString &callId)
+{
+    if (!m_coordinator)
+        return;
+    const auto &calls = m_coordinator->calls();
+    const auto entry = std::find_if(calls.cbegin(), calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
+    if (entry != calls.cend())
+        m_coordinator->setMuted(callId, !entry->muted);
+}
+
+} // namespace ostrane
