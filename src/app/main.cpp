@@ -34,8 +34,7 @@ int main(int argc, char *argv[])
         std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));
     if (!ostraneApp.showWindow())
         return 1;
-    ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); },
-                                                       [&ostraneApp] { ostraneApp.showWindow(); });
+    ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); });
     // The desktop starts the app with a phone link to open as its argument.
     for (const QString &argument : QCoreApplication::arguments().mid(1))
         ostraneApp.delegate()->shell()->openPhoneLink(argument);

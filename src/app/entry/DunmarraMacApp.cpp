@@ -150,8 +150,14 @@ void DunmarraMacApp::createMenuBarItem()
     MacCallCoordinator *calls = m_delegate->calls();
     m_menuBarMenu = std::make_unique<MenuBarMenu>(calls, MenuBarMenu::Actions{
                                                              .openWindow = [this] { showWindow(); },
-                                                             // The phone pane offers the setup while calling is off.
-                                                             .setUpCalling = [this] { showWindow(); },
+                                                             // The phone pane opens the setup sheet it is asked for.
+                                                             .setUpCalling =
+                                                                 [this] {
+                                                                     MacShell *shell = m_delegate->shell();
+                                                                     shell->setSection(MacShell::Section::phone);
+                                                                     shell->setWantsSetup(true);
+                                                                     showWindow();
+                                                                 },
                                                              .quit = [this] { quit(); },
                                                          });
     if (!QSystemTrayIcon::isSystemTrayAvailable())

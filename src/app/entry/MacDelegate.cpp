@@ -1,6 +1,5 @@
 #include "app/entry/MacDelegate.h"
 
-#include "app/entry/CardActions.h"
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -53,10 +52,10 @@ CallingRealtime *MacDelegate::realtime() const
 
 MacDelegate::~MacDelegate() = default;
 
-void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainWindow, std::function<void()> showWindow)
+void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainWindow)
 {
-    m_cardActions = std::make_unique<CardActions>(std::move(showWindow));
-    m_card = std::make_unique<CallCardPanel>(m_calls.get(), m_cardActions.get(),
+    // The card's Open the call and End call go through the shell, as everywhere else.
+    m_card = std::make_unique<CallCardPanel>(m_calls.get(), m_shell.get(),
                                              std::make_unique<CallCardWindow>(std::move(mainWindow)));
 }
 

@@ -10,7 +10,6 @@ class QWindow;
 namespace ostrane {
 
 class CallCardPanel;
-class CardActions;
 class CallingRealtime;
 class KeychainStore;
 class MacCallCoordinator;
@@ -51,9 +50,9 @@ public:
     CallCardPanel *card() const { return m_card.get(); }
 
     /// After the window and the menu-bar item exist: makes the floating call card, which lives
-    /// for the rest of the run. `mainWindow`: the application's main window while it exists;
-    /// `showWindow` shows it and brings it forward.
-    void applicationDidFinishLaunching(std::function<QWindow *()> mainWindow, std::function<void()> showWindow);
+    /// for the rest of the run, acting through the shell. `mainWindow`: the application's main
+    /// window while it exists.
+    void applicationDidFinishLaunching(std::function<QWindow *()> mainWindow);
     /// Whether quitting may go ahead now. While a call is live (being set up, ringing or
     /// active) it asks first, and a "Cancel" keeps everything as it is. When quitting goes ahead,
     /// every call this computer is connected to is hung up; the hang-ups are not waited for.
@@ -68,7 +67,6 @@ private:
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<MacCallCoordinator> m_calls;
     // Last, so that they go first: the card's views read the coordinator.
-    std::unique_ptr<CardActions> m_cardActions;
     std::unique_ptr<CallCardPanel> m_card;
 };
 
