@@ -11,6 +11,9 @@ target_compile_definitions(ostrane_compile_options INTERFACE
     QT_NO_NARROWING_CONVERSIONS_IN_CONNECT QT_NO_KEYWORDS QT_NO_FOREACH
     QT_NO_CAST_FROM_BYTEARRAY)
 if(OSTRANE_SANITIZE)
+    # Line tables are all the sanitizers need for symbolised stacks, at a fraction of full debug
+    # information's compile and link time.
+    string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
     set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     # A target marked OSTRANE_TEST_CODE (the test runners) compiles without AddressSanitizer's
     # instrumentation but links its runtime: see tests/CMakeLists.txt.

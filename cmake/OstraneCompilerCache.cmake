@@ -1,0 +1,20 @@
+# Compile results are shared through ccache by every checkout on the machine: paths are hashed
+# relative to the checkout's root and the build folder is left out of the hash, so a fresh clone
+# in another folder (CI) reuses what the developer's own build compiled. Precompiled headers
+# and the generated QML code need the sloppiness below to be cacheable at all.
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+    set(CMAKE_CXX_COMPILER_LAUNCHER
+        ${CMAKE_COMMAND} -E env
+        CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
+        CCACHE_NOHASHDIR=1
+        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        CCACHE_MAXSIZE=24G
+        ${CCACHE_PROGRAM})
+endif()
+
+# mold links the test runners in a fraction of ld's time.
+find_program(MOLD_PROGRAM mold)
+if(MOLD_PROGRAM)
+    add_link_options(-fuse-ld=mold)
+endif()
