@@ -8,7 +8,9 @@ build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize}
 
 "$root/scripts/install-dependencies.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_SANITIZE=ON
-cmake --build "$build"
+# While working on one area, OSTRANE_BUILD_TARGETS="tests_history ostrane" builds only those.
+# shellcheck disable=SC2086
+cmake --build "$build" ${OSTRANE_BUILD_TARGETS:+--target $OSTRANE_BUILD_TARGETS}
 
 export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
