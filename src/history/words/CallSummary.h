@@ -3,6 +3,7 @@
 #include "history/records/CallOptions.h"
 #include "history/records/CallRecord.h"
 #include "history/words/Connection.h"
+#include "history/words/TimelineRow.h"
 
 #include <QHash>
 #include <QList>
@@ -77,6 +78,9 @@ struct CallSummary {
     QList<CallWords::Connection> worstPerDevice() const;
     /// The briefs of the devices whose worst leg was poor, joined with " · ".
     std::optional<QString> poorConnections() const;
+
+    /// One row per event of the call's timeline; new-style records only.
+    QList<CallWords::TimelineRow> timeline() const;
 };
 
 } // namespace ostrane
