@@ -1,0 +1,12 @@
+#include "history/numbers/DurationClock.h"
+
+namespace ostrane {
+
+QString durationClock(qint64 seconds)
+{
+    if (seconds < 3600)
+        return QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds % 3600 / 60, seconds % 60);
+}
+
+} // namespace ostrane
