@@ -4,6 +4,7 @@
 #include "history/records/CallRecord.h"
 #include "history/transcript/TranscriptAnalysis.h"
 #include "history/transcript/TranscriptMoment.h"
+#include "history/transcript/TranscriptPage.h"
 #include "history/transcript/TranscriptProgress.h"
 
 #include <QHash>
@@ -105,6 +106,19 @@ struct CallTranscript {
 
     /// "Customer mood: …"; none without a sentiment or for "not_applicable".
     static std::optional<QString> moodText(const std::optional<Analysis::Sentiment> &sentiment);
+
+    // ---- the transcript as the page shows and exports it ----
+
+    /// The speaker of a channel, or the generic one ("Speaker <channel + 1>", external only
+    /// for channel 0).
+    static TranscriptPage::Speaker speakerLabel(const QList<TranscriptPage::Speaker> &speakers, qint64 channel);
+    /// The lines the page shows: speech, and the hold markers ("[on-hold music]").
+    static QList<Line> lineText(const QList<Line> &lines);
+    /// "[0:42] On hold · 1:04", or "[1:02:05] Ann: words…" with each redacted word written as
+    /// "Card details removed".
+    static QString exportLine(const Line &line, const QList<TranscriptPage::Speaker> &speakers);
+    /// The shown lines as export lines joined with line feeds: what is copied and saved.
+    static QString plainText(const QList<Line> &lines, const QList<TranscriptPage::Speaker> &speakers);
 };
 
 namespace json {
