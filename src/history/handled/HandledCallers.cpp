@@ -16,8 +16,10 @@ QString handledPath(const QString &callId)
 
 QCoro::Task<HandledMark> markCallHandled(QPointer<QuorvelSession> session, QString callId)
 {
-    const QString path = handledPath(callId);
-    const auto mark = co_await liveSession(session)->request<HandledCaller>(path, QStringLiteral("POST"));
+    // Named first: g++ 12 destroys a temporary argument inside a co_await expression twice.
+    QString path = handledPath(callId);
+    QString method = QStringLiteral("POST");
+    const auto mark = co_await liveSession(session)->request<HandledCaller>(std::move(path), std::move(method));
     co_return HandledMark{mark.number, QuorvelDate::parse(mark.handled_at)};
 }
 
@@ -31,8 +33,8 @@ QCoro::Task<HandledTable> loadHandledCallers(QPointer<QuorvelSession> session)
 {
     std::optional<QList<HandledCaller>> marks;
     try {
-        marks = co_await liveSession(session)->request<std::optional<QList<HandledCaller>>>(
-            QStringLiteral("call-history/handled-callers"));
+        QString path = QStringLiteral("call-history/handled-callers");
+        marks = co_await liveSession(session)->request<std::optional<QList<HandledCaller>>>(std::move(path));
     } catch (...) {
         // The lists of waiting callers simply show everyone; the session has already acted on
         // a refused token.

@@ -65,8 +65,8 @@ QCoro::Task<Loaded> load(EarlierCalls::Who who, QPointer<QuorvelSession> session
 
     std::optional<CallOptions> options;
     try {
-        const QString path = QStringLiteral("call-history/options");
-        options = co_await liveSession(session)->request<std::optional<CallOptions>>(path);
+        QString path = QStringLiteral("call-history/options");
+        options = co_await liveSession(session)->request<std::optional<CallOptions>>(std::move(path));
     } catch (...) {
         // Without options the zone is this computer's and no line is known.
     }
