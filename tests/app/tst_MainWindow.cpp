@@ -3,6 +3,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
+#include "phone/ShownItems.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
 #include "support/TestRegistry.h"
@@ -163,18 +164,10 @@ void TestMainWindow::cleanup()
 
 QQuickItem *TestMainWindow::shown(const QString &objectName) const
 {
-    QQuickItem *top =
-        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    QList<QQuickItem *> pending{top};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item->isVisible() || item->opacity() == 0)
-            continue;
-        if (item->objectName() == objectName)
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
+    // From the window's root item: pop-ups sit on its overlay, beside the content.
+    QQuickItem *content = m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, content->parentItem() ? content->parentItem() : content);
+    return all.isEmpty() ? nullptr : all.constFirst();
 }
 
 void TestMainWindow::click(const QString &objectName)
