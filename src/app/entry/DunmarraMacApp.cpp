@@ -133,11 +133,18 @@ QCoro::Task<> DunmarraMacApp::restoreTask()
 
 QCoro::Task<> DunmarraMacApp::sessionTask()
 {
-    // The signed-in user's services start here, and stop for nobody, as they join the app;
-    // either way the toast of the earlier state goes.
-    dismissToast();
-    if (m_delegate->session()->isSignedIn())
+    // A new run supersedes the one in progress, which stops at its next wait.
+    QPointer self(this);
+    const quint64 run = ++m_sessionRun;
+    // The signed-in user's services start here in their order (the Mac's contacts, messaging,
+    // the tenant hub, crash reports), and stop for nobody, as they join the app; the
+    // registration is refreshed last. Either way the toast of the earlier state goes at the end.
+    if (m_delegate->session()->isSignedIn()) {
         co_await m_delegate->calls()->refresh();
+        if (!self || run != m_sessionRun)
+            co_return;
+    }
+    dismissToast();
 }
 
 void DunmarraMacApp::dismissToast()

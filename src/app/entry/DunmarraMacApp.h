@@ -66,6 +66,8 @@ private:
     std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;
     QMetaObject::Connection m_identityWatch;
+    /// Counts the session task's runs: a run that finds a later one started stops.
+    quint64 m_sessionRun = 0;
 };
 
 } // namespace ostrane
