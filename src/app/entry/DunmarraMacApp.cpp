@@ -10,6 +10,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/instance/SingleInstance.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -34,6 +35,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
         .shell = delegate->shell(),
+        .hotKeys = delegate->hotKeys(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
     };
@@ -68,6 +70,18 @@ bool DunmarraMacApp::quit()
         return false;
     QCoreApplication::quit();
     return true;
+}
+
+void DunmarraMacApp::openArguments(const QStringList &arguments)
+{
+    showWindow();
+    for (const QString &argument : arguments)
+        m_delegate->shell()->openPhoneLink(argument);
+}
+
+void DunmarraMacApp::takeOtherStarts(SingleInstance *instance)
+{
+    connect(instance, &SingleInstance::opened, this, &DunmarraMacApp::openArguments);
 }
 
 DunmarraMacApp::~DunmarraMacApp()
@@ -148,18 +162,19 @@ void DunmarraMacApp::dismissToast()
 void DunmarraMacApp::createMenuBarItem()
 {
     MacCallCoordinator *calls = m_delegate->calls();
-    m_menuBarMenu = std::make_unique<MenuBarMenu>(calls, MenuBarMenu::Actions{
-                                                             .openWindow = [this] { showWindow(); },
-                                                             // The phone pane opens the setup sheet it is asked for.
-                                                             .setUpCalling =
-                                                                 [this] {
-                                                                     MacShell *shell = m_delegate->shell();
-                                                                     shell->setSection(MacShell::Section::phone);
-                                                                     shell->setWantsSetup(true);
-                                                                     showWindow();
-                                                                 },
-                                                             .quit = [this] { quit(); },
-                                                         });
+    m_menuBarMenu = std::make_unique<MenuBarMenu>(calls,
+                                                  MenuBarMenu::Actions{
+                                                      .openWindow = [this] { showWindow(); },
+                                                      // The phone pane opens the setup sheet it is asked for.
+                                                      .setUpCalling =
+                                                          [this] {
+                                                              MacShell *shell = m_delegate->shell();
+                                                              shell->setSection(MacShell::Section::phone);
+                                                              shell->setWantsSetup(true);
+                                                              showWindow();
+                                                          },
+                                                      .quit = [this] { quit(); },
+                                                  });
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(this);

@@ -6,6 +6,7 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/hotkeys/HotKeys.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 #include <QObject>
@@ -37,6 +38,9 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls CONSTANT)
     /// The selected section and the navigation requests; none in windows made without it.
     Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
+    /// The global hot keys (their `problem` says why some are missing); none in windows made
+    /// without them.
+    Q_PROPERTY(ostrane::HotKeys *hotKeys READ hotKeys CONSTANT)
     /// The API base address of the bundle, read once at launch.
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
@@ -50,6 +54,7 @@ public:
         ServiceStatus *serviceStatus = nullptr;
         MacCallCoordinator *calls = nullptr;
         MacShell *shell = nullptr;
+        HotKeys *hotKeys = nullptr;
         QString apiBaseURL;
         QString linkDomain;
     };
@@ -65,6 +70,7 @@ public:
     RootActions *actions() const { return m_actions; }
     MacCallCoordinator *calls() const { return m_objects.calls; }
     MacShell *shell() const { return m_objects.shell; }
+    HotKeys *hotKeys() const { return m_objects.hotKeys; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     /// The timer service of the views' periodic work (the update re-check).
