@@ -301,6 +301,7 @@ void TestDunmarraMacApp::hotKeysFollowIncomingCallsAndAct()
     QCOMPARE(shell->dialRequest()->number, QStringLiteral("4805550123"));
     QCOMPARE(shell->section(), MacShell::Section::phone);
     QVERIFY(m_app->window());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
 }
 
 void TestDunmarraMacApp::aNotificationClickOpensItsThread()
@@ -311,6 +312,7 @@ void TestDunmarraMacApp::aNotificationClickOpensItsThread()
     QVERIFY(shell->threadRequest());
     QCOMPARE(shell->threadRequest()->id, QStringLiteral("T-42"));
     QVERIFY(m_app->window());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
 }
 
 void TestDunmarraMacApp::aLaterStartDialsItsLink()
@@ -333,6 +335,7 @@ void TestDunmarraMacApp::aLaterStartDialsItsLink()
     QCOMPARE(shell->dialRequest()->number, QStringLiteral("+14805550123 x204"));
     QCOMPARE(shell->section(), MacShell::Section::phone);
     QVERIFY(m_app->window());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
     QDBusConnection::disconnectFromBus(QStringLiteral("later-start"));
 }
 

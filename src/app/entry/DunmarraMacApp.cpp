@@ -12,6 +12,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "platform/instance/SingleInstance.h"
 #include "shell/state/MacShell.h"
+#include "shell/stores/OwnAgentSource.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QGuiApplication>
@@ -175,15 +176,21 @@ void DunmarraMacApp::createMenuBarItem()
                                                           },
                                                       .quit = [this] { quit(); },
                                                   });
+    // The agent-status and own-line stores join the menu here once the application has them.
+    m_menuBarMenu->setStores({.session = m_delegate->session(), .toasts = m_toasts.get()});
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(this);
     m_menuBarItem->setContextMenu(m_menuBarMenu->menu());
-    const auto follow = [this, calls] {
+    const QPointer<OwnAgentSource> agent = m_menuBarMenu->agent();
+    const auto follow = [this, calls, agent] {
         const MenuBarLabel::Look look = MenuBarLabel::look(*calls);
-        m_menuBarItem->setIcon(MenuBarLabel::icon(look, QGuiApplication::windowIcon()));
+        const QString status = MenuBarLabel::statusSymbol(agent ? agent->agent() : std::nullopt);
+        m_menuBarItem->setIcon(MenuBarLabel::icon(look, QGuiApplication::windowIcon(), status));
         m_menuBarItem->setToolTip(MenuBarLabel::words(look));
     };
+    if (agent)
+        connect(agent, &OwnAgentSource::agentChanged, m_menuBarItem, follow);
     connect(calls, &MacCallCoordinator::offersChanged, m_menuBarItem, follow);
     connect(calls, &MacCallCoordinator::callsChanged, m_menuBarItem, follow);
     follow();
