@@ -30,6 +30,8 @@ public:
     /// The grabs of the running application's X11 connection; none where the application
     /// has none (a Wayland session without XWayland, the offscreen platform).
     static std::unique_ptr<X11KeyGrabs> forApplication();
+    /// Presses are read from the application's event stream: only grabs on the application's
+    /// own connection report them (tests hold keys on connections of their own).
     explicit X11KeyGrabs(xcb_connection_t *connection);
     ~X11KeyGrabs() override;
     X11KeyGrabs(const X11KeyGrabs &) = delete;
