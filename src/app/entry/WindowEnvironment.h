@@ -10,6 +10,7 @@
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
 #include "shell/sources/ParkedCallsSource.h"
+#include "platform/hotkeys/HotKeys.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 #include <QObject>
@@ -49,6 +50,9 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::OwnAgentSource *agent READ agent CONSTANT)
     /// What the quick jump finds beyond numbers and sections; none until its stores are made.
     Q_PROPERTY(ostrane::JumpSources *jumpSources READ jumpSources CONSTANT)
+    /// The global hot keys (their `problem` says why some are missing); none in windows made
+    /// without them.
+    Q_PROPERTY(ostrane::HotKeys *hotKeys READ hotKeys CONSTANT)
     /// The API base address of the bundle, read once at launch.
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
@@ -66,6 +70,7 @@ public:
         OwnLineSource *ownLine = nullptr;
         OwnAgentSource *agent = nullptr;
         JumpSources *jumpSources = nullptr;
+        HotKeys *hotKeys = nullptr;
         QString apiBaseURL;
         QString linkDomain;
     };
@@ -85,6 +90,7 @@ public:
     OwnLineSource *ownLine() const { return m_objects.ownLine; }
     OwnAgentSource *agent() const { return m_objects.agent; }
     JumpSources *jumpSources() const { return m_objects.jumpSources; }
+    HotKeys *hotKeys() const { return m_objects.hotKeys; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     /// The timer service of the views' periodic work (the update re-check).
