@@ -14,7 +14,7 @@ using namespace ostrane::test;
 
 namespace {
 
-CallEntry call(QString id, CallState state)
+CallEntry listedCall(QString id, CallState state)
 {
     CallEntry entry;
     entry.id = std::move(id);
@@ -22,7 +22,7 @@ CallEntry call(QString id, CallState state)
     return entry;
 }
 
-CallState active()
+CallState activeState()
 {
     CallState::Active state;
     state.answeredAt = QDateTime::currentDateTimeUtc();
@@ -101,7 +101,7 @@ void TestMainWindowState::callScreenClosesOnNavigationAndWhenTheCallGoes()
 {
     CoordinatorFixture calls;
     MacShell shell;
-    calls.coordinator->setCalls({call(u"C1"_qs, active())});
+    calls.coordinator->setCalls({listedCall(u"C1"_qs, activeState())});
     shell.setShowingCall(true);
     MainWindowState window;
     window.setCoordinator(calls.coordinator.get());
@@ -118,10 +118,10 @@ void TestMainWindowState::callScreenClosesOnNavigationAndWhenTheCallGoes()
 
     // One call to another keeps the screen; no live call closes it.
     shell.setShowingCall(true);
-    calls.coordinator->setCalls({call(u"C2"_qs, active())});
+    calls.coordinator->setCalls({listedCall(u"C2"_qs, activeState())});
     QVERIFY(shell.showingCall());
     QCOMPARE(window.liveCallId(), u"C2"_qs);
-    calls.coordinator->setCalls({call(u"C2"_qs, CallState::Ending{})});
+    calls.coordinator->setCalls({listedCall(u"C2"_qs, CallState::Ending{})});
     QCOMPARE(window.liveCallId(), QString());
     QVERIFY(!shell.showingCall());
     QVERIFY(!window.callOnScreen());
@@ -132,7 +132,7 @@ void TestMainWindowState::liveCallLeavesOutFinishingCalls_data()
     QTest::addColumn<CallState>("state");
     QTest::addColumn<bool>("live");
     QTest::newRow("dialing") << CallState(CallState::Dialing{}) << true;
-    QTest::newRow("active") << active() << true;
+    QTest::newRow("active") << activeState() << true;
     QTest::newRow("ending") << CallState(CallState::Ending{}) << false;
     QTest::newRow("ended") << CallState(CallState::Ended{}) << false;
     QTest::newRow("failed") << CallState(CallState::Failed{}) << false;
@@ -142,7 +142,7 @@ void TestMainWindowState::liveCallLeavesOutFinishingCalls()
 {
     QFETCH(CallState, state);
     QFETCH(bool, live);
-    QCOMPARE(MainWindowState::liveCallId(call(u"C1"_qs, state)), live ? u"C1"_qs : QString());
+    QCOMPARE(MainWindowState::liveCallId(listedCall(u"C1"_qs, state)), live ? u"C1"_qs : QString());
     QCOMPARE(MainWindowState::liveCallId(std::nullopt), QString());
 }
 

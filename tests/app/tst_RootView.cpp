@@ -24,15 +24,6 @@
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
 using namespace ostrane;
 using namespace ostrane::test;

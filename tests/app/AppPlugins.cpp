@@ -1,0 +1,11 @@
+// The app's QML modules, linked statically into the test runner: imported once for every test
+// that loads the window's QML.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
