@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 /// The wording of calls: pure functions, the same input always giving the same text.
 namespace ostrane::CallWords {
 
@@ -16,5 +18,14 @@ QString shortDuration(qint64 seconds);
 
 /// "", "Ana", "Ana and Bo", "Ana, Bo and Cy".
 QString joinList(const QList<QString> &names);
+
+/// "Fax received · 3 pages", "Fax sent · 1 page", "Fax failed"; `shortForm` leaves the kind
+/// out ("Fax · 3 pages").
+QString faxText(const QString &kind, std::optional<qint64> pages, bool shortForm);
+
+/// The short words of a callback: "Callback" for the call made back, else "Callback
+/// requested" while there is no result, or the result's words ("Called back", …,
+/// "Callback closed" for a result not known here).
+QString callbackText(const QString &role, const std::optional<QString> &result);
 
 } // namespace ostrane::CallWords
