@@ -53,7 +53,13 @@ Controls.ScrollView {
         RowLayout {
             spacing: 12
             Layout.fillWidth: true
-            Avatar { name: detail.title; size: 40; Layout.alignment: Qt.AlignTop }
+            Avatar {
+                name: detail.title
+                size: 40
+                Layout.preferredWidth: 40
+                Layout.preferredHeight: 40
+                Layout.alignment: Qt.AlignTop
+            }
             ColumnLayout {
                 spacing: 2
                 Layout.fillWidth: true

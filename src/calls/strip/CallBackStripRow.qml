@@ -40,9 +40,6 @@ Rectangle {
             font: TypeScale.system(13, Font.DemiBold)
             color: MacStyle.ink
             textFormat: Text.PlainText
-            elide: Text.ElideRight
-            Layout.fillWidth: true
-            Layout.maximumWidth: implicitWidth
         }
         Text {
             visible: text !== ""
