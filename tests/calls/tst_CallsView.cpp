@@ -1,4 +1,5 @@
 #include "CallJsonRecords.h"
+#include "phone/ShownItems.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
@@ -19,22 +20,6 @@ using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
-
-/// The visible items of that name at or under `top`, in the order of the visual tree.
-QList<QQuickItem *> everyShown(const QString &objectName, QQuickItem *top)
-{
-    QList<QQuickItem *> found;
-    QList<QQuickItem *> pending{top};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item->isVisible())
-            continue;
-        if (item->objectName() == objectName)
-            found << item;
-        pending += item->childItems();
-    }
-    return found;
-}
 
 QJsonObject outbound(const QString &id, const QString &to, int minutes, int talk)
 {
