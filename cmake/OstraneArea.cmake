@@ -42,7 +42,7 @@ function(ostrane_add_area)
     list(REMOVE_DUPLICATES header_dirs)
     target_include_directories(${target} PRIVATE ${header_dirs})
     target_link_libraries(${target} PUBLIC ostrane_compile_options Qt6::Core Qt6::Qml QCoro6::Core ${ARG_LIBRARIES})
-    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF)
+    ostrane_batch_sources(${target} ${sources})
     # A file added to the folder changes the glob at configure time, but the moc step's stamp
     # does not notice new headers in an existing build: drop the stamp whenever the list changes.
     set(source_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_sources.txt)

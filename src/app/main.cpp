@@ -3,11 +3,13 @@
 #include "app/entry/MacDelegate.h"
 #include "foundation/core/BundleInfo.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/instance/SingleInstance.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "shell/state/MacShell.h"
 #include "ui/style/Palette.h"
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
@@ -26,17 +28,25 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     ostrane::AppStartup::describeApplication();
 
+    // One running application per user: a later start (the desktop handing over a phone link)
+    // passes its arguments on and ends.
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    const ostrane::BundleInfo bundle = ostrane::BundleInfo::load();
+    ostrane::SingleInstance instance(QDBusConnection::sessionBus(),
+                                     ostrane::SingleInstance::busName(bundle.reverseDomain()));
+    if (instance.claim() == ostrane::SingleInstance::Claim::running)
+        return instance.handOver(arguments) ? 0 : 1;
+
     ostrane::DesktopAppearance desktopAppearance;
     ostrane::Palette::followDesktop(&desktopAppearance);
 
-    const ostrane::BundleInfo bundle = ostrane::BundleInfo::load();
     ostrane::DunmarraMacApp ostraneApp(std::make_unique<ostrane::MacDelegate>(
         std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));
     if (!ostraneApp.showWindow())
         return 1;
     ostraneApp.delegate()->applicationDidFinishLaunching([&ostraneApp] { return ostraneApp.window(); });
     // The desktop starts the app with a phone link to open as its argument.
-    for (const QString &argument : QCoreApplication::arguments().mid(1))
-        ostraneApp.delegate()->shell()->openPhoneLink(argument);
+    ostraneApp.openArguments(arguments);
+    ostraneApp.takeOtherStarts(&instance);
     return QApplication::exec();
 }

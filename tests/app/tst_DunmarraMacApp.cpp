@@ -1,13 +1,16 @@
 #include "app/entry/DunmarraMacApp.h"
 #include "app/entry/MacDelegate.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/root/RootViewState.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/session/QuorvelSession.h"
 #include "foundation/session/SessionStorage.h"
+#include "platform/hotkeys/HotKeys.h"
+#include "platform/instance/SingleInstance.h"
+#include "shell/state/MacShell.h"
 #include "support/Await.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
@@ -17,6 +20,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QDBusConnection>
 #include <QMenu>
 #include <QMessageBox>
 #include <QQuickWindow>
@@ -24,6 +29,7 @@
 #include <QSslConfiguration>
 #include <QTest>
 #include <QTimer>
+#include <QUuid>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
@@ -86,6 +92,9 @@ private Q_SLOTS:
     void theCoordinatorJoinsTheApplication();
     void quittingAsksWhileACallIsLive_data();
     void quittingAsksWhileACallIsLive();
+    void hotKeysFollowIncomingCallsAndAct();
+    void aNotificationClickOpensItsThread();
+    void aLaterStartDialsItsLink();
 
 private:
     RootGate::Screen screen() const { return m_app->environment()->rootState()->screen(); }
@@ -194,8 +203,9 @@ void TestDunmarraMacApp::menuOpensTheWindowAndQuits()
     QStringList titles;
     for (const QAction *action : menu->actions())
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    QCOMPARE(titles, (QStringList{QStringLiteral("Open Ostrane"), QStringLiteral("Check for updates…"), QStringLiteral("-"),
-                                  QStringLiteral("Quit Ostrane")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("Open Ostrane"), QStringLiteral("Check for updates…"), QStringLiteral("-"),
+                          QStringLiteral("Quit Ostrane")}));
     QCOMPARE(menu->actions().constLast()->shortcut(), QKeySequence(QKeySequence::Quit));
 
     // "Open Ostrane" opens the closed window, whose content restores the session.
@@ -242,9 +252,10 @@ void TestDunmarraMacApp::quittingAsksWhileACallIsLive()
         answerAlert(answer, &shown);
     QCOMPARE(m_app->delegate()->applicationShouldTerminate(), quits);
     if (!answer.isEmpty()) {
-        QCOMPARE(shown, (QStringList{QStringLiteral("End the call and quit?"),
-                                     QStringLiteral("Quitting hangs up. Calls from this Mac stay set up for next time."),
-                                     QStringLiteral("End call and quit"), QStringLiteral("Cancel")}));
+        QCOMPARE(shown,
+                 (QStringList{QStringLiteral("End the call and quit?"),
+                              QStringLiteral("Quitting hangs up. Calls from this Mac stay set up for next time."),
+                              QStringLiteral("End call and quit"), QStringLiteral("Cancel")}));
     }
     // Quitting hangs up every call this computer is connected to; keeping it keeps them all.
     QCOMPARE(calls->lives().contains(kCallId), !quits);
@@ -261,6 +272,71 @@ void TestDunmarraMacApp::quittingAsksWhileACallIsLive()
     QVERIFY(!m_app->environment()->mayCloseWindow());
     QCOMPARE(shown.size(), 4);
     QVERIFY(calls->lives().contains(kCallId));
+}
+
+void TestDunmarraMacApp::hotKeysFollowIncomingCallsAndAct()
+{
+    MacDelegate *delegate = m_app->delegate();
+    HotKeys *keys = delegate->hotKeys();
+    QCOMPARE(m_app->environment()->hotKeys(), keys);
+    QVERIFY(!keys->on());
+    // The coordinator switches them with its incoming-call connection.
+    delegate->calls()->onAttached()(true);
+    QVERIFY(keys->on());
+    delegate->calls()->onAttached()(false);
+    QVERIFY(!keys->on());
+
+    // Nothing rings and no call is up: answer, decline and hang up change nothing.
+    MacShell *shell = delegate->shell();
+    shell->setSection(MacShell::Section::team);
+    delegate->performHotKey(HotKeys::Action::answer);
+    delegate->performHotKey(HotKeys::Action::decline);
+    delegate->performHotKey(HotKeys::Action::hangUp);
+    QCOMPARE(shell->section(), MacShell::Section::team);
+    QVERIFY(!m_app->window());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("(480) 555-0123"));
+    delegate->performHotKey(HotKeys::Action::dial);
+    QVERIFY(shell->dialRequest());
+    QCOMPARE(shell->dialRequest()->number, QStringLiteral("4805550123"));
+    QCOMPARE(shell->section(), MacShell::Section::phone);
+    QVERIFY(m_app->window());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+}
+
+void TestDunmarraMacApp::aNotificationClickOpensItsThread()
+{
+    m_app->delegate()->openThreadFromNotification(QStringLiteral("T-42"));
+    MacShell *shell = m_app->delegate()->shell();
+    QCOMPARE(shell->section(), MacShell::Section::messages);
+    QVERIFY(shell->threadRequest());
+    QCOMPARE(shell->threadRequest()->id, QStringLiteral("T-42"));
+    QVERIFY(m_app->window());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+}
+
+void TestDunmarraMacApp::aLaterStartDialsItsLink()
+{
+    // Two connections to the private bus: this run's, and that of the later start.
+    const QString name = kNamespace + QStringLiteral(".i") + QUuid::createUuid().toString(QUuid::Id128);
+    SingleInstance running(QDBusConnection::sessionBus(), name);
+    QCOMPARE(running.claim(), SingleInstance::Claim::first);
+    m_app->takeOtherStarts(&running);
+
+    MacShell *shell = m_app->delegate()->shell();
+    shell->setSection(MacShell::Section::team);
+    SingleInstance later(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("later-start")),
+                         name);
+    QCOMPARE(later.claim(), SingleInstance::Claim::running);
+    // Only phone links dial; anything else handed over is ignored, as on the command line.
+    QVERIFY(later.handOver(
+        {QStringLiteral("https://example.test/tel:5"), QStringLiteral("tel:+1%20480%20555%200123;ext=204")}));
+    QTRY_VERIFY(shell->dialRequest());
+    QCOMPARE(shell->dialRequest()->number, QStringLiteral("+14805550123 x204"));
+    QCOMPARE(shell->section(), MacShell::Section::phone);
+    QVERIFY(m_app->window());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    QDBusConnection::disconnectFromBus(QStringLiteral("later-start"));
 }
 
 OSTRANE_TEST_MAIN(TestDunmarraMacApp)

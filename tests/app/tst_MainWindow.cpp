@@ -1,16 +1,22 @@
+#include "WindowSources.h"
 #include "app/entry/WindowEnvironment.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
-#include "foundation/keychain/MemoryKeychain.h"
-#include "foundation/session/QuorvelSession.h"
+#include "phone/ShownItems.h"
+#include "shell/state/MacShell.h"
+#include "support/Await.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/coordinator/CoordinatorFixture.h"
+#include "ui/popup/PopUpPanel.h"
+#include "ui/style/Palette.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QDir>
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -23,41 +29,404 @@ Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
 using namespace ostrane;
+using namespace ostrane::test;
 
-/// The real main QML file, loaded as the app loads it, in an offscreen window.
+namespace {
+
+MobileCallingOptions callingOffered()
+{
+    MobileCallingOptions options;
+    options.available = true;
+    options.incoming_available = true;
+    MobileCallingOptions::Line line;
+    line.id = QStringLiteral("L1");
+    line.number = QStringLiteral("204");
+    line.display_name = QStringLiteral("Front desk");
+    options.lines = {line};
+    return options;
+}
+
+ParkedCall parkedCall(qint64 slot, std::optional<QString> name, std::optional<QString> number)
+{
+    ParkedCall call;
+    call.slot = slot;
+    call.number = QStringLiteral("70") + QString::number(slot);
+    call.caller = {std::move(name), std::move(number)};
+    call.parked_by = ParkedCall::Parker{QStringLiteral("201"), QStringLiteral("Rita")};
+    return call;
+}
+
+} // namespace
+
+/// The real main window (Main.qml as the app loads it) offscreen, signed in over the stand-in
+/// server with a real coordinator and shell: every section by shortcut and by rail, the setup
+/// sheet on the shell's request, the quick jump, the strip's pills, and screenshots.
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
+    void init();
+    void cleanup();
     void opensWithTitleAndSizes();
+    void everySectionByShortcutAndRail_data();
+    void everySectionByShortcutAndRail();
+    void setupRequestOpensTheSetupSheet();
+    void quickJumpOpensWhatItFinds();
+    void stripShowsAndActs();
+    void accountPopoverSignsOut();
+    void screenshots_data();
+    void screenshots();
+
+private:
+    void load();
+    QQuickItem *shown(const QString &objectName) const;
+    void click(const QString &objectName);
+    void type(const QString &text);
+
+    std::unique_ptr<CoordinatorFixture> m_calls;
+    std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<ServiceStatus> m_status;
+    std::unique_ptr<HeldParkedCalls> m_parked;
+    std::unique_ptr<HeldOwnLine> m_line;
+    std::unique_ptr<HeldOwnAgent> m_agent;
+    std::unique_ptr<HeldJumpSources> m_jump;
+    std::unique_ptr<WindowEnvironment> m_environment;
+    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    QQuickWindow *m_window = nullptr;
+    QList<QQmlError> m_warnings;
 };
+
+void TestMainWindow::init()
+{
+    m_calls = std::make_unique<CoordinatorFixture>(true);
+    m_shell = std::make_unique<MacShell>();
+    m_toasts = std::make_unique<MacToasts>();
+    m_calls->coordinator->setToasts(m_toasts.get());
+    m_status = std::make_unique<ServiceStatus>();
+    m_parked = std::make_unique<HeldParkedCalls>();
+    m_line = std::make_unique<HeldOwnLine>();
+    m_agent = std::make_unique<HeldOwnAgent>();
+    m_jump = std::make_unique<HeldJumpSources>();
+    m_warnings.clear();
+    QJsonObject who = SessionFixture::user();
+    who.insert(QStringLiteral("person_name"), QStringLiteral("Ana Lima"));
+    m_calls->server().route(
+        "POST", QStringLiteral("auth/login"),
+        SessionFixture::login(QStringLiteral("tok"), QString::fromLatin1(SessionFixture::kLater), who));
+    await(
+        m_calls->session().signIn(m_calls->server().baseUrl().toString(), QStringLiteral("ana"), QStringLiteral("pw")));
+    QVERIFY(m_calls->session().user());
+}
+
+void TestMainWindow::load()
+{
+    m_environment = std::make_unique<WindowEnvironment>(
+        WindowEnvironment::Objects{.session = &m_calls->session(),
+                                   .toasts = m_toasts.get(),
+                                   .appUpdate = &m_calls->update,
+                                   .serviceStatus = m_status.get(),
+                                   .calls = m_calls->coordinator.get(),
+                                   .shell = m_shell.get(),
+                                   .parked = m_parked.get(),
+                                   .ownLine = m_line.get(),
+                                   .agent = m_agent.get(),
+                                   .jumpSources = m_jump.get(),
+                                   .apiBaseURL = m_calls->server().baseUrl().toString(),
+                                   .linkDomain = QStringLiteral("example.test")},
+        m_calls->scheduler);
+    m_engine = std::make_unique<QQmlApplicationEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    m_engine->setInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment.get())}});
+    m_engine->load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
+    QCOMPARE(m_engine->rootObjects().size(), 1);
+    m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
+    QVERIFY(m_window);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
+}
+
+void TestMainWindow::cleanup()
+{
+    if (PopUpPanel::current())
+        PopUpPanel::current()->close();
+    if (m_engine)
+        disconnect(m_engine.get(), nullptr, this, nullptr);
+    delete m_window;
+    m_window = nullptr;
+    m_engine.reset();
+    m_environment.reset();
+    m_calls.reset();
+    QVERIFY2(m_warnings.isEmpty(), qPrintable(m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString()));
+}
+
+QQuickItem *TestMainWindow::shown(const QString &objectName) const
+{
+    // From the window's root item: pop-ups sit on its overlay, beside the content.
+    QQuickItem *content = m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, content->parentItem() ? content->parentItem() : content);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+void TestMainWindow::click(const QString &objectName)
+{
+    QQuickItem *item = shown(objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    QVERIFY2(item->isEnabled(), qPrintable(objectName));
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+}
+
+void TestMainWindow::type(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(m_window, character.toLatin1());
+}
 
 void TestMainWindow::opensWithTitleAndSizes()
 {
-    QTemporaryDir dir;
-    QuorvelSession session({}, std::make_shared<MemoryKeychain>());
-    MacToasts toasts;
-    AppUpdate update(std::nullopt, std::make_unique<QSettings>(dir.filePath(QStringLiteral("d.ini")), QSettings::IniFormat));
-    ServiceStatus status;
-    WindowEnvironment environment({.session = &session, .toasts = &toasts, .appUpdate = &update, .serviceStatus = &status},
-                                  std::make_shared<test::ManualScheduler>());
+    load();
+    QCOMPARE(m_window->objectName(), QStringLiteral("main"));
+    QCOMPARE(m_window->title(), QStringLiteral("Ostrane"));
+    QCOMPARE(m_window->size(), QSize(1180, 760));
+    QCOMPARE(m_window->minimumSize(), QSize(820, 560));
+    QVERIFY(shown(QStringLiteral("phonePane")));
+    QVERIFY(shown(QStringLiteral("rail")));
+    QVERIFY(shown(QStringLiteral("jumpTo")));
+    // Nothing to say: no pills.
+    for (const char *pill : {"troublePill", "parkedPill", "dndPill", "queueStatus"})
+        QVERIFY2(!shown(QString::fromLatin1(pill)), pill);
+}
 
-    QQmlApplicationEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QList<QQmlError> warnings;
-    connect(&engine, &QQmlEngine::warnings, this, [&](const QList<QQmlError> &w) { warnings += w; });
-    engine.setInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(&environment)}});
-    engine.load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
-    QCOMPARE(engine.rootObjects().size(), 1);
-    auto *window = qobject_cast<QQuickWindow *>(engine.rootObjects().constFirst());
-    QVERIFY(window);
-    QCOMPARE(window->objectName(), QStringLiteral("main"));
-    QCOMPARE(window->title(), QStringLiteral("Ostrane"));
-    QCOMPARE(window->size(), QSize(1180, 760));
-    QCOMPARE(window->minimumSize(), QSize(820, 560));
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    QVERIFY2(warnings.isEmpty(), qPrintable(warnings.isEmpty() ? QString() : warnings.constFirst().toString()));
+void TestMainWindow::everySectionByShortcutAndRail_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("screen");
+    QTest::newRow("Phone") << u"Phone"_qs << int(Qt::Key_1) << u"phonePane"_qs;
+    QTest::newRow("Calls") << u"Calls"_qs << int(Qt::Key_2) << u"sectionNotBuilt"_qs;
+    QTest::newRow("Contacts") << u"Contacts"_qs << int(Qt::Key_3) << u"sectionNotBuilt"_qs;
+    QTest::newRow("Messages") << u"Messages"_qs << int(Qt::Key_4) << u"sectionNotBuilt"_qs;
+    QTest::newRow("Voicemail") << u"Voicemail"_qs << int(Qt::Key_5) << u"sectionNotBuilt"_qs;
+    QTest::newRow("Team") << u"Team"_qs << int(Qt::Key_6) << u"sectionNotBuilt"_qs;
+    QTest::newRow("Settings") << u"Settings"_qs << int(Qt::Key_Comma) << u"settingsView"_qs;
+}
+
+void TestMainWindow::everySectionByShortcutAndRail()
+{
+    QFETCH(QString, section);
+    QFETCH(int, key);
+    QFETCH(QString, screen);
+    load();
+    const QString item = QStringLiteral("section") + section;
+    const auto highlighted = [&](const QString &name) { return shown(name)->property("selected").toBool(); };
+
+    // From another section, by the key.
+    m_shell->setSection(section == u"Team"_qs ? MacShell::Section::phone : MacShell::Section::team);
+    QTest::keyClick(m_window, Qt::Key(key), Qt::ControlModifier);
+    QTRY_COMPARE(m_shell->sectionTitle(), section);
+    QTRY_VERIFY(shown(screen));
+    QVERIFY(highlighted(item));
+    if (screen == u"sectionNotBuilt"_qs)
+        QCOMPARE(shown(screen)->property("title").toString(), section);
+
+    // Away and back, by the rail.
+    click(section == u"Phone"_qs ? u"sectionSettings"_qs : u"sectionPhone"_qs);
+    QTRY_VERIFY(!highlighted(item));
+    click(item);
+    QTRY_COMPARE(m_shell->sectionTitle(), section);
+    QTRY_VERIFY(shown(screen));
+
+    // A cleared selection highlights nothing and shows Phone.
+    m_shell->setSection(std::nullopt);
+    QTRY_VERIFY(shown(QStringLiteral("phonePane")));
+    QVERIFY(!highlighted(item));
+}
+
+void TestMainWindow::setupRequestOpensTheSetupSheet()
+{
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    load();
+    // While calling is still being checked, the request is taken and nothing opens.
+    m_shell->setWantsSetup(true);
+    QTRY_VERIFY(!m_shell->wantsSetup());
+    QVERIFY(!shown(QStringLiteral("setupSheet")));
+
+    // Asked while another section is on screen: Phone comes back and opens the sheet.
+    coordinator.setOptions(callingOffered());
+    click(QStringLiteral("sectionSettings"));
+    QTRY_VERIFY(shown(QStringLiteral("settingsView")));
+    m_shell->setSection(MacShell::Section::phone); // what the menu-bar menu's item does
+    m_shell->setWantsSetup(true);
+    QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
+    QVERIFY(!m_shell->wantsSetup());
+    QVERIFY(shown(QStringLiteral("phonePane")));
+}
+
+void TestMainWindow::quickJumpOpensWhatItFinds()
+{
+    m_jump->entries = {Dialer::Entry{.key = u"p1"_qs,
+                                     .kind = Dialer::Entry::Kind::person,
+                                     .number = u"211"_qs,
+                                     .title = u"Setareh Ahmadi"_qs,
+                                     .detail = u"Ext 211"_qs,
+                                     .source = u"Coworker"_qs}};
+    load();
+    QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(shown(QStringLiteral("jumpPanel")));
+    QVERIFY(m_shell->jumping());
+    QTRY_VERIFY(shown(QStringLiteral("jumpField"))->hasActiveFocus());
+    QCOMPARE(m_jump->loads, 1);
+    QCOMPARE(shown(QStringLiteral("jumpEmpty"))->property("text").toString(),
+             QStringLiteral("Type a name, a number, a thread or a section."));
+
+    // "set": the coworker, then Settings; Down and Return open the second row.
+    type(QStringLiteral("set"));
+    QTRY_VERIFY(shown(QStringLiteral("jumpResult")));
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(!shown(QStringLiteral("jumpPanel")));
+    QVERIFY(!m_shell->jumping());
+    QTRY_VERIFY(shown(QStringLiteral("settingsView")));
+
+    // A typed number is dialled from the Phone section; the panel opens fresh.
+    click(QStringLiteral("jumpTo"));
+    QTRY_VERIFY(shown(QStringLiteral("jumpField")) && shown(QStringLiteral("jumpField"))->hasActiveFocus());
+    QCOMPARE(shown(QStringLiteral("jumpField"))->property("text").toString(), QString());
+    type(QStringLiteral("4805550123"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(!m_shell->jumping());
+    QCOMPARE(m_shell->sectionTitle(), QStringLiteral("Phone"));
+    QVERIFY(m_shell->dialRequest());
+    QCOMPARE(m_shell->dialRequest()->number, QStringLiteral("4805550123"));
+
+    // Nothing to open: Return keeps the panel; Escape closes it without any other effect.
+    QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
+    QTRY_VERIFY(shown(QStringLiteral("jumpField")) && shown(QStringLiteral("jumpField"))->hasActiveFocus());
+    type(QStringLiteral("zz"));
+    QTRY_COMPARE(shown(QStringLiteral("jumpEmpty"))->property("text").toString(),
+                 QStringLiteral("Nothing matches. Type a number to call it."));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QVERIFY(m_shell->jumping());
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!m_shell->jumping());
+    QCOMPARE(m_shell->sectionTitle(), QStringLiteral("Phone"));
+}
+
+void TestMainWindow::stripShowsAndActs()
+{
+    load();
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.setAvailabilityValue(IncomingAvailability::reconnecting);
+    QTRY_VERIFY(shown(QStringLiteral("troublePill")));
+    QCOMPARE(shown(QStringLiteral("troublePill"))->property("words").toString(), QStringLiteral("Reconnecting…"));
+    click(QStringLiteral("sectionSettings"));
+    click(QStringLiteral("troublePill"));
+    QTRY_COMPARE(m_shell->sectionTitle(), QStringLiteral("Phone"));
+
+    // Parked calls: the pill counts them and its popover picks one up, closing first.
+    m_parked->setRows({parkedCall(1, u"Dana"_qs, u"+14805550111"_qs), parkedCall(2, std::nullopt, std::nullopt)});
+    QTRY_COMPARE(shown(QStringLiteral("parkedPill"))->property("words").toString(), QStringLiteral("2 parked"));
+    click(QStringLiteral("parkedPill"));
+    QTRY_VERIFY(shown(QStringLiteral("parkedList")));
+    QVERIFY(shown(QStringLiteral("parkedLine"))->property("text").toString().startsWith(QStringLiteral("Slot 701")));
+    click(QStringLiteral("pickUp-702"));
+    QTRY_VERIFY(!shown(QStringLiteral("parkedList")));
+    // Calling is not set up here: the coordinator refuses with its own toast.
+    QTRY_COMPARE(m_toasts->current() ? m_toasts->current()->message : QString(),
+                 QStringLiteral("Turn on calls from this Mac first."));
+
+    // Do not disturb: the pill turns it off and says so; disabled while the line saves.
+    PhoneLine line;
+    line.dnd = true;
+    m_line->setLine(line);
+    QTRY_VERIFY(shown(QStringLiteral("dndPill")));
+    m_line->setSaving(true);
+    QTRY_VERIFY(!shown(QStringLiteral("dndPill"))->isEnabled());
+    m_line->setSaving(false);
+    click(QStringLiteral("dndPill"));
+    QTRY_VERIFY(!shown(QStringLiteral("dndPill")));
+    QCOMPARE(m_line->sent.size(), 1);
+    QCOMPARE(m_line->sent.constFirst(), (JSONObject{{QStringLiteral("dnd"), JSONValue(false)}}));
+    QTRY_COMPARE(m_toasts->current()->message, QStringLiteral("Do not disturb is off."));
+
+    // Queue status: a chooser for an agent.
+    OwnAgentRecord agent;
+    agent.id = u"a1"_qs;
+    agent.status = AgentStatus::available;
+    agent.allow_breaks = true;
+    m_agent->setAgent(agent);
+    QTRY_VERIFY(shown(QStringLiteral("queueStatus")));
+    click(QStringLiteral("queueStatus"));
+    QTRY_VERIFY(PopUpPanel::current());
+    QQuickWindow *menu = PopUpPanel::current()->window();
+    QTest::keyClick(menu, 'o');
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!PopUpPanel::current());
+    QTRY_COMPARE(m_agent->asked, QList<AgentStatus>{AgentStatus::onBreak});
+    QVERIFY(m_agent->askedUndoable);
+}
+
+void TestMainWindow::accountPopoverSignsOut()
+{
+    load();
+    m_calls->server().route("POST", QStringLiteral("auth/logout"), StubResponse::data(QJsonObject{}));
+    click(QStringLiteral("accountMenu"));
+    QTRY_VERIFY(shown(QStringLiteral("accountPopover")));
+    QCOMPARE(shown(QStringLiteral("accountName"))->property("text").toString(), QStringLiteral("Ana Lima"));
+    QCOMPARE(shown(QStringLiteral("accountCompany"))->property("text").toString(), QStringLiteral("Acme"));
+    click(QStringLiteral("signOut"));
+    QTRY_VERIFY(!m_calls->session().user());
+    QTRY_VERIFY(!shown(QStringLiteral("mainWindow")));
+    QCOMPARE(m_calls->server().requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);
+}
+
+void TestMainWindow::screenshots_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("appearance");
+    QTest::addColumn<bool>("jumping");
+    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Palette::Light) << false;
+    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Palette::Dark) << false;
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Palette::Light) << false;
+    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Palette::Dark) << false;
+    QTest::newRow("jump-light") << QSize(1180, 760) << int(Palette::Light) << true;
+    QTest::newRow("jump-dark") << QSize(1180, 760) << int(Palette::Dark) << true;
+}
+
+void TestMainWindow::screenshots()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, appearance);
+    QFETCH(bool, jumping);
+    m_calls->coordinator->setOptions(callingOffered());
+    m_parked->setRows({parkedCall(1, u"Dana"_qs, u"+14805550111"_qs)});
+    PhoneLine line;
+    line.dnd = true;
+    m_line->setLine(line);
+    OwnAgentRecord agent;
+    agent.status = AgentStatus::available;
+    m_agent->setAgent(agent);
+    load();
+    auto *palette = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(m_window));
+    QVERIFY(palette);
+    palette->setAppearance(Palette::Appearance(appearance));
+    // As at a launch in that appearance: the window content is built anew (a new sign-in).
+    m_calls->session().adopt(*m_calls->session().record(), *m_calls->session().user());
+    QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
+    m_window->resize(size);
+    if (jumping) {
+        QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(shown(QStringLiteral("jumpField")) && shown(QStringLiteral("jumpField"))->hasActiveFocus());
+        type(QStringLiteral("c"));
+    }
+    QTRY_COMPARE(m_window->size(), size);
+    QTest::qWait(100);
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/mainwindow-") + name + QStringLiteral(".png")));
 }
 
 OSTRANE_TEST_MAIN(TestMainWindow)

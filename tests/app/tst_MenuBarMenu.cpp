@@ -2,14 +2,19 @@
 
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
+#include "shell/sources/OwnAgentSource.h"
+#include "shell/sources/OwnLineSource.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QMenu>
 #include <QTest>
 
 Q_DECLARE_METATYPE(ostrane::CallEntry)
 Q_DECLARE_METATYPE(ostrane::coordinator::Offer)
+Q_DECLARE_METATYPE(std::optional<ostrane::OwnAgentRecord>)
+Q_DECLARE_METATYPE(std::optional<ostrane::PhoneLine>)
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -48,7 +53,8 @@ CallState connecting()
 
 Offer offer(const QString &id, const QString &name, Phase phase = Phase::ringing)
 {
-    return {.id = id, .from = QStringLiteral("+15550002222"), .name = name, .lineId = QStringLiteral("L1"), .phase = phase};
+    return {
+        .id = id, .from = QStringLiteral("+15550002222"), .name = name, .lineId = QStringLiteral("L1"), .phase = phase};
 }
 
 MobileCallingOptions options(bool available)
@@ -59,7 +65,8 @@ MobileCallingOptions options(bool available)
     return options;
 }
 
-/// The menu as lines: "-" for a separator, a trailing "[off]" for a disabled item.
+/// The menu as lines: "-" for a separator, a trailing "[x]" for a checked item and "[off]" for
+/// a disabled one.
 QStringList lines(const QMenu &menu)
 {
     QStringList lines;
@@ -67,9 +74,74 @@ QStringList lines(const QMenu &menu)
         if (action->isSeparator())
             lines.append(QStringLiteral("-"));
         else
-            lines.append(action->text() + (action->isEnabled() ? QString() : QStringLiteral(" [off]")));
+            lines.append(action->text() + (action->isChecked() ? QStringLiteral(" [x]") : QString())
+                         + (action->isEnabled() ? QString() : QStringLiteral(" [off]")));
     }
     return lines;
+}
+
+/// The agent-status store as the menu sees it: keeps every status change it is asked for and
+/// takes it, as the store does before the server answers.
+class StandInAgent : public OwnAgentSource
+{
+public:
+    struct Change {
+        AgentStatus status;
+        QuorvelSession *session;
+        MacToasts *toasts;
+        bool undoable;
+    };
+
+    std::optional<OwnAgentRecord> agent() const override { return record; }
+    bool saving() const override { return false; }
+    QCoro::Task<> setStatus(AgentStatus status, QuorvelSession *session, MacToasts *toasts, bool undoable) override
+    {
+        changes.append({status, session, toasts, undoable});
+        if (record)
+            record->status = status;
+        co_return;
+    }
+
+    std::optional<OwnAgentRecord> record;
+    QList<Change> changes;
+};
+
+/// The own-line store as the menu sees it: keeps every change it is sent and answers with
+/// `succeeds`.
+class StandInLine : public OwnLineSource
+{
+public:
+    std::optional<PhoneLine> line() const override { return phoneLine; }
+    bool saving() const override { return busy; }
+    QCoro::Task<bool> updateLine(JSONObject fields, QuorvelSession *, MacToasts *toasts) override
+    {
+        sent.append(fields);
+        if (!succeeds && toasts)
+            toasts->show(QStringLiteral("Couldn’t save."), true);
+        co_return succeeds;
+    }
+
+    std::optional<PhoneLine> phoneLine;
+    bool busy = false;
+    bool succeeds = true;
+    QList<JSONObject> sent;
+};
+
+OwnAgentRecord agentRecord(AgentStatus status, bool allowBreaks = true, bool alwaysAvailable = false)
+{
+    return {.id = QStringLiteral("A1"),
+            .status = status,
+            .status_changed_at = QStringLiteral("2026-12-16T09:00:00Z"),
+            .allow_breaks = allowBreaks,
+            .always_available = alwaysAvailable,
+            .queues = {}};
+}
+
+PhoneLine lineWithDnd(bool dnd)
+{
+    PhoneLine line;
+    line.dnd = dnd;
+    return line;
 }
 
 QAction *item(const QMenu &menu, const QString &text)
@@ -135,14 +207,15 @@ private Q_SLOTS:
                 + kFoot)
             << int(MenuBarLabel::Look::ringing);
         QTest::newRow("two ringing, no call")
-            << QList<CallEntry>() << QList<Offer>{offer(kFirst, QStringLiteral("Ada Park")), offer(kSecond, QStringLiteral("Cy Diaz"))}
-            << (QStringList{QStringLiteral("Ringing: Ada Park [off]"), QStringLiteral("Answer"), QStringLiteral("Decline"),
-                            QStringLiteral("-"), QStringLiteral("Ringing: Cy Diaz [off]"), QStringLiteral("Answer"),
-                            QStringLiteral("Decline"), QStringLiteral("-")}
+            << QList<CallEntry>()
+            << QList<Offer>{offer(kFirst, QStringLiteral("Ada Park")), offer(kSecond, QStringLiteral("Cy Diaz"))}
+            << (QStringList{QStringLiteral("Ringing: Ada Park [off]"), QStringLiteral("Answer"),
+                            QStringLiteral("Decline"), QStringLiteral("-"), QStringLiteral("Ringing: Cy Diaz [off]"),
+                            QStringLiteral("Answer"), QStringLiteral("Decline"), QStringLiteral("-")}
                 + kFoot)
             << int(MenuBarLabel::Look::ringing);
-        QTest::newRow("a held call alone") << QList<CallEntry>{call(active(true))} << QList<Offer>() << kFoot
-                                           << int(MenuBarLabel::Look::onCall);
+        QTest::newRow("a held call alone")
+            << QList<CallEntry>{call(active(true))} << QList<Offer>() << kFoot << int(MenuBarLabel::Look::onCall);
     }
 
     void showsTheCallsOfTheMoment()
@@ -167,7 +240,7 @@ private Q_SLOTS:
         m_menu->rebuild();
         QCOMPARE(lines(*m_menu->menu()), kFoot);
 
-        coordinator.setOptions(options(true));   // available, but this computer holds no registration
+        coordinator.setOptions(options(true)); // available, but this computer holds no registration
         m_menu->rebuild();
         QAction *setUp = item(*m_menu->menu(), QStringLiteral("Set up calls from this Mac…"));
         QVERIFY(setUp);
@@ -189,6 +262,101 @@ private Q_SLOTS:
         QVERIFY(coordinator.offers().isEmpty());
         QCOMPARE(MenuBarLabel::look(coordinator), MenuBarLabel::Look::idle);
         QCOMPARE(MenuBarLabel::words(MenuBarLabel::Look::idle), QStringLiteral("Ostrane"));
+    }
+
+    void queueStatusAndDoNotDisturb_data()
+    {
+        QTest::addColumn<std::optional<OwnAgentRecord>>("agent");
+        QTest::addColumn<std::optional<PhoneLine>>("line");
+        QTest::addColumn<bool>("saving");
+        QTest::addColumn<QStringList>("groups");
+        QTest::addColumn<QString>("statusSymbol");
+
+        QTest::newRow("no agent, no line")
+            << std::optional<OwnAgentRecord>() << std::optional<PhoneLine>() << false << QStringList() << QString();
+        QTest::newRow("available, breaks allowed")
+            << std::optional(agentRecord(AgentStatus::available)) << std::optional<PhoneLine>() << false
+            << QStringList{u"Available [x]"_qs, u"On break"_qs, u"Logged out"_qs, u"-"_qs} << QString();
+        QTest::newRow("logged out, no breaks")
+            << std::optional(agentRecord(AgentStatus::loggedOut, false)) << std::optional<PhoneLine>() << false
+            << QStringList{u"Available"_qs, u"On break [off]"_qs, u"Logged out [x]"_qs, u"-"_qs} << u"moon.fill"_qs;
+        QTest::newRow("kept available while on break")
+            << std::optional(agentRecord(AgentStatus::onBreak, true, true)) << std::optional<PhoneLine>() << false
+            << QStringList{u"You're on break · Your administrator keeps you available. [off]"_qs, u"-"_qs}
+            << u"cup.and.saucer.fill"_qs;
+        QTest::newRow("do not disturb on") << std::optional<OwnAgentRecord>() << std::optional(lineWithDnd(true))
+                                           << false << QStringList{u"Do not disturb [x]"_qs, u"-"_qs} << QString();
+        QTest::newRow("both, line saving")
+            << std::optional(agentRecord(AgentStatus::onBreak)) << std::optional(lineWithDnd(false)) << true
+            << QStringList{u"Available"_qs, u"On break [x]"_qs,         u"Logged out"_qs,
+                           u"-"_qs,         u"Do not disturb [off]"_qs, u"-"_qs}
+            << u"cup.and.saucer.fill"_qs;
+    }
+
+    void queueStatusAndDoNotDisturb()
+    {
+        QFETCH(std::optional<OwnAgentRecord>, agent);
+        QFETCH(std::optional<PhoneLine>, line);
+        QFETCH(bool, saving);
+        QFETCH(QStringList, groups);
+        QFETCH(QString, statusSymbol);
+        StandInAgent agentStore;
+        agentStore.record = agent;
+        StandInLine lineStore;
+        lineStore.phoneLine = line;
+        lineStore.busy = saving;
+        m_menu->setStores({.agent = &agentStore, .line = &lineStore});
+        QCOMPARE(lines(*m_menu->menu()), groups + kFoot);
+        QCOMPARE(MenuBarLabel::statusSymbol(agent), statusSymbol);
+        QVERIFY(!MenuBarLabel::icon(MenuBarLabel::Look::idle, QIcon(), statusSymbol).isNull()
+                || statusSymbol.isEmpty());
+    }
+
+    void choosingAStatusGoesToTheStore()
+    {
+        StandInAgent agentStore;
+        agentStore.record = agentRecord(AgentStatus::available);
+        MacToasts toasts;
+        QuorvelSession &session = m_fixture->session();
+        m_menu->setStores({.agent = &agentStore, .session = &session, .toasts = &toasts});
+        item(*m_menu->menu(), u"On break"_qs)->trigger();
+        QTRY_COMPARE(agentStore.changes.size(), 1);
+        const StandInAgent::Change change = agentStore.changes.constFirst();
+        QCOMPARE(change.status, AgentStatus::onBreak);
+        QCOMPARE(change.session, &session);
+        QCOMPARE(change.toasts, &toasts);
+        QVERIFY(change.undoable);
+        // The next opening shows the new status.
+        Q_EMIT m_menu->menu()->aboutToShow();
+        QCOMPARE(lines(*m_menu->menu()).mid(0, 3),
+                 (QStringList{u"Available"_qs, u"On break [x]"_qs, u"Logged out"_qs}));
+    }
+
+    void switchingDoNotDisturb_data()
+    {
+        QTest::addColumn<bool>("from");
+        QTest::addColumn<bool>("succeeds");
+        QTest::addColumn<QString>("toast");
+        QTest::newRow("on") << false << true << u"Do not disturb is on. This phone won’t ring."_qs;
+        QTest::newRow("off") << true << true << u"Do not disturb is off."_qs;
+        QTest::newRow("failure: only the store's error") << false << false << u"Couldn’t save."_qs;
+    }
+
+    void switchingDoNotDisturb()
+    {
+        QFETCH(bool, from);
+        QFETCH(bool, succeeds);
+        QFETCH(QString, toast);
+        StandInLine lineStore;
+        lineStore.phoneLine = lineWithDnd(from);
+        lineStore.succeeds = succeeds;
+        MacToasts toasts;
+        m_menu->setStores({.line = &lineStore, .session = &m_fixture->session(), .toasts = &toasts});
+        item(*m_menu->menu(), u"Do not disturb"_qs)->trigger();
+        QTRY_COMPARE(lineStore.sent.size(), 1);
+        QCOMPARE(lineStore.sent.constFirst(), (JSONObject{{u"dnd"_qs, JSONValue(!from)}}));
+        QTRY_COMPARE(toasts.message(), toast);
+        QCOMPARE(toasts.isError(), !succeeds);
     }
 
 private:

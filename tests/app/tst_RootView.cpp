@@ -5,6 +5,7 @@
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
 #include "support/Await.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
@@ -94,6 +95,7 @@ private:
     std::shared_ptr<MemoryKeychain> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<MacToasts> m_toasts;
+    MacShell m_shell;
     std::unique_ptr<AppUpdate> m_ownUpdate;
     std::unique_ptr<ServiceStatus> m_serviceStatus;
     std::shared_ptr<ManualScheduler> m_scheduler;
@@ -110,6 +112,7 @@ void TestRootView::init()
     m_keychain = std::make_shared<MemoryKeychain>();
     m_session = std::make_unique<QuorvelSession>(QuorvelSession::Options{.allowLocalHTTP = true}, m_keychain);
     m_toasts = std::make_unique<MacToasts>();
+    m_shell.setSection(MacShell::Section::phone);
     m_ownUpdate = std::make_unique<AppUpdate>(
         std::nullopt, std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat));
     m_serviceStatus = std::make_unique<ServiceStatus>();
@@ -126,6 +129,7 @@ void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL)
                                    .toasts = m_toasts.get(),
                                    .appUpdate = appUpdate,
                                    .serviceStatus = m_serviceStatus.get(),
+                                   .shell = &m_shell,
                                    .apiBaseURL = apiBaseURL,
                                    .linkDomain = QStringLiteral("example.test")},
         m_scheduler);
@@ -468,17 +472,17 @@ void TestRootView::settingsShowTheAIFeaturesGroup()
     load(m_ownUpdate.get());
     m_session->adopt(record(*m_server, QStringLiteral("tok")), user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
     QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
-    QVERIFY(!shown(QStringLiteral("settingsPage")));
+    QVERIFY(!shown(QStringLiteral("settingsView")));
 
     click(QStringLiteral("sectionSettings"));
     QTRY_VERIFY(shown(QStringLiteral("aiFeature_summaries")));
-    QVERIFY(shown(QStringLiteral("settingsPage")));
+    QVERIFY(shown(QStringLiteral("settingsView")));
     QVERIFY(shown(QStringLiteral("aiFeatures")));
     QVERIFY(!shown(QStringLiteral("phonePane")));
 
     QTest::keyClick(m_window, Qt::Key_1, Qt::ControlModifier);
     QTRY_VERIFY(shown(QStringLiteral("phonePane")));
-    QVERIFY(!shown(QStringLiteral("settingsPage")));
+    QVERIFY(!shown(QStringLiteral("settingsView")));
     QTest::keyClick(m_window, Qt::Key_Comma, Qt::ControlModifier);
     QTRY_VERIFY(shown(QStringLiteral("aiFeature_summaries")));
     // Each showing of the page reads the listing again.

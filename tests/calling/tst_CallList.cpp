@@ -10,7 +10,6 @@ using E = CallEvent;
 using Events = QList<CallEvent>;
 using Transfer = std::optional<S::Transfer>;
 
-Q_DECLARE_METATYPE(ostrane::CallState)
 Q_DECLARE_METATYPE(ostrane::CallList::NewCallCheck)
 
 namespace {
@@ -39,7 +38,7 @@ CallState run(const Events &events, CallState state = {})
     return state;
 }
 
-S::Active active(bool held = false, Transfer transfer = {}, bool reconnecting = false)
+S::Active activeState(bool held = false, Transfer transfer = {}, bool reconnecting = false)
 {
     return S::Active{call, t0, reconnecting, held, transfer};
 }
@@ -125,36 +124,36 @@ void TestCallList::transitions_data()
     QTest::newRow("event on idle") << Events{E::created(id)} << CallState();
     QTest::newRow("answered before connected")
         << Events{E::start(id, to, false), E::created(id), E::answered(id, t0)} << CallState(S::Connecting{call});
-    QTest::newRow("answered from dialing") << activeThen({}) << CallState(active());
+    QTest::newRow("answered from dialing") << activeThen({}) << CallState(activeState());
     QTest::newRow("reconnecting carried into active")
         << outgoingTo({E::ringing(id), E::reconnecting(id), E::answered(id, t0)})
-        << CallState(active(false, {}, true));
+        << CallState(activeState(false, {}, true));
     QTest::newRow("ringing keeps reconnecting")
         << outgoingTo({E::reconnecting(id), E::ringing(id)}) << CallState(S::Ringing{call, true});
-    QTest::newRow("reconnected") << activeThen({E::reconnecting(id), E::reconnected(id)}) << CallState(active());
-    QTest::newRow("hold") << activeThen({E::hold(id)}) << CallState(active(true));
-    QTest::newRow("hold twice") << activeThen({E::hold(id), E::hold(id)}) << CallState(active(true));
-    QTest::newRow("resume when not held") << activeThen({E::resume(id)}) << CallState(active());
+    QTest::newRow("reconnected") << activeThen({E::reconnecting(id), E::reconnected(id)}) << CallState(activeState());
+    QTest::newRow("hold") << activeThen({E::hold(id)}) << CallState(activeState(true));
+    QTest::newRow("hold twice") << activeThen({E::hold(id), E::hold(id)}) << CallState(activeState(true));
+    QTest::newRow("resume when not held") << activeThen({E::resume(id)}) << CallState(activeState());
     QTest::newRow("merge wins over drop")
-        << activeThen({E::transferStarted(id, true, true)}) << CallState(active(false, S::Transfer::merging));
+        << activeThen({E::transferStarted(id, true, true)}) << CallState(activeState(false, S::Transfer::merging));
     QTest::newRow("drop") << activeThen({E::transferStarted(id, false, true)})
-                          << CallState(active(false, S::Transfer::dropping));
+                          << CallState(activeState(false, S::Transfer::dropping));
     QTest::newRow("second transfer ignored")
         << activeThen({E::transferStarted(id, false, false), E::transferStarted(id, true, false)})
-        << CallState(active(false, S::Transfer::pending));
+        << CallState(activeState(false, S::Transfer::pending));
     QTest::newRow("pending fails uncertain")
         << activeThen({E::transferStarted(id, false, false), E::transferFailed(id, true)})
-        << CallState(active(false, S::Transfer::unconfirmed));
+        << CallState(activeState(false, S::Transfer::unconfirmed));
     QTest::newRow("pending fails certain")
-        << activeThen({E::transferStarted(id, false, false), E::transferFailed(id, false)}) << CallState(active());
+        << activeThen({E::transferStarted(id, false, false), E::transferFailed(id, false)}) << CallState(activeState());
     QTest::newRow("merging fails uncertain")
-        << activeThen({E::transferStarted(id, true, false), E::transferFailed(id, true)}) << CallState(active());
+        << activeThen({E::transferStarted(id, true, false), E::transferFailed(id, true)}) << CallState(activeState());
     QTest::newRow("dropping fails uncertain")
         << activeThen({E::transferStarted(id, false, true), E::transferFailed(id, true)})
-        << CallState(active(false, S::Transfer::dropUnconfirmed));
+        << CallState(activeState(false, S::Transfer::dropUnconfirmed));
     QTest::newRow("unconfirmed stays")
         << activeThen({E::transferStarted(id, false, false), E::transferFailed(id, true), E::transferFailed(id, false)})
-        << CallState(active(false, S::Transfer::unconfirmed));
+        << CallState(activeState(false, S::Transfer::unconfirmed));
     QTest::newRow("hang up a held call")
         << activeThen({E::hold(id), E::hangUp(id, t1)}) << CallState(ending(S::EndedBy::you, t0, true));
     QTest::newRow("hang up while ringing")
@@ -163,10 +162,10 @@ void TestCallList::transitions_data()
         << activeThen({E::remoteEnded(id, t1, true)}) << CallState(ending(S::EndedBy::them, t0, false, true));
     QTest::newRow("hung up") << activeThen({E::hangUp(id, t1), E::hungUp(id)})
                              << CallState(S::Ended{ending(S::EndedBy::you, t0)});
-    QTest::newRow("hung up before ending") << activeThen({E::hungUp(id)}) << CallState(active());
+    QTest::newRow("hung up before ending") << activeThen({E::hungUp(id)}) << CallState(activeState());
     QTest::newRow("failed while dialing") << outgoingTo({E::failed(id, u"Busy"_qs)}) << CallState(S::Failed{call, u"Busy"_qs});
-    QTest::newRow("failed on an active call") << activeThen({E::failed(id, u"Busy"_qs)}) << CallState(active());
-    QTest::newRow("dismiss an active call") << activeThen({E::dismiss(id)}) << CallState(active());
+    QTest::newRow("failed on an active call") << activeThen({E::failed(id, u"Busy"_qs)}) << CallState(activeState());
+    QTest::newRow("dismiss an active call") << activeThen({E::dismiss(id)}) << CallState(activeState());
     QTest::newRow("dismiss a failure") << outgoingTo({E::failed(id, u"x"_qs), E::dismiss(id)}) << CallState();
     QTest::newRow("reset") << activeThen({E::reset()}) << CallState();
 }

@@ -40,7 +40,7 @@ CallQuality report()
 }
 
 /// A store in a fresh folder, a stand-in API and a clock the test sets.
-struct Fixture {
+struct StoreFixture {
     QTemporaryDir root;
     QString folder = root.filePath(u"call-quality"_qs);
     double now = 1'800'000'000;
@@ -50,7 +50,7 @@ struct Fixture {
     /// What the stand-in answers every hang-up request with; the test changes it as it goes.
     test::StubResponse hangupAnswer = test::StubResponse::json(200, QJsonObject{});
 
-    Fixture()
+    StoreFixture()
     {
         QVERIFY(server.start());
         server.route("POST", hangupPath, [this](const test::RecordedRequest &) { return hangupAnswer; });
@@ -106,7 +106,7 @@ private Q_SLOTS:
 
 void TestQualityStore::hangupWithoutReport()
 {
-    Fixture f;
+    StoreFixture f;
     f.answer(200);
     test::await(f.store.upload(f.client(), callId, std::nullopt));
     QCOMPARE(f.hangups(), 1);
@@ -116,7 +116,7 @@ void TestQualityStore::hangupWithoutReport()
 
 void TestQualityStore::savedReportIsDeliveredAndRemoved()
 {
-    Fixture f;
+    StoreFixture f;
     f.store.save(upperId, endpoint, report());
     QVERIFY(f.exists()); // lower-case file name
     QFile file(f.path(fileName));
@@ -137,7 +137,7 @@ void TestQualityStore::savedReportIsDeliveredAndRemoved()
 
 void TestQualityStore::threeRequestsAtMost()
 {
-    Fixture f;
+    StoreFixture f;
     f.store.save(upperId, endpoint, report());
     // The hang-up request cannot reach the server: a port nobody listens on.
     QTcpServer closed;
@@ -174,7 +174,7 @@ void TestQualityStore::refusedAtHangup()
 {
     QFETCH(int, status);
     QFETCH(bool, kept);
-    Fixture f;
+    StoreFixture f;
     f.store.save(upperId, endpoint, report());
     const QualityStore::Entry saved = f.entry();
     f.answer(status);
@@ -196,7 +196,7 @@ void TestQualityStore::tooManyRequestsWaitsForRetryAfter()
 {
     QFETCH(QByteArray, retryAfter);
     QFETCH(double, wait);
-    Fixture f;
+    StoreFixture f;
     f.store.save(upperId, endpoint, report());
     f.answer(429, retryAfter);
     test::await(f.store.upload(f.client(), callId, report()));
@@ -216,7 +216,7 @@ void TestQualityStore::tooManyRequestsWaitsForRetryAfter()
 
 void TestQualityStore::sweepSendsOnlyThisRegistration()
 {
-    Fixture f;
+    StoreFixture f;
     f.store.save(upperId, endpoint.toUpper(), report());
     const QString otherCall = u"1b4e28ba-2fa1-11d2-883f-0016d3cca427"_qs;
     f.store.save(otherCall, u"another-registration"_qs, report());
@@ -230,7 +230,7 @@ void TestQualityStore::sweepSendsOnlyThisRegistration()
 
 void TestQualityStore::sweepKeepsToItsOwnFolder()
 {
-    Fixture f;
+    StoreFixture f;
     // A file outside the folder that a crafted call id would name.
     QFile outside(f.root.filePath(u"victim.json"_qs));
     QVERIFY(outside.open(QIODevice::WriteOnly));
@@ -254,7 +254,7 @@ void TestQualityStore::sweepKeepsToItsOwnFolder()
 
 void TestQualityStore::namesAreCaseSensitive()
 {
-    Fixture f;
+    StoreFixture f;
     // A report under an upper-case name is read from that very file, sent, and settled there;
     // the lower-case file of the same call is another file.
     const QualityStore::Entry entry{.call_id = upperId, .endpoint_id = endpoint, .quality = report(), .posts = 1,
@@ -273,7 +273,7 @@ void TestQualityStore::namesAreCaseSensitive()
 
 void TestQualityStore::secondSweepReturnsAtOnce()
 {
-    Fixture f;
+    StoreFixture f;
     f.store.save(upperId, endpoint, report());
     f.hangupAnswer.delayMs = 300;
 
@@ -288,7 +288,7 @@ void TestQualityStore::secondSweepReturnsAtOnce()
 
 void TestQualityStore::saveFailureIsLogged()
 {
-    Fixture f;
+    StoreFixture f;
     QFile blocker(f.folder); // a file where the folder should be
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();

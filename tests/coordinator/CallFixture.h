@@ -159,4 +159,7 @@ struct CallFixture {
     }
 };
 
+// The fixture's call id as the coordinator's lists name it.
+inline const QString callId = QString::fromLatin1(CallFixture::kCallId);
+
 } // namespace ostrane::test

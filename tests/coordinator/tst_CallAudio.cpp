@@ -9,7 +9,7 @@ using ostrane::test::CallFixture;
 
 namespace {
 
-const QString callId = QString::fromLatin1(CallFixture::kCallId);
+using test::callId;
 
 bool mutedIn(const CallFixture &f)
 {

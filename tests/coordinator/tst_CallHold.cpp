@@ -12,7 +12,7 @@ using ostrane::test::StubResponse;
 
 namespace {
 
-const QString callId = QString::fromLatin1(CallFixture::kCallId);
+using test::callId;
 
 StubResponse apiError(int status, const QString &code)
 {

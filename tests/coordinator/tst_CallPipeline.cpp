@@ -15,7 +15,7 @@ Q_DECLARE_METATYPE(ostrane::test::StubResponse)
 
 namespace {
 
-const QString callId = QString::fromLatin1(CallFixture::kCallId);
+using test::callId;
 
 QString failureOf(const CallFixture &f, const QString &id = callId)
 {

@@ -1,3 +1,4 @@
+#include "OfferIds.h"
 #include "coordinator/MacCallCoordinator.h"
 
 #include "support/TestRegistry.h"
@@ -10,7 +11,6 @@ using namespace ostrane::test;
 
 namespace {
 
-const QString kA = u"0A000000-0000-4000-8000-000000000001"_qs;
 const QString kNumbers = u"tenants/t1/numbers"_qs;
 const QString kActiveCalls = u"tenants/t1/active-calls"_qs;
 

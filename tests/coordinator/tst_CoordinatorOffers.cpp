@@ -1,3 +1,4 @@
+#include "OfferIds.h"
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/audio/AudioChoice.h"
@@ -15,8 +16,6 @@ using Phase = CallBarWords::IncomingPhase;
 
 namespace {
 
-const QString kA = u"0A000000-0000-4000-8000-000000000001"_qs;
-const QString kB = u"0B000000-0000-4000-8000-000000000002"_qs;
 
 const QString kRejectA = u"calls/"_qs + kA + u"/reject"_qs;
 

@@ -1,3 +1,4 @@
+#include "OfferIds.h"
 #include "coordinator/offers/DeclineMark.h"
 #include "coordinator/offers/OfferReconciliation.h"
 #include "support/TestRegistry.h"
@@ -7,12 +8,12 @@
 
 using namespace ostrane;
 using namespace ostrane::coordinator;
+using ostrane::test::kA;
+using ostrane::test::kB;
 using Phase = CallBarWords::IncomingPhase;
 
 namespace {
 
-const QString kA = u"0A000000-0000-4000-8000-000000000001"_qs;
-const QString kB = u"0B000000-0000-4000-8000-000000000002"_qs;
 
 MobileCall inbound(const QString &id, MobileCallStatus status = MobileCallStatus::ringing)
 {

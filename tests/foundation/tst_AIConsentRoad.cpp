@@ -13,10 +13,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 
 using namespace ostrane;
 namespace test = ostrane::test;

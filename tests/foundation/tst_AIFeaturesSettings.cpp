@@ -15,10 +15,6 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
-#include <QtQml/qqmlextensionplugin.h>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 
 using namespace ostrane;
 namespace test = ostrane::test;

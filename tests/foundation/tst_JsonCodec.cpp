@@ -8,11 +8,11 @@ namespace codectest {
 enum class Kind { residential, business };
 OSTRANE_JSON_ENUM(Kind, residential, business)
 
-enum class Service { hostedPbx, messaging };
-inline auto ostraneJsonEnumTexts(const Service *)
+enum class ServiceKind { hostedPbx, messaging };
+inline auto ostraneJsonEnumTexts(const ServiceKind *)
 {
-    return std::array{std::pair<Service, std::string_view>{Service::hostedPbx, "hosted_pbx"},
-                      std::pair<Service, std::string_view>{Service::messaging, "messaging"}};
+    return std::array{std::pair<ServiceKind, std::string_view>{ServiceKind::hostedPbx, "hosted_pbx"},
+                      std::pair<ServiceKind, std::string_view>{ServiceKind::messaging, "messaging"}};
 }
 
 struct Inner {
@@ -27,7 +27,7 @@ struct Outer {
     qint64 count = 0;
     double ratio = 0;
     Kind kind = Kind::residential;
-    std::optional<QList<Service>> services;
+    std::optional<QList<ServiceKind>> services;
     Inner partner;
     QList<Inner> others;
     std::optional<bool> flag;
@@ -62,7 +62,7 @@ void TestJsonCodec::decodesAndRoundTrips()
     QCOMPARE(outer.id, QStringLiteral("t1"));
     QCOMPARE(outer.count, 3);
     QCOMPARE(outer.kind, Kind::business);
-    QCOMPARE(outer.services, std::optional(QList<Service>{Service::hostedPbx}));
+    QCOMPARE(outer.services, std::optional(QList<ServiceKind>{ServiceKind::hostedPbx}));
     QCOMPARE(outer.partner, (Inner{QStringLiteral("P"), std::nullopt}));
     QCOMPARE(outer.others.at(0).logo_url, std::optional(QStringLiteral("https://x")));
     QVERIFY(!outer.flag);
@@ -110,7 +110,7 @@ void TestJsonCodec::optionalAbsentOrNullIsEmpty()
     const Outer b = json::decodeBytes<Outer>(QByteArray(kGood).replace(R"(["hosted_pbx"])", "null"));
     const Outer c = json::decodeBytes<Outer>(QByteArray(kGood).replace(R"(["hosted_pbx"])", "[]"));
     QVERIFY(!a.services && !b.services);
-    QCOMPARE(c.services, std::optional(QList<Service>{})); // an empty list is not an absent one
+    QCOMPARE(c.services, std::optional(QList<ServiceKind>{})); // an empty list is not an absent one
 }
 
 void TestJsonCodec::integersAreKeptApartFromFractions_data()

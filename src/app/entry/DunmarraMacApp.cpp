@@ -10,7 +10,9 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/instance/SingleInstance.h"
 #include "shell/state/MacShell.h"
+#include "shell/sources/OwnAgentSource.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QGuiApplication>
@@ -34,6 +36,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
         .shell = delegate->shell(),
+        .hotKeys = delegate->hotKeys(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
     };
@@ -68,6 +71,18 @@ bool DunmarraMacApp::quit()
         return false;
     QCoreApplication::quit();
     return true;
+}
+
+void DunmarraMacApp::openArguments(const QStringList &arguments)
+{
+    showWindow();
+    for (const QString &argument : arguments)
+        m_delegate->shell()->openPhoneLink(argument);
+}
+
+void DunmarraMacApp::takeOtherStarts(SingleInstance *instance)
+{
+    connect(instance, &SingleInstance::opened, this, &DunmarraMacApp::openArguments);
 }
 
 DunmarraMacApp::~DunmarraMacApp()
@@ -133,11 +148,18 @@ QCoro::Task<> DunmarraMacApp::restoreTask()
 
 QCoro::Task<> DunmarraMacApp::sessionTask()
 {
-    // The signed-in user's services start here, and stop for nobody, as they join the app;
-    // either way the toast of the earlier state goes.
-    dismissToast();
-    if (m_delegate->session()->isSignedIn())
+    // A new run supersedes the one in progress, which stops at its next wait.
+    QPointer self(this);
+    const quint64 run = ++m_sessionRun;
+    // The signed-in user's services start here in their order (the Mac's contacts, messaging,
+    // the tenant hub, crash reports), and stop for nobody, as they join the app; the
+    // registration is refreshed last. Either way the toast of the earlier state goes at the end.
+    if (m_delegate->session()->isSignedIn()) {
         co_await m_delegate->calls()->refresh();
+        if (!self || run != m_sessionRun)
+            co_return;
+    }
+    dismissToast();
 }
 
 void DunmarraMacApp::dismissToast()
@@ -148,27 +170,34 @@ void DunmarraMacApp::dismissToast()
 void DunmarraMacApp::createMenuBarItem()
 {
     MacCallCoordinator *calls = m_delegate->calls();
-    m_menuBarMenu = std::make_unique<MenuBarMenu>(calls, MenuBarMenu::Actions{
-                                                             .openWindow = [this] { showWindow(); },
-                                                             // The phone pane opens the setup sheet it is asked for.
-                                                             .setUpCalling =
-                                                                 [this] {
-                                                                     MacShell *shell = m_delegate->shell();
-                                                                     shell->setSection(MacShell::Section::phone);
-                                                                     shell->setWantsSetup(true);
-                                                                     showWindow();
-                                                                 },
-                                                             .quit = [this] { quit(); },
-                                                         });
+    m_menuBarMenu = std::make_unique<MenuBarMenu>(calls,
+                                                  MenuBarMenu::Actions{
+                                                      .openWindow = [this] { showWindow(); },
+                                                      // The phone pane opens the setup sheet it is asked for.
+                                                      .setUpCalling =
+                                                          [this] {
+                                                              MacShell *shell = m_delegate->shell();
+                                                              shell->setSection(MacShell::Section::phone);
+                                                              shell->setWantsSetup(true);
+                                                              showWindow();
+                                                          },
+                                                      .quit = [this] { quit(); },
+                                                  });
+    // The agent-status and own-line stores join the menu here once the application has them.
+    m_menuBarMenu->setStores({.session = m_delegate->session(), .toasts = m_toasts.get()});
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(this);
     m_menuBarItem->setContextMenu(m_menuBarMenu->menu());
-    const auto follow = [this, calls] {
+    const QPointer<OwnAgentSource> agent = m_menuBarMenu->agent();
+    const auto follow = [this, calls, agent] {
         const MenuBarLabel::Look look = MenuBarLabel::look(*calls);
-        m_menuBarItem->setIcon(MenuBarLabel::icon(look, QGuiApplication::windowIcon()));
+        const QString status = MenuBarLabel::statusSymbol(agent ? agent->agent() : std::nullopt);
+        m_menuBarItem->setIcon(MenuBarLabel::icon(look, QGuiApplication::windowIcon(), status));
         m_menuBarItem->setToolTip(MenuBarLabel::words(look));
     };
+    if (agent)
+        connect(agent, &OwnAgentSource::agentChanged, m_menuBarItem, follow);
     connect(calls, &MacCallCoordinator::offersChanged, m_menuBarItem, follow);
     connect(calls, &MacCallCoordinator::callsChanged, m_menuBarItem, follow);
     follow();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <QQuickWindow>
 #include <QObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 #include <QCoro/QCoroTask>
 
@@ -17,6 +17,7 @@ namespace ostrane {
 class MacDelegate;
 class MenuBarMenu;
 class MacToasts;
+class SingleInstance;
 class WindowEnvironment;
 
 /// The application: its delegate with the long-lived objects, the one toast model, the main
@@ -43,6 +44,12 @@ public:
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.
     bool showWindow();
+    /// What the desktop handed this start, or a later start handed over: the window comes
+    /// forward, and every phone link among the arguments goes to the shell (which dials only
+    /// "tel:" and "callto:" links, and of those only what can be dialled).
+    void openArguments(const QStringList &arguments);
+    /// Later starts reach this one through `instance` (which holds the application's bus name).
+    void takeOtherStarts(SingleInstance *instance);
     /// Quits, unless the delegate holds it up (a live call the user keeps); false then.
     bool quit();
 
@@ -66,6 +73,8 @@ private:
     std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;
     QMetaObject::Connection m_identityWatch;
+    /// Counts the session task's runs: a run that finds a later one started stops.
+    quint64 m_sessionRun = 0;
 };
 
 } // namespace ostrane

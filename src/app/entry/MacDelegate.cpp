@@ -4,14 +4,18 @@
 
 #include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
+#include "calling/model/CallList.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
-#include "shell/state/MacShell.h"
+#include "platform/hotkeys/X11KeyGrabs.h"
 #include "platform/notifications/Notifier.h"
+#include "shell/state/MacShell.h"
+
+#include <QGuiApplication>
 
 #include <algorithm>
 
@@ -29,15 +33,51 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
     , m_notifier(std::make_unique<Notifier>())
+    , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
     // call, on the sound server's devices) and the realtime client, which it owns.
     , m_calls(std::make_unique<MacCallCoordinator>(
-          std::make_unique<LiveKitMedia>(AudioRoute{}, &AudioDeviceManager::shared()),
-          std::make_unique<AblyRealtime>(), false,
-          CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
+          std::make_unique<LiveKitMedia>(AudioRoute{}, &AudioDeviceManager::shared()), std::make_unique<AblyRealtime>(),
+          false, CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
 {
     m_calls->bind(m_session.get());
     m_calls->attachNotifier(m_notifier.get());
+    m_hotKeys->setPerform([this](HotKeys::Action action) { performHotKey(action); });
+    // The keys are held while incoming calls can arrive, a reconnection included.
+    m_calls->setOnAttached([keys = m_hotKeys.get()](bool attached) { keys->setOn(attached); });
+    m_notifier->setOnOpenThread([this](const QString &threadId) { openThreadFromNotification(threadId); });
+}
+
+void MacDelegate::performHotKey(HotKeys::Action action)
+{
+    switch (action) {
+    case HotKeys::Action::answer:
+        m_calls->answerRinging();
+        break;
+    case HotKeys::Action::decline:
+        m_calls->declineRinging();
+        break;
+    case HotKeys::Action::hangUp:
+        if (const auto current = CallList::current(m_calls->calls()))
+            m_shell->endCall(current->id, *m_calls);
+        break;
+    case HotKeys::Action::dial:
+        m_shell->dialFromPasteboard();
+        break;
+    }
+}
+
+void MacDelegate::showNewTextNotification(const TextNotice &notice, bool threadOnScreen)
+{
+    if (threadOnScreen && QGuiApplication::applicationState() == Qt::ApplicationActive)
+        return;
+    m_notifier->notifyText(notice);
+}
+
+void MacDelegate::openThreadFromNotification(const QString &threadId)
+{
+    m_shell->showThread(threadId);
+    m_shell->bringForward();
 }
 
 MediaAdapter *MacDelegate::media() const
@@ -62,7 +102,8 @@ void MacDelegate::applicationDidFinishLaunching(std::function<QWindow *()> mainW
 bool MacDelegate::applicationShouldTerminate()
 {
     const QList<CallEntry> &calls = m_calls->calls();
-    const bool live = std::any_of(calls.cbegin(), calls.cend(), [](const CallEntry &entry) { return entry.state.isLive(); });
+    const bool live =
+        std::any_of(calls.cbegin(), calls.cend(), [](const CallEntry &entry) { return entry.state.isLive(); });
     if (live && !QuitAlert::confirm())
         return false;
     // Collected first: each hang-up changes the coordinator's calls.

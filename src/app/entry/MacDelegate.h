@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/hotkeys/HotKeys.h"
+
 #include <QObject>
 
 #include <functional>
@@ -17,6 +19,7 @@ class MacShell;
 class MediaAdapter;
 class Notifier;
 class QuorvelSession;
+struct TextNotice;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
 /// session first), wires them to each other, and keeps them for the whole run. Views reach them
@@ -39,6 +42,8 @@ public:
     MacShell *shell() const { return m_shell.get(); }
     /// The desktop's notifications, known to the call coordinator.
     Notifier *notifier() const { return m_notifier.get(); }
+    /// The global hot keys, held while this computer takes incoming calls.
+    HotKeys *hotKeys() const { return m_hotKeys.get(); }
     /// The call coordinator, made last and bound to the session.
     MacCallCoordinator *calls() const { return m_calls.get(); }
     /// The media-room adapter and the realtime client, made at launch and owned by the call
@@ -57,6 +62,15 @@ public:
     /// active) it asks first, and a "Cancel" keeps everything as it is. When quitting goes ahead,
     /// every call this computer is connected to is hung up; the hang-ups are not waited for.
     bool applicationShouldTerminate();
+    /// One press of a hot key: answer or decline the ringing call, hang up the current call
+    /// (through the shell, which asks about a conference first), or dial the clipboard's number.
+    void performHotKey(HotKeys::Action action);
+    /// A new inbound text: a notification, unless the application is active and the person
+    /// reads that very thread (`threadOnScreen`: the Messages screen shows it).
+    void showNewTextNotification(const TextNotice &notice, bool threadOnScreen);
+    /// A click on a text notification: the thread opens and the application comes forward.
+    void openThreadFromNotification(const QString &threadId);
+
     /// The app stays with its menu-bar item when its window closes.
     static constexpr bool applicationShouldTerminateAfterLastWindowClosed() { return false; }
 
@@ -65,6 +79,7 @@ private:
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<Notifier> m_notifier;
+    std::unique_ptr<HotKeys> m_hotKeys;
     std::unique_ptr<MacCallCoordinator> m_calls;
     // Last, so that they go first: the card's views read the coordinator.
     std::unique_ptr<CallCardPanel> m_card;

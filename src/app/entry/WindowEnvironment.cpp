@@ -59,7 +59,9 @@ void WindowEnvironment::followGateInputs()
     }
     // Without calling no call can be live, so a required update always blocks.
     if (AppUpdate *update = m_objects.appUpdate) {
-        const auto blocks = [update, state] { state->setUpdateBlocks(update->strength() == AppUpdate::Strength::required); };
+        const auto blocks = [update, state] {
+            state->setUpdateBlocks(update->strength() == AppUpdate::Strength::required);
+        };
         connect(update, &AppUpdate::verdictChanged, state, blocks);
         blocks();
     }

@@ -6,6 +6,11 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/session/QuorvelSession.h"
+#include "shell/sources/JumpSources.h"
+#include "shell/sources/OwnAgentSource.h"
+#include "shell/sources/OwnLineSource.h"
+#include "shell/sources/ParkedCallsSource.h"
+#include "platform/hotkeys/HotKeys.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 #include <QObject>
@@ -37,6 +42,17 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls CONSTANT)
     /// The selected section and the navigation requests; none in windows made without it.
     Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
+    /// The company's parked calls; none until their store is made.
+    Q_PROPERTY(ostrane::ParkedCallsSource *parked READ parked CONSTANT)
+    /// The user's own line; none until its store is made.
+    Q_PROPERTY(ostrane::OwnLineSource *ownLine READ ownLine CONSTANT)
+    /// The user's queue-agent status; none until its store is made.
+    Q_PROPERTY(ostrane::OwnAgentSource *agent READ agent CONSTANT)
+    /// What the quick jump finds beyond numbers and sections; none until its stores are made.
+    Q_PROPERTY(ostrane::JumpSources *jumpSources READ jumpSources CONSTANT)
+    /// The global hot keys (their `problem` says why some are missing); none in windows made
+    /// without them.
+    Q_PROPERTY(ostrane::HotKeys *hotKeys READ hotKeys CONSTANT)
     /// The API base address of the bundle, read once at launch.
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
@@ -50,6 +66,11 @@ public:
         ServiceStatus *serviceStatus = nullptr;
         MacCallCoordinator *calls = nullptr;
         MacShell *shell = nullptr;
+        ParkedCallsSource *parked = nullptr;
+        OwnLineSource *ownLine = nullptr;
+        OwnAgentSource *agent = nullptr;
+        JumpSources *jumpSources = nullptr;
+        HotKeys *hotKeys = nullptr;
         QString apiBaseURL;
         QString linkDomain;
     };
@@ -65,6 +86,11 @@ public:
     RootActions *actions() const { return m_actions; }
     MacCallCoordinator *calls() const { return m_objects.calls; }
     MacShell *shell() const { return m_objects.shell; }
+    ParkedCallsSource *parked() const { return m_objects.parked; }
+    OwnLineSource *ownLine() const { return m_objects.ownLine; }
+    OwnAgentSource *agent() const { return m_objects.agent; }
+    JumpSources *jumpSources() const { return m_objects.jumpSources; }
+    HotKeys *hotKeys() const { return m_objects.hotKeys; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     /// The timer service of the views' periodic work (the update re-check).

@@ -14,19 +14,51 @@ namespace ostrane {
 
 namespace {
 
+constexpr int kSizes[]{16, 22, 32, 48};
+
+void drawSymbol(QPainter &painter, const QRect &box, const QString &name)
+{
+    QFont font = TypeScale::symbol(1);
+    font.setPixelSize(box.height());
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter, Symbols::glyph(name));
+}
+
 QIcon symbolIcon(const QString &name)
 {
     QIcon icon;
-    for (const int size : {16, 22, 32, 48}) {
+    for (const int size : kSizes) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::TextAntialiasing);
-        QFont font = TypeScale::symbol(1);
-        font.setPixelSize(size);
-        painter.setFont(font);
-        painter.setPen(Qt::white);
-        painter.drawText(pixmap.rect(), Qt::AlignCenter, Symbols::glyph(name));
+        drawSymbol(painter, pixmap.rect(), name);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+/// The icon with the status symbol in its lower right corner, on a dark disc that keeps it
+/// apart from the main image.
+QIcon withStatus(const QIcon &main, const QString &status)
+{
+    QIcon icon;
+    for (const int size : kSizes) {
+        QPixmap pixmap = main.pixmap(size, size);
+        if (pixmap.isNull()) {
+            pixmap = QPixmap(size, size);
+            pixmap.fill(Qt::transparent);
+        }
+        QPainter painter(&pixmap);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        const int badge = size * 5 / 8;
+        const QRect box(size - badge, size - badge, badge, badge);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 200));
+        painter.drawEllipse(box);
+        drawSymbol(painter, box.adjusted(badge / 8, badge / 8, -badge / 8, -badge / 8), status);
         painter.end();
         icon.addPixmap(pixmap);
     }
@@ -51,21 +83,45 @@ MenuBarLabel::Look MenuBarLabel::look(const MacCallCoordinator &calls)
 QString MenuBarLabel::words(Look look)
 {
     switch (look) {
-    case Look::ringing: return QStringLiteral("Ostrane, ringing");
-    case Look::onCall: return QStringLiteral("Ostrane, on a call");
-    case Look::idle: break;
+    case Look::ringing:
+        return QStringLiteral("Ostrane, ringing");
+    case Look::onCall:
+        return QStringLiteral("Ostrane, on a call");
+    case Look::idle:
+        break;
     }
     return QStringLiteral("Ostrane");
 }
 
-QIcon MenuBarLabel::icon(Look look, const QIcon &applicationIcon)
+QString MenuBarLabel::statusSymbol(const std::optional<OwnAgentRecord> &agent)
 {
-    switch (look) {
-    case Look::ringing: return symbolIcon(QStringLiteral("phone.arrow.down.left.fill"));
-    case Look::onCall: return symbolIcon(QStringLiteral("phone.fill"));
-    case Look::idle: break;
+    if (!agent)
+        return {};
+    switch (agent->status) {
+    case AgentStatus::onBreak:
+        return QStringLiteral("cup.and.saucer.fill");
+    case AgentStatus::loggedOut:
+        return QStringLiteral("moon.fill");
+    case AgentStatus::available:
+        break;
     }
-    return applicationIcon;
+    return {};
+}
+
+QIcon MenuBarLabel::icon(Look look, const QIcon &applicationIcon, const QString &statusSymbol)
+{
+    QIcon main = applicationIcon;
+    switch (look) {
+    case Look::ringing:
+        main = symbolIcon(QStringLiteral("phone.arrow.down.left.fill"));
+        break;
+    case Look::onCall:
+        main = symbolIcon(QStringLiteral("phone.fill"));
+        break;
+    case Look::idle:
+        break;
+    }
+    return statusSymbol.isEmpty() ? main : withStatus(main, statusSymbol);
 }
 
 } // namespace ostrane

@@ -3,7 +3,12 @@
 #include "calling/model/CallList.h"
 #include "coordinator/CallerWords.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/session/QuorvelSession.h"
+#include "shell/sources/OwnAgentSource.h"
+#include "shell/sources/OwnLineSource.h"
+#include "ui/toasts/MacToasts.h"
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QKeySequence>
 #include <QMenu>
@@ -28,7 +33,90 @@ QCoro::Task<> holdAndAnswer(QPointer<MacCallCoordinator> calls, QString offerId)
         co_await calls->answer(offerId);
 }
 
+/// Sends the new do-not-disturb setting; a success is confirmed with a toast, a failure was
+/// shown by the store.
+QCoro::Task<> switchDoNotDisturb(QPointer<OwnLineSource> line, QPointer<QuorvelSession> session,
+                                 QPointer<MacToasts> toasts, bool on)
+{
+    if (!line)
+        co_return;
+    JSONObject fields;
+    fields.insert(QStringLiteral("dnd"), JSONValue(on));
+    const bool saved = co_await line->updateLine(std::move(fields), session, toasts);
+    if (!saved || !toasts)
+        co_return;
+    if (on)
+        toasts->show(QStringLiteral("Do not disturb is on. This phone won’t ring."), false);
+    else
+        toasts->show(QStringLiteral("Do not disturb is off."), false);
+}
+
 } // namespace
+
+QString MenuBarMenu::statusWords(AgentStatus status)
+{
+    switch (status) {
+    case AgentStatus::available:
+        return QStringLiteral("You're available");
+    case AgentStatus::onBreak:
+        return QStringLiteral("You're on break");
+    case AgentStatus::loggedOut:
+        break;
+    }
+    return QStringLiteral("You're logged out of your queues");
+}
+
+void MenuBarMenu::setStores(Stores stores)
+{
+    m_agent = stores.agent;
+    m_line = stores.line;
+    m_session = stores.session;
+    m_toasts = stores.toasts;
+    rebuild();
+}
+
+void MenuBarMenu::addQueueStatus()
+{
+    const std::optional<OwnAgentRecord> agent = m_agent ? m_agent->agent() : std::nullopt;
+    if (!agent)
+        return;
+    if (agent->always_available) {
+        addLine(statusWords(agent->status) + QStringLiteral(" · Your administrator keeps you available."));
+    } else {
+        auto *group = new QActionGroup(m_menu.get());
+        const std::pair<AgentStatus, QString> choices[]{{AgentStatus::available, QStringLiteral("Available")},
+                                                        {AgentStatus::onBreak, QStringLiteral("On break")},
+                                                        {AgentStatus::loggedOut, QStringLiteral("Logged out")}};
+        for (const auto &[status, title] : choices) {
+            QAction *choice = m_menu->addAction(title);
+            choice->setCheckable(true);
+            choice->setChecked(status == agent->status);
+            choice->setEnabled(status != AgentStatus::onBreak || agent->allow_breaks);
+            group->addAction(choice);
+            connect(choice, &QAction::triggered, this,
+                    [agentStore = m_agent, session = m_session, toasts = m_toasts, status] {
+                        if (agentStore)
+                            start(agentStore->setStatus(status, session, toasts, true));
+                    });
+        }
+    }
+    m_menu->addSeparator();
+}
+
+void MenuBarMenu::addDoNotDisturb()
+{
+    const std::optional<PhoneLine> line = m_line ? m_line->line() : std::nullopt;
+    if (!line)
+        return;
+    QAction *toggle = m_menu->addAction(QStringLiteral("Do not disturb"));
+    toggle->setCheckable(true);
+    toggle->setChecked(line->dnd);
+    toggle->setEnabled(!m_line->saving());
+    connect(toggle, &QAction::triggered, this, [lineStore = m_line, session = m_session, toasts = m_toasts](bool on) {
+        start(switchDoNotDisturb(lineStore, session, toasts, on));
+    });
+    m_menu->addSeparator();
+}
 
 MenuBarMenu::MenuBarMenu(MacCallCoordinator *calls, Actions actions, QObject *parent)
     : QObject(parent)
@@ -45,11 +133,15 @@ MenuBarMenu::~MenuBarMenu() = default;
 void MenuBarMenu::rebuild()
 {
     m_menu->clear();
+    qDeleteAll(m_menu->findChildren<QActionGroup *>(Qt::FindDirectChildrenOnly));
+    addQueueStatus();
+    addDoNotDisturb();
     if (m_calls) {
         addCurrentCall();
         addOffers();
     }
-    connect(m_menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this, [this] { m_actions.openWindow(); });
+    connect(m_menu->addAction(QStringLiteral("Open Ostrane")), &QAction::triggered, this,
+            [this] { m_actions.openWindow(); });
     if (m_calls)
         addCalling();
     // No update framework is configured for this build, so there is nothing to check with.
@@ -140,7 +232,8 @@ void MenuBarMenu::addCalling()
                 [this] { m_actions.setUpCalling(); });
         break;
     case CallingReadiness::Kind::checking:
-    case CallingReadiness::Kind::unavailable: break;
+    case CallingReadiness::Kind::unavailable:
+        break;
     }
 }
 

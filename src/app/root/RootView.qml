@@ -85,7 +85,7 @@ AIPermissionPresenter {
     }
     Component {
         id: mainWindow
-        MainPlaceholder {
+        MainWindow {
             environment: root.environment
         }
     }

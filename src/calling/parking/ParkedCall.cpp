@@ -1,6 +1,10 @@
 #include "calling/parking/ParkedCall.h"
 
+#include "calling/words/CallBarWords.h"
+#include "foundation/dates/QuorvelDate.h"
+
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace ostrane {
 
@@ -11,6 +15,18 @@ CallParty ParkedCall::Caller::party(const std::optional<QString> &name, const st
     if (name && !name->isEmpty())
         return CallParty{*name, std::nullopt, std::nullopt};
     return CallParty{QStringLiteral("No caller ID"), std::nullopt, std::nullopt};
+}
+
+QString ParkedCall::lineText(const QDateTime &now) const
+{
+    QStringList parts{QStringLiteral("Slot ") + number};
+    if (since) {
+        if (const auto parked = QuorvelDate::parse(*since))
+            parts << CallBarWords::elapsed(double(parked->msecsTo(now)) / 1000.0);
+    }
+    if (parked_by)
+        parts << QStringLiteral("parked by ") + parked_by->name;
+    return parts.join(QStringLiteral(" · "));
 }
 
 std::optional<int> parkSlotOfNumber(const QString &text)

@@ -3,6 +3,7 @@
 #include "calling/model/CallParty.h"
 #include "foundation/json/JsonCodec.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -39,6 +40,10 @@ struct ParkedCall {
     std::optional<Parker> parked_by;
     /// Server timestamp of the parking.
     std::optional<QString> since;
+
+    /// The row's line at `now`: "Slot " and the number, the time since parking (when `since`
+    /// reads as a server time) and "parked by " and the parker's name, joined with " · ".
+    QString lineText(const QDateTime &now) const;
 
     bool operator==(const ParkedCall &) const = default;
 };

@@ -8,7 +8,7 @@ namespace ostrane::Dialer {
 
 namespace {
 
-bool isASCIIDigit(QChar c)
+bool isTypedDigit(QChar c)
 {
     return c >= u'0' && c <= u'9';
 }
@@ -18,7 +18,7 @@ bool isASCIIDigit(QChar c)
 QString formatTyped(const QString &text)
 {
     const QStringView body = text.startsWith(u'+') ? QStringView(text).sliced(1) : QStringView(text);
-    if (body.isEmpty() || !std::all_of(body.begin(), body.end(), isASCIIDigit))
+    if (body.isEmpty() || !std::all_of(body.begin(), body.end(), isTypedDigit))
         return text;
     const qsizetype length = text.size();
     if (text.startsWith(u"+1") && length > 2 && length <= 12)
@@ -49,7 +49,7 @@ QString displayNumber(const QString &text)
         return text;
     QString kept;
     for (const QChar c : text) {
-        if (isASCIIDigit(c) || c == u'+')
+        if (isTypedDigit(c) || c == u'+')
             kept += c;
     }
     return formatTyped(kept);

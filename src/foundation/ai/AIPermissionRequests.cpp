@@ -2,7 +2,7 @@
 
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
-#include "foundation/session/QuorvelSession.h"
+#include "foundation/session/LiveSession.h"
 
 namespace ostrane::AIPermissionRequests {
 
@@ -11,13 +11,6 @@ namespace {
 QString resource()
 {
     return QStringLiteral("ai-permissions");
-}
-
-QuorvelSession *live(const QPointer<QuorvelSession> &session)
-{
-    if (!session)
-        throw CancelledError();
-    return session.data();
 }
 
 } // namespace
@@ -41,20 +34,21 @@ QString withdrawalPath(const QString &kind, const QString &scope)
 
 QCoro::Task<std::optional<AIPermissionsListing>> listing(QPointer<QuorvelSession> session)
 {
-    co_return co_await live(session)->request<std::optional<AIPermissionsListing>>(resource(), QStringLiteral("GET"));
+    co_return co_await liveSession(session)->request<std::optional<AIPermissionsListing>>(resource(),
+                                                                                          QStringLiteral("GET"));
 }
 
 QCoro::Task<> accept(QPointer<QuorvelSession> session, AIDisclosure disclosure)
 {
-    co_await live(session)->request<AIPermissionsListing>(resource(), QStringLiteral("POST"),
-                                                          acceptanceBody(disclosure));
+    co_await liveSession(session)->request<AIPermissionsListing>(resource(), QStringLiteral("POST"),
+                                                                 acceptanceBody(disclosure));
 }
 
-QCoro::Task<std::optional<AIPermissionsListing>> withdraw(QPointer<QuorvelSession> session, QString kind,
-                                                          QString scope)
+QCoro::Task<std::optional<AIPermissionsListing>> withdraw(QPointer<QuorvelSession> session, QString kind, QString scope)
 {
     const QString path = withdrawalPath(kind, scope);
-    co_return co_await live(session)->request<std::optional<AIPermissionsListing>>(path, QStringLiteral("DELETE"));
+    co_return co_await liveSession(session)->request<std::optional<AIPermissionsListing>>(path,
+                                                                                          QStringLiteral("DELETE"));
 }
 
 } // namespace ostrane::AIPermissionRequests

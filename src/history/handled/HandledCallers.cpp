@@ -1,25 +1,13 @@
 #include "history/handled/HandledCallers.h"
 
-#include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/dates/QuorvelDate.h"
-#include "foundation/session/QuorvelSession.h"
+#include "foundation/session/LiveSession.h"
 #include "history/records/HandledCaller.h"
 
 #include <QList>
 
 namespace ostrane {
-
-namespace {
-
-QuorvelSession *live(const QPointer<QuorvelSession> &session)
-{
-    if (!session)
-        throw CancelledError();
-    return session.data();
-}
-
-} // namespace
 
 QString handledPath(const QString &callId)
 {
@@ -28,23 +16,25 @@ QString handledPath(const QString &callId)
 
 QCoro::Task<HandledMark> markCallHandled(QPointer<QuorvelSession> session, QString callId)
 {
-    const QString path = handledPath(callId);
-    const auto mark = co_await live(session)->request<HandledCaller>(path, QStringLiteral("POST"));
+    // Named first: g++ 12 destroys a temporary argument inside a co_await expression twice.
+    QString path = handledPath(callId);
+    QString method = QStringLiteral("POST");
+    const auto mark = co_await liveSession(session)->request<HandledCaller>(std::move(path), std::move(method));
     co_return HandledMark{mark.number, QuorvelDate::parse(mark.handled_at)};
 }
 
 QCoro::Task<> unmarkCallHandled(QPointer<QuorvelSession> session, QString callId)
 {
     SessionRequest sent{.path = handledPath(callId), .method = QStringLiteral("DELETE")};
-    co_await live(session)->authenticated(std::move(sent));
+    co_await liveSession(session)->authenticated(std::move(sent));
 }
 
 QCoro::Task<HandledTable> loadHandledCallers(QPointer<QuorvelSession> session)
 {
     std::optional<QList<HandledCaller>> marks;
     try {
-        marks = co_await live(session)->request<std::optional<QList<HandledCaller>>>(
-            QStringLiteral("call-history/handled-callers"));
+        QString path = QStringLiteral("call-history/handled-callers");
+        marks = co_await liveSession(session)->request<std::optional<QList<HandledCaller>>>(std::move(path));
     } catch (...) {
         // The lists of waiting callers simply show everyone; the session has already acted on
         // a refused token.

@@ -1,5 +1,7 @@
 #include "history/numbers/DurationClock.h"
 
+#include "history/words/CallWords.h"
+
 #include <cmath>
 
 namespace ostrane {
@@ -7,7 +9,7 @@ namespace ostrane {
 QString durationClock(qint64 seconds)
 {
     if (seconds < 3600)
-        return QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+        return CallWords::minutesAndSeconds(seconds);
     return QString::asprintf("%lld:%02lld:%02lld", seconds / 3600, seconds % 3600 / 60, seconds % 60);
 }
 

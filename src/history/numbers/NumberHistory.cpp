@@ -1,8 +1,7 @@
 #include "history/numbers/NumberHistory.h"
 
-#include "foundation/core/Errors.h"
 #include "foundation/dates/QuorvelDate.h"
-#include "foundation/session/QuorvelSession.h"
+#include "foundation/session/LiveSession.h"
 #include "history/days/LocalizedDates.h"
 #include "history/numbers/DurationClock.h"
 #include "history/numbers/NumberKey.h"
@@ -19,13 +18,6 @@ namespace {
 
 constexpr qsizetype kMaxKeys = 3;
 constexpr qsizetype kMinNumberKey = 7;
-
-QuorvelSession *live(const QPointer<QuorvelSession> &session)
-{
-    if (!session)
-        throw CancelledError();
-    return session.data();
-}
 
 QString searchPath(const QString &key)
 {
@@ -73,8 +65,8 @@ QCoro::Task<Loaded> load(EarlierCalls::Who who, QPointer<QuorvelSession> session
 
     std::optional<CallOptions> options;
     try {
-        const QString path = QStringLiteral("call-history/options");
-        options = co_await live(session)->request<std::optional<CallOptions>>(path);
+        QString path = QStringLiteral("call-history/options");
+        options = co_await liveSession(session)->request<std::optional<CallOptions>>(std::move(path));
     } catch (...) {
         // Without options the zone is this computer's and no line is known.
     }
@@ -91,7 +83,7 @@ QCoro::Task<Loaded> load(EarlierCalls::Who who, QPointer<QuorvelSession> session
         CallPage page;
         try {
             SessionRequest sent{.path = searchPath(key)};
-            const QByteArray body = co_await live(session)->authenticated(std::move(sent));
+            const QByteArray body = co_await liveSession(session)->authenticated(std::move(sent));
             page = json::decodeBytes<CallPage>(body);
         } catch (...) {
             continue; // this key adds nothing; the next is still asked

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <optional>
 
 namespace ostrane {
@@ -33,6 +34,14 @@ struct CallOptions {
     /// The signed-in user's own extension numbers.
     std::optional<QList<QString>> own_extensions;
     bool operator==(const CallOptions &) const = default;
+
+    /// The first of `lines` whose number is exactly `number`; null when none is.
+    static const Line *lineWithNumber(const QList<Line> &lines, const QString &number)
+    {
+        const auto found =
+            std::find_if(lines.cbegin(), lines.cend(), [&](const Line &line) { return line.number == number; });
+        return found == lines.cend() ? nullptr : &*found;
+    }
 };
 OSTRANE_JSON_RECORD(CallOptions::Line, number, name)
 OSTRANE_JSON_RECORD(CallOptions::Number, number, friendly_name)

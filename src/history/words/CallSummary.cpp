@@ -14,13 +14,6 @@ namespace ostrane {
 
 namespace {
 
-const CallOptions::Line *lineWithNumber(const QList<CallOptions::Line> &lines, const QString &number)
-{
-    const auto found = std::find_if(lines.cbegin(), lines.cend(),
-                                    [&](const CallOptions::Line &line) { return line.number == number; });
-    return found == lines.cend() ? nullptr : &*found;
-}
-
 bool hasLetter(const QString &text)
 {
     const QList<uint> scalars = text.toUcs4();
@@ -52,7 +45,7 @@ QString CallSummary::otherNumber() const
     if (record.direction == u"inbound")
         return record.from.number;
     // Between two extensions: a residential account shows the one called from its own line.
-    if (lineWithNumber(extensions, record.from.number) && !business)
+    if (CallOptions::lineWithNumber(extensions, record.from.number) && !business)
         return record.to.number;
     return record.from.number;
 }
@@ -61,7 +54,7 @@ QString CallSummary::otherName() const
 {
     const QString number = otherNumber();
     if (record.direction == u"local") {
-        if (const CallOptions::Line *line = lineWithNumber(extensions, number))
+        if (const CallOptions::Line *line = CallOptions::lineWithNumber(extensions, number))
             return line->name;
     } else {
         try {
@@ -91,7 +84,7 @@ std::optional<QString> CallSummary::lineName(const QString &number) const
 {
     if (number.isEmpty())
         return std::nullopt;
-    if (const CallOptions::Line *line = lineWithNumber(extensions, number)) {
+    if (const CallOptions::Line *line = CallOptions::lineWithNumber(extensions, number)) {
         if (!line->name.isEmpty() && line->name != number)
             return line->name;
         return u"Ext "_qs + number;
@@ -131,7 +124,7 @@ namespace {
 
 QString voicemailWords(const QList<CallOptions::Line> &extensions, const QString &box)
 {
-    if (const CallOptions::Line *line = lineWithNumber(extensions, box))
+    if (const CallOptions::Line *line = CallOptions::lineWithNumber(extensions, box))
         return line->name + u" voicemail"_qs;
     return QStringLiteral("Voicemail");
 }
@@ -275,7 +268,7 @@ QString CallSummary::whatHappened() const
             return reached->text + u" called"_qs + as;
         return u"You called"_qs + as;
     }
-    const CallOptions::Line *called = lineWithNumber(extensions, record.to.number);
+    const CallOptions::Line *called = CallOptions::lineWithNumber(extensions, record.to.number);
     QString callee = called ? CallWords::titleCase(called->name) : QString();
     if (callee.isEmpty())
         callee = record.to.number;

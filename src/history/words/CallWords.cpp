@@ -43,6 +43,11 @@ QString shortDuration(qint64 seconds)
     return QStringLiteral("%1h %2m").arg(hours).arg(minutes);
 }
 
+QString minutesAndSeconds(qint64 seconds)
+{
+    return QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
+}
+
 QString joinList(const QList<QString> &names)
 {
     if (names.size() < 2)

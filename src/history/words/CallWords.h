@@ -16,6 +16,9 @@ QString titleCase(const QString &name);
 /// "45s", "2m", "2m 5s", "1h", "1h 5m" (seconds are dropped past the hour).
 QString shortDuration(qint64 seconds);
 
+/// Seconds as minutes and seconds, the minutes not capped: "0:05", "12:34", "75:03".
+QString minutesAndSeconds(qint64 seconds);
+
 /// "", "Ana", "Ana and Bo", "Ana, Bo and Cy".
 QString joinList(const QList<QString> &names);
 

@@ -1,6 +1,7 @@
 #include "history/words/ConnectionWords.h"
 
 #include "history/words/CallSummary.h"
+#include "history/words/CallWords.h"
 
 #include <QHash>
 #include <QLocale>
@@ -28,11 +29,6 @@ QString gradeWord(const QString &grade)
 qint64 rounded(double value)
 {
     return qint64(std::round(value)); // half away from zero
-}
-
-QString minutesAndSeconds(qint64 seconds)
-{
-    return QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
 }
 
 QString networkSuffix(const std::optional<QString> &network)

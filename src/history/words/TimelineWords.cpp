@@ -2,6 +2,8 @@
 
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/words/CallSummary.h"
+#include "history/words/CallWords.h"
+#include "history/words/ConnectionWords.h"
 
 #include <QStringList>
 
@@ -55,11 +57,6 @@ const QHash<QString, KindStyle> &kindStyles()
     return styles;
 }
 
-QString minutesAndSeconds(qint64 seconds)
-{
-    return QString::asprintf("%lld:%02lld", seconds / 60, seconds % 60);
-}
-
 QString fromTable(const QHash<QString, QString> &table, const QString &code, const QString &otherwise)
 {
     return table.value(code, otherwise);
@@ -72,17 +69,10 @@ QString deviceWords(const QString &detail)
     return words.value(detail);
 }
 
-const CallOptions::Line *lineWithNumber(const QList<CallOptions::Line> &lines, const QString &number)
-{
-    const auto found = std::find_if(lines.cbegin(), lines.cend(),
-                                    [&](const CallOptions::Line &line) { return line.number == number; });
-    return found == lines.cend() ? nullptr : &*found;
-}
-
 QString handoffWords(const CallRecord::Event &event, const QList<CallOptions::Line> &extensions)
 {
     if (event.ref == u"extension") {
-        const CallOptions::Line *line = lineWithNumber(extensions, event.detail);
+        const CallOptions::Line *line = CallOptions::lineWithNumber(extensions, event.detail);
         if (line && !line->name.isEmpty() && line->name != event.detail)
             return u"Sent to "_qs + line->name;
         return u"Sent to Ext "_qs + event.detail;
@@ -184,7 +174,7 @@ QString refName(const QString &text, const QList<CallOptions::Line> &extensions)
 {
     if (text.isEmpty())
         return {};
-    if (const CallOptions::Line *line = lineWithNumber(extensions, text))
+    if (const CallOptions::Line *line = CallOptions::lineWithNumber(extensions, text))
         return !line->name.isEmpty() && line->name != text ? line->name : u"Ext "_qs + text;
     const QString formatted = formatPhoneNumber(text);
     return formatted.isEmpty() ? text : formatted;
@@ -209,7 +199,7 @@ QString phaseText(Phase phase, qint64 seconds)
         prefix = QStringLiteral("Waited for");
         break;
     }
-    return prefix + u' ' + (seconds >= 60 ? minutesAndSeconds(seconds) : QString::number(seconds) + u" s"_qs);
+    return prefix + u' ' + clockOrSeconds(seconds);
 }
 
 QString eventWords(const CallRecord::Event &event, const QList<CallOptions::Line> &extensions, const QString &viaNumber,
@@ -271,7 +261,7 @@ QString eventWords(const CallRecord::Event &event, const QList<CallOptions::Line
     if (kind == u"conference_turned_away")
         return QStringLiteral("Turned away by the conference call");
     if (kind == u"voicemail") {
-        if (lineWithNumber(extensions, event.ref))
+        if (CallOptions::lineWithNumber(extensions, event.ref))
             return u"Went to "_qs + name + u" voicemail"_qs;
         return u"Went to mailbox "_qs + event.ref;
     }

@@ -54,6 +54,29 @@ void PhonePaneState::setSession(QuorvelSession *session)
     Q_EMIT sessionChanged();
 }
 
+void PhonePaneState::setShell(MacShell *shell)
+{
+    if (!follow(m_shell, shell, this, [this] { readSetupRequest(); }, &MacShell::wantsSetupChanged))
+        return;
+    readSetupRequest();
+    Q_EMIT shellChanged();
+}
+
+void PhonePaneState::componentComplete()
+{
+    m_complete = true;
+    readSetupRequest();
+}
+
+void PhonePaneState::readSetupRequest()
+{
+    // Made by QML, the pane reads the request once all its inputs are set.
+    if (!m_complete || !m_shell || !m_shell->wantsSetup())
+        return;
+    takeSetupRequest(true);
+    m_shell->setWantsSetup(false);
+}
+
 void PhonePaneState::readUser()
 {
     const auto *user = m_session && m_session->user() ? &*m_session->user() : nullptr;

@@ -2,9 +2,11 @@
 
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,15 +17,19 @@ namespace ostrane {
 /// The phone pane's decisions: which content it shows for the calling readiness of this Mac,
 /// the words of the note that stands in for the dial field while calling is not on, the red
 /// error line, and when the calling setup sheet opens. Lives as long as the pane. Main thread.
-class PhonePaneState : public QObject
+class PhonePaneState : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
 
     /// Followed for the readiness and the error.
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
     /// Followed for the signed-in user.
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    /// Followed for the menu-bar menu's request for the setup sheet (`wantsSetup`), which the
+    /// pane takes when it comes on screen and at every change, and clears either way.
+    Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     Q_PROPERTY(Content content READ content NOTIFY changed)
     Q_PROPERTY(QString noteTitle READ noteTitle NOTIFY changed)
     Q_PROPERTY(QString noteLine READ noteLine NOTIFY changed)
@@ -51,6 +57,11 @@ public:
     void setCoordinator(MacCallCoordinator *coordinator);
     QuorvelSession *session() const { return m_session; }
     void setSession(QuorvelSession *session);
+    MacShell *shell() const { return m_shell; }
+    void setShell(MacShell *shell);
+
+    void classBegin() override { m_complete = false; }
+    void componentComplete() override;
 
     /// The readiness of this Mac; `reason` is read only with Unavailable.
     void setReadiness(Content content, const QString &reason = {});
@@ -83,6 +94,7 @@ public:
 Q_SIGNALS:
     void coordinatorChanged();
     void sessionChanged();
+    void shellChanged();
     void changed();
     void settingUpChanged();
     void audioSettingsChanged();
@@ -90,9 +102,12 @@ Q_SIGNALS:
 private:
     void readCoordinator();
     void readUser();
+    void readSetupRequest();
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<QuorvelSession> m_session;
+    QPointer<MacShell> m_shell;
+    bool m_complete = true;
     Content m_content = Checking;
     QString m_reason;
     std::optional<QString> m_error;

@@ -5,6 +5,7 @@ import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.Coordinator
 import Ostrane.Phone
+import Ostrane.Shell
 
 // The Phone section's pane: the dial field with its status line while calling from this
 // computer is on, otherwise the note that says why not and offers the setup sheet; the pane
@@ -14,6 +15,8 @@ Item {
 
     required property MacCallCoordinator coordinator
     required property QuorvelSession session
+    // Carries the menu-bar menu's request for the setup sheet; none where nothing asks.
+    property MacShell shell: null
 
     objectName: "phonePane"
 
@@ -21,6 +24,7 @@ Item {
         id: paneState
         coordinator: root.coordinator
         session: root.session
+        shell: root.shell
     }
 
     Loader {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "platform/notifications/TextNotice.h"
+
 #include <QDBusConnection>
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <QCoro/QCoroTask>
+
+#include <functional>
 
 namespace ostrane {
 
@@ -12,7 +18,12 @@ namespace ostrane {
 /// (org.freedesktop.Notifications) on the session bus. That service keeps no permission per
 /// application: anything on the bus may show notifications, so the application counts as
 /// allowed exactly while a notification service is there to show them, and as refused when
-/// none runs and none can be started. Main thread.
+/// none runs and none can be started.
+///
+/// New inbound texts go to the service as notifications with one action, the default one (a
+/// click on the notification), which opens the thread through `onOpenThread`. Only the service
+/// that owns the name may report such a click, and only for a notification this notifier
+/// posted. Main thread.
 class Notifier : public QObject
 {
     Q_OBJECT
@@ -23,7 +34,9 @@ public:
     enum class Authorization { notDetermined, denied, authorized, provisional, ephemeral };
     Q_ENUM(Authorization)
 
-    explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    /// service: the notification service's bus name (tests name a stand-in of their own).
+    explicit Notifier(QDBusConnection bus = QDBusConnection::sessionBus(), QString service = serviceName(),
+                      QObject *parent = nullptr);
 
     /// A fake notifier never touches the desktop's service and counts as allowed.
     bool fake() const { return m_fake; }
@@ -41,11 +54,33 @@ public:
 
     static QString serviceName() { return QStringLiteral("org.freedesktop.Notifications"); }
 
+    /// Shows a notification of a new inbound text at once; one with the identifier of a
+    /// notification still on screen replaces it. Posts go out one after the other; what the
+    /// service answers is not looked at beyond the notification's number.
+    void notifyText(const TextNotice &notice);
+    /// What a click on a text notification does with its thread id.
+    void setOnOpenThread(std::function<void(const QString &threadId)> onOpenThread)
+    {
+        m_onOpenThread = std::move(onOpenThread);
+    }
+
+private Q_SLOTS:
+    void actionInvoked(uint id, const QString &actionKey);
+    void notificationClosed(uint id, uint reason);
+
 private:
-    static QCoro::Task<Authorization> readAuthorization(QDBusConnection bus);
+    static QCoro::Task<Authorization> readAuthorization(QDBusConnection bus, QString service);
+    QCoro::Task<> postQueued();
 
     QDBusConnection m_bus;
+    QString m_service;
     bool m_fake = false;
+    std::function<void(const QString &)> m_onOpenThread;
+    QList<TextNotice> m_queue;
+    bool m_posting = false;
+    /// The service's numbers of the notifications on screen: by identifier, and their threads.
+    QHash<QString, uint> m_shown;
+    QHash<uint, QString> m_threads;
 };
 
 } // namespace ostrane

@@ -13,7 +13,7 @@ Item {
     required property QuorvelSession session
     required property MacToasts toasts
 
-    objectName: "settingsPage"
+    objectName: "settingsView"
 
     RowLayout {
         anchors.fill: parent

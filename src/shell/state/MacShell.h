@@ -15,7 +15,6 @@
 
 namespace ostrane {
 
-
 /// What the main window shows, and the requests by which one part of the application asks a
 /// screen to act (dial a number, open a text thread, show a contact, search the call history).
 /// The delegate makes one for the whole run; every screen reads it from the window's
@@ -109,6 +108,8 @@ public:
 
     /// How the application comes forward with its window (the app's window; nothing by default).
     void setBringForward(std::function<void()> bringForward) { m_bringForward = std::move(bringForward); }
+    /// Brings the application forward with its window.
+    void bringForward();
 
     // ---- navigation ----------------------------------------------------------------------
 
@@ -159,7 +160,6 @@ Q_SIGNALS:
 private:
     void setDialRequest(DialRequest request);
     void setThreadRequest(ItemRequest request);
-    void bringForward();
 
     std::optional<Section> m_section = Section::phone;
     bool m_wantsSetup = false;

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Phone
+import Ostrane.App
+
+// The main window of a signed-in user: the side rail, and the detail card with the selected
+// section's screen (or the call screen) over the kept Calls screen and above the call dock;
+// the status strip with the jump field in the band over the card; the incoming panels and the
+// quick-jump panel float over everything. Built anew for every signed-in state. What it shows
+// follows the shell; it holds no navigation state of its own.
+Item {
+    id: root
+
+    required property WindowEnvironment environment
+
+    objectName: "mainWindow"
+
+    MainWindowState {
+        id: window
+        shell: root.environment.shell
+        coordinator: root.environment.calls
+    }
+
+    // The Mac's Command-K "Jump to…"; Ctrl stands for Command here.
+    Shortcut {
+        sequence: "Ctrl+K"
+        onActivated: root.environment.shell.jumping = true
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rail {
+            shell: root.environment.shell
+            session: root.environment.session
+            actions: root.environment.actions
+            Layout.preferredWidth: 68
+            Layout.fillHeight: true
+        }
+
+        ContinuousRectangle {
+            objectName: "detailCard"
+            radius: 12
+            color: MacStyle.page
+            borderColor: MacStyle.border
+            clip: true
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.topMargin: 44
+            Layout.rightMargin: 8
+            Layout.bottomMargin: 8
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.margins: 1
+                spacing: 0
+
+                Item {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+
+                    // The Calls screen, once shown, stays mounted under the pane, so it keeps
+                    // its search, filters and selection while other screens are in front.
+                    ScreenLoader {
+                        objectName: "callsLayer"
+                        anchors.fill: parent
+                        source: window.callsLayer
+                        environment: root.environment
+                        opacity: window.callsLayerShown ? 1 : 0
+                        enabled: window.callsLayerShown
+                        Accessible.ignored: !window.callsLayerShown
+                    }
+                    ScreenLoader {
+                        objectName: "sectionPane"
+                        anchors.fill: parent
+                        source: window.pane
+                        environment: root.environment
+                    }
+                    EmptyNote {
+                        objectName: "sectionNotBuilt"
+                        anchors.fill: parent
+                        visible: window.paneMissing
+                        symbol: window.sectionSymbol
+                        title: window.section
+                        line: "This section isn’t available in this version yet."
+                    }
+                }
+                CallDock {
+                    coordinator: root.environment.calls
+                    shell: root.environment.shell
+                    screen: window.callOnScreen
+                    Layout.fillWidth: true
+                }
+            }
+        }
+    }
+
+    // The status strip in the band above the card; its left end leaves room for the window's
+    // own buttons.
+    RowLayout {
+        objectName: "statusStrip"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.rightMargin: 12
+        height: 44
+        spacing: 0
+
+        Item {
+            Layout.minimumWidth: 84
+            Layout.fillWidth: true
+        }
+        JumpField {
+            shell: root.environment.shell
+            Layout.minimumWidth: 180
+            Layout.maximumWidth: 340
+            Layout.fillWidth: true
+        }
+        Item {
+            Layout.minimumWidth: 12
+            Layout.fillWidth: true
+        }
+        StripCluster {
+            environment: root.environment
+        }
+    }
+
+    IncomingOverlay {
+        anchors.fill: parent
+        coordinator: root.environment.calls
+        atBottom: window.callOnScreen
+    }
+
+    Loader {
+        anchors.fill: parent
+        active: root.environment.shell.jumping
+        sourceComponent: JumpToView {
+            environment: root.environment
+        }
+    }
+}

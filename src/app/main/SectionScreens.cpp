@@ -1,0 +1,39 @@
+#include "app/main/SectionScreens.h"
+
+#include <array>
+#include <utility>
+
+namespace ostrane::SectionScreens {
+
+namespace {
+
+// One line per screen: a screen branch hooks itself in by filling its line.
+constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
+    {MacShell::Section::phone, "qrc:/Ostrane/Phone/pane/PhoneView.qml"},
+    {MacShell::Section::calls, ""},
+    {MacShell::Section::contacts, ""},
+    {MacShell::Section::messages, ""},
+    {MacShell::Section::voicemail, ""},
+    {MacShell::Section::team, ""},
+    {MacShell::Section::settings, "qrc:/Ostrane/Settings/page/MacSettingsView.qml"},
+}};
+
+constexpr const char *kCallScreen = "";
+
+} // namespace
+
+QUrl of(MacShell::Section section)
+{
+    for (const auto &[listed, file] : kScreens) {
+        if (listed == section)
+            return QUrl(QString::fromLatin1(file));
+    }
+    return {};
+}
+
+QUrl callScreen()
+{
+    return QUrl(QString::fromLatin1(kCallScreen));
+}
+
+} // namespace ostrane::SectionScreens

@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Templates as T
+import Ostrane.Ui
+
+// One icon of the side rail: a 40-point square on a rounded fill of the selection colour when
+// selected, half of it while the pointer is over an unselected one. The whole square takes the
+// click; the title is the tooltip and the accessible name.
+T.Button {
+    id: control
+
+    required property string symbol
+    required property string title
+    required property bool selected
+
+    implicitWidth: 40
+    implicitHeight: 40
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.name: title
+    Controls.ToolTip.text: title
+    Controls.ToolTip.visible: hovered
+    Controls.ToolTip.delay: 700
+
+    background: ContinuousRectangle {
+        radius: 10
+        color: control.selected ? MacStyle.selection
+             : control.hovered ? Qt.rgba(MacStyle.selection.r, MacStyle.selection.g, MacStyle.selection.b, 0.5 * MacStyle.selection.a)
+             : "transparent"
+    }
+    contentItem: Symbol {
+        name: control.symbol
+        size: 18
+        color: control.selected ? MacStyle.ink : MacStyle.inkSoft
+    }
+}
