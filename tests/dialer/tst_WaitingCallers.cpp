@@ -2,6 +2,7 @@
 #include "support/TestRegistry.h"
 
 #include <QTest>
+#include <QTimeZone>
 
 using namespace ostrane;
 using Dialer::RecentCall;
