@@ -2,7 +2,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 #include "support/StubApiServer.h"
 
