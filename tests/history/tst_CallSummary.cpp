@@ -328,7 +328,7 @@ void TestCallSummary::throughAndSpoken()
             {0, u"queue"_qs, u"q-1"_qs, QString()},  {5, u"queue"_qs, u"q-2"_qs, QString()},
             {8, u"rang"_qs, u"rg-1"_qs, QString()},  {9, u"ring_group"_qs, u"rg-1"_qs, QString()},
             {12, u"queue"_qs, u"q-1"_qs, QString()}, {14, u"call_flow"_qs, u"unnamed"_qs, QString()}};
-        c.quality = QList<CallQuality>{CallQuality{
+        c.quality = QList<CallLegQuality>{CallLegQuality{
             .leg_uuid = u"l-1"_qs, .extension = u"201"_qs, .endpoint_kind = u"app"_qs, .grade = u"poor"_qs}};
         c.voicemail_drop = CallRecord::VoicemailDrop{u"After hours"_qs, u"played"_qs};
     }));

@@ -11,20 +11,20 @@ using namespace ostrane::test;
 
 namespace {
 
-CallQuality leg(const QString &extension, const QString &grade, const QString &id = u"l-1"_qs)
+CallLegQuality leg(const QString &extension, const QString &grade, const QString &id = u"l-1"_qs)
 {
-    return CallQuality{.leg_uuid = id, .extension = extension, .endpoint_kind = u"app"_qs, .grade = grade};
+    return CallLegQuality{.leg_uuid = id, .extension = extension, .endpoint_kind = u"app"_qs, .grade = grade};
 }
 
 template<typename Change>
-CallQuality legWith(Change change)
+CallLegQuality legWith(Change change)
 {
-    CallQuality quality = leg(u"201"_qs, u"good"_qs);
+    CallLegQuality quality = leg(u"201"_qs, u"good"_qs);
     change(quality);
     return quality;
 }
 
-CallSummary withLegs(const QList<CallQuality> &legs, std::optional<bool> legacy = false)
+CallSummary withLegs(const QList<CallLegQuality> &legs, std::optional<bool> legacy = false)
 {
     CallRecord call = makeCall(u"inbound"_qs, 250);
     call.legacy = legacy;
@@ -84,14 +84,14 @@ void TestConnectionWords::numberWords()
 
 void TestConnectionWords::coverage_data()
 {
-    QTest::addColumn<CallQuality>("quality");
+    QTest::addColumn<CallLegQuality>("quality");
     QTest::addColumn<QString>("coverage");
     QTest::newRow("nothing measured") << leg(u"201"_qs, u"good"_qs) << u"On the call 0:00"_qs;
-    QTest::newRow("almost all measured") << legWith([](CallQuality &q) {
+    QTest::newRow("almost all measured") << legWith([](CallLegQuality &q) {
         q.seconds = 250;
         q.sampled = 245;
     }) << u"On the call 4:10"_qs;
-    QTest::newRow("part measured, per grade, reconnects") << legWith([](CallQuality &q) {
+    QTest::newRow("part measured, per grade, reconnects") << legWith([](CallLegQuality &q) {
         q.seconds = 250;
         q.sampled = 230;
         q.excellent = 182;
@@ -100,7 +100,7 @@ void TestConnectionWords::coverage_data()
         q.reconnects = 3;
         q.reconnecting_max = 75.6;
     }) << u"On the call 4:10, 3:50 measured · excellent 3:02, poor 1:08 · 3 reconnects, the longest 1:16"_qs;
-    QTest::newRow("one grade the whole time, a short reconnect") << legWith([](CallQuality &q) {
+    QTest::newRow("one grade the whole time, a short reconnect") << legWith([](CallLegQuality &q) {
         q.seconds = 60;
         q.sampled = 60;
         q.excellent = 0;
@@ -108,7 +108,7 @@ void TestConnectionWords::coverage_data()
         q.reconnects = 1;
         q.reconnecting_max = 0.4;
     }) << u"On the call 1:00 · good the whole time · 1 reconnect"_qs;
-    QTest::newRow("one reconnect with a spell") << legWith([](CallQuality &q) {
+    QTest::newRow("one reconnect with a spell") << legWith([](CallLegQuality &q) {
         q.reconnects = 1;
         q.reconnecting_max = 12.5;
         q.lost = 13;
@@ -117,53 +117,53 @@ void TestConnectionWords::coverage_data()
 
 void TestConnectionWords::coverage()
 {
-    QFETCH(CallQuality, quality);
+    QFETCH(CallLegQuality, quality);
     QFETCH(QString, coverage);
     QCOMPARE(CallWords::makeConnection(quality, u"Ana"_qs, false, 1).coverage, coverage);
 }
 
 void TestConnectionWords::contextMarks_data()
 {
-    QTest::addColumn<CallQuality>("quality");
+    QTest::addColumn<CallLegQuality>("quality");
     QTest::addColumn<std::optional<QString>>("marks");
     QTest::newRow("none") << leg(u"201"_qs, u"good"_qs) << std::optional<QString>();
-    QTest::newRow("switched from Wi-Fi to cellular") << legWith([](CallQuality &q) {
+    QTest::newRow("switched from Wi-Fi to cellular") << legWith([](CallLegQuality &q) {
         q.network_changes = 1;
         q.network_start = u"wifi"_qs;
         q.network = u"cellular"_qs;
     }) << std::optional(u"Switched from Wi-Fi to cellular"_qs);
-    QTest::newRow("switched back to the same network") << legWith([](CallQuality &q) {
+    QTest::newRow("switched back to the same network") << legWith([](CallLegQuality &q) {
         q.network_changes = 1;
         q.network_start = u"wifi"_qs;
         q.network = u"wifi"_qs;
     }) << std::optional(u"Switched networks once"_qs);
-    QTest::newRow("lost the network twice") << legWith([](CallQuality &q) {
+    QTest::newRow("lost the network twice") << legWith([](CallLegQuality &q) {
         q.network_drops = 2;
         q.network_unavailable = 90;
     }) << std::optional(u"Lost the network twice, 1:30 in all"_qs);
-    QTest::newRow("lost the network once, briefly") << legWith([](CallQuality &q) {
+    QTest::newRow("lost the network once, briefly") << legWith([](CallLegQuality &q) {
         q.network_drops = 1;
         q.network_unavailable = 0.4;
     }) << std::optional(u"Lost the network once"_qs);
-    QTest::newRow("lost the network once for a while") << legWith([](CallQuality &q) {
+    QTest::newRow("lost the network once for a while") << legWith([](CallLegQuality &q) {
         q.network_drops = 1;
         q.network_unavailable = 8;
     }) << std::optional(u"Lost the network for 8 s"_qs);
-    QTest::newRow("route moved once") << legWith([](CallQuality &q) {
+    QTest::newRow("route moved once") << legWith([](CallLegQuality &q) {
         q.route_changes = 1;
         q.route_start = u"earpiece"_qs;
         q.route = u"bluetooth"_qs;
     }) << std::optional(u"Earpiece, then Bluetooth"_qs);
-    QTest::newRow("route moved often") << legWith([](CallQuality &q) {
+    QTest::newRow("route moved often") << legWith([](CallLegQuality &q) {
         q.route_changes = 4;
         q.route = u"wired"_qs;
     }) << std::optional(u"Audio moved 4 times, ending on wired headset"_qs);
-    QTest::newRow("low power on a phone") << legWith([](CallQuality &q) {
+    QTest::newRow("low power on a phone") << legWith([](CallLegQuality &q) {
         q.low_power = true;
         q.platform = u"iphone"_qs;
     }) << std::optional(u"Low Power Mode on"_qs);
     QTest::newRow("everything, in order")
-        << legWith([](CallQuality &q) {
+        << legWith([](CallLegQuality &q) {
                q.muted = 75;
                q.audio_interruptions = 2;
                q.low_power = true;
@@ -173,7 +173,7 @@ void TestConnectionWords::contextMarks_data()
            })
         << std::optional(u"Muted for 1:15 · Audio interrupted twice · Battery Saver on · Overheating · "
                          "Call dropped: ice failed"_qs);
-    QTest::newRow("unknown drop reason, serious heat") << legWith([](CallQuality &q) {
+    QTest::newRow("unknown drop reason, serious heat") << legWith([](CallLegQuality &q) {
         q.thermal_max = u"serious"_qs;
         q.disconnect = u"unknown"_qs;
     }) << std::optional(u"Running hot · Call dropped"_qs);
@@ -181,14 +181,14 @@ void TestConnectionWords::contextMarks_data()
 
 void TestConnectionWords::contextMarks()
 {
-    QFETCH(CallQuality, quality);
+    QFETCH(CallLegQuality, quality);
     QFETCH(std::optional<QString>, marks);
     QCOMPARE(CallWords::contextMarks(quality), marks);
 }
 
 void TestConnectionWords::wholeLeg()
 {
-    CallQuality quality = leg(u"201"_qs, u"poor"_qs, u"leg-a"_qs);
+    CallLegQuality quality = leg(u"201"_qs, u"poor"_qs, u"leg-a"_qs);
     quality.platform = u"iphone"_qs;
     quality.network = u"cellular"_qs;
     quality.route = u"bluetooth"_qs;
@@ -199,11 +199,11 @@ void TestConnectionWords::wholeLeg()
     quality.rtt_ms = 120;
     quality.rtt_max_ms = 120;
     quality.worst =
-        CallQuality::Worst{.at = 100, .span_s = 11.5, .filled_pct = 4, .loss_pct = 8, .network = u"wifi"_qs};
-    quality.switch_ = CallQuality::Switch{1234, 0};
+        CallLegQuality::Worst{.at = 100, .span_s = 11.5, .filled_pct = 4, .loss_pct = 8, .network = u"wifi"_qs};
+    quality.switch_ = CallLegQuality::Switch{1234, 0};
 
     CallRecord call = newStyle(makeCall(u"inbound"_qs, 250));
-    call.quality = QList<CallQuality>{quality, leg(u"202"_qs, u"excellent"_qs, u"leg-b"_qs)};
+    call.quality = QList<CallLegQuality>{quality, leg(u"202"_qs, u"excellent"_qs, u"leg-b"_qs)};
     call.events = QList<CallRecord::Event>{{30, u"dip"_qs, QString(), u"leg-a"_qs}};
     const QList<CallWords::Connection> connections = businessSummary(call).connections();
     QCOMPARE(connections.size(), 2);
@@ -226,13 +226,13 @@ void TestConnectionWords::wholeLeg()
     QCOMPARE(connections.at(1).title, u"Bo · app"_qs);
 
     // No span: "a few seconds"; no details: the sentence ends after the colon.
-    CallQuality vague = leg(u"201"_qs, u"good"_qs);
-    vague.worst = CallQuality::Worst{.at = 5, .loss_pct = 0};
+    CallLegQuality vague = leg(u"201"_qs, u"good"_qs);
+    vague.worst = CallLegQuality::Worst{.at = 5, .loss_pct = 0};
     const CallWords::Connection worded = CallWords::makeConnection(vague, u"Ana"_qs, true, 1);
     QCOMPARE(worded.worst, u"Worst a few seconds at 0:05: "_qs);
     QCOMPARE(worded.dip, u"Ana's connection dipped for a few seconds"_qs);
     QCOMPARE(worded.brief, u"Good connection"_qs);
-    CallQuality rtt = leg(u"201"_qs, u"good"_qs);
+    CallLegQuality rtt = leg(u"201"_qs, u"good"_qs);
     rtt.rtt_ms = 120;
     rtt.rtt_max_ms = 300;
     QCOMPARE(CallWords::makeConnection(rtt, u"Ana"_qs, false, 1).numbers, u"Round trip 120 ms, up to 300 ms"_qs);
@@ -266,7 +266,7 @@ void TestConnectionWords::devices()
     const CallSummary fair = withLegs({leg(u"201"_qs, u"good"_qs, u"a"_qs), leg(u"201"_qs, u"fair"_qs, u"b"_qs)});
     QCOMPARE(grades(fair.worstPerDevice()), (QList<QString>{u"a:good"_qs}));
     // The same extension on another kind of endpoint is another device.
-    CallQuality browser = leg(u"201"_qs, u"poor"_qs, u"d"_qs);
+    CallLegQuality browser = leg(u"201"_qs, u"poor"_qs, u"d"_qs);
     browser.endpoint_kind = u"browser"_qs;
     QCOMPARE(withLegs({leg(u"201"_qs, u"poor"_qs), browser}).poorConnections(),
              u"Poor connection for Ana · Poor connection for Ana"_qs);

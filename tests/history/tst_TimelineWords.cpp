@@ -223,12 +223,12 @@ void TestTimelineWords::dipTakesTheLegSentence()
     CallSummary summary = withEvents({{10, u"dip"_qs, u"201"_qs, u"leg-a"_qs},
                                       {20, u"dip"_qs, u"202"_qs, u"leg-b"_qs},
                                       {30, u"dip"_qs, QString(), u"leg-c"_qs}});
-    CallQuality dipped{
+    CallLegQuality dipped{
         .leg_uuid = u"leg-a"_qs, .extension = u"201"_qs, .endpoint_kind = u"app"_qs, .grade = u"poor"_qs};
-    dipped.worst = CallQuality::Worst{.at = 10, .span_s = 11.5, .network = u"cellular"_qs};
-    CallQuality steady{
+    dipped.worst = CallLegQuality::Worst{.at = 10, .span_s = 11.5, .network = u"cellular"_qs};
+    CallLegQuality steady{
         .leg_uuid = u"leg-b"_qs, .extension = u"202"_qs, .endpoint_kind = u"app"_qs, .grade = u"good"_qs};
-    summary.record.quality = QList<CallQuality>{dipped, steady};
+    summary.record.quality = QList<CallLegQuality>{dipped, steady};
     const QList<Row> rows = summary.timeline();
     QCOMPARE(rows.at(0).words, u"Ana's connection dipped for 12 s on cellular"_qs);
     QCOMPARE(rows.at(0).strong, u"Ana"_qs);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/json/JsonCodec.h"
-#include "history/records/CallQuality.h"
+#include "history/records/CallLegQuality.h"
 
 #include <QList>
 #include <QString>
@@ -19,7 +19,7 @@ namespace ostrane {
 /// (`missed`, `outcome`, `rang`, `handled_by`, events, fax outcomes); any other record is
 /// legacy and its wording falls back to direction and talk time.
 struct CallRecord {
-    using Quality = CallQuality;
+    using Quality = CallLegQuality;
 
     struct Caller {
         /// An extension number for a call from inside the account.

@@ -36,7 +36,7 @@ QString networkSuffix(const std::optional<QString> &network)
     return network ? u" on "_qs + networkWord(*network) : QString();
 }
 
-QString coverage(const CallQuality &leg)
+QString coverage(const CallLegQuality &leg)
 {
     const double seconds = leg.seconds.value_or(0);
     QString text = u"On the call "_qs + clock(seconds);
@@ -70,7 +70,7 @@ QString coverage(const CallQuality &leg)
     return text;
 }
 
-QString figures(const CallQuality &leg)
+QString figures(const CallLegQuality &leg)
 {
     QStringList items;
     QStringList heard;
@@ -109,7 +109,7 @@ int Connection::gradeRank(const QString &grade)
     return 1;
 }
 
-QString platformName(const CallQuality &leg)
+QString platformName(const CallLegQuality &leg)
 {
     static const QHash<QString, QString> platforms{{u"iphone"_qs, u"iPhone app"_qs},
                                                    {u"ipad"_qs, u"iPad app"_qs},
@@ -178,7 +178,7 @@ QString timesText(qint64 count)
     return QString::number(count) + u" times"_qs;
 }
 
-QList<QString> worstDetails(const CallQuality::Worst &worst)
+QList<QString> worstDetails(const CallLegQuality::Worst &worst)
 {
     QList<QString> details;
     if (worst.filled_pct)
@@ -190,7 +190,7 @@ QList<QString> worstDetails(const CallQuality::Worst &worst)
     return details;
 }
 
-std::optional<QString> receivedText(const CallQuality::Switch &counted)
+std::optional<QString> receivedText(const CallLegQuality::Switch &counted)
 {
     if (!counted.packets)
         return std::nullopt;
@@ -202,7 +202,7 @@ std::optional<QString> receivedText(const CallQuality::Switch &counted)
     return u"What they sent reached our phone system complete: "_qs + packets + u" packets, no flaws."_qs;
 }
 
-std::optional<QString> contextMarks(const CallQuality &leg)
+std::optional<QString> contextMarks(const CallLegQuality &leg)
 {
     QStringList marks;
     if (const qint64 muted = rounded(leg.muted.value_or(0)); muted > 0)
@@ -254,7 +254,7 @@ std::optional<QString> contextMarks(const CallQuality &leg)
     return marks.join(u" · "_qs);
 }
 
-Connection makeConnection(const CallQuality &leg, const QString &partyName, bool dipped, qsizetype deviceCount)
+Connection makeConnection(const CallLegQuality &leg, const QString &partyName, bool dipped, qsizetype deviceCount)
 {
     const QString grade = gradeWord(leg.grade);
     const QString platform = platformName(leg);
@@ -274,7 +274,7 @@ Connection makeConnection(const CallQuality &leg, const QString &partyName, bool
     connection.coverage = coverage(leg);
     connection.numbers = figures(leg);
     if (leg.worst) {
-        const CallQuality::Worst &worst = *leg.worst;
+        const CallLegQuality::Worst &worst = *leg.worst;
         const QString span = worst.span_s ? QString::number(rounded(*worst.span_s)) + u" s"_qs : u"a few seconds"_qs;
         const QString suffix = networkSuffix(worst.network);
         connection.worst = u"Worst "_qs + span + u" at "_qs + minutesAndSeconds(worst.at) + u": "_qs
@@ -297,11 +297,11 @@ QList<CallWords::Connection> CallSummary::connections() const
     if (!record.isNewStyle() || !record.quality || record.quality->isEmpty())
         return {};
     QSet<QString> devices;
-    for (const CallQuality &leg : *record.quality)
+    for (const CallLegQuality &leg : *record.quality)
         devices.insert(leg.extension + u'|' + leg.endpoint_kind);
     const QList<CallRecord::Event> events = record.events.value_or(QList<CallRecord::Event>{});
     QList<CallWords::Connection> connections;
-    for (const CallQuality &leg : *record.quality) {
+    for (const CallLegQuality &leg : *record.quality) {
         const bool dipped = std::any_of(events.cbegin(), events.cend(), [&](const CallRecord::Event &event) {
             return event.kind == u"dip" && event.detail == leg.leg_uuid;
         });

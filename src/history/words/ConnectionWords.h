@@ -1,6 +1,6 @@
 #pragma once
 
-#include "history/records/CallQuality.h"
+#include "history/records/CallLegQuality.h"
 #include "history/words/Connection.h"
 
 #include <QList>
@@ -13,10 +13,10 @@ namespace ostrane::CallWords {
 
 /// Fills every field of a leg's connection; `partyName` names the leg's extension, `dipped`
 /// says a timeline "dip" event names the leg, `deviceCount` is the call's distinct devices.
-Connection makeConnection(const CallQuality &leg, const QString &partyName, bool dipped, qsizetype deviceCount);
+Connection makeConnection(const CallLegQuality &leg, const QString &partyName, bool dipped, qsizetype deviceCount);
 
 /// "iPhone app", …; the endpoint kind for a platform not listed.
-QString platformName(const CallQuality &leg);
+QString platformName(const CallLegQuality &leg);
 /// "Wi-Fi", "cellular", "another network", …; an unlisted code unchanged.
 QString networkWord(const QString &code);
 /// "earpiece", "Bluetooth", "wired headset", …; an unlisted code unchanged.
@@ -33,10 +33,10 @@ QString groupedCount(qint64 count);
 /// "once", "twice", "3 times".
 QString timesText(qint64 count);
 /// The parts of a worst stretch: filled in, lost, round trip.
-QList<QString> worstDetails(const CallQuality::Worst &worst);
+QList<QString> worstDetails(const CallLegQuality::Worst &worst);
 /// How complete the party's audio reached the phone system; none without a packet count.
-std::optional<QString> receivedText(const CallQuality::Switch &counted);
+std::optional<QString> receivedText(const CallLegQuality::Switch &counted);
 /// The device-context marks joined with " · "; none when there are none.
-std::optional<QString> contextMarks(const CallQuality &leg);
+std::optional<QString> contextMarks(const CallLegQuality &leg);
 
 } // namespace ostrane::CallWords

@@ -12,7 +12,7 @@ namespace ostrane {
 /// computer, a phone app, a browser, a desk phone), as the call history sends it. Named
 /// `CallRecord::Quality` where it is read. Numbers are seconds unless the key says otherwise;
 /// the codes are kept as sent (the connection wording names them). Compared field by field.
-struct CallQuality {
+struct CallLegQuality {
     /// The worst measured stretch of the leg.
     struct Worst {
         /// Seconds after the start of the leg at which the stretch began.
@@ -78,14 +78,14 @@ struct CallQuality {
     /// "serious", "critical".
     std::optional<QString> thermal_max;
 
-    bool operator==(const CallQuality &) const = default;
+    bool operator==(const CallLegQuality &) const = default;
 };
-OSTRANE_JSON_RECORD(CallQuality::Worst, at, span_s, filled_pct, loss_pct, rtt_ms, network)
-OSTRANE_JSON_RECORD(CallQuality::Switch, packets, flaws)
+OSTRANE_JSON_RECORD(CallLegQuality::Worst, at, span_s, filled_pct, loss_pct, rtt_ms, network)
+OSTRANE_JSON_RECORD(CallLegQuality::Switch, packets, flaws)
 
-[[maybe_unused]] inline auto ostraneJsonFields(const CallQuality *)
+[[maybe_unused]] inline auto ostraneJsonFields(const CallLegQuality *)
 {
-    using Q = CallQuality;
+    using Q = CallLegQuality;
     using json::field;
     return std::make_tuple(
         field("leg_uuid", &Q::leg_uuid), field("extension", &Q::extension), field("endpoint_kind", &Q::endpoint_kind),

@@ -1,0 +1,138 @@
+// Budgets of the call history:
+// - a page of 50 call records (every part a rich record carries) decoded well under 1 ms;
+// - 10,000 calls in the Calls screen's list model: the model built (day sections included)
+//   within 50 ms, a further page of 50 appended within 5 ms, the callers waiting for a call back
+//   worked out within 20 ms, and the rows a search finds looked up within 5 ms.
+#include "calls/list/CallListModel.h"
+#include "calls/store/CallHistoryStore.h"
+#include "foundation/json/JsonCodec.h"
+#include "history/records/CallPage.h"
+
+#include <QTest>
+
+using namespace ostrane;
+
+class BenchCallHistory : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decodePageOf50Calls();
+    void buildModelOf10000Calls();
+    void appendPageTo10000Calls();
+    void waitingCallersOf10000Calls();
+    void searchRowsOf10000Calls();
+};
+
+namespace {
+
+QByteArray callJson(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    // Newest first, a call every 7 minutes, every fifth missed.
+    const QDateTime start = QDateTime(QDate(2030, 1, 1), QTime(12, 0), QTimeZone::utc()).addSecs(-qint64(i) * 420);
+    const QByteArray talk = i % 5 == 0 ? "0" : QByteArray::number(30 + i % 300);
+    return R"({"id":"call-)" + n + R"(","start_time":")" + start.toString(Qt::ISODate).toLatin1() + R"(","direction":")"
+        + (i % 3 == 0 ? "outbound" : "inbound") + R"(",
+        "from":{"number":"+1480555)"
+        + QByteArray::number(1000 + i % 997) + R"(","name":"CARA DIAZ"},
+        "to":{"number":"+14805550100","voicemail_box":false,"name":"Front desk"},
+        "dialed_number":"+14805550100","talk_seconds":)"
+        + talk + R"(,"answered":)" + (talk == "0" ? "false" : "true")
+        + R"(,"voicemail_seconds":0,"has_recording":true,"outbound_caller_id":"+14805550100",
+        "transcript":{"state":"done","analysis_state":"done","title":"Billing question","category":"billing"},
+        "legacy":false,"missed":)"
+        + (talk == "0" ? "true" : "false") + R"(,"handled_by":["Ann"],"rang":["Ann","Bo"],
+        "events":[{"at":0,"kind":"ring","ref":"ext:204","detail":""},{"at":12,"kind":"answer","ref":"ext:204","detail":""}],
+        "quality":[{"leg_uuid":"l1","extension":"204","endpoint_kind":"app","start_at":0,"grade":"good","reconnects":0}]})";
+}
+
+QByteArray pageOf(int count)
+{
+    QByteArray items;
+    for (int i = 0; i < count; ++i)
+        items += (i ? "," : "") + callJson(i);
+    return R"({"data":[)" + items + R"(],"paging":{"page":1,"total_items":)" + QByteArray::number(count)
+        + R"(,"total_pages":1}})";
+}
+
+QList<CallRecord> callsOf(int count, int first = 0)
+{
+    QList<CallRecord> calls;
+    calls.reserve(count);
+    for (int i = first; i < first + count; ++i)
+        calls << json::decodeBytes<CallRecord>(callJson(i));
+    return calls;
+}
+
+} // namespace
+
+void BenchCallHistory::decodePageOf50Calls()
+{
+    const QByteArray page = pageOf(50);
+    qsizetype decoded = 0;
+    QBENCHMARK
+    {
+        decoded = json::decodeBytes<CallPage>(page).data.size();
+    }
+    QCOMPARE(decoded, 50);
+}
+
+void BenchCallHistory::buildModelOf10000Calls()
+{
+    const QList<CallRecord> calls = callsOf(10000);
+    CallHistoryStore store;
+    QBENCHMARK
+    {
+        CallListModel model;
+        store.setCalls(calls);
+        model.setStore(&store);
+        QCOMPARE(model.rowCount(), 10000);
+    }
+}
+
+void BenchCallHistory::appendPageTo10000Calls()
+{
+    const QList<CallRecord> calls = callsOf(10000);
+    const QList<CallRecord> page = callsOf(50, 10000);
+    CallHistoryStore store;
+    CallListModel model;
+    model.setStore(&store);
+    QBENCHMARK
+    {
+        store.setCalls(calls);
+        QList<CallRecord> grown = calls;
+        grown << page;
+        store.setCalls(std::move(grown));
+    }
+    QCOMPARE(model.rowCount(), 10050);
+}
+
+void BenchCallHistory::waitingCallersOf10000Calls()
+{
+    CallHistoryStore store;
+    store.setCalls(callsOf(10000));
+    qsizetype waiting = 0;
+    QBENCHMARK
+    {
+        waiting = store.waitingCallers().size();
+    }
+    QVERIFY(waiting > 0);
+}
+
+void BenchCallHistory::searchRowsOf10000Calls()
+{
+    CallHistoryStore store;
+    store.setCalls(callsOf(10000));
+    CallListModel model;
+    model.setStore(&store);
+    int found = -1;
+    QBENCHMARK
+    {
+        found = model.rowOf(QStringLiteral("call-9999"));
+    }
+    QCOMPARE(found, 9999);
+}
+
+QTEST_MAIN(BenchCallHistory)
+#include "bench_CallHistory.moc"

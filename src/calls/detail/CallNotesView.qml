@@ -1,0 +1,167 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Calls
+
+// The notes of a call: heading, rows with their delete control, the folded "Add a note"
+// composer, or the failure row with "Try again".
+ColumnLayout {
+    id: notes
+
+    required property CallNotesSection section
+    property bool composing: false
+    property string deleting
+    property string deletingAuthor
+
+    objectName: "callNotes"
+    spacing: 6
+
+    SectionLabel {
+        visible: notes.section.count > 0 || notes.section.failed || notes.section.partner
+        title: "Notes"
+    }
+    RowLayout {
+        visible: notes.section.failed
+        Layout.fillWidth: true
+        Text {
+            text: "Notes couldn’t be loaded."
+            font: TypeScale.system(12.5)
+            color: MacStyle.inkSoft
+            Layout.fillWidth: true
+        }
+        PillButton {
+            text: "Try again"
+            compact: true
+            onClicked: notes.section.reload()
+        }
+    }
+    ColumnLayout {
+        visible: !notes.section.failed
+        spacing: 6
+        Layout.fillWidth: true
+        Text {
+            visible: notes.section.count === 0 && notes.section.partner
+            text: "No notes yet."
+            font: TypeScale.system(12.5)
+            color: MacStyle.inkSoft
+        }
+        Repeater {
+            model: notes.section
+            RowLayout {
+                objectName: "callNote"
+                required property string noteId
+                required property string body
+                required property string byline
+                required property bool canDelete
+                required property string author
+                Layout.fillWidth: true
+                ColumnLayout {
+                    spacing: 2
+                    Layout.fillWidth: true
+                    Text {
+                        text: byline
+                        font: TypeScale.system(11.5)
+                        color: MacStyle.inkSoft
+                        textFormat: Text.PlainText
+                    }
+                    TextEdit {
+                        text: body
+                        readOnly: true
+                        selectByMouse: true
+                        wrapMode: Text.Wrap
+                        font: TypeScale.system(12.5)
+                        color: MacStyle.ink
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                }
+                RoundIconButton {
+                    objectName: "deleteNote"
+                    visible: canDelete
+                    symbol: "trash"
+                    title: "Delete note"
+                    size: 22
+                    onClicked: { notes.deleting = noteId; notes.deletingAuthor = author }
+                }
+            }
+        }
+        PillButton {
+            objectName: "addANote"
+            visible: !notes.section.partner && !notes.composing
+            text: "Add a note"
+            symbol: "note.text.badge.plus"
+            compact: true
+            Accessible.name: "Add a note for your team"
+            onClicked: notes.composing = true
+        }
+        ColumnLayout {
+            visible: !notes.section.partner && notes.composing
+            Layout.fillWidth: true
+            InputCapsule {
+                height: 30
+                Layout.fillWidth: true
+                PlainTextField {
+                    id: field
+                    objectName: "noteField"
+                    placeholderText: "Add a note for your team…"
+                    Layout.fillWidth: true
+                    onAccepted: notes.section.add(text)
+                }
+            }
+            PillButton {
+                objectName: "addNote"
+                text: "Add note"
+                kind: PillButtonStyle.Primary
+                compact: true
+                enabled: !notes.section.adding
+                onClicked: notes.section.add(field.text)
+            }
+        }
+        Text {
+            visible: notes.section.error !== ""
+            text: notes.section.error
+            font: TypeScale.system(12.5)
+            color: MacStyle.red
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+    }
+    Connections {
+        target: notes.section
+        function onAdded() { field.text = ""; notes.composing = false }
+    }
+
+    Controls.Popup {
+        objectName: "deleteNoteAlert"
+        visible: notes.deleting !== ""
+        modal: true
+        parent: Controls.Overlay.overlay
+        anchors.centerIn: parent
+        width: 340
+        padding: 0
+        onClosed: notes.deleting = ""
+        background: Item {}
+        contentItem: ModalFrame {
+            title: "Delete " + notes.deletingAuthor + "’s note?"
+            onClose: notes.deleting = ""
+            footer: [
+                PillButton { text: "Cancel"; onClicked: notes.deleting = "" },
+                PillButton {
+                    objectName: "confirmDeleteNote"
+                    text: "Delete note"
+                    kind: PillButtonStyle.Danger
+                    onClicked: { notes.section.remove(notes.deleting); notes.deleting = "" }
+                }
+            ]
+            Text {
+                text: "Everyone on the account stops seeing it. This can’t be undone."
+                font: TypeScale.bodyFont
+                color: MacStyle.inkSoft
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

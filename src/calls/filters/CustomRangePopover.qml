@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Calls
+
+// The date chip's "Custom range" popover: two days picked field by field, then "Show".
+Controls.Popup {
+    id: popover
+
+    required property CallFilterBar filters
+
+    visible: filters.choosingDates
+    width: 260
+    padding: 16
+    modal: false
+    closePolicy: Controls.Popup.CloseOnEscape | Controls.Popup.CloseOnPressOutside
+    onClosed: filters.choosingDates = false
+
+    background: ContinuousRectangle {
+        radius: 10
+        color: MacStyle.raised
+        borderColor: MacStyle.border
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 12
+        Keys.onReturnPressed: popover.filters.showRange()
+        Keys.onEnterPressed: popover.filters.showRange()
+
+        Text {
+            text: "Custom range"
+            font: TypeScale.system(13.5, Font.DemiBold)
+            color: MacStyle.ink
+        }
+        DayPicker {
+            objectName: "rangeFrom"
+            label: "From"
+            day: popover.filters.firstDay
+            onPicked: value => popover.filters.firstDay = value
+        }
+        DayPicker {
+            objectName: "rangeTo"
+            label: "To"
+            day: popover.filters.lastDay
+            earliest: popover.filters.firstDay
+            onPicked: value => popover.filters.lastDay = value
+        }
+        RowLayout {
+            Item { Layout.fillWidth: true }
+            PillButton {
+                text: "Cancel"
+                compact: true
+                onClicked: popover.filters.choosingDates = false
+            }
+            PillButton {
+                objectName: "showRange"
+                text: "Show"
+                kind: PillButtonStyle.Primary
+                compact: true
+                onClicked: popover.filters.showRange()
+            }
+        }
+    }
+}

@@ -1,0 +1,233 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Calls
+
+// One call of the list, with its day's header above it when it is the first of its day. What
+// it shows comes from the list model's roles; its actions go to the screen's state.
+Column {
+    id: row
+
+    required property CallsScreenState screen
+    required property int index
+    required property string callId
+    required property string title
+    required property bool missed
+    required property string directionSymbol
+    required property string numberPrefix
+    required property string transcriptTitle
+    required property string subtitle
+    required property string droppedVoicemail
+    required property bool recorded
+    required property bool transcribed
+    required property string poorConnections
+    required property string talkTime
+    required property string time
+    required property string callableNumber
+    required property string otherName
+    required property string accessibility
+    required property bool firstOfDay
+    required property bool lastOfDay
+    required property string dayTitle
+    required property string daySummary
+
+    readonly property bool selected: screen.selectedId === callId
+
+    // The last loaded call coming into view asks for the next page.
+    Component.onCompleted: screen.showing(callId)
+
+    Item {
+        visible: row.firstOfDay
+        width: row.width
+        height: visible ? dayRow.implicitHeight + 20 : 0
+        Accessible.role: Accessible.StaticText
+        Accessible.name: row.dayTitle + ", " + row.daySummary
+
+        RowLayout {
+            id: dayRow
+            anchors { left: parent.left; right: parent.right; leftMargin: 24; rightMargin: 20; top: parent.top; topMargin: 14 }
+            Text {
+                text: row.dayTitle
+                font: TypeScale.system(12, Font.DemiBold)
+                color: MacStyle.inkMuted
+                textFormat: Text.PlainText
+                Layout.alignment: Qt.AlignBaseline
+            }
+            Item { Layout.fillWidth: true }
+            Text {
+                text: row.daySummary
+                font: TypeScale.monospacedDigits(TypeScale.system(11.5))
+                color: MacStyle.inkFaint
+                textFormat: Text.PlainText
+                Layout.alignment: Qt.AlignBaseline
+            }
+        }
+    }
+
+    Item {
+        id: body
+        objectName: "callRow"
+        width: row.width
+        height: Math.max(50, content.implicitHeight + 12)
+        Accessible.role: Accessible.ListItem
+        Accessible.name: row.accessibility
+
+        ContinuousRectangle {
+            anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
+            radius: 8
+            color: row.selected ? MacStyle.selection : hover.hovered ? MacStyle.hover : "transparent"
+        }
+
+        HoverHandler { id: hover }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onTapped: row.screen.select(row.callId)
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: menu.popup()
+        }
+
+        RowLayout {
+            id: content
+            anchors { left: parent.left; right: parent.right; leftMargin: 24; rightMargin: 18; verticalCenter: parent.verticalCenter }
+            spacing: 12
+
+            Symbol {
+                name: row.directionSymbol
+                size: 12
+                color: row.missed ? MacStyle.red : MacStyle.inkFaint
+                horizontalAlignment: Text.AlignHCenter
+                Layout.preferredWidth: 18
+                Accessible.ignored: true
+            }
+
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Text {
+                    objectName: "callTitle"
+                    text: row.title
+                    font: TypeScale.system(13.5, Font.DemiBold)
+                    color: row.missed ? MacStyle.red : MacStyle.ink
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Row {
+                    Layout.fillWidth: true
+                    clip: true
+                    Text {
+                        visible: text !== ""
+                        text: row.numberPrefix
+                        font: TypeScale.monospacedDigits(TypeScale.system(12.5))
+                        color: MacStyle.inkSoft
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        visible: text !== ""
+                        text: row.transcriptTitle
+                        font: TypeScale.system(12.5)
+                        color: MacStyle.ink
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        text: row.subtitle
+                        font: TypeScale.system(12.5)
+                        color: MacStyle.inkSoft
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
+                }
+                Row {
+                    visible: row.droppedVoicemail !== ""
+                    spacing: 4
+                    Symbol { name: "recordingtape"; size: 11.5; color: MacStyle.inkSoft }
+                    Text {
+                        text: row.droppedVoicemail
+                        font: TypeScale.system(11.5)
+                        color: MacStyle.inkSoft
+                        textFormat: Text.PlainText
+                    }
+                }
+            }
+
+            Row {
+                spacing: 8
+                Accessible.ignored: true
+                Layout.leftMargin: 8
+                Symbol { visible: row.recorded; name: "record.circle"; size: 12; color: MacStyle.inkFaint }
+                Symbol { visible: row.transcribed; name: "text.alignleft"; size: 12; color: MacStyle.inkFaint }
+                Symbol {
+                    id: poorMark
+                    visible: row.poorConnections !== ""
+                    name: "cellularbars"
+                    size: 12
+                    color: MacStyle.amber
+                    HoverHandler { id: poorHover }
+                    Controls.ToolTip.visible: poorHover.hovered
+                    Controls.ToolTip.text: row.poorConnections
+                }
+            }
+
+            Text {
+                text: row.talkTime
+                font: TypeScale.monospacedDigits(TypeScale.system(13, Font.Medium))
+                color: MacStyle.ink
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+                Layout.preferredWidth: 44
+            }
+            Text {
+                text: row.time
+                font: TypeScale.monospacedDigits(TypeScale.system(12.5))
+                color: MacStyle.inkSoft
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignRight
+                elide: Text.ElideLeft
+                Layout.preferredWidth: 70
+            }
+            Item {
+                Layout.preferredWidth: 26
+                Layout.preferredHeight: 26
+                RoundIconButton {
+                    objectName: "callBack-" + row.callId
+                    visible: row.callableNumber !== ""
+                    anchors.fill: parent
+                    symbol: "phone.fill"
+                    title: "Call back"
+                    size: 26
+                    kind: PillButtonStyle.Positive
+                    opacity: hover.hovered ? 1 : 0
+                    onClicked: row.screen.callBack(row.callableNumber, row.otherName)
+                }
+            }
+        }
+
+        Rectangle {
+            visible: !row.lastOfDay && !row.selected
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 54 + 8; rightMargin: 18 + 8 }
+            height: 1
+            color: MacStyle.border
+        }
+
+        Controls.Menu {
+            id: menu
+            Controls.MenuItem { text: "Open"; onTriggered: row.screen.select(row.callId) }
+            Controls.MenuItem {
+                text: "Call back"
+                visible: row.callableNumber !== ""
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.callBack(row.callableNumber, row.otherName)
+            }
+            Controls.MenuItem {
+                text: "Block this caller…"
+                visible: row.callableNumber !== ""
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.blocking = row.callableNumber
+            }
+        }
+    }
+}

@@ -1,0 +1,323 @@
+#include "calls/screen/CallsScreenState.h"
+
+#include "calls/actions/CallBack.h"
+#include "calls/screen/CallsTab.h"
+#include "coordinator/MacCallCoordinator.h"
+#include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QCoroTask>
+
+namespace ostrane {
+
+CallsScreenState::CallsScreenState(QObject *parent)
+    : QObject(parent)
+    , m_store(new CallHistoryStore(this))
+    , m_calls(new CallListModel(this))
+    , m_waiting(new WaitingCallersModel(this))
+{
+    m_calls->setStore(m_store);
+    m_waiting->setStore(m_store);
+    m_searchPause.setSingleShot(true);
+    m_searchPause.setInterval(searchPauseMs);
+    connect(&m_searchPause, &QTimer::timeout, this, &CallsScreenState::applySearch);
+
+    connect(m_store, &CallHistoryStore::queryChanged, this, &CallsScreenState::queryChanged);
+    connect(m_store, &CallHistoryStore::optionsChanged, this, &CallsScreenState::zoneChanged);
+    for (auto signal : {&CallHistoryStore::countsChanged, &CallHistoryStore::screeningEnabledChanged,
+                        &CallHistoryStore::optionsChanged, &CallHistoryStore::mineCountChanged})
+        connect(m_store, signal, this, &CallsScreenState::tabsChanged);
+    for (auto signal :
+         {&CallHistoryStore::callsChanged, &CallHistoryStore::totalChanged, &CallHistoryStore::handledChanged})
+        connect(m_store, signal, this, &CallsScreenState::summaryLineChanged);
+    for (auto signal :
+         {&CallHistoryStore::callsChanged, &CallHistoryStore::loadingChanged, &CallHistoryStore::errorChanged})
+        connect(m_store, signal, this, &CallsScreenState::listStateChanged);
+}
+
+CallsScreenState::~CallsScreenState() = default;
+
+void CallsScreenState::setSession(QuorvelSession *session)
+{
+    if (m_session == session)
+        return;
+    disconnect(m_userConnection);
+    m_session = session;
+    m_calls->setSession(session);
+    m_waiting->setSession(session);
+    if (session)
+        m_userConnection = connect(session, &QuorvelSession::userChanged, this, &CallsScreenState::tabsChanged);
+    Q_EMIT sessionChanged();
+    Q_EMIT tabsChanged();
+}
+
+void CallsScreenState::setShell(MacShell *shell)
+{
+    if (m_shell == shell)
+        return;
+    disconnect(m_requestConnection);
+    disconnect(m_showsConnection);
+    m_shell = shell;
+    if (shell) {
+        m_requestConnection = connect(shell, &MacShell::callsRequestChanged, this, [this] {
+            if (m_started)
+                applyCallsRequest();
+        });
+        // Coming back to the calls brings the first page up to date; leaving does nothing.
+        m_showsConnection = connect(shell, &MacShell::showsCallHistoryChanged, this, [this] {
+            if (m_started && m_shell && m_shell->showsCallHistory() && m_session)
+                QCoro::connect(m_store->refresh(m_session), this, [] {});
+        });
+    }
+    Q_EMIT shellChanged();
+}
+
+void CallsScreenState::setCoordinator(MacCallCoordinator *coordinator)
+{
+    if (m_coordinator == coordinator)
+        return;
+    m_coordinator = coordinator;
+    Q_EMIT coordinatorChanged();
+}
+
+void CallsScreenState::setToasts(MacToasts *toasts)
+{
+    if (m_toasts == toasts)
+        return;
+    m_toasts = toasts;
+    m_waiting->setToasts(toasts);
+    Q_EMIT toastsChanged();
+}
+
+void CallsScreenState::setSearch(const QString &search)
+{
+    if (m_search == search)
+        return;
+    m_search = search;
+    m_searchPause.start();
+    Q_EMIT searchChanged();
+}
+
+void CallsScreenState::applySearch()
+{
+    if (m_store->query().search == m_search)
+        return;
+    CallQuery query = m_store->query();
+    query.search = m_search;
+    m_store->setQuery(std::move(query));
+}
+
+void CallsScreenState::start()
+{
+    if (m_started || !m_session)
+        return;
+    m_started = true;
+    // The set-up marks itself as the one to load the first page before anything else runs,
+    // so a calls request applied now changes the query without a load of its own.
+    QCoro::connect(m_store->loadSetup(m_session), this, [] {});
+    applyCallsRequest();
+}
+
+void CallsScreenState::applyCallsRequest()
+{
+    if (!m_shell || !m_shell->callsRequest())
+        return;
+    const MacShell::CallsRequest request = *m_shell->callsRequest();
+    if (request.token == m_appliedRequest)
+        return;
+    m_appliedRequest = request.token;
+    clearSelection();
+    m_search = request.search;
+    m_searchPause.stop();
+    Q_EMIT searchChanged();
+    CallQuery query;
+    query.search = request.search;
+    m_store->setQuery(std::move(query));
+}
+
+void CallsScreenState::queryChanged()
+{
+    Q_EMIT tabsChanged();
+    Q_EMIT listStateChanged();
+    // The set-up loads the first page for whatever the query is once it gets there.
+    if (m_started && !m_store->setupLoadsFirstPage())
+        loadFirstPage();
+}
+
+void CallsScreenState::loadFirstPage()
+{
+    if (m_session)
+        QCoro::connect(m_store->loadPage(m_session, true), this, [] {});
+}
+
+bool CallsScreenState::business() const
+{
+    return m_session && m_session->user() && m_session->user()->tenant.kind == AccountKind::business;
+}
+
+QStringList CallsScreenState::tabs() const
+{
+    const CallQuery &query = m_store->query();
+    const auto &user = m_session ? m_session->user() : std::nullopt;
+    const bool transcription = user && user->tenant.kind == AccountKind::business
+        && user->hasService(QuorvelUser::Service::hosted_pbx) && user->tenant.call_transcription.value_or(false);
+    const auto &counts = m_store->counts();
+    const auto &options = m_store->options();
+    QStringList keys;
+    for (const CallView view : allCases<CallView>()) {
+        bool shown = false;
+        switch (view) {
+        case CallView::all:
+        case CallView::missed:
+        case CallView::voicemail:
+        case CallView::recorded:
+            shown = true;
+            break;
+        case CallView::transcribed:
+            shown = transcription || query.view == CallView::transcribed;
+            break;
+        case CallView::callbacks:
+            shown = false;
+            break;
+        case CallView::screened:
+            shown = m_store->screeningEnabled() || (counts && counts->screened.value_or(0) > 0)
+                || query.view == CallView::screened;
+            break;
+        }
+        if (!shown)
+            continue;
+        keys << CallsTab::of(view).key();
+        if (view == CallView::all && business() && options && options->own_extensions
+            && !options->own_extensions->isEmpty())
+            keys << CallsTab::mine().key();
+    }
+    return keys;
+}
+
+QString CallsScreenState::selectedTab() const
+{
+    return CallsTab::selected(m_store->query()).key();
+}
+
+QString CallsScreenState::tabTitle(const QString &key) const
+{
+    const auto tab = CallsTab::fromKey(key);
+    return tab ? tab->title() : QString();
+}
+
+QString CallsScreenState::tabCount(const QString &key) const
+{
+    const auto tab = CallsTab::fromKey(key);
+    const auto count = tab ? tab->count(m_store->counts(), m_store->mineCount()) : std::nullopt;
+    return count ? QString::number(*count) : QString();
+}
+
+void CallsScreenState::chooseTab(const QString &key)
+{
+    if (const auto tab = CallsTab::fromKey(key))
+        m_store->setQuery(tab->choose(m_store->query()));
+}
+
+QString CallsScreenState::summaryLine() const
+{
+    const qint64 total = m_store->total();
+    if (m_store->calls().isEmpty() && total <= 0)
+        return {};
+    QString line = total == 1 ? QStringLiteral("1 call") : QString::number(total) + u" calls"_qs;
+    const qsizetype waiting = m_store->waitingCallers().size();
+    if (waiting == 1)
+        line += u", 1 caller to call back";
+    else if (waiting > 1)
+        line += u", "_qs + QString::number(waiting) + u" callers to call back"_qs;
+    return line;
+}
+
+CallsScreenState::ListState CallsScreenState::listState() const
+{
+    if (m_store->failed())
+        return ListState::Failed;
+    if (m_store->loading() && m_store->calls().isEmpty())
+        return ListState::FirstLoad;
+    if (!m_store->calls().isEmpty())
+        return ListState::Calls;
+    return ListState::Empty;
+}
+
+QString CallsScreenState::emptyTitle() const
+{
+    switch (m_store->query().view) {
+    case CallView::all:
+        return QStringLiteral("No matching calls");
+    case CallView::missed:
+        return QStringLiteral("No missed calls");
+    case CallView::voicemail:
+        return QStringLiteral("No calls left a message");
+    case CallView::recorded:
+        return QStringLiteral("No recorded calls");
+    case CallView::transcribed:
+        return QStringLiteral("No transcribed calls");
+    case CallView::callbacks:
+        return QStringLiteral("No callbacks");
+    case CallView::screened:
+        return QStringLiteral("No screened calls");
+    }
+    return {};
+}
+
+QString CallsScreenState::emptyLine() const
+{
+    return m_store->query().isFiltered() ? QStringLiteral("Nothing matches these filters.")
+                                         : QStringLiteral("Calls show up here as they happen.");
+}
+
+bool CallsScreenState::loadingMore() const
+{
+    return m_store->loading() && !m_store->calls().isEmpty();
+}
+
+void CallsScreenState::setBlocking(const QString &number)
+{
+    if (m_blocking == number)
+        return;
+    m_blocking = number;
+    Q_EMIT blockingChanged();
+}
+
+void CallsScreenState::retry()
+{
+    loadFirstPage();
+}
+
+void CallsScreenState::showing(const QString &callId)
+{
+    const QList<CallRecord> &calls = m_store->calls();
+    if (!calls.isEmpty() && calls.constLast().id == callId && m_session)
+        QCoro::connect(m_store->loadPage(m_session, false), this, [] {});
+}
+
+void CallsScreenState::select(const QString &callId)
+{
+    for (const CallRecord &call : m_store->calls()) {
+        if (call.id == callId) {
+            m_selected = call;
+            Q_EMIT selectedChanged();
+            return;
+        }
+    }
+}
+
+void CallsScreenState::clearSelection()
+{
+    if (!m_selected)
+        return;
+    m_selected.reset();
+    Q_EMIT selectedChanged();
+}
+
+void CallsScreenState::callBack(const QString &number, const QString &name)
+{
+    ostrane::callBack(m_coordinator, number, name);
+}
+
+} // namespace ostrane

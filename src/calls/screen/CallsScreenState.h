@@ -1,0 +1,158 @@
+#pragma once
+
+#include "calls/list/CallListModel.h"
+#include "calls/store/CallHistoryStore.h"
+#include "calls/strip/WaitingCallersModel.h"
+
+#include "coordinator/MacCallCoordinator.h"
+#include "foundation/session/QuorvelSession.h"
+#include "shell/state/MacShell.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimer>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace ostrane {
+
+/// The view state of the Calls screen (`MacCallsView`): it owns the screen's store, its list
+/// and call-back strip, turns the tab, the typed search (after a pause) and the shell's calls
+/// requests into the store's query, reloads the first page after every change of the query
+/// and refreshes it whenever the call history comes back on screen. It also holds the
+/// selection, the number waiting for the block confirmation.
+/// Made by the screen's QML with the window's objects; `start()` once it shows. Main thread.
+class CallsScreenState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
+    Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    Q_PROPERTY(ostrane::MacToasts *toasts READ toasts WRITE setToasts NOTIFY toastsChanged)
+    Q_PROPERTY(ostrane::CallHistoryStore *store READ store CONSTANT)
+    Q_PROPERTY(ostrane::CallListModel *calls READ calls CONSTANT)
+    Q_PROPERTY(ostrane::WaitingCallersModel *waiting READ waiting CONSTANT)
+    /// The search field's text; it reaches the query 0.35 s after the last edit.
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY searchChanged)
+    /// The keys of the tabs offered ("all", "mine", "missed" …), in order.
+    Q_PROPERTY(QStringList tabs READ tabs NOTIFY tabsChanged)
+    Q_PROPERTY(QString selectedTab READ selectedTab NOTIFY tabsChanged)
+    /// "37 calls, 1 caller to call back"; empty for none.
+    Q_PROPERTY(QString summaryLine READ summaryLine NOTIFY summaryLineChanged)
+    Q_PROPERTY(ListState listState READ listState NOTIFY listStateChanged)
+    Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY listStateChanged)
+    Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY listStateChanged)
+    /// A further page is loading under the listed calls.
+    Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY listStateChanged)
+    /// The id of the call in the detail pane; empty when none.
+    Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectedChanged)
+    /// Bumped at every deletion of a transcript: with the selected id, the detail pane's identity.
+    Q_PROPERTY(qint64 transcripts READ transcripts NOTIFY transcriptsChanged)
+    /// The number whose block confirmation shows; empty when none.
+    Q_PROPERTY(QString blocking READ blocking WRITE setBlocking NOTIFY blockingChanged)
+    /// The account's time zone by its identifier.
+    Q_PROPERTY(QString zone READ zone NOTIFY zoneChanged)
+
+public:
+    /// What the list shows besides its calls: nothing, the error note, the placeholder rows of a
+    /// first load, or the empty note of the tab.
+    enum class ListState { Calls, Failed, FirstLoad, Empty };
+    Q_ENUM(ListState)
+
+    static constexpr int searchPauseMs = 350;
+
+    explicit CallsScreenState(QObject *parent = nullptr);
+    ~CallsScreenState() override;
+
+    QuorvelSession *session() const { return m_session; }
+    void setSession(QuorvelSession *session);
+    MacShell *shell() const { return m_shell; }
+    void setShell(MacShell *shell);
+    MacCallCoordinator *coordinator() const { return m_coordinator; }
+    void setCoordinator(MacCallCoordinator *coordinator);
+    MacToasts *toasts() const { return m_toasts; }
+    void setToasts(MacToasts *toasts);
+    CallHistoryStore *store() const { return m_store; }
+    CallListModel *calls() const { return m_calls; }
+    WaitingCallersModel *waiting() const { return m_waiting; }
+
+    QString search() const { return m_search; }
+    void setSearch(const QString &search);
+    QStringList tabs() const;
+    QString selectedTab() const;
+    QString summaryLine() const;
+    ListState listState() const;
+    QString emptyTitle() const;
+    QString emptyLine() const;
+    bool loadingMore() const;
+    QString selectedId() const { return m_selected ? m_selected->id : QString(); }
+    const std::optional<CallRecord> &selected() const { return m_selected; }
+    qint64 transcripts() const { return m_transcripts; }
+    QString blocking() const { return m_blocking; }
+    void setBlocking(const QString &number);
+    QString zone() const { return QString::fromUtf8(m_store->zone().id()); }
+
+    /// The screen shows for the first time: the store's set-up, then any calls request already
+    /// posted. Runs once.
+    Q_INVOKABLE void start();
+    Q_INVOKABLE QString tabTitle(const QString &key) const;
+    /// The count beside a tab as text; empty when none is known.
+    Q_INVOKABLE QString tabCount(const QString &key) const;
+    Q_INVOKABLE void chooseTab(const QString &key);
+    /// The first page afresh ("Try again").
+    Q_INVOKABLE void retry();
+    /// The row of a call came into view: the next page when it is the last call loaded.
+    Q_INVOKABLE void showing(const QString &callId);
+    /// Opens the call of that id in the detail pane.
+    Q_INVOKABLE void select(const QString &callId);
+    Q_INVOKABLE void clearSelection();
+    /// Calls a number back, named by `name` unless the Mac contacts know it.
+    Q_INVOKABLE void callBack(const QString &number, const QString &name);
+
+Q_SIGNALS:
+    void sessionChanged();
+    void shellChanged();
+    void coordinatorChanged();
+    void toastsChanged();
+    void searchChanged();
+    void tabsChanged();
+    void summaryLineChanged();
+    void listStateChanged();
+    void selectedChanged();
+    void transcriptsChanged();
+    void blockingChanged();
+    void zoneChanged();
+
+private:
+    void applySearch();
+    void applyCallsRequest();
+    void queryChanged();
+    void loadFirstPage();
+    bool business() const;
+
+    CallHistoryStore *m_store;
+    CallListModel *m_calls;
+    WaitingCallersModel *m_waiting;
+    QPointer<QuorvelSession> m_session;
+    QPointer<MacShell> m_shell;
+    QPointer<MacCallCoordinator> m_coordinator;
+    QPointer<MacToasts> m_toasts;
+    QMetaObject::Connection m_userConnection;
+    QMetaObject::Connection m_requestConnection;
+    QMetaObject::Connection m_showsConnection;
+    QTimer m_searchPause;
+    QString m_search;
+    std::optional<CallRecord> m_selected;
+    qint64 m_transcripts = 0;
+    QString m_blocking;
+    bool m_started = false;
+    /// The token of the last calls request applied: each request acts once.
+    QUuid m_appliedRequest;
+};
+
+} // namespace ostrane

@@ -1,0 +1,174 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Foundation
+import Ostrane.Coordinator
+import Ostrane.Shell
+import Ostrane.Settings
+import Ostrane.Calls
+
+// The Calls section: header with the summary and the search, the tabs, the filter row, the
+// list of calls with its call-back strip and states, and the detail pane of the selected call
+// beside the list (or in a sheet when the window is narrow).
+Item {
+    id: root
+
+    required property QuorvelSession session
+    required property MacShell shell
+    required property MacCallCoordinator coordinator
+    required property MacToasts toasts
+
+    readonly property bool wide: width >= 860
+
+    objectName: "callsView"
+
+    CallsScreenState {
+        id: screenState
+        session: root.session
+        shell: root.shell
+        coordinator: root.coordinator
+        toasts: root.toasts
+    }
+    CallFilterBar {
+        id: filters
+        store: screenState.store
+    }
+    Component.onCompleted: screenState.start()
+
+    Rectangle {
+        anchors.fill: parent
+        color: MacStyle.page
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        PageHeader {
+            title: "Calls"
+            subtitle: screenState.summaryLine
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 18
+            InputCapsule {
+                symbol: "magnifyingglass"
+                height: 30
+                implicitWidth: 236
+                PlainTextField {
+                    objectName: "callSearch"
+                    placeholderText: "Name, number or words said"
+                    text: screenState.search
+                    onTextEdited: screenState.search = text
+                    Layout.fillWidth: true
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: tabs.implicitHeight + 10
+            ChipTabs {
+                id: tabs
+                objectName: "callViews"
+                x: 24
+                y: 10
+                items: screenState.tabs
+                selection: screenState.selectedTab
+                label: key => screenState.tabTitle(key)
+                count: key => screenState.tabCount(key)
+                onChosen: key => screenState.chooseTab(key)
+            }
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 1
+                color: MacStyle.border
+            }
+        }
+
+        CallsFilterBar {
+            filters: filters
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 12
+            Layout.bottomMargin: 12
+        }
+
+        RowLayout {
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            CallsList {
+                screen: screenState
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+            }
+
+            Loader {
+                id: pane
+                active: root.wide && screenState.selectedId !== ""
+                visible: active
+                Layout.preferredWidth: 372
+                Layout.fillHeight: true
+                // A fresh pane (player, notes, transcript card) for every call shown.
+                property string identity: screenState.selectedId + "-" + screenState.transcripts
+                onIdentityChanged: if (active) { active = false; active = Qt.binding(() => root.wide && screenState.selectedId !== "") }
+                sourceComponent: Rectangle {
+                    color: MacStyle.pane
+                    Rectangle {
+                        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                        width: 1
+                        color: MacStyle.border
+                    }
+                    CallDetailView {
+                        anchors { fill: parent; leftMargin: 1 }
+                        screen: screenState
+                        session: root.session
+                        shell: root.shell
+                        toasts: root.toasts
+                        onClose: screenState.clearSelection()
+                    }
+                }
+            }
+        }
+    }
+
+    Controls.Popup {
+        id: sheet
+        objectName: "callDetailSheet"
+        visible: !root.wide && screenState.selectedId !== ""
+        modal: true
+        anchors.centerIn: parent
+        width: 440
+        height: 620
+        padding: 0
+        closePolicy: Controls.Popup.CloseOnEscape
+        onClosed: screenState.clearSelection()
+        background: ContinuousRectangle {
+            radius: 10
+            color: MacStyle.pane
+            borderColor: MacStyle.border
+        }
+        contentItem: Loader {
+            active: sheet.visible
+            sourceComponent: CallDetailView {
+                screen: screenState
+                session: root.session
+                shell: root.shell
+                toasts: root.toasts
+                onClose: screenState.clearSelection()
+            }
+        }
+    }
+
+    BlockCallerAlert {
+        anchors.centerIn: parent
+        number: screenState.blocking
+        session: root.session
+        toasts: root.toasts
+        onDone: screenState.blocking = ""
+    }
+}

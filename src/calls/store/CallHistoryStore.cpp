@@ -1,0 +1,196 @@
+#include "calls/store/CallHistoryStore.h"
+
+#include "foundation/core/AssignIfChanged.h"
+#include "foundation/dates/QuorvelDate.h"
+#include "foundation/records/Screening.h"
+#include "foundation/session/QuorvelSession.h"
+#include "history/handled/HandledCallers.h"
+#include "history/words/CallWords.h"
+
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace ostrane {
+
+CallHistoryStore::CallHistoryStore(QObject *parent)
+    : QObject(parent)
+{
+}
+
+CallHistoryStore::~CallHistoryStore() = default;
+
+void CallHistoryStore::setOptions(std::optional<CallOptions> options)
+{
+    m_options = std::move(options);
+    Q_EMIT optionsChanged();
+}
+
+void CallHistoryStore::setQuery(CallQuery query)
+{
+    if (assignIfChanged(m_query, std::move(query)))
+        Q_EMIT queryChanged();
+}
+
+void CallHistoryStore::setCalls(QList<CallRecord> calls)
+{
+    m_calls = std::move(calls);
+    Q_EMIT callsChanged();
+}
+
+void CallHistoryStore::setCounts(std::optional<CallCounts> counts)
+{
+    m_counts = std::move(counts);
+    Q_EMIT countsChanged();
+}
+
+void CallHistoryStore::setScreeningEnabled(bool enabled)
+{
+    if (assignIfChanged(m_screeningEnabled, enabled))
+        Q_EMIT screeningEnabledChanged();
+}
+
+void CallHistoryStore::setMineCount(std::optional<qint64> count)
+{
+    if (assignIfChanged(m_mineCount, count))
+        Q_EMIT mineCountChanged();
+}
+
+void CallHistoryStore::setPlaces(QList<PlaceGroup> places)
+{
+    m_places = std::move(places);
+    Q_EMIT placesChanged();
+}
+
+void CallHistoryStore::setPage(qint64 page)
+{
+    if (assignIfChanged(m_page, page))
+        Q_EMIT pageChanged();
+}
+
+void CallHistoryStore::setPages(qint64 pages)
+{
+    if (assignIfChanged(m_pages, pages))
+        Q_EMIT pagesChanged();
+}
+
+void CallHistoryStore::setTotal(qint64 total)
+{
+    if (assignIfChanged(m_total, total))
+        Q_EMIT totalChanged();
+}
+
+void CallHistoryStore::setLoading(bool loading)
+{
+    if (assignIfChanged(m_loading, loading))
+        Q_EMIT loadingChanged();
+}
+
+void CallHistoryStore::setError(std::optional<QString> error)
+{
+    if (assignIfChanged(m_error, std::move(error)))
+        Q_EMIT errorChanged();
+}
+
+void CallHistoryStore::setHandled(HandledTable handled)
+{
+    if (assignIfChanged(m_handled, std::move(handled)))
+        Q_EMIT handledChanged();
+}
+
+QTimeZone CallHistoryStore::zone() const
+{
+    if (m_options) {
+        const QTimeZone named(m_options->timezone.toUtf8());
+        if (named.isValid())
+            return named;
+    }
+    return QTimeZone::systemTimeZone();
+}
+
+QList<Dialer::RecentCall> CallHistoryStore::recentCalls() const
+{
+    QList<Dialer::RecentCall> recent;
+    recent.reserve(m_calls.size());
+    for (const CallRecord &record : m_calls) {
+        const bool outgoing = record.direction == u"outbound";
+        Dialer::RecentCall call;
+        call.number = outgoing ? record.to.number : record.from.number;
+        call.name = CallWords::titleCase(outgoing ? record.to.name.value_or(QString()) : record.from.name);
+        call.direction = record.direction;
+        call.outgoing = outgoing;
+        call.missed = !outgoing && record.missed.value_or(!record.answered);
+        call.at = QuorvelDate::parse(record.start_time);
+        call.voicemailBox = record.to.voicemail_box;
+        call.id = record.id;
+        recent << std::move(call);
+    }
+    return recent;
+}
+
+QList<Dialer::WaitingCaller> CallHistoryStore::waitingCallers() const
+{
+    return Dialer::waitingCallers(recentCalls(), m_handled);
+}
+
+QCoro::Task<> CallHistoryStore::loadSetup(QuorvelSession *session)
+{
+    QPointer self(this);
+    QPointer guard(session);
+    m_setupLoadsFirstPage = true;
+    // However the set-up ends, query changes need their own loads again.
+    const auto settled = qScopeGuard([self] {
+        if (self)
+            self->m_setupLoadsFirstPage = false;
+    });
+
+    if (!m_options) {
+        std::optional<CallOptions> options;
+        try {
+            options = co_await session->request<std::optional<CallOptions>>(QStringLiteral("call-history/options"));
+        } catch (...) {
+            options.reset();
+        }
+        if (!self || !guard)
+            co_return;
+        setOptions(std::move(options));
+    }
+
+    if (session->user() && session->user()->isOwnerOrAdmin()) {
+        bool enabled = false;
+        try {
+            const auto screening =
+                co_await session->tenantRequest<std::optional<Screening>>(QStringLiteral("call-screening"));
+            enabled = screening && screening->enabled;
+        } catch (...) {
+            enabled = false;
+        }
+        if (!self || !guard)
+            co_return;
+        setScreeningEnabled(enabled);
+    }
+
+    const auto &user = session->user();
+    if (user && user->tenant.kind == AccountKind::business && m_options && m_options->own_extensions
+        && !m_options->own_extensions->isEmpty() && !user->isOwnerOrAdmin() && m_query == CallQuery{}) {
+        CallQuery mine = m_query;
+        mine.view = CallView::all;
+        mine.mine = true;
+        mine.extensionNumber.clear();
+        mine.numbers.clear();
+        mine.through.clear();
+        setQuery(std::move(mine));
+    }
+
+    HandledTable handled = co_await loadHandledCallers(session);
+    if (!self || !guard)
+        co_return;
+    setHandled(std::move(handled));
+
+    m_setupLoadsFirstPage = false;
+    co_await loadPage(session, true);
+    if (!self || !guard)
+        co_return;
+    co_await loadPlaces(session);
+}
+
+} // namespace ostrane

@@ -1,0 +1,163 @@
+#pragma once
+
+#include "calls/store/PlaceGroup.h"
+#include "dialer/entries/WaitingCaller.h"
+#include "history/query/CallQuery.h"
+#include "history/records/CallCounts.h"
+#include "history/records/CallOptions.h"
+#include "history/records/CallRecord.h"
+
+#include <QObject>
+#include <QTimeZone>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <optional>
+
+namespace ostrane {
+
+class QuorvelSession;
+
+/// Everything the Calls screen knows of the account's call history: the history options, the
+/// filter (`query`), the loaded calls with their paging, the counts of the tabs, the routing
+/// places of the "Went through" filter, the loading and error state and the callers marked
+/// handled. Owned by one Calls screen and dropped with it; it holds no session, every
+/// operation is given one. Main thread.
+///
+/// Loads never cancel each other: a page load writes only while `query` still equals the
+/// query it started with, and of overlapping count loads only the newest one writes.
+class CallHistoryStore : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Calls screen")
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    /// The user text of the last failed page load; empty when none.
+    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
+    Q_PROPERTY(bool failed READ failed NOTIFY errorChanged)
+    Q_PROPERTY(qint64 total READ total NOTIFY totalChanged)
+    Q_PROPERTY(bool screeningEnabled READ screeningEnabled NOTIFY screeningEnabledChanged)
+    Q_PROPERTY(int callCount READ callCount NOTIFY callsChanged)
+
+public:
+    explicit CallHistoryStore(QObject *parent = nullptr);
+    ~CallHistoryStore() override;
+
+    static constexpr int pageSize = 50;
+
+    // ---- state; setters notify only on a real change unless they say otherwise -------------
+
+    const std::optional<CallOptions> &options() const { return m_options; }
+    /// Always notifies.
+    void setOptions(std::optional<CallOptions> options);
+    const CallQuery &query() const { return m_query; }
+    void setQuery(CallQuery query);
+    const QList<CallRecord> &calls() const { return m_calls; }
+    int callCount() const { return int(m_calls.size()); }
+    /// Always notifies.
+    void setCalls(QList<CallRecord> calls);
+    const std::optional<CallCounts> &counts() const { return m_counts; }
+    /// Always notifies.
+    void setCounts(std::optional<CallCounts> counts);
+    bool screeningEnabled() const { return m_screeningEnabled; }
+    void setScreeningEnabled(bool enabled);
+    std::optional<qint64> mineCount() const { return m_mineCount; }
+    void setMineCount(std::optional<qint64> count);
+    const QList<PlaceGroup> &places() const { return m_places; }
+    /// Always notifies.
+    void setPlaces(QList<PlaceGroup> places);
+    qint64 page() const { return m_page; }
+    void setPage(qint64 page);
+    qint64 pages() const { return m_pages; }
+    void setPages(qint64 pages);
+    qint64 total() const { return m_total; }
+    void setTotal(qint64 total);
+    bool loading() const { return m_loading; }
+    void setLoading(bool loading);
+    const std::optional<QString> &error() const { return m_error; }
+    QString errorText() const { return m_error.value_or(QString()); }
+    bool failed() const { return m_error.has_value(); }
+    void setError(std::optional<QString> error);
+    const HandledTable &handled() const { return m_handled; }
+    void setHandled(HandledTable handled);
+
+    /// While true, the set-up is still to load the first page, so a change of the query needs
+    /// no load of its own: the set-up's load will be for the query as it then stands.
+    bool setupLoadsFirstPage() const { return m_setupLoadsFirstPage; }
+
+    // ---- derived -----------------------------------------------------------------------------
+
+    /// The account's time zone; this computer's when the options name none it knows.
+    QTimeZone zone() const;
+    /// The loaded calls as the dialer's recent calls, in list order.
+    QList<Dialer::RecentCall> recentCalls() const;
+    /// The callers still waiting for a call back, the most recent first.
+    QList<Dialer::WaitingCaller> waitingCallers() const;
+
+    // ---- loading -----------------------------------------------------------------------------
+
+    /// The screen's set-up: options (until loaded), screening (owners and admins), the "My calls"
+    /// default, the handled callers, the first page and the routing places, one after the
+    /// other. Never fails.
+    QCoro::Task<> loadSetup(QuorvelSession *session);
+    /// The first page afresh (reset, always runs) or the page after the last one loaded (not
+    /// while loading, not past the last page). Failures end in `error`.
+    QCoro::Task<> loadPage(QuorvelSession *session, bool reset);
+    /// Merges a fresh first page into the list: new calls on top, changed ones replaced in
+    /// place. A reset load instead when the list is empty or failed. Failures show nothing.
+    QCoro::Task<> refresh(QuorvelSession *session);
+    /// The counts of the tabs for everybody and for the user's own calls under the current
+    /// filters. Only the newest of overlapping loads writes. Failures leave none.
+    QCoro::Task<> loadCounts(QuorvelSession *session);
+    /// The routing places, read while none are known (business accounts with the hosted phone
+    /// service). Failures leave a list out.
+    QCoro::Task<> loadPlaces(QuorvelSession *session);
+
+    // ---- handled marks -------------------------------------------------------------------------
+
+    /// Marks a waiting caller handled through its newest call and notes the mark in `handled`.
+    /// Nothing for no calls or a newest call without id. Throws the request's failure.
+    QCoro::Task<> markHandled(QList<Dialer::RecentCall> calls, QuorvelSession *session);
+    /// Takes the mark of the newest call away again, then reloads `handled` whole.
+    QCoro::Task<> unmarkHandled(QList<Dialer::RecentCall> calls, QuorvelSession *session);
+
+Q_SIGNALS:
+    void optionsChanged();
+    void queryChanged();
+    void callsChanged();
+    void countsChanged();
+    void screeningEnabledChanged();
+    void mineCountChanged();
+    void placesChanged();
+    void pageChanged();
+    void pagesChanged();
+    void totalChanged();
+    void loadingChanged();
+    void errorChanged();
+    void handledChanged();
+
+private:
+    /// The page request of `query` for page `page`; the decoded page, or what it threw.
+    static QCoro::Task<struct CallPage> requestPage(QuorvelSession *session, CallQuery query, qint64 page);
+    static QCoro::Task<std::optional<CallCounts>> requestCounts(QuorvelSession *session, CallQuery query);
+
+    std::optional<CallOptions> m_options;
+    CallQuery m_query;
+    QList<CallRecord> m_calls;
+    std::optional<CallCounts> m_counts;
+    bool m_screeningEnabled = false;
+    std::optional<qint64> m_mineCount;
+    QList<PlaceGroup> m_places;
+    qint64 m_page = 0;
+    qint64 m_pages = 1;
+    qint64 m_total = 0;
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    HandledTable m_handled;
+    bool m_setupLoadsFirstPage = false;
+    /// Bumped by every count load: only the newest one writes its answer.
+    quint64 m_countsGeneration = 0;
+};
+
+} // namespace ostrane

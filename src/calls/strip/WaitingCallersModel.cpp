@@ -1,0 +1,171 @@
+#include "calls/strip/WaitingCallersModel.h"
+
+#include "calls/actions/CallBack.h"
+#include "calls/store/CallHistoryStore.h"
+#include "dialer/text/CallerNames.h"
+#include "foundation/core/UserText.h"
+#include "foundation/phone/PhoneNumbers.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+
+#include <QCoro/QCoroTask>
+
+namespace ostrane {
+
+namespace {
+
+bool hasLetter(const QString &text)
+{
+    for (const char32_t c : text.toUcs4())
+        if (QChar::isLetter(c))
+            return true;
+    return false;
+}
+
+/// The strip's toasts for one mark: confirm with an undo, or say why not. Held by the
+/// application, so the toast's undo still works after the strip's row went.
+QCoro::Task<> markAndTell(QPointer<CallHistoryStore> store, QPointer<QuorvelSession> session,
+                          QPointer<MacToasts> toasts, QList<Dialer::RecentCall> calls, QString label)
+{
+    try {
+        if (!store)
+            co_return;
+        co_await store->markHandled(calls, session);
+    } catch (...) {
+        if (const auto text = userText(std::current_exception()); text && toasts)
+            toasts->show(*text, true, MacToasts::UndoAction{});
+        co_return;
+    }
+    if (!toasts)
+        co_return;
+    toasts->show(label + u" marked handled."_qs, false, [store, session, toasts, calls]() -> QCoro::Task<> {
+        try {
+            if (store)
+                co_await store->unmarkHandled(calls, session);
+        } catch (...) {
+            if (const auto text = userText(std::current_exception()); text && toasts)
+                toasts->show(*text, true, MacToasts::UndoAction{});
+        }
+    });
+}
+
+} // namespace
+
+WaitingCallersModel::WaitingCallersModel(QObject *parent)
+    : QAbstractListModel(parent)
+{
+}
+
+WaitingCallersModel::~WaitingCallersModel() = default;
+
+void WaitingCallersModel::setStore(CallHistoryStore *store)
+{
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        for (auto signal :
+             {&CallHistoryStore::callsChanged, &CallHistoryStore::handledChanged, &CallHistoryStore::optionsChanged})
+            connect(store, signal, this, &WaitingCallersModel::follow);
+    }
+    follow();
+}
+
+void WaitingCallersModel::setSession(QuorvelSession *session)
+{
+    m_session = session;
+}
+
+void WaitingCallersModel::setToasts(MacToasts *toasts)
+{
+    m_toasts = toasts;
+}
+
+void WaitingCallersModel::follow()
+{
+    QList<Dialer::WaitingCaller> callers = m_store ? m_store->waitingCallers() : QList<Dialer::WaitingCaller>{};
+    if (callers.size() > shownCallers)
+        callers.resize(shownCallers);
+    if (callers == m_callers) {
+        if (!m_callers.isEmpty())
+            Q_EMIT dataChanged(index(0), index(int(m_callers.size()) - 1)); // the zone may have changed
+        return;
+    }
+    beginResetModel();
+    m_callers = std::move(callers);
+    endResetModel();
+}
+
+int WaitingCallersModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_callers.size());
+}
+
+QString WaitingCallersModel::label(const Dialer::WaitingCaller &caller)
+{
+    for (const Dialer::RecentCall &call : caller.calls) {
+        if (hasLetter(call.name))
+            return Dialer::callerLabel(call);
+    }
+    return formatPhoneNumber(caller.number);
+}
+
+QString WaitingCallersModel::missedTimeText(const QDateTime &at, const QTimeZone &zone, const QDateTime &now)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const QDateTime there = at.toTimeZone(zone);
+    const QString time = english.toString(there.time(), QStringLiteral("h:mm AP"));
+    if (at.toLocalTime().date() == now.toLocalTime().date())
+        return u"today at "_qs + time;
+    return english.dayName(there.date().dayOfWeek()) + u" at "_qs + time;
+}
+
+QVariant WaitingCallersModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Dialer::WaitingCaller &caller = m_callers[index.row()];
+    switch (role) {
+    case NumberRole:
+        return caller.number;
+    case Qt::DisplayRole:
+    case LabelRole:
+        return label(caller);
+    case MissedRole: {
+        const auto &newest = caller.calls.isEmpty() ? std::nullopt : caller.calls.constFirst().at;
+        if (!newest)
+            return QString();
+        return u"Missed "_qs + missedTimeText(*newest, m_store ? m_store->zone() : QTimeZone::systemTimeZone());
+    }
+    case CallBackTitleRole:
+        return u"Call back "_qs + label(caller);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> WaitingCallersModel::roleNames() const
+{
+    return {{NumberRole, "number"}, {LabelRole, "label"}, {MissedRole, "missed"}, {CallBackTitleRole, "callBackTitle"}};
+}
+
+void WaitingCallersModel::markHandled(int row)
+{
+    if (row < 0 || row >= m_callers.size())
+        return;
+    const Dialer::WaitingCaller &caller = m_callers[row];
+    QCoro::connect(markAndTell(m_store, m_session, m_toasts, caller.calls, label(caller)), QCoreApplication::instance(),
+                   [] {});
+}
+
+void WaitingCallersModel::callBack(int row, MacCallCoordinator *coordinator)
+{
+    if (row < 0 || row >= m_callers.size())
+        return;
+    ostrane::callBack(coordinator, m_callers[row].number, label(m_callers[row]));
+}
+
+} // namespace ostrane

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "foundation/links/MediaSource.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QTemporaryFile>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <memory>
+
+class QAudioDecoder;
+class QAudioOutput;
+class QMediaPlayer;
+
+namespace ostrane {
+
+/// Plays one recording or voicemail message at a time, each known by a key of its caller's
+/// ("recording-<call>", "voicemail-<message>"): asks the server for a playable link, downloads
+/// the audio to a temporary file of its own, plays it with Qt Multimedia and reads its peaks for
+/// the waveform. Results of a load that was stopped or overtaken are dropped. One per view that
+/// plays (a call's detail pane, the voicemail screen). Main thread.
+class VoicemailPlayer : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    /// The key of the loaded item; empty when none.
+    Q_PROPERTY(QString playingID READ playingID NOTIFY playingIDChanged)
+    /// The key being fetched; empty when none.
+    Q_PROPERTY(QString loadingID READ loadingID NOTIFY loadingIDChanged)
+    /// The waveform: peaks between 0 and 1, evenly spread over the audio.
+    Q_PROPERTY(QList<qreal> peaks READ peaks NOTIFY peaksChanged)
+    /// Seconds; 0 without audio.
+    Q_PROPERTY(qreal duration READ duration NOTIFY durationChanged)
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    /// The current time of the audio in seconds; 0 without audio.
+    Q_PROPERTY(qreal position READ position NOTIFY positionChanged)
+    /// The current time as "0:42".
+    Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
+
+public:
+    /// How many bars the waveform has.
+    static constexpr int peakCount = 64;
+
+    explicit VoicemailPlayer(QObject *parent = nullptr);
+    ~VoicemailPlayer() override;
+
+    QString playingID() const { return m_playingID; }
+    QString loadingID() const { return m_loadingID; }
+    const QList<qreal> &peaks() const { return m_peaks; }
+    qreal duration() const { return m_duration; }
+    bool playing() const;
+    qreal position() const;
+    QString positionText() const;
+
+    /// Toggles pause and play of the loaded item; otherwise stops it, fetches the item of that
+    /// key and plays it. A failure shows "Couldn’t play it. " and the reason as an error toast.
+    QCoro::Task<> play(QString key, MediaSource source, QuorvelSession *session, MacToasts *toasts);
+    /// The same for QML: a recording of a call (`boxID` empty) or a voicemail message.
+    Q_INVOKABLE void playItem(const QString &key, const QString &callID, const QString &boxID, const QString &messageID,
+                              ostrane::QuorvelSession *session, ostrane::MacToasts *toasts);
+    /// Stops and forgets the audio: pending loads are abandoned, the file deleted.
+    Q_INVOKABLE void stop();
+    /// Moves to that fraction of the audio (clamped) and plays; nothing without audio.
+    Q_INVOKABLE void seek(qreal fraction);
+
+    /// `count` peaks of `levels` (any length): the highest level of each of as many equal
+    /// stretches, scaled so that the loudest is 1. Pure.
+    static QList<qreal> downsample(const QList<qreal> &levels, int count);
+
+Q_SIGNALS:
+    void playingIDChanged();
+    void loadingIDChanged();
+    void peaksChanged();
+    void durationChanged();
+    void playingChanged();
+    void positionChanged();
+
+private:
+    void setLoadingID(const QString &key);
+    void setPlayingID(const QString &key);
+    void setPeaks(QList<qreal> peaks);
+    void setDuration(qreal duration);
+    /// Reads the file's peaks; drops them when the audio changed meanwhile.
+    void readPeaks(const QString &path, quint64 generation);
+
+    QString m_playingID;
+    QString m_loadingID;
+    QList<qreal> m_peaks;
+    qreal m_duration = 0;
+    /// Bumped by every play of a new item and every stop.
+    quint64 m_generation = 0;
+    QMediaPlayer *m_player = nullptr;
+    QAudioOutput *m_output = nullptr;
+    QAudioDecoder *m_decoder = nullptr;
+    std::unique_ptr<QTemporaryFile> m_file;
+};
+
+} // namespace ostrane

@@ -1,0 +1,139 @@
+#include "CallJsonRecords.h"
+#include "calls/list/CallListModel.h"
+#include "calls/store/CallHistoryStore.h"
+#include "foundation/json/JsonCodec.h"
+#include "support/TestRegistry.h"
+
+#include <QAbstractItemModelTester>
+#include <QJsonDocument>
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+/// A record of `from` `minutes` after 2030-01-01 12:00 UTC (negative: the day before).
+CallRecord record(const QString &id, int minutes, int talk = 0, const QString &from = QStringLiteral("+14805550123"))
+{
+    return json::decodeBytes<CallRecord>(QJsonDocument(callJson(id, from, minutes, talk)).toJson());
+}
+
+QStringList column(const CallListModel &model, int role)
+{
+    QStringList values;
+    for (int row = 0; row < model.rowCount(); ++row)
+        values << model.data(model.index(row), role).toString();
+    return values;
+}
+
+} // namespace
+
+/// The list of calls: rows follow the store's pages and merges, grouped by day, each row's
+/// wording read from its record.
+class TestCallListModel : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void followsPagesAndMerges();
+    void rowsReadTheirCalls();
+    void daySummary_data();
+    void daySummary();
+
+private:
+    std::unique_ptr<CallHistoryStore> m_store;
+    std::unique_ptr<CallListModel> m_model;
+    std::unique_ptr<QAbstractItemModelTester> m_tester;
+};
+
+void TestCallListModel::init()
+{
+    m_store = std::make_unique<CallHistoryStore>();
+    CallOptions options;
+    options.timezone = QStringLiteral("UTC");
+    m_store->setOptions(options);
+    m_model = std::make_unique<CallListModel>();
+    m_tester = std::make_unique<QAbstractItemModelTester>(m_model.get(),
+                                                          QAbstractItemModelTester::FailureReportingMode::QtTest);
+    m_model->setNow(QDateTime(QDate(2030, 1, 1), QTime(20, 0), QTimeZone::utc()));
+    m_model->setStore(m_store.get());
+}
+
+void TestCallListModel::cleanup()
+{
+    m_tester.reset();
+    m_model.reset();
+    m_store.reset();
+}
+
+void TestCallListModel::followsPagesAndMerges()
+{
+    CallListModel &model = *m_model;
+    m_store->setCalls({record(u"c"_qs, 30, 65), record(u"b"_qs, 20), record(u"a"_qs, -800)});
+    QCOMPARE(column(model, CallListModel::IdRole), (QStringList{u"c"_qs, u"b"_qs, u"a"_qs}));
+    QCOMPARE(column(model, CallListModel::DayTitleRole), (QStringList{u"Today"_qs, u"Today"_qs, u"Yesterday"_qs}));
+    QCOMPARE(column(model, CallListModel::FirstOfDayRole), (QStringList{u"true"_qs, u"false"_qs, u"true"_qs}));
+    QCOMPARE(column(model, CallListModel::LastOfDayRole), (QStringList{u"false"_qs, u"true"_qs, u"true"_qs}));
+    QCOMPARE(column(model, CallListModel::DaySummaryRole).constFirst(), u"2 calls, 1m 5s talking"_qs);
+    QCOMPARE(column(model, CallListModel::LastLoadedRole), (QStringList{u"false"_qs, u"false"_qs, u"true"_qs}));
+
+    // A page appended: rows inserted at the end, the day of its first call joins yesterday.
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QList<CallRecord> grown = m_store->calls();
+    grown << record(u"z"_qs, -900) << record(u"y"_qs, -3000);
+    m_store->setCalls(grown);
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(column(model, CallListModel::IdRole), (QStringList{u"c"_qs, u"b"_qs, u"a"_qs, u"z"_qs, u"y"_qs}));
+    QCOMPARE(column(model, CallListModel::LastOfDayRole)[2], u"false"_qs);
+
+    // New calls merged on top, one replaced in place.
+    QList<CallRecord> merged{record(u"n"_qs, 40)};
+    merged << m_store->calls();
+    merged[2] = record(u"b"_qs, 20, 0, u"+19995550000"_qs);
+    m_store->setCalls(merged);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(column(model, CallListModel::IdRole).first(3), (QStringList{u"n"_qs, u"c"_qs, u"b"_qs}));
+    QCOMPARE(model.data(model.index(2), CallListModel::CallableNumberRole).toString(), u"+19995550000"_qs);
+
+    m_store->setCalls({});
+    QCOMPARE(model.rowCount(), 0);
+}
+
+void TestCallListModel::rowsReadTheirCalls()
+{
+    m_store->setCalls({record(u"m"_qs, 10), record(u"t"_qs, 5, 252)});
+    const CallListModel &model = *m_model;
+    QCOMPARE(model.data(model.index(0), CallListModel::TitleRole).toString(), u"Ann Lee"_qs);
+    QCOMPARE(model.data(model.index(0), CallListModel::MissedRole).toBool(), true);
+    QCOMPARE(model.data(model.index(0), CallListModel::TalkTimeRole).toString(), QString());
+    QCOMPARE(model.data(model.index(0), CallListModel::TimeRole).toString().contains(u"12:10"), true);
+    QCOMPARE(model.data(model.index(1), CallListModel::TalkTimeRole).toString(), u"4:12"_qs);
+    QCOMPARE(model.data(model.index(1), CallListModel::CallableNumberRole).toString(), u"+14805550123"_qs);
+    QCOMPARE(model.data(model.index(1), CallListModel::NumberPrefixRole).toString(), u"(480) 555-0123 · "_qs);
+    QCOMPARE(model.data(model.index(1), CallListModel::SubtitleRole).toString(), u"Incoming"_qs);
+}
+
+void TestCallListModel::daySummary_data()
+{
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<int>("talk");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("one unanswered") << 1 << 0 << u"1 call"_qs;
+    QTest::newRow("twelve with talk") << 12 << 7500 << u"12 calls, 2h 5m talking"_qs;
+}
+
+void TestCallListModel::daySummary()
+{
+    QFETCH(int, calls);
+    QFETCH(int, talk);
+    QFETCH(QString, expected);
+    QCOMPARE(CallListModel::daySummary(calls, talk), expected);
+}
+
+OSTRANE_TEST_MAIN(TestCallListModel)
+#include "tst_CallListModel.moc"

@@ -1,0 +1,270 @@
+#include "CallJsonRecords.h"
+#include "phone/ShownItems.h"
+#include "shell/state/MacShell.h"
+#include "support/TestRegistry.h"
+#include "support/session/SessionFixture.h"
+#include "ui/style/Palette.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+QJsonObject outbound(const QString &id, const QString &to, int minutes, int talk)
+{
+    QJsonObject call = callJson(id, u"204"_qs, minutes, talk, u"Me"_qs);
+    call.insert(u"direction"_qs, u"outbound"_qs);
+    call.insert(u"to"_qs, QJsonObject{{u"number"_qs, to}, {u"voicemail_box"_qs, false}, {u"name"_qs, u"Bo Ruiz"_qs}});
+    return call;
+}
+
+} // namespace
+
+/// The Calls screen alone in an offscreen window against the stand-in API, used as a person
+/// would: it loads, searches, filters "Missed", opens a call, copies its number, adds a note and
+/// marks a waiting caller handled and back. Screenshots go to /tmp/shots.
+class TestCallsView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void browsesAndActsOnCalls();
+    void emptyAndFailedStates();
+
+private:
+    void show(int width = 1100);
+    QQuickItem *shown(const QString &objectName) const;
+    void click(QQuickItem *item);
+    void click(const QString &objectName) { click(shown(objectName)); }
+    void type(const QString &objectName, const QString &text);
+    void shoot(const QString &name, bool dark = false);
+    QList<RecordedRequest> pages() const { return m_fixture->server.requestsTo("GET", u"call-history"_qs); }
+
+    std::unique_ptr<SessionFixture> m_fixture;
+    std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QList<QQmlError> m_warnings;
+};
+
+void TestCallsView::init()
+{
+    m_fixture = std::make_unique<SessionFixture>(true);
+    m_shell = std::make_unique<MacShell>();
+    m_shell->setSection(MacShell::Section::calls);
+    m_toasts = std::make_unique<MacToasts>();
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history/options"_qs,
+                 StubResponse::data(QJsonObject{
+                     {u"timezone"_qs, u"UTC"_qs},
+                     {u"extensions"_qs,
+                      QJsonArray{QJsonObject{{u"number"_qs, u"204"_qs}, {u"name"_qs, u"Ann"_qs}},
+                                 QJsonObject{{u"number"_qs, u"205"_qs}, {u"name"_qs, u"Front desk"_qs}}}}}));
+    server.route("GET", u"call-history/handled-callers"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/counts"_qs, countsJson(5));
+    m_fixture->signIn(u"tok"_qs);
+    QDir().mkpath(u"/tmp/shots"_qs);
+}
+
+void TestCallsView::cleanup()
+{
+    m_window.reset();
+    m_engine.reset();
+    m_toasts.reset();
+    m_shell.reset();
+    m_fixture.reset();
+    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    m_warnings.clear();
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+void TestCallsView::show(int width)
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(u"qrc:/"_qs);
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Calls\n"
+                      "ApplicationWindow {\n id: win; visible: true; height: 760\n"
+                      " required property var session\n required property var shell\n required property var toasts\n"
+                      " MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                      " coordinator: null; toasts: win.toasts }\n"
+                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
+                      QUrl(u"qrc:/test/CallsView.qml"_qs));
+    QObject *made =
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
+                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
+                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
+                                               {u"width"_qs, width}});
+    QVERIFY2(made, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(made));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QQuickItem *TestCallsView::shown(const QString &objectName) const
+{
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, top);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+void TestCallsView::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestCallsView::type(const QString &objectName, const QString &text)
+{
+    QQuickItem *field = shown(objectName);
+    QVERIFY2(field, qPrintable(objectName));
+    field->forceActiveFocus();
+    for (const QChar c : text)
+        QTest::keyClick(m_window.get(), char(c.toLatin1()));
+}
+
+void TestCallsView::shoot(const QString &name, bool dark)
+{
+    auto *style = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(m_window.get()));
+    style->setAppearance(dark ? Palette::Dark : Palette::Light);
+    QTest::qWait(50);
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/calls-"_qs + name + u".png"_qs));
+}
+
+void TestCallsView::browsesAndActsOnCalls()
+{
+    StubApiServer &server = m_fixture->server;
+    QJsonObject withRecording = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs);
+    withRecording.insert(u"has_recording"_qs, true);
+    const QJsonArray all{callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs), withRecording,
+                         outbound(u"c2"_qs, u"+14805550144"_qs, 30, 95),
+                         callJson(u"c1"_qs, u"+442079460958"_qs, -200, 30, u""_qs)};
+    server.route("GET", u"call-history"_qs, [all](const RecordedRequest &request) {
+        const QUrlQuery query(request.query);
+        if (query.queryItemValue(u"outcome"_qs) == u"missed")
+            return pageJson({all[0]}, 1, 1, 1);
+        if (query.hasQueryItem(u"q"_qs))
+            return pageJson({all[1]}, 1, 1, 1);
+        return pageJson(all, 1, 4, 1);
+    });
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/c3/notes"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"n1"_qs},
+                                                           {u"body"_qs, u"Wants a quote by Friday"_qs},
+                                                           {u"author_name"_qs, u"Ann"_qs},
+                                                           {u"created_at"_qs, u"2030-01-01T13:00:00Z"_qs},
+                                                           {u"can_delete"_qs, true}}}));
+    server.route("POST", u"call-history/c3/notes"_qs,
+                 StubResponse::data(QJsonObject{{u"id"_qs, u"n1"_qs},
+                                                {u"body"_qs, u"Wants a quote by Friday"_qs},
+                                                {u"author_name"_qs, u"Ann"_qs},
+                                                {u"created_at"_qs, u"2030-01-01T13:00:00Z"_qs},
+                                                {u"can_delete"_qs, true}}));
+    show();
+
+    // The list with its strip: Cara's missed call waits for a call back. One first page only.
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 4);
+    QTRY_VERIFY(shown(u"waitingCaller"_qs));
+    QCOMPARE(pages().size(), 1);
+    shoot(u"list"_qs);
+    shoot(u"list-dark"_qs, true);
+
+    // A search reaches the server once, after the pause.
+    server.clearRequests();
+    type(u"callSearch"_qs, u"Ann"_qs);
+    QTest::qWait(150);
+    QCOMPARE(pages().size(), 0);
+    QTRY_COMPARE(pages().size(), 1);
+    QVERIFY(pages().constFirst().query.startsWith(u"q=Ann&"));
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 1);
+
+    // "Missed": the tab's request keeps the search.
+    server.clearRequests();
+    QQuickItem *missed = nullptr;
+    for (QQuickItem *tab : shown(u"callViews"_qs)->childItems())
+        if (tab->property("text").toString() == u"Missed")
+            missed = tab;
+    click(missed);
+    QTRY_COMPARE(pages().size(), 1);
+    QVERIFY(pages().constFirst().query.contains(u"outcome=missed"));
+
+    // Back to All without a search, then open Ann's call.
+    for (QQuickItem *tab : shown(u"callViews"_qs)->childItems())
+        if (tab->property("text").toString() == u"All")
+            click(tab);
+    QQuickItem *search = shown(u"callSearch"_qs);
+    search->setProperty("text", QString());
+    QMetaObject::invokeMethod(search, "textEdited");
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 4);
+    click(everyShown(u"callRow"_qs, m_window->contentItem())[1]);
+    QTRY_VERIFY(shown(u"callDetail"_qs));
+    QTRY_VERIFY(shown(u"playRecording"_qs));
+
+    click(u"copyNumber"_qs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"(480) 555-0123"_qs);
+    QCOMPARE(m_toasts->message(), u"Number copied."_qs);
+
+    // A note: the composer sends it, the list read afterwards shows it.
+    QTRY_VERIFY(shown(u"addANote"_qs));
+    click(u"addANote"_qs);
+    QTRY_VERIFY(shown(u"noteField"_qs));
+    type(u"noteField"_qs, u"  Wants a quote by Friday "_qs);
+    click(u"addNote"_qs);
+    QTRY_COMPARE(server.requestsTo("POST", u"call-history/c3/notes"_qs).size(), 1);
+    QCOMPARE(server.requestsTo("POST", u"call-history/c3/notes"_qs)[0].body,
+             QByteArray(R"({"body":"Wants a quote by Friday"})"));
+    QTRY_VERIFY(shown(u"callNote"_qs));
+    shoot(u"detail"_qs);
+    shoot(u"detail-dark"_qs, true);
+    shoot(u"detail-light"_qs);
+
+    // Cara is marked handled and back through the toast's undo.
+    server.route("POST", u"call-history/c4/handled"_qs,
+                 StubResponse::data(
+                     QJsonObject{{u"number"_qs, u"+14805550177"_qs}, {u"handled_at"_qs, u"2030-01-01T13:00:00Z"_qs}}));
+    server.route("DELETE", u"call-history/c4/handled"_qs, StubResponse::json(204, QJsonValue::Null));
+    click(u"markHandled"_qs);
+    QTRY_COMPARE(m_toasts->message(), u"Cara Diaz marked handled."_qs);
+    QTRY_VERIFY(!shown(u"waitingCaller"_qs));
+    QVERIFY(m_toasts->hasUndo());
+    m_toasts->undoCurrent();
+    QTRY_COMPARE(server.requestsTo("DELETE", u"call-history/c4/handled"_qs).size(), 1);
+    QTRY_VERIFY(shown(u"waitingCaller"_qs));
+}
+
+void TestCallsView::emptyAndFailedStates()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs, pageJson({}, 1, 0, 0));
+    show(820);
+    QTRY_VERIFY(shown(u"callsEmpty"_qs));
+    shoot(u"empty"_qs);
+    server.route(
+        "GET", u"call-history"_qs,
+        StubResponse::json(500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"History is resting."_qs}}}}));
+    // Coming back to the calls reloads; a load that fails shows the error note and its retry.
+    m_shell->setShowingCall(true);
+    m_shell->setShowingCall(false);
+    QTRY_VERIFY(shown(u"retryCalls"_qs));
+    shoot(u"error"_qs);
+    shoot(u"error-dark"_qs, true);
+}
+
+OSTRANE_TEST_MAIN(TestCallsView)
+#include "tst_CallsView.moc"

@@ -1,0 +1,91 @@
+#include "dialer/entries/WaitingCaller.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+#include <QTimeZone>
+
+using namespace ostrane;
+using Dialer::RecentCall;
+
+namespace {
+
+using Marks = QList<QPair<QString, QDateTime>>;
+
+const QDateTime base(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
+
+/// A call `minutes` after the base time; "in" missed, "out" placed, "ok" answered.
+RecentCall call(const QString &number, const QString &how, std::optional<int> minutes, QString id = {})
+{
+    RecentCall made;
+    made.number = number;
+    made.outgoing = how == u"out";
+    made.missed = how == u"in";
+    made.direction = made.outgoing ? QStringLiteral("outbound") : QStringLiteral("inbound");
+    if (minutes)
+        made.at = base.addSecs(*minutes * 60);
+    made.id = id.isEmpty() ? number + u'@' + QString::number(minutes.value_or(-1)) : id;
+    return made;
+}
+
+} // namespace
+
+/// The callers still waiting for a call back.
+class TestWaitingCallers : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void grouping_data();
+    void grouping();
+};
+
+void TestWaitingCallers::grouping_data()
+{
+    QTest::addColumn<QList<RecentCall>>("calls");
+    QTest::addColumn<Marks>("marks");
+    // Per waiting caller: its number and the ids of its calls.
+    QTest::addColumn<QStringList>("expected");
+
+    const QString ann = QStringLiteral("+14805550123");
+    const QString bo = QStringLiteral("+14805550199");
+    QTest::newRow("empty") << QList<RecentCall>{} << Marks{} << QStringList{};
+    QTest::newRow("three missed after an answered one")
+        << QList{call(ann, u"ok"_qs, 1), call(ann, u"in"_qs, 2), call(ann, u"in"_qs, 4), call(ann, u"in"_qs, 3)}
+        << Marks{} << QStringList{ann + u": "_qs + ann + u"@4 "_qs + ann + u"@3 "_qs + ann + u"@2"_qs};
+    QTest::newRow("handled after the newest") << QList{call(ann, u"in"_qs, 2), call(ann, u"in"_qs, 3)}
+                                              << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}} << QStringList{};
+    QTest::newRow("a new miss after the mark")
+        << QList{call(ann, u"in"_qs, 2), call(ann, u"in"_qs, 5)} << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}}
+        << QStringList{ann + u": "_qs + ann + u"@5"_qs};
+    QTest::newRow("a mark however its number is written")
+        << QList{call(ann, u"in"_qs, 2)} << Marks{{u"(480) 555-0123"_qs, base.addSecs(3 * 60)}} << QStringList{};
+    QTest::newRow("no time is the distant past once marked")
+        << QList{call(ann, u"in"_qs, std::nullopt)} << Marks{{u"4805550123"_qs, base}} << QStringList{};
+    QTest::newRow("called back") << QList{call(ann, u"in"_qs, 1), call(ann, u"out"_qs, 2)} << Marks{} << QStringList{};
+    QTest::newRow("extension and service numbers")
+        << QList{call(u"204"_qs, u"in"_qs, 1), call(u"911"_qs, u"in"_qs, 2)} << Marks{} << QStringList{};
+    QTest::newRow("one key, two spellings, newest first")
+        << QList{call(u"4805550123"_qs, u"in"_qs, 1), call(bo, u"in"_qs, 2), call(u"+1 480 555 0123"_qs, u"in"_qs, 3)}
+        << Marks{} << QStringList{u"+1 480 555 0123: +1 480 555 0123@3 4805550123@1"_qs, bo + u": "_qs + bo + u"@2"_qs};
+}
+
+void TestWaitingCallers::grouping()
+{
+    QFETCH(QList<RecentCall>, calls);
+    QFETCH(Marks, marks);
+    HandledTable handled;
+    for (const auto &[number, at] : std::as_const(marks))
+        handled.note(number, at);
+    QFETCH(QStringList, expected);
+    QStringList got;
+    for (const Dialer::WaitingCaller &caller : Dialer::waitingCallers(calls, handled)) {
+        QStringList ids;
+        for (const RecentCall &c : caller.calls)
+            ids << c.id;
+        got << caller.number + u": "_qs + ids.join(u' ');
+    }
+    QCOMPARE(got, expected);
+}
+
+OSTRANE_TEST_MAIN(TestWaitingCallers)
+#include "tst_WaitingCallers.moc"
