@@ -4,6 +4,8 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PlaybackPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)

@@ -10,7 +10,7 @@ namespace {
 // One line per screen: a screen branch hooks itself in by filling its line.
 constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
     {MacShell::Section::phone, "qrc:/Ostrane/Phone/pane/PhoneView.qml"},
-    {MacShell::Section::calls, ""},
+    {MacShell::Section::calls, "qrc:/Ostrane/Calls/screen/MacCallsView.qml"},
     {MacShell::Section::contacts, ""},
     {MacShell::Section::messages, ""},
     {MacShell::Section::voicemail, ""},
