@@ -407,6 +407,11 @@ void TestPhoneViews::dockShowsTheCallAndHangsUp()
     QTRY_VERIFY(shown(QStringLiteral("heldRow")));
     QVERIFY(text(QStringLiteral("heldLine")).startsWith(QStringLiteral("On hold · 0:0")));
     QVERIFY(shown(QStringLiteral("hangUpHeld")));
+    // The row's hold time ticks in the same row.
+    QQuickItem *row = shown(QStringLiteral("heldRow"));
+    const QString first = text(QStringLiteral("heldLine"));
+    QTRY_VERIFY(text(QStringLiteral("heldLine")) != first);
+    QCOMPARE(shown(QStringLiteral("heldRow")), row);
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
     QCOMPARE(text(QStringLiteral("callName")), QStringLiteral("Ana Lima"));
     QCOMPARE(text(QStringLiteral("callDetail")), QStringLiteral("(480) 555-0123"));

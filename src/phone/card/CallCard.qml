@@ -40,10 +40,8 @@ Item {
             width: 440
         }
         Repeater {
-            model: cardState.ids
+            model: cardState.rows
             delegate: CallCardRow {
-                required property string modelData
-                callId: modelData
                 card: cardState
                 coordinator: root.coordinator
                 shell: root.shell

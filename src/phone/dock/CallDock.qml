@@ -40,10 +40,8 @@ Rectangle {
         spacing: 0
 
         Repeater {
-            model: dockState.heldIds
+            model: dockState.heldRows
             delegate: HeldRow {
-                required property string modelData
-                callId: modelData
                 dock: dockState
                 Layout.fillWidth: true
             }

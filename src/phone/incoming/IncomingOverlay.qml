@@ -32,8 +32,6 @@ Item {
         Repeater {
             model: offersState.panels
             delegate: IncomingPanel {
-                required property var modelData
-                panel: modelData
                 offers: offersState
             }
         }
