@@ -393,6 +393,10 @@ public:
     void wishHold(const QString &callId, bool wanted);
     /// Ends a call of this computer: its state goes at once, the hang-up carries the report.
     void endCall(QString callId, CallState::EndedBy by);
+    /// End call outside the call screen (the dock, the floating card): the call ends at once,
+    /// unless hanging up would end its conference for everyone. Then nothing ends and the
+    /// answer is true: the caller lets the user choose first.
+    Q_INVOKABLE bool endCallOrAsk(const QString &callId);
     /// Starts the timed dismissal of an ended call (once per call).
     void scheduleDismissal(QString callId);
     /// Removes an ended or failed call from the list (the views' close action).

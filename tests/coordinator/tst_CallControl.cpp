@@ -211,6 +211,35 @@ private Q_SLOTS:
         QTRY_VERIFY(f.coordinator->lives().isEmpty());
         QCOMPARE(finishOf(f.entry())->by, CallState::EndedBy::them);
     }
+
+    void endCallOrAskLeavesAConferenceToTheUser()
+    {
+        CallFixture f;
+        f.answerAndJoin();
+        const QString id = QString::fromLatin1(CallFixture::kCallId);
+        const auto member = [](qint64 memberId, bool you, bool endsConference) {
+            ConferenceMember m;
+            m.id = memberId;
+            m.you = you;
+            m.ends_conference = endsConference;
+            return m;
+        };
+        ConferenceRoom room;
+        room.id = QStringLiteral("room-1");
+        room.live = true;
+        room.members = {member(1, true, true), member(2, false, false)};
+        f.coordinator->setRooms({{id, room.id}});
+        f.coordinator->setRoomViews({{id, room}});
+        QVERIFY(f.coordinator->endCallOrAsk(id));
+        QVERIFY(f.coordinator->lives().contains(id));
+
+        // Without the ends-the-conference mark the user only leaves.
+        room.members = {member(1, true, false), member(2, false, false)};
+        f.coordinator->setRoomViews({{id, room}});
+        QVERIFY(!f.coordinator->endCallOrAsk(id));
+        QVERIFY(!f.coordinator->lives().contains(id));
+        QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
+    }
 };
 
 OSTRANE_TEST_MAIN(TestCallControl)

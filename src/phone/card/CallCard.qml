@@ -10,7 +10,7 @@ Item {
     id: root
 
     required property MacCallCoordinator coordinator
-    // The shell: Open the call and End call go through it.
+    // The shell, which shows the call screen for Open the call.
     required property var shell
     readonly property var toasts: root.coordinator ? root.coordinator.toasts : null
 

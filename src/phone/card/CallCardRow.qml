@@ -140,7 +140,8 @@ Item {
             kind: PillButtonStyle.Danger
             size: 32
             enabled: root.shell !== null
-            onClicked: root.shell.endCall(root.callId, root.coordinator)
+            // A conference that would end for everyone goes to the call screen, where the user chooses.
+            onClicked: if (root.coordinator.endCallOrAsk(root.callId)) root.shell.showCall()
         }
     }
 }

@@ -159,15 +159,7 @@ QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading
 
 bool CallDockState::hangUp(const QString &callId)
 {
-    if (!m_coordinator)
-        return false;
-    if (m_coordinator->rooms().contains(callId)) {
-        const auto view = m_coordinator->roomViews().constFind(callId);
-        if (view != m_coordinator->roomViews().cend() && ConferenceRoom::hangUpEndsForEveryone(*view))
-            return true;
-    }
-    endCall(callId);
-    return false;
+    return m_coordinator && m_coordinator->endCallOrAsk(callId);
 }
 
 void CallDockState::endCall(const QString &callId)
