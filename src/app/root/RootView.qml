@@ -3,6 +3,7 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
 import Ostrane.Foundation
+import Ostrane.Settings
 
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever

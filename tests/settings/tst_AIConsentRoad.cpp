@@ -17,6 +17,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 
 using namespace ostrane;
 namespace test = ostrane::test;
@@ -74,6 +75,7 @@ void TestAIConsentRoad::init()
     component.setData(R"(
         import QtQuick
         import Ostrane.Foundation
+        import Ostrane.Settings
         Window {
             id: window
             required property QuorvelSession session

@@ -19,6 +19,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 
 using namespace ostrane;
 namespace test = ostrane::test;
@@ -240,6 +241,7 @@ void TestAIFeaturesSettings::screenshots()
         import QtQuick
         import Ostrane.Foundation
         import Ostrane.Ui
+        import Ostrane.Settings
         Window {
             id: window
             required property QuorvelSession session
