@@ -8,6 +8,7 @@
 #include "foundation/core/AssignIfChanged.h"
 
 #include <QTimer>
+#include <ranges>
 
 namespace ostrane {
 
@@ -352,12 +353,12 @@ std::optional<CallEntry> MacCallCoordinator::shownCall() const
     if (auto current = CallList::current(m_calls))
         return current;
     // Otherwise the latest call that ended, unless it ended on hold.
-    for (auto entry = m_calls.crbegin(); entry != m_calls.crend(); ++entry) {
-        const CallState::Finish *finish = entry->state.as<CallState::Ending>();
+    for (const CallEntry &entry : std::views::reverse(m_calls)) {
+        const CallState::Finish *finish = entry.state.as<CallState::Ending>();
         if (!finish)
-            finish = entry->state.as<CallState::Ended>();
+            finish = entry.state.as<CallState::Ended>();
         if (finish && !finish->held)
-            return *entry;
+            return entry;
     }
     return std::nullopt;
 }

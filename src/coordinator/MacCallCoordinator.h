@@ -375,7 +375,7 @@ public:
                             QStringList rings = {}, std::optional<Listening> listening = std::nullopt,
                             std::function<void()> onStarted = {});
     /// Starts an outgoing call at once; false (nothing shown) without a usable registration.
-    bool startOutgoing(QString to, CallParty party, std::optional<QUuid> consultFor,
+    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
                        std::optional<Admission> admission, double action, QStringList rings,
                        std::optional<Listening> listening);
     /// Holds the call (or ends it when only listening); true when the way is clear.

@@ -367,7 +367,7 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     QTRY_VERIFY(shown(QStringLiteral("incomingPanel")));
     const QList<QQuickItem *> panels = everyShown(QStringLiteral("incomingPanel"), m_window->contentItem());
     QCOMPARE(panels.size(), 2);
-    const auto within = [this](QQuickItem *panel, const QString &name) {
+    const auto within = [](QQuickItem *panel, const QString &name) {
         const QList<QQuickItem *> found = everyShown(name, panel);
         return found.isEmpty() ? nullptr : found.constFirst();
     };

@@ -7,6 +7,9 @@ import Ostrane.Phone
 
 // Stands in for the main window of a signed-in user until its screens exist: built anew for
 // every signed-in state. The rail offers the sections built so far.
+// Its sheets and screens are components that other files' loaders instantiate, outside the
+// context a bound component would need, so this file reads its ids from them unbound.
+// qmllint disable unqualified
 Item {
     id: root
     objectName: "mainWindow"

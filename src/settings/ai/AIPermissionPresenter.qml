@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ostrane.Foundation
@@ -13,7 +14,7 @@ Item {
     AIPermissionPresenterState {
         id: presenter
         session: root.session
-        onScreen: root.visible && root.Window.window !== null && root.Window.window.visible
+        displayed: root.visible && root.Window.window !== null && root.Window.window.visible
     }
 
     Item {
