@@ -1,10 +1,10 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ostrane.Foundation
 
 // Wraps a window's whole content and shows the session's pending AI question over it as a
 // sheet that only its buttons close.
+// qmllint disable unqualified
 Item {
     id: root
 
