@@ -8,7 +8,7 @@
 #include "foundation/core/AssignIfChanged.h"
 
 #include <QTimer>
-#include <ranges>
+#include <algorithm>
 
 namespace ostrane {
 
@@ -353,13 +353,14 @@ std::optional<CallEntry> MacCallCoordinator::shownCall() const
     if (auto current = CallList::current(m_calls))
         return current;
     // Otherwise the latest call that ended, unless it ended on hold.
-    for (const CallEntry &entry : std::views::reverse(m_calls)) {
+    const auto latest = std::find_if(m_calls.crbegin(), m_calls.crend(), [](const CallEntry &entry) {
         const CallState::Finish *finish = entry.state.as<CallState::Ending>();
         if (!finish)
             finish = entry.state.as<CallState::Ended>();
-        if (finish && !finish->held)
-            return entry;
-    }
+        return finish && !finish->held;
+    });
+    if (latest != m_calls.crend())
+        return *latest;
     return std::nullopt;
 }
 
