@@ -14,6 +14,20 @@ function(ostrane_add_area)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.svg ${CMAKE_CURRENT_SOURCE_DIR}/*.png
         ${CMAKE_CURRENT_SOURCE_DIR}/*.wav ${CMAKE_CURRENT_SOURCE_DIR}/*.ttf ${CMAKE_CURRENT_SOURCE_DIR}/*.otf)
     list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$")
+    # The module names the modules its types come from, so that the QML tools (qmllint) resolve
+    # the C++ types of its properties and its base types.
+    set(dependencies QtQml)
+    foreach(library IN LISTS ARG_LIBRARIES)
+        if(library STREQUAL "Qt6::Quick")
+            list(APPEND dependencies QtQuick)
+        elseif(library MATCHES "^ostrane_(.+)$")
+            get_property(uri GLOBAL PROPERTY OSTRANE_AREA_URI_${CMAKE_MATCH_1})
+            if(uri)
+                list(APPEND dependencies ${uri})
+            endif()
+        endif()
+    endforeach()
+    set_property(GLOBAL PROPERTY OSTRANE_AREA_URI_${ARG_NAME} Ostrane.${ARG_URI})
     qt_add_library(${target} STATIC)
     qt_add_qml_module(${target}
         URI Ostrane.${ARG_URI}
@@ -23,6 +37,7 @@ function(ostrane_add_area)
         SOURCES ${sources}
         QML_FILES ${qml_files}
         RESOURCES ${resources}
+        DEPENDENCIES ${dependencies}
         NO_PLUGIN_OPTIONAL)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     # The C++ that qmlcachegen writes for QML files reuses names inside nested lambdas.

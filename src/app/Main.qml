@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ostrane.App
@@ -17,7 +18,9 @@ ApplicationWindow {
     onClosing: close => close.accepted = window.environment.mayCloseWindow()
 
     Shortcut {
-        sequences: [StandardKey.Quit]
+        // qmllint disable unqualified
+        sequences: [StandardKey.Quit] // Qt 6.4's type information does not list StandardKey
+        // qmllint enable unqualified
         context: Qt.ApplicationShortcut
         onActivated: window.environment.quit()
     }

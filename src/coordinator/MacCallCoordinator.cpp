@@ -8,6 +8,7 @@
 #include "foundation/core/AssignIfChanged.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace ostrane {
 
@@ -352,13 +353,14 @@ std::optional<CallEntry> MacCallCoordinator::shownCall() const
     if (auto current = CallList::current(m_calls))
         return current;
     // Otherwise the latest call that ended, unless it ended on hold.
-    for (auto entry = m_calls.crbegin(); entry != m_calls.crend(); ++entry) {
-        const CallState::Finish *finish = entry->state.as<CallState::Ending>();
+    const auto latest = std::find_if(m_calls.crbegin(), m_calls.crend(), [](const CallEntry &entry) {
+        const CallState::Finish *finish = entry.state.as<CallState::Ending>();
         if (!finish)
-            finish = entry->state.as<CallState::Ended>();
-        if (finish && !finish->held)
-            return *entry;
-    }
+            finish = entry.state.as<CallState::Ended>();
+        return finish && !finish->held;
+    });
+    if (latest != m_calls.crend())
+        return *latest;
     return std::nullopt;
 }
 

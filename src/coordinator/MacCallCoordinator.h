@@ -375,7 +375,7 @@ public:
                             QStringList rings = {}, std::optional<Listening> listening = std::nullopt,
                             std::function<void()> onStarted = {});
     /// Starts an outgoing call at once; false (nothing shown) without a usable registration.
-    bool startOutgoing(QString to, CallParty party, std::optional<QUuid> consultFor,
+    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
                        std::optional<Admission> admission, double action, QStringList rings,
                        std::optional<Listening> listening);
     /// Holds the call (or ends it when only listening); true when the way is clear.
@@ -393,6 +393,10 @@ public:
     void wishHold(const QString &callId, bool wanted);
     /// Ends a call of this computer: its state goes at once, the hang-up carries the report.
     void endCall(QString callId, CallState::EndedBy by);
+    /// End call outside the call screen (the dock, the floating card): the call ends at once,
+    /// unless hanging up would end its conference for everyone. Then nothing ends and the
+    /// answer is true: the caller lets the user choose first.
+    Q_INVOKABLE bool endCallOrAsk(const QString &callId);
     /// Starts the timed dismissal of an ended call (once per call).
     void scheduleDismissal(QString callId);
     /// Removes an ended or failed call from the list (the views' close action).

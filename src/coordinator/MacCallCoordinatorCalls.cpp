@@ -125,7 +125,8 @@ QCoro::Task<> MacCallCoordinator::answer(QString offerId)
     }
 
     const double action = CallClock::now();
-    const Offer chosen = *offer;
+    // A copy: the offers change while the answer waits.
+    const Offer chosen = *offer; // NOLINT(performance-unnecessary-copy-initialization)
     const QString callId = json::uuidText(*uuid);
     setAnswering(offerId);
     updateRinging();
@@ -295,7 +296,7 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
     start();
 }
 
-bool MacCallCoordinator::startOutgoing(QString to, CallParty party, std::optional<QUuid> consultFor,
+bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
                                        std::optional<Admission> admission, double action, QStringList rings,
                                        std::optional<Listening> listening)
 {

@@ -2,6 +2,7 @@
 
 #include "coordinator/MacCallCoordinator.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
 #include "calling/timing/ScheduledWait.h"
@@ -13,6 +14,17 @@ namespace ostrane {
 
 namespace ConnectionRules = coordinator::ConnectionRules;
 namespace CallDismissal = coordinator::CallDismissal;
+
+bool MacCallCoordinator::endCallOrAsk(const QString &callId)
+{
+    if (m_rooms.contains(callId)) {
+        const auto view = m_roomViews.constFind(callId);
+        if (view != m_roomViews.cend() && ConferenceRoom::hangUpEndsForEveryone(*view))
+            return true;
+    }
+    endCall(callId, CallState::EndedBy::you);
+    return false;
+}
 
 void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
 {

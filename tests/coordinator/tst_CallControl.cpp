@@ -51,18 +51,19 @@ private Q_SLOTS:
         CallFixture f;
         const QString id = QString::fromLatin1(CallFixture::kCallId);
         f.media.addSipParticipant(QStringLiteral("sip-caller"), {{QStringLiteral("sip.callStatus"), QStringLiteral("ringing")}});
-        f.api.route("GET", f.path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))));
-        f.api.route("GET", f.path(), StubResponse::data(f.call(QStringLiteral("active"))));
-        f.api.route("POST", f.path(QStringLiteral("answer")), StubResponse::data(f.call(QStringLiteral("ringing"))));
-        f.api.route("POST", f.path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
+        f.api.route("GET", CallFixture::path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))));
+        f.api.route("GET", CallFixture::path(), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", CallFixture::path(QStringLiteral("answer")),
+                    StubResponse::data(f.call(QStringLiteral("ringing"))));
+        f.api.route("POST", CallFixture::path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
         f.offer(id.toLower());
 
         test::await(f.coordinator->answer(id.toLower()));
         QCOMPARE(f.coordinator->answering(), std::nullopt);
         QVERIFY(f.coordinator->lives().contains(id));
         QVERIFY(f.coordinator->power().calling());
-        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("answer"))).size(), 1);
-        QCOMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("answer"))).first().header("Authorization"),
+        QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("answer"))).size(), 1);
+        QCOMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("answer"))).first().header("Authorization"),
                  QByteArray("Bearer ") + CallFixture::kCredential);
 
         // Joined: the room's participant is this computer, it hears the stand-in's tone, and
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QVERIFY(!f.coordinator->network().isRunning());
         QTRY_VERIFY_WITH_TIMEOUT(f.media.clientLeft(), 5000);
         QTRY_COMPARE(f.stateOf(id), QStringLiteral("ended"));
-        const auto hangups = f.api.requestsTo("POST", f.path(QStringLiteral("hangup")));
+        const auto hangups = f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup")));
         QCOMPARE(hangups.size(), 1);
         const QJsonObject quality = bodyOf(hangups.first()).value(QStringLiteral("quality")).toObject();
         QVERIFY(quality.value(QStringLiteral("in")).toObject().value(QStringLiteral("packets")).toInt() > 0);
@@ -113,7 +114,7 @@ private Q_SLOTS:
 
         f.advance(2);
         QTRY_COMPARE(f.stateOf(id), QStringLiteral("gone"));
-        QCOMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).size(), 1);
+        QCOMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
     }
 
     void placedCallRingsConnectsAndIsEndedByTheFarEnd()
@@ -125,9 +126,9 @@ private Q_SLOTS:
             // The phone system's side joins the room as the participant this call expects.
             f.media.addSipParticipant(QStringLiteral("sip-") + id.toLower(),
                                       {{QStringLiteral("sip.callStatus"), QStringLiteral("dialing")}});
-            f.api.route("POST", f.path(QStringLiteral("dial"), id),
+            f.api.route("POST", CallFixture::path(QStringLiteral("dial"), id),
                         StubResponse::data(f.call(QStringLiteral("ringing"), id, QStringLiteral("outbound"))));
-            f.api.route("POST", f.path(QStringLiteral("hangup"), id), StubResponse::data(QJsonValue::Null));
+            f.api.route("POST", CallFixture::path(QStringLiteral("hangup"), id), StubResponse::data(QJsonValue::Null));
             return StubResponse::data(f.call(QStringLiteral("preparing"), id, QStringLiteral("outbound")));
         });
 
@@ -142,7 +143,7 @@ private Q_SLOTS:
         QVERIFY(!placed.contains(QStringLiteral("consult_for")));
 
         QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(id), QStringLiteral("ringing"), 10000);
-        QCOMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("dial"), id)).first().body, QByteArray());
+        QCOMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("dial"), id)).first().body, QByteArray());
         f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
         QTRY_COMPARE(f.stateOf(id), QStringLiteral("active"));
 
@@ -153,7 +154,7 @@ private Q_SLOTS:
         QVERIFY(finish);
         QCOMPARE(finish->by, CallState::EndedBy::them);
         QTRY_VERIFY_WITH_TIMEOUT(f.media.clientLeft(), 5000);
-        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"), id)).size(), 1);
+        QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"), id)).size(), 1);
         QTRY_COMPARE(f.stateOf(id), QStringLiteral("ended"));
         f.advance(2);
         QTRY_COMPARE(f.stateOf(id), QStringLiteral("gone"));
@@ -204,12 +205,41 @@ private Q_SLOTS:
         f.advance(2);
         QTRY_VERIFY(f.coordinator->lives().value(QString::fromLatin1(CallFixture::kCallId))->confirmed);
         // The call ended on the server while the room was away.
-        f.api.route("GET", f.path(), StubResponse::data(f.call(QStringLiteral("ended"))));
-        const qsizetype reads = f.api.requestsTo("GET", f.path()).size();
+        f.api.route("GET", CallFixture::path(), StubResponse::data(f.call(QStringLiteral("ended"))));
+        const qsizetype reads = f.api.requestsTo("GET", CallFixture::path()).size();
         f.media.dropConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(f.api.requestsTo("GET", f.path()).size() > reads, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.api.requestsTo("GET", CallFixture::path()).size() > reads, 10000);
         QTRY_VERIFY(f.coordinator->lives().isEmpty());
         QCOMPARE(finishOf(f.entry())->by, CallState::EndedBy::them);
+    }
+
+    void endCallOrAskLeavesAConferenceToTheUser()
+    {
+        CallFixture f;
+        f.answerAndJoin();
+        const QString id = QString::fromLatin1(CallFixture::kCallId);
+        const auto member = [](qint64 memberId, bool you, bool endsConference) {
+            ConferenceMember m;
+            m.id = memberId;
+            m.you = you;
+            m.ends_conference = endsConference;
+            return m;
+        };
+        ConferenceRoom room;
+        room.id = QStringLiteral("room-1");
+        room.live = true;
+        room.members = {member(1, true, true), member(2, false, false)};
+        f.coordinator->setRooms({{id, room.id}});
+        f.coordinator->setRoomViews({{id, room}});
+        QVERIFY(f.coordinator->endCallOrAsk(id));
+        QVERIFY(f.coordinator->lives().contains(id));
+
+        // Without the ends-the-conference mark the user only leaves.
+        room.members = {member(1, true, false), member(2, false, false)};
+        f.coordinator->setRoomViews({{id, room}});
+        QVERIFY(!f.coordinator->endCallOrAsk(id));
+        QVERIFY(!f.coordinator->lives().contains(id));
+        QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
     }
 };
 

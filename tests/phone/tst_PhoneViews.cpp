@@ -367,7 +367,7 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     QTRY_VERIFY(shown(QStringLiteral("incomingPanel")));
     const QList<QQuickItem *> panels = everyShown(QStringLiteral("incomingPanel"), m_window->contentItem());
     QCOMPARE(panels.size(), 2);
-    const auto within = [this](QQuickItem *panel, const QString &name) {
+    const auto within = [](QQuickItem *panel, const QString &name) {
         const QList<QQuickItem *> found = everyShown(name, panel);
         return found.isEmpty() ? nullptr : found.constFirst();
     };
@@ -407,6 +407,11 @@ void TestPhoneViews::dockShowsTheCallAndHangsUp()
     QTRY_VERIFY(shown(QStringLiteral("heldRow")));
     QVERIFY(text(QStringLiteral("heldLine")).startsWith(QStringLiteral("On hold · 0:0")));
     QVERIFY(shown(QStringLiteral("hangUpHeld")));
+    // The row's hold time ticks in the same row.
+    QQuickItem *row = shown(QStringLiteral("heldRow"));
+    const QString first = text(QStringLiteral("heldLine"));
+    QTRY_VERIFY(text(QStringLiteral("heldLine")) != first);
+    QCOMPARE(shown(QStringLiteral("heldRow")), row);
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
     QCOMPARE(text(QStringLiteral("callName")), QStringLiteral("Ana Lima"));
     QCOMPARE(text(QStringLiteral("callDetail")), QStringLiteral("(480) 555-0123"));

@@ -1,5 +1,5 @@
-#include "coordinator/CallFixture.h"
 #include "shell/state/MacShell.h"
+#include "support/Await.h"
 #include "support/TestRegistry.h"
 
 #include <QClipboard>
@@ -19,19 +19,9 @@ QString dialNumber(const MacShell &shell)
     return shell.dialRequest() ? shell.dialRequest()->number : QStringLiteral("<none>");
 }
 
-ConferenceMember member(qint64 id, bool you, bool endsConference)
-{
-    ConferenceMember m;
-    m.id = id;
-    m.you = you;
-    m.ends_conference = endsConference;
-    return m;
-}
-
 } // namespace
 
-/// The shell's state and requests, its hang-up outside the call screen on a real call, and
-/// the order of its phone-link registrations.
+/// The shell's state and requests, and the order of its phone-link registrations.
 class TestMacShell : public QObject
 {
     Q_OBJECT
@@ -48,7 +38,6 @@ private Q_SLOTS:
     void phoneLinksDial();
     void pasteboard_data();
     void pasteboard();
-    void endCallLeavesAConferenceToTheCallScreen();
     void defaultPhoneAppTriesEverySchemeInOrder();
     void systemIntegrationsWriteTheDesktopFiles();
 };
@@ -244,33 +233,6 @@ void TestMacShell::pasteboard()
     QCOMPARE(shell.section(), MacShell::Section::phone);
     QVERIFY(!shell.showingCall());
     QCOMPARE(broughtForward, 1);
-}
-
-void TestMacShell::endCallLeavesAConferenceToTheCallScreen()
-{
-    CallFixture calls;
-    calls.answerAndJoin();
-    const QString id = QString::fromLatin1(CallFixture::kCallId);
-    MacShell shell;
-
-    ConferenceRoom room;
-    room.id = QStringLiteral("room-1");
-    room.live = true;
-    room.members = {member(1, true, true), member(2, false, false)};
-    calls.coordinator->setRooms({{id, room.id}});
-    calls.coordinator->setRoomViews({{id, room}});
-    shell.endCall(id, *calls.coordinator);
-    QVERIFY(shell.showingCall());
-    QVERIFY(calls.coordinator->lives().contains(id));
-
-    // Without the ends-the-conference mark the user only leaves.
-    room.members = {member(1, true, false), member(2, false, false)};
-    calls.coordinator->setRoomViews({{id, room}});
-    shell.setShowingCall(false);
-    shell.endCall(id, *calls.coordinator);
-    QVERIFY(!shell.showingCall());
-    QTRY_COMPARE(calls.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
-    QVERIFY(!calls.coordinator->lives().contains(id));
 }
 
 void TestMacShell::defaultPhoneAppTriesEverySchemeInOrder()

@@ -3,10 +3,14 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
 import Ostrane.Foundation
+import Ostrane.Settings
 
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever
 // the window shows.
+// The screens are components that the presenter's content instantiates, outside the context a
+// bound component would need, so this file reads its ids from them unbound.
+// qmllint disable unqualified
 AIPermissionPresenter {
     id: root
 

@@ -11,7 +11,7 @@ SignInCanvas {
     required property RootActions actions
     // The page to finish on; empty when the session knows none.
     required property url url
-    readonly property bool hasPage: url.toString() !== ""
+    readonly property bool hasPage: String(url) !== ""
 
     Accessible.role: Accessible.Grouping
     Accessible.name: SignInTexts.finishOnWebTitle

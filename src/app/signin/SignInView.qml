@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -164,7 +165,7 @@ SignInCanvas {
             }
             Text {
                 objectName: "forgotPassword"
-                visible: !form.hasChoices && form.forgotPasswordLink.toString() !== ""
+                visible: !form.hasChoices && String(form.forgotPasswordLink) !== ""
                 Layout.alignment: Qt.AlignHCenter
                 text: SignInTexts.forgotPassword
                 textFormat: Text.PlainText

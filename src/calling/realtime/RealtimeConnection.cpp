@@ -440,7 +440,7 @@ void RealtimeConnection::restartIdleTimer()
     });
 }
 
-void RealtimeConnection::setState(State state, std::optional<RealtimeErrorInfo> reason)
+void RealtimeConnection::setState(State state, const std::optional<RealtimeErrorInfo> &reason)
 {
     if (reason)
         m_errorReason = reason;

@@ -98,7 +98,7 @@ private:
     void finishClose();
     void onTtlExpired();
     void restartIdleTimer();
-    void setState(State state, std::optional<RealtimeErrorInfo> reason = std::nullopt);
+    void setState(State state, const std::optional<RealtimeErrorInfo> &reason = std::nullopt);
     void stopTimers();
 
     RealtimeClientOptions m_options;

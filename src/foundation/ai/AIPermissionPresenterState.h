@@ -21,8 +21,9 @@ class AIPermissionPresenterState : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged REQUIRED)
-    /// Whether the presenter's view is on screen; the view binds it.
-    Q_PROPERTY(bool onScreen READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
+    /// Whether the presenter's view is on screen; the view binds it. (QML reads a name that
+    /// starts with "on" and a capital as a signal handler, hence not "onScreen" there.)
+    Q_PROPERTY(bool displayed READ onScreen WRITE setOnScreen NOTIFY onScreenChanged)
     /// The sheet of the question on screen; null when this presenter shows none.
     Q_PROPERTY(ostrane::AIPermissionSheetState *sheet READ sheet NOTIFY sheetChanged)
 

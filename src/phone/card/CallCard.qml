@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 import Ostrane.Coordinator
@@ -10,7 +11,7 @@ Item {
     id: root
 
     required property MacCallCoordinator coordinator
-    // The shell: Open the call and End call go through it.
+    // The shell, which shows the call screen for Open the call.
     required property var shell
     readonly property var toasts: root.coordinator ? root.coordinator.toasts : null
 
@@ -40,10 +41,8 @@ Item {
             width: 440
         }
         Repeater {
-            model: cardState.ids
+            model: cardState.rows
             delegate: CallCardRow {
-                required property string modelData
-                callId: modelData
                 card: cardState
                 coordinator: root.coordinator
                 shell: root.shell

@@ -11,14 +11,21 @@ import Ostrane.Phone
 Item {
     id: root
 
-    required property string callId
     required property CallCardState card
     required property MacCallCoordinator coordinator
     required property var shell
-    readonly property var row: {
-        root.card.revision; // what the row says changes with the card's readings
-        return root.card.row(root.callId)
-    }
+    // The roles of the card's rows.
+    required property string callId
+    required property string title
+    required property string status
+    required property bool held
+    required property bool controls
+    required property string swapTitle
+    required property bool canSwap
+    required property bool muted
+    required property bool canMute
+    required property string holdTitle
+    required property bool canHold
 
     objectName: "cardRow"
     implicitWidth: 440
@@ -50,7 +57,7 @@ Item {
                 spacing: 8
 
                 Avatar {
-                    name: root.row.title
+                    name: root.title
                     size: 32
                 }
                 ColumnLayout {
@@ -59,7 +66,7 @@ Item {
 
                     Text {
                         objectName: "cardCallName"
-                        text: root.row.title
+                        text: root.title
                         font: TypeScale.system(13.5, Font.DemiBold)
                         color: MacStyle.ink
                         textFormat: Text.PlainText
@@ -69,7 +76,7 @@ Item {
                     }
                     Text {
                         objectName: "cardCallStatus"
-                        text: root.row.status
+                        text: root.status
                         font: TypeScale.monospacedDigits(TypeScale.system(12.5))
                         color: MacStyle.inkSecondary
                         textFormat: Text.PlainText
@@ -90,35 +97,35 @@ Item {
 
         PillButton {
             objectName: "cardSwap"
-            visible: root.row.controls && root.row.held
-            text: root.row.swapTitle
+            visible: root.controls && root.held
+            text: root.swapTitle
             kind: PillButtonStyle.Secondary
             compact: true
-            enabled: root.row.canSwap
+            enabled: root.canSwap
             onClicked: root.card.swap(root.callId)
         }
         RoundIconButton {
             objectName: "cardMute"
-            visible: root.row.controls && !root.row.held
-            symbol: root.row.muted ? "mic.slash.fill" : "mic.fill"
-            title: root.row.muted ? "Unmute" : "Mute"
-            kind: root.row.muted ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+            visible: root.controls && !root.held
+            symbol: root.muted ? "mic.slash.fill" : "mic.fill"
+            title: root.muted ? "Unmute" : "Mute"
+            kind: root.muted ? PillButtonStyle.Primary : PillButtonStyle.Secondary
             size: 32
-            enabled: root.row.canMute
+            enabled: root.canMute
             onClicked: root.card.toggleMute(root.callId)
         }
         RoundIconButton {
             objectName: "cardHold"
-            visible: root.row.controls && !root.row.held
+            visible: root.controls && !root.held
             symbol: "pause.fill"
-            title: root.row.holdTitle
+            title: root.holdTitle
             size: 32
-            enabled: root.row.canHold
+            enabled: root.canHold
             onClicked: root.card.hold(root.callId)
         }
         RoundIconButton {
             objectName: "cardOpen"
-            visible: root.row.controls
+            visible: root.controls
             symbol: "arrow.up.left.and.arrow.down.right"
             title: "Open the call"
             size: 32
@@ -127,13 +134,14 @@ Item {
         }
         RoundIconButton {
             objectName: "cardHangUp"
-            visible: root.row.controls
+            visible: root.controls
             symbol: "phone.down.fill"
             title: "End call"
             kind: PillButtonStyle.Danger
             size: 32
             enabled: root.shell !== null
-            onClicked: root.shell.endCall(root.callId, root.coordinator)
+            // A conference that would end for everyone goes to the call screen, where the user chooses.
+            onClicked: if (root.coordinator.endCallOrAsk(root.callId)) root.shell.showCall()
         }
     }
 }

@@ -10,26 +10,6 @@
 
 namespace ostrane {
 
-namespace {
-
-QVariantMap values(const QString &callId, const CallCardLine &line)
-{
-    return {{QStringLiteral("id"), callId},
-            {QStringLiteral("title"), line.title},
-            {QStringLiteral("status"), line.status},
-            {QStringLiteral("inRoom"), line.inRoom},
-            {QStringLiteral("held"), line.held},
-            {QStringLiteral("controls"), line.controls},
-            {QStringLiteral("swapTitle"), line.swapTitle},
-            {QStringLiteral("canSwap"), line.canSwap},
-            {QStringLiteral("muted"), line.muted},
-            {QStringLiteral("canMute"), line.canMute},
-            {QStringLiteral("holdTitle"), line.holdTitle},
-            {QStringLiteral("canHold"), line.canHold}};
-}
-
-} // namespace
-
 CallCardState::CallCardState(QObject *parent)
     : QObject(parent)
     , m_clock([] { return QDateTime::currentDateTimeUtc(); })
@@ -42,9 +22,10 @@ CallCardState::~CallCardState() = default;
 
 void CallCardState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
-                &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged,
-                &MacCallCoordinator::listensChanged))
+    if (!follow(
+            m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
+            &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged,
+            &MacCallCoordinator::listensChanged))
         return;
     read();
     Q_EMIT coordinatorChanged();
@@ -58,8 +39,7 @@ void CallCardState::setClock(Clock clock)
 
 void CallCardState::read()
 {
-    QStringList ids;
-    QHash<QString, QVariantMap> rows;
+    QList<CallCardRowsModel::Row> rows;
     if (m_coordinator) {
         const CallList::Entries &calls = m_coordinator->calls();
         // The shown call is never held, so no call has two rows.
@@ -68,34 +48,18 @@ void CallCardState::read()
             listed.append(*shown);
         const QDateTime now = m_clock();
         for (const CallEntry &entry : std::as_const(listed)) {
-            const CallCardLine line = CallCardLine::make(entry, calls, m_coordinator->rooms(), m_coordinator->roomViews(),
-                                                         m_coordinator->listens().contains(entry.id), now);
-            ids.append(entry.id);
-            rows.insert(entry.id, values(entry.id, line));
+            rows.append({entry.id,
+                         CallCardLine::make(entry, calls, m_coordinator->rooms(), m_coordinator->roomViews(),
+                                            m_coordinator->listens().contains(entry.id), now)});
         }
     }
 
     // The timers count only while there is a row.
-    if (ids.isEmpty())
+    if (rows.isEmpty())
         m_tick.stop();
     else if (!m_tick.isActive())
         m_tick.start();
-
-    const bool newIds = ids != m_ids;
-    if (!newIds && rows == m_rows)
-        return;
-    m_ids = std::move(ids);
-    m_rows = std::move(rows);
-    ++m_revision;
-    Q_EMIT changed();
-    if (newIds)
-        Q_EMIT idsChanged();
-}
-
-QVariantMap CallCardState::row(const QString &callId) const
-{
-    static const QVariantMap none = values(QString(), CallCardLine());
-    return m_rows.value(callId, none);
+    m_rows.setRows(rows);
 }
 
 void CallCardState::swap(const QString &callId)

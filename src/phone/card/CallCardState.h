@@ -1,15 +1,13 @@
 #pragma once
 
 #include "coordinator/MacCallCoordinator.h"
+#include "phone/card/CallCardRowsModel.h"
 
 #include <QDateTime>
-#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -25,11 +23,8 @@ class CallCardState : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
-    /// The ids of the rows, held calls first; changes only when a row comes or goes, so a row
-    /// keeps its view state while its words tick.
-    Q_PROPERTY(QStringList ids READ ids NOTIFY idsChanged)
-    /// Counts the changes of what the rows say; row() depends on it.
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    /// The rows, held calls first; a row keeps its view state while its words tick.
+    Q_PROPERTY(ostrane::CallCardRowsModel *rows READ rows CONSTANT)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -42,12 +37,7 @@ public:
     /// Tests read the time from their own clock.
     void setClock(Clock clock);
 
-    QStringList ids() const { return m_ids; }
-    int revision() const { return m_revision; }
-    /// What the row of the call says: `id`, `title`, `status`, `inRoom`, `held`, `controls`,
-    /// `swapTitle`, `canSwap`, `muted`, `canMute`, `holdTitle`, `canHold`; every key with an
-    /// empty value for a call that has no row.
-    Q_INVOKABLE QVariantMap row(const QString &callId) const;
+    CallCardRowsModel *rows() { return &m_rows; }
 
     /// Swap, Back or Resume on a held row: sets the current call aside and resumes this one.
     Q_INVOKABLE void swap(const QString &callId);
@@ -58,8 +48,6 @@ public:
 
 Q_SIGNALS:
     void coordinatorChanged();
-    void changed();
-    void idsChanged();
 
 private:
     void read();
@@ -67,9 +55,7 @@ private:
     QPointer<MacCallCoordinator> m_coordinator;
     Clock m_clock;
     QTimer m_tick;
-    QStringList m_ids;
-    QHash<QString, QVariantMap> m_rows;
-    int m_revision = 0;
+    CallCardRowsModel m_rows;
 };
 
 } // namespace ostrane

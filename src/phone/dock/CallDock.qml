@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -40,10 +41,8 @@ Rectangle {
         spacing: 0
 
         Repeater {
-            model: dockState.heldIds
+            model: dockState.heldRows
             delegate: HeldRow {
-                required property string modelData
-                callId: modelData
                 dock: dockState
                 Layout.fillWidth: true
             }

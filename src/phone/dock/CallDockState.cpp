@@ -24,9 +24,11 @@ CallDockState::~CallDockState() = default;
 
 void CallDockState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
-                &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged, &MacCallCoordinator::parkedChanged,
-                &MacCallCoordinator::listensChanged, &MacCallCoordinator::recordingsChanged))
+    if (!follow(
+            m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::callsChanged,
+            &MacCallCoordinator::roomsChanged, &MacCallCoordinator::roomViewsChanged,
+            &MacCallCoordinator::parkedChanged, &MacCallCoordinator::listensChanged,
+            &MacCallCoordinator::recordingsChanged))
         return;
     read();
     Q_EMIT coordinatorChanged();
@@ -71,24 +73,14 @@ void CallDockState::read()
     const CallList::Entries held = HeldLine::ordered(calls);
     const QDateTime now = m_clock();
 
-    QStringList ids;
-    QHash<QString, QVariantMap> rows;
+    QList<HeldRowsModel::Row> rows;
     // Without a call on show the bar keeps every key, so a bar on its way out reads plain values.
     QVariantMap bar = barValues({}, {});
     if (!m_screen && m_coordinator) {
         const auto &rooms = m_coordinator->rooms();
         const auto &roomViews = m_coordinator->roomViews();
         for (const CallEntry &entry : held) {
-            const HeldLine line = HeldLine::make(entry, calls, rooms, roomViews, now);
-            ids.append(entry.id);
-            rows.insert(entry.id, QVariantMap{{QStringLiteral("id"), entry.id},
-                                    {QStringLiteral("title"), line.title},
-                                    {QStringLiteral("status"), line.status},
-                                    {QStringLiteral("warning"), line.warning},
-                                    {QStringLiteral("inRoom"), line.inRoom},
-                                    {QStringLiteral("showsSwitch"), line.showsSwitch},
-                                    {QStringLiteral("switchTitle"), line.switchTitle},
-                                    {QStringLiteral("canSwitch"), line.canSwitch}});
+            rows.append({entry.id, HeldLine::make(entry, calls, rooms, roomViews, now)});
         }
         if (shown)
             bar = barValues(shown->id, CallBarReading::make(*shown, barInputs(*shown), now));
@@ -106,19 +98,15 @@ void CallDockState::read()
     else if (!m_tick.isActive())
         m_tick.start();
 
-    const bool idsChanged = ids != m_heldIds;
+    // The springs flag changes before the rows do, so the dock's height animates with them.
     const bool barChanged = barId != m_barId;
-    if (!idsChanged && !barChanged && rows == m_heldRows && bar == m_bar && springs == m_springs)
-        return;
-    m_heldIds = std::move(ids);
-    m_heldRows = std::move(rows);
+    const bool othersChanged = bar != m_bar || springs != m_springs;
     m_bar = std::move(bar);
     m_barId = barId;
     m_springs = springs;
-    ++m_revision;
-    Q_EMIT changed();
-    if (idsChanged)
-        Q_EMIT heldIdsChanged();
+    if (othersChanged)
+        Q_EMIT changed();
+    m_heldRows.setRows(rows);
     if (barChanged)
         Q_EMIT barIdChanged();
 }
@@ -169,26 +157,9 @@ QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading
             {QStringLiteral("showsAudioDevices"), controls.showsAudioDevices}};
 }
 
-QVariantMap CallDockState::heldRow(const QString &callId) const
-{
-    static const QVariantMap none{{QStringLiteral("id"), QString()},         {QStringLiteral("title"), QString()},
-                                  {QStringLiteral("status"), QString()},     {QStringLiteral("warning"), false},
-                                  {QStringLiteral("inRoom"), false},         {QStringLiteral("showsSwitch"), false},
-                                  {QStringLiteral("switchTitle"), QString()}, {QStringLiteral("canSwitch"), false}};
-    return m_heldRows.value(callId, none);
-}
-
 bool CallDockState::hangUp(const QString &callId)
 {
-    if (!m_coordinator)
-        return false;
-    if (m_coordinator->rooms().contains(callId)) {
-        const auto view = m_coordinator->roomViews().constFind(callId);
-        if (view != m_coordinator->roomViews().cend() && ConferenceRoom::hangUpEndsForEveryone(*view))
-            return true;
-    }
-    endCall(callId);
-    return false;
+    return m_coordinator && m_coordinator->endCallOrAsk(callId);
 }
 
 void CallDockState::endCall(const QString &callId)

@@ -2,17 +2,16 @@
 
 #include "calling/model/CallList.h"
 #include "phone/dock/CallBarReading.h"
+#include "phone/dock/HeldRowsModel.h"
 
-#include <QDateTime>
 #include "coordinator/MacCallCoordinator.h"
 #include "shell/state/MacShell.h"
+#include <QDateTime>
 
 #include <QObject>
 #include <QPointer>
 #include <QSet>
-#include <QHash>
 #include <QString>
-#include <QStringList>
 #include <QTimer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
@@ -35,11 +34,8 @@ class CallDockState : public QObject
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     /// The full call screen is shown: the dock shows nothing.
     Q_PROPERTY(bool screen READ screen WRITE setScreen NOTIFY changed)
-    /// The held calls in the order of their rows. Changes only when a row comes or goes, so a
-    /// row keeps its view state while its words tick.
-    Q_PROPERTY(QStringList heldIds READ heldIds NOTIFY heldIdsChanged)
-    /// Counts the changes of what the rows and the bar say; heldRow() depends on it.
-    Q_PROPERTY(int revision READ revision NOTIFY changed)
+    /// The held rows, oldest hold first; a row keeps its view state while its words tick.
+    Q_PROPERTY(ostrane::HeldRowsModel *heldRows READ heldRows CONSTANT)
     /// The call bar's reading: `id`, `title`, `detail`, `status`, `spoken`, `warning`,
     /// `serviceStatus`, `recordingSaid`, `inRoom`, `finished`, `callAgain`, and for its controls
     /// `muted`, `canMute`, `showsHold`, `holdTitle`, `canHold`, `showsKeypad`,
@@ -66,12 +62,7 @@ public:
     /// Tests read the time from their own clock.
     void setClock(Clock clock);
 
-    QStringList heldIds() const { return m_heldIds; }
-    int revision() const { return m_revision; }
-    /// What the held row of the call says: `id`, `title`, `status`, `warning`, `inRoom`,
-    /// `showsSwitch`, `switchTitle`, `canSwitch`; every key with an empty value for a call
-    /// that has no row.
-    Q_INVOKABLE QVariantMap heldRow(const QString &callId) const;
+    HeldRowsModel *heldRows() { return &m_heldRows; }
     QVariantMap bar() const { return m_bar; }
     QString barId() const { return m_barId; }
     bool springs() const { return m_springs; }
@@ -104,7 +95,6 @@ Q_SIGNALS:
     void coordinatorChanged();
     void shellChanged();
     void changed();
-    void heldIdsChanged();
     void barIdChanged();
 
 private:
@@ -124,9 +114,7 @@ private:
     bool m_screen = false;
     Clock m_clock;
     QTimer m_tick;
-    QStringList m_heldIds;
-    QHash<QString, QVariantMap> m_heldRows;
-    int m_revision = 0;
+    HeldRowsModel m_heldRows;
     QVariantMap m_bar;
     QString m_barId;
     QSet<QString> m_shown;

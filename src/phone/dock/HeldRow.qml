@@ -8,12 +8,15 @@ import Ostrane.Phone
 DockRow {
     id: root
 
-    required property string callId
     required property CallDockState dock
-    readonly property var row: {
-        root.dock.revision; // what the row says changes with the dock's readings
-        return root.dock.heldRow(root.callId)
-    }
+    // The roles of the dock's held rows.
+    required property string callId
+    required property string title
+    required property string status
+    required property bool warning
+    required property bool showsSwitch
+    required property string switchTitle
+    required property bool canSwitch
 
     objectName: "heldRow"
     color: MacStyle.card
@@ -42,7 +45,7 @@ DockRow {
             Layout.fillWidth: true
 
             Text {
-                text: root.row.title
+                text: root.title
                 font: TypeScale.bodyStrongFont
                 color: MacStyle.ink
                 textFormat: Text.PlainText
@@ -51,9 +54,9 @@ DockRow {
             }
             Text {
                 objectName: "heldLine"
-                text: root.row.status
+                text: root.status
                 font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                color: root.row.warning ? MacStyle.amber : MacStyle.inkSoft
+                color: root.warning ? MacStyle.amber : MacStyle.inkSoft
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -61,11 +64,11 @@ DockRow {
         }
         PillButton {
             objectName: "swap"
-            visible: root.row.showsSwitch
-            text: root.row.switchTitle
+            visible: root.showsSwitch
+            text: root.switchTitle
             compact: true
-            enabled: root.row.canSwitch
-            onClicked: root.dock.switchTo(root.row.id)
+            enabled: root.canSwitch
+            onClicked: root.dock.switchTo(root.callId)
         }
         PillButton {
             objectName: "hangUpHeld"
@@ -73,12 +76,12 @@ DockRow {
             symbol: "phone.down.fill"
             kind: PillButtonStyle.Danger
             compact: true
-            onClicked: if (root.dock.hangUp(root.row.id)) confirm.open()
+            onClicked: if (root.dock.hangUp(root.callId)) confirm.open()
         }
     }
 
     EndForEveryone {
         id: confirm
-        onConfirmed: root.dock.endCall(root.row.id)
+        onConfirmed: root.dock.endCall(root.callId)
     }
 }

@@ -1,12 +1,11 @@
 #include "phone/incoming/IncomingOffersState.h"
 
-#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/CallerWords.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "phone/common/Follow.h"
 #include "phone/incoming/IncomingWords.h"
 
 #include <QCoreApplication>
-#include <QVariantMap>
 
 namespace ostrane {
 
@@ -17,8 +16,10 @@ IncomingOffersState::IncomingOffersState(QObject *parent)
 
 void IncomingOffersState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (!follow(m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::offersChanged,
-                &MacCallCoordinator::answeringChanged, &MacCallCoordinator::dialedChanged, &MacCallCoordinator::lineChanged))
+    if (!follow(
+            m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::offersChanged,
+            &MacCallCoordinator::answeringChanged, &MacCallCoordinator::dialedChanged,
+            &MacCallCoordinator::lineChanged))
         return;
     read();
     Q_EMIT coordinatorChanged();
@@ -32,10 +33,7 @@ void IncomingOffersState::read()
         panels = make(m_coordinator->offers(), m_coordinator->answering(), m_coordinator->dialed(),
                       line ? std::optional(line->number) : std::nullopt);
     }
-    if (panels == m_panels)
-        return;
-    m_panels = std::move(panels);
-    Q_EMIT panelsChanged();
+    m_panels.setPanels(panels);
 }
 
 QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordinator::Offer> &offers,
@@ -51,8 +49,9 @@ QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordina
         panel.ringing = offer.phase == CallBarWords::IncomingPhase::ringing;
         if (panel.ringing) {
             const auto called = dialed.constFind(offer.id);
-            panel.calling = IncomingWords::calling(called != dialed.cend() ? std::optional(*called) : std::nullopt, lineNumber)
-                                .value_or(QString());
+            panel.calling =
+                IncomingWords::calling(called != dialed.cend() ? std::optional(*called) : std::nullopt, lineNumber)
+                    .value_or(QString());
         }
         const CallParty caller = coordinator::callerWords(offer);
         panel.title = caller.name;
@@ -63,22 +62,6 @@ QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordina
         panels.append(panel);
     }
     return panels;
-}
-
-QVariantList IncomingOffersState::panels() const
-{
-    QVariantList list;
-    for (const Panel &panel : m_panels)
-        list.append(QVariantMap{{QStringLiteral("id"), panel.id},
-                                {QStringLiteral("phaseTitle"), panel.phaseTitle},
-                                {QStringLiteral("ringing"), panel.ringing},
-                                {QStringLiteral("calling"), panel.calling},
-                                {QStringLiteral("title"), panel.title},
-                                {QStringLiteral("detail"), panel.detail},
-                                {QStringLiteral("answeringThis"), panel.answeringThis},
-                                {QStringLiteral("canDecline"), panel.canDecline},
-                                {QStringLiteral("canAnswer"), panel.canAnswer}});
-    return list;
 }
 
 void IncomingOffersState::decline(const QString &offerId)

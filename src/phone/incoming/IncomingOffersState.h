@@ -1,15 +1,15 @@
 #pragma once
 
 #include "calling/words/CallBarWords.h"
+#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/Offer.h"
+#include "phone/incoming/IncomingPanelsModel.h"
 
 #include <QHash>
-#include "coordinator/MacCallCoordinator.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -25,30 +25,17 @@ class IncomingOffersState : public QObject
     QML_ELEMENT
 
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
-    /// One map per offer: `id`, `phaseTitle`, `ringing`, `calling` (the header's "Calling …",
-    /// empty when none), `title`, `detail`, `answeringThis`, `canDecline`, `canAnswer`.
-    Q_PROPERTY(QVariantList panels READ panels NOTIFY panelsChanged)
+    /// One panel per offer, in offer order.
+    Q_PROPERTY(ostrane::IncomingPanelsModel *panels READ panels CONSTANT)
 
 public:
-    /// What one panel shows.
-    struct Panel {
-        QString id;
-        QString phaseTitle;
-        bool ringing = false;
-        QString calling;
-        QString title;
-        QString detail;
-        bool answeringThis = false;
-        bool canDecline = false;
-        bool canAnswer = false;
-        bool operator==(const Panel &) const = default;
-    };
+    using Panel = IncomingPanelsModel::Panel;
 
     explicit IncomingOffersState(QObject *parent = nullptr);
 
     MacCallCoordinator *coordinator() const { return m_coordinator; }
     void setCoordinator(MacCallCoordinator *coordinator);
-    QVariantList panels() const;
+    IncomingPanelsModel *panels() { return &m_panels; }
 
     /// The panels of the offers, given what the coordinator knows: the offer being answered, what
     /// each caller dialled, and the number of this computer's line.
@@ -62,13 +49,12 @@ public:
 
 Q_SIGNALS:
     void coordinatorChanged();
-    void panelsChanged();
 
 private:
     void read();
 
     QPointer<MacCallCoordinator> m_coordinator;
-    QList<Panel> m_panels;
+    IncomingPanelsModel m_panels;
 };
 
 } // namespace ostrane

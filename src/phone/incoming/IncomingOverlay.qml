@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Coordinator
 import Ostrane.Phone
@@ -32,8 +33,6 @@ Item {
         Repeater {
             model: offersState.panels
             delegate: IncomingPanel {
-                required property var modelData
-                panel: modelData
                 offers: offersState
             }
         }

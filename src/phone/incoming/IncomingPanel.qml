@@ -4,12 +4,21 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // One call offered to this computer: its phase, whom it calls, the caller, and while it rings
-// Decline and Answer. `panel` is one entry of IncomingOffersState.panels.
+// Decline and Answer. A delegate of IncomingOffersState.panels.
 Item {
     id: root
 
-    required property var panel
     required property IncomingOffersState offers
+    // The roles of the offers' panels.
+    required property string offerId
+    required property string phaseTitle
+    required property bool ringing
+    required property string calling
+    required property string title
+    required property string detail
+    required property bool answeringThis
+    required property bool canDecline
+    required property bool canAnswer
 
     objectName: "incomingPanel"
     implicitWidth: 440
@@ -39,15 +48,15 @@ Item {
             }
             Text {
                 objectName: "incomingTag"
-                text: root.panel.phaseTitle
+                text: root.phaseTitle
                 font: TypeScale.sectionFont
-                color: root.panel.ringing ? MacStyle.ink : MacStyle.inkSoft
+                color: root.ringing ? MacStyle.ink : MacStyle.inkSoft
                 textFormat: Text.PlainText
             }
             Text {
                 objectName: "incomingCalling"
                 visible: text !== ""
-                text: root.panel.calling
+                text: root.calling
                 font: TypeScale.detailFont
                 color: MacStyle.inkSoft
                 textFormat: Text.PlainText
@@ -71,11 +80,11 @@ Item {
                 Avatar {
                     id: avatar
                     anchors.centerIn: parent
-                    name: root.panel.title
+                    name: root.title
                     size: 52
                     // Pulses while the offer rings.
                     SequentialAnimation on scale {
-                        running: root.panel.ringing && !root.MacStyle.reduceMotion
+                        running: root.ringing && !root.MacStyle.reduceMotion
                         loops: Animation.Infinite
                         NumberAnimation { to: 1.06; duration: 700; easing.type: Easing.InOutSine }
                         NumberAnimation { to: 1.0; duration: 700; easing.type: Easing.InOutSine }
@@ -89,7 +98,7 @@ Item {
 
                 Text {
                     objectName: "incomingCaller"
-                    text: root.panel.title
+                    text: root.title
                     font: TypeScale.tracked(TypeScale.system(18, Font.DemiBold), -0.3)
                     color: MacStyle.ink
                     textFormat: Text.PlainText
@@ -100,7 +109,7 @@ Item {
                 Text {
                     objectName: "incomingDetail"
                     visible: text !== ""
-                    text: root.panel.detail
+                    text: root.detail
                     font: TypeScale.monospacedDigits(TypeScale.weighted(TypeScale.controlFont, Font.Normal))
                     color: MacStyle.inkSoft
                     textFormat: Text.PlainText
@@ -110,7 +119,7 @@ Item {
         }
 
         RowLayout {
-            visible: root.panel.ringing
+            visible: root.ringing
             spacing: 8
             Layout.fillWidth: true
 
@@ -118,15 +127,15 @@ Item {
                 objectName: "decline"
                 text: "Decline"
                 kind: PillButtonStyle.DangerSoft
-                enabled: root.panel.canDecline
-                onClicked: root.offers.decline(root.panel.id)
+                enabled: root.canDecline
+                onClicked: root.offers.decline(root.offerId)
             }
             Item {
                 Layout.fillWidth: true
             }
             Spinner {
                 objectName: "answeringProgress"
-                visible: root.panel.answeringThis
+                visible: root.answeringThis
                 size: 16
                 color: MacStyle.inkSoft
             }
@@ -135,8 +144,8 @@ Item {
                 text: "Answer"
                 symbol: "phone.fill"
                 kind: PillButtonStyle.Positive
-                enabled: root.panel.canAnswer
-                onClicked: root.offers.answer(root.panel.id)
+                enabled: root.canAnswer
+                onClicked: root.offers.answer(root.offerId)
             }
         }
     }

@@ -10,6 +10,9 @@ import Ostrane.Shell
 // The Phone section's pane: the dial field with its status line while calling from this
 // computer is on, otherwise the note that says why not and offers the setup sheet; the pane
 // presents the setup sheet and the "Audio and alerts" sheet.
+// Its sheets and screens are components that other files' loaders instantiate, outside the
+// context a bound component would need, so this file reads its ids from them unbound.
+// qmllint disable unqualified
 Item {
     id: root
 

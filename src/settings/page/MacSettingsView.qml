@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Settings
 
 // The Settings page of the main window: the index column beside the groups. Every settings
 // section is one SettingsGroup in the content column; each is built with its own state and

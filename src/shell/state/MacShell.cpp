@@ -1,6 +1,5 @@
 #include "shell/state/MacShell.h"
 
-#include "calling/conference/ConferenceRoom.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "dialer/text/DialText.h"
 #include "foundation/core/AssignIfChanged.h"
@@ -220,24 +219,6 @@ void MacShell::showCall()
 {
     setShowingCall(true);
     bringForward();
-}
-
-void MacShell::endCall(const QString &callId, MacCallCoordinator &coordinator)
-{
-    if (coordinator.rooms().contains(callId)) {
-        const auto view = coordinator.roomViews().constFind(callId);
-        if (view != coordinator.roomViews().cend() && ConferenceRoom::hangUpEndsForEveryone(*view)) {
-            showCall();
-            return;
-        }
-    }
-    coordinator.endCall(callId, CallState::EndedBy::you);
-}
-
-void MacShell::endCall(const QString &callId, MacCallCoordinator *coordinator)
-{
-    if (coordinator)
-        endCall(callId, *coordinator);
 }
 
 void MacShell::bringForward()

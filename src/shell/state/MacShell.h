@@ -129,10 +129,6 @@ public:
     Q_INVOKABLE void openPhoneLink(const QString &link);
     /// Shows the call screen and brings the application forward.
     Q_INVOKABLE void showCall();
-    /// The hang-up outside the call screen: a conference that would end for everyone opens the
-    /// call screen instead, where the user chooses; any other call ends here.
-    void endCall(const QString &callId, MacCallCoordinator &coordinator);
-    Q_INVOKABLE void endCall(const QString &callId, ostrane::MacCallCoordinator *coordinator);
 
     // ---- the system's integrations -------------------------------------------------------
 

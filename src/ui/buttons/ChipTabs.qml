@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 
@@ -20,8 +21,9 @@ Row {
         model: root.items
         Tab {
             required property var modelData
-            text: root.label(modelData)
-            count: root.count ? (root.count(modelData) ?? "") : ""
+            // The caller's functions, called as values (qmllint cannot tell a function property).
+            text: root.label.call(root, modelData)
+            count: root.count ? (root.count.call(root, modelData) ?? "") : ""
             selected: root.selection === modelData
             onClicked: root.chosen(modelData)
         }

@@ -85,8 +85,7 @@ bool PopUpPanel::open()
     auto *view = qobject_cast<QQuickItem *>(created.get());
     if (!view)
         return false;
-    created.release();
-    m_view = view;
+    m_view = static_cast<QQuickItem *>(created.release());
     view->setParentItem(m_panel->contentItem());
     const QSizeF size(view->implicitWidth(), view->implicitHeight());
     view->setSize(size);

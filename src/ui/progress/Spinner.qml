@@ -5,6 +5,7 @@ import Ostrane.Ui
 // An indeterminate progress spinner: twelve spokes around a centre, the light running round
 // them once a second. `size` is its side (16 small, 10 mini, 32 large); `color` follows the
 // surface it is drawn on. Hidden while not running.
+// qmllint disable unqualified
 T.BusyIndicator {
     id: control
 
@@ -35,7 +36,7 @@ T.BusyIndicator {
                 required property int index
                 readonly property int behind: (control.step - index + 12) % 12
 
-                x: (parent.width - width) / 2
+                x: parent ? (parent.width - width) / 2 : 0
                 width: Math.max(1, control.size * 0.1)
                 height: control.size * 0.28
                 radius: width / 2

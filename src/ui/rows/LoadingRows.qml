@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 
@@ -17,6 +18,7 @@ Column {
     Repeater {
         model: Math.max(0, root.rows)
         Item {
+            id: line
             required property int index
             width: root.width
             height: 50
@@ -38,13 +40,13 @@ Column {
                     spacing: 6
                     anchors.verticalCenter: parent.verticalCenter
                     Rectangle {
-                        width: root.firstLineWidths[index % 3]
+                        width: root.firstLineWidths[line.index % 3]
                         height: 10
                         radius: 5
                         color: MacStyle.selection
                     }
                     Rectangle {
-                        width: root.secondLineWidths[index % 3]
+                        width: root.secondLineWidths[line.index % 3]
                         height: 8
                         radius: 4
                         color: MacStyle.selection

@@ -22,7 +22,8 @@ class Palette : public QObject
     Q_OBJECT
     QML_NAMED_ELEMENT(MacStyle)
     QML_UNCREATABLE("read the colours as attached properties: MacStyle.ink")
-    QML_ATTACHED(Palette)
+    // Named with its namespace: the type information the QML tools read must find it.
+    QML_ATTACHED(ostrane::Palette)
 
     /// Set on a window to fix its appearance; items read the appearance of their window.
     Q_PROPERTY(Appearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)

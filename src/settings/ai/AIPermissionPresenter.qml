@@ -4,6 +4,7 @@ import Ostrane.Foundation
 
 // Wraps a window's whole content and shows the session's pending AI question over it as a
 // sheet that only its buttons close.
+// qmllint disable unqualified
 Item {
     id: root
 
@@ -13,7 +14,7 @@ Item {
     AIPermissionPresenterState {
         id: presenter
         session: root.session
-        onScreen: root.visible && root.Window.window !== null && root.Window.window.visible
+        displayed: root.visible && root.Window.window !== null && root.Window.window.visible
     }
 
     Item {

@@ -236,6 +236,7 @@ void TestAIFeaturesSettings::screenshots()
         import QtQuick
         import Ostrane.Foundation
         import Ostrane.Ui
+        import Ostrane.Settings
         Window {
             id: window
             required property QuorvelSession session

@@ -4,3 +4,4 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -65,13 +66,14 @@ Rectangle {
                     model: root.sheet.canAllow ? root.sheet.sections : []
 
                     ColumnLayout {
+                        id: section
                         required property var modelData
                         spacing: 10
                         Layout.fillWidth: true
 
                         Text {
                             visible: text !== ""
-                            text: modelData.headline
+                            text: section.modelData.headline
                             font: TypeScale.bodyStrongFont
                             color: MacStyle.text
                             textFormat: Text.PlainText
@@ -80,7 +82,7 @@ Rectangle {
                             Layout.fillWidth: true
                         }
                         Repeater {
-                            model: modelData.paragraphs
+                            model: section.modelData.paragraphs
 
                             Text {
                                 required property string modelData

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -10,6 +11,8 @@ SettingsGroup {
 
     required property QuorvelSession session
     required property MacToasts toasts
+    // The question being asked: title, body, decline, accept (no keys while none is asked).
+    readonly property var asking: features.asking
 
     objectName: "aiFeatures"
     title: "AI features"
@@ -37,7 +40,7 @@ SettingsGroup {
             Layout.fillWidth: true
 
             Repeater {
-                model: modelData.controls
+                model: row.modelData.controls
 
                 PillButton {
                     required property var modelData
@@ -83,7 +86,7 @@ SettingsGroup {
         parent: Overlay.overlay
         anchors.centerIn: parent
         modal: true
-        visible: features.asking.title !== undefined
+        visible: root.asking.title !== undefined
         closePolicy: Popup.CloseOnEscape
         onClosed: features.dismissAsking()
         padding: 20
@@ -98,7 +101,7 @@ SettingsGroup {
             width: 320
 
             Text {
-                text: features.asking.title ?? ""
+                text: root.asking.title ?? ""
                 font: TypeScale.bodyStrongFont
                 color: MacStyle.text
                 textFormat: Text.PlainText
@@ -106,7 +109,7 @@ SettingsGroup {
                 Layout.preferredWidth: 320
             }
             Text {
-                text: features.asking.body ?? ""
+                text: root.asking.body ?? ""
                 font: TypeScale.bodyFont
                 color: MacStyle.text
                 textFormat: Text.PlainText
@@ -120,13 +123,13 @@ SettingsGroup {
                 }
                 PillButton {
                     objectName: "aiFeaturesQuestionCancel"
-                    text: features.asking.decline ?? ""
+                    text: root.asking.decline ?? ""
                     kind: PillButtonStyle.Secondary
                     onClicked: features.dismissAsking()
                 }
                 PillButton {
                     objectName: "aiFeaturesQuestionConfirm"
-                    text: features.asking.accept ?? ""
+                    text: root.asking.accept ?? ""
                     kind: PillButtonStyle.Danger
                     onClicked: features.confirm()
                 }

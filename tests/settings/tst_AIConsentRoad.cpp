@@ -70,6 +70,7 @@ void TestAIConsentRoad::init()
     component.setData(R"(
         import QtQuick
         import Ostrane.Foundation
+        import Ostrane.Settings
         Window {
             id: window
             required property QuorvelSession session

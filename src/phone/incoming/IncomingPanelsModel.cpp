@@ -1,0 +1,52 @@
+#include "phone/incoming/IncomingPanelsModel.h"
+
+namespace ostrane {
+
+int IncomingPanelsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_panels.size());
+}
+
+QVariant IncomingPanelsModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Panel &panel = m_panels.at(index.row());
+    switch (role) {
+    case OfferIdRole:
+        return panel.id;
+    case PhaseTitleRole:
+        return panel.phaseTitle;
+    case RingingRole:
+        return panel.ringing;
+    case CallingRole:
+        return panel.calling;
+    case TitleRole:
+        return panel.title;
+    case DetailRole:
+        return panel.detail;
+    case AnsweringThisRole:
+        return panel.answeringThis;
+    case CanDeclineRole:
+        return panel.canDecline;
+    case CanAnswerRole:
+        return panel.canAnswer;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> IncomingPanelsModel::roleNames() const
+{
+    return {{OfferIdRole, "offerId"},
+            {PhaseTitleRole, "phaseTitle"},
+            {RingingRole, "ringing"},
+            {CallingRole, "calling"},
+            {TitleRole, "title"},
+            {DetailRole, "detail"},
+            {AnsweringThisRole, "answeringThis"},
+            {CanDeclineRole, "canDecline"},
+            {CanAnswerRole, "canAnswer"}};
+}
+
+} // namespace ostrane

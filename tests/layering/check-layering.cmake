@@ -1,0 +1,57 @@
+# Fails when a file under src/<area>/ uses an area listed after its own in src/CMakeLists.txt:
+# a C++ include written from src/ ("<area>/…") or a QML import of that area's module
+# (Ostrane.<Uri>). Run by CTest as tst_Layering: cmake -DSOURCE_DIR=<repository> -P this file.
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT SOURCE_DIR)
+    message(FATAL_ERROR "SOURCE_DIR is not set")
+endif()
+set(src ${SOURCE_DIR}/src)
+
+# The areas, lowest first, as the build adds them.
+file(STRINGS ${src}/CMakeLists.txt lines REGEX "^add_subdirectory\\(")
+set(areas)
+foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^add_subdirectory\\(([a-z_]+)\\).*" "\\1" area "${line}")
+    list(APPEND areas ${area})
+endforeach()
+
+# Each area's QML module name (ostrane_add_area(NAME <area> URI <Uri>)).
+foreach(area IN LISTS areas)
+    file(STRINGS ${src}/${area}/CMakeLists.txt declaration REGEX "ostrane_add_area\\(NAME ${area} URI [A-Za-z]+")
+    string(REGEX REPLACE ".*URI ([A-Za-z]+).*" "\\1" uri "${declaration}")
+    set(area_of_uri_${uri} ${area})
+endforeach()
+
+set(faults)
+list(LENGTH areas count)
+foreach(area IN LISTS areas)
+    list(FIND areas ${area} rank)
+    file(GLOB_RECURSE files LIST_DIRECTORIES false ${src}/${area}/*.h ${src}/${area}/*.cpp ${src}/${area}/*.qml)
+    foreach(file IN LISTS files)
+        file(RELATIVE_PATH shown ${SOURCE_DIR} ${file})
+        file(STRINGS ${file} uses REGEX "^[ \t]*(#[ \t]*include[ \t]+\"[a-z_]+/|import[ \t]+Ostrane\\.[A-Za-z]+)")
+        foreach(use IN LISTS uses)
+            if(use MATCHES "#[ \t]*include[ \t]+\"([a-z_]+)/")
+                set(used ${CMAKE_MATCH_1})
+            elseif(use MATCHES "import[ \t]+Ostrane\\.([A-Za-z]+)")
+                set(used "${area_of_uri_${CMAKE_MATCH_1}}")
+                if(NOT used)
+                    continue()
+                endif()
+            endif()
+            list(FIND areas ${used} used_rank)
+            if(used_rank GREATER rank)
+                string(STRIP "${use}" use)
+                list(APPEND faults "${shown}: ${area} uses ${used}, which lies above it: ${use}")
+            endif()
+        endforeach()
+    endforeach()
+endforeach()
+
+if(faults)
+    list(JOIN faults "\n" text)
+    message(FATAL_ERROR "Dependencies that point up (areas, lowest first: ${areas}):\n${text}")
+endif()
+list(JOIN areas " < " order)
+message(STATUS "Every dependency points down: ${order}")

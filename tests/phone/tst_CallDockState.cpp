@@ -1,0 +1,67 @@
+#include "ListedCalls.h"
+#include "coordinator/MacCallCoordinator.h"
+#include "phone/dock/CallDockState.h"
+#include "support/TestRegistry.h"
+#include "support/coordinator/CoordinatorFixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+/// The dock's held rows as a list model over a real coordinator.
+class TestCallDockState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void heldRowsStayWhileTheirWordsTick();
+};
+
+void TestCallDockState::heldRowsStayWhileTheirWordsTick()
+{
+    CoordinatorFixture calls(true);
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    CallDockState dock;
+    HeldRowsModel &rows = *dock.heldRows();
+    QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&rows, &QAbstractItemModel::modelAboutToBeReset);
+    dock.setClock([&now] { return now; });
+    dock.setCoordinator(calls.coordinator.get());
+
+    calls.coordinator->setCalls({listedCall(QStringLiteral("h1"), QStringLiteral("Ana Lima"), now, 100, 5),
+                                 listedCall(QStringLiteral("c1"), QStringLiteral("Bo Chen"), now, 60),
+                                 listedCall(QStringLiteral("h2"), QStringLiteral("Cy Diaz"), now, 100, 20)});
+    QCOMPARE(rows.rowCount(), 2);
+    const auto row = [&rows](int at, HeldRowsModel::Roles role) { return rows.data(rows.index(at), role).toString(); };
+    QCOMPARE(row(0, HeldRowsModel::CallIdRole), QStringLiteral("h2"));
+    QCOMPARE(row(0, HeldRowsModel::StatusRole), QStringLiteral("On hold · 0:20"));
+    QCOMPARE(row(1, HeldRowsModel::TitleRole), QStringLiteral("Ana Lima"));
+    QCOMPARE(row(1, HeldRowsModel::SwitchTitleRole), QStringLiteral("Swap"));
+    const QPersistentModelIndex ana = rows.index(1);
+
+    // A second later only the hold times change.
+    QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+    now = now.addSecs(1);
+    dock.setClock([&now] { return now; });
+    QCOMPARE(changes.size(), 2);
+    for (const QList<QVariant> &change : std::as_const(changes))
+        QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{HeldRowsModel::StatusRole});
+    QCOMPARE(row(1, HeldRowsModel::StatusRole), QStringLiteral("On hold · 0:06"));
+
+    // The current call ends and h2 is resumed: Ana's row stays, now the only one.
+    calls.coordinator->setCalls({listedCall(QStringLiteral("h1"), QStringLiteral("Ana Lima"), now, 100, 6),
+                                 listedCall(QStringLiteral("h2"), QStringLiteral("Cy Diaz"), now, 100)});
+    QCOMPARE(rows.rowCount(), 1);
+    QVERIFY(ana.isValid());
+    QCOMPARE(ana.row(), 0);
+    QCOMPARE(resets.size(), 0);
+
+    dock.setScreen(true);
+    QCOMPARE(rows.rowCount(), 0);
+}
+
+OSTRANE_TEST_MAIN(TestCallDockState)
+#include "tst_CallDockState.moc"
