@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(std::optional<QRect>)
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -60,7 +59,7 @@ coordinator::Offer offer(QString id)
             CallBarWords::IncomingPhase::ringing};
 }
 
-CallEntry call(QString id, CallState state)
+CallEntry panelCall(QString id, CallState state)
 {
     CallEntry entry;
     entry.id = std::move(id);
@@ -136,12 +135,12 @@ void TestCallCardPanel::visibility_data()
     QTest::newRow("nothing, main window") << false << none << true << false;
     QTest::newRow("offer, main window") << true << none << true << false;
     QTest::newRow("offer, no main window") << true << none << false << true;
-    QTest::newRow("current call") << false << QList<CallEntry>{call(QStringLiteral("c"), active(false))} << false << true;
+    QTest::newRow("current call") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), active(false))} << false << true;
     QTest::newRow("current call, main window")
-        << false << QList<CallEntry>{call(QStringLiteral("c"), active(false))} << true << false;
-    QTest::newRow("held call alone") << false << QList<CallEntry>{call(QStringLiteral("h"), active(true))} << false << true;
-    QTest::newRow("ended call still shown") << false << QList<CallEntry>{call(QStringLiteral("c"), ended)} << false << true;
-    QTest::newRow("failed call, never shown") << false << QList<CallEntry>{call(QStringLiteral("c"), failed)} << false << false;
+        << false << QList<CallEntry>{panelCall(QStringLiteral("c"), active(false))} << true << false;
+    QTest::newRow("held call alone") << false << QList<CallEntry>{panelCall(QStringLiteral("h"), active(true))} << false << true;
+    QTest::newRow("ended call still shown") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), ended)} << false << true;
+    QTest::newRow("failed call, never shown") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), failed)} << false << false;
 }
 
 void TestCallCardPanel::visibility()
@@ -173,7 +172,7 @@ void TestCallCardPanel::followsTheCoordinatorAndTheMainWindow()
     QVERIFY(!m_windows->visible);
     QTRY_VERIFY(m_windows->visible);
     QCOMPARE(m_windows->contents, 1);
-    coordinator.setCalls({call(QStringLiteral("h"), active(true))});
+    coordinator.setCalls({panelCall(QStringLiteral("h"), active(true))});
     coordinator.setOffers({});
     QTest::qWait(10);
     QVERIFY(m_windows->visible);

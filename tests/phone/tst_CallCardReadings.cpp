@@ -3,15 +3,14 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(ostrane::CallEntry)
 
 using namespace ostrane;
 
 namespace {
 
-const QDateTime now = QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate);
+const QDateTime cardNow = QDateTime::fromString(QStringLiteral("2026-03-02T10:00:00Z"), Qt::ISODate);
 
-CallEntry call(QString id, CallState state, QString name)
+CallEntry cardCall(QString id, CallState state, QString name)
 {
     CallEntry entry;
     entry.id = std::move(id);
@@ -20,20 +19,20 @@ CallEntry call(QString id, CallState state, QString name)
     return entry;
 }
 
-CallState activeFor(int seconds, bool held = false, std::optional<CallState::Transfer> transfer = std::nullopt)
+CallState cardActiveFor(int seconds, bool held = false, std::optional<CallState::Transfer> transfer = std::nullopt)
 {
     CallState::Active active;
-    active.answeredAt = now.addSecs(-seconds);
+    active.answeredAt = cardNow.addSecs(-seconds);
     active.held = held;
     active.transfer = transfer;
     return active;
 }
 
-CallEntry heldCall(QString id, std::optional<int> secondsAgo)
+CallEntry cardHeldCall(QString id, std::optional<int> secondsAgo)
 {
-    CallEntry entry = call(id, activeFor(600, true), QStringLiteral("Caller ") + id);
+    CallEntry entry = cardCall(id, cardActiveFor(600, true), QStringLiteral("Caller ") + id);
     if (secondsAgo)
-        entry.heldAt = now.addSecs(-*secondsAgo);
+        entry.heldAt = cardNow.addSecs(-*secondsAgo);
     return entry;
 }
 
@@ -58,7 +57,7 @@ void TestCallCardReadings::row_data()
     // held, controls, can swap, muted, can mute, can hold
     QTest::addColumn<QList<bool>>("flags");
 
-    const CallEntry talking = call(QStringLiteral("c"), activeFor(65), QStringLiteral("Ana Lima"));
+    const CallEntry talking = cardCall(QStringLiteral("c"), cardActiveFor(65), QStringLiteral("Ana Lima"));
     QTest::newRow("one active call: its duration, every button")
         << CallList::Entries{talking} << false << false
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("1:05"), QStringLiteral("Hold")}
@@ -70,15 +69,15 @@ void TestCallCardReadings::row_data()
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("1:05 · Muted"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, true, true, true};
     QTest::newRow("still connecting: no mute, no hold")
-        << CallList::Entries{call(QStringLiteral("c"), CallState::Connecting{}, QStringLiteral("Ana Lima"))} << false << false
+        << CallList::Entries{cardCall(QStringLiteral("c"), CallState::Connecting{}, QStringLiteral("Ana Lima"))} << false << false
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Calling…"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, false, false, false};
     QTest::newRow("dialing: mute, no hold")
-        << CallList::Entries{call(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Ana Lima"))} << false << false
+        << CallList::Entries{cardCall(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Ana Lima"))} << false << false
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Calling…"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, false, true, false};
     QTest::newRow("transfer under way: no hold")
-        << CallList::Entries{call(QStringLiteral("c"), activeFor(65, false, CallState::Transfer::pending), QStringLiteral("Ana Lima"))}
+        << CallList::Entries{cardCall(QStringLiteral("c"), cardActiveFor(65, false, CallState::Transfer::pending), QStringLiteral("Ana Lima"))}
         << false << false << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Transferring…"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, false, true, false};
     QTest::newRow("conference without a name: Away")
@@ -86,36 +85,36 @@ void TestCallCardReadings::row_data()
         << QStringList{QStringLiteral("Conference call"), QStringLiteral("1:05"), QStringLiteral("Away")}
         << QList<bool>{false, true, false, false, true, true};
     CallState::Ended ended;
-    ended.endedAt = now.addSecs(-2);
+    ended.endedAt = cardNow.addSecs(-2);
     QTest::newRow("ended but still shown: name and status, no buttons")
-        << CallList::Entries{call(QStringLiteral("c"), ended, QStringLiteral("Ana Lima"))} << false << false
+        << CallList::Entries{cardCall(QStringLiteral("c"), ended, QStringLiteral("Ana Lima"))} << false << false
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Call ended"), QStringLiteral("-")}
         << QList<bool>{false, false, false, false, false, false};
     QTest::newRow("ended listen session")
-        << CallList::Entries{call(QStringLiteral("c"), ended, QStringLiteral("Ana Lima"))} << false << true
+        << CallList::Entries{cardCall(QStringLiteral("c"), ended, QStringLiteral("Ana Lima"))} << false << true
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Listening ended"), QStringLiteral("-")}
         << QList<bool>{false, false, false, false, false, false};
     CallState::Failed failed;
     failed.message = QStringLiteral("The line is busy.");
     QTest::newRow("failed: its message")
-        << CallList::Entries{call(QStringLiteral("c"), failed, QStringLiteral("Ana Lima"))} << false << false
+        << CallList::Entries{cardCall(QStringLiteral("c"), failed, QStringLiteral("Ana Lima"))} << false << false
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("The line is busy."), QStringLiteral("-")}
         << QList<bool>{false, false, false, false, false, false};
 
     QTest::newRow("held beside an active call: Swap")
-        << CallList::Entries{heldCall(QStringLiteral("h"), 62), talking} << false << false
+        << CallList::Entries{cardHeldCall(QStringLiteral("h"), 62), talking} << false << false
         << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 1:02"), QStringLiteral("Swap")}
         << QList<bool>{true, true, true, false, false, false};
     QTest::newRow("held without a hold time, nothing current: Resume from 0:00")
-        << CallList::Entries{heldCall(QStringLiteral("h"), std::nullopt)} << false << false
+        << CallList::Entries{cardHeldCall(QStringLiteral("h"), std::nullopt)} << false << false
         << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:00"), QStringLiteral("Resume")}
         << QList<bool>{true, true, true, false, false, false};
     QTest::newRow("held conference: Back, away time")
-        << CallList::Entries{heldCall(QStringLiteral("h"), 5)} << true << false
+        << CallList::Entries{cardHeldCall(QStringLiteral("h"), 5)} << true << false
         << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 0:05"), QStringLiteral("Back")}
         << QList<bool>{true, true, true, false, false, false};
     QTest::newRow("held while the current call still dials: Swap disabled")
-        << CallList::Entries{heldCall(QStringLiteral("h"), 5), call(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Bo"))}
+        << CallList::Entries{cardHeldCall(QStringLiteral("h"), 5), cardCall(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Bo"))}
         << false << false << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:05"), QStringLiteral("Swap")}
         << QList<bool>{true, true, false, false, false, false};
 }
@@ -132,7 +131,7 @@ void TestCallCardReadings::row()
     QHash<QString, QString> rooms;
     if (inRoom)
         rooms.insert(entry.id, QStringLiteral("r-1"));
-    const CallCardLine line = CallCardLine::make(entry, calls, rooms, {}, listening, now);
+    const CallCardLine line = CallCardLine::make(entry, calls, rooms, {}, listening, cardNow);
     const QString button = !line.controls ? QStringLiteral("-") : line.held ? line.swapTitle : line.holdTitle;
     QCOMPARE((QStringList{line.title, line.status, button}), words);
     QCOMPARE((QList<bool>{line.held, line.controls, line.canSwap, line.muted, line.canMute, line.canHold}), flags);

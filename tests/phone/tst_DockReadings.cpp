@@ -5,8 +5,6 @@
 
 #include <QTest>
 
-Q_DECLARE_METATYPE(ostrane::CallEntry)
-Q_DECLARE_METATYPE(ostrane::CallBarReading::Inputs)
 
 using namespace ostrane;
 

@@ -19,7 +19,7 @@ namespace {
 
 using Line = MobileCallingOptions::Line;
 
-Line line(QString id, QString number, std::optional<bool> ready = std::nullopt, std::optional<QString> reason = std::nullopt)
+Line setupLine(QString id, QString number, std::optional<bool> ready = std::nullopt, std::optional<QString> reason = std::nullopt)
 {
     Line l;
     l.id = std::move(id);
@@ -30,7 +30,7 @@ Line line(QString id, QString number, std::optional<bool> ready = std::nullopt, 
     return l;
 }
 
-MobileCallingOptions options(QList<Line> lines, std::optional<bool> acknowledged = std::nullopt)
+MobileCallingOptions setupOptions(QList<Line> lines, std::optional<bool> acknowledged = std::nullopt)
 {
     MobileCallingOptions o;
     o.available = true;
@@ -64,12 +64,12 @@ void TestSetupSheetState::initialLine_data()
     QTest::addColumn<QString>("chosen");
 
     QTest::newRow("no options") << std::optional<MobileCallingOptions>() << QString();
-    QTest::newRow("no lines") << std::optional(options({})) << QString();
+    QTest::newRow("no lines") << std::optional(setupOptions({})) << QString();
     QTest::newRow("first blocked, second ready absent")
-        << std::optional(options({line(QStringLiteral("a"), QStringLiteral("201"), false), line(QStringLiteral("b"), QStringLiteral("202"))}))
+        << std::optional(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false), setupLine(QStringLiteral("b"), QStringLiteral("202"))}))
         << QStringLiteral("b");
     QTest::newRow("every line blocked: the first")
-        << std::optional(options({line(QStringLiteral("a"), QStringLiteral("201"), false), line(QStringLiteral("b"), QStringLiteral("202"), false)}))
+        << std::optional(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false), setupLine(QStringLiteral("b"), QStringLiteral("202"), false)}))
         << QStringLiteral("a");
 }
 
@@ -93,13 +93,13 @@ void TestSetupSheetState::initialLine()
 void TestSetupSheetState::oneLineIsNamedManyArePicked()
 {
     SetupSheetState sheet;
-    sheet.setOptions(options({line(QStringLiteral("a"), QStringLiteral("204"))}));
+    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("204"))}));
     sheet.chooseInitialLine();
     QCOMPARE(sheet.lineLabel(), QStringLiteral("Front desk · 204"));
     QVERIFY(sheet.lineChoices().isEmpty());
 
-    sheet.setOptions(options({line(QStringLiteral("a"), QStringLiteral("201")), line(QStringLiteral("b"), QStringLiteral("202")),
-                              line(QStringLiteral("c"), QStringLiteral("4805550123"))}));
+    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201")), setupLine(QStringLiteral("b"), QStringLiteral("202")),
+                              setupLine(QStringLiteral("c"), QStringLiteral("4805550123"))}));
     QCOMPARE(sheet.lineLabel(), QString());
     QCOMPARE(sheet.lineChoices().size(), 3);
     const QVariantMap last = sheet.lineChoices().constLast().toMap();
@@ -111,10 +111,10 @@ void TestSetupSheetState::oneLineIsNamedManyArePicked()
 
 void TestSetupSheetState::emergencyAddressWords()
 {
-    Line home = line(QStringLiteral("a"), QStringLiteral("201"));
+    Line home = setupLine(QStringLiteral("a"), QStringLiteral("201"));
     home.emergency_location = MobileCallingOptions::EmergencyLocation{QStringLiteral("Home office"), QStringLiteral("1 Main St")};
     SetupSheetState sheet;
-    sheet.setOptions(options({home, line(QStringLiteral("b"), QStringLiteral("202"))}));
+    sheet.setOptions(setupOptions({home, setupLine(QStringLiteral("b"), QStringLiteral("202"))}));
     sheet.chooseInitialLine();
     QVERIFY(sheet.shows911());
     QCOMPARE(sheet.heading911(), QStringLiteral("911 calls from this Mac report your extension's address"));
@@ -132,8 +132,8 @@ void TestSetupSheetState::emergencyAddressWords()
 void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
 {
     SetupSheetState sheet;
-    sheet.setOptions(options({line(QStringLiteral("a"), QStringLiteral("201"), false, QStringLiteral("Ask your admin.")),
-                              line(QStringLiteral("b"), QStringLiteral("202"), true)}));
+    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false, QStringLiteral("Ask your admin.")),
+                              setupLine(QStringLiteral("b"), QStringLiteral("202"), true)}));
     sheet.setLineID(QStringLiteral("a"));
     sheet.setUnderstood(true);
     QCOMPARE(sheet.blockedReason(), QStringLiteral("Ask your admin."));
@@ -146,7 +146,7 @@ void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
     QVERIFY(!sheet.canTurnOn());
 
     // An account that has acknowledged already needs no checkbox.
-    sheet.setOptions(options({line(QStringLiteral("b"), QStringLiteral("202"))}, true));
+    sheet.setOptions(setupOptions({setupLine(QStringLiteral("b"), QStringLiteral("202"))}, true));
     QVERIFY(!sheet.shows911());
     QVERIFY(sheet.canTurnOn());
     QCOMPARE(sheet.permissionNote(), QStringLiteral("The Mac asks for your microphone when you turn this on."));
@@ -157,7 +157,7 @@ void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
 void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()
 {
     SetupSheetState sheet;
-    sheet.setOptions(options({line(QStringLiteral("a"), QStringLiteral("201"))}));
+    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"))}));
     sheet.chooseInitialLine();
     sheet.setUnderstood(true);
     QStringList seen; // busy, title and error while the registration runs
@@ -213,7 +213,7 @@ void TestSetupSheetState::successClosesThenAppliesTheIntegrations()
     QFETCH(QStringList, steps);
 
     auto sheet = std::make_unique<SetupSheetState>();
-    sheet->setOptions(options({line(QStringLiteral("a"), QStringLiteral("201"))}, acknowledged));
+    sheet->setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"))}, acknowledged));
     sheet->chooseInitialLine();
     sheet->setUnderstood(true);
     sheet->setOpenAtLogin(openAtLogin);

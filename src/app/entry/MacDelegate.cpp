@@ -58,8 +58,9 @@ void MacDelegate::performHotKey(HotKeys::Action action)
         m_calls->declineRinging();
         break;
     case HotKeys::Action::hangUp:
-        if (const auto current = CallList::current(m_calls->calls()))
-            m_shell->endCall(current->id, *m_calls);
+        // A hang-up that would end a conference for everyone leaves the choice to the call screen.
+        if (const auto current = CallList::current(m_calls->calls()); current && m_calls->endCallOrAsk(current->id))
+            m_shell->showCall();
         break;
     case HotKeys::Action::dial:
         m_shell->dialFromPasteboard();
