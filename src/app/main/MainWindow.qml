@@ -5,6 +5,9 @@ import Ostrane.Ui
 import Ostrane.Phone
 import Ostrane.App
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // The main window of a signed-in user: the side rail, and the detail card with the selected
 // section's screen (or the call screen) over the kept Calls screen and above the call dock;
 // the status strip with the jump field in the band over the card; the incoming panels and the

@@ -5,6 +5,9 @@ import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.App
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // The parked-calls popover's content: a row per parked call with its caller, slot, time since
 // parking and parker, and "Pick up", which closes the popover and calls the slot.
 Item {

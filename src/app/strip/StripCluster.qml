@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // The pills at the right end of the status strip: calling trouble, parked calls with their
 // popover, do not disturb, and the queue status chooser. Each shows only while it has
 // something to say.

@@ -7,6 +7,9 @@ import Ostrane.Shell
 import Ostrane.Playback
 import Ostrane.Calls
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // One call in full: who and when, call back, copy, block, its recording and voicemail played
 // here, its notes, what happened and its details. Made anew for every call shown.
 Controls.ScrollView {

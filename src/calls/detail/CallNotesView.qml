@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Calls
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // The notes of a call: heading, rows with their delete control, the folded "Add a note"
 // composer, or the failure row with "Try again".
 ColumnLayout {

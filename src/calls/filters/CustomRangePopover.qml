@@ -36,14 +36,14 @@ Controls.Popup {
         DayPicker {
             objectName: "rangeFrom"
             label: "From"
-            day: popover.filters.firstDay
+            day: popover.filters.firstDay // qmllint disable type
             onPicked: value => popover.filters.firstDay = value
         }
         DayPicker {
             objectName: "rangeTo"
             label: "To"
-            day: popover.filters.lastDay
-            earliest: popover.filters.firstDay
+            day: popover.filters.lastDay // qmllint disable type
+            earliest: popover.filters.firstDay // qmllint disable type
             onPicked: value => popover.filters.lastDay = value
         }
         RowLayout {

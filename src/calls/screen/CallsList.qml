@@ -4,6 +4,9 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Calls
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // The list of calls: the call-back strip and the list's state above the calls grouped by day,
 // and a spinner under them while a further page loads.
 ListView {

@@ -8,6 +8,9 @@ import Ostrane.Shell
 import Ostrane.Settings
 import Ostrane.Calls
 
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // The Calls section: header with the summary and the search, the tabs, the filter row, the
 // list of calls with its call-back strip and states, and the detail pane of the selected call
 // beside the list (or in a sheet when the window is narrow).
@@ -114,7 +117,7 @@ Item {
                 Layout.preferredWidth: 372
                 Layout.fillHeight: true
                 // A fresh pane (player, notes, transcript card) for every call shown.
-                property string identity: screenState.selectedId + "-" + screenState.transcripts
+                property string identity: screenState.selectedId + "-" + screenState.transcripts // qmllint disable type
                 onIdentityChanged: if (active) { active = false; active = Qt.binding(() => root.wide && screenState.selectedId !== "") }
                 sourceComponent: Rectangle {
                     color: MacStyle.pane
