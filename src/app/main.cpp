@@ -6,7 +6,7 @@
 #include "platform/instance/SingleInstance.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "shell/state/MacShell.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -40,7 +40,7 @@ int main(int argc, char *argv[])
         return instance.handOver(arguments) ? 0 : 1;
 
     ostrane::DesktopAppearance desktopAppearance;
-    ostrane::Palette::followDesktop(&desktopAppearance);
+    ostrane::Theme::followDesktop(&desktopAppearance);
 
     ostrane::DunmarraMacApp ostraneApp(std::make_unique<ostrane::MacDelegate>(
         std::make_shared<ostrane::SecretServiceKeychain>(), bundle.reverseDomain()));

@@ -10,7 +10,7 @@
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "ui/popup/PopUpPanel.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
@@ -379,12 +379,12 @@ void TestMainWindow::screenshots_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("appearance");
     QTest::addColumn<bool>("jumping");
-    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Palette::Light) << false;
-    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Palette::Dark) << false;
-    QTest::newRow("820x560-light") << QSize(820, 560) << int(Palette::Light) << false;
-    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Palette::Dark) << false;
-    QTest::newRow("jump-light") << QSize(1180, 760) << int(Palette::Light) << true;
-    QTest::newRow("jump-dark") << QSize(1180, 760) << int(Palette::Dark) << true;
+    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Theme::Light) << false;
+    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << false;
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false;
+    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Theme::Dark) << false;
+    QTest::newRow("jump-light") << QSize(1180, 760) << int(Theme::Light) << true;
+    QTest::newRow("jump-dark") << QSize(1180, 760) << int(Theme::Dark) << true;
 }
 
 void TestMainWindow::screenshots()
@@ -401,9 +401,9 @@ void TestMainWindow::screenshots()
     agent.status = AgentStatus::available;
     m_agent->setAgent(agent);
     load();
-    auto *palette = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(m_window));
+    auto *palette = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window));
     QVERIFY(palette);
-    palette->setAppearance(Palette::Appearance(appearance));
+    palette->setAppearance(Theme::Appearance(appearance));
     // As at a launch in that appearance: the window content is built anew (a new sign-in).
     m_calls->session().adopt(*m_calls->session().record(), *m_calls->session().user());
     QTRY_VERIFY(shown(QStringLiteral("mainWindow")));

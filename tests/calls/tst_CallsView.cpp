@@ -3,7 +3,7 @@
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QClipboard>
@@ -141,8 +141,8 @@ void TestCallsView::type(const QString &objectName, const QString &text)
 
 void TestCallsView::shoot(const QString &name, bool dark)
 {
-    auto *style = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(m_window.get()));
-    style->setAppearance(dark ? Palette::Dark : Palette::Light);
+    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    style->setAppearance(dark ? Theme::Dark : Theme::Light);
     QTest::qWait(50);
     QVERIFY(m_window->grabWindow().save(u"/tmp/shots/calls-"_qs + name + u".png"_qs));
 }

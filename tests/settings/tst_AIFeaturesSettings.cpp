@@ -242,9 +242,9 @@ void TestAIFeaturesSettings::screenshots()
             required property QuorvelSession session
             required property MacToasts toasts
             required property int appearance
-            MacStyle.appearance: appearance
+            Theme.appearance: appearance
             width: 720; height: 420; visible: true
-            color: MacStyle.page
+            color: Theme.page
             AIFeaturesSettings {
                 objectName: "group"
                 x: 24; y: 24; width: parent.width - 48

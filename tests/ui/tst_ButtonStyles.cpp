@@ -55,14 +55,14 @@ void TestButtonStyles::washFollowsPointer()
 void TestButtonStyles::kindsDrawTheirLook_data()
 {
     QTest::addColumn<PillButtonStyle::Kind>("kind");
-    QTest::addColumn<Palette::Entry>("label");
-    QTest::addColumn<Palette::Entry>("fill");
-    QTest::addColumn<Palette::Entry>("roundFill");
-    QTest::addColumn<Palette::Entry>("tint");
+    QTest::addColumn<Theme::Entry>("label");
+    QTest::addColumn<Theme::Entry>("fill");
+    QTest::addColumn<Theme::Entry>("roundFill");
+    QTest::addColumn<Theme::Entry>("tint");
     QTest::addColumn<qreal>("radius"); // of a 32-point button
     QTest::addColumn<bool>("bordered");
     QTest::addColumn<int>("weight");
-    using P = Palette;
+    using P = Theme;
     using K = PillButtonStyle;
     QTest::newRow("primary") << K::Primary << P::OnSolid << P::Solid << P::Solid << P::OnSolid << 8.0 << false << int(QFont::DemiBold);
     QTest::newRow("secondary") << K::Secondary << P::Ink << P::Raised << P::ControlFill << P::Ink << 8.0 << true << int(QFont::Medium);
@@ -75,10 +75,10 @@ void TestButtonStyles::kindsDrawTheirLook_data()
 void TestButtonStyles::kindsDrawTheirLook()
 {
     QFETCH(PillButtonStyle::Kind, kind);
-    QFETCH(Palette::Entry, label);
-    QFETCH(Palette::Entry, fill);
-    QFETCH(Palette::Entry, roundFill);
-    QFETCH(Palette::Entry, tint);
+    QFETCH(Theme::Entry, label);
+    QFETCH(Theme::Entry, fill);
+    QFETCH(Theme::Entry, roundFill);
+    QFETCH(Theme::Entry, tint);
     QFETCH(qreal, radius);
     QFETCH(bool, bordered);
     QFETCH(int, weight);
@@ -106,12 +106,12 @@ void TestButtonStyles::chipsAndTabsFollowTheirState_data()
     QTest::addColumn<bool>("selected");
     QTest::addColumn<bool>("pressed");
     QTest::addColumn<bool>("hovering");
-    QTest::addColumn<Palette::Entry>("tabText");
-    QTest::newRow("unselected") << false << false << false << Palette::InkSoft;
-    QTest::newRow("unselected, hovered") << false << false << true << Palette::InkMuted;
-    QTest::newRow("unselected, pressed") << false << true << true << Palette::Ink;
-    QTest::newRow("selected, hovered") << true << false << true << Palette::Ink;
-    QTest::newRow("selected, pressed") << true << true << false << Palette::Ink;
+    QTest::addColumn<Theme::Entry>("tabText");
+    QTest::newRow("unselected") << false << false << false << Theme::InkSoft;
+    QTest::newRow("unselected, hovered") << false << false << true << Theme::InkMuted;
+    QTest::newRow("unselected, pressed") << false << true << true << Theme::Ink;
+    QTest::newRow("selected, hovered") << true << false << true << Theme::Ink;
+    QTest::newRow("selected, pressed") << true << true << false << Theme::Ink;
 }
 
 void TestButtonStyles::chipsAndTabsFollowTheirState()
@@ -119,11 +119,11 @@ void TestButtonStyles::chipsAndTabsFollowTheirState()
     QFETCH(bool, selected);
     QFETCH(bool, pressed);
     QFETCH(bool, hovering);
-    QFETCH(Palette::Entry, tabText);
+    QFETCH(Theme::Entry, tabText);
     QCOMPARE(ChipStyle::tabText(selected, pressed, hovering), tabText);
-    QCOMPARE(ChipStyle::tabUnderline(selected), selected ? Palette::Ink : Palette::Clear);
-    QCOMPARE(ChipStyle::chipText(selected), selected ? Palette::Ink : Palette::InkSoft);
-    QCOMPARE(ChipStyle::chipFill(selected), selected ? Palette::Selection : Palette::Clear);
+    QCOMPARE(ChipStyle::tabUnderline(selected), selected ? Theme::Ink : Theme::Clear);
+    QCOMPARE(ChipStyle::chipText(selected), selected ? Theme::Ink : Theme::InkSoft);
+    QCOMPARE(ChipStyle::chipFill(selected), selected ? Theme::Selection : Theme::Clear);
     QCOMPARE(ChipStyle::fontWeight(selected), selected ? int(QFont::DemiBold) : int(QFont::Normal));
 }
 

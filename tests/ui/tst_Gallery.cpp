@@ -1,6 +1,6 @@
 #include "support/TestRegistry.h"
 #include "ui/popup/PopUpMenuModel.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
@@ -42,8 +42,8 @@ void TestGallery::rendersEveryComponent_data()
 {
     QTest::addColumn<int>("appearance");
     QTest::addColumn<QString>("file");
-    QTest::newRow("light") << int(Palette::Light) << QStringLiteral("gallery-light.png");
-    QTest::newRow("dark") << int(Palette::Dark) << QStringLiteral("gallery-dark.png");
+    QTest::newRow("light") << int(Theme::Light) << QStringLiteral("gallery-light.png");
+    QTest::newRow("dark") << int(Theme::Dark) << QStringLiteral("gallery-dark.png");
 }
 
 void TestGallery::rendersEveryComponent()

@@ -1,7 +1,7 @@
 #include "platform/appearance/DesktopAppearance.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDBusConnection>
@@ -121,7 +121,7 @@ void TestKitControls::init()
 
 void TestKitControls::cleanup()
 {
-    Palette::followDesktop(nullptr);
+    Theme::followDesktop(nullptr);
     m_desktop.reset();
     m_portal.reset();
     m_root.reset();
@@ -135,8 +135,8 @@ void TestKitControls::reduceMotion(bool reduced)
     m_portal->set(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"), reduced ? 1u : 0u);
     m_desktop = std::make_unique<DesktopAppearance>(QDBusConnection::sessionBus(), m_portal->service());
     QTRY_VERIFY(m_desktop->settled());
-    Palette::followDesktop(m_desktop.get());
-    QCOMPARE(Palette::desktopReducesMotion(), reduced);
+    Theme::followDesktop(m_desktop.get());
+    QCOMPARE(Theme::desktopReducesMotion(), reduced);
 }
 
 void TestKitControls::clicksLandInsideTheShape_data()

@@ -12,9 +12,9 @@ KitButton {
     objectName: "jumpTo"
     implicitHeight: 28
     radius: 8
-    fill: Qt.rgba(MacStyle.page.r, MacStyle.page.g, MacStyle.page.b, 0.62)
-    borderColor: MacStyle.border
-    tint: MacStyle.inkSoft
+    fill: Qt.rgba(Theme.page.r, Theme.page.g, Theme.page.b, 0.62)
+    borderColor: Theme.border
+    tint: Theme.inkSoft
     Accessible.name: "Jump to"
     Controls.ToolTip.text: "Jump to (Ctrl+K)"
     Controls.ToolTip.visible: hovered
@@ -33,14 +33,14 @@ KitButton {
                 id: glass
                 name: "magnifyingglass"
                 size: 12
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
                 width: Math.max(0, row.width - glass.width - keys.width - 2 * row.spacing - 6)
                 text: "Jump to a call, contact or setting"
                 font: TypeScale.weighted(TypeScale.controlFont, Font.Normal)
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 anchors.verticalCenter: parent.verticalCenter
@@ -49,7 +49,7 @@ KitButton {
                 id: keys
                 text: "Ctrl+K"
                 font: TypeScale.captionFont
-                color: MacStyle.inkFaint
+                color: Theme.inkFaint
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -47,8 +47,8 @@ Item {
         height: column.implicitHeight
         anchors.horizontalCenter: parent.horizontalCenter
         radius: 14
-        color: MacStyle.raised
-        borderColor: MacStyle.border
+        color: Theme.raised
+        borderColor: Theme.border
 
         // Clicks on the panel stay on it.
         MouseArea {
@@ -71,7 +71,7 @@ Item {
                 Symbol {
                     name: "magnifyingglass"
                     size: 16
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                 }
                 PlainTextField {
                     id: field
@@ -90,7 +90,7 @@ Item {
                 ContinuousRectangle {
                     radius: 6
                     color: "transparent"
-                    borderColor: MacStyle.border
+                    borderColor: Theme.border
                     implicitWidth: escText.implicitWidth + 12
                     implicitHeight: escText.implicitHeight + 4
                     Text {
@@ -98,12 +98,12 @@ Item {
                         anchors.centerIn: parent
                         text: "esc"
                         font: TypeScale.captionFont
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                     }
                 }
             }
             Rectangle {
-                color: MacStyle.border
+                color: Theme.border
                 implicitHeight: 1
                 Layout.fillWidth: true
             }
@@ -131,20 +131,20 @@ Item {
 
                         background: ContinuousRectangle {
                             radius: 10
-                            color: row.index === jump.selected ? MacStyle.hover : "transparent"
+                            color: row.index === jump.selected ? Theme.hover : "transparent"
                         }
                         contentItem: RowLayout {
                             spacing: 12
                             Text {
                                 text: row.kind
                                 font: TypeScale.system(11, Font.DemiBold)
-                                color: MacStyle.inkSoft
+                                color: Theme.inkSoft
                                 Layout.preferredWidth: 64
                             }
                             Text {
                                 text: row.title
                                 font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                                color: MacStyle.ink
+                                color: Theme.ink
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -153,7 +153,7 @@ Item {
                             Text {
                                 text: row.detail
                                 font: TypeScale.detailFont
-                                color: MacStyle.inkSoft
+                                color: Theme.inkSoft
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -171,19 +171,19 @@ Item {
                 visible: jump.count === 0
                 text: jump.emptyText
                 font: TypeScale.detailFont
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 padding: 16
                 Layout.fillWidth: true
             }
             Rectangle {
-                color: MacStyle.border
+                color: Theme.border
                 implicitHeight: 1
                 Layout.fillWidth: true
             }
             Text {
                 text: "↩ opens · esc closes"
                 font: TypeScale.captionFont
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 leftPadding: 16
                 rightPadding: 16
                 topPadding: 8

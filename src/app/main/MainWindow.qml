@@ -47,8 +47,8 @@ Item {
         ContinuousRectangle {
             objectName: "detailCard"
             radius: 12
-            color: MacStyle.page
-            borderColor: MacStyle.border
+            color: Theme.page
+            borderColor: Theme.border
             clip: true
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -36,7 +36,7 @@ Item {
                     objectName: "accountName"
                     text: root.displayName
                     font: TypeScale.headlineFont
-                    color: MacStyle.ink
+                    color: Theme.ink
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     Layout.fillWidth: true
@@ -45,7 +45,7 @@ Item {
                     objectName: "accountCompany"
                     text: root.companyName
                     font: TypeScale.detailFont
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     Layout.fillWidth: true
@@ -53,7 +53,7 @@ Item {
             }
         }
         Rectangle {
-            color: MacStyle.border
+            color: Theme.border
             implicitHeight: 1
             Layout.fillWidth: true
         }
@@ -76,7 +76,7 @@ Item {
                 Text {
                     text: "Sign out"
                     font: TypeScale.controlFont
-                    color: MacStyle.ink
+                    color: Theme.ink
                     opacity: signOutButton.pressed ? 0.6 : 1
                     Layout.fillWidth: true
                 }

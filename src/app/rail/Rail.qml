@@ -105,7 +105,7 @@ Item {
                     radius: width / 2
                     color: "transparent"
                     border.width: 1.5
-                    border.color: MacStyle.page
+                    border.color: Theme.page
                 }
             }
             background: null
@@ -118,7 +118,7 @@ Item {
                 closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
                 background: PanelBackground {
                     radius: 12
-                    color: MacStyle.raised
+                    color: Theme.raised
                 }
                 contentItem: AccountPopover {
                     displayName: rail.displayName

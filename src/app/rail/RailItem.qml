@@ -24,13 +24,13 @@ T.Button {
 
     background: ContinuousRectangle {
         radius: 10
-        color: control.selected ? MacStyle.selection
-             : control.hovered ? Qt.rgba(MacStyle.selection.r, MacStyle.selection.g, MacStyle.selection.b, 0.5 * MacStyle.selection.a)
+        color: control.selected ? Theme.selection
+             : control.hovered ? Qt.rgba(Theme.selection.r, Theme.selection.g, Theme.selection.b, 0.5 * Theme.selection.a)
              : "transparent"
     }
     contentItem: Symbol {
         name: control.symbol
         size: 18
-        color: control.selected ? MacStyle.ink : MacStyle.inkSoft
+        color: control.selected ? Theme.ink : Theme.inkSoft
     }
 }

@@ -12,7 +12,7 @@ Rectangle {
     property string note
 
     implicitHeight: Math.max(44, row.implicitHeight + 16)
-    color: MacStyle.color(MacStyle.Accent, 0.14)
+    color: Theme.current.color(Theme.Accent, 0.14)
 
     RowLayout {
         id: row
@@ -26,7 +26,7 @@ Rectangle {
         Symbol {
             name: "arrow.down.circle"
             size: 16
-            color: MacStyle.accent
+            color: Theme.accent
         }
         ColumnLayout {
             Layout.fillWidth: true
@@ -38,7 +38,7 @@ Rectangle {
                 text: RootTexts.updateReady
                 textFormat: Text.PlainText
                 font: TypeScale.system(13.5, Font.DemiBold)
-                color: MacStyle.text
+                color: Theme.text
             }
             Text {
                 Layout.fillWidth: true
@@ -47,7 +47,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: TypeScale.system(12.5)
-                color: MacStyle.secondary
+                color: Theme.secondary
             }
         }
         Item {

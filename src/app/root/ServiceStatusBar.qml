@@ -11,7 +11,7 @@ Rectangle {
     property string words
 
     implicitHeight: Math.max(44, row.implicitHeight + 16)
-    color: MacStyle.dark ? "#3A301F" : "#F7EEDD"
+    color: Theme.dark ? "#3A301F" : "#F7EEDD"
     Accessible.role: Accessible.StaticText
     Accessible.name: RootTexts.serviceNotice + ". " + words
 
@@ -28,7 +28,7 @@ Rectangle {
             Layout.alignment: Qt.AlignTop
             name: "exclamationmark.triangle"
             size: 14
-            color: MacStyle.dark ? "#E2B66A" : "#85560F"
+            color: Theme.dark ? "#E2B66A" : "#85560F"
         }
         ColumnLayout {
             Layout.alignment: Qt.AlignTop
@@ -39,7 +39,7 @@ Rectangle {
                 text: RootTexts.serviceNotice
                 textFormat: Text.PlainText
                 font: TypeScale.system(13.5, Font.DemiBold)
-                color: MacStyle.text
+                color: Theme.text
             }
             Text {
                 Layout.fillWidth: true
@@ -47,7 +47,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: TypeScale.system(12.5)
-                color: MacStyle.text
+                color: Theme.text
             }
         }
         Item {

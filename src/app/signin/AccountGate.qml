@@ -21,7 +21,7 @@ SignInCanvas {
                 Layout.alignment: Qt.AlignHCenter
                 name: "building.2"
                 size: 40
-                color: MacStyle.secondary
+                color: Theme.secondary
             }
             GateTitle {
                 text: SignInTexts.accountGateTitle

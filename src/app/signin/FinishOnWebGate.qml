@@ -24,7 +24,7 @@ SignInCanvas {
                 Layout.alignment: Qt.AlignHCenter
                 name: "safari"
                 size: 40
-                color: MacStyle.secondary
+                color: Theme.secondary
             }
             GateTitle {
                 text: SignInTexts.finishOnWebTitle

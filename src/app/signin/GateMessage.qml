@@ -9,5 +9,5 @@ Text {
     wrapMode: Text.Wrap
     textFormat: Text.PlainText
     font: TypeScale.bodyFont
-    color: MacStyle.secondary
+    color: Theme.secondary
 }

@@ -9,5 +9,5 @@ Text {
     wrapMode: Text.Wrap
     textFormat: Text.PlainText
     font: TypeScale.system(17, Font.Bold)
-    color: MacStyle.text
+    color: Theme.text
 }

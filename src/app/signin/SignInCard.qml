@@ -11,8 +11,8 @@ T.Control {
 
     background: Rectangle {
         radius: 14
-        color: MacStyle.panel
-        border.color: MacStyle.line
+        color: Theme.panel
+        border.color: Theme.line
         border.width: 1
     }
 }

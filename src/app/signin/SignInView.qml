@@ -45,7 +45,7 @@ SignInCanvas {
             text: SignInTexts.title
             textFormat: Text.PlainText
             font: TypeScale.system(26, Font.Bold)
-            color: MacStyle.text
+            color: Theme.text
         }
         Text {
             width: parent.width
@@ -54,7 +54,7 @@ SignInCanvas {
             text: SignInTexts.tagline
             textFormat: Text.PlainText
             font: TypeScale.bodyFont
-            color: MacStyle.secondary
+            color: Theme.secondary
         }
     }
 
@@ -73,7 +73,7 @@ SignInCanvas {
                 text: SignInTexts.chooseAccount
                 textFormat: Text.PlainText
                 font: TypeScale.bodyFont
-                color: MacStyle.text
+                color: Theme.text
             }
             Repeater {
                 model: form.hasChoices ? form.choices : []
@@ -170,7 +170,7 @@ SignInCanvas {
                 text: SignInTexts.forgotPassword
                 textFormat: Text.PlainText
                 font: TypeScale.system(12)
-                color: MacStyle.accent
+                color: Theme.accent
                 Accessible.role: Accessible.Link
 
                 MouseArea {
@@ -188,7 +188,7 @@ SignInCanvas {
                 text: form.errorText
                 textFormat: Text.PlainText
                 font: TypeScale.system(12)
-                color: MacStyle.danger
+                color: Theme.danger
             }
             PillButton {
                 objectName: "retrySavedSession"

@@ -40,14 +40,14 @@ Item {
         Text {
             text: "Parked"
             font: TypeScale.headlineFont
-            color: MacStyle.ink
+            color: Theme.ink
         }
         Text {
             objectName: "noneParked"
             visible: list.count === 0
             text: "No calls parked"
             font: TypeScale.detailFont
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
         }
         ColumnLayout {
             spacing: 0
@@ -79,7 +79,7 @@ Item {
                             Text {
                                 text: row.name
                                 font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                                color: MacStyle.ink
+                                color: Theme.ink
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -89,14 +89,14 @@ Item {
                                 visible: row.detail !== ""
                                 text: row.detail
                                 font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                                color: MacStyle.inkSoft
+                                color: Theme.inkSoft
                                 textFormat: Text.PlainText
                             }
                             Text {
                                 objectName: "parkedLine"
                                 text: row.line
                                 font: TypeScale.monospacedDigits(TypeScale.captionFont)
-                                color: MacStyle.inkSoft
+                                color: Theme.inkSoft
                                 textFormat: Text.PlainText
                             }
                         }
@@ -116,7 +116,7 @@ Item {
                         anchors.right: parent.right
                         anchors.bottom: parent.bottom
                         height: 1
-                        color: MacStyle.border
+                        color: Theme.border
                     }
                 }
             }

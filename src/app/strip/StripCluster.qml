@@ -56,7 +56,7 @@ RowLayout {
             onClosed: strip.showingParked = false
             background: PanelBackground {
                 radius: 12
-                color: MacStyle.raised
+                color: Theme.raised
             }
             contentItem: Loader {
                 active: strip.showingParked
@@ -106,20 +106,20 @@ RowLayout {
                 spacing: 7
                 StatusDot {
                     anchors.verticalCenter: parent.verticalCenter
-                    color: [MacStyle.greenBright, MacStyle.amber, MacStyle.inkSoft][strip.agentStatus]
+                    color: [Theme.greenBright, Theme.amber, Theme.inkSoft][strip.agentStatus]
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: strip.agentTitle
                     font: TypeScale.controlFont
-                    color: MacStyle.ink
+                    color: Theme.ink
                 }
                 Symbol {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !strip.alwaysAvailable
                     name: "chevron.down"
                     size: 9
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                 }
             }
         }

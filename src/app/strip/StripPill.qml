@@ -12,13 +12,13 @@ KitButton {
     property bool danger: false
     property string help
 
-    readonly property color content: danger ? MacStyle.red : MacStyle.ink
+    readonly property color content: danger ? Theme.red : Theme.ink
 
     implicitHeight: 28
     implicitWidth: row.implicitWidth + 19
     radius: 8
-    fill: danger ? MacStyle.redWash : Qt.rgba(MacStyle.page.r, MacStyle.page.g, MacStyle.page.b, 0.62)
-    borderColor: danger ? "transparent" : MacStyle.border
+    fill: danger ? Theme.redWash : Qt.rgba(Theme.page.r, Theme.page.g, Theme.page.b, 0.62)
+    borderColor: danger ? "transparent" : Theme.border
     tint: content
     Accessible.name: words
     Controls.ToolTip.text: help

@@ -70,7 +70,7 @@ Controls.ScrollView {
                 Text {
                     text: detail.title
                     font: TypeScale.tracked(TypeScale.system(17, Font.DemiBold), -0.25)
-                    color: MacStyle.ink
+                    color: Theme.ink
                     textFormat: Text.PlainText
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
@@ -81,7 +81,7 @@ Controls.ScrollView {
                     visible: detail.numberLine !== ""
                     text: detail.numberLine
                     font: TypeScale.monospacedDigits(TypeScale.system(12.5))
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                     textFormat: Text.PlainText
                 }
             }
@@ -127,7 +127,7 @@ Controls.ScrollView {
                 objectName: "detailHeadline"
                 text: detail.headline
                 font: TypeScale.system(13.5, Font.DemiBold)
-                color: detail.missed ? MacStyle.red : MacStyle.ink
+                color: detail.missed ? Theme.red : Theme.ink
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -135,18 +135,18 @@ Controls.ScrollView {
             Text {
                 text: detail.when
                 font: TypeScale.system(12.5)
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 textFormat: Text.PlainText
             }
             Row {
                 visible: detail.poorConnections !== ""
                 spacing: 4
                 topPadding: 2
-                Symbol { name: "cellularbars"; size: 12.5; color: MacStyle.amber }
+                Symbol { name: "cellularbars"; size: 12.5; color: Theme.amber }
                 Text {
                     text: detail.poorConnections
                     font: TypeScale.system(12.5)
-                    color: MacStyle.amber
+                    color: Theme.amber
                     textFormat: Text.PlainText
                 }
             }
@@ -157,7 +157,7 @@ Controls.ScrollView {
             Text {
                 text: "This caller hid their number, so it can’t be named or called back."
                 font: TypeScale.system(12.5)
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }
@@ -196,7 +196,7 @@ Controls.ScrollView {
                 Text {
                     text: detail.voicemailTitle
                     font: TypeScale.system(13.5)
-                    color: MacStyle.ink
+                    color: Theme.ink
                     Layout.fillWidth: true
                 }
                 PillButton {
@@ -239,7 +239,7 @@ Controls.ScrollView {
                     Text {
                         text: label
                         font: TypeScale.monospacedDigits(TypeScale.system(11.5))
-                        color: MacStyle.inkFaint
+                        color: Theme.inkFaint
                         horizontalAlignment: Text.AlignRight
                         Layout.preferredWidth: 58
                         Layout.alignment: Qt.AlignTop
@@ -250,23 +250,23 @@ Controls.ScrollView {
                         radius: 3.5
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 5
-                        color: mark === "ring" ? MacStyle.accent : mark === "acted" ? MacStyle.greenBright
-                             : mark === "warn" ? MacStyle.amber : mark === "ended" ? MacStyle.redFill
-                             : MacStyle.color(MacStyle.InkFaint, 0.6)
+                        color: mark === "ring" ? Theme.accent : mark === "acted" ? Theme.greenBright
+                             : mark === "warn" ? Theme.amber : mark === "ended" ? Theme.redFill
+                             : Theme.current.color(Theme.InkFaint, 0.6)
                     }
                     ColumnLayout {
                         spacing: 1
                         Layout.fillWidth: true
                         Row {
-                            Text { text: before; font: TypeScale.system(12.5); color: MacStyle.ink; textFormat: Text.PlainText }
-                            Text { text: strong; font: TypeScale.system(12.5, Font.DemiBold); color: MacStyle.ink; textFormat: Text.PlainText }
-                            Text { text: after; font: TypeScale.system(12.5); color: MacStyle.ink; textFormat: Text.PlainText }
+                            Text { text: before; font: TypeScale.system(12.5); color: Theme.ink; textFormat: Text.PlainText }
+                            Text { text: strong; font: TypeScale.system(12.5, Font.DemiBold); color: Theme.ink; textFormat: Text.PlainText }
+                            Text { text: after; font: TypeScale.system(12.5); color: Theme.ink; textFormat: Text.PlainText }
                         }
                         Text {
                             visible: phaseWords !== ""
                             text: phaseWords
                             font: TypeScale.system(11.5)
-                            color: MacStyle.inkSoft
+                            color: Theme.inkSoft
                             textFormat: Text.PlainText
                         }
                     }
@@ -288,7 +288,7 @@ Controls.ScrollView {
                     Text {
                         text: label
                         font: TypeScale.system(12.5)
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                         Layout.preferredWidth: 82
                         Layout.alignment: Qt.AlignTop
                     }
@@ -298,7 +298,7 @@ Controls.ScrollView {
                         selectByMouse: true
                         wrapMode: Text.Wrap
                         font: TypeScale.monospacedDigits(TypeScale.system(12.5))
-                        color: MacStyle.ink
+                        color: Theme.ink
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                     }

@@ -30,7 +30,7 @@ ColumnLayout {
         Text {
             text: "Notes couldn’t be loaded."
             font: TypeScale.system(12.5)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             Layout.fillWidth: true
         }
         PillButton {
@@ -47,7 +47,7 @@ ColumnLayout {
             visible: notes.section.count === 0 && notes.section.partner
             text: "No notes yet."
             font: TypeScale.system(12.5)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
         }
         Repeater {
             model: notes.section
@@ -65,7 +65,7 @@ ColumnLayout {
                     Text {
                         text: byline
                         font: TypeScale.system(11.5)
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                         textFormat: Text.PlainText
                     }
                     TextEdit {
@@ -74,7 +74,7 @@ ColumnLayout {
                         selectByMouse: true
                         wrapMode: Text.Wrap
                         font: TypeScale.system(12.5)
-                        color: MacStyle.ink
+                        color: Theme.ink
                         textFormat: Text.PlainText
                         Layout.fillWidth: true
                     }
@@ -125,7 +125,7 @@ ColumnLayout {
             visible: notes.section.error !== ""
             text: notes.section.error
             font: TypeScale.system(12.5)
-            color: MacStyle.red
+            color: Theme.red
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -161,7 +161,7 @@ ColumnLayout {
             Text {
                 text: "Everyone on the account stops seeing it. This can’t be undone."
                 font: TypeScale.bodyFont
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
             }

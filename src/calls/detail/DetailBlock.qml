@@ -13,7 +13,7 @@ ColumnLayout {
 
     Rectangle {
         height: 1
-        color: MacStyle.border
+        color: Theme.border
         Layout.fillWidth: true
     }
     ColumnLayout {

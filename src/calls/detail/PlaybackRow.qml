@@ -40,14 +40,14 @@ RowLayout {
         Text {
             text: playback.player.positionText
             font: TypeScale.monospacedDigits(TypeScale.system(11.5))
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
         }
     }
     Text {
         visible: !playback.current
         text: "Plays here."
         font: TypeScale.system(12.5)
-        color: MacStyle.inkSoft
+        color: Theme.inkSoft
         Layout.fillWidth: true
     }
 }

@@ -80,7 +80,7 @@ Flow {
         contentItem: Text {
             text: "Clear"
             font: TypeScale.system(13, Font.Medium)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             textFormat: Text.PlainText
             verticalAlignment: Text.AlignVCenter
         }

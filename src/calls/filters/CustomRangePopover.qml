@@ -19,8 +19,8 @@ Controls.Popup {
 
     background: ContinuousRectangle {
         radius: 10
-        color: MacStyle.raised
-        borderColor: MacStyle.border
+        color: Theme.raised
+        borderColor: Theme.border
     }
 
     contentItem: ColumnLayout {
@@ -31,7 +31,7 @@ Controls.Popup {
         Text {
             text: "Custom range"
             font: TypeScale.system(13.5, Font.DemiBold)
-            color: MacStyle.ink
+            color: Theme.ink
         }
         DayPicker {
             objectName: "rangeFrom"

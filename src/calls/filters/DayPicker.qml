@@ -19,7 +19,7 @@ RowLayout {
     Text {
         text: picker.label
         font: TypeScale.system(13)
-        color: MacStyle.inkSoft
+        color: Theme.inkSoft
         Layout.preferredWidth: 36
     }
     Controls.SpinBox {

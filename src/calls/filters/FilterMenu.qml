@@ -20,12 +20,12 @@ ChoicePopUp {
 
     background: ContinuousRectangle {
         radius: 8
-        color: chip.chosen !== "" ? MacStyle.selection : "transparent"
-        borderColor: MacStyle.border
+        color: chip.chosen !== "" ? Theme.selection : "transparent"
+        borderColor: Theme.border
         Rectangle {
             anchors.fill: parent
             radius: 8
-            color: MacStyle.ink
+            color: Theme.ink
             opacity: chip.hovered ? 0.06 : 0
         }
     }
@@ -38,14 +38,14 @@ ChoicePopUp {
             Text {
                 text: chip.label
                 font: TypeScale.system(13)
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
             }
             Symbol {
                 name: "chevron.up.chevron.down"
                 size: 9
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -50,7 +50,7 @@ Column {
             Text {
                 text: row.dayTitle
                 font: TypeScale.system(12, Font.DemiBold)
-                color: MacStyle.inkMuted
+                color: Theme.inkMuted
                 textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignBaseline
             }
@@ -58,7 +58,7 @@ Column {
             Text {
                 text: row.daySummary
                 font: TypeScale.monospacedDigits(TypeScale.system(11.5))
-                color: MacStyle.inkFaint
+                color: Theme.inkFaint
                 textFormat: Text.PlainText
                 Layout.alignment: Qt.AlignBaseline
             }
@@ -76,7 +76,7 @@ Column {
         ContinuousRectangle {
             anchors { fill: parent; leftMargin: 8; rightMargin: 8 }
             radius: 8
-            color: row.selected ? MacStyle.selection : hover.hovered ? MacStyle.hover : "transparent"
+            color: row.selected ? Theme.selection : hover.hovered ? Theme.hover : "transparent"
         }
 
         HoverHandler { id: hover }
@@ -97,7 +97,7 @@ Column {
             Symbol {
                 name: row.directionSymbol
                 size: 12
-                color: row.missed ? MacStyle.red : MacStyle.inkFaint
+                color: row.missed ? Theme.red : Theme.inkFaint
                 horizontalAlignment: Text.AlignHCenter
                 Layout.preferredWidth: 18
                 Accessible.ignored: true
@@ -111,7 +111,7 @@ Column {
                     objectName: "callTitle"
                     text: row.title
                     font: TypeScale.system(13.5, Font.DemiBold)
-                    color: row.missed ? MacStyle.red : MacStyle.ink
+                    color: row.missed ? Theme.red : Theme.ink
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     Layout.fillWidth: true
@@ -123,20 +123,20 @@ Column {
                         visible: text !== ""
                         text: row.numberPrefix
                         font: TypeScale.monospacedDigits(TypeScale.system(12.5))
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                         textFormat: Text.PlainText
                     }
                     Text {
                         visible: text !== ""
                         text: row.transcriptTitle
                         font: TypeScale.system(12.5)
-                        color: MacStyle.ink
+                        color: Theme.ink
                         textFormat: Text.PlainText
                     }
                     Text {
                         text: row.subtitle
                         font: TypeScale.system(12.5)
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                     }
@@ -144,11 +144,11 @@ Column {
                 Row {
                     visible: row.droppedVoicemail !== ""
                     spacing: 4
-                    Symbol { name: "recordingtape"; size: 11.5; color: MacStyle.inkSoft }
+                    Symbol { name: "recordingtape"; size: 11.5; color: Theme.inkSoft }
                     Text {
                         text: row.droppedVoicemail
                         font: TypeScale.system(11.5)
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                         textFormat: Text.PlainText
                     }
                 }
@@ -158,14 +158,14 @@ Column {
                 spacing: 8
                 Accessible.ignored: true
                 Layout.leftMargin: 8
-                Symbol { visible: row.recorded; name: "record.circle"; size: 12; color: MacStyle.inkFaint }
-                Symbol { visible: row.transcribed; name: "text.alignleft"; size: 12; color: MacStyle.inkFaint }
+                Symbol { visible: row.recorded; name: "record.circle"; size: 12; color: Theme.inkFaint }
+                Symbol { visible: row.transcribed; name: "text.alignleft"; size: 12; color: Theme.inkFaint }
                 Symbol {
                     id: poorMark
                     visible: row.poorConnections !== ""
                     name: "cellularbars"
                     size: 12
-                    color: MacStyle.amber
+                    color: Theme.amber
                     HoverHandler { id: poorHover }
                     Controls.ToolTip.visible: poorHover.hovered
                     Controls.ToolTip.text: row.poorConnections
@@ -175,7 +175,7 @@ Column {
             Text {
                 text: row.talkTime
                 font: TypeScale.monospacedDigits(TypeScale.system(13, Font.Medium))
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 Layout.preferredWidth: 44
@@ -183,7 +183,7 @@ Column {
             Text {
                 text: row.time
                 font: TypeScale.monospacedDigits(TypeScale.system(12.5))
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideLeft
@@ -210,7 +210,7 @@ Column {
             visible: !row.lastOfDay && !row.selected
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 54 + 8; rightMargin: 18 + 8 }
             height: 1
-            color: MacStyle.border
+            color: Theme.border
         }
 
         Controls.Menu {

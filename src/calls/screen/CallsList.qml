@@ -80,7 +80,7 @@ ListView {
             visible: list.screen.loadingMore
             anchors.centerIn: parent
             size: 16
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
         }
     }
 }

@@ -41,7 +41,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: MacStyle.page
+        color: Theme.page
     }
 
     ColumnLayout {
@@ -86,7 +86,7 @@ Item {
             Rectangle {
                 anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
                 height: 1
-                color: MacStyle.border
+                color: Theme.border
             }
         }
 
@@ -120,11 +120,11 @@ Item {
                 property string identity: screenState.selectedId + "-" + screenState.transcripts // qmllint disable type
                 onIdentityChanged: if (active) { active = false; active = Qt.binding(() => root.wide && screenState.selectedId !== "") }
                 sourceComponent: Rectangle {
-                    color: MacStyle.pane
+                    color: Theme.pane
                     Rectangle {
                         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
                         width: 1
-                        color: MacStyle.border
+                        color: Theme.border
                     }
                     CallDetailView {
                         anchors { fill: parent; leftMargin: 1 }
@@ -152,8 +152,8 @@ Item {
         onClosed: screenState.clearSelection()
         background: ContinuousRectangle {
             radius: 10
-            color: MacStyle.pane
-            borderColor: MacStyle.border
+            color: Theme.pane
+            borderColor: Theme.border
         }
         contentItem: Loader {
             active: sheet.visible

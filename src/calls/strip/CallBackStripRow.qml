@@ -17,7 +17,7 @@ Rectangle {
 
     objectName: "waitingCaller"
     height: 44
-    color: MacStyle.amberWash
+    color: Theme.amberWash
     Accessible.role: Accessible.Grouping
     Accessible.name: strip.label + " is waiting for a call back."
 
@@ -32,20 +32,20 @@ Rectangle {
         Symbol {
             name: "clock"
             size: 12.5
-            color: MacStyle.amber
+            color: Theme.amber
             Accessible.ignored: true
         }
         Text {
             text: strip.label + " is waiting for a call back."
             font: TypeScale.system(13, Font.DemiBold)
-            color: MacStyle.ink
+            color: Theme.ink
             textFormat: Text.PlainText
         }
         Text {
             visible: text !== ""
             text: strip.missed
             font: TypeScale.system(13)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             textFormat: Text.PlainText
             elide: Text.ElideRight
             Layout.maximumWidth: implicitWidth
@@ -56,7 +56,7 @@ Rectangle {
             objectName: "markHandled"
             text: "Mark handled"
             font: TypeScale.system(13)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             textFormat: Text.PlainText
             Accessible.role: Accessible.Button
             Accessible.name: text
@@ -77,7 +77,7 @@ Rectangle {
     Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: 1
-        color: MacStyle.color(MacStyle.Amber, 0.14)
+        color: Theme.current.color(Theme.Amber, 0.14)
     }
 
     Controls.Menu {

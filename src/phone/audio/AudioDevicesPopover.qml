@@ -37,12 +37,12 @@ Item {
         Spinner {
             visible: !devicesState.loaded
             size: 16
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
         }
         SettingRow {
             visible: devicesState.loaded
             title: "Microphone"
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             Layout.fillWidth: true
 
             DevicePicker {
@@ -55,7 +55,7 @@ Item {
         SettingRow {
             visible: devicesState.loaded
             title: "Speaker"
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             last: true
             Layout.fillWidth: true
 

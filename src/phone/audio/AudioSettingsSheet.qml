@@ -40,7 +40,7 @@ ModalFrame {
         visible: !sheetState.ready
         text: "Finding your microphone and speakers…"
         font: TypeScale.bodyFont
-        color: MacStyle.inkSecondary
+        color: Theme.inkSecondary
         textFormat: Text.PlainText
         Layout.fillWidth: true
     }
@@ -52,7 +52,7 @@ ModalFrame {
             objectName: "microphoneRow"
             title: "Microphone"
             line: sheetState.microphoneNote
-            lineColor: MacStyle.amber
+            lineColor: Theme.amber
             Layout.fillWidth: true
 
             DevicePicker {
@@ -65,7 +65,7 @@ ModalFrame {
         SettingRow {
             title: "Level"
             line: "Speak to test."
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             last: true
             Layout.fillWidth: true
 
@@ -75,7 +75,7 @@ ModalFrame {
                 width: 200
                 height: 6
                 radius: 3
-                color: MacStyle.fill
+                color: Theme.fill
                 Accessible.role: Accessible.ProgressBar
                 Accessible.name: "Microphone level"
 
@@ -83,7 +83,7 @@ ModalFrame {
                     width: parent.width * Math.max(0, Math.min(1, parent.value))
                     height: parent.height
                     radius: parent.radius
-                    color: MacStyle.accent
+                    color: Theme.accent
                 }
             }
         }
@@ -94,7 +94,7 @@ ModalFrame {
 
         SettingRow {
             title: "Speaker"
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             Layout.fillWidth: true
 
             DevicePicker {
@@ -107,7 +107,7 @@ ModalFrame {
         SettingRow {
             title: "Test sound"
             line: "A short chime on the speaker."
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             last: true
             Layout.fillWidth: true
 
@@ -125,7 +125,7 @@ ModalFrame {
 
         SettingRow {
             title: "Ring on"
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             Layout.fillWidth: true
 
             PopUpButton {
@@ -139,7 +139,7 @@ ModalFrame {
         SettingRow {
             title: "Ringtone"
             line: "Choosing one plays it."
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             Layout.fillWidth: true
 
             PopUpButton {
@@ -152,7 +152,7 @@ ModalFrame {
         }
         SettingRow {
             title: "Preview"
-            lineColor: MacStyle.inkSecondary
+            lineColor: Theme.inkSecondary
             last: true
             Layout.fillWidth: true
 
@@ -169,8 +169,8 @@ ModalFrame {
         objectName: "notificationsCard"
         visible: sheetState.ready && sheetState.showsNotifications
         radius: 10
-        color: MacStyle.surface
-        borderColor: MacStyle.line
+        color: Theme.surface
+        borderColor: Theme.line
         implicitHeight: notificationsRow.implicitHeight + 24
         Layout.fillWidth: true
 
@@ -188,7 +188,7 @@ ModalFrame {
                 Text {
                     text: "Notifications"
                     font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                    color: MacStyle.ink
+                    color: Theme.ink
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
@@ -196,7 +196,7 @@ ModalFrame {
                     objectName: sheetState.notificationsIdentifier
                     text: sheetState.notificationsLine
                     font: TypeScale.detailFont
-                    color: sheetState.notificationsWarning ? MacStyle.amber : MacStyle.inkSecondary
+                    color: sheetState.notificationsWarning ? Theme.amber : Theme.inkSecondary
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true

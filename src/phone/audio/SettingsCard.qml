@@ -9,8 +9,8 @@ ContinuousRectangle {
     default property alias rows: column.data
 
     radius: 10
-    color: MacStyle.surface
-    borderColor: MacStyle.line
+    color: Theme.surface
+    borderColor: Theme.line
     implicitHeight: column.implicitHeight
     Layout.fillWidth: true
 

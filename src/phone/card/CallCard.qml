@@ -66,7 +66,7 @@ Item {
                 width: parent.width - 24
                 text: root.toasts ? root.toasts.message : ""
                 font: TypeScale.system(12.5)
-                color: root.toasts && root.toasts.isError ? MacStyle.red : MacStyle.ink
+                color: root.toasts && root.toasts.isError ? Theme.red : Theme.ink
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
             }

@@ -68,7 +68,7 @@ Item {
                         objectName: "cardCallName"
                         text: root.title
                         font: TypeScale.system(13.5, Font.DemiBold)
-                        color: MacStyle.ink
+                        color: Theme.ink
                         textFormat: Text.PlainText
                         maximumLineCount: 1
                         elide: Text.ElideRight
@@ -78,7 +78,7 @@ Item {
                         objectName: "cardCallStatus"
                         text: root.status
                         font: TypeScale.monospacedDigits(TypeScale.system(12.5))
-                        color: MacStyle.inkSecondary
+                        color: Theme.inkSecondary
                         textFormat: Text.PlainText
                         maximumLineCount: 1
                         elide: Text.ElideRight

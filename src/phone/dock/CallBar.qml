@@ -31,7 +31,7 @@ DockRow {
                 objectName: "callName"
                 text: root.reading.title
                 font: TypeScale.bodyStrongFont
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideRight
@@ -46,7 +46,7 @@ DockRow {
                     visible: text !== ""
                     text: root.reading.detail
                     font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                 }
@@ -55,7 +55,7 @@ DockRow {
                     visible: text !== ""
                     text: root.reading.status
                     font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                    color: root.reading.warning ? MacStyle.amber : MacStyle.inkSoft
+                    color: root.reading.warning ? Theme.amber : Theme.inkSoft
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                     elide: Text.ElideRight
@@ -68,7 +68,7 @@ DockRow {
                 visible: text !== ""
                 text: root.reading.serviceStatus
                 font: TypeScale.captionFont
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -78,7 +78,7 @@ DockRow {
                 visible: text !== ""
                 text: root.reading.recordingSaid
                 font: TypeScale.captionFont
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 textFormat: Text.PlainText
                 Layout.fillWidth: true
             }

@@ -18,7 +18,7 @@ Rectangle {
     property bool screen: false
 
     objectName: "callDock"
-    color: MacStyle.pane
+    color: Theme.pane
     implicitHeight: cards.implicitHeight
     clip: true
 
@@ -30,7 +30,7 @@ Rectangle {
     }
 
     Behavior on implicitHeight {
-        enabled: dockState.springs && !root.MacStyle.reduceMotion
+        enabled: dockState.springs && !root.Theme.reduceMotion
         // A spring of about 0.4 s that barely overshoots.
         SpringAnimation { spring: 6; damping: 0.55; epsilon: 0.5 }
     }

@@ -23,6 +23,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.top: parent.top
         height: 1
-        color: MacStyle.border
+        color: Theme.border
     }
 }

@@ -21,8 +21,8 @@ Popup {
         implicitWidth: 340
         implicitHeight: layout.implicitHeight + 40
         radius: 12
-        color: MacStyle.raised
-        borderColor: MacStyle.border
+        color: Theme.raised
+        borderColor: Theme.border
 
         ColumnLayout {
             id: layout
@@ -34,7 +34,7 @@ Popup {
             Text {
                 text: "End the conference call for everyone?"
                 font: TypeScale.headlineFont
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true

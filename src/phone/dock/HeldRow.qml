@@ -19,7 +19,7 @@ DockRow {
     required property bool canSwitch
 
     objectName: "heldRow"
-    color: MacStyle.card
+    color: Theme.card
 
     RowLayout {
         width: parent.width
@@ -29,14 +29,14 @@ DockRow {
             implicitWidth: badge.implicitWidth + 16
             implicitHeight: 22
             radius: 6
-            color: MacStyle.amberWash
+            color: Theme.amberWash
             Accessible.ignored: true
             Text {
                 id: badge
                 anchors.centerIn: parent
                 text: "On hold"
                 font: TypeScale.system(11.5, Font.DemiBold)
-                color: MacStyle.amber
+                color: Theme.amber
                 textFormat: Text.PlainText
             }
         }
@@ -47,7 +47,7 @@ DockRow {
             Text {
                 text: root.title
                 font: TypeScale.bodyStrongFont
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -56,7 +56,7 @@ DockRow {
                 objectName: "heldLine"
                 text: root.status
                 font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                color: root.warning ? MacStyle.amber : MacStyle.inkSoft
+                color: root.warning ? Theme.amber : Theme.inkSoft
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 Layout.fillWidth: true

@@ -27,7 +27,7 @@ Item {
     ContinuousRectangle {
         anchors.fill: parent
         radius: root.radius
-        color: MacStyle.raised
-        borderColor: MacStyle.border
+        color: Theme.raised
+        borderColor: Theme.border
     }
 }

@@ -43,14 +43,14 @@ Item {
             Symbol {
                 name: "waveform"
                 size: 12
-                color: MacStyle.ink
+                color: Theme.ink
                 Accessible.ignored: true
             }
             Text {
                 objectName: "incomingTag"
                 text: root.phaseTitle
                 font: TypeScale.sectionFont
-                color: root.ringing ? MacStyle.ink : MacStyle.inkSoft
+                color: root.ringing ? Theme.ink : Theme.inkSoft
                 textFormat: Text.PlainText
             }
             Text {
@@ -58,7 +58,7 @@ Item {
                 visible: text !== ""
                 text: root.calling
                 font: TypeScale.detailFont
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideRight
@@ -84,7 +84,7 @@ Item {
                     size: 52
                     // Pulses while the offer rings.
                     SequentialAnimation on scale {
-                        running: root.ringing && !root.MacStyle.reduceMotion
+                        running: root.ringing && !root.Theme.reduceMotion
                         loops: Animation.Infinite
                         NumberAnimation { to: 1.06; duration: 700; easing.type: Easing.InOutSine }
                         NumberAnimation { to: 1.0; duration: 700; easing.type: Easing.InOutSine }
@@ -100,7 +100,7 @@ Item {
                     objectName: "incomingCaller"
                     text: root.title
                     font: TypeScale.tracked(TypeScale.system(18, Font.DemiBold), -0.3)
-                    color: MacStyle.ink
+                    color: Theme.ink
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                     elide: Text.ElideRight
@@ -111,7 +111,7 @@ Item {
                     visible: text !== ""
                     text: root.detail
                     font: TypeScale.monospacedDigits(TypeScale.weighted(TypeScale.controlFont, Font.Normal))
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
@@ -137,7 +137,7 @@ Item {
                 objectName: "answeringProgress"
                 visible: root.answeringThis
                 size: 16
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
             }
             PillButton {
                 objectName: "answer"

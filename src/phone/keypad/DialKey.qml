@@ -14,8 +14,8 @@ KitButton {
     implicitHeight: size
     padding: 0
     radius: size / 2
-    fill: MacStyle.fill
-    tint: MacStyle.ink
+    fill: Theme.fill
+    tint: Theme.ink
     Accessible.name: key
 
     contentItem: Column {
@@ -24,7 +24,7 @@ KitButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: control.key
             font: TypeScale.system(control.size * 0.35)
-            color: MacStyle.ink
+            color: Theme.ink
             textFormat: Text.PlainText
         }
         Text {
@@ -32,7 +32,7 @@ KitButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: control.letters
             font: TypeScale.system(control.size * 0.14, Font.Medium)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             textFormat: Text.PlainText
         }
     }

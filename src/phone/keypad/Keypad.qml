@@ -34,7 +34,7 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             text: root.keypad.sentLine
             font: TypeScale.monospacedDigits(TypeScale.system(20))
-            color: MacStyle.ink
+            color: Theme.ink
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideLeft

@@ -42,7 +42,7 @@ ColumnLayout {
         visible: text !== ""
         text: root.pane.noteBelow
         font: TypeScale.system(12)
-        color: MacStyle.inkSoft
+        color: Theme.inkSoft
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
@@ -55,7 +55,7 @@ ColumnLayout {
         visible: text !== ""
         text: root.pane.errorLine
         font: TypeScale.system(12)
-        color: MacStyle.red
+        color: Theme.red
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter

@@ -20,7 +20,7 @@ ModalFrame {
     Text {
         text: "Calls you make here go out from your extension with its caller ID, just as they do from your desk phone. Calls to you ring here too while the app is running, as well as on your other phones."
         font: TypeScale.system(12)
-        color: MacStyle.inkSoft
+        color: Theme.inkSoft
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
@@ -28,8 +28,8 @@ ModalFrame {
 
     ContinuousRectangle {
         radius: 10
-        color: MacStyle.card
-        borderColor: MacStyle.border
+        color: Theme.card
+        borderColor: Theme.border
         implicitHeight: lineCard.implicitHeight
         Layout.fillWidth: true
 
@@ -42,7 +42,7 @@ ModalFrame {
             SettingRow {
                 title: "Your line"
                 line: root.sheet.lineLabel
-                lineColor: MacStyle.inkSoft
+                lineColor: Theme.inkSoft
                 last: reasonRow.visible === false
                 Layout.fillWidth: true
 
@@ -61,7 +61,7 @@ ModalFrame {
                 visible: text !== ""
                 text: root.sheet.blockedReason
                 font: TypeScale.system(12)
-                color: MacStyle.amber
+                color: Theme.amber
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 leftPadding: 16
@@ -80,7 +80,7 @@ ModalFrame {
 
         ContinuousRectangle {
             radius: 12
-            color: MacStyle.color(MacStyle.Amber, 0.12)
+            color: Theme.current.color(Theme.Amber, 0.12)
             implicitHeight: notice.implicitHeight + 28
             Layout.fillWidth: true
 
@@ -95,7 +95,7 @@ ModalFrame {
                     objectName: "heading911"
                     text: root.sheet.heading911
                     font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                    color: MacStyle.ink
+                    color: Theme.ink
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -104,7 +104,7 @@ ModalFrame {
                     objectName: "text911"
                     text: root.sheet.text911
                     font: TypeScale.system(12)
-                    color: MacStyle.ink
+                    color: Theme.ink
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -122,8 +122,8 @@ ModalFrame {
 
     ContinuousRectangle {
         radius: 10
-        color: MacStyle.card
-        borderColor: MacStyle.border
+        color: Theme.card
+        borderColor: Theme.border
         implicitHeight: optionsCard.implicitHeight
         Layout.fillWidth: true
 
@@ -136,7 +136,7 @@ ModalFrame {
             SettingRow {
                 title: "Open at login"
                 line: "So calls reach this Mac whenever it's on."
-                lineColor: MacStyle.inkSoft
+                lineColor: Theme.inkSoft
                 Layout.fillWidth: true
 
                 SwitchToggle {
@@ -149,7 +149,7 @@ ModalFrame {
             SettingRow {
                 title: "Open phone links here"
                 line: "tel: and callto: links from other apps."
-                lineColor: MacStyle.inkSoft
+                lineColor: Theme.inkSoft
                 last: true
                 Layout.fillWidth: true
 
@@ -167,7 +167,7 @@ ModalFrame {
         objectName: "permissionNote"
         text: root.sheet.permissionNote
         font: TypeScale.system(10.5)
-        color: MacStyle.inkSoft
+        color: Theme.inkSoft
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
@@ -177,7 +177,7 @@ ModalFrame {
         visible: text !== ""
         text: root.sheet.error
         font: TypeScale.system(12)
-        color: MacStyle.red
+        color: Theme.red
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true

@@ -21,7 +21,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         StatusDot {
-            color: MacStyle.greenBright
+            color: Theme.greenBright
         }
         ColumnLayout {
             spacing: 1
@@ -32,7 +32,7 @@ ColumnLayout {
                 visible: text !== ""
                 text: root.status.incoming
                 font: TypeScale.bodyStrongFont
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -42,7 +42,7 @@ ColumnLayout {
                 visible: text !== ""
                 text: root.status.callingAs
                 font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                color: MacStyle.inkSoft
+                color: Theme.inkSoft
                 textFormat: Text.PlainText
                 maximumLineCount: 1
                 elide: Text.ElideRight
@@ -72,7 +72,7 @@ ColumnLayout {
         visible: text !== ""
         text: root.status.microphoneWarning
         font: TypeScale.system(12)
-        color: MacStyle.amber
+        color: Theme.amber
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true
@@ -82,7 +82,7 @@ ColumnLayout {
         visible: text !== ""
         text: root.status.error
         font: TypeScale.system(12)
-        color: MacStyle.red
+        color: Theme.red
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         Layout.fillWidth: true

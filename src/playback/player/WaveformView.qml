@@ -28,7 +28,7 @@ Item {
                 height: Math.max(2, modelData * wave.height)
                 anchors.verticalCenter: parent.verticalCenter
                 radius: 1
-                color: (index + 0.5) / wave.peaks.length <= wave.progress ? MacStyle.accent : MacStyle.inkFaint
+                color: (index + 0.5) / wave.peaks.length <= wave.progress ? Theme.accent : Theme.inkFaint
             }
         }
     }

@@ -35,7 +35,7 @@ SettingsGroup {
             objectName: "aiFeature_" + modelData.scope
             title: modelData.name
             line: modelData.line
-            lineColor: MacStyle.secondary
+            lineColor: Theme.secondary
             last: modelData.last
             Layout.fillWidth: true
 
@@ -58,7 +58,7 @@ SettingsGroup {
         visible: features.content === AIFeaturesSettingsState.Loading
         title: "AI features"
         line: "Loading…"
-        lineColor: MacStyle.secondary
+        lineColor: Theme.secondary
         last: true
         Layout.fillWidth: true
     }
@@ -68,7 +68,7 @@ SettingsGroup {
         visible: features.content === AIFeaturesSettingsState.Failed
         title: "AI features couldn’t be loaded"
         line: features.failure
-        lineColor: MacStyle.secondary
+        lineColor: Theme.secondary
         last: true
         Layout.fillWidth: true
 
@@ -91,9 +91,9 @@ SettingsGroup {
         onClosed: features.dismissAsking()
         padding: 20
         background: Rectangle {
-            color: MacStyle.panel
+            color: Theme.panel
             radius: 10
-            border.color: MacStyle.line
+            border.color: Theme.line
         }
 
         contentItem: ColumnLayout {
@@ -103,7 +103,7 @@ SettingsGroup {
             Text {
                 text: root.asking.title ?? ""
                 font: TypeScale.bodyStrongFont
-                color: MacStyle.text
+                color: Theme.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.preferredWidth: 320
@@ -111,7 +111,7 @@ SettingsGroup {
             Text {
                 text: root.asking.body ?? ""
                 font: TypeScale.bodyFont
-                color: MacStyle.text
+                color: Theme.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.preferredWidth: 320

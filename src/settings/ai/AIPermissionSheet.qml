@@ -16,9 +16,9 @@ Rectangle {
     width: 520
     implicitWidth: 520
     implicitHeight: Math.min(layout.implicitHeight + 48, 560)
-    color: MacStyle.panel
+    color: Theme.panel
     radius: 12
-    border.color: MacStyle.line
+    border.color: Theme.line
     focus: true
 
     Keys.onEscapePressed: if (root.sheet.canAllow && !root.sheet.saving) root.sheet.decline()
@@ -42,7 +42,7 @@ Rectangle {
             objectName: "aiPermissionTitle"
             text: root.sheet.title
             font: TypeScale.system(15, Font.DemiBold)
-            color: MacStyle.text
+            color: Theme.text
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             Layout.fillWidth: true
@@ -75,7 +75,7 @@ Rectangle {
                             visible: text !== ""
                             text: section.modelData.headline
                             font: TypeScale.bodyStrongFont
-                            color: MacStyle.text
+                            color: Theme.text
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             topPadding: 6
@@ -88,7 +88,7 @@ Rectangle {
                                 required property string modelData
                                 text: modelData
                                 font: TypeScale.bodyFont
-                                color: MacStyle.text
+                                color: Theme.text
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 Layout.fillWidth: true
@@ -113,22 +113,22 @@ Rectangle {
                         implicitWidth: 16
                         implicitHeight: 16
                         radius: 4
-                        color: affirmation.checked ? MacStyle.solid : MacStyle.panel
-                        border.color: affirmation.checked ? MacStyle.solid : MacStyle.line
+                        color: affirmation.checked ? Theme.solid : Theme.panel
+                        border.color: affirmation.checked ? Theme.solid : Theme.line
 
                         Symbol {
                             anchors.centerIn: parent
                             visible: affirmation.checked
                             name: "checkmark"
                             size: 12
-                            color: MacStyle.onSolid
+                            color: Theme.onSolid
                         }
                     }
                     contentItem: Text {
                         leftPadding: affirmation.indicator.width + affirmation.spacing
                         text: root.sheet.affirmationText
                         font: TypeScale.bodyFont
-                        color: MacStyle.text
+                        color: Theme.text
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         verticalAlignment: Text.AlignVCenter
@@ -140,7 +140,7 @@ Rectangle {
                     visible: !root.sheet.canAllow
                     text: root.sheet.notEntitledText
                     font: TypeScale.bodyFont
-                    color: MacStyle.text
+                    color: Theme.text
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     Layout.fillWidth: true
@@ -153,7 +153,7 @@ Rectangle {
             visible: text !== ""
             text: root.sheet.failure
             font: TypeScale.bodyFont
-            color: MacStyle.danger
+            color: Theme.danger
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             Layout.fillWidth: true

@@ -45,7 +45,7 @@ Controls.Popup {
         Text {
             text: "Calls and faxes from this number are hung up, whichever of your numbers they call. You can unblock it in Settings."
             font: TypeScale.bodyFont
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
             Layout.fillWidth: true

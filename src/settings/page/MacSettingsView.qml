@@ -22,7 +22,7 @@ Item {
 
         Rectangle {
             objectName: "settingsIndex"
-            color: MacStyle.sidebar
+            color: Theme.sidebar
             Layout.preferredWidth: 260
             Layout.fillHeight: true
 
@@ -37,7 +37,7 @@ Item {
                 Text {
                     text: "Settings"
                     font: TypeScale.tracked(TypeScale.system(22, Font.DemiBold), -0.45)
-                    color: MacStyle.text
+                    color: Theme.text
                     textFormat: Text.PlainText
                     leftPadding: 10
                     rightPadding: 10
@@ -55,7 +55,7 @@ Item {
                 anchors.bottom: parent.bottom
                 anchors.right: parent.right
                 width: 1
-                color: MacStyle.line
+                color: Theme.line
             }
         }
 

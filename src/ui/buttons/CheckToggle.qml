@@ -19,22 +19,22 @@ T.CheckBox {
         implicitWidth: 16
         implicitHeight: 16
         radius: 4
-        color: control.checked ? MacStyle.solid : MacStyle.panel
-        border.color: control.checked ? MacStyle.solid : MacStyle.line
+        color: control.checked ? Theme.solid : Theme.panel
+        border.color: control.checked ? Theme.solid : Theme.line
 
         Symbol {
             anchors.centerIn: parent
             visible: control.checked
             name: "checkmark"
             size: 12
-            color: MacStyle.onSolid
+            color: Theme.onSolid
         }
     }
     contentItem: Text {
         leftPadding: control.indicator.width + control.spacing
         text: control.text
         font: TypeScale.bodyFont
-        color: MacStyle.ink
+        color: Theme.ink
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
         verticalAlignment: Text.AlignVCenter

@@ -15,16 +15,16 @@ KitButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 28
     radius: 8
-    fill: MacStyle.color(ChipStyle.chipFill(selected))
-    tint: MacStyle.ink
-    borderColor: MacStyle.border
+    fill: Theme.current.color(ChipStyle.chipFill(selected))
+    tint: Theme.ink
+    borderColor: Theme.border
     Accessible.name: text
     Accessible.selected: selected
 
     contentItem: Text {
         text: control.text
         font: control.font
-        color: MacStyle.color(ChipStyle.chipText(control.selected))
+        color: Theme.current.color(ChipStyle.chipText(control.selected))
         textFormat: Text.PlainText
         maximumLineCount: 1
         elide: Text.ElideRight

@@ -14,26 +14,26 @@ int ChipStyle::fontWeight(bool selected)
     return selected ? QFont::DemiBold : QFont::Normal;
 }
 
-Palette::Entry ChipStyle::chipText(bool selected)
+Theme::Entry ChipStyle::chipText(bool selected)
 {
-    return selected ? Palette::Ink : Palette::InkSoft;
+    return selected ? Theme::Ink : Theme::InkSoft;
 }
 
-Palette::Entry ChipStyle::chipFill(bool selected)
+Theme::Entry ChipStyle::chipFill(bool selected)
 {
-    return selected ? Palette::Selection : Palette::Clear;
+    return selected ? Theme::Selection : Theme::Clear;
 }
 
-Palette::Entry ChipStyle::tabText(bool selected, bool pressed, bool hovering)
+Theme::Entry ChipStyle::tabText(bool selected, bool pressed, bool hovering)
 {
     if (selected || pressed)
-        return Palette::Ink;
-    return hovering ? Palette::InkMuted : Palette::InkSoft;
+        return Theme::Ink;
+    return hovering ? Theme::InkMuted : Theme::InkSoft;
 }
 
-Palette::Entry ChipStyle::tabUnderline(bool selected)
+Theme::Entry ChipStyle::tabUnderline(bool selected)
 {
-    return selected ? Palette::Ink : Palette::Clear;
+    return selected ? Theme::Ink : Theme::Clear;
 }
 
 QString ChipStyle::tabAccessibleName(const QString &title, const QString &count)

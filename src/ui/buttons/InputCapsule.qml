@@ -13,8 +13,8 @@ ContinuousRectangle {
     implicitHeight: 34
     implicitWidth: row.implicitWidth + 20
     radius: 8
-    color: MacStyle.field
-    borderColor: MacStyle.border
+    color: Theme.field
+    borderColor: Theme.border
 
     RowLayout {
         id: row
@@ -27,7 +27,7 @@ ContinuousRectangle {
             visible: root.symbol !== ""
             name: root.symbol
             size: 12.5
-            color: MacStyle.inkFaint
+            color: Theme.inkFaint
         }
     }
 }

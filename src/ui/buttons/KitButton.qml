@@ -8,7 +8,7 @@ T.Button {
     id: control
 
     property color fill: "transparent"
-    property color tint: MacStyle.ink
+    property color tint: Theme.ink
     property real radius: 8
     property color borderColor: "transparent"
 
@@ -18,7 +18,7 @@ T.Button {
     scale: WashRule.scale(enabled, pressed)
     containmentMask: background
     Behavior on scale {
-        enabled: !control.MacStyle.reduceMotion
+        enabled: !control.Theme.reduceMotion
         NumberAnimation { duration: WashRule.animationMs; easing.type: Easing.OutCubic }
     }
 

@@ -9,7 +9,7 @@ KitButton {
     property bool compact: false
     property string symbol
 
-    readonly property color labelColor: MacStyle.color(PillButtonStyle.label(kind))
+    readonly property color labelColor: Theme.current.color(PillButtonStyle.label(kind))
 
     font: TypeScale.weighted(TypeScale.controlFont, PillButtonStyle.fontWeight(kind))
     leftPadding: PillButtonStyle.horizontalPadding(compact)
@@ -19,10 +19,10 @@ KitButton {
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: Math.max(PillButtonStyle.minimumHeight(compact), implicitContentHeight + topPadding + bottomPadding)
 
-    fill: MacStyle.color(PillButtonStyle.fill(kind), PillButtonStyle.fillOpacity(kind))
-    tint: MacStyle.color(PillButtonStyle.tint(kind))
+    fill: Theme.current.color(PillButtonStyle.fill(kind), PillButtonStyle.fillOpacity(kind))
+    tint: Theme.current.color(PillButtonStyle.tint(kind))
     radius: PillButtonStyle.radius(kind, height)
-    borderColor: PillButtonStyle.bordered(kind) ? MacStyle.border : "transparent"
+    borderColor: PillButtonStyle.bordered(kind) ? Theme.border : "transparent"
     Accessible.name: text
 
     // The label sits in the middle however wide the button is laid out.

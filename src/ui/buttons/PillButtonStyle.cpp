@@ -11,7 +11,7 @@ PillButtonStyle::PillButtonStyle(QObject *parent)
 
 PillButtonStyle::Look PillButtonStyle::look(Kind kind)
 {
-    using P = Palette;
+    using P = Theme;
     switch (kind) {
     case Primary: return {P::OnSolid, P::Solid, P::Solid, 1.0, P::OnSolid, false, false, QFont::DemiBold};
     case Secondary: return {P::Ink, P::Raised, P::ControlFill, 1.0, P::Ink, false, true, QFont::Medium};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -21,11 +21,11 @@ public:
 
     /// What a kind draws with; fills carry their opacity (only Soft is translucent).
     struct Look {
-        Palette::Entry label;
-        Palette::Entry fill;
-        Palette::Entry roundFill;
+        Theme::Entry label;
+        Theme::Entry fill;
+        Theme::Entry roundFill;
         qreal fillOpacity;
-        Palette::Entry tint;
+        Theme::Entry tint;
         bool capsule; // else a rounded rectangle of radius 8
         bool border;  // a 1-point Border stroke
         int weight;   // of the control font
@@ -34,11 +34,11 @@ public:
 
     explicit PillButtonStyle(QObject *parent = nullptr);
 
-    Q_INVOKABLE static ostrane::Palette::Entry label(ostrane::PillButtonStyle::Kind kind) { return look(kind).label; }
-    Q_INVOKABLE static ostrane::Palette::Entry fill(ostrane::PillButtonStyle::Kind kind) { return look(kind).fill; }
-    Q_INVOKABLE static ostrane::Palette::Entry roundFill(ostrane::PillButtonStyle::Kind kind) { return look(kind).roundFill; }
+    Q_INVOKABLE static ostrane::Theme::Entry label(ostrane::PillButtonStyle::Kind kind) { return look(kind).label; }
+    Q_INVOKABLE static ostrane::Theme::Entry fill(ostrane::PillButtonStyle::Kind kind) { return look(kind).fill; }
+    Q_INVOKABLE static ostrane::Theme::Entry roundFill(ostrane::PillButtonStyle::Kind kind) { return look(kind).roundFill; }
     Q_INVOKABLE static qreal fillOpacity(ostrane::PillButtonStyle::Kind kind) { return look(kind).fillOpacity; }
-    Q_INVOKABLE static ostrane::Palette::Entry tint(ostrane::PillButtonStyle::Kind kind) { return look(kind).tint; }
+    Q_INVOKABLE static ostrane::Theme::Entry tint(ostrane::PillButtonStyle::Kind kind) { return look(kind).tint; }
     Q_INVOKABLE static bool bordered(ostrane::PillButtonStyle::Kind kind) { return look(kind).border; }
     Q_INVOKABLE static int fontWeight(ostrane::PillButtonStyle::Kind kind) { return look(kind).weight; }
     /// Corner radius of a text button of this height: a capsule or 8.

@@ -12,10 +12,10 @@ T.TextField {
     implicitHeight: contentHeight + topPadding + bottomPadding
     padding: 0
     font: TypeScale.weighted(TypeScale.controlFont, Font.Normal)
-    color: MacStyle.ink
-    placeholderTextColor: MacStyle.inkFaint
-    selectionColor: MacStyle.color(MacStyle.Accent, 0.35)
-    selectedTextColor: MacStyle.ink
+    color: Theme.ink
+    placeholderTextColor: Theme.inkFaint
+    selectionColor: Theme.current.color(Theme.Accent, 0.35)
+    selectedTextColor: Theme.ink
     verticalAlignment: TextInput.AlignVCenter
     selectByMouse: true
 

@@ -15,8 +15,8 @@ KitButton {
     implicitHeight: size
     padding: 0
     radius: size / 2
-    fill: MacStyle.color(PillButtonStyle.roundFill(kind), PillButtonStyle.fillOpacity(kind))
-    tint: MacStyle.color(PillButtonStyle.tint(kind))
+    fill: Theme.current.color(PillButtonStyle.roundFill(kind), PillButtonStyle.fillOpacity(kind))
+    tint: Theme.current.color(PillButtonStyle.tint(kind))
     Accessible.name: title
     Controls.ToolTip.text: title
     Controls.ToolTip.visible: hovered && title !== ""
@@ -25,6 +25,6 @@ KitButton {
     contentItem: Symbol {
         name: control.symbol
         size: PillButtonStyle.symbolSize(control.size)
-        color: MacStyle.color(PillButtonStyle.label(control.kind))
+        color: Theme.current.color(PillButtonStyle.label(control.kind))
     }
 }

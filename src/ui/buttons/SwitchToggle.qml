@@ -18,8 +18,8 @@ T.Switch {
         width: control.width
         height: control.height
         radius: height / 2
-        color: control.checked ? MacStyle.accent : MacStyle.controlFill
-        border.color: control.checked ? MacStyle.accent : MacStyle.border
+        color: control.checked ? Theme.accent : Theme.controlFill
+        border.color: control.checked ? Theme.accent : Theme.border
 
         Rectangle {
             width: parent.height - 4
@@ -28,9 +28,9 @@ T.Switch {
             x: control.checked ? parent.width - width - 2 : 2
             y: 2
             color: "white"
-            border.color: MacStyle.border
+            border.color: Theme.border
             Behavior on x {
-                enabled: !control.MacStyle.reduceMotion
+                enabled: !control.Theme.reduceMotion
                 NumberAnimation { duration: 120; easing.type: Easing.OutCubic }
             }
         }

@@ -24,7 +24,7 @@ T.AbstractButton {
         Text {
             text: control.text
             font: control.font
-            color: MacStyle.color(ChipStyle.tabText(control.selected, control.pressed, control.hovered))
+            color: Theme.current.color(ChipStyle.tabText(control.selected, control.pressed, control.hovered))
             textFormat: Text.PlainText
             maximumLineCount: 1
             anchors.verticalCenter: parent.verticalCenter
@@ -33,7 +33,7 @@ T.AbstractButton {
             visible: control.count !== ""
             text: control.count
             font: TypeScale.monospacedDigits(TypeScale.captionFont)
-            color: MacStyle.inkFaint
+            color: Theme.inkFaint
             textFormat: Text.PlainText
             anchors.verticalCenter: parent.verticalCenter
         }
@@ -44,6 +44,6 @@ T.AbstractButton {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 2
-        color: MacStyle.color(ChipStyle.tabUnderline(control.selected))
+        color: Theme.current.color(ChipStyle.tabUnderline(control.selected))
     }
 }

@@ -45,7 +45,7 @@ PillButton {
             anchors.verticalCenter: parent.verticalCenter
             name: "chevron.down"
             size: 9
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
         }
     }
 

@@ -16,8 +16,8 @@ ContinuousRectangle {
     implicitWidth: Math.max(column.implicitWidth + 10, minWidth)
     implicitHeight: model.scrolls ? 402 : column.implicitHeight + 10
     radius: 12
-    color: MacStyle.page
-    borderColor: MacStyle.border
+    color: Theme.page
+    borderColor: Theme.border
     clip: true
     objectName: "popUpMenu"
     Accessible.role: Accessible.PopupMenu
@@ -31,7 +31,7 @@ ContinuousRectangle {
             y: 4
             width: parent.width - 12
             height: 1
-            color: MacStyle.border
+            color: Theme.border
         }
     }
 
@@ -72,7 +72,7 @@ ContinuousRectangle {
                         topPadding: cell.modelData.id === 0 ? 4 : 8
                         bottomPadding: 3
                         font: TypeScale.system(11, Font.DemiBold)
-                        color: MacStyle.inkSoft
+                        color: Theme.inkSoft
                         textFormat: Text.PlainText
                         Accessible.role: Accessible.Heading
                         Accessible.name: text
@@ -84,7 +84,7 @@ ContinuousRectangle {
                         width: root.innerWidth
                         height: 28
                         radius: 6
-                        color: root.model.lit === cell.modelData.id ? MacStyle.selection : "transparent"
+                        color: root.model.lit === cell.modelData.id ? Theme.selection : "transparent"
                         Accessible.role: Accessible.MenuItem
                         Accessible.name: cell.modelData.title
                         Accessible.selected: cell.modelData.chosen
@@ -97,7 +97,7 @@ ContinuousRectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: cell.modelData.title
                             font: TypeScale.bodyFont
-                            color: cell.modelData.disabled ? MacStyle.inkFaint : MacStyle.ink
+                            color: cell.modelData.disabled ? Theme.inkFaint : Theme.ink
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideRight
@@ -137,7 +137,7 @@ ContinuousRectangle {
                     bottomPadding: 4
                     text: root.model.note
                     font: TypeScale.captionFont
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                 }

@@ -3,7 +3,7 @@
 #include "ui/popup/KeyPanel.h"
 #include "ui/popup/PopUpMenuModel.h"
 #include "ui/popup/PopUpPlacement.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -76,8 +76,8 @@ bool PopUpPanel::open()
         qCWarning(lcPopUp) << "the menu view does not load:" << component.errorString();
         return false;
     }
-    auto *panelStyle = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(m_panel.get()));
-    auto *parentStyle = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(m_parent.data()));
+    auto *panelStyle = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_panel.get()));
+    auto *parentStyle = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_parent.data()));
     panelStyle->setAppearance(parentStyle->appearance());
     std::unique_ptr<QObject> created(component.createWithInitialProperties(
         {{QStringLiteral("model"), QVariant::fromValue(m_model.data())},

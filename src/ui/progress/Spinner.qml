@@ -10,7 +10,7 @@ T.BusyIndicator {
     id: control
 
     property real size: 16
-    property color color: MacStyle.inkSoft
+    property color color: Theme.inkSoft
 
     // The spoke that is lit; the spokes behind it fade out.
     property int step: 0

@@ -11,14 +11,14 @@ Rectangle {
     width: size
     height: size
     radius: size / 2
-    color: AvatarColors.background(name, MacStyle.dark)
+    color: AvatarColors.background(name, Theme.dark)
     Accessible.ignored: true
 
     Text {
         anchors.centerIn: parent
         text: AvatarColors.text(root.name)
         font: TypeScale.system(root.size * 0.36, Font.DemiBold)
-        color: AvatarColors.foreground(root.name, root.MacStyle.dark)
+        color: AvatarColors.foreground(root.name, root.Theme.dark)
         textFormat: Text.PlainText
     }
 }

@@ -12,11 +12,11 @@ namespace ostrane {
 namespace {
 
 constexpr std::array<AvatarColors::Pair, 5> table{{
-    {Palette::adaptive(0xE3E8EF, 0x313946), Palette::adaptive(0x3F4E66, 0xB6C3D6)},
-    {Palette::adaptive(0xE2ECE4, 0x2F3D33), Palette::adaptive(0x3B5E45, 0xB4CEBB)},
-    {Palette::adaptive(0xEAE6F2, 0x37334A), Palette::adaptive(0x564A78, 0xCDC4E4)},
-    {Palette::adaptive(0xDFEAF4, 0x2A3846), Palette::adaptive(0x2E5578, 0xB3CBE1)},
-    {Palette::adaptive(0xECEBE8, 0x383735), Palette::adaptive(0x55524C, 0xD0CDC7)},
+    {Theme::adaptive(0xE3E8EF, 0x313946), Theme::adaptive(0x3F4E66, 0xB6C3D6)},
+    {Theme::adaptive(0xE2ECE4, 0x2F3D33), Theme::adaptive(0x3B5E45, 0xB4CEBB)},
+    {Theme::adaptive(0xEAE6F2, 0x37334A), Theme::adaptive(0x564A78, 0xCDC4E4)},
+    {Theme::adaptive(0xDFEAF4, 0x2A3846), Theme::adaptive(0x2E5578, 0xB3CBE1)},
+    {Theme::adaptive(0xECEBE8, 0x383735), Theme::adaptive(0x55524C, 0xD0CDC7)},
 }};
 
 QString firstCharacter(const QString &word)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -18,8 +18,8 @@ class AvatarColors : public QObject
 
 public:
     struct Pair {
-        Palette::Adaptive background;
-        Palette::Adaptive foreground;
+        Theme::Adaptive background;
+        Theme::Adaptive foreground;
     };
 
     explicit AvatarColors(QObject *parent = nullptr);

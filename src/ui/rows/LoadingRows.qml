@@ -33,7 +33,7 @@ Column {
                     width: 14
                     height: 14
                     radius: 7
-                    color: MacStyle.selection
+                    color: Theme.selection
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Column {
@@ -43,13 +43,13 @@ Column {
                         width: root.firstLineWidths[line.index % 3]
                         height: 10
                         radius: 5
-                        color: MacStyle.selection
+                        color: Theme.selection
                     }
                     Rectangle {
                         width: root.secondLineWidths[line.index % 3]
                         height: 8
                         radius: 4
-                        color: MacStyle.selection
+                        color: Theme.selection
                     }
                 }
             }
@@ -58,8 +58,8 @@ Column {
                 anchors.rightMargin: 24
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 12
-                Rectangle { width: 34; height: 10; radius: 5; color: MacStyle.selection }
-                Rectangle { width: 52; height: 10; radius: 5; color: MacStyle.selection }
+                Rectangle { width: 34; height: 10; radius: 5; color: Theme.selection }
+                Rectangle { width: 52; height: 10; radius: 5; color: Theme.selection }
             }
             Rectangle {
                 anchors.left: parent.left
@@ -67,7 +67,7 @@ Column {
                 anchors.bottom: parent.bottom
                 anchors.leftMargin: 24
                 height: 1
-                color: MacStyle.border
+                color: Theme.border
             }
         }
     }

@@ -15,7 +15,7 @@ Rectangle {
 
     implicitWidth: 480
     implicitHeight: layout.implicitHeight + 48
-    color: MacStyle.page
+    color: Theme.page
 
     Shortcut {
         sequence: "Escape"
@@ -33,7 +33,7 @@ Rectangle {
             Text {
                 text: root.title
                 font: TypeScale.tracked(TypeScale.pageTitleFont, -0.4)
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 Layout.fillWidth: true

@@ -21,7 +21,7 @@ RowLayout {
         Text {
             text: root.title
             font: TypeScale.tracked(TypeScale.pageTitleFont, -0.45)
-            color: MacStyle.ink
+            color: Theme.ink
             textFormat: Text.PlainText
             maximumLineCount: 1
             Layout.alignment: Qt.AlignBaseline
@@ -30,7 +30,7 @@ RowLayout {
             visible: root.subtitle !== ""
             text: root.subtitle
             font: TypeScale.weighted(TypeScale.controlFont, Font.Normal)
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             textFormat: Text.PlainText
             maximumLineCount: 1
             elide: Text.ElideRight

@@ -7,7 +7,7 @@ Text {
 
     text: title
     font: TypeScale.sectionFont
-    color: MacStyle.inkMuted
+    color: Theme.inkMuted
     textFormat: Text.PlainText
     Accessible.name: title
 }

@@ -9,7 +9,7 @@ Item {
 
     property string title
     property string line
-    property color lineColor: MacStyle.inkSoft
+    property color lineColor: Theme.inkSoft
     property bool last: false
     default property alias control: controlRow.data
 
@@ -32,7 +32,7 @@ Item {
             Text {
                 text: root.title
                 font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                color: MacStyle.ink
+                color: Theme.ink
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 Layout.fillWidth: true
@@ -64,6 +64,6 @@ Item {
         anchors.bottom: parent.bottom
         anchors.leftMargin: 16
         height: 1
-        color: MacStyle.border
+        color: Theme.border
     }
 }

@@ -32,19 +32,19 @@ Item {
                 width: 40
                 height: 40
                 radius: 20
-                color: root.danger ? MacStyle.redWash : MacStyle.selection
+                color: root.danger ? Theme.redWash : Theme.selection
                 Symbol {
                     anchors.centerIn: parent
                     name: root.symbol
                     size: 16
-                    color: root.danger ? MacStyle.red : MacStyle.inkSoft
+                    color: root.danger ? Theme.red : Theme.inkSoft
                 }
             }
         }
         Text {
             text: root.title
             font: TypeScale.headlineFont
-            color: MacStyle.ink
+            color: Theme.ink
             textFormat: Text.PlainText
             anchors.horizontalCenter: parent.horizontalCenter
         }
@@ -52,7 +52,7 @@ Item {
             objectName: root.identifier
             text: root.line
             font: TypeScale.detailFont
-            color: MacStyle.inkSoft
+            color: Theme.inkSoft
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter

@@ -14,7 +14,7 @@ ColumnLayout {
     Text {
         text: root.title
         font: TypeScale.system(15, Font.DemiBold)
-        color: MacStyle.text
+        color: Theme.text
         textFormat: Text.PlainText
         leftPadding: 2
         Accessible.role: Accessible.Heading

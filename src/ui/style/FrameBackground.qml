@@ -3,5 +3,5 @@ import Ostrane.Ui
 
 // The window backdrop behind everything.
 Rectangle {
-    color: MacStyle.backdrop
+    color: Theme.backdrop
 }

@@ -10,7 +10,7 @@ Text {
 
     text: Symbols.glyph(name)
     font: TypeScale.symbol(size)
-    color: MacStyle.ink
+    color: Theme.ink
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter

@@ -16,7 +16,7 @@ ContinuousRectangle {
     wash: WashRule.amount(enabled, pressed, hovering)
 
     Behavior on wash {
-        enabled: !root.MacStyle.reduceMotion
+        enabled: !root.Theme.reduceMotion
         NumberAnimation { duration: WashRule.animationMs; easing.type: Easing.OutCubic }
     }
 }

@@ -48,11 +48,11 @@ Item {
 
         // With reduced motion the card comes and goes at once.
         Behavior on opacity {
-            enabled: !card.MacStyle.reduceMotion
+            enabled: !card.Theme.reduceMotion
             NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
         }
         Behavior on slide {
-            enabled: !card.MacStyle.reduceMotion
+            enabled: !card.Theme.reduceMotion
             NumberAnimation { duration: 180; easing.type: Easing.OutCubic }
         }
 
@@ -72,7 +72,7 @@ Item {
         ContinuousRectangle {
             anchors.fill: parent
             radius: 12
-            color: MacStyle.solid
+            color: Theme.solid
         }
 
         RowLayout {
@@ -85,12 +85,12 @@ Item {
             Symbol {
                 name: root.shownError ? "exclamationmark.circle" : "checkmark"
                 size: 13
-                color: root.shownError ? MacStyle.redWash : MacStyle.color(MacStyle.OnSolid, 0.8)
+                color: root.shownError ? Theme.redWash : Theme.current.color(Theme.OnSolid, 0.8)
             }
             Text {
                 text: root.shownMessage
                 font: TypeScale.weighted(TypeScale.controlFont, Font.Normal)
-                color: MacStyle.onSolid
+                color: Theme.onSolid
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 3
@@ -113,12 +113,12 @@ Item {
                 onClicked: root.toasts.undoCurrent()
                 background: ContinuousRectangle {
                     radius: 8
-                    color: MacStyle.color(MacStyle.OnSolid, 0.14)
+                    color: Theme.current.color(Theme.OnSolid, 0.14)
                 }
                 contentItem: Text {
                     text: undo.text
                     font: undo.font
-                    color: MacStyle.onSolid
+                    color: Theme.onSolid
                     opacity: undo.pressed ? 0.6 : 1
                     textFormat: Text.PlainText
                     verticalAlignment: Text.AlignVCenter

@@ -15,7 +15,7 @@ Window {
     height: 1100
     visible: true
     title: "Kit gallery"
-    MacStyle.appearance: appearance
+    Theme.appearance: appearance
 
     readonly property var kinds: [
         { kind: PillButtonStyle.Primary, name: "Primary" },
@@ -64,14 +64,14 @@ Window {
                         width: 58
                         height: 34
                         radius: 4
-                        color: MacStyle[modelData]
-                        border.color: MacStyle.border
+                        color: Theme[modelData]
+                        border.color: Theme.border
                         Text {
                             anchors.fill: parent
                             anchors.margins: 2
                             text: parent.modelData
                             font: TypeScale.system(8.5)
-                            color: MacStyle.inkFaint
+                            color: Theme.inkFaint
                             verticalAlignment: Text.AlignBottom
                             elide: Text.ElideRight
                         }
@@ -82,12 +82,12 @@ Window {
             SectionLabel { title: "Type scale" }
             Column {
                 spacing: 2
-                Text { text: "Display 28"; font: TypeScale.displayFont; color: MacStyle.ink }
-                Text { text: "Page title 22"; font: TypeScale.pageTitleFont; color: MacStyle.ink }
-                Text { text: "Headline 15 · Body strong 13.5"; font: TypeScale.headlineFont; color: MacStyle.ink }
-                Text { text: "Body 13.5 — the quick brown fox"; font: TypeScale.bodyFont; color: MacStyle.ink }
-                Text { text: "Detail 12.5 · Caption 11.5 · 0123456789"; font: TypeScale.detailFont; color: MacStyle.inkSoft }
-                Text { text: "Tabular 1111 / 8888"; font: TypeScale.monospacedDigits(TypeScale.captionFont); color: MacStyle.inkFaint }
+                Text { text: "Display 28"; font: TypeScale.displayFont; color: Theme.ink }
+                Text { text: "Page title 22"; font: TypeScale.pageTitleFont; color: Theme.ink }
+                Text { text: "Headline 15 · Body strong 13.5"; font: TypeScale.headlineFont; color: Theme.ink }
+                Text { text: "Body 13.5 — the quick brown fox"; font: TypeScale.bodyFont; color: Theme.ink }
+                Text { text: "Detail 12.5 · Caption 11.5 · 0123456789"; font: TypeScale.detailFont; color: Theme.inkSoft }
+                Text { text: "Tabular 1111 / 8888"; font: TypeScale.monospacedDigits(TypeScale.captionFont); color: Theme.inkFaint }
             }
 
             SectionLabel { title: "Buttons" }
@@ -174,9 +174,9 @@ Window {
                     }
                 }
                 Avatar { name: "Hero Size"; size: 56 }
-                StatusDot { color: MacStyle.greenBright; anchors.verticalCenter: parent.verticalCenter }
-                StatusDot { color: MacStyle.amber; anchors.verticalCenter: parent.verticalCenter }
-                StatusDot { color: MacStyle.redFill; anchors.verticalCenter: parent.verticalCenter }
+                StatusDot { color: Theme.greenBright; anchors.verticalCenter: parent.verticalCenter }
+                StatusDot { color: Theme.amber; anchors.verticalCenter: parent.verticalCenter }
+                StatusDot { color: Theme.redFill; anchors.verticalCenter: parent.verticalCenter }
             }
 
             SectionLabel { title: "Spinners" }
@@ -228,7 +228,7 @@ Window {
                         width: parent.width
                         title: "Voicemail PIN"
                         line: "Not set"
-                        lineColor: MacStyle.amber
+                        lineColor: Theme.amber
                         last: true
                         PillButton { text: "Change…"; compact: true }
                     }
@@ -280,7 +280,7 @@ Window {
                         id: filterLabel
                         text: "Filter: All"
                         font: TypeScale.controlFont
-                        color: MacStyle.accent
+                        color: Theme.accent
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
@@ -302,7 +302,7 @@ Window {
                 Text {
                     text: "Sheet content goes here."
                     font: TypeScale.bodyFont
-                    color: MacStyle.inkSoft
+                    color: Theme.inkSoft
                 }
             }
         }

@@ -1,7 +1,7 @@
 #include "platform/appearance/DesktopAppearance.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 
 #include <QDBusConnection>
 #include <QQmlComponent>
@@ -13,7 +13,7 @@
 
 using namespace ostrane;
 
-class TestPalette : public QObject
+class TestTheme : public QObject
 {
     Q_OBJECT
 
@@ -27,62 +27,62 @@ private Q_SLOTS:
     void desktopSettingsReachEveryItem();
 };
 
-void TestPalette::entriesResolvePerAppearance_data()
+void TestTheme::entriesResolvePerAppearance_data()
 {
-    QTest::addColumn<Palette::Entry>("entry");
+    QTest::addColumn<Theme::Entry>("entry");
     QTest::addColumn<QColor>("light");
     QTest::addColumn<QColor>("dark");
-    QTest::newRow("backdrop") << Palette::Backdrop << QColor(0xF3F3F3) << QColor(0x1A1A1A);
-    QTest::newRow("field") << Palette::Field << QColor(0xF2F2F2) << QColor(0x2E2E2E);
-    QTest::newRow("pillFill") << Palette::PillFill << QColor(0xFFFFFF) << QColor(0x4A4A4A);
-    QTest::newRow("inkSoft") << Palette::InkSoft << QColor(0x5C5C5C) << QColor(0xAAAAAA);
-    QTest::newRow("onSolid is the inverse of solid") << Palette::OnSolid << QColor(0xFFFFFF) << QColor(0x242424);
-    QTest::newRow("greenFill") << Palette::GreenFill << QColor(0x1D6F45) << QColor(0x287A4E);
-    QTest::newRow("redFill is one value") << Palette::RedFill << QColor(0xBF4339) << QColor(0xBF4339);
-    QTest::newRow("redWash") << Palette::RedWash << QColor(0xF7E4E0) << QColor(0x3A2522);
+    QTest::newRow("backdrop") << Theme::Backdrop << QColor(0xF3F3F3) << QColor(0x1A1A1A);
+    QTest::newRow("field") << Theme::Field << QColor(0xF2F2F2) << QColor(0x2E2E2E);
+    QTest::newRow("pillFill") << Theme::PillFill << QColor(0xFFFFFF) << QColor(0x4A4A4A);
+    QTest::newRow("inkSoft") << Theme::InkSoft << QColor(0x5C5C5C) << QColor(0xAAAAAA);
+    QTest::newRow("onSolid is the inverse of solid") << Theme::OnSolid << QColor(0xFFFFFF) << QColor(0x242424);
+    QTest::newRow("greenFill") << Theme::GreenFill << QColor(0x1D6F45) << QColor(0x287A4E);
+    QTest::newRow("redFill is one value") << Theme::RedFill << QColor(0xBF4339) << QColor(0xBF4339);
+    QTest::newRow("redWash") << Theme::RedWash << QColor(0xF7E4E0) << QColor(0x3A2522);
 }
 
-void TestPalette::entriesResolvePerAppearance()
+void TestTheme::entriesResolvePerAppearance()
 {
-    QFETCH(Palette::Entry, entry);
+    QFETCH(Theme::Entry, entry);
     QFETCH(QColor, light);
     QFETCH(QColor, dark);
-    QCOMPARE(Palette::resolve(entry, false), light);
-    QCOMPARE(Palette::resolve(entry, true), dark);
-    QCOMPARE(Palette::resolve(entry, true).alpha(), 255);
+    QCOMPARE(Theme::resolve(entry, false), light);
+    QCOMPARE(Theme::resolve(entry, true), dark);
+    QCOMPARE(Theme::resolve(entry, true).alpha(), 255);
 }
 
-void TestPalette::appearanceDecidesDark_data()
+void TestTheme::appearanceDecidesDark_data()
 {
-    QTest::addColumn<Palette::Appearance>("appearance");
+    QTest::addColumn<Theme::Appearance>("appearance");
     QTest::addColumn<bool>("desktopDark");
     QTest::addColumn<bool>("dark");
-    QTest::newRow("desktop light") << Palette::FollowDesktop << false << false;
-    QTest::newRow("desktop dark") << Palette::FollowDesktop << true << true;
-    QTest::newRow("window light on a dark desktop") << Palette::Light << true << false;
-    QTest::newRow("window dark on a light desktop") << Palette::Dark << false << true;
+    QTest::newRow("desktop light") << Theme::FollowDesktop << false << false;
+    QTest::newRow("desktop dark") << Theme::FollowDesktop << true << true;
+    QTest::newRow("window light on a dark desktop") << Theme::Light << true << false;
+    QTest::newRow("window dark on a light desktop") << Theme::Dark << false << true;
 }
 
-void TestPalette::appearanceDecidesDark()
+void TestTheme::appearanceDecidesDark()
 {
-    QFETCH(Palette::Appearance, appearance);
+    QFETCH(Theme::Appearance, appearance);
     QFETCH(bool, desktopDark);
     QFETCH(bool, dark);
-    QCOMPARE(Palette::drawsDark(appearance, desktopDark), dark);
+    QCOMPARE(Theme::drawsDark(appearance, desktopDark), dark);
 }
 
-void TestPalette::adaptiveSplitsBytes()
+void TestTheme::adaptiveSplitsBytes()
 {
-    const auto colour = Palette::adaptive(0x123456, 0xABCDEF);
+    const auto colour = Theme::adaptive(0x123456, 0xABCDEF);
     QCOMPARE(colour.resolve(false), QColor::fromRgb(0x12, 0x34, 0x56));
     QCOMPARE(colour.resolve(true), QColor::fromRgb(0xAB, 0xCD, 0xEF));
     // Soft fills lay their opacity on the alpha; the entry itself stays opaque.
-    Palette palette;
-    QVERIFY(qAbs(palette.color(Palette::Ink, 0.14).alphaF() - 0.14f) < 0.005f);
-    QCOMPARE(palette.color(Palette::Clear).alpha(), 0);
+    Theme palette;
+    QVERIFY(qAbs(palette.color(Theme::Ink, 0.14).alphaF() - 0.14f) < 0.005f);
+    QCOMPARE(palette.color(Theme::Clear).alpha(), 0);
 }
 
-void TestPalette::itemsFollowTheirWindow()
+void TestTheme::itemsFollowTheirWindow()
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -92,8 +92,10 @@ void TestPalette::itemsFollowTheirWindow()
         import Ostrane.Ui
         Window {
             property alias label: label
-            Text { id: label; objectName: "label"; color: MacStyle.ink; text: MacStyle.dark ? "dark" : "light" }
-        })", QUrl());
+            Text { id: label; objectName: "label"; color: Theme.ink; text: Theme.dark ? "dark" : "light" }
+            Rectangle { objectName: "fill"; color: Theme.current.color(Theme.Ink, 0.5) }
+        })",
+                      QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     std::unique_ptr<QObject> root(component.create());
     auto *window = qobject_cast<QQuickWindow *>(root.get());
@@ -102,10 +104,13 @@ void TestPalette::itemsFollowTheirWindow()
     QVERIFY(label);
     QCOMPARE(label->property("color").value<QColor>(), QColor(0x1F1F1F)); // no desktop reader: light
 
-    auto *windowStyle = qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(window));
+    auto *windowStyle = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(window));
     QVERIFY(windowStyle);
-    windowStyle->setAppearance(Palette::Dark);
+    windowStyle->setAppearance(Theme::Dark);
     QCOMPARE(label->property("color").value<QColor>(), QColor(0xEDEDED));
+    auto *fill = window->findChild<QQuickItem *>(QStringLiteral("fill"));
+    QVERIFY(fill);
+    QCOMPARE(fill->property("color").value<QColor>().rgb(), QColor(0xEDEDED).rgb());
     QCOMPARE(label->property("text").toString(), QStringLiteral("dark"));
 
     // Moved into a window that draws light, the item draws light.
@@ -114,7 +119,7 @@ void TestPalette::itemsFollowTheirWindow()
     QCOMPARE(label->property("color").value<QColor>(), QColor(0x1F1F1F));
 }
 
-void TestPalette::desktopSettingsReachEveryItem()
+void TestTheme::desktopSettingsReachEveryItem()
 {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
@@ -123,14 +128,15 @@ void TestPalette::desktopSettingsReachEveryItem()
         import QtQuick
         import Ostrane.Ui
         Window {
-            Text { objectName: "label"; color: MacStyle.accent; text: MacStyle.reduceMotion ? "still" : "moving" }
-        })", QUrl());
+            Text { objectName: "label"; color: Theme.accent; text: Theme.reduceMotion ? "still" : "moving" }
+        })",
+                      QUrl());
     std::unique_ptr<QObject> root(component.create());
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *label = root->findChild<QQuickItem *>(QStringLiteral("label"));
     QVERIFY(label);
     // Without a desktop reader: the kit's own accent and full motion.
-    QCOMPARE(label->property("color").value<QColor>(), Palette::defaultAccent().resolve(false));
+    QCOMPARE(label->property("color").value<QColor>(), Theme::defaultAccent().resolve(false));
     QCOMPARE(label->property("text").toString(), QStringLiteral("moving"));
 
     test::SettingsPortal portal;
@@ -139,17 +145,17 @@ void TestPalette::desktopSettingsReachEveryItem()
                test::SettingsPortal::colour(1.0, 0.4, 0.0));
     portal.set(QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), false);
     DesktopAppearance desktop(QDBusConnection::sessionBus(), portal.service());
-    Palette::followDesktop(&desktop);
+    Theme::followDesktop(&desktop);
     QTRY_COMPARE(label->property("color").value<QColor>(), QColor(0xFF, 0x66, 0x00));
     QTRY_COMPARE(label->property("text").toString(), QStringLiteral("still"));
 
     // Once the desktop takes its accent colour back, the kit's own returns.
     QVERIFY(portal.announce(QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
                             test::SettingsPortal::colour(-1, -1, -1)));
-    QTRY_COMPARE(label->property("color").value<QColor>(), Palette::defaultAccent().resolve(false));
-    Palette::followDesktop(nullptr);
+    QTRY_COMPARE(label->property("color").value<QColor>(), Theme::defaultAccent().resolve(false));
+    Theme::followDesktop(nullptr);
     QCOMPARE(label->property("text").toString(), QStringLiteral("moving"));
 }
 
-OSTRANE_TEST_MAIN(TestPalette)
-#include "tst_Palette.moc"
+OSTRANE_TEST_MAIN(TestTheme)
+#include "tst_Theme.moc"

@@ -13,21 +13,24 @@ namespace ostrane {
 class DesktopAppearance;
 
 /// The kit's named colours, each with a light and a dark value. QML reads them as attached
-/// properties of the type MacStyle (`color: MacStyle.ink`; QtQuick has a type of its own named
-/// Palette): the attached object follows the appearance of the window its item is drawn in. A
-/// window follows the desktop's preference unless it sets `MacStyle.appearance` itself.
-/// Main thread; the static colour functions are pure.
-class Palette : public QObject
+/// properties of the type Theme (`color: Theme.ink`): the attached object follows the appearance of the window its item
+/// is drawn in. A window follows the desktop's preference unless it sets `Theme.appearance` itself. Main thread; the
+/// static colour functions are pure.
+class Theme : public QObject
 {
     Q_OBJECT
-    QML_NAMED_ELEMENT(MacStyle)
-    QML_UNCREATABLE("read the colours as attached properties: MacStyle.ink")
+    QML_NAMED_ELEMENT(Theme)
+    QML_UNCREATABLE("read the colours as attached properties: Theme.ink")
     // Named with its namespace: the type information the QML tools read must find it.
-    QML_ATTACHED(ostrane::Palette)
+    QML_ATTACHED(ostrane::Theme)
 
     /// Set on a window to fix its appearance; items read the appearance of their window.
     Q_PROPERTY(Appearance appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool dark READ dark NOTIFY paletteChanged)
+    /// This object again, for calls to color(): a binding re-reads what a property it read
+    /// announces, never what a function returned, so `Theme.current.color(Theme.Accent, 0.35)`
+    /// follows a switch between light and dark where `Theme.color(...)` would keep its colour.
+    Q_PROPERTY(ostrane::Theme *current READ current NOTIFY paletteChanged)
     /// The desktop asks for reduced motion: the kit's animations are off.
     Q_PROPERTY(bool reduceMotion READ reduceMotion NOTIFY reduceMotionChanged)
 
@@ -80,11 +83,35 @@ class Palette : public QObject
 
 public:
     enum Entry {
-        Backdrop, Page, Pane, Card, Field, Raised, Border, ControlFill, Hover, Selection, PillFill,
-        Ink, InkMuted, InkSoft, InkFaint, Solid, OnSolid, Accent,
-        Amber, AmberWash, Green, GreenBright, GreenFill, Red, RedFill, RedWash,
+        Backdrop,
+        Page,
+        Pane,
+        Card,
+        Field,
+        Raised,
+        Border,
+        ControlFill,
+        Hover,
+        Selection,
+        PillFill,
+        Ink,
+        InkMuted,
+        InkSoft,
+        InkFaint,
+        Solid,
+        OnSolid,
+        Accent,
+        Amber,
+        AmberWash,
+        Green,
+        GreenBright,
+        GreenFill,
+        Red,
+        RedFill,
+        RedWash,
         // Fixed colours that are no palette entry, for style tables.
-        White, Clear
+        White,
+        Clear
     };
     Q_ENUM(Entry)
 
@@ -114,17 +141,18 @@ public:
     static bool desktopPrefersDark();
     static bool desktopReducesMotion();
 
-    static Palette *qmlAttachedProperties(QObject *object);
+    static Theme *qmlAttachedProperties(QObject *object);
 
-    explicit Palette(QObject *attachee = nullptr);
+    explicit Theme(QObject *attachee = nullptr);
 
     Appearance appearance() const { return m_appearance; }
     void setAppearance(Appearance appearance);
     bool dark() const;
+    Theme *current() { return this; }
     bool reduceMotion() const { return desktopReducesMotion(); }
 
     /// An entry in this object's appearance, with an opacity laid on its alpha.
-    Q_INVOKABLE QColor color(ostrane::Palette::Entry entry, qreal opacity = 1.0) const;
+    Q_INVOKABLE QColor color(ostrane::Theme::Entry entry, qreal opacity = 1.0) const;
 
     QColor backdrop() const { return color(Backdrop); }
     QColor page() const { return color(Page); }
@@ -162,7 +190,7 @@ private:
     void attachToWindow(QQuickWindow *window);
 
     QPointer<QQuickItem> m_item;
-    QPointer<Palette> m_window; // the attached object of the item's window
+    QPointer<Theme> m_window; // the attached object of the item's window
     QMetaObject::Connection m_windowConnection;
     Appearance m_appearance = FollowDesktop;
 };

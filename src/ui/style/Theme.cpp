@@ -1,4 +1,4 @@
-#include "ui/style/Palette.h"
+#include "ui/style/Theme.h"
 
 #include "platform/appearance/DesktopAppearance.h"
 
@@ -54,13 +54,13 @@ private:
 
 } // namespace
 
-QColor Palette::Adaptive::resolve(bool darkValue) const
+QColor Theme::Adaptive::resolve(bool darkValue) const
 {
     const quint32 rgb = darkValue ? dark : light;
     return QColor::fromRgb(int((rgb >> 16) & 0xFF), int((rgb >> 8) & 0xFF), int(rgb & 0xFF));
 }
 
-Palette::Adaptive Palette::values(Entry entry)
+Theme::Adaptive Theme::values(Entry entry)
 {
     switch (entry) {
     case Backdrop: return adaptive(0xF3F3F3, 0x1A1A1A);
@@ -96,7 +96,7 @@ Palette::Adaptive Palette::values(Entry entry)
     return {};
 }
 
-QColor Palette::resolve(Entry entry, bool darkValue)
+QColor Theme::resolve(Entry entry, bool darkValue)
 {
     switch (entry) {
     case Accent: {
@@ -113,7 +113,7 @@ QColor Palette::resolve(Entry entry, bool darkValue)
     }
 }
 
-bool Palette::drawsDark(Appearance appearance, bool desktopPrefersDark)
+bool Theme::drawsDark(Appearance appearance, bool desktopPrefersDark)
 {
     switch (appearance) {
     case Light: return false;
@@ -123,48 +123,48 @@ bool Palette::drawsDark(Appearance appearance, bool desktopPrefersDark)
     return false;
 }
 
-void Palette::followDesktop(DesktopAppearance *desktop)
+void Theme::followDesktop(DesktopAppearance *desktop)
 {
     DesktopLink::instance().follow(desktop);
 }
 
-bool Palette::desktopPrefersDark()
+bool Theme::desktopPrefersDark()
 {
     return DesktopLink::instance().prefersDark();
 }
 
-bool Palette::desktopReducesMotion()
+bool Theme::desktopReducesMotion()
 {
     return DesktopLink::instance().reducedMotion();
 }
 
-Palette *Palette::qmlAttachedProperties(QObject *object)
+Theme *Theme::qmlAttachedProperties(QObject *object)
 {
-    return new Palette(object);
+    return new Theme(object);
 }
 
-Palette::Palette(QObject *attachee)
+Theme::Theme(QObject *attachee)
     : QObject(attachee)
 {
-    connect(&DesktopLink::instance(), &DesktopLink::changed, this, &Palette::paletteChanged);
-    connect(&DesktopLink::instance(), &DesktopLink::motionChanged, this, &Palette::reduceMotionChanged);
+    connect(&DesktopLink::instance(), &DesktopLink::changed, this, &Theme::paletteChanged);
+    connect(&DesktopLink::instance(), &DesktopLink::motionChanged, this, &Theme::reduceMotionChanged);
     if (auto *item = qobject_cast<QQuickItem *>(attachee)) {
         m_item = item;
-        connect(item, &QQuickItem::windowChanged, this, &Palette::attachToWindow);
+        connect(item, &QQuickItem::windowChanged, this, &Theme::attachToWindow);
         attachToWindow(item->window());
     }
 }
 
-void Palette::attachToWindow(QQuickWindow *window)
+void Theme::attachToWindow(QQuickWindow *window)
 {
     disconnect(m_windowConnection);
-    m_window = window ? qobject_cast<Palette *>(qmlAttachedPropertiesObject<Palette>(window, true)) : nullptr;
+    m_window = window ? qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(window, true)) : nullptr;
     if (m_window)
-        m_windowConnection = connect(m_window, &Palette::paletteChanged, this, &Palette::paletteChanged);
+        m_windowConnection = connect(m_window, &Theme::paletteChanged, this, &Theme::paletteChanged);
     Q_EMIT paletteChanged();
 }
 
-void Palette::setAppearance(Appearance appearance)
+void Theme::setAppearance(Appearance appearance)
 {
     if (m_appearance == appearance)
         return;
@@ -173,14 +173,14 @@ void Palette::setAppearance(Appearance appearance)
     Q_EMIT paletteChanged();
 }
 
-bool Palette::dark() const
+bool Theme::dark() const
 {
     if (m_appearance == FollowDesktop && m_window)
         return m_window->dark();
     return drawsDark(m_appearance, desktopPrefersDark());
 }
 
-QColor Palette::color(Entry entry, qreal opacity) const
+QColor Theme::color(Entry entry, qreal opacity) const
 {
     QColor result = resolve(entry, dark());
     result.setAlphaF(float(result.alphaF() * qBound(0.0, opacity, 1.0)));
@@ -189,4 +189,4 @@ QColor Palette::color(Entry entry, qreal opacity) const
 
 } // namespace ostrane
 
-#include "Palette.moc"
+#include "Theme.moc"
