@@ -71,8 +71,7 @@ void BenchCallHistory::decodePageOf50Calls()
 {
     const QByteArray page = pageOf(50);
     qsizetype decoded = 0;
-    QBENCHMARK
-    {
+    QBENCHMARK {
         decoded = json::decodeBytes<CallPage>(page).data.size();
     }
     QCOMPARE(decoded, 50);
@@ -82,8 +81,7 @@ void BenchCallHistory::buildModelOf10000Calls()
 {
     const QList<CallRecord> calls = callsOf(10000);
     CallHistoryStore store;
-    QBENCHMARK
-    {
+    QBENCHMARK {
         CallListModel model;
         store.setCalls(calls);
         model.setStore(&store);
@@ -98,8 +96,7 @@ void BenchCallHistory::appendPageTo10000Calls()
     CallHistoryStore store;
     CallListModel model;
     model.setStore(&store);
-    QBENCHMARK
-    {
+    QBENCHMARK {
         store.setCalls(calls);
         QList<CallRecord> grown = calls;
         grown << page;
@@ -113,8 +110,7 @@ void BenchCallHistory::waitingCallersOf10000Calls()
     CallHistoryStore store;
     store.setCalls(callsOf(10000));
     qsizetype waiting = 0;
-    QBENCHMARK
-    {
+    QBENCHMARK {
         waiting = store.waitingCallers().size();
     }
     QVERIFY(waiting > 0);
@@ -127,8 +123,7 @@ void BenchCallHistory::searchRowsOf10000Calls()
     CallListModel model;
     model.setStore(&store);
     int found = -1;
-    QBENCHMARK
-    {
+    QBENCHMARK {
         found = model.rowOf(QStringLiteral("call-9999"));
     }
     QCOMPARE(found, 9999);

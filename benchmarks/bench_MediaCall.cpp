@@ -27,7 +27,7 @@ using ostrane::test::StubMediaServer;
 
 namespace {
 
-constexpr double audible = -40;   // dBFS
+constexpr double audible = -40; // dBFS
 constexpr auto standInArgument = "--stand-in";
 
 const QString tone = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=480"_qs;
@@ -58,7 +58,8 @@ AudioRoute route(const QString &capture, int levelIntervalMs)
 {
     AudioRoute route;
     route.captureElement = capture;
-    route.playbackElement = u"level post-messages=true interval=%1 ! fakesink sync=true"_qs.arg(qint64(levelIntervalMs) * 1'000'000);
+    route.playbackElement =
+        u"level post-messages=true interval=%1 ! fakesink sync=true"_qs.arg(qint64(levelIntervalMs) * 1'000'000);
     return route;
 }
 
@@ -164,7 +165,7 @@ private Q_SLOTS:
         test::await(room.setMicrophoneEnabled(true));
         QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
         room.setStatisticsEnabled(*room.microphoneTrack(), true);
-        QTest::qWait(2000);   // settled: buffers, echo canceller, statistics
+        QTest::qWait(2000); // settled: buffers, echo canceller, statistics
 
         QElapsedTimer wall;
         wall.start();
@@ -174,8 +175,8 @@ private Q_SLOTS:
         QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
         loop.exec();
         const double share = (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9) * 100;
-        report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)", share,
-               "% of one core", "3 %");
+        report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)",
+               share, "% of one core", "3 %");
 
         test::await(room.disconnect());
         standIn.closeWriteChannel();
@@ -189,8 +190,8 @@ private Q_SLOTS:
         server.setLevelInterval(2);
         server.addSipParticipant(u"sip-bench"_qs);
         MediaRoom room(route(tone, 2));
-        OnsetClock sipEar;   // the client's sound as the SIP side hears it
-        OnsetClock ourEar;   // the SIP side's sound as the client plays it
+        OnsetClock sipEar; // the client's sound as the SIP side hears it
+        OnsetClock ourEar; // the SIP side's sound as the client plays it
         connect(&server, &StubMediaServer::heard, &sipEar, &OnsetClock::onLevel);
         connect(&room, &MediaRoom::remoteAudioLevel, &ourEar, &OnsetClock::onLevel);
         test::await(room.connect(server.url(), server.token(u"mac-bench"_qs)));
@@ -213,8 +214,10 @@ private Q_SLOTS:
             server.setSipMuted(false);
             QTRY_VERIFY_WITH_TIMEOUT(ourEar.heard(), 5000);
         }
-        report("mouthToSipEar", median(sipEar.delays), "ms (median of 10; with the stand-in's 60 ms jitter buffer)", "40 ms added");
-        report("sipMouthToEar", median(ourEar.delays), "ms (median of 10; with our 60 ms jitter buffer)", "40 ms added");
+        report("mouthToSipEar", median(sipEar.delays), "ms (median of 10; with the stand-in's 60 ms jitter buffer)",
+               "40 ms added");
+        report("sipMouthToEar", median(ourEar.delays), "ms (median of 10; with our 60 ms jitter buffer)",
+               "40 ms added");
     }
 };
 

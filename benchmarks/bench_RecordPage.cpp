@@ -22,8 +22,7 @@ static QByteArray pageOf100Users()
         if (i)
             items += ',';
         items += R"({"user_id":"u-)" + QByteArray::number(i) + R"(","user_type":"tenant","username":"person)"
-            + QByteArray::number(i)
-            + R"(@example.test","phone_username":"1)" + QByteArray::number(1000 + i)
+            + QByteArray::number(i) + R"(@example.test","phone_username":"1)" + QByteArray::number(1000 + i)
             + R"(","email":"person@example.test","email_verified":true,"must_set_password":false,"role":"staff",
                  "person_id":"p-1","person_name":"Avery Quinn","default_line_id":"l-1",
                  "tenant":{"id":"t-1","kind":"business","name":"Acme Plumbing","active_services":["hosted_pbx","messaging"],

@@ -74,8 +74,8 @@ int main(int argc, char *argv[])
     const QString binary = QString::fromLocal8Bit(argv[1]);
     const int runs = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 5;
     const int settleMs = qEnvironmentVariableIntValue("OSTRANE_BENCH_SETTLE") > 0
-                             ? qEnvironmentVariableIntValue("OSTRANE_BENCH_SETTLE") * 1000
-                             : 2000;
+        ? qEnvironmentVariableIntValue("OSTRANE_BENCH_SETTLE") * 1000
+        : 2000;
 
     StubApiServer server(StubApiServer::Transport::Https);
     if (!server.start()) {
@@ -133,8 +133,8 @@ int main(int argc, char *argv[])
     if (exitCode != 0 || resident.isEmpty())
         return exitCode ? exitCode : 1;
 
-    std::printf("startup: signed in, main window restored after %ld ms (median of %lld), runs: %s\n",
-                median(shownMs), qlonglong(shownMs.size()), qPrintable(joined(shownMs)));
+    std::printf("startup: signed in, main window restored after %ld ms (median of %lld), runs: %s\n", median(shownMs),
+                qlonglong(shownMs.size()), qPrintable(joined(shownMs)));
     std::printf("startup: resident signed in %ld MiB after %d s (budget 150 MiB), runs: %s\n", median(resident),
                 settleMs / 1000, qPrintable(joined(resident)));
     return 0;

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QPointer>
 
-
 namespace ostrane {
 
 DeviceRecovery::DeviceRecovery(QCoro::Task<CallingDeviceRecord> work)

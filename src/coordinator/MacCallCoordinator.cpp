@@ -3,9 +3,9 @@
 #include "calling/model/CallList.h"
 #include "calling/timing/MainScheduler.h"
 #include "coordinator/CoordinatorViews.h"
-#include "platform/microphone/DesktopMicrophoneAccess.h"
 #include "coordinator/DeviceRecovery.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "platform/microphone/DesktopMicrophoneAccess.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -61,8 +61,8 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     connect(m_services.appUpdate, &AppUpdate::verdictChanged, this, &MacCallCoordinator::followUpdateBlocks);
     connect(this, &MacCallCoordinator::callsChanged, this, &MacCallCoordinator::followUpdateBlocks);
     // The derived texts follow what they read.
-    for (auto changed : {&MacCallCoordinator::optionsChanged, &MacCallCoordinator::errorChanged,
-                         &MacCallCoordinator::deviceChanged})
+    for (auto changed :
+         {&MacCallCoordinator::optionsChanged, &MacCallCoordinator::errorChanged, &MacCallCoordinator::deviceChanged})
         connect(this, changed, this, &MacCallCoordinator::readinessChanged);
     for (auto changed : {&MacCallCoordinator::optionsChanged, &MacCallCoordinator::deviceChanged,
                          &MacCallCoordinator::availabilityChanged, &MacCallCoordinator::incomingRefusalChanged})

@@ -32,7 +32,8 @@ void MacCallCoordinator::noteMute(const QString &callId, bool muted)
 
 bool MacCallCoordinator::setMuted(QString callId, bool muted)
 {
-    const auto entry = std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
+    const auto entry =
+        std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
     if (entry == m_calls.cend())
         return false;
     const bool held = entry->isHeld();

@@ -77,8 +77,8 @@ std::optional<APIClient> MacCallCoordinator::callClient(const CallingDeviceRecor
 }
 
 std::shared_ptr<MacCallCoordinator::LiveCall> MacCallCoordinator::beginCall(const QString &callId, APIClient client,
-                                                                             std::optional<Admission> admission,
-                                                                             double action, CallList::Add entry)
+                                                                            std::optional<Admission> admission,
+                                                                            double action, CallList::Add entry)
 {
     auto call = std::make_shared<LiveCall>(callId, std::move(client));
     call->admission = std::move(admission);
@@ -159,7 +159,7 @@ QCoro::Task<> MacCallCoordinator::answer(QString offerId)
     if (record->status != MobileCallStatus::ringing || record->claimed_elsewhere.value_or(false)
         || record->accepted_here) {
         showCallToast(record->claimed_elsewhere.value_or(false) ? CallControlTexts::answeredElsewhere()
-                                                               : CallControlTexts::callEnded(),
+                                                                : CallControlTexts::callEnded(),
                       true);
         clearAnswering();
         co_return;
@@ -276,8 +276,8 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
         showCallToast(CallControlTexts::threeCalls(), true);
         co_return;
     case CallList::NewCallCheck::Kind::stillConnecting:
-        showCallToast(CallControlTexts::stillConnecting(currentCallName(m_calls, blocker.callId, QStringLiteral("them"))),
-                      true);
+        showCallToast(
+            CallControlTexts::stillConnecting(currentCallName(m_calls, blocker.callId, QStringLiteral("them"))), true);
         co_return;
     case CallList::NewCallCheck::Kind::clear:
         start();

@@ -127,8 +127,8 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
     try {
         const std::optional<QString> identity = ConnectionRules::expectedSipIdentity(id, incoming);
         const CancellationToken cancellation = call->task.value_or(CancellationToken());
-        session = co_await m_media->join(room->url, room->token, identity, events, choice.input, choice.output,
-                                         cancellation);
+        session =
+            co_await m_media->join(room->url, room->token, identity, events, choice.input, choice.output, cancellation);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -147,7 +147,8 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
     call->media = session;
     m_network->start();
     if (CallContext *context = callContext(id); context && !context->joined) {
-        const auto entry = std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == id; });
+        const auto entry =
+            std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == id; });
         const bool muted = entry != m_calls.cend() && entry->muted;
         const std::optional<int> thermal = powerState().thermalLevel();
         context->join(CallClock::now(), m_network->kind(), muted, powerState().lowPowerMode(),
@@ -229,7 +230,8 @@ QCoro::Task<bool> MacCallCoordinator::dial(std::shared_ptr<LiveCall> call, QUuid
     try {
         const QString path = callPath(uuid, QStringLiteral("dial"));
         const QString method = QStringLiteral("POST");
-        const std::optional<JSONObject> body = call->admission ? std::optional(dialBody(*call->admission)) : std::nullopt;
+        const std::optional<JSONObject> body =
+            call->admission ? std::optional(dialBody(*call->admission)) : std::nullopt;
         record = co_await call->client.fetch<MobileCall>(path, method, body);
     } catch (...) {
         failure = std::current_exception();

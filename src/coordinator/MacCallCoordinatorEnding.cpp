@@ -149,7 +149,8 @@ QCoro::Task<> MacCallCoordinator::hangupTask(APIClient client, QUuid uuid, std::
 
 void MacCallCoordinator::scheduleDismissal(QString callId)
 {
-    const auto entry = std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
+    const auto entry =
+        std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
     if (entry == m_calls.cend() || m_dismissals.contains(callId))
         return;
     const std::optional<double> delay = CallDismissal::delay(*entry, m_parked.contains(callId));
@@ -162,8 +163,8 @@ void MacCallCoordinator::scheduleDismissal(QString callId)
     QCoro::connect(scheduleDismissalTask(QPointer(this), *delay, callId, token), this, [] {});
 }
 
-QCoro::Task<> MacCallCoordinator::scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay,
-                                                        QString callId, CancellationToken token)
+QCoro::Task<> MacCallCoordinator::scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
+                                                        CancellationToken token)
 {
     if (!self)
         co_return;

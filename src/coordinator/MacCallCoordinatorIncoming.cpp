@@ -19,8 +19,8 @@ QCoro::Task<RealtimeAuthorization> authorizeLoop(APIClient client)
 
 QCoro::Task<QList<MobileCall>> readEndpointCalls(APIClient client)
 {
-    const EndpointCalls snapshot = co_await client.fetch<EndpointCalls>(QStringLiteral("calling/endpoint/calls"),
-                                                                        QStringLiteral("GET"));
+    const EndpointCalls snapshot =
+        co_await client.fetch<EndpointCalls>(QStringLiteral("calling/endpoint/calls"), QStringLiteral("GET"));
     co_return snapshot.calls;
 }
 
@@ -111,7 +111,8 @@ void MacCallCoordinator::setAvailability(IncomingAvailability availability)
         setIncomingRefusal(std::nullopt);
     if (availability == IncomingAvailability::connecting || availability == IncomingAvailability::unavailable)
         m_power->setAttached(nullptr);
-    const bool attached = availability == IncomingAvailability::ready || availability == IncomingAvailability::reconnecting;
+    const bool attached =
+        availability == IncomingAvailability::ready || availability == IncomingAvailability::reconnecting;
     if (attached && !m_power->attached())
         m_power->setAttached(m_power->beginActivity(ProcessActivity::userInitiatedAllowingIdleSystemSleep,
                                                     QStringLiteral("Taking calls")));

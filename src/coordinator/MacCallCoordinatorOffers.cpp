@@ -65,8 +65,8 @@ void MacCallCoordinator::receiveCalls(const QList<MobileCall> &calls)
     QSet<QString> tornDown = m_tornDown;
     for (const MobileCall &call : calls) {
         const QString id = call.callId();
-        if (!call.isInbound() || !call.accepted_here || call.status == MobileCallStatus::ending
-            || m_lives.contains(id) || tornDown.contains(id))
+        if (!call.isInbound() || !call.accepted_here || call.status == MobileCallStatus::ending || m_lives.contains(id)
+            || tornDown.contains(id))
             continue;
         tornDown.insert(id);
         if (m_syncClient)
@@ -104,8 +104,8 @@ void MacCallCoordinator::reconcileOffers()
         exclusions.quiet.unite(quiet);
     exclusions.updateRequired = appUpdate() && appUpdate()->strength() == AppUpdate::Strength::required;
 
-    coordinator::OfferPass pass
-        = coordinator::OfferReconciliation::reconcile(m_snapshot, m_memory, exclusions, m_deviceName, wallNow());
+    coordinator::OfferPass pass =
+        coordinator::OfferReconciliation::reconcile(m_snapshot, m_memory, exclusions, m_deviceName, wallNow());
     setMemory(std::move(pass.memory));
     setOffers(std::move(pass.offers));
 
@@ -278,7 +278,8 @@ QCoro::Task<> MacCallCoordinator::rejectCall(APIClient client, QString id, QStri
 
 QCoro::Task<MobileCall> MacCallCoordinator::claimAnswer(APIClient client, QUuid id)
 {
-    APIRequest request{.path = callPath(json::uuidText(id), QStringLiteral("answer")), .method = QStringLiteral("POST")};
+    APIRequest request{.path = callPath(json::uuidText(id), QStringLiteral("answer")),
+                       .method = QStringLiteral("POST")};
     const QByteArray reply = co_await client.request(std::move(request));
     co_return decodeEnvelope<MobileCall>(reply);
 }
@@ -318,7 +319,8 @@ QCoro::Task<> MacCallCoordinator::lookUpDialed(QString id, QPointer<QuorvelSessi
         co_return;
     if (!numbers) {
         try {
-            auto read = co_await session->tenantRequest<std::optional<QList<PhoneNumberRecord>>>(QStringLiteral("numbers"));
+            auto read =
+                co_await session->tenantRequest<std::optional<QList<PhoneNumberRecord>>>(QStringLiteral("numbers"));
             numbers = std::move(read);
         } catch (const std::exception &) {
             // Counts as not read; the next attempt asks again.

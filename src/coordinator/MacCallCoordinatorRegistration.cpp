@@ -207,8 +207,8 @@ QCoro::Task<> MacCallCoordinator::refreshRegistration(QString binding)
     const std::optional<QDateTime> expires = QuorvelDate::parse(copy.expires_at);
     if (!expires || now().secsTo(*expires) < kRenewWithin) {
         const APIClient client(ServerAddress::parse(copy.server, m_services.allowLocalHTTP), copy.credential);
-        const MobileDeviceRenewal renewal =
-            co_await client.fetch<MobileDeviceRenewal>(QStringLiteral("calling/endpoint/renew"), QStringLiteral("POST"));
+        const MobileDeviceRenewal renewal = co_await client.fetch<MobileDeviceRenewal>(
+            QStringLiteral("calling/endpoint/renew"), QStringLiteral("POST"));
         if (!self || m_setupVersion != version || !sessionBound(binding))
             co_return;
         copy.expires_at = renewal.expires_at;
@@ -326,8 +326,8 @@ QCoro::Task<> MacCallCoordinator::registerLine(QString server, QString binding, 
         registrationFrom(answer, server, binding, m_options && m_options->incoming_available);
     std::exception_ptr failure;
     try {
-        if (m_setupVersion != version || !sessionBound(binding) || made.line_id != lineId
-            || made.isExpired(now()) || made.credential.isEmpty())
+        if (m_setupVersion != version || !sessionBound(binding) || made.line_id != lineId || made.isExpired(now())
+            || made.credential.isEmpty())
             throw CancelledError();
         co_await m_deviceKeychain.save(made);
         if (!self)

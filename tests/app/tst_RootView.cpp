@@ -105,7 +105,8 @@ void TestRootView::init()
     m_toasts = std::make_unique<MacToasts>();
     m_shell.setSection(MacShell::Section::phone);
     m_ownUpdate = std::make_unique<AppUpdate>(
-        std::nullopt, std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat));
+        std::nullopt,
+        std::make_unique<QSettings>(m_settingsDir.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat));
     m_serviceStatus = std::make_unique<ServiceStatus>();
     m_scheduler = std::make_shared<ManualScheduler>();
     m_warnings.clear();
@@ -115,15 +116,15 @@ void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL)
 {
     if (apiBaseURL.isEmpty())
         apiBaseURL = m_server->baseUrl().toString();
-    m_environment = std::make_unique<WindowEnvironment>(
-        WindowEnvironment::Objects{.session = m_session.get(),
-                                   .toasts = m_toasts.get(),
-                                   .appUpdate = appUpdate,
-                                   .serviceStatus = m_serviceStatus.get(),
-                                   .shell = &m_shell,
-                                   .apiBaseURL = apiBaseURL,
-                                   .linkDomain = QStringLiteral("example.test")},
-        m_scheduler);
+    m_environment =
+        std::make_unique<WindowEnvironment>(WindowEnvironment::Objects{.session = m_session.get(),
+                                                                       .toasts = m_toasts.get(),
+                                                                       .appUpdate = appUpdate,
+                                                                       .serviceStatus = m_serviceStatus.get(),
+                                                                       .shell = &m_shell,
+                                                                       .apiBaseURL = apiBaseURL,
+                                                                       .linkDomain = QStringLiteral("example.test")},
+                                            m_scheduler);
     m_engine = std::make_unique<QQmlApplicationEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
@@ -152,7 +153,8 @@ QQuickItem *TestRootView::shown(const QString &objectName) const
 {
     // The visual tree: content made by a Repeater or a Loader is not always a QObject child.
     // From the window's root item: pop-ups sit on its overlay, beside the content.
-    QQuickItem *top = m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     QList<QQuickItem *> pending{top};
     while (!pending.isEmpty()) {
         QQuickItem *item = pending.takeFirst();
@@ -170,7 +172,8 @@ void TestRootView::click(const QString &objectName)
     QQuickItem *item = shown(objectName);
     QVERIFY2(item, qPrintable(objectName));
     QVERIFY(item->isEnabled());
-    QTest::mouseClick(m_window, Qt::LeftButton, {}, item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    QTest::mouseClick(m_window, Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 void TestRootView::type(const QString &text)
@@ -218,12 +221,13 @@ void TestRootView::launchShowsStartupThenSignIn()
 void TestRootView::signInByKeyboard()
 {
     m_server->route("POST", QStringLiteral("auth/login"),
-                    StubResponse::data(QJsonObject{
-                        {QStringLiteral("requires_tenant_selection"), true},
-                        {QStringLiteral("tenants"), QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-1")},
-                                                                           {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
-                                                               QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
-                                                                           {QStringLiteral("name"), QStringLiteral("Home")}}}}}));
+                    StubResponse::data(
+                        QJsonObject{{QStringLiteral("requires_tenant_selection"), true},
+                                    {QStringLiteral("tenants"),
+                                     QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-1")},
+                                                            {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
+                                                QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
+                                                            {QStringLiteral("name"), QStringLiteral("Home")}}}}}));
     load(m_ownUpdate.get());
     m_session->setRestoring(false);
     QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
@@ -251,8 +255,10 @@ void TestRootView::signInByKeyboard()
     type(QStringLiteral("other"));
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 2);
-    QCOMPARE(QJsonDocument::fromJson(m_server->requestsTo("POST", QStringLiteral("auth/login")).constLast().body).object(),
-             (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")}, {QStringLiteral("password"), QStringLiteral("other")}}));
+    QCOMPARE(
+        QJsonDocument::fromJson(m_server->requestsTo("POST", QStringLiteral("auth/login")).constLast().body).object(),
+        (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
+                     {QStringLiteral("password"), QStringLiteral("other")}}));
 }
 
 void TestRootView::gatesFollowTheSession_data()
@@ -271,11 +277,13 @@ void TestRootView::gatesFollowTheSession_data()
     QTest::newRow("business with the phone service")
         << std::optional(user(QStringLiteral("tenant"), AccountKind::business, std::nullopt)) << QStringLiteral("-")
         << QStringLiteral("mainWindow") << QStringList{};
-    QTest::newRow("residential") << std::optional(user(QStringLiteral("tenant"), AccountKind::residential, std::nullopt))
+    QTest::newRow("residential") << std::optional(
+        user(QStringLiteral("tenant"), AccountKind::residential, std::nullopt))
                                  << QStringLiteral("-") << QStringLiteral("accountGate")
                                  << QStringList{QStringLiteral("signOut")};
     QTest::newRow("business without the phone service")
-        << std::optional(user(QStringLiteral("tenant"), AccountKind::business, QList<QString>{QStringLiteral("messaging")}))
+        << std::optional(
+               user(QStringLiteral("tenant"), AccountKind::business, QList<QString>{QStringLiteral("messaging")}))
         << QStringLiteral("-") << QStringLiteral("accountGate") << QStringList{QStringLiteral("signOut")};
 }
 
@@ -288,16 +296,16 @@ void TestRootView::gatesFollowTheSession()
 
     load(m_ownUpdate.get());
     if (finishOnWeb != u"-")
-        m_session->setFinishOnWeb(QuorvelSession::FinishOnWeb{
-            finishOnWeb.isEmpty() ? std::nullopt : std::optional(QUrl(finishOnWeb))});
+        m_session->setFinishOnWeb(
+            QuorvelSession::FinishOnWeb{finishOnWeb.isEmpty() ? std::nullopt : std::optional(QUrl(finishOnWeb))});
     if (signedIn)
         m_session->adopt(record(*m_server, QStringLiteral("tok")), *signedIn);
     else
         m_session->setRestoring(false);
 
     QTRY_VERIFY(shown(screen));
-    for (const QString &other : {u"startupScreen"_qs, u"signInScreen"_qs, u"finishOnWebGate"_qs, u"mainWindow"_qs,
-                                 u"accountGate"_qs}) {
+    for (const QString &other :
+         {u"startupScreen"_qs, u"signInScreen"_qs, u"finishOnWebGate"_qs, u"mainWindow"_qs, u"accountGate"_qs}) {
         if (other != screen)
             QVERIFY2(!shown(other), qPrintable(other));
     }
@@ -405,9 +413,11 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     auto restoreTrust = qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
 
     AppUpdate *update = AppUpdate::shared();
-    secure.route("GET", QStringLiteral("me"), StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "required"));
+    secure.route("GET", QStringLiteral("me"),
+                 StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "required"));
     load(update, secure.baseUrl().toString());
-    update->apply({AppUpdate::Strength::required, QStringLiteral("Security fix."), QUrl(QStringLiteral("https://example.test/get"))});
+    update->apply({AppUpdate::Strength::required, QStringLiteral("Security fix."),
+                   QUrl(QStringLiteral("https://example.test/get"))});
     QTRY_VERIFY(shown(QStringLiteral("appUpdateBlock")));
     QCOMPARE(shown(QStringLiteral("appUpdateNote"))->property("text").toString(), QStringLiteral("Security fix."));
     QVERIFY(shown(QStringLiteral("appUpdateNow")));
@@ -425,7 +435,8 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     QTRY_VERIFY(m_scheduler->pendingDelays().contains(30));
 
     // The server lifts the block: the gate below decides, and the re-checks stop.
-    secure.route("GET", QStringLiteral("me"), StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "none"));
+    secure.route("GET", QStringLiteral("me"),
+                 StubResponse::json(401, QJsonObject{}).withHeader("X-App-Update", "none"));
     m_scheduler->advance(30);
     QTRY_VERIFY(shown(QStringLiteral("startupScreen")));
     QVERIFY(!shown(QStringLiteral("appUpdateBlock")));
@@ -439,16 +450,19 @@ void TestRootView::aiQuestionIsAskedOverTheWindow()
 {
     // Any request of the signed-in window that needs consent asks over whatever is on screen.
     load(m_ownUpdate.get());
-    m_session->adopt(record(*m_server, QStringLiteral("tok")), user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
+    m_session->adopt(record(*m_server, QStringLiteral("tok")),
+                     user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
     QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
-    m_server->route("GET", QStringLiteral("calls"),
-                    aiConsentRequired({aiDisclosure(QStringLiteral("personal"), QStringLiteral("notes"), QStringLiteral("7"))}));
+    m_server->route(
+        "GET", QStringLiteral("calls"),
+        aiConsentRequired({aiDisclosure(QStringLiteral("personal"), QStringLiteral("notes"), QStringLiteral("7"))}));
     m_server->route("GET", QStringLiteral("calls"), StubResponse::data(QJsonObject{{QStringLiteral("count"), 1}}));
     m_server->route("POST", QStringLiteral("ai-permissions"), aiPermissionsListing(false));
 
     auto request = m_session->request<QJsonObject>(QStringLiteral("calls"));
     QTRY_VERIFY(shown(QStringLiteral("aiPermissionAccept")));
-    QCOMPARE(shown(QStringLiteral("aiPermissionTitle"))->property("text").toString(), QStringLiteral("Summaries of notes"));
+    QCOMPARE(shown(QStringLiteral("aiPermissionTitle"))->property("text").toString(),
+             QStringLiteral("Summaries of notes"));
     click(QStringLiteral("aiPermissionAccept"));
     QCOMPARE(await(std::move(request)), (QJsonObject{{QStringLiteral("count"), 1}}));
     QCOMPARE(m_server->requestsTo("POST", QStringLiteral("ai-permissions")).size(), 1);
@@ -461,7 +475,8 @@ void TestRootView::settingsShowTheAIFeaturesGroup()
     m_server->route("GET", QStringLiteral("ai-permissions"),
                     aiPermissionsListing(true, {aiPermissionsScope(QStringLiteral("summaries"))}));
     load(m_ownUpdate.get());
-    m_session->adopt(record(*m_server, QStringLiteral("tok")), user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
+    m_session->adopt(record(*m_server, QStringLiteral("tok")),
+                     user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
     QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
     QVERIFY(!shown(QStringLiteral("settingsView")));
 

@@ -63,8 +63,8 @@ void TestRootViewState::gatesChooseInOrder_data()
         << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, withPhone)) << false
         << Screen::MainWindow;
     QTest::newRow("business without phone service")
-        << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, withoutPhone))
-        << false << Screen::AccountGate;
+        << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, withoutPhone)) << false
+        << Screen::AccountGate;
     QTest::newRow("business, empty service list")
         << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, QList<QString>{}))
         << false << Screen::AccountGate;
@@ -75,8 +75,8 @@ void TestRootViewState::gatesChooseInOrder_data()
                                   << std::optional(user(QStringLiteral("partner"), AccountKind::business, withPhone))
                                   << false << Screen::AccountGate;
     QTest::newRow("user type case matters")
-        << false << false << std::optional(user(QStringLiteral("Tenant"), AccountKind::business, std::nullopt))
-        << false << Screen::AccountGate;
+        << false << false << std::optional(user(QStringLiteral("Tenant"), AccountKind::business, std::nullopt)) << false
+        << Screen::AccountGate;
 }
 
 void TestRootViewState::gatesChooseInOrder()

@@ -82,13 +82,13 @@ void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
     QVERIFY(server.start());
     server.route("POST", QStringLiteral("auth/login"), [](const RecordedRequest &request) {
         if (!bodyOf(request).contains(u"tenant_id"))
-            return StubResponse::data(QJsonObject{
-                {QStringLiteral("requires_tenant_selection"), true},
-                {QStringLiteral("tenants"),
-                 QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
-                                        {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
-                            QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-9")},
-                                        {QStringLiteral("name"), QStringLiteral("Lima Household")}}}}});
+            return StubResponse::data(
+                QJsonObject{{QStringLiteral("requires_tenant_selection"), true},
+                            {QStringLiteral("tenants"),
+                             QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
+                                                    {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
+                                        QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-9")},
+                                                    {QStringLiteral("name"), QStringLiteral("Lima Household")}}}}});
         return StubResponse::data(QJsonObject{{QStringLiteral("access_token"), kToken},
                                               {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
                                               {QStringLiteral("user"), businessUser()}});

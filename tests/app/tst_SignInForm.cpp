@@ -23,9 +23,10 @@ QJsonObject businessUser()
         {QStringLiteral("email_verified"), true},
         {QStringLiteral("must_set_password"), false},
         {QStringLiteral("role"), QStringLiteral("staff")},
-        {QStringLiteral("tenant"), QJsonObject{{QStringLiteral("id"), QStringLiteral("t-1")},
-                                              {QStringLiteral("kind"), QStringLiteral("business")},
-                                              {QStringLiteral("name"), QStringLiteral("Harbour Dental")}}},
+        {QStringLiteral("tenant"),
+         QJsonObject{{QStringLiteral("id"), QStringLiteral("t-1")},
+                     {QStringLiteral("kind"), QStringLiteral("business")},
+                     {QStringLiteral("name"), QStringLiteral("Harbour Dental")}}},
         {QStringLiteral("partner"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Northwind Voice")}}},
     };
 }
@@ -39,12 +40,13 @@ StubResponse signedIn()
 
 StubResponse twoAccounts()
 {
-    return StubResponse::data(QJsonObject{
-        {QStringLiteral("requires_tenant_selection"), true},
-        {QStringLiteral("tenants"), QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-1")},
-                                                           {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
-                                               QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
-                                                           {QStringLiteral("name"), QStringLiteral("Home")}}}}});
+    return StubResponse::data(
+        QJsonObject{{QStringLiteral("requires_tenant_selection"), true},
+                    {QStringLiteral("tenants"),
+                     QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-1")},
+                                            {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
+                                QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
+                                            {QStringLiteral("name"), QStringLiteral("Home")}}}}});
 }
 
 QJsonObject bodyOf(const RecordedRequest &request)
@@ -168,9 +170,11 @@ void TestSignInForm::signsInOnceAndClearsThePassword()
 
 void TestSignInForm::failureKeepsTheFieldsAndShowsItsText()
 {
-    StubResponse refused = StubResponse::json(
-        401, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_credentials")},
-                                                              {QStringLiteral("message"), QStringLiteral("Wrong password.")}}}});
+    StubResponse refused =
+        StubResponse::json(401,
+                           QJsonObject{{QStringLiteral("error"),
+                                        QJsonObject{{QStringLiteral("code"), QStringLiteral("invalid_credentials")},
+                                                    {QStringLiteral("message"), QStringLiteral("Wrong password.")}}}});
     m_server->route("POST", QStringLiteral("auth/login"), refused);
     m_server->route("POST", QStringLiteral("auth/login"), [](const RecordedRequest &) {
         StubResponse slow = signedIn();
@@ -208,11 +212,13 @@ void TestSignInForm::accountChoiceSendsTheSameLoginWithTheAccount()
     await(m_form->signIn(QStringLiteral("t-2")));
     const auto logins = m_server->requestsTo("POST", QStringLiteral("auth/login"));
     QCOMPARE(logins.size(), 2);
-    QCOMPARE(bodyOf(logins.at(0)), (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
-                                                {QStringLiteral("password"), QStringLiteral("pw")}}));
-    QCOMPARE(bodyOf(logins.at(1)), (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
-                                                {QStringLiteral("password"), QStringLiteral("pw")},
-                                                {QStringLiteral("tenant_id"), QStringLiteral("t-2")}}));
+    QCOMPARE(bodyOf(logins.at(0)),
+             (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
+                          {QStringLiteral("password"), QStringLiteral("pw")}}));
+    QCOMPARE(bodyOf(logins.at(1)),
+             (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
+                          {QStringLiteral("password"), QStringLiteral("pw")},
+                          {QStringLiteral("tenant_id"), QStringLiteral("t-2")}}));
     QVERIFY(m_session->user().has_value());
 }
 

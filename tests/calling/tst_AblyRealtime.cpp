@@ -3,8 +3,8 @@
 #include "foundation/api/APIError.h"
 #include "foundation/core/BundleInfo.h"
 #include "support/StubRealtimeServer.h"
-#include "support/calling/ManualScheduler.h"
 #include "support/TestRegistry.h"
+#include "support/calling/ManualScheduler.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -123,10 +123,13 @@ std::unique_ptr<RealtimeSession> TestAblyRealtime::open(bool withCallsChanged)
 {
     return m_realtime->open(
         authorizer(), [this](const QString &callId) { m_callIds.append(callId); },
-        [this](ChannelState state, bool resumed) { m_reports.append({state, resumed}); },
+        [this](ChannelState state, bool resumed) {
+            m_reports.append({state, resumed});
+        },
         [this](const QStringList &projections) { m_projections.append(projections); },
-        withCallsChanged ? CallingRealtime::CallsChanged([this](const std::optional<QByteArray> &data) { m_calls.append(data); })
-                         : CallingRealtime::CallsChanged());
+        withCallsChanged
+            ? CallingRealtime::CallsChanged([this](const std::optional<QByteArray> &data) { m_calls.append(data); })
+            : CallingRealtime::CallsChanged());
 }
 
 void TestAblyRealtime::hostComesFromTheBundle_data()
@@ -139,10 +142,14 @@ void TestAblyRealtime::hostComesFromTheBundle_data()
     QTest::newRow("missing") << QJsonValue() << production << 443 << true;
     QTest::newRow("empty") << QJsonValue(QString()) << production << 443 << true;
     QTest::newRow("not text") << QJsonValue(7) << production << 443 << true;
-    QTest::newRow("host") << QJsonValue(QStringLiteral(" realtime.example.com\n")) << QStringLiteral("realtime.example.com") << 443 << true;
-    QTest::newRow("stand-in address") << QJsonValue(QStringLiteral("ws://127.0.0.1:8088")) << QStringLiteral("127.0.0.1") << 8088 << false;
-    QTest::newRow("secure address") << QJsonValue(QStringLiteral("wss://rt.example.com")) << QStringLiteral("rt.example.com") << 443 << true;
-    QTest::newRow("path or query in a host") << QJsonValue(QStringLiteral("rt.example.com/x?y=1")) << production << 443 << true;
+    QTest::newRow("host") << QJsonValue(QStringLiteral(" realtime.example.com\n"))
+                          << QStringLiteral("realtime.example.com") << 443 << true;
+    QTest::newRow("stand-in address") << QJsonValue(QStringLiteral("ws://127.0.0.1:8088"))
+                                      << QStringLiteral("127.0.0.1") << 8088 << false;
+    QTest::newRow("secure address") << QJsonValue(QStringLiteral("wss://rt.example.com"))
+                                    << QStringLiteral("rt.example.com") << 443 << true;
+    QTest::newRow("path or query in a host")
+        << QJsonValue(QStringLiteral("rt.example.com/x?y=1")) << production << 443 << true;
     QTest::newRow("other scheme") << QJsonValue(QStringLiteral("http://rt.example.com")) << production << 443 << true;
 }
 
@@ -169,7 +176,10 @@ void TestAblyRealtime::opensReportsAndAttaches()
             reportsWhenAuthorized = int(m_reports.size());
             return answer(grant(QStringLiteral("token-1")));
         },
-        [](const QString &) {}, [this](ChannelState state, bool resumed) { m_reports.append({state, resumed}); },
+        [](const QString &) {},
+        [this](ChannelState state, bool resumed) {
+            m_reports.append({state, resumed});
+        },
         [](const QStringList &) {});
     QCOMPARE(m_reports.value(0), Report(ChannelState::connecting, false)); // before open() returned
     QCOMPARE(reportsWhenAuthorized, 1);
@@ -196,7 +206,9 @@ void TestAblyRealtime::closingWhileTheGrantIsOutstanding()
     bool handlerCalled = false;
     auto session = m_realtime->open([&gate] { return grantAfter(&gate, grant(QStringLiteral("token-1"))); },
                                     [&](const QString &) { handlerCalled = true; },
-                                    [this](ChannelState state, bool resumed) { m_reports.append({state, resumed}); },
+                                    [this](ChannelState state, bool resumed) {
+                                        m_reports.append({state, resumed});
+                                    },
                                     [&](const QStringList &) { handlerCalled = true; });
     session->close();
     Q_EMIT gate.released();
@@ -216,18 +228,43 @@ void TestAblyRealtime::messagesReachTheirHandlers_data()
     QTest::addColumn<QByteArray>("calls");
 
     const QStringList none;
-    QTest::newRow("call_changed, JSON text") << QStringLiteral("call_changed") << QJsonValue(QStringLiteral(R"({"call_id":"c1"})")) << QStringLiteral("json") << QStringLiteral("c1") << none << QByteArray();
-    QTest::newRow("call_changed, object text without encoding") << QStringLiteral("call_changed") << QJsonValue(QStringLiteral(R"({"call_id":"c2"})")) << QString() << QStringLiteral("c2") << none << QByteArray();
-    QTest::newRow("call_changed, object") << QStringLiteral("call_changed") << QJsonValue(QJsonObject{{QStringLiteral("call_id"), QStringLiteral("c3")}}) << QString() << QStringLiteral("c3") << none << QByteArray();
-    QTest::newRow("call_changed without call_id") << QStringLiteral("call_changed") << QJsonValue(QStringLiteral(R"({"other":1})")) << QStringLiteral("json") << QString() << none << QByteArray();
-    QTest::newRow("call_changed, call_id not text") << QStringLiteral("call_changed") << QJsonValue(QJsonObject{{QStringLiteral("call_id"), 7}}) << QString() << QString() << none << QByteArray();
-    QTest::newRow("call_changed, plain text") << QStringLiteral("call_changed") << QJsonValue(QStringLiteral("c1")) << QString() << QString() << none << QByteArray();
-    const QJsonObject projections{{QStringLiteral("projections"), QJsonArray{QStringLiteral("team"), QStringLiteral("queues")}}};
-    QTest::newRow("tenant_changed") << QStringLiteral("tenant_changed") << QJsonValue(projections) << QString() << QString() << QStringList{QStringLiteral("team"), QStringLiteral("queues")} << QByteArray();
-    QTest::newRow("tenant_changed, not all text") << QStringLiteral("tenant_changed") << QJsonValue(QJsonObject{{QStringLiteral("projections"), QJsonArray{QStringLiteral("team"), 1}}}) << QString() << QString() << none << QByteArray();
-    QTest::newRow("tenant_changed, not a list") << QStringLiteral("tenant_changed") << QJsonValue(QJsonObject{{QStringLiteral("projections"), QStringLiteral("team")}}) << QString() << QString() << none << QByteArray();
-    QTest::newRow("calls_changed") << QStringLiteral("calls_changed") << QJsonValue(QStringLiteral(R"({"calls": [ {"id":"c1"} ]})")) << QStringLiteral("json") << QString() << none << QByteArray(R"({"calls":[{"id":"c1"}]})");
-    QTest::newRow("calls_changed, not an object") << QStringLiteral("calls_changed") << QJsonValue(QStringLiteral("[1]")) << QStringLiteral("json") << QString() << none << QByteArray("absent");
+    QTest::newRow("call_changed, JSON text")
+        << QStringLiteral("call_changed") << QJsonValue(QStringLiteral(R"({"call_id":"c1"})")) << QStringLiteral("json")
+        << QStringLiteral("c1") << none << QByteArray();
+    QTest::newRow("call_changed, object text without encoding")
+        << QStringLiteral("call_changed") << QJsonValue(QStringLiteral(R"({"call_id":"c2"})")) << QString()
+        << QStringLiteral("c2") << none << QByteArray();
+    QTest::newRow("call_changed, object")
+        << QStringLiteral("call_changed") << QJsonValue(QJsonObject{{QStringLiteral("call_id"), QStringLiteral("c3")}})
+        << QString() << QStringLiteral("c3") << none << QByteArray();
+    QTest::newRow("call_changed without call_id")
+        << QStringLiteral("call_changed") << QJsonValue(QStringLiteral(R"({"other":1})")) << QStringLiteral("json")
+        << QString() << none << QByteArray();
+    QTest::newRow("call_changed, call_id not text")
+        << QStringLiteral("call_changed") << QJsonValue(QJsonObject{{QStringLiteral("call_id"), 7}}) << QString()
+        << QString() << none << QByteArray();
+    QTest::newRow("call_changed, plain text") << QStringLiteral("call_changed") << QJsonValue(QStringLiteral("c1"))
+                                              << QString() << QString() << none << QByteArray();
+    const QJsonObject projections{
+        {QStringLiteral("projections"), QJsonArray{QStringLiteral("team"), QStringLiteral("queues")}}};
+    QTest::newRow("tenant_changed") << QStringLiteral("tenant_changed") << QJsonValue(projections) << QString()
+                                    << QString() << QStringList{QStringLiteral("team"), QStringLiteral("queues")}
+                                    << QByteArray();
+    QTest::newRow("tenant_changed, not all text")
+        << QStringLiteral("tenant_changed")
+        << QJsonValue(QJsonObject{{QStringLiteral("projections"), QJsonArray{QStringLiteral("team"), 1}}}) << QString()
+        << QString() << none << QByteArray();
+    QTest::newRow("tenant_changed, not a list")
+        << QStringLiteral("tenant_changed")
+        << QJsonValue(QJsonObject{{QStringLiteral("projections"), QStringLiteral("team")}}) << QString() << QString()
+        << none << QByteArray();
+    QTest::newRow("calls_changed") << QStringLiteral("calls_changed")
+                                   << QJsonValue(QStringLiteral(R"({"calls": [ {"id":"c1"} ]})"))
+                                   << QStringLiteral("json") << QString() << none
+                                   << QByteArray(R"({"calls":[{"id":"c1"}]})");
+    QTest::newRow("calls_changed, not an object")
+        << QStringLiteral("calls_changed") << QJsonValue(QStringLiteral("[1]")) << QStringLiteral("json") << QString()
+        << none << QByteArray("absent");
 }
 
 void TestAblyRealtime::messagesReachTheirHandlers()
@@ -258,7 +295,8 @@ void TestAblyRealtime::resumedOnlyAfterTheFirstAttachment()
     m_server->setAttachAnswered(false);
     auto session = open(false);
     QTRY_COMPARE(m_server->receivedFrames(10).size(), 1);
-    m_server->sendRaw(QStringLiteral(R"({"action":11,"channel":"%1","channelSerial":"s:0","flags":262148})").arg(kChannel).toUtf8());
+    m_server->sendRaw(
+        QStringLiteral(R"({"action":11,"channel":"%1","channelSerial":"s:0","flags":262148})").arg(kChannel).toUtf8());
     QTRY_COMPARE(m_reports.last(), Report(ChannelState::attached, false));
 
     // Later attachments report the service's flag: not resumed when the service did not know
@@ -267,8 +305,9 @@ void TestAblyRealtime::resumedOnlyAfterTheFirstAttachment()
     m_clock->advance(1);
     m_reports.clear();
     m_server->dropTransports();
-    QTRY_COMPARE(m_reports, (QList{Report(ChannelState::reconnecting, false), Report(ChannelState::connecting, false),
-                                   Report(ChannelState::attached, false)}));
+    QTRY_COMPARE(m_reports,
+                 (QList{Report(ChannelState::reconnecting, false), Report(ChannelState::connecting, false),
+                        Report(ChannelState::attached, false)}));
     // …and resumed when a dropped transport resumes without loss.
     m_reports.clear();
     m_clock->advance(1);
@@ -298,9 +337,9 @@ void TestAblyRealtime::renewalAnswers()
     QFETCH(int, status);
     QFETCH(ChannelState, reported);
     QFETCH(int, code);
-    const std::exception_ptr error = status ? std::make_exception_ptr(APIError(status))
-                                            : std::make_exception_ptr(NetworkError(QNetworkReply::HostNotFoundError,
-                                                                                   QStringLiteral("Host not found")));
+    const std::exception_ptr error = status
+        ? std::make_exception_ptr(APIError(status))
+        : std::make_exception_ptr(NetworkError(QNetworkReply::HostNotFoundError, QStringLiteral("Host not found")));
     const RealtimeErrorInfo mapped = AblyRealtimeSession::renewalError(error);
     QCOMPARE(mapped.code, code);
     QCOMPARE(mapped.statusCode == 403, status > 0 && status < 500);

@@ -31,7 +31,8 @@ void TestAudioChoice::load_data()
     QTest::addColumn<QVariant>("stored");
     QTest::addColumn<AudioChoice>("expected");
     QTest::newRow("nothing stored") << QVariant() << AudioChoice{};
-    QTest::newRow("ringtone only") << QVariant(QByteArray(R"({"ringtone":"halo","extra":1})")) << AudioChoice{{}, {}, {}, u"halo"_qs};
+    QTest::newRow("ringtone only") << QVariant(QByteArray(R"({"ringtone":"halo","extra":1})"))
+                                   << AudioChoice{{}, {}, {}, u"halo"_qs};
     QTest::newRow("not JSON") << QVariant(QByteArray("halo")) << AudioChoice{};
     QTest::newRow("number for input") << QVariant(QByteArray(R"({"input":3,"ringtone":"halo"})")) << AudioChoice{};
     QTest::newRow("a list") << QVariant(QByteArray(R"(["halo"])")) << AudioChoice{};

@@ -69,7 +69,8 @@ void TestAudioDevices::listsTheServersDevices()
 {
     // In the server's order; the speakers' monitors are no microphones.
     const QList<AudioDevice> outputs{{u"desk_speaker"_qs, u"Desk Speaker"_qs}, {u"usb_headset"_qs, u"USB Headset"_qs}};
-    const QList<AudioDevice> inputs{{u"desk_mic"_qs, u"Desk Microphone"_qs}, {u"usb_headset_mic"_qs, u"USB Headset"_qs}};
+    const QList<AudioDevice> inputs{{u"desk_mic"_qs, u"Desk Microphone"_qs},
+                                    {u"usb_headset_mic"_qs, u"USB Headset"_qs}};
     QCOMPARE(m_manager->audioDeviceList(AudioDeviceKind::output), outputs);
     QCOMPARE(m_manager->audioDeviceList(AudioDeviceKind::input), inputs);
     // The engine's lists lead with the entry that follows the default.

@@ -100,19 +100,20 @@ void TestCallBarWords::status_data()
                                     << line("Calling… · Muted", "Calling, muted", Tone::danger);
     QTest::newRow("ringing reconnecting, muted") << CallState(S::Ringing{outgoing, true}) << true << false << false
                                                  << line("Reconnecting…", "Reconnecting", Tone::danger);
-    QTest::newRow("active") << CallState(active()) << false << false << false << line("1:15", "Connected", Tone::normal);
+    QTest::newRow("active") << CallState(active()) << false << false << false
+                            << line("1:15", "Connected", Tone::normal);
     QTest::newRow("active, muted") << CallState(active()) << true << false << false
                                    << line("1:15 · Muted", "Connected, muted", Tone::danger);
-    QTest::newRow("active reconnecting, muted") << CallState(active({}, true)) << true << false << false
-                                                << line("Reconnecting…", "Reconnecting", Tone::danger);
-    QTest::newRow("consulting, muted")
-        << CallState(active()) << true << true << false
-        << line("1:15 · talking before transferring · Muted", "Talking before transferring, muted", Tone::danger);
+    QTest::newRow("active reconnecting, muted")
+        << CallState(active({}, true)) << true << false << false << line("Reconnecting…", "Reconnecting", Tone::danger);
+    QTest::newRow("consulting, muted") << CallState(active()) << true << true << false
+                                       << line("1:15 · talking before transferring · Muted",
+                                               "Talking before transferring, muted", Tone::danger);
     QTest::newRow("transferring, muted") << CallState(active(S::Transfer::pending)) << true << false << false
                                          << line("Transferring…", "Transferring", Tone::muted);
-    QTest::newRow("transfer unconfirmed") << CallState(active(S::Transfer::unconfirmed)) << false << false << false
-                                          << line("The transfer didn't go through.", "The transfer didn't go through.",
-                                                  Tone::danger);
+    QTest::newRow("transfer unconfirmed")
+        << CallState(active(S::Transfer::unconfirmed)) << false << false << false
+        << line("The transfer didn't go through.", "The transfer didn't go through.", Tone::danger);
     QTest::newRow("merging") << CallState(active(S::Transfer::merging)) << false << false << false
                              << line("Merging…", "Merging", Tone::muted);
     QTest::newRow("dropping") << CallState(active(S::Transfer::dropping)) << false << false << false
@@ -151,13 +152,23 @@ void TestCallBarWords::names_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("whisper");
     QTest::addColumn<QString>("cancel");
-    QTest::newRow("two words") << "Ann Lee" << "Only Ann hears you" << "Cancel, back to Ann";
-    QTest::newRow("extension") << "Ext 101" << "Only Ext 101 hears you" << "Cancel, back to Ext";
-    QTest::newRow("formatted number") << "(415) 555-0123" << "Only (415) hears you" << "Cancel, back to (415) 555-0123";
-    QTest::newRow("international") << "+44 20 7946" << "Only +44 hears you" << "Cancel, back to +44 20 7946";
+    QTest::newRow("two words") << "Ann Lee"
+                               << "Only Ann hears you"
+                               << "Cancel, back to Ann";
+    QTest::newRow("extension") << "Ext 101"
+                               << "Only Ext 101 hears you"
+                               << "Cancel, back to Ext";
+    QTest::newRow("formatted number") << "(415) 555-0123"
+                                      << "Only (415) hears you"
+                                      << "Cancel, back to (415) 555-0123";
+    QTest::newRow("international") << "+44 20 7946"
+                                   << "Only +44 hears you"
+                                   << "Cancel, back to +44 20 7946";
     QTest::newRow("accented letter") << QStringLiteral("Émile Zola") << QStringLiteral("Only Émile hears you")
                                      << QStringLiteral("Cancel, back to Émile Zola");
-    QTest::newRow("empty") << "" << "Only  hears you" << "Cancel, back to ";
+    QTest::newRow("empty") << ""
+                           << "Only  hears you"
+                           << "Cancel, back to ";
 }
 
 void TestCallBarWords::names()
@@ -177,11 +188,14 @@ void TestCallBarWords::recordingError_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("recheck");
     QTest::newRow("none") << std::optional<QString>() << "We couldn't confirm the recording changed." << true;
-    QTest::newRow("not allowed") << std::optional(u"recording_not_allowed"_qs) << "You can't change this recording." << true;
+    QTest::newRow("not allowed") << std::optional(u"recording_not_allowed"_qs) << "You can't change this recording."
+                                 << true;
     QTest::newRow("changed") << std::optional(u"recording_changed"_qs) << "The recording changed. Try again." << false;
     QTest::newRow("busy") << std::optional(u"recording_busy"_qs) << "Still working on the last change." << false;
-    QTest::newRow("failed") << std::optional(u"recording_failed"_qs) << "The recording didn't change. Try again." << false;
-    QTest::newRow("node") << std::optional(u"node_unavailable"_qs) << "Recording isn't available right now. Try again." << false;
+    QTest::newRow("failed") << std::optional(u"recording_failed"_qs) << "The recording didn't change. Try again."
+                            << false;
+    QTest::newRow("node") << std::optional(u"node_unavailable"_qs) << "Recording isn't available right now. Try again."
+                          << false;
     QTest::newRow("other") << std::optional(u"teapot"_qs) << "We couldn't confirm the recording changed." << true;
 }
 

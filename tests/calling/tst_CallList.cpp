@@ -78,8 +78,8 @@ CallList::Entries answered(const QStringList &ids, const QStringList &heldIds = 
 {
     QList<CallList::Action> actions;
     for (const QString &callId : ids) {
-        actions += {add(callId), onCall(E::created(callId)), onCall(E::connected(callId)),
-                    onCall(E::answered(callId, t0))};
+        actions +=
+            {add(callId), onCall(E::created(callId)), onCall(E::connected(callId)), onCall(E::answered(callId, t0))};
         if (heldIds.contains(callId))
             actions += onCall(E::hold(callId));
     }
@@ -151,11 +151,11 @@ void TestCallList::transitions_data()
     QTest::newRow("dropping fails uncertain")
         << activeThen({E::transferStarted(id, false, true), E::transferFailed(id, true)})
         << CallState(activeState(false, S::Transfer::dropUnconfirmed));
-    QTest::newRow("unconfirmed stays")
-        << activeThen({E::transferStarted(id, false, false), E::transferFailed(id, true), E::transferFailed(id, false)})
-        << CallState(activeState(false, S::Transfer::unconfirmed));
-    QTest::newRow("hang up a held call")
-        << activeThen({E::hold(id), E::hangUp(id, t1)}) << CallState(ending(S::EndedBy::you, t0, true));
+    QTest::newRow("unconfirmed stays") << activeThen(
+        {E::transferStarted(id, false, false), E::transferFailed(id, true), E::transferFailed(id, false)})
+                                       << CallState(activeState(false, S::Transfer::unconfirmed));
+    QTest::newRow("hang up a held call") << activeThen({E::hold(id), E::hangUp(id, t1)})
+                                         << CallState(ending(S::EndedBy::you, t0, true));
     QTest::newRow("hang up while ringing")
         << outgoingTo({E::ringing(id), E::hangUp(id, t1)}) << CallState(ending(S::EndedBy::you, {}));
     QTest::newRow("remote end, transferred")
@@ -163,7 +163,8 @@ void TestCallList::transitions_data()
     QTest::newRow("hung up") << activeThen({E::hangUp(id, t1), E::hungUp(id)})
                              << CallState(S::Ended{ending(S::EndedBy::you, t0)});
     QTest::newRow("hung up before ending") << activeThen({E::hungUp(id)}) << CallState(activeState());
-    QTest::newRow("failed while dialing") << outgoingTo({E::failed(id, u"Busy"_qs)}) << CallState(S::Failed{call, u"Busy"_qs});
+    QTest::newRow("failed while dialing")
+        << outgoingTo({E::failed(id, u"Busy"_qs)}) << CallState(S::Failed{call, u"Busy"_qs});
     QTest::newRow("failed on an active call") << activeThen({E::failed(id, u"Busy"_qs)}) << CallState(activeState());
     QTest::newRow("dismiss an active call") << activeThen({E::dismiss(id)}) << CallState(activeState());
     QTest::newRow("dismiss a failure") << outgoingTo({E::failed(id, u"x"_qs), E::dismiss(id)}) << CallState();

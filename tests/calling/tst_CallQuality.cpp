@@ -16,17 +16,17 @@ CallQuality audioReport()
 {
     CallQuality report;
     report.sdk = QStringLiteral("rooms/1.0");
-    report.seconds = CallQuality::Seconds{.joined = 61.5, .sampled = 54, .held = 0, .reconnecting = 0,
-                                          .reconnecting_max = 0};
+    report.seconds =
+        CallQuality::Seconds{.joined = 61.5, .sampled = 54, .held = 0, .reconnecting = 0, .reconnecting_max = 0};
     report.reconnects = 0;
     report.quality_seconds = CallQuality::States{.excellent = 50.2, .good = 11.3, .poor = 0, .lost = 0};
-    report.transport = CallQuality::Transport{.protocol = QStringLiteral("udp"), .relay = false, .pair_changes = 1,
-                                              .rtt_ms_mean = 42, .rtt_ms_max = 80};
+    report.transport = CallQuality::Transport{
+        .protocol = QStringLiteral("udp"), .relay = false, .pair_changes = 1, .rtt_ms_mean = 42, .rtt_ms_max = 80};
     report.out = CallQuality::Outbound{.codec = QStringLiteral("opus"), .packets = 3000, .bytes = 240000};
-    report.worst = CallQuality::Worst{.at_s = 12.5, .span_s = 4.6, .concealed_pct = 5, .audible_pct = 3,
-                                      .loss_pct = 4, .jitter_ms = 12};
-    report.in = CallQuality::Inbound{.codec = QStringLiteral("opus"), .packets = 2990, .lost = 10,
-                                     .energy = 0.125, .duration_s = 61.2};
+    report.worst = CallQuality::Worst{
+        .at_s = 12.5, .span_s = 4.6, .concealed_pct = 5, .audible_pct = 3, .loss_pct = 4, .jitter_ms = 12};
+    report.in = CallQuality::Inbound{
+        .codec = QStringLiteral("opus"), .packets = 2990, .lost = 10, .energy = 0.125, .duration_s = 61.2};
     return report;
 }
 
@@ -40,7 +40,9 @@ CallContext joinedContext()
 
 QualityEnvironment environment()
 {
-    return {.app = QStringLiteral("2.4.0"), .build = QStringLiteral("812"), .os = QStringLiteral("debian 12"),
+    return {.app = QStringLiteral("2.4.0"),
+            .build = QStringLiteral("812"),
+            .os = QStringLiteral("debian 12"),
             .device = QStringLiteral("Laptop 14")};
 }
 
@@ -105,16 +107,35 @@ void TestCallQuality::emptyReportHasOnlyVersionAndComplete()
 
 void TestCallQuality::fileFormKeepsTableOrderWithInLast()
 {
-    CallQuality report = audioReport().finish(environment(), QStringLiteral("wifi"), std::nullopt, joinedContext(), 130);
+    CallQuality report =
+        audioReport().finish(environment(), QStringLiteral("wifi"), std::nullopt, joinedContext(), 130);
     const QByteArray text = json::encodeOrderedBytes(report);
-    const QStringList expected{
-        u"v"_qs, u"complete"_qs, u"sdk"_qs, u"app"_qs, u"os"_qs, u"network"_qs, u"seconds"_qs, u"reconnects"_qs,
-        u"quality_seconds"_qs, u"transport"_qs, u"out"_qs, u"worst"_qs, u"device"_qs, u"build"_qs,
-        u"network_start"_qs, u"network_changes"_qs, u"network_drops"_qs, u"timing"_qs, u"low_power"_qs,
-        u"thermal_max"_qs, u"in"_qs};
+    const QStringList expected{u"v"_qs,
+                               u"complete"_qs,
+                               u"sdk"_qs,
+                               u"app"_qs,
+                               u"os"_qs,
+                               u"network"_qs,
+                               u"seconds"_qs,
+                               u"reconnects"_qs,
+                               u"quality_seconds"_qs,
+                               u"transport"_qs,
+                               u"out"_qs,
+                               u"worst"_qs,
+                               u"device"_qs,
+                               u"build"_qs,
+                               u"network_start"_qs,
+                               u"network_changes"_qs,
+                               u"network_drops"_qs,
+                               u"timing"_qs,
+                               u"low_power"_qs,
+                               u"thermal_max"_qs,
+                               u"in"_qs};
     QCOMPARE(topLevelKeys(text), expected);
-    QVERIFY2(text.contains(R"("seconds":{"joined":61.5,"sampled":54,"held":0,"reconnecting":0,"reconnecting_max":0,"muted":0,"network_unavailable":0})"),
-             text.constData());
+    QVERIFY2(
+        text.contains(
+            R"("seconds":{"joined":61.5,"sampled":54,"held":0,"reconnecting":0,"reconnecting_max":0,"muted":0,"network_unavailable":0})"),
+        text.constData());
     QVERIFY(!text.contains("null"));
     QCOMPARE(json::decodeBytes<CallQuality>(text), report);
     // The delivery form carries the same members.
@@ -156,8 +177,8 @@ void TestCallQuality::finishAddsEnvironmentAndReplacesEarlierValues()
     QCOMPARE(finished.network, std::nullopt);
     QCOMPARE(finished.timing, std::nullopt); // no context: nothing of it is applied
 
-    const CallQuality withEnvironment = report.finish(environment(), QStringLiteral("ethernet"), std::nullopt,
-                                                      std::nullopt, 5);
+    const CallQuality withEnvironment =
+        report.finish(environment(), QStringLiteral("ethernet"), std::nullopt, std::nullopt, 5);
     QCOMPARE(withEnvironment.app, u"2.4.0"_qs);
     QCOMPARE(withEnvironment.build, u"812"_qs);
     QCOMPARE(withEnvironment.os, u"debian 12"_qs);

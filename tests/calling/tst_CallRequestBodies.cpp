@@ -32,13 +32,15 @@ void TestCallRequestBodies::bodies_data()
 {
     QTest::addColumn<JSONObject>("body");
     QTest::addColumn<QByteArray>("json");
-    QTest::newRow("registration") << Bodies::endpointRegistration(u"inst-1"_qs, u"L1"_qs, true)
-                                  << QByteArray(R"({"acknowledge_e911":true,"installation_id":"inst-1","kind":"mac","line_id":"L1"})");
+    QTest::newRow("registration") << Bodies::endpointRegistration(
+        u"inst-1"_qs, u"L1"_qs,
+        true) << QByteArray(R"({"acknowledge_e911":true,"installation_id":"inst-1","kind":"mac","line_id":"L1"})");
     QTest::newRow("place") << Bodies::placeCall(callId, u"+15551230000"_qs, std::nullopt)
                            << QByteArray(R"({"call_id":"8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C","to":"+15551230000"})");
     QTest::newRow("place a consultation")
         << Bodies::placeCall(callId, u"101"_qs, otherId)
-        << QByteArray(R"({"call_id":"8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C","consult_for":"00000000-0000-4000-8000-00000000ABCD","to":"101"})");
+        << QByteArray(
+               R"({"call_id":"8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C","consult_for":"00000000-0000-4000-8000-00000000ABCD","to":"101"})");
     QTest::newRow("merge wins over room") << *Bodies::conference(otherId, u"r1"_qs)
                                           << QByteArray(R"({"merge_call_id":"00000000-0000-4000-8000-00000000ABCD"})");
     QTest::newRow("room") << *Bodies::conference(std::nullopt, u"r1"_qs) << QByteArray(R"({"room_id":"r1"})");
@@ -66,8 +68,10 @@ void TestCallRequestBodies::memberPath_data()
 {
     QTest::addColumn<QString>("room");
     QTest::addColumn<QString>("path");
-    QTest::newRow("plain") << "r1" << "conferences/r1/members/7/kick";
-    QTest::newRow("one segment") << "../me?x" << "conferences/..%2Fme%3Fx/members/7/kick";
+    QTest::newRow("plain") << "r1"
+                           << "conferences/r1/members/7/kick";
+    QTest::newRow("one segment") << "../me?x"
+                                 << "conferences/..%2Fme%3Fx/members/7/kick";
 }
 
 void TestCallRequestBodies::memberPath()

@@ -15,15 +15,23 @@ namespace {
 
 QJsonObject memberJson(qint64 id, bool you, bool endsConference)
 {
-    return QJsonObject{{u"id"_qs, id},         {u"talking"_qs, false}, {u"muted"_qs, false},
-                       {u"on_hold"_qs, false}, {u"away"_qs, false},    {u"host"_qs, false},
-                       {u"ends_conference"_qs, endsConference},        {u"you"_qs, you}};
+    return QJsonObject{{u"id"_qs, id},
+                       {u"talking"_qs, false},
+                       {u"muted"_qs, false},
+                       {u"on_hold"_qs, false},
+                       {u"away"_qs, false},
+                       {u"host"_qs, false},
+                       {u"ends_conference"_qs, endsConference},
+                       {u"you"_qs, you}};
 }
 
 ConferenceRoom room(const QJsonArray &members)
 {
-    return json::decode<ConferenceRoom>(QJsonObject{{u"id"_qs, u"r1"_qs}, {u"live"_qs, true}, {u"max_members"_qs, 10},
-                                                    {u"locked"_qs, false}, {u"members"_qs, members}});
+    return json::decode<ConferenceRoom>(QJsonObject{{u"id"_qs, u"r1"_qs},
+                                                    {u"live"_qs, true},
+                                                    {u"max_members"_qs, 10},
+                                                    {u"locked"_qs, false},
+                                                    {u"members"_qs, members}});
 }
 
 ConferenceMember member(std::optional<QString> name, std::optional<QString> number, bool you = false)
@@ -57,13 +65,16 @@ void TestConferenceRecords::roomDecoding()
     const ConferenceRoom decoded = room({memberJson(7, true, false)});
     QCOMPARE(decoded.name, std::nullopt);
     QCOMPARE(decoded.members.first().id, 7);
-    QVERIFY_THROWS_EXCEPTION(DecodeError, json::decode<ConferenceRoom>(QJsonObject{
-        {u"id"_qs, u"r1"_qs}, {u"max_members"_qs, 10}, {u"locked"_qs, false}, {u"members"_qs, QJsonArray()}}));
+    QVERIFY_THROWS_EXCEPTION(
+        DecodeError,
+        json::decode<ConferenceRoom>(QJsonObject{
+            {u"id"_qs, u"r1"_qs}, {u"max_members"_qs, 10}, {u"locked"_qs, false}, {u"members"_qs, QJsonArray()}}));
     QJsonObject noTalking = memberJson(1, false, false);
     noTalking.remove(u"talking"_qs);
     QVERIFY_THROWS_EXCEPTION(DecodeError, room({noTalking}));
 
-    const auto ready = json::decode<VoicemailDropReady>(QJsonObject{{u"version"_qs, u"v2"_qs}, {u"name"_qs, u"Promo"_qs}});
+    const auto ready =
+        json::decode<VoicemailDropReady>(QJsonObject{{u"version"_qs, u"v2"_qs}, {u"name"_qs, u"Promo"_qs}});
     QCOMPARE(ready, (VoicemailDropReady{u"v2"_qs, u"Promo"_qs, std::nullopt}));
 }
 
@@ -101,10 +112,12 @@ void TestConferenceRecords::lineSentences()
         {u"participant_pin"_qs, u"1234"_qs},
         {u"host_pin"_qs, u"9999"_qs},
         {u"bridge_numbers"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"b1"_qs}, {u"number"_qs, u"+14155550123"_qs}}}},
-        {u"menu_keys"_qs, QJsonArray{QJsonObject{{u"menu_id"_qs, u"m1"_qs}, {u"menu_name"_qs, u"Main menu"_qs}, {u"key"_qs, u""_qs}},
-                                     QJsonObject{{u"menu_id"_qs, u"m2"_qs}, {u"menu_name"_qs, u"After hours"_qs}}}},
+        {u"menu_keys"_qs,
+         QJsonArray{QJsonObject{{u"menu_id"_qs, u"m1"_qs}, {u"menu_name"_qs, u"Main menu"_qs}, {u"key"_qs, u""_qs}},
+                    QJsonObject{{u"menu_id"_qs, u"m2"_qs}, {u"menu_name"_qs, u"After hours"_qs}}}},
         {u"feature_code"_qs, u"*26"_qs},
-        {u"rooms"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"r1"_qs}, {u"name"_qs, u"Board"_qs}, {u"number"_qs, u"801"_qs}}}},
+        {u"rooms"_qs,
+         QJsonArray{QJsonObject{{u"id"_qs, u"r1"_qs}, {u"name"_qs, u"Board"_qs}, {u"number"_qs, u"801"_qs}}}},
     };
     const auto line = json::decode<ConferenceLine>(json);
     QCOMPARE(line.dialInSentence(line.bridge_numbers.first()),
@@ -116,8 +129,12 @@ void TestConferenceRecords::lineSentences()
 
 void TestConferenceRecords::audioFiles()
 {
-    QJsonObject json{{u"id"_qs, u"f1"_qs},        {u"name"_qs, u""_qs},       {u"type"_qs, u"upload"_qs},
-                     {u"format"_qs, u"mp3"_qs},   {u"size_bytes"_qs, 2048},  {u"object_key"_qs, u"k"_qs},
+    QJsonObject json{{u"id"_qs, u"f1"_qs},
+                     {u"name"_qs, u""_qs},
+                     {u"type"_qs, u"upload"_qs},
+                     {u"format"_qs, u"mp3"_qs},
+                     {u"size_bytes"_qs, 2048},
+                     {u"object_key"_qs, u"k"_qs},
                      {u"created_at"_qs, u"2026-01-01T00:00:00Z"_qs}};
     QVERIFY(!json::decode<AudioFile>(json).hasPhoneAudio());
     json.insert(u"phone_object_key"_qs, u""_qs);

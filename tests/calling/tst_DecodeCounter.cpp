@@ -58,8 +58,8 @@ private Q_SLOTS:
 
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         GstBus *bus = gst_element_get_bus(pipeline);
-        GstMessage *end = gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND,
-                                                     GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        GstMessage *end =
+            gst_bus_timed_pop_filtered(bus, 10 * GST_SECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
         const bool ended = end && GST_MESSAGE_TYPE(end) == GST_MESSAGE_EOS;
         if (end)
             gst_message_unref(end);

@@ -5,8 +5,8 @@
 #include "calling/endpoint/MobileDeviceRenewal.h"
 #include "calling/endpoint/RealtimeAuthorization.h"
 #include "foundation/records/Envelope.h"
-#include "support/calling/CallJson.h"
 #include "support/TestRegistry.h"
+#include "support/calling/CallJson.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -101,8 +101,7 @@ void TestEndpointRecords::snapshotFailsAsAWhole_data()
 void TestEndpointRecords::snapshotFailsAsAWhole()
 {
     QFETCH(QJsonObject, bad);
-    QVERIFY_THROWS_EXCEPTION(DecodeError,
-                             json::decodeBytes<Envelope<EndpointCalls>>(snapshot({callJson(), bad})));
+    QVERIFY_THROWS_EXCEPTION(DecodeError, json::decodeBytes<Envelope<EndpointCalls>>(snapshot({callJson(), bad})));
 }
 
 void TestEndpointRecords::lineLabel_data()
@@ -110,16 +109,32 @@ void TestEndpointRecords::lineLabel_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("label");
-    QTest::newRow("name and extension") << "101" << "Front office" << QStringLiteral("Front office · 101");
-    QTest::newRow("extension only") << "101" << "" << "Extension 101";
-    QTest::newRow("long number with name") << "+14155550123" << "Sales" << "Sales";
-    QTest::newRow("name equals number") << "+14155550123" << "+14155550123" << "Phone line";
-    QTest::newRow("long number, no name") << "+14155550123" << "" << "Phone line";
-    QTest::newRow("six characters") << "123456" << "" << "Extension 123456";
-    QTest::newRow("seven characters") << "1234567" << "" << "Phone line";
-    QTest::newRow("short name equals number") << "101" << "101" << "Extension 101";
+    QTest::newRow("name and extension") << "101"
+                                        << "Front office" << QStringLiteral("Front office · 101");
+    QTest::newRow("extension only") << "101"
+                                    << ""
+                                    << "Extension 101";
+    QTest::newRow("long number with name") << "+14155550123"
+                                           << "Sales"
+                                           << "Sales";
+    QTest::newRow("name equals number") << "+14155550123"
+                                        << "+14155550123"
+                                        << "Phone line";
+    QTest::newRow("long number, no name") << "+14155550123"
+                                          << ""
+                                          << "Phone line";
+    QTest::newRow("six characters") << "123456"
+                                    << ""
+                                    << "Extension 123456";
+    QTest::newRow("seven characters") << "1234567"
+                                      << ""
+                                      << "Phone line";
+    QTest::newRow("short name equals number") << "101"
+                                              << "101"
+                                              << "Extension 101";
     // Six characters as a person counts them, though more code units.
-    QTest::newRow("graphemes") << QStringLiteral("1️⃣2️⃣3️⃣") << "Desk" << QStringLiteral("Desk · 1️⃣2️⃣3️⃣");
+    QTest::newRow("graphemes") << QStringLiteral("1️⃣2️⃣3️⃣") << "Desk"
+                               << QStringLiteral("Desk · 1️⃣2️⃣3️⃣");
 }
 
 void TestEndpointRecords::lineLabel()
@@ -151,8 +166,8 @@ void TestEndpointRecords::mediaJoinInfo_data()
     QTest::newRow("https") << changed([](MobileCall &c) { c.livekit_url = u"https://media.example.net"_qs; }) << false;
     QTest::newRow("no host") << changed([](MobileCall &c) { c.livekit_url = u"wss:///rtc"_qs; }) << false;
     QTest::newRow("user") << changed([](MobileCall &c) { c.livekit_url = u"wss://me@media.example.net"_qs; }) << false;
-    QTest::newRow("password")
-        << changed([](MobileCall &c) { c.livekit_url = u"wss://me:pw@media.example.net"_qs; }) << false;
+    QTest::newRow("password") << changed([](MobileCall &c) { c.livekit_url = u"wss://me:pw@media.example.net"_qs; })
+                              << false;
     QTest::newRow("not a URL") << changed([](MobileCall &c) { c.livekit_url = u"wss://bad host"_qs; }) << false;
     QTest::newRow("empty token") << changed([](MobileCall &c) { c.token = QString(); }) << false;
     QTest::newRow("empty room") << changed([](MobileCall &c) { c.room_name = QString(); }) << false;
@@ -179,9 +194,14 @@ void TestEndpointRecords::mediaJoinInfo()
 
 void TestEndpointRecords::otherRecords()
 {
-    const QJsonObject line{{u"id"_qs, u"L1"_qs}, {u"number"_qs, u"101"_qs}, {u"display_name"_qs, u""_qs},
-                           {u"emergency_location"_qs, QJsonObject{{u"label"_qs, u"HQ"_qs}, {u"address"_qs, u"1 Main St"_qs}}}};
-    QJsonObject options{{u"available"_qs, true}, {u"incoming_available"_qs, false}, {u"lines"_qs, QJsonArray{line}},
+    const QJsonObject line{
+        {u"id"_qs, u"L1"_qs},
+        {u"number"_qs, u"101"_qs},
+        {u"display_name"_qs, u""_qs},
+        {u"emergency_location"_qs, QJsonObject{{u"label"_qs, u"HQ"_qs}, {u"address"_qs, u"1 Main St"_qs}}}};
+    QJsonObject options{{u"available"_qs, true},
+                        {u"incoming_available"_qs, false},
+                        {u"lines"_qs, QJsonArray{line}},
                         {u"park_slots"_qs, 0}};
     const auto decoded = json::decode<MobileCallingOptions>(options);
     QCOMPARE(decoded.park_slots, std::optional<qint64>(0));
@@ -192,14 +212,18 @@ void TestEndpointRecords::otherRecords()
     options.remove(u"lines"_qs);
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decode<MobileCallingOptions>(options));
 
-    const QJsonObject registration{{u"id"_qs, callId}, {u"credential"_qs, u"secret"_qs},
-                                   {u"expires_at"_qs, u"a"_qs}, {u"quorvel_expires_at"_qs, u"b"_qs},
+    const QJsonObject registration{{u"id"_qs, callId},
+                                   {u"credential"_qs, u"secret"_qs},
+                                   {u"expires_at"_qs, u"a"_qs},
+                                   {u"quorvel_expires_at"_qs, u"b"_qs},
                                    {u"line_id"_qs, u"L1"_qs}};
     QCOMPARE(json::decode<MobileDeviceRegistration>(registration).credential, u"secret"_qs);
-    QVERIFY_THROWS_EXCEPTION(DecodeError, json::decode<MobileDeviceRegistration>(with(registration, u"line_id"_qs, QJsonValue::Undefined)));
+    QVERIFY_THROWS_EXCEPTION(
+        DecodeError, json::decode<MobileDeviceRegistration>(with(registration, u"line_id"_qs, QJsonValue::Undefined)));
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decode<MobileDeviceRenewal>(QJsonObject{{u"expires_at"_qs, u"a"_qs}}));
 
-    const auto grant = json::decode<RealtimeAuthorization>(QJsonObject{{u"token"_qs, u"t"_qs}, {u"channel"_qs, u"c"_qs}});
+    const auto grant =
+        json::decode<RealtimeAuthorization>(QJsonObject{{u"token"_qs, u"t"_qs}, {u"channel"_qs, u"c"_qs}});
     QVERIFY(grant == (RealtimeAuthorization{u"t"_qs, u"c"_qs, std::nullopt}));
 }
 

@@ -2,10 +2,10 @@
 #include "calling/sync/IncomingSync.h"
 #include "foundation/api/APIClient.h"
 #include "support/StubApiServer.h"
+#include "support/TestRegistry.h"
 #include "support/calling/CallJson.h"
 #include "support/calling/FakeRealtime.h"
 #include "support/calling/ManualScheduler.h"
-#include "support/TestRegistry.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -75,7 +75,10 @@ private:
     void startLoop();
     /// Queues an answer for one of the endpoint's three requests.
     void answer(const QString &path, StubResponse response);
-    qsizetype requests(const QString &path) const { return m_server->requestsTo(path == callsPath ? "GET" : "POST", path).size(); }
+    qsizetype requests(const QString &path) const
+    {
+        return m_server->requestsTo(path == callsPath ? "GET" : "POST", path).size();
+    }
 
     std::unique_ptr<StubApiServer> m_server;
     std::unique_ptr<FakeRealtime> m_realtime;
@@ -123,7 +126,8 @@ void TestIncomingSync::startLoop()
 {
     // What a test did not script, the server grants.
     if (!m_answered.contains(tokenPath))
-        answer(tokenPath, StubResponse::data(QJsonObject{{u"token"_qs, u"rt-1"_qs}, {u"channel"_qs, u"endpoint:1"_qs}}));
+        answer(tokenPath,
+               StubResponse::data(QJsonObject{{u"token"_qs, u"rt-1"_qs}, {u"channel"_qs, u"endpoint:1"_qs}}));
     if (!m_answered.contains(callsPath))
         answer(callsPath, snapshotOf({offeredCallJson()}));
     if (!m_answered.contains(heartbeatPath))
@@ -156,7 +160,8 @@ void TestIncomingSync::readsOnAttachAndKeepsAHeartbeat()
     QCOMPARE(channel.grants().first().channel, u"endpoint:1"_qs);
     QVERIFY(!channel.subscribesCallsChanged());
     QCOMPARE(m_snapshots.first().first().callId(), u"8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C"_qs);
-    QCOMPARE(m_server->requestsTo("GET", callsPath).first().header("Authorization"), QByteArray("Bearer endpoint-credential"));
+    QCOMPARE(m_server->requestsTo("GET", callsPath).first().header("Authorization"),
+             QByteArray("Bearer endpoint-credential"));
 
     // Ready, one heartbeat at once; its first success asks for one more read.
     QTRY_COMPARE(m_snapshots.size(), 2);

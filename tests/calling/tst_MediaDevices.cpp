@@ -17,8 +17,7 @@ using namespace ostrane;
 namespace {
 
 /// The callbacks of one call that concern devices, as text.
-struct DeviceLog
-{
+struct DeviceLog {
     QStringList entries;
     MediaEvents events()
     {

@@ -14,7 +14,7 @@ using namespace ostrane;
 using ostrane::test::StubMediaServer;
 
 namespace {
-constexpr double audible = -40;   // dBFS; the tones play at about −10
+constexpr double audible = -40; // dBFS; the tones play at about −10
 constexpr double silent = -90;
 constexpr auto sipIdentity = "sip-0a1b";
 } // namespace
@@ -89,7 +89,8 @@ private Q_SLOTS:
         server.addSipParticipant(QString::fromLatin1(sipIdentity));
 
         MediaRoom untrusting(testRoute());
-        QVERIFY_THROWS_EXCEPTION(MediaRoomError, test::await(untrusting.connect(server.url(), server.token(u"mac"_qs))));
+        QVERIFY_THROWS_EXCEPTION(MediaRoomError,
+                                 test::await(untrusting.connect(server.url(), server.token(u"mac"_qs))));
         QCOMPARE(server.joins(), 0);
 
         const QSslConfiguration original = QSslConfiguration::defaultConfiguration();

@@ -24,8 +24,7 @@ AudioRoute testRoute()
 }
 
 /// Records every callback a session makes, in order, as text.
-struct EventLog
-{
+struct EventLog {
     QStringList entries;
     MediaEvents events()
     {
@@ -185,7 +184,7 @@ private Q_SLOTS:
         test::await(m_session->resume(true));
         QVERIFY(!session().held());
         QTRY_COMPARE(m_server->subscriptions().last(), track + u":1"_qs);
-        QVERIFY(!session().room().microphoneEnabled());   // muted before the hold, still muted
+        QVERIFY(!session().room().microphoneEnabled()); // muted before the hold, still muted
         const auto report = m_session->qualityReport();
         QVERIFY(report.has_value());
         QVERIFY(report->seconds.has_value());
@@ -243,12 +242,12 @@ private Q_SLOTS:
     void overlappingCallsShareTheEngineAndHearDeviceChanges()
     {
         joinCall();
-        StubMediaServer secondServer;   // the stand-in plays one room with one client
+        StubMediaServer secondServer; // the stand-in plays one room with one client
         QVERIFY(secondServer.listen());
         secondServer.addSipParticipant(u"sip-call-2"_qs);
         EventLog second;
-        auto other = test::await(m_media->join(secondServer.url().toString(), secondServer.token(u"mac"_qs), std::nullopt,
-                                               second.events(), std::nullopt, std::nullopt));
+        auto other = test::await(m_media->join(secondServer.url().toString(), secondServer.token(u"mac"_qs),
+                                               std::nullopt, second.events(), std::nullopt, std::nullopt));
         QCOMPARE(m_media->sessions(), 2);
         QVERIFY(m_media->engineOn());
         m_media->announceDevicesChanged();
@@ -274,10 +273,10 @@ private Q_SLOTS:
         connect(m_server.get(), &StubMediaServer::clientJoined, this, [cancellation] { cancellation.cancel(); });
         QElapsedTimer clock;
         clock.start();
-        QVERIFY_THROWS_EXCEPTION(CancelledError,
-                                 test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs),
-                                                           std::nullopt, m_log.events(), std::nullopt, std::nullopt,
-                                                           cancellation)));
+        QVERIFY_THROWS_EXCEPTION(
+            CancelledError,
+            test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs), std::nullopt,
+                                      m_log.events(), std::nullopt, std::nullopt, cancellation)));
         // The join ends as soon as the room is left, not when some time limit runs out.
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(m_media->sessions(), 0);
@@ -291,8 +290,9 @@ private Q_SLOTS:
         route.captureElement = u"no-such-source"_qs;
         LiveKitMedia media(route);
         EventLog log;
-        QVERIFY_THROWS_EXCEPTION(MediaRoomError, test::await(media.join(u"http://127.0.0.1:9"_qs, u"t"_qs, std::nullopt,
-                                                                       log.events(), std::nullopt, std::nullopt)));
+        QVERIFY_THROWS_EXCEPTION(MediaRoomError,
+                                 test::await(media.join(u"http://127.0.0.1:9"_qs, u"t"_qs, std::nullopt, log.events(),
+                                                        std::nullopt, std::nullopt)));
         QCOMPARE(media.sessions(), 0);
         QCOMPARE(media.deviceEventCount(), 0);
     }

@@ -66,8 +66,8 @@ void TestNetworkWatch::pathKind_data()
     QTest::newRow("unusable") << NetworkPath{.satisfied = false, .wifi = true} << std::optional<QString>();
     QTest::newRow("wifi and ethernet") << NetworkPath{.satisfied = true, .wifi = true, .ethernet = true}
                                        << std::optional(u"wifi"_qs);
-    QTest::newRow("cellular and ethernet") << NetworkPath{.satisfied = true, .cellular = true, .ethernet = true}
-                                           << std::optional(u"cellular"_qs);
+    QTest::newRow("cellular and ethernet")
+        << NetworkPath{.satisfied = true, .cellular = true, .ethernet = true} << std::optional(u"cellular"_qs);
     QTest::newRow("ethernet") << NetworkPath{.satisfied = true, .ethernet = true} << std::optional(u"ethernet"_qs);
     QTest::newRow("loopback or other only") << NetworkPath{.satisfied = true} << std::optional(u"other"_qs);
 }

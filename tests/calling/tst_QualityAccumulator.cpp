@@ -82,15 +82,16 @@ void TestQualityAccumulator::callWithoutSamples()
     accumulator.noteConnectionQuality(std::nullopt, 1001); // no level: ignored
     const auto report = accumulator.report(1030.04);
     QVERIFY(report);
-    QCOMPARE(*report->seconds, (CallQuality::Seconds{.joined = 30, .sampled = 0, .held = 0, .reconnecting = 0,
-                                                     .reconnecting_max = 0}));
+    QCOMPARE(*report->seconds,
+             (CallQuality::Seconds{.joined = 30, .sampled = 0, .held = 0, .reconnecting = 0, .reconnecting_max = 0}));
     QCOMPARE(report->worst, std::nullopt);
     QCOMPARE(report->in, CallQuality::Inbound{});
     QCOMPARE(report->transport, (CallQuality::Transport{.relay = false, .pair_changes = 0}));
     QCOMPARE(accumulator.report(1030.04), report); // reporting changes nothing
     const QByteArray text = json::encodeOrderedBytes(*report);
-    QVERIFY2(text.contains(R"("reconnects":0,"quality_seconds":{},"transport":{"relay":false,"pair_changes":0},"out":{})"),
-             text.constData());
+    QVERIFY2(
+        text.contains(R"("reconnects":0,"quality_seconds":{},"transport":{"relay":false,"pair_changes":0},"out":{})"),
+        text.constData());
     QVERIFY(text.endsWith(R"("in":{}})"));
 }
 
@@ -141,8 +142,14 @@ void TestQualityAccumulator::worstWindowFigures()
     accumulator.addInbound(open);
     accumulator.addInbound(close);
     const auto worst = accumulator.report(1020)->worst;
-    QCOMPARE(worst, (CallQuality::Worst{.at_s = 10, .span_s = 5, .concealed_pct = 5, .audible_pct = 3,
-                                        .loss_pct = 4, .jitter_ms = 13, .rtt_ms = 40}));
+    QCOMPARE(worst,
+             (CallQuality::Worst{.at_s = 10,
+                                 .span_s = 5,
+                                 .concealed_pct = 5,
+                                 .audible_pct = 3,
+                                 .loss_pct = 4,
+                                 .jitter_ms = 13,
+                                 .rtt_ms = 40}));
 }
 
 void TestQualityAccumulator::worstWindowChoice_data()
@@ -155,10 +162,10 @@ void TestQualityAccumulator::worstWindowChoice_data()
     QTest::addColumn<std::optional<double>>("lossPct");
     QTest::newRow("most concealment") << QList<double>{480, 960, 0} << QList<double>{5, 0, 0} << std::optional(5.0)
                                       << std::optional(0.0);
-    QTest::newRow("equal concealment: more loss") << QList<double>{480, 480, 0} << QList<double>{1, 2, 0}
-                                                  << std::optional(5.0) << std::optional(2.0);
-    QTest::newRow("all equal: earliest") << QList<double>{480, 480, 480} << QList<double>{2, 2, 2}
-                                         << std::optional(0.0) << std::optional(2.0);
+    QTest::newRow("equal concealment: more loss")
+        << QList<double>{480, 480, 0} << QList<double>{1, 2, 0} << std::optional(5.0) << std::optional(2.0);
+    QTest::newRow("all equal: earliest") << QList<double>{480, 480, 480} << QList<double>{2, 2, 2} << std::optional(0.0)
+                                         << std::optional(2.0);
     QTest::newRow("loss only") << QList<double>{0, 0, 0} << QList<double>{0, 3, 1} << std::optional(5.0)
                                << std::optional(3.0);
     QTest::newRow("neither") << QList<double>{0, 0, 0} << QList<double>{0, 0, 0} << std::optional<double>()
@@ -257,8 +264,8 @@ void TestQualityAccumulator::transportAndCodecs()
 
     const auto report = accumulator.report(1003);
     QCOMPARE(report->transport,
-             (CallQuality::Transport{.uplink = u"tcp"_qs, .relay = true, .pair_changes = 2, .rtt_ms_mean = 51,
-                                     .rtt_ms_max = 61}));
+             (CallQuality::Transport{
+                 .uplink = u"tcp"_qs, .relay = true, .pair_changes = 2, .rtt_ms_mean = 51, .rtt_ms_max = 61}));
     QCOMPARE(report->in->codec, u"opus"_qs);
     QCOMPARE(report->out->codec, u"pcmu"_qs);
 }
@@ -275,8 +282,13 @@ void TestQualityAccumulator::sentAudio()
     sample.remote = OutboundSample::Remote{.packetsLost = 6, .jitter = 0.021};
     accumulator.addOutbound(sample);
     QCOMPARE(accumulator.report(1010)->out,
-             (CallQuality::Outbound{.packets = 250, .bytes = 20000, .lost = 6, .jitter_ms_mean = 16,
-                                    .jitter_ms_max = 21, .rtt_ms_mean = 50, .rtt_ms_max = 50}));
+             (CallQuality::Outbound{.packets = 250,
+                                    .bytes = 20000,
+                                    .lost = 6,
+                                    .jitter_ms_mean = 16,
+                                    .jitter_ms_max = 21,
+                                    .rtt_ms_mean = 50,
+                                    .rtt_ms_max = 50}));
 
     sample.source = OutboundSample::Source{.totalAudioEnergy = 1.25, .totalSamplesDuration = 4.04};
     accumulator.addOutbound(sample);

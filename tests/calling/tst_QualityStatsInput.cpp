@@ -96,8 +96,8 @@ void TestQualityStatsInput::readsRecordedLocalTrack()
     QCOMPARE(sample->stats, (OutboundSample::Stats{.packetsSent = 3000, .bytesSent = 240000}));
     QCOMPARE(sample->remote, (OutboundSample::Remote{.packetsLost = 12, .jitter = 0.008, .roundTripTime = 0.051}));
     QCOMPARE(sample->source, std::nullopt); // the media source's figures are not read
-    QCOMPARE(sample->pair, (QualityPair{.id = u"CPr~s"_qs, .protocol = u"udp"_qs, .relay = true,
-                                        .relayProtocol = u"tls"_qs}));
+    QCOMPARE(sample->pair,
+             (QualityPair{.id = u"CPr~s"_qs, .protocol = u"udp"_qs, .relay = true, .relayProtocol = u"tls"_qs}));
 }
 
 void TestQualityStatsInput::farEndReport_data()
@@ -139,7 +139,8 @@ void TestQualityStatsInput::candidatePair_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<std::optional<QualityPair>>("pair");
-    QTest::newRow("selected pair names nothing: first nominated, succeeded") << QByteArray(R"([
+    QTest::newRow("selected pair names nothing: first nominated, succeeded")
+        << QByteArray(R"([
         {"type":"transport","id":"T","selectedCandidatePairId":"gone"},
         {"type":"candidate-pair","id":"P1","nominated":true,"state":"in-progress"},
         {"type":"candidate-pair","id":"P2","nominated":false,"state":"succeeded"},
@@ -148,15 +149,18 @@ void TestQualityStatsInput::candidatePair_data()
     QTest::newRow("nominated but in progress: none") << QByteArray(R"([
         {"type":"candidate-pair","id":"P1","nominated":true,"state":"in-progress"}])")
                                                      << std::optional<QualityPair>();
-    QTest::newRow("relay without relay protocol") << QByteArray(R"([
+    QTest::newRow("relay without relay protocol")
+        << QByteArray(R"([
         {"type":"candidate-pair","id":"P","nominated":true,"state":"succeeded","localCandidateId":"L"},
         {"type":"local-candidate","id":"L","candidateType":"relay","protocol":"udp"}])")
         << std::optional(QualityPair{.id = u"P"_qs, .protocol = u"udp"_qs, .relay = true});
-    QTest::newRow("host with relay protocol") << QByteArray(R"([
+    QTest::newRow("host with relay protocol")
+        << QByteArray(R"([
         {"type":"candidate-pair","id":"P","nominated":true,"state":"succeeded","localCandidateId":"L"},
         {"type":"local-candidate","id":"L","candidateType":"host","protocol":"tcp","relayProtocol":"udp"}])")
         << std::optional(QualityPair{.id = u"P"_qs, .protocol = u"tcp"_qs, .relay = true, .relayProtocol = u"udp"_qs});
-    QTest::newRow("local candidate of another pair") << QByteArray(R"([
+    QTest::newRow("local candidate of another pair")
+        << QByteArray(R"([
         {"type":"transport","id":"T","selectedCandidatePairId":"P"},
         {"type":"candidate-pair","id":"P","nominated":false,"state":"succeeded","localCandidateId":"L1","currentRoundTripTime":0.1},
         {"type":"local-candidate","id":"L2","candidateType":"relay","protocol":"udp"}])")

@@ -122,9 +122,10 @@ void TestQualityStore::savedReportIsDeliveredAndRemoved()
     QFile file(f.path(fileName));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
-    QCOMPARE(content, u"{\"call_id\":\"%1\",\"endpoint_id\":\"%2\",\"quality\":%3,\"posts\":1,\"at\":1800000000}"_qs
-                          .arg(upperId, endpoint, QString::fromUtf8(json::encodeOrderedBytes(report())))
-                          .toUtf8());
+    QCOMPARE(content,
+             u"{\"call_id\":\"%1\",\"endpoint_id\":\"%2\",\"quality\":%3,\"posts\":1,\"at\":1800000000}"_qs
+                 .arg(upperId, endpoint, QString::fromUtf8(json::encodeOrderedBytes(report())))
+                 .toUtf8());
 
     f.answer(204);
     test::await(f.store.upload(f.client(), callId, report()));
@@ -235,8 +236,8 @@ void TestQualityStore::sweepKeepsToItsOwnFolder()
     QFile outside(f.root.filePath(u"victim.json"_qs));
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
-    const QualityStore::Entry crafted{.call_id = u"../victim"_qs, .endpoint_id = endpoint, .quality = report(),
-                                      .posts = 1, .at = 1};
+    const QualityStore::Entry crafted{
+        .call_id = u"../victim"_qs, .endpoint_id = endpoint, .quality = report(), .posts = 1, .at = 1};
     f.put(u"crafted.json"_qs, json::encodeOrderedBytes(crafted));
     f.put(u"broken.json"_qs, "{not json");
     f.put(u"incomplete.json"_qs, R"({"call_id":"x","endpoint_id":"y","quality":{"v":1},"posts":1,"at":1})");
@@ -257,8 +258,8 @@ void TestQualityStore::namesAreCaseSensitive()
     StoreFixture f;
     // A report under an upper-case name is read from that very file, sent, and settled there;
     // the lower-case file of the same call is another file.
-    const QualityStore::Entry entry{.call_id = upperId, .endpoint_id = endpoint, .quality = report(), .posts = 1,
-                                    .at = 1};
+    const QualityStore::Entry entry{
+        .call_id = upperId, .endpoint_id = endpoint, .quality = report(), .posts = 1, .at = 1};
     f.put(upperId + u".json"_qs, json::encodeOrderedBytes(entry));
     f.answer(500);
     f.sweep();
@@ -292,8 +293,7 @@ void TestQualityStore::saveFailureIsLogged()
     QFile blocker(f.folder); // a file where the folder should be
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    QTest::ignoreMessage(QtCriticalMsg,
-                         QRegularExpression(u"^Call quality not stored for %1: .+"_qs.arg(upperId)));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Call quality not stored for %1: .+"_qs.arg(upperId)));
     f.store.save(upperId, endpoint, report());
 
     QTest::ignoreMessage(QtCriticalMsg, "Call quality not stored for ../x: not a call id");

@@ -1,8 +1,8 @@
 #include "calling/realtime/RealtimeChannel.h"
 #include "calling/realtime/RealtimeConnection.h"
 #include "support/StubRealtimeServer.h"
-#include "support/calling/ManualScheduler.h"
 #include "support/TestRegistry.h"
+#include "support/calling/ManualScheduler.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -199,7 +199,8 @@ void TestRealtimeConnection::deliversNamedMessagesOnly()
     m_server->publish(kChannel, QStringLiteral("call_changed"),
                       QString::fromLatin1(QByteArray(R"({"call_id":"c2"})").toBase64()),
                       QStringLiteral("json/utf8/base64"));
-    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral("AAEC"), QStringLiteral("cipher+aes-128-cbc/base64"));
+    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral("AAEC"),
+                      QStringLiteral("cipher+aes-128-cbc/base64"));
     QTRY_COMPARE(m_messages.size(), 4);
     QCOMPARE(m_messages.at(0).dataObject()->value(u"call_id").toString(), QStringLiteral("c1"));
     QCOMPARE(m_messages.at(0).encoding, QString());
@@ -221,15 +222,16 @@ void TestRealtimeConnection::unreadableInputIsSkipped()
     m_server->sendRaw(R"({"action":"fifteen"})");
     m_server->sendRaw(R"({"action":99,"future":true})");
     // One bad message costs only itself; the rest of its frame still arrives.
-    m_server->publishMessages(kChannel, {QJsonObject{{QStringLiteral("name"), 7}},
-                                         QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
-                                                     {QStringLiteral("data"), QStringLiteral("%%%")},
-                                                     {QStringLiteral("encoding"), QStringLiteral("base64")}},
-                                         QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
-                                                     {QStringLiteral("data"), QStringLiteral("{")},
-                                                     {QStringLiteral("encoding"), QStringLiteral("json")}},
-                                         QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
-                                                     {QStringLiteral("data"), QStringLiteral("fine")}}});
+    m_server->publishMessages(kChannel,
+                              {QJsonObject{{QStringLiteral("name"), 7}},
+                               QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
+                                           {QStringLiteral("data"), QStringLiteral("%%%")},
+                                           {QStringLiteral("encoding"), QStringLiteral("base64")}},
+                               QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
+                                           {QStringLiteral("data"), QStringLiteral("{")},
+                                           {QStringLiteral("encoding"), QStringLiteral("json")}},
+                               QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
+                                           {QStringLiteral("data"), QStringLiteral("fine")}}});
     QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.at(0).data.toString(), QStringLiteral("fine"));
     QVERIFY(!m_messages.at(0).dataObject());
@@ -247,9 +249,9 @@ void TestRealtimeConnection::expiredTokenIsRenewedAndTheConnectionResumes()
     QTRY_COMPARE(channelStates(), (QList{ChannelStateValue::attaching, ChannelStateValue::attached}));
     QCOMPARE(m_channelChanges.last().resumed, true);
     QCOMPARE(m_tokens.requests, 2);
-    QCOMPARE(connectionStates(), (QList{ConnectionState::connecting, ConnectionState::connected,
-                                        ConnectionState::disconnected, ConnectionState::connecting,
-                                        ConnectionState::connected}));
+    QCOMPARE(connectionStates(),
+             (QList{ConnectionState::connecting, ConnectionState::connected, ConnectionState::disconnected,
+                    ConnectionState::connecting, ConnectionState::connected}));
     QCOMPARE(m_connectionChanges.at(2).reason->code, 40142);
     const QUrlQuery query = m_server->connectionRequests().value(1);
     QCOMPARE(query.queryItemValue(QStringLiteral("access_token")), QStringLiteral("token-2"));
@@ -286,7 +288,8 @@ void TestRealtimeConnection::renewalRefused_data()
     QTest::addColumn<int>("reasonStatus");
     QTest::addColumn<int>("causeCode");
     QTest::newRow("client error 403: failed") << 40140 << 403 << true << ConnectionState::failed << 403 << 40140;
-    QTest::newRow("server error: retried later") << 50000 << 500 << true << ConnectionState::disconnected << 401 << 50000;
+    QTest::newRow("server error: retried later")
+        << 50000 << 500 << true << ConnectionState::disconnected << 401 << 50000;
     QTest::newRow("cannot renew: failed") << 40171 << 401 << true << ConnectionState::failed << 401 << 40171;
     QTest::newRow("empty token: retried later") << 0 << 0 << true << ConnectionState::disconnected << 401 << 40170;
     QTest::newRow("no answer: retried later") << 0 << 0 << false << ConnectionState::disconnected << 401 << 40170;
@@ -394,8 +397,8 @@ void TestRealtimeConnection::lostServiceLeadsToSuspended()
     QVERIFY(connectAndAttach());
     m_server.reset(); // nothing listens any more
     QTRY_COMPARE(m_connectionChanges.size(), 5); // disconnected, connecting, disconnected
-    QCOMPARE(connectionStates().mid(2), (QList{ConnectionState::disconnected, ConnectionState::connecting,
-                                               ConnectionState::disconnected}));
+    QCOMPARE(connectionStates().mid(2),
+             (QList{ConnectionState::disconnected, ConnectionState::connecting, ConnectionState::disconnected}));
     QCOMPARE(m_channel->state(), ChannelStateValue::attached);
     m_clock.advance(5); // the service's connectionStateTtl
     QCOMPARE(m_connection->state(), ConnectionState::suspended);
@@ -466,7 +469,8 @@ void TestRealtimeConnection::benchmarkMessageDelivery()
     qint64 arrived = 0;
     qint64 total = 0;
     connect(socket, &QWebSocket::textFrameReceived, this, [&] { arrived = clock.nsecsElapsed(); });
-    m_channel->subscribe(QStringLiteral("call_changed"), [&](const RealtimeMessage &) { total += clock.nsecsElapsed() - arrived; });
+    m_channel->subscribe(QStringLiteral("call_changed"),
+                         [&](const RealtimeMessage &) { total += clock.nsecsElapsed() - arrived; });
     constexpr int kMessages = 200;
     for (int i = 0; i < kMessages; ++i) {
         m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"),

@@ -1,6 +1,6 @@
 #include "calling/timing/MainScheduler.h"
-#include "support/calling/ManualScheduler.h"
 #include "support/TestRegistry.h"
+#include "support/calling/ManualScheduler.h"
 
 #include <QPointer>
 #include <QTest>
@@ -53,13 +53,16 @@ void TestSyncScheduler::mainDroppedHandleKeepsTimer()
     QPointer<QObject> weakOwner(owner.get());
     int calls = 0;
     int ownerlessCalls = 0;
-    scheduler.after(0.005, [&, weakOwner] {
-        if (!weakOwner) {
-            ++ownerlessCalls;
-            return;
-        }
-        ++calls;
-    }).reset();
+    scheduler
+        .after(0.005,
+               [&, weakOwner] {
+                   if (!weakOwner) {
+                       ++ownerlessCalls;
+                       return;
+                   }
+                   ++calls;
+               })
+        .reset();
     owner.reset();
     QTRY_COMPARE(ownerlessCalls, 1); // the action still comes and finds its owner gone
     QCOMPARE(calls, 0);

@@ -69,15 +69,16 @@ class TestWebRtcStats : public QObject
 private Q_SLOTS:
     void readsTheSentStreamWithTheFarEndAndThePath()
     {
-        const StatsReport report = WebRtcStats::trackReport(connection(sendingConnection),
-                                                            WebRtcStats::Direction::sending, 0, readingTime);
+        const StatsReport report =
+            WebRtcStats::trackReport(connection(sendingConnection), WebRtcStats::Direction::sending, 0, readingTime);
         QStringList types;
         for (const QJsonObject &entry : report.entries()) {
             types.append(entry.value(u"type"_qs).toString());
             QCOMPARE(entry.value(u"timestamp"_qs).toDouble(), double(readingTime));
         }
-        QCOMPARE(types, QStringList({u"outbound-rtp"_qs, u"remote-inbound-rtp"_qs, u"codec"_qs, u"transport"_qs,
-                                     u"candidate-pair"_qs, u"local-candidate"_qs}));
+        QCOMPARE(types,
+                 QStringList({u"outbound-rtp"_qs, u"remote-inbound-rtp"_qs, u"codec"_qs, u"transport"_qs,
+                              u"candidate-pair"_qs, u"local-candidate"_qs}));
 
         const auto sample = OutboundSample::read(report);
         QVERIFY(sample);

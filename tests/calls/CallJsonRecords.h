@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
-#include <QDateTime>
 #include <QString>
 #include <QTimeZone>
 

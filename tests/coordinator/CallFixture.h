@@ -105,15 +105,15 @@ struct CallFixture {
     void offer(const QString &id = QString::fromLatin1(kCallId))
     {
         coordinator->setOffers({MacCallCoordinator::Offer{id, QStringLiteral("+15551230000"), QStringLiteral("Ann"),
-                                                          QStringLiteral("L1"),
-                                                          CallBarWords::IncomingPhase::ringing}});
+                                                          QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
     }
 
     /// Answers the offered call kCallId with the phone system's side in the room, and waits
     /// until its media has joined. The server then reports it active.
     void answerAndJoin()
     {
-        media.addSipParticipant(QStringLiteral("sip-caller"), {{QStringLiteral("sip.callStatus"), QStringLiteral("ringing")}});
+        media.addSipParticipant(QStringLiteral("sip-caller"),
+                                {{QStringLiteral("sip.callStatus"), QStringLiteral("ringing")}});
         api.route("GET", path(), StubResponse::data(record(QStringLiteral("ringing"))));
         api.route("GET", path(), StubResponse::data(call(QStringLiteral("active"))));
         api.route("POST", path(QStringLiteral("answer")), StubResponse::data(call(QStringLiteral("ringing"))));

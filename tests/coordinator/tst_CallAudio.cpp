@@ -70,7 +70,8 @@ private Q_SLOTS:
         f.coordinator->chooseMicrophone(u"usb_headset_mic"_qs);
         f.coordinator->chooseSpeaker(u"desk_speaker"_qs);
         f.coordinator->chooseMicrophone(std::nullopt);
-        const AudioChoice choice = AudioChoice::load(QSettings(), QString::fromLatin1(test::CoordinatorFixture::kNamespace));
+        const AudioChoice choice =
+            AudioChoice::load(QSettings(), QString::fromLatin1(test::CoordinatorFixture::kNamespace));
         QCOMPARE(choice.input, std::nullopt);
         QCOMPARE(choice.output, u"desk_speaker"_qs);
         QSettings().remove(AudioChoice::settingsKey(QString::fromLatin1(test::CoordinatorFixture::kNamespace)));

@@ -50,7 +50,8 @@ private Q_SLOTS:
     {
         CallFixture f;
         const QString id = QString::fromLatin1(CallFixture::kCallId);
-        f.media.addSipParticipant(QStringLiteral("sip-caller"), {{QStringLiteral("sip.callStatus"), QStringLiteral("ringing")}});
+        f.media.addSipParticipant(QStringLiteral("sip-caller"),
+                                  {{QStringLiteral("sip.callStatus"), QStringLiteral("ringing")}});
         f.api.route("GET", CallFixture::path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))));
         f.api.route("GET", CallFixture::path(), StubResponse::data(f.call(QStringLiteral("active"))));
         f.api.route("POST", CallFixture::path(QStringLiteral("answer")),
@@ -166,7 +167,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("disconnect");
         QTest::newRow("phone system hangs up") << "hangup" << QString();
         QTest::newRow("phone system leaves") << "leave" << QString();
-        QTest::newRow("room closed") << "close" << "participant_removed";
+        QTest::newRow("room closed") << "close"
+                                     << "participant_removed";
     }
 
     void farEndEndings()

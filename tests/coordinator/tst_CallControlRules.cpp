@@ -33,10 +33,12 @@ std::exception_ptr networkFailure()
 
 std::exception_ptr otherFailure()
 {
-    return std::make_exception_ptr(ValidationError(QStringLiteral("The server returned data this app could not read.")));
+    return std::make_exception_ptr(
+        ValidationError(QStringLiteral("The server returned data this app could not read.")));
 }
 
-CallState::Ending ending(bool incoming, CallState::EndedBy by, bool answered, bool held = false, bool transferred = false)
+CallState::Ending ending(bool incoming, CallState::EndedBy by, bool answered, bool held = false,
+                         bool transferred = false)
 {
     CallState::Ending state;
     state.callId = QStringLiteral("C");
@@ -77,10 +79,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dial");
         QTest::addColumn<bool>("recover");
         const QString connect = QStringLiteral("The call couldn't connect. Try again.");
-        QTest::newRow("refused answer") << apiFailure(409) << true << "Call is gone" << "Call is gone" << false;
+        QTest::newRow("refused answer") << apiFailure(409) << true << "Call is gone"
+                                        << "Call is gone" << false;
         QTest::newRow("network, answer") << networkFailure() << true << "Couldn't answer the call." << connect << false;
         QTest::newRow("network, placed") << networkFailure() << false << "Couldn't start the call." << connect << false;
-        QTest::newRow("unreadable, placed") << otherFailure() << false << "Couldn't start the call." << connect << false;
+        QTest::newRow("unreadable, placed")
+            << otherFailure() << false << "Couldn't start the call." << connect << false;
         // The credential was refused: the dial shows the generic text and recovers the device.
         const QString refused = APIError(401).shortMessage();
         QTest::newRow("401") << apiFailure(401) << false << refused << connect << true;
@@ -112,10 +116,10 @@ private Q_SLOTS:
         QTest::newRow("named") << std::optional<QString>(u"Ann"_qs) << CallParty{u"Ann"_qs, shown, std::nullopt};
         QTest::newRow("no name") << std::optional<QString>() << CallParty{shown, std::nullopt, std::nullopt};
         QTest::newRow("empty name") << std::optional<QString>(u""_qs) << CallParty{shown, std::nullopt, std::nullopt};
-        QTest::newRow("name is the number") << std::optional<QString>(u"+15551230000"_qs)
-                                            << CallParty{shown, std::nullopt, std::nullopt};
-        QTest::newRow("name is the shown number") << std::optional<QString>(shown)
-                                                  << CallParty{shown, std::nullopt, std::nullopt};
+        QTest::newRow("name is the number")
+            << std::optional<QString>(u"+15551230000"_qs) << CallParty{shown, std::nullopt, std::nullopt};
+        QTest::newRow("name is the shown number")
+            << std::optional<QString>(shown) << CallParty{shown, std::nullopt, std::nullopt};
     }
 
     void callerWords()
@@ -140,8 +144,8 @@ private Q_SLOTS:
         QTest::newRow("transferred") << CallState(ending(true, By::them, true, false, true)) << false
                                      << std::optional(0.0);
         QTest::newRow("unanswered, ended there") << CallState(ending(false, By::them, false)) << false << none;
-        QTest::newRow("unanswered, ended here") << CallState(ending(false, By::you, false)) << false
-                                                << std::optional(2.0);
+        QTest::newRow("unanswered, ended here")
+            << CallState(ending(false, By::you, false)) << false << std::optional(2.0);
         QTest::newRow("failed") << CallState(CallState::Failed{{QStringLiteral("C"), {}, false}, QStringLiteral("x")})
                                 << false << none;
         QTest::newRow("active") << CallState(CallState::Active{{QStringLiteral("C"), {}, true}, {}, false, false, {}})

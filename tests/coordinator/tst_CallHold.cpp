@@ -17,8 +17,9 @@ using test::callId;
 StubResponse apiError(int status, const QString &code)
 {
     return StubResponse::json(
-        status, QJsonObject{{QStringLiteral("error"),
-                             QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), QStringLiteral("No.")}}}});
+        status,
+        QJsonObject{{QStringLiteral("error"),
+                     QJsonObject{{QStringLiteral("code"), code}, {QStringLiteral("message"), QStringLiteral("No.")}}}});
 }
 
 void joinActive(CallFixture &f)

@@ -53,12 +53,12 @@ private Q_SLOTS:
             << "ringing" << true << QJsonObject()
             << "The Mac app can't use your microphone. Allow it in System Settings › Privacy & Security › "
                "Microphone, then try again.";
-        QTest::newRow("answered elsewhere") << "ringing" << false << elsewhere
-                                            << "This call was answered on another device.";
+        QTest::newRow("answered elsewhere")
+            << "ringing" << false << elsewhere << "This call was answered on another device.";
         QTest::newRow("ended") << "ringing" << false << CallFixture::record(QStringLiteral("ended"))
                                << "This call has ended.";
-        QTest::newRow("already accepted here") << "ringing" << false << CallFixture::record(QStringLiteral("ringing"), true)
-                                               << "This call has ended.";
+        QTest::newRow("already accepted here")
+            << "ringing" << false << CallFixture::record(QStringLiteral("ringing"), true) << "This call has ended.";
     }
 
     void answerRefusals()
@@ -159,15 +159,17 @@ private Q_SLOTS:
         QTest::addColumn<StubResponse>("answer");
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("hangups");
-        const auto refused = StubResponse::json(
-            409, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("code"), QStringLiteral("taken")},
-                                                                   {QStringLiteral("message"), QStringLiteral("Too late.")}}}});
+        const auto refused =
+            StubResponse::json(409,
+                               QJsonObject{{QStringLiteral("error"),
+                                            QJsonObject{{QStringLiteral("code"), QStringLiteral("taken")},
+                                                        {QStringLiteral("message"), QStringLiteral("Too late.")}}}});
         QTest::newRow("answer refused") << true << refused << "Too late." << 0;
         QTest::newRow("place refused") << false << refused << "Too late." << 0;
         // A placed call is never claimed again; the server may have it, so it is hung up.
         QTest::newRow("place, no answer") << false << StubResponse::dropped() << "Couldn't start the call." << 1;
-        QTest::newRow("place, unreadable") << false << StubResponse::data(QJsonObject{}) << "Couldn't start the call."
-                                           << 0;
+        QTest::newRow("place, unreadable")
+            << false << StubResponse::data(QJsonObject{}) << "Couldn't start the call." << 0;
     }
 
     void claimFailures()
@@ -222,11 +224,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("situation");
         QTest::addColumn<QString>("toast");
-        QTest::newRow("update required") << "update" << "Update Ostrane to make calls.";
-        QTest::newRow("no registration") << "no device" << "Turn on calls from this Mac first.";
-        QTest::newRow("registration removed") << "revoking" << "Turn on calls from this Mac first.";
-        QTest::newRow("three calls") << "three" << "You have three calls. End one first.";
-        QTest::newRow("current still connecting") << "connecting" << "Your call with Cy is still connecting.";
+        QTest::newRow("update required") << "update"
+                                         << "Update Ostrane to make calls.";
+        QTest::newRow("no registration") << "no device"
+                                         << "Turn on calls from this Mac first.";
+        QTest::newRow("registration removed") << "revoking"
+                                              << "Turn on calls from this Mac first.";
+        QTest::newRow("three calls") << "three"
+                                     << "You have three calls. End one first.";
+        QTest::newRow("current still connecting") << "connecting"
+                                                  << "Your call with Cy is still connecting.";
     }
 
     void placingIsRefused()
@@ -251,8 +258,8 @@ private Q_SLOTS:
             f.coordinator->setCalls({connecting});
         }
         bool started = false;
-        test::await(f.coordinator->placeCall(QStringLiteral("+15550100"), CallParty{QStringLiteral("Bo")},
-                                             std::nullopt, {}, std::nullopt, [&started] { started = true; }));
+        test::await(f.coordinator->placeCall(QStringLiteral("+15550100"), CallParty{QStringLiteral("Bo")}, std::nullopt,
+                                             {}, std::nullopt, [&started] { started = true; }));
         QCOMPARE(f.toasts.message(), toast);
         QVERIFY(f.toasts.isError());
         QVERIFY(!started);

@@ -16,8 +16,11 @@ const QString kActiveCalls = u"tenants/t1/active-calls"_qs;
 
 QJsonObject companyNumber(const QString &number, const QJsonValue &friendlyName)
 {
-    QJsonObject record{{u"id"_qs, number}, {u"number"_qs, number}, {u"cnam"_qs, u"ACME"_qs},
-                       {u"follow_company_routing"_qs, true}, {u"fax_mode"_qs, u"off"_qs}};
+    QJsonObject record{{u"id"_qs, number},
+                       {u"number"_qs, number},
+                       {u"cnam"_qs, u"ACME"_qs},
+                       {u"follow_company_routing"_qs, true},
+                       {u"fax_mode"_qs, u"off"_qs}};
     if (!friendlyName.isUndefined())
         record.insert(u"friendly_name"_qs, friendlyName);
     return record;
@@ -25,7 +28,8 @@ QJsonObject companyNumber(const QString &number, const QJsonValue &friendlyName)
 
 QJsonObject person(const QString &name, const QJsonValue &endpointCall)
 {
-    QJsonObject leg{{u"leg"_qs, u"leg-"_qs + name}, {u"name"_qs, name}, {u"state"_qs, u"ringing"_qs}, {u"listen"_qs, false}};
+    QJsonObject leg{
+        {u"leg"_qs, u"leg-"_qs + name}, {u"name"_qs, name}, {u"state"_qs, u"ringing"_qs}, {u"listen"_qs, false}};
     if (!endpointCall.isUndefined())
         leg.insert(u"endpoint_call"_qs, endpointCall);
     return leg;
@@ -35,19 +39,28 @@ QJsonObject person(const QString &name, const QJsonValue &endpointCall)
 /// with a country code, spaces and brackets.
 StubResponse activeCalls(const QString &dialed = u"+1 (480) 555-0100"_qs)
 {
-    const QJsonObject other{{u"id"_qs, u"c1"_qs}, {u"direction"_qs, u"inbound"_qs}, {u"state"_qs, u"active"_qs},
-                            {u"started_at"_qs, u"2030-01-01T11:59:00Z"_qs}, {u"dialed"_qs, u"6025550000"_qs},
+    const QJsonObject other{{u"id"_qs, u"c1"_qs},
+                            {u"direction"_qs, u"inbound"_qs},
+                            {u"state"_qs, u"active"_qs},
+                            {u"started_at"_qs, u"2030-01-01T11:59:00Z"_qs},
+                            {u"dialed"_qs, u"6025550000"_qs},
                             {u"people"_qs, QJsonArray{person(u"Bo"_qs, QJsonValue::Undefined)}}};
-    const QJsonObject ours{{u"id"_qs, u"c2"_qs}, {u"direction"_qs, u"inbound"_qs}, {u"state"_qs, u"ringing"_qs},
-                           {u"started_at"_qs, u"2030-01-01T12:00:00Z"_qs}, {u"dialed"_qs, dialed},
-                           {u"people"_qs, QJsonArray{person(u"Cy"_qs, QJsonValue::Null), person(u"Di"_qs, kA.toLower())}}};
+    const QJsonObject ours{
+        {u"id"_qs, u"c2"_qs},
+        {u"direction"_qs, u"inbound"_qs},
+        {u"state"_qs, u"ringing"_qs},
+        {u"started_at"_qs, u"2030-01-01T12:00:00Z"_qs},
+        {u"dialed"_qs, dialed},
+        {u"people"_qs, QJsonArray{person(u"Cy"_qs, QJsonValue::Null), person(u"Di"_qs, kA.toLower())}}};
     return StubResponse::data(QJsonObject{{u"live"_qs, true}, {u"calls"_qs, QJsonArray{other, ours}}});
 }
 
 struct DialedStand : IncomingStand {
     explicit DialedStand(const QJsonObject &user = SessionFixture::user())
     {
-        fixture.server().route("POST", u"auth/login"_qs, SessionFixture::login(u"session-token"_qs, QString::fromLatin1(SessionFixture::kLater), user));
+        fixture.server().route(
+            "POST", u"auth/login"_qs,
+            SessionFixture::login(u"session-token"_qs, QString::fromLatin1(SessionFixture::kLater), user));
         await(fixture.session().signIn(fixture.server().baseUrl().toString(), u"ann"_qs, u"pw"_qs));
         coordinator().setSession(&fixture.session());
         server().clearRequests();
@@ -95,11 +108,12 @@ void TestCoordinatorDialed::namesTheDialedCompanyNumber_data()
     QTest::addColumn<QJsonValue>("friendlyName");
     QTest::addColumn<QString>("dialedNumber");
     QTest::addColumn<std::optional<QString>>("name");
-    QTest::newRow("friendly name") << QJsonValue(u"Sales line"_qs) << u"+1 (480) 555-0100"_qs << std::optional(u"Sales line"_qs);
+    QTest::newRow("friendly name") << QJsonValue(u"Sales line"_qs) << u"+1 (480) 555-0100"_qs
+                                   << std::optional(u"Sales line"_qs);
     QTest::newRow("no friendly name") << QJsonValue(QJsonValue::Undefined) << u"+1 (480) 555-0100"_qs
                                       << std::optional(u"(480) 555-0100"_qs);
-    QTest::newRow("not a company number") << QJsonValue(u"Sales line"_qs) << u"+1 212 555 0199"_qs
-                                          << std::optional<QString>();
+    QTest::newRow("not a company number")
+        << QJsonValue(u"Sales line"_qs) << u"+1 212 555 0199"_qs << std::optional<QString>();
 }
 
 void TestCoordinatorDialed::namesTheDialedCompanyNumber()
@@ -108,7 +122,8 @@ void TestCoordinatorDialed::namesTheDialedCompanyNumber()
     QFETCH(QString, dialedNumber);
     QFETCH(std::optional<QString>, name);
     DialedStand stand;
-    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, friendlyName)}));
+    stand.server().route("GET", kNumbers,
+                         StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, friendlyName)}));
     stand.server().route("GET", kActiveCalls, activeCalls(dialedNumber));
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
@@ -153,7 +168,8 @@ void TestCoordinatorDialed::retriesUntilFoundWhileRinging()
     QVERIFY(stand.coordinator().dialed().isEmpty());
 
     // Two seconds later both are asked again; the call is not listed yet.
-    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
+    stand.server().route("GET", kNumbers,
+                         StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
     stand.server().route("GET", kActiveCalls, StubResponse::data(QJsonObject{{u"live"_qs, true}}));
     stand.tick(2);
     QTRY_COMPARE(stand.reads(kActiveCalls), 2);
@@ -185,7 +201,8 @@ void TestCoordinatorDialed::stopsWhenTheOfferStopsRinging()
 void TestCoordinatorDialed::forgetsTheNameWithTheOffer()
 {
     DialedStand stand;
-    stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
+    stand.server().route("GET", kNumbers,
+                         StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
     stand.server().route("GET", kActiveCalls, activeCalls());
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     QTRY_COMPARE(stand.coordinator().dialed().value(kA), u"Sales line"_qs);

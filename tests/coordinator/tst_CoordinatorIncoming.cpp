@@ -14,7 +14,8 @@ const QString kCall = u"8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C"_qs;
 
 StubResponse refusal(int status)
 {
-    return StubResponse::json(status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Another computer took over."_qs}}}});
+    return StubResponse::json(
+        status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Another computer took over."_qs}}}});
 }
 
 } // namespace

@@ -16,7 +16,6 @@ using Phase = CallBarWords::IncomingPhase;
 
 namespace {
 
-
 const QString kRejectA = u"calls/"_qs + kA + u"/reject"_qs;
 
 QList<Phase> phases(const QList<MacCallCoordinator::Offer> &offers)
@@ -36,8 +35,8 @@ CallEntry activeCall(const QString &id, bool held)
     active.held = held;
     CallState state;
     state = active;
-    return CallEntry{.id = id, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {},
-                     .callerHears = {}};
+    return CallEntry{
+        .id = id, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {}, .callerHears = {}};
 }
 
 double secondsOf(const QDateTime &at)
@@ -122,7 +121,8 @@ void TestCoordinatorOffers::phasesFollowTheServerAndSettle()
 
     stand.tick(1);
     const QDateTime answered = stand.fixture.fixture.clock.now();
-    stand.coordinator().receiveCalls(calls({offered(kA, {{u"claimed_elsewhere"_qs, true}, {u"status"_qs, u"active"_qs}})}));
+    stand.coordinator().receiveCalls(
+        calls({offered(kA, {{u"claimed_elsewhere"_qs, true}, {u"status"_qs, u"active"_qs}})}));
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
     QCOMPARE(stand.coordinator().memory().value(kA).since, answered);
     QVERIFY(stand.coordinator().settling());
@@ -285,7 +285,8 @@ void TestCoordinatorOffers::declineMarkIsFollowedUp_data()
     QTest::newRow("still offered: rejected again") << QJsonArray{offered(kA)} << kA << 1 << false;
     QTest::newRow("declined there") << QJsonArray{offered(kA, {{u"declined_here"_qs, true}})} << kA << 0 << false;
     QTest::newRow("gone") << QJsonArray{offered(kB)} << kA << 0 << false;
-    QTest::newRow("accepted here") << QJsonArray{offered(kA, {{u"accepted_here"_qs, true}, {u"status"_qs, u"ending"_qs}})}
+    QTest::newRow("accepted here") << QJsonArray{offered(kA,
+                                                         {{u"accepted_here"_qs, true}, {u"status"_qs, u"ending"_qs}})}
                                    << kA << 0 << true;
     QTest::newRow("mark names a call that is not a call id") << QJsonArray{} << u"../../me"_qs << 0 << false;
 }
@@ -401,8 +402,8 @@ void TestCoordinatorOffers::answerRingingAnswersTheRingingOffer()
     dialing.to = u"+15551230000"_qs;
     CallState state;
     state = dialing;
-    stand.coordinator().setCalls({CallEntry{.id = kB, .state = state, .party = {}, .muted = false, .heldAt = {},
-                                            .consultFor = {}, .callerHears = {}}});
+    stand.coordinator().setCalls({CallEntry{
+        .id = kB, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {}, .callerHears = {}}});
     stand.coordinator().answerRinging();
     QTest::qWait(20);
     QVERIFY(stand.requestsTo("GET", callA).isEmpty());

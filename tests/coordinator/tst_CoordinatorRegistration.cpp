@@ -22,11 +22,12 @@ const QString lineId = QStringLiteral("L1");
 
 QJsonObject optionsJson(bool available = true, bool incoming = false)
 {
-    return QJsonObject{{u"available"_qs, available},
-                       {u"incoming_available"_qs, incoming},
-                       {u"lines"_qs, QJsonArray{QJsonObject{{u"id"_qs, lineId},
-                                                            {u"number"_qs, u"+15550001111"_qs},
-                                                            {u"display_name"_qs, u"Front"_qs}}}}};
+    return QJsonObject{
+        {u"available"_qs, available},
+        {u"incoming_available"_qs, incoming},
+        {u"lines"_qs,
+         QJsonArray{
+             QJsonObject{{u"id"_qs, lineId}, {u"number"_qs, u"+15550001111"_qs}, {u"display_name"_qs, u"Front"_qs}}}}};
 }
 
 QJsonObject registrationJson(const QString &credential = u"new-secret"_qs, const QString &line = lineId,
@@ -280,7 +281,8 @@ private Q_SLOTS:
         server().route("POST", endpointsPath, StubResponse::data(registrationJson()));
         c().setError(u"Old."_qs);
         await(c().turnOn(lineId, false));
-        const QJsonObject body = QJsonDocument::fromJson(server().requestsTo("POST", endpointsPath).constFirst().body).object();
+        const QJsonObject body =
+            QJsonDocument::fromJson(server().requestsTo("POST", endpointsPath).constFirst().body).object();
         QCOMPARE(body.value(u"installation_id"_qs).toString(), MacCallCoordinator::installationID());
         QCOMPARE(body.value(u"line_id"_qs).toString(), lineId);
         QCOMPARE(body.value(u"kind"_qs).toString(), u"mac"_qs);
@@ -462,7 +464,8 @@ private Q_SLOTS:
         QTRY_VERIFY(one && two);
         QCOMPARE(*one, *two);
         QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 1);
-        const QJsonObject body = QJsonDocument::fromJson(server().requestsTo("POST", endpointsPath).constFirst().body).object();
+        const QJsonObject body =
+            QJsonDocument::fromJson(server().requestsTo("POST", endpointsPath).constFirst().body).object();
         QCOMPARE(body.value(u"acknowledge_e911"_qs), QJsonValue(true));
         QCOMPARE(one->credential, u"recovered"_qs);
         QVERIFY(one->incomingEnabled); // kept from the record held before

@@ -57,8 +57,8 @@ CallEntry entry(const QString &id, Kind kind, bool heldAtEnd = false)
     case Kind::idle:
         break;
     }
-    return CallEntry{.id = id, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {},
-                     .callerHears = {}};
+    return CallEntry{
+        .id = id, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {}, .callerHears = {}};
 }
 
 MobileCallingOptions::Line line(const QString &id)
@@ -150,7 +150,8 @@ private Q_SLOTS:
 
     void dialBody()
     {
-        const JSONObject listen = MacCallCoordinator::dialBody({MacCallCoordinator::Admission::Kind::listen, u"abc"_qs});
+        const JSONObject listen =
+            MacCallCoordinator::dialBody({MacCallCoordinator::Admission::Kind::listen, u"abc"_qs});
         QCOMPARE(listen, (JSONObject{{u"listen"_qs, JSONValue(u"abc"_qs)}}));
         const JSONObject take = MacCallCoordinator::dialBody({MacCallCoordinator::Admission::Kind::take, u"q7"_qs});
         QCOMPARE(take, (JSONObject{{u"take"_qs, JSONValue(u"q7"_qs)}}));
@@ -161,8 +162,8 @@ private Q_SLOTS:
         QTest::addColumn<QList<CallEntry>>("calls");
         QTest::addColumn<QString>("shown");
         QTest::newRow("none") << QList<CallEntry>{} << QString();
-        QTest::newRow("the current call wins") << QList<CallEntry>{entry(u"A"_qs, Kind::ended), entry(u"B"_qs, Kind::active)}
-                                               << u"B"_qs;
+        QTest::newRow("the current call wins")
+            << QList<CallEntry>{entry(u"A"_qs, Kind::ended), entry(u"B"_qs, Kind::active)} << u"B"_qs;
         QTest::newRow("the later of two ended")
             << QList<CallEntry>{entry(u"A"_qs, Kind::ended), entry(u"B"_qs, Kind::ending)} << u"B"_qs;
         QTest::newRow("one ended on hold is passed over")
@@ -232,13 +233,14 @@ private Q_SLOTS:
         QTest::newRow("the options' reason wins over an error")
             << std::optional(options(false, u"Ask your admin."_qs)) << std::optional(u"Offline."_qs) << noDevice
             << CallingReadiness::unavailable(u"Ask your admin."_qs);
-        QTest::newRow("available, no registration") << std::optional(options(true)) << noError << noDevice
-                                                    << CallingReadiness{Ready::off, {}};
-        QTest::newRow("registration without expiry") << std::optional(options(true)) << noError
-                                                      << std::optional(device(u""_qs)) << CallingReadiness{Ready::off, {}};
-        QTest::newRow("registration expired") << std::optional(options(true)) << noError
-                                              << std::optional(device(u"2001-01-01T00:00:00Z"_qs))
-                                              << CallingReadiness{Ready::off, {}};
+        QTest::newRow("available, no registration")
+            << std::optional(options(true)) << noError << noDevice << CallingReadiness{Ready::off, {}};
+        QTest::newRow("registration without expiry")
+            << std::optional(options(true)) << noError << std::optional(device(u""_qs))
+            << CallingReadiness{Ready::off, {}};
+        QTest::newRow("registration expired")
+            << std::optional(options(true)) << noError << std::optional(device(u"2001-01-01T00:00:00Z"_qs))
+            << CallingReadiness{Ready::off, {}};
         QTest::newRow("registration being removed")
             << std::optional(options(true)) << noError << std::optional(device(u"2099-01-01T00:00:00Z"_qs, true))
             << CallingReadiness{Ready::off, {}};
@@ -271,15 +273,16 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<A>>("availability");
         QTest::addColumn<std::optional<QString>>("refusal");
         QTest::addColumn<std::optional<QString>>("status");
-        const auto cannot = std::optional(u"Incoming calls can't ring this Mac right now. Calls you make still work."_qs);
+        const auto cannot =
+            std::optional(u"Incoming calls can't ring this Mac right now. Calls you make still work."_qs);
         const std::optional<QString> none;
         const std::optional<A> noLoop;
         const auto usable = std::optional(device());
         const auto on = std::optional(options(true));
-        QTest::newRow("no registration") << on << std::optional<CallingDeviceRecord>() << std::optional(A::ready) << none
-                                         << none;
-        QTest::newRow("registration without expiry") << on << std::optional(device(u""_qs)) << std::optional(A::ready)
-                                                     << none << none;
+        QTest::newRow("no registration") << on << std::optional<CallingDeviceRecord>() << std::optional(A::ready)
+                                         << none << none;
+        QTest::newRow("registration without expiry")
+            << on << std::optional(device(u""_qs)) << std::optional(A::ready) << none << none;
         QTest::newRow("no loop yet") << on << usable << noLoop << none
                                      << std::optional(u"Connecting for incoming calls…"_qs);
         QTest::newRow("connecting") << on << usable << std::optional(A::connecting) << none
@@ -287,17 +290,18 @@ private Q_SLOTS:
         QTest::newRow("ready") << on << usable << std::optional(A::ready) << none
                                << std::optional(u"Calls to you ring here."_qs);
         QTest::newRow("reconnecting") << on << usable << std::optional(A::reconnecting) << none
-                                      << std::optional(u"Reconnecting for incoming calls… Calls you make still work."_qs);
-        QTest::newRow("refused") << on << usable << std::optional(A::unavailable) << std::optional(u"Busy elsewhere."_qs)
-                                 << std::optional(u"Busy elsewhere."_qs);
+                                      << std::optional(
+                                             u"Reconnecting for incoming calls… Calls you make still work."_qs);
+        QTest::newRow("refused") << on << usable << std::optional(A::unavailable)
+                                 << std::optional(u"Busy elsewhere."_qs) << std::optional(u"Busy elsewhere."_qs);
         QTest::newRow("unavailable without refusal") << on << usable << std::optional(A::unavailable) << none << cannot;
-        QTest::newRow("no options") << std::optional<MobileCallingOptions>() << usable << std::optional(A::ready) << none
-                                    << cannot;
+        QTest::newRow("no options") << std::optional<MobileCallingOptions>() << usable << std::optional(A::ready)
+                                    << none << cannot;
         QTest::newRow("incoming off with a reason")
             << std::optional(options(true, {}, false, u"Incoming calls are off for your line."_qs)) << usable
             << std::optional(A::ready) << none << std::optional(u"Incoming calls are off for your line."_qs);
-        QTest::newRow("incoming off without a reason") << std::optional(options(true, {}, false)) << usable
-                                                       << std::optional(A::ready) << none << cannot;
+        QTest::newRow("incoming off without a reason")
+            << std::optional(options(true, {}, false)) << usable << std::optional(A::ready) << none << cannot;
     }
 
     void incomingStatus()
@@ -335,7 +339,10 @@ private Q_SLOTS:
     void viewsReadPlainValues()
     {
         MacCallCoordinator &c = *m_fixture->coordinator;
-        c.setOffers({{.id = u"C1"_qs, .from = u"+15551112222"_qs, .name = {}, .lineId = u"L1"_qs,
+        c.setOffers({{.id = u"C1"_qs,
+                      .from = u"+15551112222"_qs,
+                      .name = {},
+                      .lineId = u"L1"_qs,
                       .phase = CallBarWords::IncomingPhase::answeredElsewhere}});
         const QVariantMap offer = c.property("offers").toList().constFirst().toMap();
         QCOMPARE(offer.value(u"phase"_qs).toString(), u"answeredElsewhere"_qs);

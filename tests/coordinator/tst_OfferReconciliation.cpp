@@ -14,7 +14,6 @@ using Phase = CallBarWords::IncomingPhase;
 
 namespace {
 
-
 MobileCall inbound(const QString &id, MobileCallStatus status = MobileCallStatus::ringing)
 {
     MobileCall call;
@@ -46,7 +45,8 @@ struct Passes {
 
     QList<Offer> run(const QList<MobileCall> &snapshot, qint64 atMilliseconds)
     {
-        OfferPass pass = OfferReconciliation::reconcile(snapshot, memory, exclusions, names, kStart.addMSecs(atMilliseconds));
+        OfferPass pass =
+            OfferReconciliation::reconcile(snapshot, memory, exclusions, names, kStart.addMSecs(atMilliseconds));
         memory = pass.memory;
         return pass.offers;
     }
@@ -87,10 +87,14 @@ void TestOfferReconciliation::phaseOfCall_data()
     QTest::addColumn<Phase>("phase");
     QTest::newRow("ringing") << inbound(kA) << Phase::ringing;
     QTest::newRow("not claimed, active") << inbound(kA, MobileCallStatus::active) << Phase::ended;
-    QTest::newRow("claimed, ringing") << claimedElsewhere(kA, MobileCallStatus::ringing, false) << Phase::connectingElsewhere;
-    QTest::newRow("claimed, answered") << claimedElsewhere(kA, MobileCallStatus::ringing, true) << Phase::answeredElsewhere;
-    QTest::newRow("claimed, active") << claimedElsewhere(kA, MobileCallStatus::active, false) << Phase::answeredElsewhere;
-    QTest::newRow("claimed, ended") << claimedElsewhere(kA, MobileCallStatus::ended, false) << Phase::connectingElsewhere;
+    QTest::newRow("claimed, ringing") << claimedElsewhere(kA, MobileCallStatus::ringing, false)
+                                      << Phase::connectingElsewhere;
+    QTest::newRow("claimed, answered") << claimedElsewhere(kA, MobileCallStatus::ringing, true)
+                                       << Phase::answeredElsewhere;
+    QTest::newRow("claimed, active") << claimedElsewhere(kA, MobileCallStatus::active, false)
+                                     << Phase::answeredElsewhere;
+    QTest::newRow("claimed, ended") << claimedElsewhere(kA, MobileCallStatus::ended, false)
+                                    << Phase::connectingElsewhere;
     MobileCall unclaimed = inbound(kA);
     unclaimed.claimed_elsewhere = false;
     QTest::newRow("claim false, ringing") << unclaimed << Phase::ringing;
@@ -186,8 +190,9 @@ void TestOfferReconciliation::vanishedOfferEndsAndSettles()
 {
     Passes passes;
     passes.run({inbound(kA), inbound(kB)}, 0);
-    QCOMPARE(passes.run({inbound(kB)}, 500), (QList{Offer{kA, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ended},
-                                                    Offer{kB, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ringing}}));
+    QCOMPARE(passes.run({inbound(kB)}, 500),
+             (QList{Offer{kA, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ended},
+                    Offer{kB, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ringing}}));
     QCOMPARE(passes.memory.value(kA).since, kStart.addMSecs(500));
     QCOMPARE(phases(passes.run({inbound(kB)}, 3500)), (QList{Phase::ended, Phase::ringing}));
     QCOMPARE(phases(passes.run({inbound(kB)}, 3501)), QList{Phase::ringing});

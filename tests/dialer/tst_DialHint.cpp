@@ -99,10 +99,9 @@ void TestDialHint::hint_data()
                                            party(u"703"_qs, u"Park slot 3"_qs));
     QTest::newRow("not a slot: 7010") << u"7010"_qs << plain(u"7010"_qs);
     QTest::newRow("not a slot: *700") << u"*700"_qs << plain(u"*700"_qs);
-    QTest::newRow("star code")
-        << u"*72"_qs
-        << labelled(u"Forward your calls"_qs, {u"Forward your calls"_qs, u"*72"_qs, {}},
-                    party(u"*72"_qs, u"Forward your calls"_qs));
+    QTest::newRow("star code") << u"*72"_qs
+                               << labelled(u"Forward your calls"_qs, {u"Forward your calls"_qs, u"*72"_qs, {}},
+                                           party(u"*72"_qs, u"Forward your calls"_qs));
     QTest::newRow("*97") << u"*97"_qs
                          << labelled(u"Voicemail"_qs, {u"Voicemail"_qs, u"*97"_qs, {}},
                                      party(u"*97"_qs, u"Voicemail"_qs));
@@ -111,16 +110,16 @@ void TestDialHint::hint_data()
                                       party(u"*123"_qs, u"Voicemail"_qs));
     QTest::newRow("prefix of a code") << u"*7"_qs << plain(u"*7"_qs);
     QTest::newRow("four digits after the star") << u"*1234"_qs << plain(u"*1234"_qs);
-    QTest::newRow("coworker with note")
-        << u"204"_qs
-        << labelled(u"Ann Lee · Ext 204 · Do not disturb"_qs, {u"Ann Lee"_qs, u"Ext 204"_qs, u"Do not disturb"_qs},
-                    party(u"Ann Lee"_qs, u"Ext 204"_qs, u"Do not disturb"_qs));
-    QTest::newRow("first dialable wins")
-        << u"205"_qs << labelled(u"Bo · Ext 205"_qs, {u"Bo"_qs, u"Ext 205"_qs, {}}, party(u"Bo"_qs, u"Ext 205"_qs));
-    QTest::newRow("ring group")
-        << u"600"_qs
-        << labelled(u"Sales · ring group"_qs, {u"Sales"_qs, u"Ring group 600"_qs, {}},
-                    party(u"Sales"_qs, u"Ring group 600"_qs));
+    QTest::newRow("coworker with note") << u"204"_qs
+                                        << labelled(u"Ann Lee · Ext 204 · Do not disturb"_qs,
+                                                    {u"Ann Lee"_qs, u"Ext 204"_qs, u"Do not disturb"_qs},
+                                                    party(u"Ann Lee"_qs, u"Ext 204"_qs, u"Do not disturb"_qs));
+    QTest::newRow("first dialable wins") << u"205"_qs
+                                         << labelled(u"Bo · Ext 205"_qs, {u"Bo"_qs, u"Ext 205"_qs, {}},
+                                                     party(u"Bo"_qs, u"Ext 205"_qs));
+    QTest::newRow("ring group") << u"600"_qs
+                                << labelled(u"Sales · ring group"_qs, {u"Sales"_qs, u"Ring group 600"_qs, {}},
+                                            party(u"Sales"_qs, u"Ring group 600"_qs));
     QTest::newRow("letters compare as keypad digits")
         << u"ann"_qs
         << labelled(u"Conference · ring group"_qs, {u"Conference"_qs, u"Ring group 266"_qs, {}},
@@ -131,9 +130,9 @@ void TestDialHint::hint_data()
     QTest::newRow("name search of six letters") << u"Robert"_qs << DialHint{};
     QTest::newRow("long name is a vanity number")
         << u"annabelle"_qs << labelled(u"Dials 266223553"_qs, {u"Dials 266223553"_qs, {}, {}}, party(u"266223553"_qs));
-    QTest::newRow("vanity number")
-        << u"1800FLOWERS"_qs
-        << labelled(u"Dials (800) 356-9377"_qs, {u"Dials (800) 356-9377"_qs, {}, {}}, party(u"(800) 356-9377"_qs));
+    QTest::newRow("vanity number") << u"1800FLOWERS"_qs
+                                   << labelled(u"Dials (800) 356-9377"_qs, {u"Dials (800) 356-9377"_qs, {}, {}},
+                                               party(u"(800) 356-9377"_qs));
     QTest::newRow("ten digits") << u"4805550123"_qs << plain(u"(480) 555-0123"_qs);
     QTest::newRow("short number") << u"48055"_qs << plain(u"48055"_qs);
 }
@@ -152,8 +151,7 @@ void TestDialHint::hint()
 void TestDialHint::emergencyWithoutLine()
 {
     QCOMPARE(Dialer::hint(u"911"_qs, {}, std::nullopt, {}).text, u"Emergency · reports no address"_qs);
-    QCOMPARE(Dialer::hint(u"911"_qs, {}, lineWithAddress(std::nullopt), {}).text,
-             u"Emergency · reports no address"_qs);
+    QCOMPARE(Dialer::hint(u"911"_qs, {}, lineWithAddress(std::nullopt), {}).text, u"Emergency · reports no address"_qs);
 }
 
 void TestDialHint::notices()
@@ -225,8 +223,8 @@ void TestDialHint::parkedCallerParty_data()
     QTest::newRow("number only") << std::optional<QString>() << std::optional(u"4805550123"_qs)
                                  << party(u"(480) 555-0123"_qs);
     QTest::newRow("empty number, name") << std::optional(u"Dana"_qs) << std::optional(QString()) << party(u"Dana"_qs);
-    QTest::newRow("empty name, no number") << std::optional(QString()) << std::optional<QString>()
-                                           << party(u"No caller ID"_qs);
+    QTest::newRow("empty name, no number")
+        << std::optional(QString()) << std::optional<QString>() << party(u"No caller ID"_qs);
 }
 
 void TestDialHint::parkedCallerParty()

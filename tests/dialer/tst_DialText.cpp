@@ -50,11 +50,10 @@ void TestDialText::splitExtension_data()
     const std::optional<QString> none;
     QTest::newRow("ext.") << u"(480) 555-0123 ext. 45"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
     QTest::newRow("commas and x") << u"480.555.0123,,x 7"_qs << u"4805550123"_qs << std::optional(u"7"_qs);
-    QTest::newRow("EXTENSION, trailing blanks") << u"4805550123 EXTENSION 204  "_qs << u"4805550123"_qs
-                                                << std::optional(u"204"_qs);
+    QTest::newRow("EXTENSION, trailing blanks")
+        << u"4805550123 EXTENSION 204  "_qs << u"4805550123"_qs << std::optional(u"204"_qs);
     QTest::newRow("too few digits before the suffix") << u"555-0123 x12"_qs << u"5550123x12"_qs << none;
-    QTest::newRow("seven-digit suffix is no extension") << u"4805550123 x1234567"_qs << u"48055501231234567"_qs
-                                                        << none;
+    QTest::newRow("seven-digit suffix is no extension") << u"4805550123 x1234567"_qs << u"48055501231234567"_qs << none;
     QTest::newRow("plus and country") << u"+1 (480) 555-0123"_qs << u"+14805550123"_qs << none;
     QTest::newRow("inner plus dropped") << u"1+480+555"_qs << u"1480555"_qs << none;
     QTest::newRow("one leading plus") << u"++44 20"_qs << u"+4420"_qs << none;
@@ -222,7 +221,8 @@ void TestDialText::dialableText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<std::optional<QString>>("dialable");
     const std::optional<QString> none;
-    QTest::newRow("trimmed, extension kept") << u"  (480) 555-0123 x 12\n"_qs << std::optional(u"(480) 555-0123 x 12"_qs);
+    QTest::newRow("trimmed, extension kept")
+        << u"  (480) 555-0123 x 12\n"_qs << std::optional(u"(480) 555-0123 x 12"_qs);
     QTest::newRow("plus and EXT.") << u"+1 480.555.0123 EXT. 4"_qs << std::optional(u"+1 480.555.0123 EXT. 4"_qs);
     QTest::newRow("three digits") << u"911"_qs << std::optional(u"911"_qs);
     QTest::newRow("two digits") << u"12"_qs << none;

@@ -19,7 +19,8 @@ void TestLineText::callingAsLine_data()
 {
     QTest::addColumn<QString>("callerID"); // empty for none
     QTest::addColumn<QString>("expected");
-    QTest::newRow("with caller ID") << QStringLiteral("4805550123") << QStringLiteral("Calling as Ext 204 · caller ID (480) 555-0123");
+    QTest::newRow("with caller ID") << QStringLiteral("4805550123")
+                                    << QStringLiteral("Calling as Ext 204 · caller ID (480) 555-0123");
     QTest::newRow("without") << QString() << QStringLiteral("Calling as Ext 204");
 }
 

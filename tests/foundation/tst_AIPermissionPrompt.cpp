@@ -14,8 +14,15 @@ namespace {
 
 QList<AIDisclosure> disclosures(const QString &scope)
 {
-    return {AIDisclosure{scope, u"account"_qs, u"1"_qs, u"Title"_qs, {u"Body"_qs}, std::nullopt, u"Allow"_qs,
-                         u"Not now"_qs, {u"Processor"_qs}}};
+    return {AIDisclosure{scope,
+                         u"account"_qs,
+                         u"1"_qs,
+                         u"Title"_qs,
+                         {u"Body"_qs},
+                         std::nullopt,
+                         u"Allow"_qs,
+                         u"Not now"_qs,
+                         {u"Processor"_qs}}};
 }
 
 /// Starts an ask and records its answer (or its cancellation) when it comes.

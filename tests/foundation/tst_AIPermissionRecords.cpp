@@ -75,26 +75,27 @@ void TestAIPermissionRecords::refusesBrokenRecords_data()
     QTest::addColumn<QByteArray>("to");
     QTest::addColumn<QString>("path");
 
-    QTest::newRow("disclosure without processors")
-        << true << QByteArray(R"(,
-    "processors": ["Processor A"])") << QByteArray() << u"processors"_qs;
+    QTest::newRow("disclosure without processors") << true << QByteArray(R"(,
+    "processors": ["Processor A"])") << QByteArray()
+                                                   << u"processors"_qs;
     QTest::newRow("disclosure without body")
         << true << QByteArray(R"("body": ["We send recordings to a processor.", "Nothing is kept."],)") << QByteArray()
         << u"body"_qs;
     QTest::newRow("paragraph not text") << true << QByteArray(R"("Nothing is kept.")") << QByteArray("7")
                                         << u"body[1]"_qs;
-    QTest::newRow("scope without turn_off")
-        << false << QByteArray(R"(,
+    QTest::newRow("scope without turn_off") << false << QByteArray(R"(,
     "turn_off": {"title": "Turn off?", "body": "For everyone.", "accept": "Turn off", "decline": "Cancel"})")
-        << QByteArray() << u"turn_off"_qs;
+                                            << QByteArray() << u"turn_off"_qs;
     QTest::newRow("available null") << false << QByteArray(R"("available": true)") << QByteArray(R"("available": null)")
                                     << u"available"_qs;
     QTest::newRow("personal without withdraw")
         << false
-        << QByteArray(R"(, "withdraw": {"title": "Withdraw?", "body": "Stop it.", "accept": "Withdraw", "decline": "Keep"})")
+        << QByteArray(
+               R"(, "withdraw": {"title": "Withdraw?", "body": "Stop it.", "accept": "Withdraw", "decline": "Keep"})")
         << QByteArray() << u"personal.withdraw"_qs;
-    QTest::newRow("disclosure inside scope broken") << false << QByteArray(R"("processors": [])")
-                                                    << QByteArray(R"("processors": null)") << u"disclosure.processors"_qs;
+    QTest::newRow("disclosure inside scope broken")
+        << false << QByteArray(R"("processors": [])") << QByteArray(R"("processors": null)")
+        << u"disclosure.processors"_qs;
 }
 
 void TestAIPermissionRecords::refusesBrokenRecords()
@@ -112,8 +113,8 @@ void TestAIPermissionRecords::refusesBrokenRecords()
 
 void TestAIPermissionRecords::decodesListing()
 {
-    const auto listing = json::decodeBytes<AIPermissionsListing>(
-        "{\"can_authorize\": true, \"scopes\": [" + kScope + "]}");
+    const auto listing =
+        json::decodeBytes<AIPermissionsListing>("{\"can_authorize\": true, \"scopes\": [" + kScope + "]}");
     QVERIFY(listing.can_authorize);
     QCOMPARE(listing.scopes.size(), 1);
     QCOMPARE(listing.scopes.first().account.accepted_by, u"Ada Owner"_qs);
@@ -158,15 +159,17 @@ void TestAIPermissionRecords::scopeLine_data()
 {
     QTest::addColumn<QString>("account");
     QTest::addColumn<QString>("acceptedBy"); // empty: none
-    QTest::addColumn<QString>("personal");   // empty: no personal state
+    QTest::addColumn<QString>("personal"); // empty: no personal state
     QTest::addColumn<QString>("line");
 
     QTest::newRow("on, allowed by, personal on")
-        << u"on"_qs << u"Ada Owner"_qs << u"on"_qs << u"For the account: On, allowed by Ada Owner. Your manual requests: On."_qs;
+        << u"on"_qs << u"Ada Owner"_qs << u"on"_qs
+        << u"For the account: On, allowed by Ada Owner. Your manual requests: On."_qs;
     QTest::newRow("needs update without personal")
         << u"needs_update"_qs << u"Ada"_qs << QString() << u"For the account: Permission needs updating."_qs;
-    QTest::newRow("unknown state is off") << u"paused"_qs << QString() << u"needs_update"_qs
-                                          << u"For the account: Off. Your manual requests: Permission needs updating."_qs;
+    QTest::newRow("unknown state is off")
+        << u"paused"_qs << QString() << u"needs_update"_qs
+        << u"For the account: Off. Your manual requests: Permission needs updating."_qs;
     QTest::newRow("on without a name") << u"on"_qs << QString() << QString() << u"For the account: On."_qs;
 }
 
@@ -195,7 +198,8 @@ void TestAIPermissionRecords::scopeControls_data()
 
     QTest::newRow("on, may authorize") << u"on"_qs << u"on"_qs << true
                                        << QStringList{u"Turn off…"_qs, u"Withdraw mine…"_qs};
-    QTest::newRow("needs update, may authorize") << u"needs_update"_qs << u"off"_qs << true << QStringList{u"Turn on…"_qs};
+    QTest::newRow("needs update, may authorize")
+        << u"needs_update"_qs << u"off"_qs << true << QStringList{u"Turn on…"_qs};
     QTest::newRow("off, may authorize, no personal") << u"off"_qs << QString() << true << QStringList{u"Turn on…"_qs};
     QTest::newRow("may not authorize") << u"on"_qs << u"needs_update"_qs << false << QStringList{u"Withdraw mine…"_qs};
     QTest::newRow("may not authorize, personal off") << u"on"_qs << u"off"_qs << false << QStringList();

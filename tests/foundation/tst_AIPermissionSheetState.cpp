@@ -61,21 +61,23 @@ void TestAIPermissionSheetState::whoMayAllow_data()
     const auto business = AccountKind::business;
     const auto residential = AccountKind::residential;
     const QString tenant = u"tenant"_qs;
-    QTest::newRow("personal, staff") << std::optional(user(tenant, Role::staff, business, true)) << u"personal"_qs << true;
+    QTest::newRow("personal, staff") << std::optional(user(tenant, Role::staff, business, true)) << u"personal"_qs
+                                     << true;
     QTest::newRow("personal, nobody signed in") << std::optional<QuorvelUser>() << u"personal"_qs << true;
-    QTest::newRow("account, staff") << std::optional(user(tenant, Role::staff, business, true)) << u"account"_qs << false;
-    QTest::newRow("account, admin without person") << std::optional(user(tenant, Role::admin, business, false))
-                                                   << u"account"_qs << false;
-    QTest::newRow("account, admin with person") << std::optional(user(tenant, Role::admin, business, true))
-                                                << u"account"_qs << true;
-    QTest::newRow("account, business owner with person") << std::optional(user(tenant, Role::owner, business, true))
-                                                         << u"account"_qs << true;
-    QTest::newRow("account, residential admin") << std::optional(user(tenant, Role::admin, residential, true))
-                                                << u"account"_qs << false;
+    QTest::newRow("account, staff") << std::optional(user(tenant, Role::staff, business, true)) << u"account"_qs
+                                    << false;
+    QTest::newRow("account, admin without person")
+        << std::optional(user(tenant, Role::admin, business, false)) << u"account"_qs << false;
+    QTest::newRow("account, admin with person")
+        << std::optional(user(tenant, Role::admin, business, true)) << u"account"_qs << true;
+    QTest::newRow("account, business owner with person")
+        << std::optional(user(tenant, Role::owner, business, true)) << u"account"_qs << true;
+    QTest::newRow("account, residential admin")
+        << std::optional(user(tenant, Role::admin, residential, true)) << u"account"_qs << false;
     QTest::newRow("account, residential owner without person")
         << std::optional(user(tenant, Role::owner, residential, false)) << u"account"_qs << true;
-    QTest::newRow("account, partner owner") << std::optional(user(u"partner"_qs, Role::owner, business, true))
-                                            << u"account"_qs << false;
+    QTest::newRow("account, partner owner")
+        << std::optional(user(u"partner"_qs, Role::owner, business, true)) << u"account"_qs << false;
     QTest::newRow("account, nobody signed in") << std::optional<QuorvelUser>() << u"account"_qs << false;
 }
 
@@ -104,8 +106,9 @@ void TestAIPermissionSheetState::layoutOfSeveralDisclosures()
 {
     auto again = disclosure(u"account"_qs, u"a"_qs);
     again.title = u"Same identity, other title"_qs;
-    AIPermissionSheetState sheet({disclosure(u"account"_qs, u"a"_qs, u"I agree."_qs), disclosure(u"personal"_qs, u"b"_qs),
-                                  again, disclosure(u"personal"_qs, u"c"_qs, u"Me too."_qs)},
+    AIPermissionSheetState sheet({disclosure(u"account"_qs, u"a"_qs, u"I agree."_qs),
+                                  disclosure(u"personal"_qs, u"b"_qs), again,
+                                  disclosure(u"personal"_qs, u"c"_qs, u"Me too."_qs)},
                                  user(u"tenant"_qs, Role::owner, AccountKind::business, true), {}, {});
     QCOMPARE(sheet.title(), u"Title a"_qs);
     QStringList headlines;

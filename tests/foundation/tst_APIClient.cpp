@@ -83,7 +83,8 @@ void TestAPIClient::sendsWhatItWasGiven_data()
     QTest::addColumn<QByteArray>("contentType");
     QTest::addColumn<QByteArray>("body");
 
-    const MultipartForm form{{{u"text"_qs, u"hi"_qs}}, {{u"image"_qs, u"a.png"_qs, u"image/png"_qs, "PNG"}}, u"Dunmarra-B"_qs};
+    const MultipartForm form{
+        {{u"text"_qs, u"hi"_qs}}, {{u"image"_qs, u"a.png"_qs, u"image/png"_qs, "PNG"}}, u"Dunmarra-B"_qs};
     QTest::newRow("GET without token") << QString() << APIRequest{.path = u"me"_qs} << u"me"_qs << QString()
                                        << QByteArray() << QByteArray() << QByteArray();
     QTest::newRow("query and empty segment kept")
@@ -110,7 +111,9 @@ void TestAPIClient::sendsWhatItWasGiven_data()
                                << u"x"_qs << QString() << QByteArray()
                                << QByteArray("multipart/form-data; boundary=Dunmarra-B") << form.body();
     QTest::newRow("raw") << QString()
-                         << APIRequest{.path = u"x"_qs, .method = u"PUT"_qs, .raw = RawBody{"\x01\x02", u"image/png"_qs}}
+                         << APIRequest{.path = u"x"_qs,
+                                       .method = u"PUT"_qs,
+                                       .raw = RawBody{"\x01\x02", u"image/png"_qs}}
                          << u"x"_qs << QString() << QByteArray() << QByteArray("image/png") << QByteArray("\x01\x02");
     QTest::newRow("body-less POST") << u"t1"_qs << APIRequest{.path = u"auth/logout"_qs, .method = u"POST"_qs}
                                     << u"auth/logout"_qs << QString() << QByteArray("Bearer t1") << QByteArray()
@@ -227,7 +230,8 @@ void TestAPIClient::errorReplyCarriesDetailAndAdvice()
                         .withHeader("X-App-Update-Note", "Please%20update")
                         .withHeader("X-Service-Status", "Maintenance"));
 
-    const auto limited = errorAs<APIError>(failureOf(clientFor(*m_server).request({.path = u"slow"_qs, .method = u"POST"_qs})));
+    const auto limited =
+        errorAs<APIError>(failureOf(clientFor(*m_server).request({.path = u"slow"_qs, .method = u"POST"_qs})));
     QVERIFY(limited);
     QCOMPARE(limited->status(), 429);
     QCOMPARE(limited->code(), u"rate_limited"_qs);
@@ -322,7 +326,8 @@ void TestAPIClient::fetchDecodesTheEnvelope_data()
     QTest::addColumn<StubResponse>("reply");
     QTest::addColumn<int>("items"); // -1: the unreadable-reply error
     QTest::newRow("empty list") << StubResponse::data(QJsonArray{}) << 0;
-    QTest::newRow("members beside data") << StubResponse::json(200, QJsonObject{{u"data"_qs, QJsonArray{1, 2}}, {u"meta"_qs, 1}})
+    QTest::newRow("members beside data") << StubResponse::json(
+        200, QJsonObject{{u"data"_qs, QJsonArray{1, 2}}, {u"meta"_qs, 1}})
                                          << 2;
     QTest::newRow("empty body") << StubResponse{} << -1;
     QTest::newRow("no data") << StubResponse::json(200, QJsonObject{}) << -1;
@@ -335,7 +340,8 @@ void TestAPIClient::fetchDecodesTheEnvelope()
     QFETCH(StubResponse, reply);
     QFETCH(int, items);
     m_server->route("POST", u"calling/endpoint/renew"_qs, reply);
-    QCoro::Task<QList<int>> task = clientFor(*m_server, u"device"_qs).fetch<QList<int>>(u"calling/endpoint/renew"_qs, u"POST"_qs);
+    QCoro::Task<QList<int>> task =
+        clientFor(*m_server, u"device"_qs).fetch<QList<int>>(u"calling/endpoint/renew"_qs, u"POST"_qs);
     if (items >= 0) {
         QCOMPARE(await(std::move(task)).size(), items);
     } else {

@@ -26,38 +26,45 @@ void TestAPIError::texts_data()
 
     const QString expired = u"Your session has expired. Please sign in again."_qs;
     QTest::newRow("401 without body") << 401 << QByteArray() << expired << expired;
-    QTest::newRow("401 other code") << 401 << QByteArray(R"({"error":{"code":"nope","message":"M"}})") << expired << expired;
-    QTest::newRow("401 message without code") << 401 << QByteArray(R"({"error":{"message":"M"}})") << expired << expired;
-    QTest::newRow("401 invalid credentials") << 401 << QByteArray(R"({"error":{"code":"invalid_credentials","message":"M"}})")
-                                             << u"The username or password is incorrect."_qs
-                                             << u"The username or password is incorrect."_qs;
+    QTest::newRow("401 other code") << 401 << QByteArray(R"({"error":{"code":"nope","message":"M"}})") << expired
+                                    << expired;
+    QTest::newRow("401 message without code")
+        << 401 << QByteArray(R"({"error":{"message":"M"}})") << expired << expired;
+    QTest::newRow("401 invalid credentials")
+        << 401 << QByteArray(R"({"error":{"code":"invalid_credentials","message":"M"}})")
+        << u"The username or password is incorrect."_qs << u"The username or password is incorrect."_qs;
     QTest::newRow("401 invalid code, fields not added")
-        << 401 << QByteArray(R"({"error":{"code":"invalid_code","message":"Code is wrong.","fields":[{"path":"code","message":"bad"}]}})")
+        << 401
+        << QByteArray(
+               R"({"error":{"code":"invalid_code","message":"Code is wrong.","fields":[{"path":"code","message":"bad"}]}})")
         << u"Code is wrong."_qs << u"bad"_qs;
     QTest::newRow("409 stale revision") << 409 << QByteArray(R"({"error":{"code":"stale_revision","message":"M"}})")
                                         << u"Someone else changed these settings. Reload before saving again."_qs
                                         << u"Someone else changed these settings. Reload before saving again."_qs;
-    QTest::newRow("409 code case counts") << 409 << QByteArray(R"({"error":{"code":"STALE_REVISION","message":"Changed."}})")
-                                          << u"Changed."_qs << u"Changed."_qs;
+    QTest::newRow("409 code case counts")
+        << 409 << QByteArray(R"({"error":{"code":"STALE_REVISION","message":"Changed."}})") << u"Changed."_qs
+        << u"Changed."_qs;
     QTest::newRow("409 without detail") << 409 << QByteArray() << u"The server returned an error (409)."_qs
                                         << u"The server returned an error (409)."_qs;
     QTest::newRow("422 with two fields")
         << 422
-        << QByteArray(R"({"error":{"message":"Check the form.","fields":[{"path":"email","message":"is invalid"},{"path":"name","message":"can't be blank"}]}})")
+        << QByteArray(
+               R"({"error":{"message":"Check the form.","fields":[{"path":"email","message":"is invalid"},{"path":"name","message":"can't be blank"}]}})")
         << u"Check the form.\nemail: is invalid\nname: can't be blank"_qs << u"is invalid"_qs;
     QTest::newRow("422 empty fields") << 422 << QByteArray(R"({"error":{"message":"Check the form.","fields":[]}})")
                                       << u"Check the form."_qs << u"Check the form."_qs;
-    QTest::newRow("500 html body") << 500 << QByteArray("<html>oops</html>") << u"The server returned an error (500)."_qs
+    QTest::newRow("500 html body") << 500 << QByteArray("<html>oops</html>")
+                                   << u"The server returned an error (500)."_qs
                                    << u"The server returned an error (500)."_qs;
     QTest::newRow("fields of the wrong type spoil the body")
-        << 400 << QByteArray(R"({"error":{"message":"M","fields":"email"}})") << u"The server returned an error (400)."_qs
-        << u"The server returned an error (400)."_qs;
+        << 400 << QByteArray(R"({"error":{"message":"M","fields":"email"}})")
+        << u"The server returned an error (400)."_qs << u"The server returned an error (400)."_qs;
     QTest::newRow("optional member of the wrong type spoils the body")
         << 400 << QByteArray(R"({"error":{"message":"M","recording":{"recording":true}}})")
         << u"The server returned an error (400)."_qs << u"The server returned an error (400)."_qs;
-    QTest::newRow("null members are absent") << 400
-                                             << QByteArray(R"({"error":{"code":null,"message":"M","fields":null,"contact":null}})")
-                                             << u"M"_qs << u"M"_qs;
+    QTest::newRow("null members are absent")
+        << 400 << QByteArray(R"({"error":{"code":null,"message":"M","fields":null,"contact":null}})") << u"M"_qs
+        << u"M"_qs;
 }
 
 void TestAPIError::texts()
@@ -75,7 +82,8 @@ void TestAPIError::texts()
 
 void TestAPIError::readsWholeDetail()
 {
-    const QByteArray body = R"({"error":{"code":"ai_permission_required","message":"Allow AI.","call":{"status":"ended"},
+    const QByteArray body =
+        R"({"error":{"code":"ai_permission_required","message":"Allow AI.","call":{"status":"ended"},
         "recording":{"shown":true,"paused":false},"contact":{"id":7,"tags":["a"]},
         "permissions":[{"scope":"summaries","kind":"account","version":"3","title":"T","body":["p1","p2"],
                         "accept":"Allow","decline":"Not now","processors":["X"]}]},"other":1})";

@@ -64,8 +64,8 @@ void TestAccountRecords::decodesUser()
     QCOMPARE(user.person_name, std::optional(u"Ana Lima"_qs));
     QVERIFY(!user.phone_username && !user.default_line_id && !user.tenant.call_transcription);
     // A partner with only its name decodes, every other partner field absent.
-    const QuorvelUser bare = json::decodeBytes<QuorvelUser>(
-        withReplaced(R"("quorvel_host": "admin.example.net")", R"("logo_url": null)"));
+    const QuorvelUser bare =
+        json::decodeBytes<QuorvelUser>(withReplaced(R"("quorvel_host": "admin.example.net")", R"("logo_url": null)"));
     QCOMPARE(bare.partner, QuorvelUser::Partner{u"Partner"_qs});
 
     QuorvelUser other = user;
@@ -79,10 +79,10 @@ void TestAccountRecords::refusesBrokenUser_data()
     QTest::addColumn<QString>("path");
     QTest::newRow("partner null") << withReplaced(R"({"name": "Partner", "quorvel_host": "admin.example.net"})", "null")
                                   << "partner";
-    QTest::newRow("partner missing")
-        << withReplaced(R"(,
-    "partner": {"name": "Partner", "quorvel_host": "admin.example.net"})", "")
-        << "partner";
+    QTest::newRow("partner missing") << withReplaced(R"(,
+    "partner": {"name": "Partner", "quorvel_host": "admin.example.net"})",
+                                                     "")
+                                     << "partner";
     QTest::newRow("unknown role") << withReplaced(R"("admin")", R"("manager")") << "role";
     QTest::newRow("role in capitals") << withReplaced(R"("admin")", R"("Admin")") << "role";
     QTest::newRow("unknown kind") << withReplaced(R"("business")", R"("enterprise")") << "tenant.kind";
@@ -116,15 +116,15 @@ void TestAccountRecords::hasService_data()
     QTest::addColumn<QuorvelUser>("user");
     QTest::addColumn<QList<Service>>("services");
     const QList<QString> messagingOnly{u"messaging"_qs};
-    QTest::newRow("residential ignores the list") << userWith(AccountKind::residential, messagingOnly)
-                                                  << QList<Service>{Service::hosted_pbx};
-    QTest::newRow("residential without list") << userWith(AccountKind::residential, std::nullopt)
-                                              << QList<Service>{Service::hosted_pbx};
-    QTest::newRow("business without list") << userWith(AccountKind::business, std::nullopt)
-                                           << QList<Service>{Service::hosted_pbx};
+    QTest::newRow("residential ignores the list")
+        << userWith(AccountKind::residential, messagingOnly) << QList<Service>{Service::hosted_pbx};
+    QTest::newRow("residential without list")
+        << userWith(AccountKind::residential, std::nullopt) << QList<Service>{Service::hosted_pbx};
+    QTest::newRow("business without list")
+        << userWith(AccountKind::business, std::nullopt) << QList<Service>{Service::hosted_pbx};
     QTest::newRow("business with empty list") << userWith(AccountKind::business, QList<QString>{}) << QList<Service>{};
-    QTest::newRow("business, capital letters") << userWith(AccountKind::business, QList<QString>{u"HOSTED_PBX"_qs})
-                                               << QList<Service>{};
+    QTest::newRow("business, capital letters")
+        << userWith(AccountKind::business, QList<QString>{u"HOSTED_PBX"_qs}) << QList<Service>{};
     QTest::newRow("business with a list")
         << userWith(AccountKind::business,
                     QList<QString>{u"contact_center"_qs, u"virtual_fax"_qs, u"sip_trunking"_qs, u"fax"_qs})
@@ -183,14 +183,15 @@ void TestAccountRecords::sessionRecordRoundTrips()
 {
     const SessionRecord record{u"https://api.example.net/v1/"_qs, u"tok\u00e9n"_qs, u"2025-03-01T17:04:05.250Z"_qs};
     QCOMPARE(json::decodeBytes<SessionRecord>(json::encodeBytes(record)), record);
-    QVERIFY_THROWS_EXCEPTION(DecodeError,
-                             json::decodeBytes<SessionRecord>(R"({"server": "s", "access_token": "t", "expires_at": null})"));
+    QVERIFY_THROWS_EXCEPTION(
+        DecodeError, json::decodeBytes<SessionRecord>(R"({"server": "s", "access_token": "t", "expires_at": null})"));
 }
 
 void TestAccountRecords::envelope()
 {
     QCOMPARE(json::decodeBytes<Envelope<std::optional<SessionRecord>>>(R"({"data": null})").data, std::nullopt);
-    QCOMPARE(json::decodeBytes<Envelope<QList<TenantChoice>>>(R"({"data": [], "meta": 1})").data, QList<TenantChoice>{});
+    QCOMPARE(json::decodeBytes<Envelope<QList<TenantChoice>>>(R"({"data": [], "meta": 1})").data,
+             QList<TenantChoice>{});
     QCOMPARE(json::decodeBytes<Envelope<QString>>(R"({"data": "x"})").data, u"x"_qs);
 
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decodeBytes<Envelope<std::optional<SessionRecord>>>("{}"));

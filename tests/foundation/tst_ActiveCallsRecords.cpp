@@ -67,17 +67,16 @@ void TestActiveCallsRecords::absentIsNotEmpty()
         "[]"));
     QVERIFY(emptyLegs.calls->at(0).people.isEmpty());
 
-    const auto lean = json::decodeBytes<ActiveCalls>(
-        snapshotWith(R"("listen": true,
-                    "movable": false, "endpoint_call": "8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c")", R"("listen": true)"));
+    const auto lean = json::decodeBytes<ActiveCalls>(snapshotWith(R"("listen": true,
+                    "movable": false, "endpoint_call": "8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c")",
+                                                                  R"("listen": true)"));
     QVERIFY(!lean.calls->at(0).people.at(0).movable && !lean.calls->at(0).people.at(0).endpoint_call);
 
     const auto onlyWithheld = json::decodeBytes<ActiveCalls>(
         snapshotWith(R"("name": "Ann", "number": "+14805550123", "withheld": false)", R"("withheld": true)"));
     QCOMPARE(onlyWithheld.calls->at(0).caller, (ActiveCalls::Caller{std::nullopt, std::nullopt, true}));
 
-    const auto nullHost = json::decodeBytes<ActiveCalls>(
-        snapshotWith(R"({"extension": "300", "name": "Cy"})", "null"));
+    const auto nullHost = json::decodeBytes<ActiveCalls>(snapshotWith(R"({"extension": "300", "name": "Cy"})", "null"));
     QVERIFY(!nullHost.calls->at(0).conference->host);
 }
 
@@ -86,19 +85,17 @@ void TestActiveCallsRecords::refusesBrokenSnapshot_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("path");
     QTest::newRow("no live") << snapshotWith(R"("live": true, )", "") << "live";
-    QTest::newRow("call without people")
-        << snapshotWith(R"(
+    QTest::newRow("call without people") << snapshotWith(R"(
         "people": [{"leg": "l1", "extension": "204", "name": "Bo", "state": "ringing", "listen": true,
-                    "movable": false, "endpoint_call": "8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c"}],)", "")
-        << "calls[0].people";
-    QTest::newRow("leg without listen")
-        << snapshotWith(R"("listen": true,)", "") << "calls[0].people[0].listen";
+                    "movable": false, "endpoint_call": "8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c"}],)",
+                                                         "")
+                                         << "calls[0].people";
+    QTest::newRow("leg without listen") << snapshotWith(R"("listen": true,)", "") << "calls[0].people[0].listen";
     QTest::newRow("leg with null listen")
         << snapshotWith(R"("listen": true,)", R"("listen": null,)") << "calls[0].people[0].listen";
     QTest::newRow("caller without withheld")
         << snapshotWith(R"(, "withheld": false)", "") << "calls[0].caller.withheld";
-    QTest::newRow("host without name")
-        << snapshotWith(R"(, "name": "Cy")", "") << "calls[0].conference.host.name";
+    QTest::newRow("host without name") << snapshotWith(R"(, "name": "Cy")", "") << "calls[0].conference.host.name";
     QTest::newRow("endpoint call not text")
         << snapshotWith(R"("8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c")", "42") << "calls[0].people[0].endpoint_call";
     QTest::newRow("fractional version") << snapshotWith(R"("version": 7)", R"("version": 7.5)") << "version";

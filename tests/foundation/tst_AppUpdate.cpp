@@ -69,11 +69,11 @@ void TestAppUpdate::readVerdict_data()
     QTest::newRow("letter case counts") << ReplyHeaders(H{{"X-App-Update", "Required"}}) << std::optional<Verdict>();
     QTest::newRow("not trimmed") << ReplyHeaders(H{{"X-App-Update", " required"}}) << std::optional<Verdict>();
     QTest::newRow("none") << ReplyHeaders(H{{"x-app-update", "none"}}) << std::optional<Verdict>(Verdict{});
-    QTest::newRow("note and link")
-        << ReplyHeaders(H{{"X-App-Update", "recommended"},
-                          {"X-App-Update-Note", "%20Update%20today%E2%80%A6\n"},
-                          {"x-app-update-link", "https://get.example.com/app?v=2"}})
-        << std::optional<Verdict>(Verdict{Strength::recommended, u"Update today…"_qs, QUrl(u"https://get.example.com/app?v=2"_qs)});
+    QTest::newRow("note and link") << ReplyHeaders(H{{"X-App-Update", "recommended"},
+                                                     {"X-App-Update-Note", "%20Update%20today%E2%80%A6\n"},
+                                                     {"x-app-update-link", "https://get.example.com/app?v=2"}})
+                                   << std::optional<Verdict>(Verdict{Strength::recommended, u"Update today…"_qs,
+                                                                     QUrl(u"https://get.example.com/app?v=2"_qs)});
     QTest::newRow("bad escape gives no note")
         << ReplyHeaders(H{{"X-App-Update", "required"}, {"X-App-Update-Note", "100% sure"}})
         << std::optional<Verdict>(Verdict{Strength::required});
@@ -82,15 +82,15 @@ void TestAppUpdate::readVerdict_data()
         << std::optional<Verdict>(Verdict{Strength::required});
     QTest::newRow("blank note") << ReplyHeaders(H{{"X-App-Update", "required"}, {"X-App-Update-Note", "%20 "}})
                                 << std::optional<Verdict>(Verdict{Strength::required});
-    QTest::newRow("http link dropped")
-        << ReplyHeaders(H{{"X-App-Update", "required"}, {"X-App-Update-Link", "http://get.example.com/"}})
-        << std::optional<Verdict>(Verdict{Strength::required});
+    QTest::newRow("http link dropped") << ReplyHeaders(
+        H{{"X-App-Update", "required"}, {"X-App-Update-Link", "http://get.example.com/"}})
+                                       << std::optional<Verdict>(Verdict{Strength::required});
     QTest::newRow("link without host dropped")
         << ReplyHeaders(H{{"X-App-Update", "required"}, {"X-App-Update-Link", "https:///app"}})
         << std::optional<Verdict>(Verdict{Strength::required});
-    QTest::newRow("script link dropped")
-        << ReplyHeaders(H{{"X-App-Update", "required"}, {"X-App-Update-Link", "javascript:alert(1)"}})
-        << std::optional<Verdict>(Verdict{Strength::required});
+    QTest::newRow("script link dropped") << ReplyHeaders(
+        H{{"X-App-Update", "required"}, {"X-App-Update-Link", "javascript:alert(1)"}})
+                                         << std::optional<Verdict>(Verdict{Strength::required});
 }
 
 void TestAppUpdate::readVerdict()
@@ -107,7 +107,8 @@ void TestAppUpdate::readNotice_data()
     QTest::addColumn<std::optional<QString>>("words");
     using H = ReplyHeaders::Pairs;
 
-    QTest::newRow("no update header") << ReplyHeaders(H{{"X-Service-Status", "Down"}}) << false << std::optional<QString>();
+    QTest::newRow("no update header") << ReplyHeaders(H{{"X-Service-Status", "Down"}}) << false
+                                      << std::optional<QString>();
     QTest::newRow("notice") << ReplyHeaders(H{{"X-App-Update", "soon"}, {"x-service-status", "Maintenance%20at%209"}})
                             << true << std::optional<QString>(u"Maintenance at 9"_qs);
     QTest::newRow("no notice") << ReplyHeaders(H{{"X-App-Update", "none"}}) << true << std::optional<QString>();
@@ -141,11 +142,13 @@ void TestAppUpdate::applyStoresOncePerChange()
     update.apply(recommended);
     QCOMPARE(changed.size(), 1);
     QCOMPARE(kept->value(u"appUpdate"_qs).toByteArray(),
-             QByteArray("{\"build\":\"mac/100\",\"verdict\":{\"link\":\"https://get.example.com/\",\"note\":\"Update today\",\"strength\":\"recommended\"}}"));
+             QByteArray("{\"build\":\"mac/100\",\"verdict\":{\"link\":\"https://get.example.com/\",\"note\":\"Update "
+                        "today\",\"strength\":\"recommended\"}}"));
 
     update.apply(Verdict{});
     QCOMPARE(update.strength(), Strength::none);
-    QCOMPARE(kept->value(u"appUpdate"_qs).toByteArray(), QByteArray("{\"build\":\"mac/100\",\"verdict\":{\"strength\":\"none\"}}"));
+    QCOMPARE(kept->value(u"appUpdate"_qs).toByteArray(),
+             QByteArray("{\"build\":\"mac/100\",\"verdict\":{\"strength\":\"none\"}}"));
 }
 
 void TestAppUpdate::keptVerdictBelongsToItsBuild()

@@ -4,11 +4,11 @@
 #include "foundation/core/PathSegment.h"
 #include "foundation/keychain/MemoryKeychain.h"
 
+#include "support/Await.h"
+#include "support/TestRegistry.h"
 #include <QFile>
 #include <QJsonObject>
 #include <QTemporaryDir>
-#include "support/Await.h"
-#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -35,11 +35,16 @@ void TestCoreHelpers::pathSegmentEncodesOneSegment_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("segment");
-    QTest::newRow("plain") << "abc-123_X.y~" << "abc-123_X.y~";
-    QTest::newRow("slash") << "a/b" << "a%2Fb";
-    QTest::newRow("traversal") << "../me" << "..%2Fme";
-    QTest::newRow("query and fragment") << "a?b#c" << "a%3Fb%23c";
-    QTest::newRow("percent") << "%2F" << "%252F";
+    QTest::newRow("plain") << "abc-123_X.y~"
+                           << "abc-123_X.y~";
+    QTest::newRow("slash") << "a/b"
+                           << "a%2Fb";
+    QTest::newRow("traversal") << "../me"
+                               << "..%2Fme";
+    QTest::newRow("query and fragment") << "a?b#c"
+                                        << "a%3Fb%23c";
+    QTest::newRow("percent") << "%2F"
+                             << "%252F";
     QTest::newRow("space and unicode") << QStringLiteral("é x") << "%C3%A9%20x";
 }
 

@@ -38,7 +38,8 @@ void TestJSONValue::readsKinds_data()
     QTest::newRow("mixed list") << QByteArray("[[1,\"a\",null,true]]")
                                 << JSONValue(JSONArray{JSONValue(1), JSONValue(u"a"_qs), JSONValue(), JSONValue(true)});
     QTest::newRow("nested object") << QByteArray("[{\"a\":{\"b\":[2.5]}}]")
-                                   << JSONValue(JSONObject{{u"a"_qs, JSONObject{{u"b"_qs, JSONArray{JSONValue(2.5)}}}}});
+                                   << JSONValue(
+                                          JSONObject{{u"a"_qs, JSONObject{{u"b"_qs, JSONArray{JSONValue(2.5)}}}}});
 }
 
 void TestJSONValue::readsKinds()

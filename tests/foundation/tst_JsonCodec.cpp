@@ -68,7 +68,7 @@ void TestJsonCodec::decodesAndRoundTrips()
     QVERIFY(!outer.flag);
 
     const QByteArray encoded = json::encodeBytes(outer);
-    QVERIFY(!encoded.contains("flag"));       // empty optionals are left out
+    QVERIFY(!encoded.contains("flag")); // empty optionals are left out
     QVERIFY(!encoded.contains("unknown"));
     QVERIFY(encoded.contains("\"hosted_pbx\""));
     QCOMPARE(json::decodeBytes<Outer>(encoded), outer);

@@ -89,10 +89,10 @@ void TestLineRecords::refusesBrokenLine_data()
         << lineWith(R"("busy": {"enabled": false, )", R"("busy": {)") << "personal_forward.busy.enabled";
     QTest::newRow("target without type") << lineWith(R"({"type": "voicemail", "id": "vm1"})", R"({"id": "vm1"})")
                                          << "personal_forward.busy.target.type";
-    QTest::newRow("fractional ring_seconds") << lineWith(R"("ring_seconds": 25)", R"("ring_seconds": 25.5)")
-                                             << "ring_seconds";
-    QTest::newRow("ring_seconds as text") << lineWith(R"("ring_seconds": 25)", R"("ring_seconds": "25")")
-                                          << "ring_seconds";
+    QTest::newRow("fractional ring_seconds")
+        << lineWith(R"("ring_seconds": 25)", R"("ring_seconds": 25.5)") << "ring_seconds";
+    QTest::newRow("ring_seconds as text")
+        << lineWith(R"("ring_seconds": 25)", R"("ring_seconds": "25")") << "ring_seconds";
     QTest::newRow("device without model") << lineWith(R"(, "model": "T54W")", "") << "devices[0].model";
     QTest::newRow("dnd as number") << lineWith(R"("dnd": false)", R"("dnd": 0)") << "dnd";
 }
@@ -106,14 +106,14 @@ void TestLineRecords::refusesBrokenLine()
 
 void TestLineRecords::absentListIsNotEmpty()
 {
-    const auto absent = json::decodeBytes<PhoneLine>(
-        lineWith(R"(, "devices": [
+    const auto absent = json::decodeBytes<PhoneLine>(lineWith(R"(, "devices": [
         {"id": "d1", "slot_number": 1, "label": "Desk", "manufacturer": "Acme", "model": "T54W"}
-    ])", ""));
-    const auto empty = json::decodeBytes<PhoneLine>(
-        lineWith(R"([
+    ])",
+                                                              ""));
+    const auto empty = json::decodeBytes<PhoneLine>(lineWith(R"([
         {"id": "d1", "slot_number": 1, "label": "Desk", "manufacturer": "Acme", "model": "T54W"}
-    ])", "[]"));
+    ])",
+                                                             "[]"));
     QVERIFY(!absent.devices);
     QCOMPARE(empty.devices, std::optional(QList<LineDevice>{}));
     QVERIFY(absent != empty);
@@ -154,7 +154,8 @@ void TestLineRecords::productName()
 
 void TestLineRecords::equalityAndHash()
 {
-    const auto a = json::decodeBytes<DirectoryEntry>(R"({"id": "e1", "number": "201", "display_name": "Ana", "dnd": true})");
+    const auto a =
+        json::decodeBytes<DirectoryEntry>(R"({"id": "e1", "number": "201", "display_name": "Ana", "dnd": true})");
     const auto b = json::decodeBytes<DirectoryEntry>(R"({"id": "e1", "number": "201", "display_name": "Ana"})");
     QVERIFY(a != b);
     QCOMPARE(QSet<DirectoryEntry>({a, b, a}).size(), 2);

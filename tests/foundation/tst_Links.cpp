@@ -58,8 +58,8 @@ void TestLinks::webAddress()
 {
     QFETCH(QString, host);
     QFETCH(QString, home);
-    const std::optional<QuorvelWeb> web
-        = QuorvelWeb::forUser(userWithHost(host.isNull() ? std::nullopt : std::optional(host)));
+    const std::optional<QuorvelWeb> web =
+        QuorvelWeb::forUser(userWithHost(host.isNull() ? std::nullopt : std::optional(host)));
     QCOMPARE(web.has_value(), !home.isEmpty());
     if (web)
         QCOMPARE(web->home, QUrl(home));
@@ -110,8 +110,8 @@ void TestLinks::playableURL_data()
     QTest::addColumn<bool>("allowLocalHTTP");
     QTest::addColumn<bool>("playable");
     QTest::newRow("https") << u"https://media.example.net/v/1.mp3"_qs << false << true;
-    QTest::newRow("https, port and query") << u"https://media.example.net:8443/v/1.wav?sig=a%2Bb&filename=x.wav"_qs
-                                           << false << true;
+    QTest::newRow("https, port and query")
+        << u"https://media.example.net:8443/v/1.wav?sig=a%2Bb&filename=x.wav"_qs << false << true;
     QTest::newRow("https to localhost") << u"https://localhost/a.mp3"_qs << false << true;
     QTest::newRow("user info") << u"https://me@media.example.net/1.mp3"_qs << false << false;
     QTest::newRow("empty user info") << u"https://@media.example.net/1.mp3"_qs << false << false;

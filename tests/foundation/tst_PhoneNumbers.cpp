@@ -39,8 +39,9 @@ void TestPhoneNumbers::formats_data()
     QTest::newRow("no-break space around") << u"\u00a04805550123\u2003"_qs << formatted;
     QTest::newRow("full-width digits") << u"\uff14\uff18\uff10\uff15\uff15\uff15\uff10\uff11\uff12\uff13"_qs
                                        << u"(\uff14\uff18\uff10) \uff15\uff15\uff15-\uff10\uff11\uff12\uff13"_qs;
-    QTest::newRow("arabic-indic digits after +1") << u"+1\u0664\u0668\u0660\u0665\u0665\u0665\u0660\u0661\u0662\u0663"_qs
-                                                  << u"(\u0664\u0668\u0660) \u0665\u0665\u0665-\u0660\u0661\u0662\u0663"_qs;
+    QTest::newRow("arabic-indic digits after +1")
+        << u"+1\u0664\u0668\u0660\u0665\u0665\u0665\u0660\u0661\u0662\u0663"_qs
+        << u"(\u0664\u0668\u0660) \u0665\u0665\u0665-\u0660\u0661\u0662\u0663"_qs;
     QTest::newRow("numeric ideographs") << u"一二三四五六七八九十"_qs << u"(一二三) 四五六-七八九十"_qs;
     QTest::newRow("fractions are numerals") << u"½⅓¼4805550"_qs << u"(½⅓¼) 480-5550"_qs;
     QTest::newRow("digits with combining marks") << u"4\u03018\u030180555012"_qs << u"(4\u03018\u03018) 055-5012"_qs;
@@ -94,8 +95,8 @@ void TestPhoneNumbers::normalizes_data()
     QTest::newRow("two pluses") << u"++14805550123"_qs << QString() << kFullNumber;
     QTest::newRow("empty") << QString() << QString() << kFullNumber;
     QTest::newRow("blanks") << u"   "_qs << QString() << kFullNumber;
-    QTest::newRow("full-width digits") << u"\uff14\uff18\uff10\uff15\uff15\uff15\uff10\uff11\uff12\uff13"_qs << QString()
-                                       << kUseNumber;
+    QTest::newRow("full-width digits") << u"\uff14\uff18\uff10\uff15\uff15\uff15\uff10\uff11\uff12\uff13"_qs
+                                       << QString() << kUseNumber;
     QTest::newRow("digit with combining mark") << u"4\u0301805550123"_qs << QString() << kUseNumber;
     QTest::newRow("slash") << u"480/555/0123"_qs << QString() << kUseNumber;
 }

@@ -16,8 +16,8 @@ QDateTime utc(int y, int mo, int d, int h, int mi, int s, int ms = 0)
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), Qt::UTC);
 }
 
-const QStringList kZones{u"America/Los_Angeles"_qs, u"America/New_York"_qs, u"Europe/Berlin"_qs,
-                         u"Europe/London"_qs,       u"Asia/Tokyo"_qs,       u"Australia/Sydney"_qs,
+const QStringList kZones{u"America/Los_Angeles"_qs, u"America/New_York"_qs,  u"Europe/Berlin"_qs,
+                         u"Europe/London"_qs,       u"Asia/Tokyo"_qs,        u"Australia/Sydney"_qs,
                          u"Pacific/Kiritimati"_qs,  u"Pacific/Pago_Pago"_qs, u"Asia/Kolkata"_qs};
 
 } // namespace

@@ -2,8 +2,8 @@
 #include "foundation/session/SessionBindingDigest.h"
 
 #include "support/Failure.h"
-#include "support/session/SessionFixture.h"
 #include "support/TestRegistry.h"
+#include "support/session/SessionFixture.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,11 +1,11 @@
 #include "foundation/api/APIError.h"
-#include "foundation/core/UserText.h"
 #include "foundation/core/PathSegment.h"
+#include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 
 #include "support/Failure.h"
-#include "support/session/SessionFixture.h"
 #include "support/TestRegistry.h"
+#include "support/session/SessionFixture.h"
 
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -22,7 +22,8 @@ struct Item {
 };
 OSTRANE_JSON_RECORD(Item, id)
 
-const QString kUnreadable = u"The server returned data this app could not read. Please update the app or contact support."_qs;
+const QString kUnreadable =
+    u"The server returned data this app could not read. Please update the app or contact support."_qs;
 
 StubResponse item(const QString &id)
 {
@@ -31,16 +32,22 @@ StubResponse item(const QString &id)
 
 StubResponse consentRequired(const QJsonArray &permissions)
 {
-    return StubResponse::json(403, QJsonObject{{u"error"_qs, QJsonObject{{u"code"_qs, u"ai_permission_required"_qs},
-                                                                       {u"message"_qs, u"Allow AI first."_qs},
-                                                                       {u"permissions"_qs, permissions}}}});
+    return StubResponse::json(403,
+                              QJsonObject{{u"error"_qs,
+                                           QJsonObject{{u"code"_qs, u"ai_permission_required"_qs},
+                                                       {u"message"_qs, u"Allow AI first."_qs},
+                                                       {u"permissions"_qs, permissions}}}});
 }
 
 QJsonArray oneDisclosure()
 {
-    return QJsonArray{QJsonObject{{u"scope"_qs, u"summaries"_qs}, {u"kind"_qs, u"account"_qs}, {u"version"_qs, u"2"_qs},
-                                  {u"title"_qs, u"Summaries"_qs}, {u"body"_qs, QJsonArray{u"Text."_qs}},
-                                  {u"accept"_qs, u"Allow"_qs}, {u"decline"_qs, u"Not now"_qs},
+    return QJsonArray{QJsonObject{{u"scope"_qs, u"summaries"_qs},
+                                  {u"kind"_qs, u"account"_qs},
+                                  {u"version"_qs, u"2"_qs},
+                                  {u"title"_qs, u"Summaries"_qs},
+                                  {u"body"_qs, QJsonArray{u"Text."_qs}},
+                                  {u"accept"_qs, u"Allow"_qs},
+                                  {u"decline"_qs, u"Not now"_qs},
                                   {u"processors"_qs, QJsonArray{u"P"_qs}}}};
 }
 
@@ -165,9 +172,11 @@ void TestRequestSequence::refusedServerLeavesTheSession()
 {
     SessionFixture f;
     f.signIn(u"tok"_qs);
-    f.session->setRecord(SessionRecord{u"http://10.1.2.3/v1/"_qs, u"tok"_qs, QString::fromLatin1(SessionFixture::kLater)});
+    f.session->setRecord(
+        SessionRecord{u"http://10.1.2.3/v1/"_qs, u"tok"_qs, QString::fromLatin1(SessionFixture::kLater)});
     auto error = errorAs<ValidationError>(failureOf(f.session->tenantRequest<Item>(u"contacts"_qs)));
-    QCOMPARE(error->message(), u"Enter an HTTPS API address ending in /v1. Local HTTP is available only in development."_qs);
+    QCOMPARE(error->message(),
+             u"Enter an HTTPS API address ending in /v1. Local HTTP is available only in development."_qs);
     QVERIFY(f.session->isSignedIn());
 }
 
@@ -213,7 +222,8 @@ void TestRequestSequence::decoding_data()
     QTest::addColumn<StubResponse>("reply");
     QTest::addColumn<QString>("outcome"); // the id, "none" for an absent value, or the failure text
     QTest::newRow("record") << item(u"a"_qs) << u"a"_qs;
-    QTest::newRow("members beside data") << StubResponse::json(200, QJsonObject{{u"data"_qs, QJsonObject{{u"id"_qs, u"b"_qs}}}, {u"more"_qs, 1}})
+    QTest::newRow("members beside data") << StubResponse::json(
+        200, QJsonObject{{u"data"_qs, QJsonObject{{u"id"_qs, u"b"_qs}}}, {u"more"_qs, 1}})
                                          << u"b"_qs;
     QTest::newRow("null data") << StubResponse::data(QJsonValue::Null) << u"none"_qs;
     QTest::newRow("no data") << StubResponse::json(200, QJsonObject{}) << kUnreadable;
@@ -229,9 +239,8 @@ void TestRequestSequence::decoding()
     f.signIn(u"tok"_qs);
     f.server.route("GET", u"tenants/t1"_qs, reply);
     std::optional<Item> result;
-    const std::exception_ptr failure = failureOf([&]() -> QCoro::Task<> {
-        result = co_await f.session->tenantRequest<std::optional<Item>>(QString());
-    }());
+    const std::exception_ptr failure = failureOf(
+        [&]() -> QCoro::Task<> { result = co_await f.session->tenantRequest<std::optional<Item>>(QString()); }());
     if (failure)
         QCOMPARE(userText(failure), outcome);
     else
@@ -254,8 +263,10 @@ void TestRequestSequence::consent_data()
                               << u"Nothing was shared with the AI provider."_qs << 1;
     QTest::newRow("refused again") << true << disclosures << std::optional<bool>(true) << consentRequired(disclosures)
                                    << u"Allow AI first."_qs << 2;
-    QTest::newRow("no presenter") << false << disclosures << std::optional<bool>() << item(u"ok"_qs) << u"Allow AI first."_qs << 1;
-    QTest::newRow("no disclosures") << true << QJsonArray{} << std::optional<bool>() << item(u"ok"_qs) << u"Allow AI first."_qs << 1;
+    QTest::newRow("no presenter") << false << disclosures << std::optional<bool>() << item(u"ok"_qs)
+                                  << u"Allow AI first."_qs << 1;
+    QTest::newRow("no disclosures") << true << QJsonArray{} << std::optional<bool>() << item(u"ok"_qs)
+                                    << u"Allow AI first."_qs << 1;
 }
 
 void TestRequestSequence::consent()
@@ -278,8 +289,9 @@ void TestRequestSequence::consent()
             return;
         ++asked;
         QCOMPARE(f.session->aiPermission()->pending()->permissions.constFirst().identity(), u"account:summaries"_qs);
-        QMetaObject::invokeMethod(f.session->aiPermission(), [&f, answer] { f.session->aiPermission()->answer(*answer); },
-                                  Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            f.session->aiPermission(), [&f, answer] { f.session->aiPermission()->answer(*answer); },
+            Qt::QueuedConnection);
     });
 
     QString result;
@@ -330,10 +342,14 @@ void TestRequestSequence::mediaLink_data()
     QTest::addColumn<bool>("download");
     QTest::addColumn<StubResponse>("reply");
     QTest::addColumn<QString>("outcome"); // the address, or the failure text
-    const StubResponse playable = StubResponse::data(QJsonObject{{u"url"_qs, u"https://media.example.com/a.mp3?filename=a.mp3"_qs}});
-    QTest::newRow("recording to play") << false << false << playable << u"https://media.example.com/a.mp3?filename=a.mp3"_qs;
-    QTest::newRow("voicemail to download") << true << true << playable << u"https://media.example.com/a.mp3?filename=a.mp3"_qs;
-    QTest::newRow("address refused") << false << false << StubResponse::data(QJsonObject{{u"url"_qs, u"ftp://media.example.com/a"_qs}})
+    const StubResponse playable =
+        StubResponse::data(QJsonObject{{u"url"_qs, u"https://media.example.com/a.mp3?filename=a.mp3"_qs}});
+    QTest::newRow("recording to play") << false << false << playable
+                                       << u"https://media.example.com/a.mp3?filename=a.mp3"_qs;
+    QTest::newRow("voicemail to download")
+        << true << true << playable << u"https://media.example.com/a.mp3?filename=a.mp3"_qs;
+    QTest::newRow("address refused") << false << false
+                                     << StubResponse::data(QJsonObject{{u"url"_qs, u"ftp://media.example.com/a"_qs}})
                                      << u"The server returned an audio address this app can’t play."_qs;
     QTest::newRow("no url") << true << false << StubResponse::data(QJsonObject{}) << kUnreadable;
 }
@@ -346,11 +362,14 @@ void TestRequestSequence::mediaLink()
     QFETCH(QString, outcome);
     SessionFixture f;
     f.signIn(u"tok"_qs);
-    const QString path = voicemail ? u"tenants/t1/voicemail-boxes/b1/messages/m1/link"_qs : u"call-history/c1/recording-link"_qs;
+    const QString path =
+        voicemail ? u"tenants/t1/voicemail-boxes/b1/messages/m1/link"_qs : u"call-history/c1/recording-link"_qs;
     f.server.route("POST", path, reply);
-    const MediaSource source = voicemail ? MediaSource::voicemail(u"b1"_qs, u"m1"_qs) : MediaSource::recording(u"c1"_qs);
+    const MediaSource source =
+        voicemail ? MediaSource::voicemail(u"b1"_qs, u"m1"_qs) : MediaSource::recording(u"c1"_qs);
     QUrl url;
-    const std::exception_ptr failure = failureOf([&]() -> QCoro::Task<> { url = co_await f.session->mediaLink(source, download); }());
+    const std::exception_ptr failure =
+        failureOf([&]() -> QCoro::Task<> { url = co_await f.session->mediaLink(source, download); }());
     QCOMPARE(failure ? userText(failure).value_or(QString()) : url.toString(), outcome);
     const RecordedRequest &sent = f.server.requests().constLast();
     QCOMPARE(sent.path, path);

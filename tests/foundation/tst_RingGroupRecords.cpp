@@ -61,16 +61,16 @@ void TestRingGroupRecords::refusesBrokenGroup_data()
 {
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("path");
-    QTest::newRow("no on_no_answer")
-        << groupWith(R"(
-    "on_no_answer": {"action": "voicemail", "target": {"type": "voicemail", "id": "vm1"}},)", "")
-        << "on_no_answer";
-    QTest::newRow("no destinations")
-        << groupWith(R"(
+    QTest::newRow("no on_no_answer") << groupWith(R"(
+    "on_no_answer": {"action": "voicemail", "target": {"type": "voicemail", "id": "vm1"}},)",
+                                                  "")
+                                     << "on_no_answer";
+    QTest::newRow("no destinations") << groupWith(R"(
     "destinations": [
         {"id": "rm1", "target": {"type": "extension", "id": "e1"}, "confirm": false, "start_after_rings": 0, "ring_count": 4}
-    ],)", "")
-        << "destinations";
+    ],)",
+                                                  "")
+                                     << "destinations";
     QTest::newRow("action without action")
         << groupWith(R"({"action": "voicemail", "target")", R"({"target")") << "on_no_answer.action";
     QTest::newRow("member without target")
@@ -102,7 +102,8 @@ void TestRingGroupRecords::memberEncoding()
     added.isNew = true;
     QVERIFY(added != decoded);
     QCOMPARE(json::encode(added).toObject(),
-             (QJsonObject{{u"target"_qs, target}, {u"confirm"_qs, false}, {u"start_after_rings"_qs, 0}, {u"ring_count"_qs, 4}}));
+             (QJsonObject{
+                 {u"target"_qs, target}, {u"confirm"_qs, false}, {u"start_after_rings"_qs, 0}, {u"ring_count"_qs, 4}}));
     QCOMPARE(json::decode<RingMember>(json::encode(decoded)), decoded);
 }
 

@@ -7,7 +7,8 @@
 using namespace ostrane;
 
 namespace {
-const QString kRefused = QStringLiteral("Enter an HTTPS API address ending in /v1. Local HTTP is available only in development.");
+const QString kRefused =
+    QStringLiteral("Enter an HTTPS API address ending in /v1. Local HTTP is available only in development.");
 const QString kInvalid = QStringLiteral("This server address is invalid.");
 } // namespace
 
@@ -27,10 +28,13 @@ void TestServerAddress::parse_data()
     QTest::addColumn<bool>("allowLocalHTTP");
     QTest::addColumn<QString>("expected"); // the normalised address, or the failure's message
 
-    QTest::newRow("blanks and line breaks around") << u" \t https://api.example.com/v1\r\n "_qs << false << u"https://api.example.com/v1/"_qs;
+    QTest::newRow("blanks and line breaks around")
+        << u" \t https://api.example.com/v1\r\n "_qs << false << u"https://api.example.com/v1/"_qs;
     QTest::newRow("no path") << u"https://api.example.com"_qs << false << u"https://api.example.com/v1/"_qs;
-    QTest::newRow("port and deeper path") << u"https://api.example.com:8443/base/v1"_qs << false << u"https://api.example.com:8443/base/v1/"_qs;
-    QTest::newRow("other version kept") << u"https://api.example.com/v2"_qs << false << u"https://api.example.com/v2/"_qs;
+    QTest::newRow("port and deeper path")
+        << u"https://api.example.com:8443/base/v1"_qs << false << u"https://api.example.com:8443/base/v1/"_qs;
+    QTest::newRow("other version kept") << u"https://api.example.com/v2"_qs << false
+                                        << u"https://api.example.com/v2/"_qs;
     QTest::newRow("only slashes") << u"https://api.example.com///"_qs << false << u"https://api.example.com/v1/"_qs;
 
     QTest::newRow("space inside") << u"https://api.exa mple.com/v1"_qs << false << kRefused;

@@ -3,8 +3,8 @@
 #include "foundation/session/SessionBindingDigest.h"
 
 #include "support/Failure.h"
-#include "support/session/SessionFixture.h"
 #include "support/TestRegistry.h"
+#include "support/session/SessionFixture.h"
 
 #include <QTest>
 
@@ -53,16 +53,17 @@ void TestSessionRestore::restoreOutcomes_data()
     QJsonObject newcomer = SessionFixture::user();
     newcomer[u"must_set_password"_qs] = true;
     QTest::newRow("restored") << later << me() << true << QString() << false << true;
-    QTest::newRow("expired stored record") << u"2030-01-01T11:59:59Z"_qs << me() << false << QString() << false << false;
-    QTest::newRow("token refused")
-        << later << StubResponse::json(401, QJsonObject{}) << false << u"Your session has expired. Please sign in again."_qs
-        << false << false;
+    QTest::newRow("expired stored record")
+        << u"2030-01-01T11:59:59Z"_qs << me() << false << QString() << false << false;
+    QTest::newRow("token refused") << later << StubResponse::json(401, QJsonObject{}) << false
+                                   << u"Your session has expired. Please sign in again."_qs << false << false;
     QTest::newRow("server failure")
         << later << StubResponse::json(500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Try later."_qs}}}})
         << false << u"Try later."_qs << true << true;
-    QTest::newRow("unreadable user") << later << StubResponse::data(QJsonObject{{u"user_id"_qs, u"u1"_qs}}) << false
-                                     << u"The server returned data this app could not read. Please update the app or contact support."_qs
-                                     << true << true;
+    QTest::newRow("unreadable user")
+        << later << StubResponse::data(QJsonObject{{u"user_id"_qs, u"u1"_qs}}) << false
+        << u"The server returned data this app could not read. Please update the app or contact support."_qs << true
+        << true;
     QTest::newRow("must set a password") << later << me(newcomer) << false << QString() << false << false;
 }
 
@@ -127,8 +128,9 @@ void TestSessionRestore::mobileExpiryExtendsTheStoredRecord()
     SessionFixture f;
     await(f.session->storage().save(f.record(u"stored"_qs, u"2029-12-01T00:00:00Z"_qs)));
     f.session->setHooks({.mobileExpiry = [&f](const SessionRecord &record) -> std::optional<QString> {
-        return record == f.record(u"stored"_qs, u"2029-12-01T00:00:00Z"_qs) ? std::optional<QString>(u"2030-03-01T00:00:00Z"_qs)
-                                                                               : std::nullopt;
+        return record == f.record(u"stored"_qs, u"2029-12-01T00:00:00Z"_qs)
+            ? std::optional<QString>(u"2030-03-01T00:00:00Z"_qs)
+            : std::nullopt;
     }});
     f.server.route("GET", u"me"_qs, me());
     await(f.session->restore());
@@ -170,8 +172,10 @@ void TestSessionRestore::extendExpiry_data()
     const QString current = QString::fromLatin1(SessionFixture::kLater);
     QTest::newRow("later") << true << u"2030-06-01T00:00:00Z"_qs << QString() << u"2030-06-01T00:00:00Z"_qs;
     QTest::newRow("not later") << true << u"2030-01-02T00:00:00Z"_qs << QString() << current;
-    QTest::newRow("passed") << true << u"2030-01-01T11:00:00Z"_qs << u"The server returned an expired calling session."_qs << current;
-    QTest::newRow("unreadable") << true << u"June"_qs << u"The server returned an expired calling session."_qs << current;
+    QTest::newRow("passed") << true << u"2030-01-01T11:00:00Z"_qs
+                            << u"The server returned an expired calling session."_qs << current;
+    QTest::newRow("unreadable") << true << u"June"_qs << u"The server returned an expired calling session."_qs
+                                << current;
     QTest::newRow("another session") << false << u"2030-06-01T00:00:00Z"_qs << u"cancelled"_qs << current;
 }
 

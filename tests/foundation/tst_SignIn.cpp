@@ -3,8 +3,8 @@
 #include "foundation/session/QuorvelSession.h"
 
 #include "support/Failure.h"
-#include "support/session/SessionFixture.h"
 #include "support/TestRegistry.h"
+#include "support/session/SessionFixture.h"
 
 #include <QJsonArray>
 #include <QTest>
@@ -29,7 +29,8 @@ private Q_SLOTS:
 private:
     static QCoro::Task<std::optional<QList<TenantChoice>>> signIn(SessionFixture &f, std::optional<QString> tenant = {})
     {
-        return f.session->signIn(u"  "_qs + f.server.baseUrl().toString() + u"\n"_qs, u" ann "_qs, u"pw"_qs, std::move(tenant));
+        return f.session->signIn(u"  "_qs + f.server.baseUrl().toString() + u"\n"_qs, u" ann "_qs, u"pw"_qs,
+                                 std::move(tenant));
     }
 };
 
@@ -63,10 +64,11 @@ void TestSignIn::accountChoice()
                    StubResponse::data(QJsonObject{{u"requires_tenant_selection"_qs, true},
                                                   {u"access_token"_qs, u"unused"_qs},
                                                   {u"user"_qs, SessionFixture::user()}}));
-    f.server.route("POST", u"auth/login"_qs,
-                   StubResponse::data(QJsonObject{
-                       {u"requires_tenant_selection"_qs, true},
-                       {u"tenants"_qs, QJsonArray{QJsonObject{{u"tenant_id"_qs, u"t2"_qs}, {u"name"_qs, u"Beta"_qs}}}}}));
+    f.server.route(
+        "POST", u"auth/login"_qs,
+        StubResponse::data(QJsonObject{
+            {u"requires_tenant_selection"_qs, true},
+            {u"tenants"_qs, QJsonArray{QJsonObject{{u"tenant_id"_qs, u"t2"_qs}, {u"name"_qs, u"Beta"_qs}}}}}));
     f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"tok"_qs));
 
     QCOMPARE(await(signIn(f)), QList<TenantChoice>());
@@ -90,22 +92,29 @@ void TestSignIn::refusedOutcomes_data()
     partTimer[u"must_set_password"_qs] = true;
     const QString incomplete = u"The sign-in response was incomplete."_qs;
     QTest::newRow("empty token") << SessionFixture::login(QString()) << incomplete;
-    QTest::newRow("no user") << StubResponse::data(QJsonObject{{u"access_token"_qs, u"t"_qs}, {u"expires_at"_qs, u"x"_qs}})
+    QTest::newRow("no user") << StubResponse::data(
+        QJsonObject{{u"access_token"_qs, u"t"_qs}, {u"expires_at"_qs, u"x"_qs}})
                              << incomplete;
-    QTest::newRow("no expiry") << StubResponse::data(QJsonObject{{u"access_token"_qs, u"t"_qs}, {u"user"_qs, SessionFixture::user()}})
+    QTest::newRow("no expiry") << StubResponse::data(
+        QJsonObject{{u"access_token"_qs, u"t"_qs}, {u"user"_qs, SessionFixture::user()}})
                                << incomplete;
-    QTest::newRow("empty expiry has passed") << SessionFixture::login(u"t"_qs, QString())
-                                             << u"The server returned an expired session."_qs;
+    QTest::newRow("empty expiry has passed")
+        << SessionFixture::login(u"t"_qs, QString()) << u"The server returned an expired session."_qs;
     QTest::newRow("expiry now") << SessionFixture::login(u"t"_qs, u"2030-01-01T12:00:00Z"_qs)
                                 << u"The server returned an expired session."_qs;
-    QTest::newRow("password rule only for tenant users") << SessionFixture::login(u"t"_qs, u"2000-01-01T00:00:00Z"_qs, partTimer)
-                                                         << u"The server returned an expired session."_qs;
-    QTest::newRow("not an envelope") << StubResponse::json(200, QJsonObject{{u"access_token"_qs, u"t"_qs}})
-                                     << u"The server returned data this app could not read. Please update the app or contact support."_qs;
-    QTest::newRow("wrong credentials")
-        << StubResponse::json(401, QJsonObject{{u"error"_qs, QJsonObject{{u"code"_qs, u"invalid_credentials"_qs}, {u"message"_qs, u"No."_qs}}}})
-        << u"The username or password is incorrect."_qs;
-    QTest::newRow("bad address") << StubResponse{} << u"Enter an HTTPS API address ending in /v1. Local HTTP is available only in development."_qs;
+    QTest::newRow("password rule only for tenant users")
+        << SessionFixture::login(u"t"_qs, u"2000-01-01T00:00:00Z"_qs, partTimer)
+        << u"The server returned an expired session."_qs;
+    QTest::newRow("not an envelope")
+        << StubResponse::json(200, QJsonObject{{u"access_token"_qs, u"t"_qs}})
+        << u"The server returned data this app could not read. Please update the app or contact support."_qs;
+    QTest::newRow("wrong credentials") << StubResponse::json(
+        401,
+        QJsonObject{{u"error"_qs, QJsonObject{{u"code"_qs, u"invalid_credentials"_qs}, {u"message"_qs, u"No."_qs}}}})
+                                       << u"The username or password is incorrect."_qs;
+    QTest::newRow("bad address")
+        << StubResponse{}
+        << u"Enter an HTTPS API address ending in /v1. Local HTTP is available only in development."_qs;
 }
 
 void TestSignIn::refusedOutcomes()
@@ -135,7 +144,8 @@ void TestSignIn::finishOnWeb()
     QVERIFY(!f.session->isSignedIn());
     QCOMPARE(f.session->finishOnWebUrl(), QUrl(u"https://admin.example.com/"_qs));
     QTRY_COMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).size(), 1);
-    QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"), QByteArray("Bearer fresh"));
+    QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"),
+             QByteArray("Bearer fresh"));
 
     // The next attempt clears the step.
     f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"tok"_qs));
@@ -154,7 +164,8 @@ void TestSignIn::keychainRefusalRevokesTheToken()
     QCOMPARE(error->message(), u"Your session could not be stored securely. Please try signing in again."_qs);
     QVERIFY(!f.session->isSignedIn());
     QTRY_COMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).size(), 1);
-    QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"), QByteArray("Bearer fresh"));
+    QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"),
+             QByteArray("Bearer fresh"));
 }
 
 void TestSignIn::hookFailureAbortsBeforeSending()
@@ -177,15 +188,17 @@ void TestSignIn::overtakenSignInRevokesItsToken()
     SessionFixture f;
     f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"late"_qs).withDelay(200));
     f.server.route("POST", u"auth/logout"_qs, StubResponse::data(QJsonObject{}));
-    connect(&f.server, &StubApiServer::requestReceived, f.session.get(), [&f] { f.session->end(); },
-            Qt::SingleShotConnection);
+    connect(
+        &f.server, &StubApiServer::requestReceived, f.session.get(), [&f] { f.session->end(); },
+        Qt::SingleShotConnection);
     const std::exception_ptr failure = failureOf(signIn(f));
     QVERIFY(errorAs<CancelledError>(failure));
     QCOMPARE(userText(failure), std::nullopt); // a cancelled sign-in shows no text
     QVERIFY(!f.session->isSignedIn());
     QVERIFY(!f.session->error());
     QTRY_COMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).size(), 1);
-    QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"), QByteArray("Bearer late"));
+    QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"),
+             QByteArray("Bearer late"));
 }
 
 OSTRANE_TEST_MAIN(TestSignIn)

@@ -67,26 +67,28 @@ void TestVoicemailRecords::refuses_data()
     QTest::addColumn<QByteArray>("document");
     QTest::addColumn<QString>("path");
     QTest::newRow("mailbox without emails")
-        << &test::decodeFailurePath<Mailbox> << test::replacedOnce(kMailbox, R"("emails": ["ana@example.net"], )", "") << "emails";
+        << &test::decodeFailurePath<Mailbox> << test::replacedOnce(kMailbox, R"("emails": ["ana@example.net"], )", "")
+        << "emails";
     QTest::newRow("mailbox with a null address")
-        << &test::decodeFailurePath<Mailbox> << test::replacedOnce(kMailbox, R"(["ana@example.net"])", "[null]") << "emails[0]";
+        << &test::decodeFailurePath<Mailbox> << test::replacedOnce(kMailbox, R"(["ana@example.net"])", "[null]")
+        << "emails[0]";
     QTest::newRow("inbox without new_count")
-        << &test::decodeFailurePath<VoicemailInbox> << test::replacedOnce(kInbox, R"("new_count": 2,)", "") << "new_count";
-    QTest::newRow("voicemail with duration as text")
-        << &test::decodeFailurePath<Voicemail> << test::replacedOnce(kVoicemail, R"("duration_seconds": 12)", R"("duration_seconds": "12")")
-        << "duration_seconds";
+        << &test::decodeFailurePath<VoicemailInbox> << test::replacedOnce(kInbox, R"("new_count": 2,)", "")
+        << "new_count";
+    QTest::newRow("voicemail with duration as text") << &test::decodeFailurePath<
+        Voicemail> << test::replacedOnce(kVoicemail, R"("duration_seconds": 12)", R"("duration_seconds": "12")")
+                                                     << "duration_seconds";
     QTest::newRow("voicemail without created_at")
         << &test::decodeFailurePath<Voicemail> << test::replacedOnce(kVoicemail, R"(,
     "created_at": "2025-03-01T17:04:05Z")", "") << "created_at";
     QTest::newRow("blocked without spam")
         << &test::decodeFailurePath<BlockedNumber> << test::replacedOnce(kBlocked, R"("spam": true,)", "") << "spam";
     QTest::newRow("screening without rejection")
-        << &test::decodeFailurePath<Screening> << test::replacedOnce(kScreening, R"("rejection": "voicemail", )", "") << "rejection";
-    QTest::newRow("screening entry without number")
-        << &test::decodeFailurePath<Screening>
-        << test::replacedOnce(kScreening, R"("applied_to_calls": true)",
-                              R"("applied_to_calls": true, "voicemail_by_number": [{"voicemail_box_name": "Main"}])")
-        << "voicemail_by_number[0].number";
+        << &test::decodeFailurePath<Screening> << test::replacedOnce(kScreening, R"("rejection": "voicemail", )", "")
+        << "rejection";
+    QTest::newRow("screening entry without number") << &test::decodeFailurePath<
+        Screening> << test::replacedOnce(kScreening, R"("applied_to_calls": true)", R"("applied_to_calls": true, "voicemail_by_number": [{"voicemail_box_name": "Main"}])")
+                                                    << "voicemail_by_number[0].number";
 }
 
 void TestVoicemailRecords::refuses()
@@ -100,8 +102,8 @@ void TestVoicemailRecords::refuses()
 void TestVoicemailRecords::screeningList()
 {
     const auto absent = json::decodeBytes<Screening>(kScreening);
-    const auto empty = json::decodeBytes<Screening>(
-        test::replacedOnce(kScreening, R"("applied_to_calls": true)", R"("applied_to_calls": true, "voicemail_by_number": [])"));
+    const auto empty = json::decodeBytes<Screening>(test::replacedOnce(
+        kScreening, R"("applied_to_calls": true)", R"("applied_to_calls": true, "voicemail_by_number": [])"));
     const auto listed = json::decodeBytes<Screening>(test::replacedOnce(
         kScreening, R"("applied_to_calls": true)",
         R"("applied_to_calls": true, "voicemail_by_number": [{"number": "+14805550123", "voicemail_box_name": null}])"));

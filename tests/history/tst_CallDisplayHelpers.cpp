@@ -153,10 +153,8 @@ void TestCallDisplayHelpers::groupsByDayOfTheZone()
     const QDateTime now = utc(u"2026-12-16T10:00:00Z"_qs);
     const QList records{
         callAt(u"a"_qs, u"2026-12-15T23:30:00Z"_qs), // 01:30 on the 16th there
-        callAt(u"x"_qs, u"not a time"_qs),
-        callAt(u"b"_qs, u"2026-12-16T00:30:00Z"_qs),
-        callAt(u"c"_qs, u"2026-12-15T12:00:00Z"_qs),
-        callAt(u"y"_qs, QString()),
+        callAt(u"x"_qs, u"not a time"_qs),           callAt(u"b"_qs, u"2026-12-16T00:30:00Z"_qs),
+        callAt(u"c"_qs, u"2026-12-15T12:00:00Z"_qs), callAt(u"y"_qs, QString()),
     };
     const QList<CallDays::Day> days = CallDays::group(records, twoAhead, now);
     QCOMPARE(days.size(), 3);

@@ -45,8 +45,8 @@ private Q_SLOTS:
 
 void TestCallHistoryRecords::decodesPages()
 {
-    const auto empty = json::decodeBytes<CallPage>(
-        R"({"data": [], "paging": {"page": 1, "total_items": 0, "total_pages": 0}})");
+    const auto empty =
+        json::decodeBytes<CallPage>(R"({"data": [], "paging": {"page": 1, "total_items": 0, "total_pages": 0}})");
     QVERIFY(empty.data.isEmpty());
     QCOMPARE(empty.paging, (CallPage::Paging{1, 0, 0}));
 
@@ -99,9 +99,9 @@ void TestCallHistoryRecords::refusesBrokenRecords()
     QFETCH(QString, path);
     QFETCH(int, kind);
     QVERIFY(!document.isEmpty());
-    const std::optional<QString> failure = kind == 0   ? test::decodeFailurePath<CallPage>(document)
-                                           : kind == 1 ? test::decodeFailurePath<CallCounts>(document)
-                                                       : test::decodeFailurePath<CallNote>(document);
+    const std::optional<QString> failure = kind == 0 ? test::decodeFailurePath<CallPage>(document)
+        : kind == 1                                  ? test::decodeFailurePath<CallCounts>(document)
+                                                     : test::decodeFailurePath<CallNote>(document);
     QCOMPARE(failure, path);
 }
 

@@ -80,16 +80,17 @@ void TestCallQuery::queryItems_data()
     everything.search = u"  Ann  "_qs;
     everything.direction = CallDirection::inbound;
     everything.dates = CallDates{u"2026-12-01"_qs, u"2026-12-15"_qs};
-    const Items common{item(u"q", u"Ann"_qs),         item(u"who", u"mine"_qs),      item(u"number", u"14805550123,"_qs),
-                       item(u"through", u"rg-1"_qs),  item(u"direction", u"inbound"_qs),
-                       item(u"from", u"2026-12-01"_qs), item(u"to", u"2026-12-15"_qs)};
-    QTest::newRow("everything, in order") << everything << (Items(common) << item(u"outcome", u"voicemail"_qs))
-                                          << common;
+    const Items common{
+        item(u"q", u"Ann"_qs),        item(u"who", u"mine"_qs),          item(u"number", u"14805550123,"_qs),
+        item(u"through", u"rg-1"_qs), item(u"direction", u"inbound"_qs), item(u"from", u"2026-12-01"_qs),
+        item(u"to", u"2026-12-15"_qs)};
+    QTest::newRow("everything, in order")
+        << everything << (Items(common) << item(u"outcome", u"voicemail"_qs)) << common;
 
     CallQuery extension;
     extension.extensionNumber = u"204"_qs;
-    QTest::newRow("extension when not mine") << extension << Items{item(u"extension", u"204"_qs)}
-                                             << Items{item(u"extension", u"204"_qs)};
+    QTest::newRow("extension when not mine")
+        << extension << Items{item(u"extension", u"204"_qs)} << Items{item(u"extension", u"204"_qs)};
 
     CallQuery allView;
     allView.view = CallView::all;
@@ -193,14 +194,14 @@ void TestCallQuery::presets_data()
     QTest::newRow("this week on Monday") << monday << P::thisWeek << u"2026-12-14"_qs << u"2026-12-14"_qs;
     QTest::newRow("last week") << sunday << P::lastWeek << u"2026-11-30"_qs << u"2026-12-06"_qs;
     QTest::newRow("this month") << monday << P::thisMonth << u"2026-12-01"_qs << u"2026-12-14"_qs;
-    QTest::newRow("last month on 31 March") << noonOn(2026, 3, 31) << P::lastMonth << u"2026-02-01"_qs
-                                            << u"2026-02-28"_qs;
-    QTest::newRow("last month in January") << noonOn(2026, 1, 15) << P::lastMonth << u"2025-12-01"_qs
-                                           << u"2025-12-31"_qs;
-    QTest::newRow("last 3 months on 31 May") << noonOn(2026, 5, 31) << P::last3Months << u"2026-02-28"_qs
-                                             << u"2026-05-31"_qs;
-    QTest::newRow("last 3 months in a leap year") << noonOn(2028, 5, 31) << P::last3Months << u"2028-02-29"_qs
-                                                  << u"2028-05-31"_qs;
+    QTest::newRow("last month on 31 March")
+        << noonOn(2026, 3, 31) << P::lastMonth << u"2026-02-01"_qs << u"2026-02-28"_qs;
+    QTest::newRow("last month in January")
+        << noonOn(2026, 1, 15) << P::lastMonth << u"2025-12-01"_qs << u"2025-12-31"_qs;
+    QTest::newRow("last 3 months on 31 May")
+        << noonOn(2026, 5, 31) << P::last3Months << u"2026-02-28"_qs << u"2026-05-31"_qs;
+    QTest::newRow("last 3 months in a leap year")
+        << noonOn(2028, 5, 31) << P::last3Months << u"2028-02-29"_qs << u"2028-05-31"_qs;
 }
 
 void TestCallQuery::presets()
@@ -233,8 +234,7 @@ void TestCallQuery::label_data()
 {
     QTest::addColumn<CallDates>("dates");
     QTest::addColumn<QString>("label");
-    QTest::newRow("one day of today on a Monday")
-        << CallDates{u"2026-12-14"_qs, u"2026-12-14"_qs} << u"Today"_qs;
+    QTest::newRow("one day of today on a Monday") << CallDates{u"2026-12-14"_qs, u"2026-12-14"_qs} << u"Today"_qs;
     QTest::newRow("last week") << CallDates{u"2026-12-07"_qs, u"2026-12-13"_qs} << u"Last week"_qs;
     QTest::newRow("last 3 months") << CallDates{u"2026-09-14"_qs, u"2026-12-14"_qs} << u"Last 3 months"_qs;
     QTest::newRow("two days this year") << CallDates{u"2026-03-03"_qs, u"2026-03-09"_qs} << u"Mar 3 – Mar 9"_qs;

@@ -81,11 +81,11 @@ void TestCallRecord::decodesRequiredKeysOnly()
     QCOMPARE(record.id, u"call-1"_qs);
     QCOMPARE(record.from.name, QString());
     QVERIFY(!record.to.voicemail_box && !record.to.name);
-    QVERIFY(!record.outbound_caller_id && !record.transcript && !record.voicemail_message_id
-            && !record.voicemail_box_id && !record.voicemail_transcript && !record.recordings
-            && !record.voicemail_drop && !record.legacy && !record.outcome && !record.missed
-            && !record.missed_reason && !record.complete && !record.handled_by && !record.rang
-            && !record.voicemail_box && !record.events && !record.quality && !record.fax && !record.callback);
+    QVERIFY(!record.outbound_caller_id && !record.transcript && !record.voicemail_message_id && !record.voicemail_box_id
+            && !record.voicemail_transcript && !record.recordings && !record.voicemail_drop && !record.legacy
+            && !record.outcome && !record.missed && !record.missed_reason && !record.complete && !record.handled_by
+            && !record.rang && !record.voicemail_box && !record.events && !record.quality && !record.fax
+            && !record.callback);
 }
 
 void TestCallRecord::decodesEveryField()
@@ -143,25 +143,20 @@ void TestCallRecord::refusesBrokenRecord_data()
                                    << "answered";
     QTest::newRow("talk seconds as text")
         << test::replacedOnce(kBare, R"("talk_seconds": 0)", R"("talk_seconds": "0")") << "talk_seconds";
-    QTest::newRow("caller without name")
-        << test::replacedOnce(kBare, R"(, "name": "")", "") << "from.name";
+    QTest::newRow("caller without name") << test::replacedOnce(kBare, R"(, "name": "")", "") << "from.name";
     QTest::newRow("optional of the wrong type") << bareWith(R"("legacy": "false")") << "legacy";
-    QTest::newRow("event time as digits")
-        << fullWith(R"("at": 0)", R"("at": "0")") << "events[0].at";
+    QTest::newRow("event time as digits") << fullWith(R"("at": 0)", R"("at": "0")") << "events[0].at";
     QTest::newRow("fax without box") << fullWith(R"("box_id": "fb-1", )", "") << "fax.box_id";
-    QTest::newRow("transcript without state")
-        << fullWith(R"("state": "ready", )", "") << "transcript.state";
+    QTest::newRow("transcript without state") << fullWith(R"("state": "ready", )", "") << "transcript.state";
     QTest::newRow("bad handled number") << fullWith(R"(["204"])", "[204]") << "handled_by[0]";
-    QTest::newRow("leg without reconnects")
-        << fullWith(R"("reconnects": 1, )", "") << "quality[0].reconnects";
-    QTest::newRow("fractional round trip")
-        << fullWith(R"("rtt_ms": 35)", R"("rtt_ms": 35.5)") << "quality[0].rtt_ms";
-    QTest::newRow("worst without at")
-        << fullWith(R"({"at": 14, "network": "wifi"})", R"({"network": "wifi"})") << "quality[0].worst.at";
+    QTest::newRow("leg without reconnects") << fullWith(R"("reconnects": 1, )", "") << "quality[0].reconnects";
+    QTest::newRow("fractional round trip") << fullWith(R"("rtt_ms": 35)", R"("rtt_ms": 35.5)") << "quality[0].rtt_ms";
+    QTest::newRow("worst without at") << fullWith(R"({"at": 14, "network": "wifi"})", R"({"network": "wifi"})")
+                                      << "quality[0].worst.at";
     QTest::newRow("switch without flaws")
         << fullWith(R"({"flaws": 2})", R"({"packets": 40})") << "quality[0].switch.flaws";
-    QTest::newRow("low power as number")
-        << fullWith(R"("low_power": false)", R"("low_power": 0)") << "quality[0].low_power";
+    QTest::newRow("low power as number") << fullWith(R"("low_power": false)", R"("low_power": 0)")
+                                         << "quality[0].low_power";
 }
 
 void TestCallRecord::refusesBrokenRecord()
@@ -197,19 +192,19 @@ void TestCallRecord::readsGenerations_data()
                                  << std::optional<CallRecord::FaxOutcome>();
     QTest::newRow("new style, missed missing")
         << QByteArray(R"("legacy": false)") << true << false << std::optional<CallRecord::FaxOutcome>();
-    QTest::newRow("new style, missed")
-        << QByteArray(R"("legacy": false, "missed": true)") << true << true << std::optional<CallRecord::FaxOutcome>();
+    QTest::newRow("new style, missed") << QByteArray(R"("legacy": false, "missed": true)") << true << true
+                                       << std::optional<CallRecord::FaxOutcome>();
     QTest::newRow("legacy ignores missed")
         << QByteArray(R"("legacy": true, "missed": false)") << false << true << std::optional<CallRecord::FaxOutcome>();
-    QTest::newRow("fax on a legacy record")
-        << QByteArray(R"("legacy": true, "outcome": "fax_sent")") << false << true
-        << std::optional<CallRecord::FaxOutcome>();
-    QTest::newRow("fax with pages")
-        << QByteArray(R"("legacy": false, "outcome": "fax_received", "fax": {"id": "f", "box_id": "b", "pages": 2})")
-        << true << false << std::optional(CallRecord::FaxOutcome{u"received"_qs, 2});
-    QTest::newRow("fax with null pages")
-        << QByteArray(R"("legacy": false, "outcome": "fax_failed", "fax": {"id": "f", "box_id": "b", "pages": null})")
-        << true << false << std::optional(CallRecord::FaxOutcome{u"failed"_qs, std::nullopt});
+    QTest::newRow("fax on a legacy record") << QByteArray(R"("legacy": true, "outcome": "fax_sent")") << false << true
+                                            << std::optional<CallRecord::FaxOutcome>();
+    QTest::newRow("fax with pages") << QByteArray(
+        R"("legacy": false, "outcome": "fax_received", "fax": {"id": "f", "box_id": "b", "pages": 2})")
+                                    << true << false << std::optional(CallRecord::FaxOutcome{u"received"_qs, 2});
+    QTest::newRow("fax with null pages") << QByteArray(
+        R"("legacy": false, "outcome": "fax_failed", "fax": {"id": "f", "box_id": "b", "pages": null})")
+                                         << true << false
+                                         << std::optional(CallRecord::FaxOutcome{u"failed"_qs, std::nullopt});
     QTest::newRow("fax without link") << QByteArray(R"("legacy": false, "outcome": "fax_sent")") << true << false
                                       << std::optional(CallRecord::FaxOutcome{u"sent"_qs, std::nullopt});
     QTest::newRow("other outcome") << QByteArray(R"("legacy": false, "outcome": "fax_other")") << true << false

@@ -44,10 +44,7 @@ class TestAudioSettingsState : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        m_daemon = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
-    }
+    void initTestCase() { m_daemon = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault); }
 
     void init()
     {
@@ -93,12 +90,13 @@ private Q_SLOTS:
         const NotificationCard checking{u"Checking…"_qs, false, QString(), Button::none};
         QTest::newRow("not read yet") << std::optional<Authorization>() << checking;
         QTest::newRow("not asked") << std::optional(Authorization::notDetermined)
-                                   << NotificationCard{u"Not asked yet."_qs, false, u"notificationsLine"_qs, Button::allow};
+                                   << NotificationCard{u"Not asked yet."_qs, false, u"notificationsLine"_qs,
+                                                       Button::allow};
         QTest::newRow("denied") << std::optional(Authorization::denied)
-                                << NotificationCard{u"Off. Allow them to see new texts while you're in another app."_qs, true,
-                                                    u"notificationsLine"_qs, Button::openSettings};
-        const NotificationCard on{u"On: a new text shows one while you're in another app."_qs, false, u"notificationsLine"_qs,
-                                  Button::none};
+                                << NotificationCard{u"Off. Allow them to see new texts while you're in another app."_qs,
+                                                    true, u"notificationsLine"_qs, Button::openSettings};
+        const NotificationCard on{u"On: a new text shows one while you're in another app."_qs, false,
+                                  u"notificationsLine"_qs, Button::none};
         QTest::newRow("authorized") << std::optional(Authorization::authorized) << on;
         QTest::newRow("provisional") << std::optional(Authorization::provisional) << on;
         QTest::newRow("another status") << std::optional(Authorization::ephemeral) << checking;

@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-
 using namespace ostrane;
 using namespace ostrane::test;
 
@@ -135,12 +134,16 @@ void TestCallCardPanel::visibility_data()
     QTest::newRow("nothing, main window") << false << none << true << false;
     QTest::newRow("offer, main window") << true << none << true << false;
     QTest::newRow("offer, no main window") << true << none << false << true;
-    QTest::newRow("current call") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), active(false))} << false << true;
+    QTest::newRow("current call") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), active(false))} << false
+                                  << true;
     QTest::newRow("current call, main window")
         << false << QList<CallEntry>{panelCall(QStringLiteral("c"), active(false))} << true << false;
-    QTest::newRow("held call alone") << false << QList<CallEntry>{panelCall(QStringLiteral("h"), active(true))} << false << true;
-    QTest::newRow("ended call still shown") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), ended)} << false << true;
-    QTest::newRow("failed call, never shown") << false << QList<CallEntry>{panelCall(QStringLiteral("c"), failed)} << false << false;
+    QTest::newRow("held call alone") << false << QList<CallEntry>{panelCall(QStringLiteral("h"), active(true))} << false
+                                     << true;
+    QTest::newRow("ended call still shown")
+        << false << QList<CallEntry>{panelCall(QStringLiteral("c"), ended)} << false << true;
+    QTest::newRow("failed call, never shown")
+        << false << QList<CallEntry>{panelCall(QStringLiteral("c"), failed)} << false << false;
 }
 
 void TestCallCardPanel::visibility()
@@ -212,8 +215,8 @@ void TestCallCardPanel::placement_data()
         << std::optional<QRect>() << QList<QRect>{screen} << screen << QRect(1420, 32, 500, 200);
     QTest::newRow("saved on a screen: where it was left")
         << std::optional(QRect(100, 400, 500, 310)) << QList<QRect>{screen} << screen << QRect(100, 400, 500, 310);
-    QTest::newRow("saved on the second screen")
-        << std::optional(QRect(2500, 100, 500, 310)) << QList<QRect>{screen, second} << screen << QRect(2500, 100, 500, 310);
+    QTest::newRow("saved on the second screen") << std::optional(QRect(2500, 100, 500, 310))
+                                                << QList<QRect>{screen, second} << screen << QRect(2500, 100, 500, 310);
     QTest::newRow("saved on a screen now gone: the default place")
         << std::optional(QRect(2500, 100, 500, 310)) << QList<QRect>{screen} << screen << QRect(1420, 32, 500, 310);
     QTest::newRow("no screen at all: its top-right corner at the origin")

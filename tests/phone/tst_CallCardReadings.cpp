@@ -3,7 +3,6 @@
 
 #include <QTest>
 
-
 using namespace ostrane;
 
 namespace {
@@ -69,16 +68,18 @@ void TestCallCardReadings::row_data()
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("1:05 · Muted"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, true, true, true};
     QTest::newRow("still connecting: no mute, no hold")
-        << CallList::Entries{cardCall(QStringLiteral("c"), CallState::Connecting{}, QStringLiteral("Ana Lima"))} << false << false
-        << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Calling…"), QStringLiteral("Hold")}
+        << CallList::Entries{cardCall(QStringLiteral("c"), CallState::Connecting{}, QStringLiteral("Ana Lima"))}
+        << false << false << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Calling…"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, false, false, false};
     QTest::newRow("dialing: mute, no hold")
-        << CallList::Entries{cardCall(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Ana Lima"))} << false << false
-        << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Calling…"), QStringLiteral("Hold")}
+        << CallList::Entries{cardCall(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Ana Lima"))} << false
+        << false << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Calling…"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, false, true, false};
     QTest::newRow("transfer under way: no hold")
-        << CallList::Entries{cardCall(QStringLiteral("c"), cardActiveFor(65, false, CallState::Transfer::pending), QStringLiteral("Ana Lima"))}
-        << false << false << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Transferring…"), QStringLiteral("Hold")}
+        << CallList::Entries{cardCall(QStringLiteral("c"), cardActiveFor(65, false, CallState::Transfer::pending),
+                                      QStringLiteral("Ana Lima"))}
+        << false << false
+        << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("Transferring…"), QStringLiteral("Hold")}
         << QList<bool>{false, true, false, false, true, false};
     QTest::newRow("conference without a name: Away")
         << CallList::Entries{talking} << true << false
@@ -114,8 +115,10 @@ void TestCallCardReadings::row_data()
         << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 0:05"), QStringLiteral("Back")}
         << QList<bool>{true, true, true, false, false, false};
     QTest::newRow("held while the current call still dials: Swap disabled")
-        << CallList::Entries{cardHeldCall(QStringLiteral("h"), 5), cardCall(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Bo"))}
-        << false << false << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:05"), QStringLiteral("Swap")}
+        << CallList::Entries{cardHeldCall(QStringLiteral("h"), 5),
+                             cardCall(QStringLiteral("c"), CallState::Dialing{}, QStringLiteral("Bo"))}
+        << false << false
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:05"), QStringLiteral("Swap")}
         << QList<bool>{true, true, false, false, false, false};
 }
 

@@ -1,7 +1,7 @@
+#include "ShownItems.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
-#include "ShownItems.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "ui/toasts/MacToasts.h"
@@ -98,8 +98,8 @@ void TestCallCardWindow::showsWhileTheMainWindowIsAway()
     m_main->show();
     m_main->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    coordinator.setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"), QStringLiteral("L1"),
-                            CallBarWords::IncomingPhase::ringing}});
+    coordinator.setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
+                            QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
     QTest::qWait(20);
     QVERIFY(!panel->isVisible());
 

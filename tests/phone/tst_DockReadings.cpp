@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-
 using namespace ostrane;
 
 namespace {
@@ -109,12 +108,14 @@ void TestDockReadings::heldLine_data()
         << false;
     QTest::newRow("another call active: swap")
         << CallList::Entries{held(QStringLiteral("h"), 62), current(QStringLiteral("c"), activeFor(3))} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 1:02"), QStringLiteral("Swap"), QStringLiteral("yes")}
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 1:02"), QStringLiteral("Swap"),
+                       QStringLiteral("yes")}
         << false;
     CallState::Dialing dialing;
     QTest::newRow("current still connecting: swap disabled")
         << CallList::Entries{held(QStringLiteral("h"), 1), current(QStringLiteral("c"), dialing)} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:01"), QStringLiteral("Swap"), QStringLiteral("no")}
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:01"), QStringLiteral("Swap"),
+                       QStringLiteral("no")}
         << false;
     CallEntry consult = current(QStringLiteral("c"), activeFor(3));
     consult.consultFor = QStringLiteral("h");
@@ -125,8 +126,8 @@ void TestDockReadings::heldLine_data()
         << false;
     QTest::newRow("transfer did not go through")
         << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::unconfirmed)} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("The transfer didn't go through."), QStringLiteral("-"),
-                       QStringLiteral("no")}
+        << QStringList{QStringLiteral("Caller h"), QStringLiteral("The transfer didn't go through."),
+                       QStringLiteral("-"), QStringLiteral("no")}
         << true;
     QTest::newRow("merging") << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::merging)} << false
                              << QStringList{QStringLiteral("Caller h"), QStringLiteral("Merging…"), QStringLiteral("-"),
@@ -134,11 +135,13 @@ void TestDockReadings::heldLine_data()
                              << false;
     QTest::newRow("room without a name, nothing current: back")
         << CallList::Entries{held(QStringLiteral("h"), 62)} << true
-        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Back"), QStringLiteral("yes")}
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Back"),
+                       QStringLiteral("yes")}
         << false;
     QTest::newRow("room with another call current: swap")
         << CallList::Entries{held(QStringLiteral("h"), 62), current(QStringLiteral("c"), activeFor(3))} << true
-        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Swap"), QStringLiteral("yes")}
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Swap"),
+                       QStringLiteral("yes")}
         << false;
 }
 
@@ -165,13 +168,13 @@ void TestDockReadings::callBar_data()
     QTest::addColumn<CallEntry>("entry");
     QTest::addColumn<CallBarReading::Inputs>("inputs");
     QTest::addColumn<QStringList>("expected"); // title, detail, status, spoken
-    QTest::addColumn<QList<bool>>("flags");    // warning, in room, finished, call again
+    QTest::addColumn<QList<bool>>("flags"); // warning, in room, finished, call again
 
     CallEntry active = call(QStringLiteral("c"), activeFor(65));
     active.party.detail = QStringLiteral("(480) 555-0123");
     QTest::newRow("active") << active << CallBarReading::Inputs{}
-                            << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"), QStringLiteral("1:05"),
-                                           QStringLiteral("Connected")}
+                            << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"),
+                                           QStringLiteral("1:05"), QStringLiteral("Connected")}
                             << QList<bool>{false, false, false, false};
     CallEntry muted = active;
     muted.muted = true;
@@ -191,21 +194,24 @@ void TestDockReadings::callBar_data()
                                            QStringLiteral("The line is busy.")}
                             << QList<bool>{true, false, true, false};
     QTest::newRow("room before its view") << active << CallBarReading::Inputs{.room = QStringLiteral("r-1")}
-                                          << QStringList{QStringLiteral("Conference call"), QString(), QStringLiteral("1:05"),
-                                                         QStringLiteral("Connected")}
+                                          << QStringList{QStringLiteral("Conference call"), QString(),
+                                                         QStringLiteral("1:05"), QStringLiteral("Connected")}
                                           << QList<bool>{false, true, false, false};
     QTest::newRow("room of three, locked")
-        << active << CallBarReading::Inputs{.room = QStringLiteral("r-1"), .roomView = room(std::nullopt, 3, true, false)}
-        << QStringList{QStringLiteral("Conference call"), QStringLiteral("3 participants · Locked"), QStringLiteral("1:05"),
-                       QStringLiteral("Connected")}
+        << active
+        << CallBarReading::Inputs{.room = QStringLiteral("r-1"), .roomView = room(std::nullopt, 3, true, false)}
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("3 participants · Locked"),
+                       QStringLiteral("1:05"), QStringLiteral("Connected")}
         << QList<bool>{false, true, false, false};
     CallState::Ending ending;
     ending.by = CallState::EndedBy::them;
     ending.endedAt = now;
     QTest::newRow("outgoing, unanswered, ended by them: no longer in the room")
         << call(QStringLiteral("c"), ending)
-        << CallBarReading::Inputs{.room = QStringLiteral("r-1"), .roomView = room(QStringLiteral("Sales"), 3, false, false)}
-        << QStringList{QStringLiteral("Ana Lima"), QString(), QStringLiteral("Call ended"), QStringLiteral("Call ended")}
+        << CallBarReading::Inputs{.room = QStringLiteral("r-1"),
+                                  .roomView = room(QStringLiteral("Sales"), 3, false, false)}
+        << QStringList{QStringLiteral("Ana Lima"), QString(), QStringLiteral("Call ended"),
+                       QStringLiteral("Call ended")}
         << QList<bool>{false, false, true, true};
 }
 
@@ -251,11 +257,12 @@ void TestDockReadings::callBarRecordingAndServiceWords_data()
     };
     QTest::newRow("recording the user cannot change")
         << active << with(recordingView(true, true, std::nullopt, std::nullopt))
-        << QStringList{QStringLiteral("1:05 · Recording"), QStringLiteral("Connected, Recording"), QString(), QString()};
+        << QStringList{QStringLiteral("1:05 · Recording"), QStringLiteral("Connected, Recording"), QString(),
+                       QString()};
     QTest::newRow("paused, can_change false")
         << active << with(recordingView(true, true, true, false))
-        << QStringList{QStringLiteral("1:05 · Recording paused"), QStringLiteral("Connected, Recording paused"), QString(),
-                       QString()};
+        << QStringList{QStringLiteral("1:05 · Recording paused"), QStringLiteral("Connected, Recording paused"),
+                       QString(), QString()};
     QTest::newRow("the user's own recording control: no label")
         << active << with(recordingView(true, true, false, true))
         << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(), QString()};
@@ -265,10 +272,12 @@ void TestDockReadings::callBarRecordingAndServiceWords_data()
     QTest::newRow("not recording: no label")
         << active << with(recordingView(true, false, false, false))
         << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(), QString()};
-    QTest::newRow("parked and recorded")
-        << active << with(recordingView(true, true, false, false), QStringLiteral("Parked on 701"))
-        << QStringList{QStringLiteral("Parked on 701 · Recording"), QStringLiteral("Parked on 701, Recording"), QString(),
-                       QString()};
+    QTest::newRow("parked and recorded") << active
+                                         << with(recordingView(true, true, false, false),
+                                                 QStringLiteral("Parked on 701"))
+                                         << QStringList{QStringLiteral("Parked on 701 · Recording"),
+                                                        QStringLiteral("Parked on 701, Recording"), QString(),
+                                                        QString()};
     CallBarReading::Inputs said = with(std::nullopt);
     said.recordingSaid = QStringLiteral("Recording started");
     QTest::newRow("announcement") << active << said
@@ -308,15 +317,15 @@ void TestDockReadings::callBarControls_data()
     QTest::newRow("connecting") << CallList::Entries{current(QStringLiteral("c"), CallState::Connecting{})}
                                 << CallBarReading::Inputs{} << QList<bool>{false, true, false, true, true}
                                 << QStringLiteral("Hold");
-    QTest::newRow("dialing: no hold yet") << CallList::Entries{current(QStringLiteral("c"), CallState::Dialing{})}
-                                          << CallBarReading::Inputs{} << QList<bool>{true, true, false, true, true}
-                                          << QStringLiteral("Hold");
+    QTest::newRow("dialing: no hold yet")
+        << CallList::Entries{current(QStringLiteral("c"), CallState::Dialing{})} << CallBarReading::Inputs{}
+        << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");
     CallState::Active transferring;
     transferring.answeredAt = now;
     transferring.transfer = CallState::Transfer::pending;
-    QTest::newRow("transfer in progress") << CallList::Entries{current(QStringLiteral("c"), transferring)}
-                                          << CallBarReading::Inputs{} << QList<bool>{true, true, false, true, true}
-                                          << QStringLiteral("Hold");
+    QTest::newRow("transfer in progress")
+        << CallList::Entries{current(QStringLiteral("c"), transferring)} << CallBarReading::Inputs{}
+        << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");
     QTest::newRow("not the current call")
         << CallList::Entries{current(QStringLiteral("front"), activeFor(1)), active} << CallBarReading::Inputs{}
         << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");

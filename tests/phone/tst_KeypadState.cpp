@@ -12,10 +12,7 @@ class TestKeypadState : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void keysInDisplayOrder()
-    {
-        QCOMPARE(KeypadState::keys().join(QString()), QStringLiteral("123456789*0#"));
-    }
+    void keysInDisplayOrder() { QCOMPARE(KeypadState::keys().join(QString()), QStringLiteral("123456789*0#")); }
 
     void pressAppendsThenSends()
     {

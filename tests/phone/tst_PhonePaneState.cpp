@@ -28,8 +28,8 @@ void TestPhonePaneState::noteFollowsTheReadiness_data()
     const QString noExtension = PhonePaneState::extensionNote();
     QTest::newRow("checking hides the error and the extension note")
         << PhonePaneState::Checking << false << QStringLiteral("Boom")
-        << QStringList{QStringLiteral("Checking…"), QStringLiteral("Checking whether this Mac can make calls…"), QString(),
-                       QString(), QString()};
+        << QStringList{QStringLiteral("Checking…"), QStringLiteral("Checking whether this Mac can make calls…"),
+                       QString(), QString(), QString()};
     QTest::newRow("unavailable with the options' error as reason, in red under it too")
         << PhonePaneState::Unavailable << true << QStringLiteral("The server can't be reached.")
         << QStringList{QStringLiteral("Calling isn’t available here"), QStringLiteral("The server can't be reached."),
@@ -40,8 +40,8 @@ void TestPhonePaneState::noteFollowsTheReadiness_data()
                        QStringLiteral("callingUnavailable"), noExtension, QString()};
     QTest::newRow("off") << PhonePaneState::Off << true << QString()
                          << QStringList{QStringLiteral("Calls from this Mac"),
-                                        QStringLiteral("Make and receive calls on your extension from this Mac."), QString(),
-                                        QString(), QString()};
+                                        QStringLiteral("Make and receive calls on your extension from this Mac."),
+                                        QString(), QString(), QString()};
     QTest::newRow("off without a person: the extension note is the line")
         << PhonePaneState::Off << false << QStringLiteral("Choose a phone line enabled for calling.")
         << QStringList{QStringLiteral("Calls from this Mac"), noExtension, QString(), QString(),
@@ -60,8 +60,9 @@ void TestPhonePaneState::noteFollowsTheReadiness()
     pane.setError(error.isEmpty() ? std::nullopt : std::optional(error));
     pane.setReadiness(content, QStringLiteral("The server can't be reached."));
     QCOMPARE(pane.content(), content);
-    QCOMPARE((QStringList{pane.noteTitle(), pane.noteLine(), pane.noteIdentifier(), pane.noteBelow(), pane.errorLine()}),
-             expected);
+    QCOMPARE(
+        (QStringList{pane.noteTitle(), pane.noteLine(), pane.noteIdentifier(), pane.noteBelow(), pane.errorLine()}),
+        expected);
 }
 
 void TestPhonePaneState::setupRequestOpensTheSheetOnlyWhenOff_data()

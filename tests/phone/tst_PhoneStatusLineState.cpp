@@ -5,7 +5,6 @@
 
 #include <QTest>
 
-
 using namespace ostrane;
 
 /// The status line over the dial field: its warnings and the turn-off's busy title.
@@ -26,8 +25,9 @@ void TestPhoneStatusLineState::warningsStandApart()
     status.setMicrophoneDenied(true);
     status.setError(QStringLiteral("Couldn't reach the server."));
     status.setIncoming(QStringLiteral("Calls to you ring here."));
-    QCOMPARE(status.microphoneWarning(), QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › "
-                                                        "Privacy & Security › Microphone, then try again."));
+    QCOMPARE(status.microphoneWarning(),
+             QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › "
+                            "Privacy & Security › Microphone, then try again."));
     QCOMPARE(status.error(), QStringLiteral("Couldn't reach the server."));
     QCOMPARE(status.incoming(), QStringLiteral("Calls to you ring here."));
 }

@@ -1,9 +1,9 @@
+#include "ShownItems.h"
 #include "calling/audio/AudioChoice.h"
 #include "coordinator/CallFixture.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "platform/notifications/Notifier.h"
 #include "shell/state/MacShell.h"
-#include "ShownItems.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
@@ -176,9 +176,11 @@ void TestPhoneViews::signIn(std::optional<QString> personID, const QStringList &
         tenant.insert(u"active_services"_qs, QJsonArray::fromStringList(services));
         who.insert(u"tenant"_qs, tenant);
     }
-    m_calls->server().route("POST", QStringLiteral("auth/login"),
-                            SessionFixture::login(QStringLiteral("tok"), QString::fromLatin1(SessionFixture::kLater), who));
-    await(m_calls->session().signIn(m_calls->server().baseUrl().toString(), QStringLiteral("ana"), QStringLiteral("pw")));
+    m_calls->server().route(
+        "POST", QStringLiteral("auth/login"),
+        SessionFixture::login(QStringLiteral("tok"), QString::fromLatin1(SessionFixture::kLater), who));
+    await(
+        m_calls->session().signIn(m_calls->server().baseUrl().toString(), QStringLiteral("ana"), QStringLiteral("pw")));
     QVERIFY(m_calls->session().user());
     await(m_calls->coordinator->bindTask(&m_calls->session()));
 }
@@ -193,7 +195,7 @@ void TestPhoneViews::show(const QString &qml)
                                      "ApplicationWindow {\n id: window; width: 1000; height: 700; visible: true\n"
                                      " required property var coordinator\n required property var session\n"
                                      " required property var shell\n")
-                          .toUtf8()
+                              .toUtf8()
                           + qml.toUtf8() + "\n}\n",
                       QUrl(QStringLiteral("qrc:/test/PhoneViews.qml")));
     QObject *made = component.createWithInitialProperties(
@@ -208,7 +210,8 @@ void TestPhoneViews::show(const QString &qml)
 
 QQuickItem *TestPhoneViews::shown(const QString &objectName) const
 {
-    QQuickItem *top = m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     const QList<QQuickItem *> all = everyShown(objectName, top);
     return all.isEmpty() ? nullptr : all.constFirst();
 }
@@ -253,7 +256,8 @@ QString TestPhoneViews::text(const QString &objectName) const
 void TestPhoneViews::paneFollowsTheReadiness()
 {
     signIn(std::nullopt);
-    show(QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
+    show(
+        QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
     QTRY_VERIFY(shown(QStringLiteral("phoneOff")));
     QVERIFY(!shown(QStringLiteral("setUpCalling")));
@@ -285,8 +289,10 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"), QStringLiteral("4805550123"))}));
-    show(QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
+    coordinator.setOptions(
+        options(true, {line(QStringLiteral("L1"), QStringLiteral("204"), QStringLiteral("4805550123"))}));
+    show(
+        QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
     QTRY_VERIFY(shown(QStringLiteral("setUpCalling")));
     click(QStringLiteral("setUpCalling"));
     QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
@@ -294,11 +300,12 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
     QVERIFY(!shown(QStringLiteral("turnOnCalling"))->isEnabled());
 
     m_calls->server().route("POST", QStringLiteral("calling/endpoints"),
-                            StubResponse::data(QJsonObject{{QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                                                           {QStringLiteral("credential"), QStringLiteral("device-secret")},
-                                                           {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
-                                                           {QStringLiteral("quorvel_expires_at"), QString::fromLatin1(SessionFixture::kLater)},
-                                                           {QStringLiteral("line_id"), QStringLiteral("L1")}}));
+                            StubResponse::data(QJsonObject{
+                                {QStringLiteral("id"), QUuid::createUuid().toString(QUuid::WithoutBraces)},
+                                {QStringLiteral("credential"), QStringLiteral("device-secret")},
+                                {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+                                {QStringLiteral("quorvel_expires_at"), QString::fromLatin1(SessionFixture::kLater)},
+                                {QStringLiteral("line_id"), QStringLiteral("L1")}}));
     click(QStringLiteral("acknowledge911"));
     click(QStringLiteral("turnOnCalling"));
     QTRY_VERIFY2(!shown(QStringLiteral("setupSheet")), qPrintable(text(QStringLiteral("setupError"))));
@@ -324,29 +331,33 @@ void TestPhoneViews::failedTurnOnStaysInTheSheet()
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    MobileCallingOptions offered = options(true, {line(QStringLiteral("L1"), QStringLiteral("201")),
-                                                 line(QStringLiteral("L2"), QStringLiteral("202"))});
+    MobileCallingOptions offered = options(
+        true, {line(QStringLiteral("L1"), QStringLiteral("201")), line(QStringLiteral("L2"), QStringLiteral("202"))});
     offered.e911_acknowledged = true;
     coordinator.setOptions(offered);
-    show(QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
+    show(
+        QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
     QTRY_VERIFY(shown(QStringLiteral("setUpCalling")));
     click(QStringLiteral("setUpCalling"));
     QTRY_VERIFY(shown(QStringLiteral("lineChoice")));
     QVERIFY(!shown(QStringLiteral("acknowledge911")));
 
-    m_calls->server().route("POST", QStringLiteral("calling/endpoints"),
-                            StubResponse::json(403, QJsonObject{{QStringLiteral("error"),
-                                                                 QJsonObject{{QStringLiteral("code"), QStringLiteral("line_not_allowed")},
-                                                                             {QStringLiteral("message"),
-                                                                              QStringLiteral("That line can't call from here.")}}}}));
+    m_calls->server().route(
+        "POST", QStringLiteral("calling/endpoints"),
+        StubResponse::json(403,
+                           QJsonObject{{QStringLiteral("error"),
+                                        QJsonObject{{QStringLiteral("code"), QStringLiteral("line_not_allowed")},
+                                                    {QStringLiteral("message"),
+                                                     QStringLiteral("That line can't call from here.")}}}}));
     click(QStringLiteral("turnOnCalling"));
     QTRY_VERIFY(shown(QStringLiteral("setupError")));
     QVERIFY(shown(QStringLiteral("setupSheet")));
     QVERIFY(shown(QStringLiteral("turnOnCalling"))->isEnabled());
     const auto sent = m_calls->server().requestsTo("POST", QStringLiteral("calling/endpoints"));
     QVERIFY2(sent.size() == 1, qPrintable(text(QStringLiteral("setupError"))));
-    QCOMPARE(QJsonDocument::fromJson(sent.constFirst().body).object().value(QStringLiteral("acknowledge_e911")).toBool(true),
-             false);
+    QCOMPARE(
+        QJsonDocument::fromJson(sent.constFirst().body).object().value(QStringLiteral("acknowledge_e911")).toBool(true),
+        false);
 
     click(QStringLiteral("cancelSetup"));
     QTRY_VERIFY(!shown(QStringLiteral("setupSheet")));
@@ -359,8 +370,8 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     show(QStringLiteral("IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator }"));
     using Phase = CallBarWords::IncomingPhase;
-    coordinator.setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"), QStringLiteral("L1"),
-                            Phase::ringing},
+    coordinator.setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
+                            QStringLiteral("L1"), Phase::ringing},
                            {QStringLiteral("c2"), QStringLiteral("4805550999"), std::nullopt, QStringLiteral("L1"),
                             Phase::answeredElsewhere}});
     coordinator.setDialed({{QStringLiteral("c1"), QStringLiteral("Sales")}});
@@ -371,12 +382,18 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
         const QList<QQuickItem *> found = everyShown(name, panel);
         return found.isEmpty() ? nullptr : found.constFirst();
     };
-    QCOMPARE(within(panels[0], QStringLiteral("incomingTag"))->property("text").toString(), QStringLiteral("Incoming call"));
-    QCOMPARE(within(panels[0], QStringLiteral("incomingCalling"))->property("text").toString(), QStringLiteral("Calling Sales"));
-    QCOMPARE(within(panels[0], QStringLiteral("incomingCaller"))->property("text").toString(), QStringLiteral("Ana Lima"));
-    QCOMPARE(within(panels[0], QStringLiteral("incomingDetail"))->property("text").toString(), QStringLiteral("(480) 555-0123"));
-    QCOMPARE(within(panels[1], QStringLiteral("incomingTag"))->property("text").toString(), QStringLiteral("Answered elsewhere"));
-    QCOMPARE(within(panels[1], QStringLiteral("incomingCaller"))->property("text").toString(), QStringLiteral("(480) 555-0999"));
+    QCOMPARE(within(panels[0], QStringLiteral("incomingTag"))->property("text").toString(),
+             QStringLiteral("Incoming call"));
+    QCOMPARE(within(panels[0], QStringLiteral("incomingCalling"))->property("text").toString(),
+             QStringLiteral("Calling Sales"));
+    QCOMPARE(within(panels[0], QStringLiteral("incomingCaller"))->property("text").toString(),
+             QStringLiteral("Ana Lima"));
+    QCOMPARE(within(panels[0], QStringLiteral("incomingDetail"))->property("text").toString(),
+             QStringLiteral("(480) 555-0123"));
+    QCOMPARE(within(panels[1], QStringLiteral("incomingTag"))->property("text").toString(),
+             QStringLiteral("Answered elsewhere"));
+    QCOMPARE(within(panels[1], QStringLiteral("incomingCaller"))->property("text").toString(),
+             QStringLiteral("(480) 555-0999"));
     QVERIFY(!within(panels[1], QStringLiteral("answer")));
     QVERIFY(!within(panels[1], QStringLiteral("incomingCalling")));
 
@@ -398,8 +415,9 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
 void TestPhoneViews::dockShowsTheCallAndHangsUp()
 {
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
-                        " coordinator: window.coordinator }"));
+    show(QStringLiteral(
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator }"));
     QVERIFY(!shown(QStringLiteral("callBar")));
     CallEntry held = activeCall(QStringLiteral("h1"), QStringLiteral("Bo Chen"), 100, true);
     held.heldAt = QDateTime::currentDateTimeUtc().addSecs(-5);
@@ -439,10 +457,13 @@ void TestPhoneViews::callBarHandlesARealCall()
     call.answerAndJoin();
     call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
-    call.api.route("POST", CallFixture::path(QStringLiteral("hold")), StubResponse::data(call.call(QStringLiteral("active"))));
-    call.api.route("POST", CallFixture::path(QStringLiteral("resume")), StubResponse::data(call.call(QStringLiteral("active"))));
-    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
-                        " coordinator: window.coordinator; shell: window.shell }"));
+    call.api.route("POST", CallFixture::path(QStringLiteral("hold")),
+                   StubResponse::data(call.call(QStringLiteral("active"))));
+    call.api.route("POST", CallFixture::path(QStringLiteral("resume")),
+                   StubResponse::data(call.call(QStringLiteral("active"))));
+    show(QStringLiteral(
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator; shell: window.shell }"));
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
 
     click(QStringLiteral("mute"));
@@ -495,8 +516,9 @@ void TestPhoneViews::conferenceHangUpAsksFirst()
     }
     call.coordinator->setRooms({{id, room.id}});
     call.coordinator->setRoomViews({{id, room}});
-    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
-                        " coordinator: window.coordinator; shell: window.shell }"));
+    show(QStringLiteral(
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator; shell: window.shell }"));
     QTRY_COMPARE(text(QStringLiteral("callName")), QStringLiteral("Weekly sync"));
     QCOMPARE(text(QStringLiteral("callDetail")), QStringLiteral("2 participants"));
     QCOMPARE(shown(QStringLiteral("hold"))->property("title").toString(), QStringLiteral("Away"));
@@ -523,8 +545,9 @@ void TestPhoneViews::callAgainPlacesTheCallAnew()
     coordinator.setDeviceName([](const QString &number) {
         return number == u"+14805550123" ? std::optional(QStringLiteral("Ana from the book")) : std::nullopt;
     });
-    show(QStringLiteral("CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
-                        " coordinator: window.coordinator; shell: window.shell }"));
+    show(QStringLiteral(
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator; shell: window.shell }"));
 
     // An outgoing call the other side ended before answering.
     CallState::Ended unanswered;
@@ -566,8 +589,9 @@ void TestPhoneViews::callAgainPlacesTheCallAnew()
 
 void TestPhoneViews::keypadTakesClicksAndTypedKeys()
 {
-    show(QStringLiteral("KeypadState { id: keys; objectName: \"keys\"; coordinator: window.coordinator; callId: \"c1\" }\n"
-                        "Keypad { keypad: keys }"));
+    show(QStringLiteral(
+        "KeypadState { id: keys; objectName: \"keys\"; coordinator: window.coordinator; callId: \"c1\" }\n"
+        "Keypad { keypad: keys }"));
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     auto *keys = m_window->findChild<QObject *>(QStringLiteral("keys"));
@@ -637,14 +661,16 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
     coordinator.attachNotifier(&notifier);
     coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
     coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
-    show(QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
+    show(
+        QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
 
     QTRY_VERIFY(shown(QStringLiteral("audioAndAlerts")));
     click(QStringLiteral("audioAndAlerts"));
     QTRY_VERIFY(shown(QStringLiteral("audioSheet")));
     QTRY_VERIFY(shown(QStringLiteral("pickRing")));
     QVERIFY(!shown(QStringLiteral("findingDevices")));
-    QTRY_COMPARE(text(QStringLiteral("notificationsLine")), u"On: a new text shows one while you're in another app."_qs);
+    QTRY_COMPARE(text(QStringLiteral("notificationsLine")),
+                 u"On: a new text shows one while you're in another app."_qs);
     QCOMPARE(shown(QStringLiteral("pickMicrophone"))->property("selectedTitle").toString(), u"System default"_qs);
     QCOMPARE(shown(QStringLiteral("pickRing"))->property("selectedTitle").toString(), u"Same as speaker"_qs);
     QCOMPARE(shown(QStringLiteral("pickRingtone"))->property("selectedTitle").toString(), u"Front Desk"_qs);

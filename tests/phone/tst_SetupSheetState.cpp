@@ -9,7 +9,6 @@
 
 #include <QCoro/QCoroTimer>
 
-
 Q_DECLARE_METATYPE(std::optional<ostrane::MobileCallingOptions>)
 Q_DECLARE_METATYPE(std::optional<bool>)
 
@@ -19,7 +18,8 @@ namespace {
 
 using Line = MobileCallingOptions::Line;
 
-Line setupLine(QString id, QString number, std::optional<bool> ready = std::nullopt, std::optional<QString> reason = std::nullopt)
+Line setupLine(QString id, QString number, std::optional<bool> ready = std::nullopt,
+               std::optional<QString> reason = std::nullopt)
 {
     Line l;
     l.id = std::move(id);
@@ -66,10 +66,12 @@ void TestSetupSheetState::initialLine_data()
     QTest::newRow("no options") << std::optional<MobileCallingOptions>() << QString();
     QTest::newRow("no lines") << std::optional(setupOptions({})) << QString();
     QTest::newRow("first blocked, second ready absent")
-        << std::optional(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false), setupLine(QStringLiteral("b"), QStringLiteral("202"))}))
+        << std::optional(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false),
+                                       setupLine(QStringLiteral("b"), QStringLiteral("202"))}))
         << QStringLiteral("b");
     QTest::newRow("every line blocked: the first")
-        << std::optional(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false), setupLine(QStringLiteral("b"), QStringLiteral("202"), false)}))
+        << std::optional(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false),
+                                       setupLine(QStringLiteral("b"), QStringLiteral("202"), false)}))
         << QStringLiteral("a");
 }
 
@@ -98,8 +100,9 @@ void TestSetupSheetState::oneLineIsNamedManyArePicked()
     QCOMPARE(sheet.lineLabel(), QStringLiteral("Front desk · 204"));
     QVERIFY(sheet.lineChoices().isEmpty());
 
-    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201")), setupLine(QStringLiteral("b"), QStringLiteral("202")),
-                              setupLine(QStringLiteral("c"), QStringLiteral("4805550123"))}));
+    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201")),
+                                   setupLine(QStringLiteral("b"), QStringLiteral("202")),
+                                   setupLine(QStringLiteral("c"), QStringLiteral("4805550123"))}));
     QCOMPARE(sheet.lineLabel(), QString());
     QCOMPARE(sheet.lineChoices().size(), 3);
     const QVariantMap last = sheet.lineChoices().constLast().toMap();
@@ -112,28 +115,33 @@ void TestSetupSheetState::oneLineIsNamedManyArePicked()
 void TestSetupSheetState::emergencyAddressWords()
 {
     Line home = setupLine(QStringLiteral("a"), QStringLiteral("201"));
-    home.emergency_location = MobileCallingOptions::EmergencyLocation{QStringLiteral("Home office"), QStringLiteral("1 Main St")};
+    home.emergency_location =
+        MobileCallingOptions::EmergencyLocation{QStringLiteral("Home office"), QStringLiteral("1 Main St")};
     SetupSheetState sheet;
     sheet.setOptions(setupOptions({home, setupLine(QStringLiteral("b"), QStringLiteral("202"))}));
     sheet.chooseInitialLine();
     QVERIFY(sheet.shows911());
     QCOMPARE(sheet.heading911(), QStringLiteral("911 calls from this Mac report your extension's address"));
-    QCOMPARE(sheet.text911(), QStringLiteral("Emergency services are sent to Home office · 1 Main St, wherever you are. If "
-                                             "you're somewhere else, call 911 from a mobile phone instead."));
+    QCOMPARE(sheet.text911(),
+             QStringLiteral("Emergency services are sent to Home office · 1 Main St, wherever you are. If "
+                            "you're somewhere else, call 911 from a mobile phone instead."));
     QCOMPARE(sheet.acknowledgement911(), QStringLiteral("I understand that 911 calls from this Mac report 1 Main St."));
 
     sheet.setLineID(QStringLiteral("b"));
     QCOMPARE(sheet.heading911(), QStringLiteral("No emergency address is on file for this phone"));
-    QCOMPARE(sheet.text911(), QStringLiteral("911 calls from this Mac can't tell emergency services where you are. Call 911 "
-                                             "from a mobile phone instead."));
-    QCOMPARE(sheet.acknowledgement911(), QStringLiteral("I understand that 911 calls from this Mac report no address."));
+    QCOMPARE(sheet.text911(),
+             QStringLiteral("911 calls from this Mac can't tell emergency services where you are. Call 911 "
+                            "from a mobile phone instead."));
+    QCOMPARE(sheet.acknowledgement911(),
+             QStringLiteral("I understand that 911 calls from this Mac report no address."));
 }
 
 void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
 {
     SetupSheetState sheet;
-    sheet.setOptions(setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false, QStringLiteral("Ask your admin.")),
-                              setupLine(QStringLiteral("b"), QStringLiteral("202"), true)}));
+    sheet.setOptions(
+        setupOptions({setupLine(QStringLiteral("a"), QStringLiteral("201"), false, QStringLiteral("Ask your admin.")),
+                      setupLine(QStringLiteral("b"), QStringLiteral("202"), true)}));
     sheet.setLineID(QStringLiteral("a"));
     sheet.setUnderstood(true);
     QCOMPARE(sheet.blockedReason(), QStringLiteral("Ask your admin."));
@@ -151,7 +159,8 @@ void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
     QVERIFY(sheet.canTurnOn());
     QCOMPARE(sheet.permissionNote(), QStringLiteral("The Mac asks for your microphone when you turn this on."));
     sheet.setMessaging(true);
-    QCOMPARE(sheet.permissionNote(), QStringLiteral("The Mac asks for your microphone and for notifications when you turn this on."));
+    QCOMPARE(sheet.permissionNote(),
+             QStringLiteral("The Mac asks for your microphone and for notifications when you turn this on."));
 }
 
 void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()
@@ -163,7 +172,8 @@ void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()
     QStringList seen; // busy, title and error while the registration runs
     int attempts = 0;
     sheet.setTurnOn([&](QString, bool) -> QCoro::Task<> {
-        seen << (sheet.busy() ? QStringLiteral("busy") : QStringLiteral("idle")) << sheet.turnOnTitle() << sheet.error();
+        seen << (sheet.busy() ? QStringLiteral("busy") : QStringLiteral("idle")) << sheet.turnOnTitle()
+             << sheet.error();
         if (++attempts == 1)
             throw ValidationError(QStringLiteral("Choose a phone line enabled for calling."));
         throw CancelledError();
@@ -180,8 +190,9 @@ void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()
 
     // Trying again clears the text first; a cancellation leaves none.
     test::await(sheet.runTurnOn());
-    QCOMPARE(seen, (QStringList{QStringLiteral("busy"), QStringLiteral("Turning on…"), QString(), QStringLiteral("busy"),
-                                QStringLiteral("Turning on…"), QString()}));
+    QCOMPARE(seen,
+             (QStringList{QStringLiteral("busy"), QStringLiteral("Turning on…"), QString(), QStringLiteral("busy"),
+                          QStringLiteral("Turning on…"), QString()}));
     QCOMPARE(sheet.error(), QString());
     QCOMPARE(dismissed.size(), 0);
 }
@@ -224,10 +235,11 @@ void TestSetupSheetState::successClosesThenAppliesTheIntegrations()
         done << QStringLiteral("turnOn %1 911:%2").arg(lineID, acknowledge911 ? u"true" : u"false");
         co_return;
     });
-    sheet->setIntegrations({.setOpenAtLogin = [&](bool on) {
-                                done << (on ? QStringLiteral("login:true") : QStringLiteral("login:false"));
-                                throw ValidationError(QStringLiteral("no login items here"));
-                            },
+    sheet->setIntegrations({.setOpenAtLogin =
+                                [&](bool on) {
+                                    done << (on ? QStringLiteral("login:true") : QStringLiteral("login:false"));
+                                    throw ValidationError(QStringLiteral("no login items here"));
+                                },
                             .becomeDefaultPhoneApp = [&]() -> QCoro::Task<> {
                                 done << QStringLiteral("links");
                                 co_return;

@@ -14,7 +14,8 @@ QStringList rows(const QList<PopUpChoice> &choices)
 {
     QStringList list;
     for (const PopUpChoice &choice : choices)
-        list << (choice.section ? *choice.section + u": "_qs : QString()) + choice.value.toString() + u'=' + choice.title;
+        list << (choice.section ? *choice.section + u": "_qs : QString()) + choice.value.toString() + u'='
+                + choice.title;
     return list;
 }
 
@@ -36,10 +37,10 @@ private Q_SLOTS:
                               u"usb_headset=USB Headset"_qs}));
         QCOMPARE(rows(SoundChoices::ringtones()),
                  (QStringList{u"Rings: front-desk=Front Desk"_qs, u"Rings: landline=Landline"_qs,
-                              u"Rings: retro-digital=Retro Digital"_qs, u"Rings: rotary=Rotary"_qs, u"Chimes: crystal=Crystal"_qs,
-                              u"Chimes: halo=Halo"_qs, u"Chimes: bellhop=Bellhop"_qs, u"Chimes: breeze=Breeze"_qs,
-                              u"Melodies: pocket=Pocket"_qs, u"Melodies: aero=Aero"_qs, u"Melodies: neon=Neon"_qs,
-                              u"Melodies: southwinds=Southwinds"_qs}));
+                              u"Rings: retro-digital=Retro Digital"_qs, u"Rings: rotary=Rotary"_qs,
+                              u"Chimes: crystal=Crystal"_qs, u"Chimes: halo=Halo"_qs, u"Chimes: bellhop=Bellhop"_qs,
+                              u"Chimes: breeze=Breeze"_qs, u"Melodies: pocket=Pocket"_qs, u"Melodies: aero=Aero"_qs,
+                              u"Melodies: neon=Neon"_qs, u"Melodies: southwinds=Southwinds"_qs}));
     }
 
     void shownValues_data()

@@ -139,7 +139,8 @@ void TestDesktopAppearance::readsTheAccentColor_data()
 {
     QTest::addColumn<QVariant>("value");
     QTest::addColumn<std::optional<Rgb>>("expected");
-    QTest::newRow("three components") << test::SettingsPortal::colour(0.2, 0.4, 0.6) << std::optional(Rgb{0.2, 0.4, 0.6});
+    QTest::newRow("three components") << test::SettingsPortal::colour(0.2, 0.4, 0.6)
+                                      << std::optional(Rgb{0.2, 0.4, 0.6});
     QTest::newRow("the edges of the range") << test::SettingsPortal::colour(0, 1, 0) << std::optional(Rgb{0, 1, 0});
     QTest::newRow("out of range: unset") << test::SettingsPortal::colour(-1, -1, -1) << std::optional<Rgb>();
     QTest::newRow("above one: unset") << test::SettingsPortal::colour(0.5, 1.5, 0.5) << std::optional<Rgb>();
@@ -162,7 +163,7 @@ void TestDesktopAppearance::readsTheAccentColor()
 
 void TestDesktopAppearance::motionIsReducedWhenEitherSettingSaysSo_data()
 {
-    QTest::addColumn<QVariant>("reduced");    // org.freedesktop.appearance reduced-motion; null: not offered
+    QTest::addColumn<QVariant>("reduced"); // org.freedesktop.appearance reduced-motion; null: not offered
     QTest::addColumn<QVariant>("animations"); // org.gnome.desktop.interface enable-animations
     QTest::addColumn<bool>("expected");
     const QVariant none;

@@ -70,18 +70,19 @@ void TestDesktopIntegration::withDefault_data()
 
     const QString entry = QStringLiteral("x-scheme-handler/tel=ostrane-links.desktop;");
     QTest::newRow("no file") << QString() << QStringLiteral("[Default Applications]\n") + entry + u'\n';
-    QTest::newRow("other groups kept")
-        << QStringLiteral("[Added Associations]\ntext/html=web.desktop;\n")
-        << QStringLiteral("[Added Associations]\ntext/html=web.desktop;\n[Default Applications]\n") + entry + u'\n';
+    QTest::newRow("other groups kept") << QStringLiteral("[Added Associations]\ntext/html=web.desktop;\n")
+                                       << QStringLiteral(
+                                              "[Added Associations]\ntext/html=web.desktop;\n[Default Applications]\n")
+            + entry + u'\n';
     QTest::newRow("earlier default replaced, others kept")
         << QStringLiteral("[Default Applications]\ntext/html=web.desktop;\nx-scheme-handler/tel=other.desktop;\n"
                           "x-scheme-handler/tel = third.desktop\n[Removed Associations]\nimage/png=x.desktop\n")
         << QStringLiteral("[Default Applications]\ntext/html=web.desktop;\n") + entry
-               + QStringLiteral("\n[Removed Associations]\nimage/png=x.desktop\n");
+            + QStringLiteral("\n[Removed Associations]\nimage/png=x.desktop\n");
     QTest::newRow("added at the group's end")
         << QStringLiteral("# mine\n[Default Applications]\ntext/html=web.desktop;\n\n[Added Associations]\n")
         << QStringLiteral("# mine\n[Default Applications]\ntext/html=web.desktop;\n\n") + entry
-               + QStringLiteral("\n[Added Associations]\n");
+            + QStringLiteral("\n[Added Associations]\n");
 }
 
 void TestDesktopIntegration::withDefault()
@@ -98,8 +99,9 @@ void TestDesktopIntegration::withDefault()
 void TestDesktopIntegration::loginItemComesAndGoes()
 {
     const LoginItem item(app);
-    QCOMPARE(item.path(), QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                              + QStringLiteral("/autostart/ostrane.desktop"));
+    QCOMPARE(item.path(),
+             QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
+                 + QStringLiteral("/autostart/ostrane.desktop"));
     item.setEnabled(false); // nothing to remove
     QVERIFY(!item.isEnabled());
     item.setEnabled(true);

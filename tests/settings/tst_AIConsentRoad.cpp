@@ -60,7 +60,9 @@ private:
 void TestAIConsentRoad::init()
 {
     m_fixture = std::make_unique<test::SessionFixture>();
-    m_fixture->server.route("POST", u"auth/login"_qs, test::SessionFixture::login(u"tok1"_qs, QString::fromLatin1(test::SessionFixture::kLater), owner()));
+    m_fixture->server.route(
+        "POST", u"auth/login"_qs,
+        test::SessionFixture::login(u"tok1"_qs, QString::fromLatin1(test::SessionFixture::kLater), owner()));
     test::await(m_fixture->session->signIn(m_fixture->server.baseUrl().toString(), u"ann"_qs, u"pw"_qs));
     m_fixture->server.clearRequests();
 
@@ -83,8 +85,8 @@ void TestAIConsentRoad::init()
         })",
                       QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    m_window.reset(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-        {{u"session"_qs, QVariant::fromValue(m_fixture->session.get())}})));
+    m_window.reset(qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())}})));
     QVERIFY(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     QTRY_COMPARE(m_fixture->session->aiPermission()->presenters().size(), 1);
@@ -97,7 +99,6 @@ void TestAIConsentRoad::cleanup()
     m_engine.reset();
     m_fixture.reset();
 }
-
 
 namespace {
 
@@ -117,7 +118,8 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 QQuickItem *TestAIConsentRoad::item(const QString &name) const
 {
     // Popups live on the window's overlay, beside the content: search from the root item.
-    return findItem(m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem(), name);
+    return findItem(
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem(), name);
 }
 
 bool TestAIConsentRoad::shown(const QString &name) const
@@ -137,14 +139,16 @@ void TestAIConsentRoad::click(const QString &name)
 void TestAIConsentRoad::allowPostsThenRepeatsOnce()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"account"_qs, u"summaries"_qs, u"3"_qs),
-                                              test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    server.route("GET", u"calls"_qs,
+                 test::aiConsentRequired({test::aiDisclosure(u"account"_qs, u"summaries"_qs, u"3"_qs),
+                                          test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     server.route("GET", u"calls"_qs, test::StubResponse::data(QJsonObject{{u"count"_qs, 2}}));
     server.route("POST", u"ai-permissions"_qs, test::aiPermissionsListing(true));
 
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionAccept"_qs));
-    QCOMPARE(qobject_cast<QQuickItem *>(item(u"aiPermissionAccept"_qs))->property("text").toString(), u"Allow notes"_qs);
+    QCOMPARE(qobject_cast<QQuickItem *>(item(u"aiPermissionAccept"_qs))->property("text").toString(),
+             u"Allow notes"_qs);
     click(u"aiPermissionAccept"_qs);
 
     QCOMPARE(test::await(std::move(request)), (QJsonObject{{u"count"_qs, 2}}));
@@ -153,9 +157,15 @@ void TestAIConsentRoad::allowPostsThenRepeatsOnce()
     QCOMPARE(sent.at(0).method, QByteArray("GET"));
     QCOMPARE(sent.at(1).path, u"ai-permissions"_qs);
     QCOMPARE(QJsonDocument::fromJson(sent.at(1).body).object(),
-             (QJsonObject{{u"scope"_qs, u"summaries"_qs}, {u"kind"_qs, u"account"_qs}, {u"version"_qs, u"3"_qs}, {u"affirmed"_qs, true}}));
+             (QJsonObject{{u"scope"_qs, u"summaries"_qs},
+                          {u"kind"_qs, u"account"_qs},
+                          {u"version"_qs, u"3"_qs},
+                          {u"affirmed"_qs, true}}));
     QCOMPARE(QJsonDocument::fromJson(sent.at(2).body).object(),
-             (QJsonObject{{u"scope"_qs, u"notes"_qs}, {u"kind"_qs, u"personal"_qs}, {u"version"_qs, u"7"_qs}, {u"affirmed"_qs, false}}));
+             (QJsonObject{{u"scope"_qs, u"notes"_qs},
+                          {u"kind"_qs, u"personal"_qs},
+                          {u"version"_qs, u"7"_qs},
+                          {u"affirmed"_qs, false}}));
     QCOMPARE(sent.at(3).method, QByteArray("GET"));
     QCOMPARE(sent.at(3).path, u"calls"_qs);
     QCOMPARE(sent.at(3).header("Authorization"), QByteArray("Bearer tok1"));
@@ -166,7 +176,8 @@ void TestAIConsentRoad::allowPostsThenRepeatsOnce()
 void TestAIConsentRoad::declineSendsNothingMore()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    server.route("GET", u"calls"_qs,
+                 test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionDecline"_qs));
     click(u"aiPermissionDecline"_qs);
@@ -186,7 +197,8 @@ void TestAIConsentRoad::asksOneAtATimeInArrivalOrder()
 {
     auto &server = m_fixture->server;
     server.route("GET", u"first"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"one"_qs, u"1"_qs)}));
-    server.route("GET", u"second"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
+    server.route("GET", u"second"_qs,
+                 test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
     auto first = m_fixture->session->request<QJsonObject>(u"first"_qs);
     QTRY_VERIFY(shown(u"aiPermissionDecline"_qs));
     auto second = m_fixture->session->request<QJsonObject>(u"second"_qs);
@@ -205,7 +217,8 @@ void TestAIConsentRoad::noQuestionWithoutPresenterOnScreen()
 {
     m_window->hide();
     QTRY_VERIFY(m_fixture->session->aiPermission()->presenters().isEmpty());
-    m_fixture->server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    m_fixture->server.route("GET", u"calls"_qs,
+                            test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     try {
         test::await(m_fixture->session->request<QJsonObject>(u"calls"_qs));
         QFAIL("the request did not fail");
@@ -218,12 +231,14 @@ void TestAIConsentRoad::noQuestionWithoutPresenterOnScreen()
 void TestAIConsentRoad::questionOfAnEndedSessionIsNeverShownNorAnswered()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
+    server.route("GET", u"calls"_qs,
+                 test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"notes"_qs, u"7"_qs)}));
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);
     QTRY_VERIFY(shown(u"aiPermissionAccept"_qs));
 
     // Another person signs in while the question is open.
-    server.route("POST", u"auth/login"_qs, test::SessionFixture::login(u"tok2"_qs, QString::fromLatin1(test::SessionFixture::kLater), owner()));
+    server.route("POST", u"auth/login"_qs,
+                 test::SessionFixture::login(u"tok2"_qs, QString::fromLatin1(test::SessionFixture::kLater), owner()));
     test::await(m_fixture->session->signIn(server.baseUrl().toString(), u"bob"_qs, u"pw"_qs));
     QTRY_VERIFY(!shown(u"aiPermissionAccept"_qs));
     QVERIFY_THROWS_EXCEPTION(CancelledError, test::await(std::move(request)));
@@ -235,11 +250,13 @@ void TestAIConsentRoad::questionOfAnEndedSessionIsNeverShownNorAnswered()
 void TestAIConsentRoad::failedConsentKeepsTheSheet()
 {
     auto &server = m_fixture->server;
-    server.route("GET", u"calls"_qs, test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"one"_qs, u"1"_qs),
-                                              test::aiDisclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
+    server.route("GET", u"calls"_qs,
+                 test::aiConsentRequired({test::aiDisclosure(u"personal"_qs, u"one"_qs, u"1"_qs),
+                                          test::aiDisclosure(u"personal"_qs, u"two"_qs, u"1"_qs)}));
     server.route("POST", u"ai-permissions"_qs, [](const test::RecordedRequest &request) {
         if (request.body.contains("\"two\""))
-            return test::StubResponse::json(422, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"That version is out of date."_qs}}}});
+            return test::StubResponse::json(
+                422, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"That version is out of date."_qs}}}});
         return test::aiPermissionsListing(true);
     });
     auto request = m_fixture->session->request<QJsonObject>(u"calls"_qs);

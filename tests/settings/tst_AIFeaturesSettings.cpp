@@ -64,22 +64,27 @@ void TestAIFeaturesSettings::loadShowsAvailableScopes()
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Loading);
-    m_fixture->server.route("GET", u"ai-permissions"_qs,
-                            test::aiPermissionsListing(false, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, u"on"_qs),
-                                                               test::aiPermissionsScope(u"hidden"_qs, u"on"_qs, {}, false),
-                                                               test::aiPermissionsScope(u"b"_qs, u"needs_update"_qs, u"off"_qs)}));
+    m_fixture->server.route(
+        "GET", u"ai-permissions"_qs,
+        test::aiPermissionsListing(false,
+                                   {test::aiPermissionsScope(u"a"_qs, u"on"_qs, u"on"_qs),
+                                    test::aiPermissionsScope(u"hidden"_qs, u"on"_qs, {}, false),
+                                    test::aiPermissionsScope(u"b"_qs, u"needs_update"_qs, u"off"_qs)}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QCOMPARE(rowNames(state), (QStringList{u"Feature a"_qs, u"Feature b"_qs}));
     const QVariantMap last = state.rows().last().toMap();
     QVERIFY(last.value(u"last"_qs).toBool());
     QVERIFY(!state.rows().first().toMap().value(u"last"_qs).toBool());
-    QCOMPARE(last.value(u"line"_qs).toString(), u"For the account: Permission needs updating. Your manual requests: Off."_qs);
+    QCOMPARE(last.value(u"line"_qs).toString(),
+             u"For the account: Permission needs updating. Your manual requests: Off."_qs);
     // May not authorize: only the withdrawal of one's own permission, where it stands.
     QCOMPARE(state.rows().first().toMap().value(u"controls"_qs).toList().size(), 1);
     QVERIFY(last.value(u"controls"_qs).toList().isEmpty());
 
-    m_fixture->server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"hidden"_qs, u"on"_qs, {}, false)}));
+    m_fixture->server.route(
+        "GET", u"ai-permissions"_qs,
+        test::aiPermissionsListing(true, {test::aiPermissionsScope(u"hidden"_qs, u"on"_qs, {}, false)}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QVERIFY(state.rows().isEmpty());
@@ -90,18 +95,23 @@ void TestAIFeaturesSettings::failedLoadAndNullListing()
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     auto &server = m_fixture->server;
-    server.route("GET", u"ai-permissions"_qs, test::StubResponse::json(500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Down for a moment."_qs}}}}));
+    server.route("GET", u"ai-permissions"_qs,
+                 test::StubResponse::json(
+                     500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Down for a moment."_qs}}}}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Failed);
     QCOMPARE(state.failure(), u"Down for a moment."_qs);
 
-    server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, {})}));
+    server.route("GET", u"ai-permissions"_qs,
+                 test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, {})}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QVERIFY(state.failure().isEmpty());
 
     // A failed reload keeps the rows.
-    server.route("GET", u"ai-permissions"_qs, test::StubResponse::json(500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Down again."_qs}}}}));
+    server.route(
+        "GET", u"ai-permissions"_qs,
+        test::StubResponse::json(500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Down again."_qs}}}}));
     test::await(state.load());
     QCOMPARE(state.content(), AIFeaturesSettingsState::Rows);
     QCOMPARE(rowNames(state), QStringList{u"Feature a"_qs});
@@ -120,15 +130,15 @@ void TestAIFeaturesSettings::withdrawals_data()
     QTest::addColumn<QString>("toast");
     QTest::addColumn<bool>("isError");
 
-    QTest::newRow("turn off") << int(AIFeaturesSettingsState::TurnOff) << u"a"_qs << u"ai-permissions/account/a"_qs << 200
-                              << u"Turned off."_qs << false;
+    QTest::newRow("turn off") << int(AIFeaturesSettingsState::TurnOff) << u"a"_qs << u"ai-permissions/account/a"_qs
+                              << 200 << u"Turned off."_qs << false;
     QTest::newRow("withdraw mine") << int(AIFeaturesSettingsState::WithdrawMine) << u"a"_qs
                                    << u"ai-permissions/personal/a"_qs << 200 << u"Permission withdrawn."_qs << false;
     QTest::newRow("refused") << int(AIFeaturesSettingsState::WithdrawMine) << u"a"_qs << u"ai-permissions/personal/a"_qs
                              << 409 << u"Already withdrawn."_qs << true;
-    QTest::newRow("scope with a slash and a query") << int(AIFeaturesSettingsState::TurnOff) << u"a/b?x=1"_qs
-                                                    << u"ai-permissions/account/a%2Fb%3Fx%3D1"_qs << 200 << u"Turned off."_qs
-                                                    << false;
+    QTest::newRow("scope with a slash and a query")
+        << int(AIFeaturesSettingsState::TurnOff) << u"a/b?x=1"_qs << u"ai-permissions/account/a%2Fb%3Fx%3D1"_qs << 200
+        << u"Turned off."_qs << false;
 }
 
 void TestAIFeaturesSettings::withdrawals()
@@ -140,10 +150,13 @@ void TestAIFeaturesSettings::withdrawals()
     QFETCH(QString, toast);
     QFETCH(bool, isError);
     auto &server = m_fixture->server;
-    server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(scopeId, u"on"_qs, u"on"_qs)}));
-    server.route("DELETE", path,
-                 status == 200 ? test::aiPermissionsListing(true, {test::aiPermissionsScope(scopeId, u"off"_qs, u"off"_qs)})
-                               : test::StubResponse::json(status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, toast}}}}));
+    server.route("GET", u"ai-permissions"_qs,
+                 test::aiPermissionsListing(true, {test::aiPermissionsScope(scopeId, u"on"_qs, u"on"_qs)}));
+    server.route(
+        "DELETE", path,
+        status == 200
+            ? test::aiPermissionsListing(true, {test::aiPermissionsScope(scopeId, u"off"_qs, u"off"_qs)})
+            : test::StubResponse::json(status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, toast}}}}));
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     test::await(state.load());
@@ -152,7 +165,8 @@ void TestAIFeaturesSettings::withdrawals()
     state.activate(scopeId, AIFeaturesSettingsState::Action(action));
     QVERIFY(state.asking());
     QCOMPARE(state.askingWords().value(u"title"_qs).toString(),
-             action == AIFeaturesSettingsState::TurnOff ? u"Turn off "_qs + scopeId + u"?"_qs : u"Withdraw "_qs + scopeId + u"?"_qs);
+             action == AIFeaturesSettingsState::TurnOff ? u"Turn off "_qs + scopeId + u"?"_qs
+                                                        : u"Withdraw "_qs + scopeId + u"?"_qs);
     test::await(state.withdraw(*state.asking()));
     QCOMPARE(toasts.size(), 1);
     QCOMPARE(toasts.first(), (QVariantList{toast, isError}));
@@ -163,7 +177,8 @@ void TestAIFeaturesSettings::withdrawals()
 
 void TestAIFeaturesSettings::cancelSendsNothing()
 {
-    m_fixture->server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, u"on"_qs)}));
+    m_fixture->server.route("GET", u"ai-permissions"_qs,
+                            test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, u"on"_qs)}));
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     test::await(state.load());
@@ -190,8 +205,10 @@ void TestAIFeaturesSettings::turningOnPostsCurrentVersionThenReloads()
 {
     QFETCH(bool, allow);
     auto &server = m_fixture->server;
-    server.route("GET", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"needs_update"_qs, {})}));
-    server.route("POST", u"ai-permissions"_qs, test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, {})}));
+    server.route("GET", u"ai-permissions"_qs,
+                 test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"needs_update"_qs, {})}));
+    server.route("POST", u"ai-permissions"_qs,
+                 test::aiPermissionsListing(true, {test::aiPermissionsScope(u"a"_qs, u"on"_qs, {})}));
     AIFeaturesSettingsState state;
     state.setSession(m_fixture->session.get());
     test::await(state.load());
@@ -208,7 +225,10 @@ void TestAIFeaturesSettings::turningOnPostsCurrentVersionThenReloads()
     QCOMPARE(posts.size(), allow ? 1 : 0);
     if (allow) {
         QCOMPARE(QJsonDocument::fromJson(posts.first().body).object(),
-                 (QJsonObject{{u"scope"_qs, u"a"_qs}, {u"kind"_qs, u"account"_qs}, {u"version"_qs, u"4"_qs}, {u"affirmed"_qs, true}}));
+                 (QJsonObject{{u"scope"_qs, u"a"_qs},
+                              {u"kind"_qs, u"account"_qs},
+                              {u"version"_qs, u"4"_qs},
+                              {u"affirmed"_qs, true}}));
     }
 }
 
@@ -227,8 +247,9 @@ void TestAIFeaturesSettings::screenshots()
     QFETCH(QString, name);
     auto &server = m_fixture->server;
     server.route("GET", u"ai-permissions"_qs,
-                 test::aiPermissionsListing(true, {test::aiPermissionsScope(u"summaries"_qs, u"on"_qs, u"on"_qs),
-                                                   test::aiPermissionsScope(u"notes"_qs, u"needs_update"_qs, u"off"_qs)}));
+                 test::aiPermissionsListing(true,
+                                            {test::aiPermissionsScope(u"summaries"_qs, u"on"_qs, u"on"_qs),
+                                             test::aiPermissionsScope(u"notes"_qs, u"needs_update"_qs, u"off"_qs)}));
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent component(&engine);
@@ -255,9 +276,10 @@ void TestAIFeaturesSettings::screenshots()
                       QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     MacToasts toasts;
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(component.createWithInitialProperties(
-        {{u"session"_qs, QVariant::fromValue(m_fixture->session.get())}, {u"toasts"_qs, QVariant::fromValue(&toasts)},
-         {u"appearance"_qs, appearance}})));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
+                                               {u"toasts"_qs, QVariant::fromValue(&toasts)},
+                                               {u"appearance"_qs, appearance}})));
     QVERIFY(window);
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto *group = window->findChild<QObject *>(u"group"_qs);

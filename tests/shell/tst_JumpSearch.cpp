@@ -126,7 +126,7 @@ void TestJumpSearch::threadsMatchByNameOrNumberAndStopAtFour()
     QList<JumpThread> five;
     for (int i = 1; i <= 5; ++i)
         five << textThread(u"t"_qs + QString::number(i), u"Dana "_qs + QString::number(i),
-                       u"+1480555000"_qs + QString::number(i));
+                           u"+1480555000"_qs + QString::number(i));
     const auto capped = JumpSearch::results(u"dana"_qs, {}, five);
     QCOMPARE(capped.size(), 4);
     QCOMPARE(capped.constLast().id, u"thread:t4"_qs);

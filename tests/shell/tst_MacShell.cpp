@@ -4,9 +4,9 @@
 
 #include <QClipboard>
 #include <QFile>
-#include <QStandardPaths>
 #include <QGuiApplication>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTest>
 
 using namespace ostrane;
@@ -89,8 +89,8 @@ void TestMacShell::equalWritesTellNoObserver()
 
 void TestMacShell::sectionsByTitle()
 {
-    const QStringList titles{QStringLiteral("Phone"),     QStringLiteral("Calls"), QStringLiteral("Contacts"),
-                             QStringLiteral("Messages"),  QStringLiteral("Voicemail"), QStringLiteral("Team"),
+    const QStringList titles{QStringLiteral("Phone"),    QStringLiteral("Calls"),     QStringLiteral("Contacts"),
+                             QStringLiteral("Messages"), QStringLiteral("Voicemail"), QStringLiteral("Team"),
                              QStringLiteral("Settings")};
     QStringList seen;
     for (const MacShell::Section section : MacShell::allSections()) {
@@ -135,7 +135,8 @@ void TestMacShell::navigationPostsFreshRequests()
     QCOMPARE(shell.section(), MacShell::Section::calls);
     const QVariantMap calls = shell.callsRequestForViews();
     QCOMPARE(calls.value(QStringLiteral("search")).toString(), QStringLiteral("Ann"));
-    QCOMPARE(calls.value(QStringLiteral("token")).toString(), shell.callsRequest()->token.toString(QUuid::WithoutBraces));
+    QCOMPARE(calls.value(QStringLiteral("token")).toString(),
+             shell.callsRequest()->token.toString(QUuid::WithoutBraces));
     QCOMPARE(broughtForward, 1);
 }
 
@@ -190,8 +191,8 @@ void TestMacShell::phoneLinksDial_data()
     QTest::newRow("mail") << QStringLiteral("mailto:4805550123@example.com") << QStringLiteral("<none>");
     QTest::newRow("web") << QStringLiteral("https://example.com/4805550123") << QStringLiteral("<none>");
     QTest::newRow("nothing after the colon") << QStringLiteral("tel:") << QStringLiteral("<none>");
-    QTest::newRow("markup is not dialled") << QStringLiteral("tel:<b>4805550123</b>;ext=1")
-                                           << QStringLiteral("4805550123 x1");
+    QTest::newRow("markup is not dialled")
+        << QStringLiteral("tel:<b>4805550123</b>;ext=1") << QStringLiteral("4805550123 x1");
     QTest::newRow("overlong") << QStringLiteral("tel:") + QString(200, u'9') << QString(32, u'9');
 }
 
@@ -203,7 +204,8 @@ void TestMacShell::phoneLinksDial()
     shell.setSection(MacShell::Section::settings);
     shell.openPhoneLink(link);
     QCOMPARE(dialNumber(shell), number);
-    QCOMPARE(shell.section(), number == QStringLiteral("<none>") ? MacShell::Section::settings : MacShell::Section::phone);
+    QCOMPARE(shell.section(),
+             number == QStringLiteral("<none>") ? MacShell::Section::settings : MacShell::Section::phone);
 }
 
 void TestMacShell::pasteboard_data()

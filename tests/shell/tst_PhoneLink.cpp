@@ -25,11 +25,9 @@ void TestPhoneLink::dialText_data()
     QTest::newRow("scheme in capitals") << QStringLiteral("TEL:4805550123") << some("4805550123");
     QTest::newRow("callto with slashes") << QStringLiteral("callto://4805550123") << some("4805550123");
     QTest::newRow("mixed-case callto") << QStringLiteral("CallTo:+1 480") << some("+1 480");
-    QTest::newRow("escapes and extension") << QStringLiteral("tel:480%20555%200123;ext=45")
-                                           << some("480 555 0123 x45");
+    QTest::newRow("escapes and extension") << QStringLiteral("tel:480%20555%200123;ext=45") << some("480 555 0123 x45");
     QTest::newRow("escaped UTF-8") << QStringLiteral("tel:%E2%80%AA480") << some("\u202a480");
-    QTest::newRow("malformed escape kept as written")
-        << QStringLiteral("tel://480%2G555") << some("//480%2G555");
+    QTest::newRow("malformed escape kept as written") << QStringLiteral("tel://480%2G555") << some("//480%2G555");
     QTest::newRow("truncated escape") << QStringLiteral("tel:480%2") << some("480%2");
     QTest::newRow("escape that is no UTF-8") << QStringLiteral("tel:480%FF") << some("480%FF");
     QTest::newRow("nothing after the colon") << QStringLiteral("tel:") << some("");

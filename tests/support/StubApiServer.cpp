@@ -155,9 +155,10 @@ bool StubApiServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
 void StubApiServer::missingHandler(const QHttpServerRequest &request, QTcpSocket *socket)
 {
     respond(request, socket,
-            StubResponse::json(404, QJsonObject{{QStringLiteral("error"),
-                                                 QJsonObject{{QStringLiteral("code"), QStringLiteral("not_found")},
-                                                             {QStringLiteral("message"), QStringLiteral("No route.")}}}}));
+            StubResponse::json(404,
+                               QJsonObject{{QStringLiteral("error"),
+                                            QJsonObject{{QStringLiteral("code"), QStringLiteral("not_found")},
+                                                        {QStringLiteral("message"), QStringLiteral("No route.")}}}}));
 }
 
 void StubApiServer::respond(const QHttpServerRequest &request, QTcpSocket *socket, const StubResponse &response)

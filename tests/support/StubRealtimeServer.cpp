@@ -256,9 +256,10 @@ void StubRealtimeServer::handleAttach(Connection &connection, const QJsonObject 
 {
     const QString channel = frame.value(u"channel").toString();
     if (m_refusedChannels.contains(channel)) {
-        send(connection.socket, {{QStringLiteral("action"), Error},
-                                 {QStringLiteral("channel"), channel},
-                                 {QStringLiteral("error"), m_refusedChannels.value(channel)}});
+        send(connection.socket,
+             {{QStringLiteral("action"), Error},
+              {QStringLiteral("channel"), channel},
+              {QStringLiteral("error"), m_refusedChannels.value(channel)}});
         return;
     }
     if (!m_attachAnswered)
@@ -268,12 +269,13 @@ void StubRealtimeServer::handleAttach(Connection &connection, const QJsonObject 
     // here before, and the client names the last serial it received.
     const QJsonValue serial = frame.value(u"channelSerial");
     const bool continuous = connection.resumed && connection.attached.contains(channel) && serial.isString()
-                            && serial.toString() == connection.attached.value(channel);
+        && serial.toString() == connection.attached.value(channel);
     const QString current = QStringLiteral("%1:%2").arg(kServerId).arg(m_channelSerials.value(channel));
-    send(connection.socket, {{QStringLiteral("action"), Attached},
-                             {QStringLiteral("channel"), channel},
-                             {QStringLiteral("channelSerial"), current},
-                             {QStringLiteral("flags"), kGrantedModes | (continuous ? kResumedFlag : 0)}});
+    send(connection.socket,
+         {{QStringLiteral("action"), Attached},
+          {QStringLiteral("channel"), channel},
+          {QStringLiteral("channelSerial"), current},
+          {QStringLiteral("flags"), kGrantedModes | (continuous ? kResumedFlag : 0)}});
     const QList<QJsonObject> missed = connection.missed.take(channel);
     connection.attached.insert(channel, current);
     if (continuous) {
@@ -316,10 +318,11 @@ void StubRealtimeServer::handleMessage(Connection &connection, const QJsonObject
         stamped.append(message);
         serials.append(message.value(u"id"));
     }
-    send(connection.socket, {{QStringLiteral("action"), Ack},
-                             {QStringLiteral("msgSerial"), msgSerial},
-                             {QStringLiteral("count"), messages.size()},
-                             {QStringLiteral("res"), QJsonArray{QJsonObject{{QStringLiteral("serials"), serials}}}}});
+    send(connection.socket,
+         {{QStringLiteral("action"), Ack},
+          {QStringLiteral("msgSerial"), msgSerial},
+          {QStringLiteral("count"), messages.size()},
+          {QStringLiteral("res"), QJsonArray{QJsonObject{{QStringLiteral("serials"), serials}}}}});
     const QJsonObject out{{QStringLiteral("action"), Message},
                           {QStringLiteral("channel"), channel},
                           {QStringLiteral("id"), QStringLiteral("%1:%2").arg(connection.id).arg(msgSerial)},
@@ -458,9 +461,10 @@ void StubRealtimeServer::endAttachments(const QString &channel, int action, cons
     for (const auto &connection : std::as_const(m_connections)) {
         if (!connection->attached.remove(channel))
             continue;
-        send(connection->socket, {{QStringLiteral("action"), action},
-                                  {QStringLiteral("channel"), channel},
-                                  {QStringLiteral("error"), error}});
+        send(connection->socket,
+             {{QStringLiteral("action"), action},
+              {QStringLiteral("channel"), channel},
+              {QStringLiteral("error"), error}});
     }
 }
 

@@ -46,12 +46,14 @@ TestCertificates::TestCertificates()
     extensions.close();
 
     const auto args = [](const char *line) { return QString::fromLatin1(line).split(u' '); };
-    runOpenSsl(dir, args("req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Ostrane-Test-CA "
-                         "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign "
-                         "-keyout ca.key -out ca.pem"));
+    runOpenSsl(dir,
+               args("req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Ostrane-Test-CA "
+                    "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign "
+                    "-keyout ca.key -out ca.pem"));
     runOpenSsl(dir, args("req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout server.key -out server.csr"));
-    runOpenSsl(dir, args("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
-                         "-extfile server.ext -out server.pem"));
+    runOpenSsl(dir,
+               args("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
+                    "-extfile server.ext -out server.pem"));
 
     m_ca = QSslCertificate(readFile(caFile()), QSsl::Pem);
     m_server = QSslCertificate(readFile(serverCertificateFile()), QSsl::Pem);

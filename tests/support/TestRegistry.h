@@ -41,6 +41,6 @@ int registerTest(const char *name, const char *sourceFile)
 
 /// Takes the place of QTEST_MAIN: the class joins its folder's test runner, which CTest starts
 /// once per class with the class name as first argument.
-#define OSTRANE_TEST_MAIN(TestClass)                                                                          \
-    [[maybe_unused]] static const int ostraneTestRegistration##TestClass                                     \
-        = ::ostrane::test::registerTest<TestClass>(#TestClass, __FILE__);
+#define OSTRANE_TEST_MAIN(TestClass)                                                                                   \
+    [[maybe_unused]] static const int ostraneTestRegistration##TestClass =                                             \
+        ::ostrane::test::registerTest<TestClass>(#TestClass, __FILE__);

@@ -1,11 +1,11 @@
 #include "support/StubApiServer.h"
 
+#include "support/Await.h"
+#include "support/TestRegistry.h"
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSslConfiguration>
-#include "support/Await.h"
-#include "support/TestRegistry.h"
 
 #include <QTest>
 
@@ -87,7 +87,8 @@ void TestStubApiServer::unknownRouteIs404()
     StubApiServer server;
     QVERIFY(server.start());
     QNetworkAccessManager nam;
-    const auto [code, body] = ostrane::test::await(post(nam, QNetworkRequest(QUrl(server.baseUrl().toString() + QStringLiteral("/nowhere"))), {}));
+    const auto [code, body] = ostrane::test::await(
+        post(nam, QNetworkRequest(QUrl(server.baseUrl().toString() + QStringLiteral("/nowhere"))), {}));
     QCOMPARE(code, 404);
     QVERIFY(body.contains("not_found"));
     QCOMPARE(server.requestsTo("POST", QStringLiteral("nowhere")).size(), 1);

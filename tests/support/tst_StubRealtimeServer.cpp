@@ -84,7 +84,7 @@ bool TestStubRealtimeServer::startAttached()
         return false;
     m_peer->send({{QStringLiteral("cmd"), QStringLiteral("attach")}});
     return QTest::qWaitFor([this] { return !m_peer->find(QStringLiteral("result")).isEmpty(); }, 15000)
-           && m_peer->find(QStringLiteral("result")).value(u"attached").toBool();
+        && m_peer->find(QStringLiteral("result")).value(u"attached").toBool();
 }
 
 QString TestStubRealtimeServer::peerConnectionId() const
@@ -109,14 +109,20 @@ void TestStubRealtimeServer::connectAttachAndMessages()
     QCOMPARE(attached.value(u"resumed").toBool(true), false);
 
     // A JSON text with its encoding arrives as an object; a raw object passes as is.
-    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"), QStringLiteral("json"));
-    m_server->publish(kChannel, QStringLiteral("tenant_changed"), QJsonObject{{QStringLiteral("projections"), QJsonArray{QStringLiteral("team")}}});
+    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"),
+                      QStringLiteral("json"));
+    m_server->publish(kChannel, QStringLiteral("tenant_changed"),
+                      QJsonObject{{QStringLiteral("projections"), QJsonArray{QStringLiteral("team")}}});
     QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("message")).size(), 2, 10000);
-    QCOMPARE(m_peer->events(QStringLiteral("message")).at(0).value(u"data").toObject().value(u"call_id").toString(), QStringLiteral("c1"));
-    QCOMPARE(m_peer->events(QStringLiteral("message")).at(1).value(u"name").toString(), QStringLiteral("tenant_changed"));
+    QCOMPARE(m_peer->events(QStringLiteral("message")).at(0).value(u"data").toObject().value(u"call_id").toString(),
+             QStringLiteral("c1"));
+    QCOMPARE(m_peer->events(QStringLiteral("message")).at(1).value(u"name").toString(),
+             QStringLiteral("tenant_changed"));
 
     // Its own message is acknowledged and, with echo off, never comes back; later ones do.
-    m_peer->send({{QStringLiteral("cmd"), QStringLiteral("publish")}, {QStringLiteral("name"), QStringLiteral("own")}, {QStringLiteral("data"), QStringLiteral("x")}});
+    m_peer->send({{QStringLiteral("cmd"), QStringLiteral("publish")},
+                  {QStringLiteral("name"), QStringLiteral("own")},
+                  {QStringLiteral("data"), QStringLiteral("x")}});
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("result"), where("cmd", "publish")).isEmpty(), 10000);
     QVERIFY(m_peer->find(QStringLiteral("result"), where("cmd", "publish")).value(u"published").toBool());
     QCOMPARE(m_server->receivedFrames(kMessageAction).size(), 1);
@@ -127,7 +133,8 @@ void TestStubRealtimeServer::connectAttachAndMessages()
     // An orderly close.
     m_peer->send({{QStringLiteral("cmd"), QStringLiteral("close")}});
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("connection"), inState("closed")).isEmpty(), 10000);
-    const QString id = m_peer->find(QStringLiteral("connection"), inState("connected")).value(u"connectionId").toString();
+    const QString id =
+        m_peer->find(QStringLiteral("connection"), inState("connected")).value(u"connectionId").toString();
     QTRY_VERIFY(!m_server->connectionIds().contains(id)); // closed: forgotten at once
 }
 
@@ -137,10 +144,13 @@ void TestStubRealtimeServer::renewalRequestedByTheServer()
     m_server->acceptToken(QStringLiteral("token-2"));
     m_server->requestReauthentication();
     QTRY_COMPARE_WITH_TIMEOUT(m_server->receivedFrames(kAuthAction).size(), 1, 10000);
-    QCOMPARE(m_server->receivedFrames(kAuthAction).at(0).value(u"auth").toObject().value(u"accessToken").toString(), QStringLiteral("token-2"));
+    QCOMPARE(m_server->receivedFrames(kAuthAction).at(0).value(u"auth").toObject().value(u"accessToken").toString(),
+             QStringLiteral("token-2"));
     // The answer is an update of the connected connection.
-    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("connection"), where("previous", "connected")).isEmpty(), 10000);
-    QCOMPARE(m_peer->find(QStringLiteral("connection"), where("previous", "connected")).value(u"current").toString(), QStringLiteral("connected"));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("connection"), where("previous", "connected")).isEmpty(),
+                             10000);
+    QCOMPARE(m_peer->find(QStringLiteral("connection"), where("previous", "connected")).value(u"current").toString(),
+             QStringLiteral("connected"));
     // Still the same connection, still attached.
     QCOMPARE(m_peer->events(QStringLiteral("connection")).last().value(u"connectionId").toString(), peerConnectionId());
     QCOMPARE(m_peer->events(QStringLiteral("channel")).last().value(u"current").toString(), QStringLiteral("attached"));
@@ -154,7 +164,8 @@ void TestStubRealtimeServer::expiredTokenRenewsAndResumes()
     const qsizetype requests = m_server->connectionRequests().size();
     m_server->acceptToken(QStringLiteral("token-2"));
     m_server->expireToken(QStringLiteral("token-1"));
-    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("channel")).size(), 4, 10000); // attaching, attached, attaching, attached
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("channel")).size(), 4,
+                              10000); // attaching, attached, attaching, attached
     const QJsonObject disconnected = m_peer->find(QStringLiteral("connection"), inState("disconnected"));
     QCOMPARE(disconnected.value(u"reason").toObject().value(u"code").toInt(), 40142);
     QCOMPARE(m_server->connectionRequests().size(), requests + 1);
@@ -198,11 +209,18 @@ void TestStubRealtimeServer::channelAndConnectionErrors()
     QVERIFY(startAttached());
     m_server->sendChannelError(kChannel, StubRealtimeServer::error(40160, 401, QStringLiteral("Channel denied")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("channel"), inState("failed")).isEmpty(), 10000);
-    QCOMPARE(m_peer->find(QStringLiteral("channel"), inState("failed")).value(u"reason").toObject().value(u"code").toInt(), 40160);
+    QCOMPARE(
+        m_peer->find(QStringLiteral("channel"), inState("failed")).value(u"reason").toObject().value(u"code").toInt(),
+        40160);
 
     m_server->sendFatalError(StubRealtimeServer::error(40000, 400, QStringLiteral("Bad request")));
     QTRY_VERIFY_WITH_TIMEOUT(!m_peer->find(QStringLiteral("connection"), inState("failed")).isEmpty(), 10000);
-    QCOMPARE(m_peer->find(QStringLiteral("connection"), inState("failed")).value(u"reason").toObject().value(u"code").toInt(), 40000);
+    QCOMPARE(m_peer->find(QStringLiteral("connection"), inState("failed"))
+                 .value(u"reason")
+                 .toObject()
+                 .value(u"code")
+                 .toInt(),
+             40000);
 }
 
 OSTRANE_TEST_MAIN(TestStubRealtimeServer)

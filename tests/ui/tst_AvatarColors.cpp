@@ -26,7 +26,8 @@ void TestAvatarColors::colourRowComesFromTheBytes_data()
     QTest::newRow("wraps negative") << QStringLiteral("Mary Ann Lee") << 0;
     QTest::newRow("wraps negative, plus sign") << QStringLiteral("+1 555 0100") << 4;
     QTest::newRow("non-ASCII bytes") << QStringLiteral("Zoë Stone") << 0;
-    QTest::newRow("long name") << QStringLiteral("a very long name that surely overflows sixty four bits of hash state") << 3;
+    QTest::newRow("long name") << QStringLiteral("a very long name that surely overflows sixty four bits of hash state")
+                               << 3;
     QTest::newRow("case matters: Bob") << QStringLiteral("Bob") << 2;
     QTest::newRow("case matters: bob") << QStringLiteral("bob") << 0;
 }

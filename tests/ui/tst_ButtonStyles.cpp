@@ -64,12 +64,18 @@ void TestButtonStyles::kindsDrawTheirLook_data()
     QTest::addColumn<int>("weight");
     using P = Theme;
     using K = PillButtonStyle;
-    QTest::newRow("primary") << K::Primary << P::OnSolid << P::Solid << P::Solid << P::OnSolid << 8.0 << false << int(QFont::DemiBold);
-    QTest::newRow("secondary") << K::Secondary << P::Ink << P::Raised << P::ControlFill << P::Ink << 8.0 << true << int(QFont::Medium);
-    QTest::newRow("positive: capsule") << K::Positive << P::White << P::GreenFill << P::GreenFill << P::Ink << 16.0 << false << int(QFont::DemiBold);
-    QTest::newRow("danger: capsule") << K::Danger << P::White << P::RedFill << P::RedFill << P::Ink << 16.0 << false << int(QFont::DemiBold);
-    QTest::newRow("dangerSoft") << K::DangerSoft << P::Red << P::RedWash << P::RedWash << P::Ink << 8.0 << false << int(QFont::DemiBold);
-    QTest::newRow("soft") << K::Soft << P::Accent << P::Accent << P::Accent << P::Ink << 8.0 << false << int(QFont::Medium);
+    QTest::newRow("primary") << K::Primary << P::OnSolid << P::Solid << P::Solid << P::OnSolid << 8.0 << false
+                             << int(QFont::DemiBold);
+    QTest::newRow("secondary") << K::Secondary << P::Ink << P::Raised << P::ControlFill << P::Ink << 8.0 << true
+                               << int(QFont::Medium);
+    QTest::newRow("positive: capsule") << K::Positive << P::White << P::GreenFill << P::GreenFill << P::Ink << 16.0
+                                       << false << int(QFont::DemiBold);
+    QTest::newRow("danger: capsule") << K::Danger << P::White << P::RedFill << P::RedFill << P::Ink << 16.0 << false
+                                     << int(QFont::DemiBold);
+    QTest::newRow("dangerSoft") << K::DangerSoft << P::Red << P::RedWash << P::RedWash << P::Ink << 8.0 << false
+                                << int(QFont::DemiBold);
+    QTest::newRow("soft") << K::Soft << P::Accent << P::Accent << P::Accent << P::Ink << 8.0 << false
+                          << int(QFont::Medium);
 }
 
 void TestButtonStyles::kindsDrawTheirLook()
@@ -129,7 +135,8 @@ void TestButtonStyles::chipsAndTabsFollowTheirState()
 
 void TestButtonStyles::tabReadsItsCount()
 {
-    QCOMPARE(ChipStyle::tabAccessibleName(QStringLiteral("Missed"), QStringLiteral("12")), QStringLiteral("Missed, 12"));
+    QCOMPARE(ChipStyle::tabAccessibleName(QStringLiteral("Missed"), QStringLiteral("12")),
+             QStringLiteral("Missed, 12"));
     QCOMPARE(ChipStyle::tabAccessibleName(QStringLiteral("All"), QString()), QStringLiteral("All"));
 }
 

@@ -43,7 +43,11 @@ void TestContinuousRectangle::outlineFillsItsRectangle()
     // Exactly as large as the rectangle: it touches every edge and never leaves it.
     QVERIFY2(qAbs(bounds.left() - rect.left()) < 1e-6 && qAbs(bounds.top() - rect.top()) < 1e-6
                  && qAbs(bounds.right() - rect.right()) < 1e-6 && qAbs(bounds.bottom() - rect.bottom()) < 1e-6,
-             qPrintable(QStringLiteral("bounds %1,%2 %3x%4").arg(bounds.x()).arg(bounds.y()).arg(bounds.width()).arg(bounds.height())));
+             qPrintable(QStringLiteral("bounds %1,%2 %3x%4")
+                            .arg(bounds.x())
+                            .arg(bounds.y())
+                            .arg(bounds.width())
+                            .arg(bounds.height())));
     QVERIFY(path.contains(rect.center()));
     QCOMPARE(path.currentPosition(), path.elementAt(0)); // closed where it started
     QCOMPARE(path.contains(rect.topLeft() + QPointF(0.3, 0.3)), radius <= 0);
@@ -95,7 +99,8 @@ void TestContinuousRectangle::halfTheShorterSideMakesACapsule()
         for (qreal y = 0.25; y < size.height(); y += 0.5) {
             const qreal depth = capsuleDepth(QPointF(x, y));
             if (qAbs(depth) > 0.1)
-                QVERIFY2(path.contains(QPointF(x, y)) == (depth < 0), qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(path.contains(QPointF(x, y)) == (depth < 0),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
 }

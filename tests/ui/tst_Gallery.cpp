@@ -57,10 +57,11 @@ void TestGallery::rendersEveryComponent()
     MacToasts toasts;
     toasts.show(QStringLiteral("Voicemail from Mary Ann Lee deleted. A longer message wraps onto more lines but "
                                "never more than three, so the card stays small."),
-                false, [] () -> QCoro::Task<> { co_return; });
+                false, []() -> QCoro::Task<> { co_return; });
     QList<PopUpMenuModel::Row> rows;
-    const QStringList titles{QStringLiteral("Main line"), QStringLiteral("Sales queue"), QStringLiteral("Support queue"),
-                             QStringLiteral("Front desk (busy)"), QStringLiteral("Add a line…")};
+    const QStringList titles{QStringLiteral("Main line"), QStringLiteral("Sales queue"),
+                             QStringLiteral("Support queue"), QStringLiteral("Front desk (busy)"),
+                             QStringLiteral("Add a line…")};
     for (const QString &title : titles) {
         PopUpMenuModel::Row row;
         row.id = int(rows.size());
@@ -74,14 +75,17 @@ void TestGallery::rendersEveryComponent()
         row.action = row.id == 4;
         rows << row;
     }
-    PopUpMenuModel menu(QStringLiteral("Call from"), rows, QStringLiteral("Calls go out with the number of the line you pick."));
+    PopUpMenuModel menu(QStringLiteral("Call from"), rows,
+                        QStringLiteral("Calls go out with the number of the line you pick."));
     menu.setLit(2);
-    QQmlComponent component(&engine, QUrl::fromLocalFile(qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR")
-                                                         + QStringLiteral("/tests/ui/gallery/Gallery.qml")));
+    QQmlComponent component(&engine,
+                            QUrl::fromLocalFile(qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR")
+                                                + QStringLiteral("/tests/ui/gallery/Gallery.qml")));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    std::unique_ptr<QObject> root(component.createWithInitialProperties(
-        {{QStringLiteral("appearance"), appearance}, {QStringLiteral("toasts"), QVariant::fromValue(&toasts)},
-         {QStringLiteral("menu"), QVariant::fromValue(&menu)}}));
+    std::unique_ptr<QObject> root(
+        component.createWithInitialProperties({{QStringLiteral("appearance"), appearance},
+                                               {QStringLiteral("toasts"), QVariant::fromValue(&toasts)},
+                                               {QStringLiteral("menu"), QVariant::fromValue(&menu)}}));
     QVERIFY2(root, qPrintable(component.errorString()));
     auto *window = qobject_cast<QQuickWindow *>(root.get());
     QVERIFY(window);

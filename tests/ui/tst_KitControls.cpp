@@ -45,7 +45,10 @@ private:
     int count(const char *name) const { return m_root->property(name).toInt(); }
     QPoint at(QQuickItem *target, QPointF local) const { return target->mapToScene(local).toPoint(); }
     QPoint centre(QQuickItem *target) const { return at(target, {target->width() / 2, target->height() / 2}); }
-    static qreal wash(QQuickItem *button) { return button->property("background").value<QQuickItem *>()->property("wash").toReal(); }
+    static qreal wash(QQuickItem *button)
+    {
+        return button->property("background").value<QQuickItem *>()->property("wash").toReal();
+    }
     void reduceMotion(bool reduced);
 
     std::unique_ptr<QQmlEngine> m_engine;
@@ -109,7 +112,8 @@ void TestKitControls::init()
                 PopUpButton { objectName: "ring"; name: "Ring time"; choices: [{ value: 5, title: "5 rings · 30 s" }]; selection: 5 }
             }
             ToastOverlay { anchors.fill: parent; toasts: window.toasts }
-        })", QUrl());
+        })",
+                      QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     m_root.reset(component.createWithInitialProperties({{QStringLiteral("toasts"), QVariant::fromValue(&m_toasts)}}));
     m_window = qobject_cast<QQuickWindow *>(m_root.get());
@@ -144,7 +148,8 @@ void TestKitControls::clicksLandInsideTheShape_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("counter");
     QTest::addColumn<QPointF>("corner"); // a point of the bounding box outside the shape
-    QTest::newRow("rounded rectangle") << QStringLiteral("primary") << QStringLiteral("primaryClicks") << QPointF(0.5, 0.5);
+    QTest::newRow("rounded rectangle") << QStringLiteral("primary") << QStringLiteral("primaryClicks")
+                                       << QPointF(0.5, 0.5);
     QTest::newRow("capsule") << QStringLiteral("positive") << QStringLiteral("positiveClicks") << QPointF(3, 3);
     QTest::newRow("circle") << QStringLiteral("round") << QStringLiteral("roundClicks") << QPointF(5, 5);
     QTest::newRow("chip") << QStringLiteral("chip") << QStringLiteral("chipClicks") << QPointF(0.5, 27.5);
@@ -279,8 +284,9 @@ void TestKitControls::rowsAndNotesFollowTheirInputs()
 
     // A long second line wraps: the row grows instead of cutting it.
     const qreal shortHeight = row->height();
-    row->setProperty("line", QStringLiteral("Before voicemail or forwarding takes the call. A longer explanation "
-                                            "wraps onto a second and a third line instead of being cut."));
+    row->setProperty("line",
+                     QStringLiteral("Before voicemail or forwarding takes the call. A longer explanation "
+                                    "wraps onto a second and a third line instead of being cut."));
     QTRY_VERIFY(row->height() > shortHeight + 10);
 
     QCOMPARE(item("loading")->height(), 0.0); // no rows: nothing drawn

@@ -88,8 +88,8 @@ void TestPopUpMenuModel::arrowsWrapAndSkipDisabled()
 void TestPopUpMenuModel::returnClosesThenPerforms()
 {
     QStringList events;
-    PopUpMenuModel model(QStringLiteral("Line"),
-                         rowsFrom({QStringLiteral("Mobile"), QStringLiteral("-Desk")}, &events), std::nullopt);
+    PopUpMenuModel model(QStringLiteral("Line"), rowsFrom({QStringLiteral("Mobile"), QStringLiteral("-Desk")}, &events),
+                         std::nullopt);
     model.setClose([&] { events << QStringLiteral("closed"); });
 
     for (Key key : {Key::Return, Key::Enter, Key::Space})
@@ -110,18 +110,18 @@ void TestPopUpMenuModel::returnClosesThenPerforms()
 
 void TestPopUpMenuModel::typingSelects_data()
 {
-    QTest::addColumn<QStringList>("keys");     // characters typed, in order
-    QTest::addColumn<QList<int>>("gapsMs");    // pause before each key
+    QTest::addColumn<QStringList>("keys"); // characters typed, in order
+    QTest::addColumn<QList<int>>("gapsMs"); // pause before each key
     QTest::addColumn<int>("lit");
     QTest::addColumn<bool>("lastConsumed");
     QTest::newRow("ignores case") << QStringList{QStringLiteral("m"), QStringLiteral("O"), QStringLiteral("b")}
                                   << QList<int>{0, 100, 100} << 1 << true;
-    QTest::newRow("a then b quickly: ab") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<int>{0, 999} << 3
-                                          << true;
-    QTest::newRow("b a second after a: b") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<int>{0, 1000}
-                                           << 4 << true;
-    QTest::newRow("no match keeps the highlight") << QStringList{QStringLiteral("m"), QStringLiteral("z")}
-                                                  << QList<int>{0, 10} << 1 << true;
+    QTest::newRow("a then b quickly: ab")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<int>{0, 999} << 3 << true;
+    QTest::newRow("b a second after a: b")
+        << QStringList{QStringLiteral("a"), QStringLiteral("b")} << QList<int>{0, 1000} << 4 << true;
+    QTest::newRow("no match keeps the highlight")
+        << QStringList{QStringLiteral("m"), QStringLiteral("z")} << QList<int>{0, 10} << 1 << true;
     QTest::newRow("never a disabled or action row") << QStringList{QStringLiteral("d")} << QList<int>{0} << -1 << true;
     QTest::newRow("a hyphen is not consumed") << QStringList{QStringLiteral("-")} << QList<int>{0} << -1 << false;
     QTest::newRow("a tab is not consumed") << QStringList{QStringLiteral("\t")} << QList<int>{0} << -1 << false;
@@ -135,11 +135,11 @@ void TestPopUpMenuModel::typingSelects()
     QFETCH(QList<int>, gapsMs);
     QFETCH(int, lit);
     QFETCH(bool, lastConsumed);
-    PopUpMenuModel model(QStringLiteral("Ringtone"),
-                         rowsFrom({QStringLiteral("Apex"), QStringLiteral("Mobile"), QStringLiteral("-Desk"),
-                                   QStringLiteral("Absent"), QStringLiteral("Beacon"), QStringLiteral("!Dial a code…"),
-                                   QStringLiteral("2 rings")}),
-                         std::nullopt);
+    PopUpMenuModel model(
+        QStringLiteral("Ringtone"),
+        rowsFrom({QStringLiteral("Apex"), QStringLiteral("Mobile"), QStringLiteral("-Desk"), QStringLiteral("Absent"),
+                  QStringLiteral("Beacon"), QStringLiteral("!Dial a code…"), QStringLiteral("2 rings")}),
+        std::nullopt);
     QDateTime now = QDateTime::fromSecsSinceEpoch(1800000000, Qt::UTC);
     model.setClock([&now] { return now; });
     bool consumed = false;
@@ -169,7 +169,8 @@ void TestPopUpMenuModel::qtKeysMapOntoTheMenuKeys()
     QFETCH(int, key);
     QFETCH(QString, text);
     QFETCH(int, lit);
-    PopUpMenuModel model(QStringLiteral("Menu"), rowsFrom({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Été")}),
+    PopUpMenuModel model(QStringLiteral("Menu"),
+                         rowsFrom({QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Été")}),
                          std::nullopt);
     model.setLit(2);
     QVERIFY(model.handleQtKey(key, text));

@@ -94,7 +94,8 @@ void TestPopUpPanel::init()
                 note: "Filters apply to this list."
                 onChoose: value => picked.push(value)
             }
-        })", QUrl());
+        })",
+                      QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     m_root.reset(component.create());
     m_window = qobject_cast<QQuickWindow *>(m_root.get());

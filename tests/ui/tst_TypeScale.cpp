@@ -50,7 +50,8 @@ void TestTypeScale::scaleHasItsSizesAndWeights()
     QFETCH(int, weight);
     QVERIFY(qAbs(TypeScale::points(font) - points) < 0.001);
     QCOMPARE(int(font.weight()), weight);
-    QVERIFY(QFontInfo(font).family() == TypeScale::textFamily() || QFontInfo(font).family() == TypeScale::symbolFamily());
+    QVERIFY(QFontInfo(font).family() == TypeScale::textFamily()
+            || QFontInfo(font).family() == TypeScale::symbolFamily());
 }
 
 void TestTypeScale::monospacedDigitsDoNotShift()

@@ -52,14 +52,15 @@ QList<Sound> sounds()
         {"Ringtones/front-desk.wav", {{{440, 480}, 0.4}, rest(0.2), {{440, 480}, 0.4}, rest(2.0)}},
         {"Ringtones/landline.wav", {{{440, 480}, 1.2}, rest(1.8)}},
         {"Ringtones/retro-digital.wav", repeated({{{1000, 1200}, 0.05}, rest(0.05)}, 10) + QList<Tone>{rest(1.5)}},
-        {"Ringtones/rotary.wav", repeated(repeated({{{900, 1350}, 0.05}, rest(0.02)}, 12) + QList<Tone>{rest(0.4)}, 2)
-                                     + QList<Tone>{rest(1.2)}},
+        {"Ringtones/rotary.wav",
+         repeated(repeated({{{900, 1350}, 0.05}, rest(0.02)}, 12) + QList<Tone>{rest(0.4)}, 2)
+             + QList<Tone>{rest(1.2)}},
         {"Ringtones/crystal.wav", notes({1047, 1319, 1568}, 0.25) + QList<Tone>{{{2093}, 0.5}, rest(1.5)}},
         {"Ringtones/halo.wav", {{{880, 1109, 1319}, 0.8}, rest(0.2), {{988, 1245, 1480}, 0.8}, rest(1.5)}},
         {"Ringtones/bellhop.wav", {{{1568, 3136}, 0.3}, rest(0.1), {{1568, 3136}, 0.3}, rest(1.8)}},
         {"Ringtones/breeze.wav", notes({1568, 1319, 1047, 880}, 0.2) + QList<Tone>{rest(1.6)}},
-        {"Ringtones/pocket.wav", repeated(notes({523, 659, 784, 659, 523}, 0.15) + QList<Tone>{rest(0.2)}, 2)
-                                     + QList<Tone>{rest(1.2)}},
+        {"Ringtones/pocket.wav",
+         repeated(notes({523, 659, 784, 659, 523}, 0.15) + QList<Tone>{rest(0.2)}, 2) + QList<Tone>{rest(1.2)}},
         {"Ringtones/aero.wav", notes({523, 659, 784, 1047, 1319}, 0.12) + QList<Tone>{rest(1.5)}},
         {"Ringtones/neon.wav", repeated({{{880}, 0.1}, rest(0.05)}, 4) + QList<Tone>{{{1175}, 0.3}, rest(1.5)}},
         {"Ringtones/southwinds.wav", notes({392, 494, 587, 784}, 0.25) + QList<Tone>{{{740}, 0.5}, rest(1.4)}},
@@ -82,12 +83,12 @@ QByteArray wav(const QList<float> &samples)
     put32(h + 4, quint32(36 + pcm.size()));
     std::copy_n("WAVEfmt ", 8, h + 8);
     put32(h + 16, 16);
-    put16(h + 20, 1);                    // PCM
-    put16(h + 22, 1);                    // mono
+    put16(h + 20, 1); // PCM
+    put16(h + 22, 1); // mono
     put32(h + 24, sampleRate);
-    put32(h + 28, sampleRate * 2);       // bytes a second
-    put16(h + 32, 2);                    // bytes a frame
-    put16(h + 34, 16);                   // bits a sample
+    put32(h + 28, sampleRate * 2); // bytes a second
+    put16(h + 32, 2); // bytes a frame
+    put16(h + 34, 16); // bits a sample
     std::copy_n("data", 4, h + 36);
     put32(h + 40, quint32(pcm.size()));
     return header + pcm;

@@ -11,8 +11,8 @@
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
 #include "platform/instance/SingleInstance.h"
-#include "shell/state/MacShell.h"
 #include "shell/sources/OwnAgentSource.h"
+#include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QGuiApplication>

@@ -6,11 +6,11 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/hotkeys/HotKeys.h"
 #include "shell/sources/JumpSources.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
 #include "shell/sources/ParkedCallsSource.h"
-#include "platform/hotkeys/HotKeys.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 #include <QObject>

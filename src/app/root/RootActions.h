@@ -11,7 +11,6 @@
 
 namespace ostrane {
 
-
 /// What the root view's buttons do: leave the finish-on-the-web step, sign out from the account
 /// notice, update, postpone the update offer, open a web page. Held by the window environment.
 /// Main thread.

@@ -29,7 +29,8 @@ public:
     const QString update = QStringLiteral("Update");
     const QString later = QStringLiteral("Later");
     const QString blockTitle = QStringLiteral("Update Ostrane to keep using it");
-    const QString blockMessage = QStringLiteral("This version no longer works. Until you update, it can't make or take calls.");
+    const QString blockMessage =
+        QStringLiteral("This version no longer works. Until you update, it can't make or take calls.");
     const QString restoring = QStringLiteral("Restoring your session");
 };
 

@@ -82,7 +82,8 @@ QVariantList SignInForm::choiceList() const
     QVariantList list;
     if (m_choices) {
         for (const TenantChoice &choice : *m_choices)
-            list.append(QVariantMap{{QStringLiteral("tenantId"), choice.tenant_id}, {QStringLiteral("name"), choice.name}});
+            list.append(
+                QVariantMap{{QStringLiteral("tenantId"), choice.tenant_id}, {QStringLiteral("name"), choice.name}});
     }
     return list;
 }

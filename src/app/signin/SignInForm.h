@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/session/QuorvelSession.h"
 #include "foundation/records/LoginResponse.h"
+#include "foundation/session/QuorvelSession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -14,7 +14,6 @@
 #include <optional>
 
 namespace ostrane {
-
 
 /// The state of the sign-in screen: the typed login, the account choice a login with several
 /// accounts gets, the request in flight and the error to show. The screen makes one for as long

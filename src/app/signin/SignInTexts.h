@@ -48,7 +48,8 @@ public:
     const QString openWebSite = QStringLiteral("Open the web quorvel");
     const QString signOut = QStringLiteral("Sign out");
     const QString accountGateTitle = QStringLiteral("The Mac app is for business accounts with a phone.");
-    const QString accountGateMessage = QStringLiteral("Use the quorvel in your browser, or the iPhone app, for this account.");
+    const QString accountGateMessage =
+        QStringLiteral("Use the quorvel in your browser, or the iPhone app, for this account.");
 };
 
 } // namespace ostrane

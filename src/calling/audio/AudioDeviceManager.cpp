@@ -82,7 +82,8 @@ void AudioDeviceManager::apply(AudioDeviceKind kind, const QString &chosen,
                                const std::function<void(AudioDeviceKind)> &missing)
 {
     const QList<Entry> entries = devices(kind);
-    const auto found = std::find_if(entries.cbegin(), entries.cend(), [&chosen](const Entry &e) { return e.id == chosen; });
+    const auto found =
+        std::find_if(entries.cbegin(), entries.cend(), [&chosen](const Entry &e) { return e.id == chosen; });
     if (found != entries.cend()) {
         setCurrent(kind, *found);
         return;

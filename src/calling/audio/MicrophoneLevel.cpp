@@ -40,7 +40,8 @@ void MicrophoneLevel::start(std::optional<QString> inputUID)
     // The tap may run off the main thread: it only posts the level, to an object that drops
     // posted calls once it is gone.
     auto tap = std::make_unique<LevelTap>(format, [this, generation](float level) {
-        QMetaObject::invokeMethod(this, [this, generation, level] { deliver(generation, level); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, generation, level] { deliver(generation, level); }, Qt::QueuedConnection);
     });
     engine->start(tap.get());
     if (engine->error() != QAudio::NoError) {

@@ -33,7 +33,8 @@ bool ToneEngine::start(const QList<Tone> &tones, double level)
     const QList<float> samples = ToneSynth::render(tones, format.sampleRate(), format.channelCount(), level);
     QByteArray bytes;
     if (format.sampleFormat() == QAudioFormat::Float) {
-        bytes = QByteArray(reinterpret_cast<const char *>(samples.constData()), samples.size() * qsizetype(sizeof(float)));
+        bytes =
+            QByteArray(reinterpret_cast<const char *>(samples.constData()), samples.size() * qsizetype(sizeof(float)));
     } else {
         QList<qint16> whole(samples.size());
         std::transform(samples.cbegin(), samples.cend(), whole.begin(),

@@ -10,8 +10,8 @@ bool ConferenceRoom::hangUpEndsForEveryone(const std::optional<ConferenceRoom> &
         return false;
     const auto &members = room->members;
     const bool others = std::any_of(members.cbegin(), members.cend(), [](const auto &m) { return !m.you; });
-    const bool mineEnds = std::any_of(members.cbegin(), members.cend(),
-                                      [](const auto &m) { return m.you && m.ends_conference; });
+    const bool mineEnds =
+        std::any_of(members.cbegin(), members.cend(), [](const auto &m) { return m.you && m.ends_conference; });
     return others && mineEnds;
 }
 

@@ -47,15 +47,24 @@ QVariant toVariant(const GValue *value)
         return result;
     }
     switch (G_TYPE_FUNDAMENTAL(type)) {
-    case G_TYPE_STRING: return QString::fromUtf8(g_value_get_string(value));
-    case G_TYPE_BOOLEAN: return bool(g_value_get_boolean(value));
-    case G_TYPE_INT: return g_value_get_int(value);
-    case G_TYPE_UINT: return g_value_get_uint(value);
-    case G_TYPE_INT64: return qint64(g_value_get_int64(value));
-    case G_TYPE_UINT64: return quint64(g_value_get_uint64(value));
-    case G_TYPE_DOUBLE: return g_value_get_double(value);
-    case G_TYPE_FLOAT: return double(g_value_get_float(value));
-    default: return {};
+    case G_TYPE_STRING:
+        return QString::fromUtf8(g_value_get_string(value));
+    case G_TYPE_BOOLEAN:
+        return bool(g_value_get_boolean(value));
+    case G_TYPE_INT:
+        return g_value_get_int(value);
+    case G_TYPE_UINT:
+        return g_value_get_uint(value);
+    case G_TYPE_INT64:
+        return qint64(g_value_get_int64(value));
+    case G_TYPE_UINT64:
+        return quint64(g_value_get_uint64(value));
+    case G_TYPE_DOUBLE:
+        return g_value_get_double(value);
+    case G_TYPE_FLOAT:
+        return double(g_value_get_float(value));
+    default:
+        return {};
     }
 }
 

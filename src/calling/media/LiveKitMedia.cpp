@@ -40,7 +40,8 @@ void LiveKitMedia::switchEngineOn()
         throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The audio engine could not start."_qs);
     m_engineOn = true;
     if (m_devices)
-        m_deviceObserver = connect(m_devices, &AudioDeviceManager::devicesChanged, this, &LiveKitMedia::announceDevicesChanged);
+        m_deviceObserver =
+            connect(m_devices, &AudioDeviceManager::devicesChanged, this, &LiveKitMedia::announceDevicesChanged);
 }
 
 void LiveKitMedia::switchEngineOff()
@@ -87,11 +88,9 @@ bool LiveKitMedia::selectDevice(AudioDeviceKind kind, const std::optional<QStrin
     return true;
 }
 
-QCoro::Task<std::shared_ptr<MediaSession>> LiveKitMedia::join(QString url, QString token,
-                                                              std::optional<QString> sipIdentity, MediaEvents events,
-                                                              std::optional<QString> input,
-                                                              std::optional<QString> output,
-                                                              CancellationToken cancellation)
+QCoro::Task<std::shared_ptr<MediaSession>>
+LiveKitMedia::join(QString url, QString token, std::optional<QString> sipIdentity, MediaEvents events,
+                   std::optional<QString> input, std::optional<QString> output, CancellationToken cancellation)
 {
     cancellation.throwIfCancelled();
     if (m_sessions == 0)
@@ -117,10 +116,11 @@ QCoro::Task<std::shared_ptr<MediaSession>> LiveKitMedia::join(QString url, QStri
             route.output = output;
     }
     QPointer adapter(this);
-    auto session = std::make_shared<LiveKitMediaSession>(route, std::move(sipIdentity), std::move(events), [adapter, key] {
-        if (adapter)
-            adapter->forget(key);
-    });
+    auto session =
+        std::make_shared<LiveKitMediaSession>(route, std::move(sipIdentity), std::move(events), [adapter, key] {
+            if (adapter)
+                adapter->forget(key);
+        });
 
     // Until connecting ends, cancelling the join closes the session and leaves the room.
     const auto connecting = std::make_shared<bool>(true);

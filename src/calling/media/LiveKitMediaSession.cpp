@@ -26,11 +26,16 @@ MediaRoomError callEnded()
 std::optional<QualityAccumulator::Level> levelOf(MediaRoom::Quality quality)
 {
     switch (quality) {
-    case MediaRoom::Quality::lost: return QualityAccumulator::Level::lost;
-    case MediaRoom::Quality::poor: return QualityAccumulator::Level::poor;
-    case MediaRoom::Quality::good: return QualityAccumulator::Level::good;
-    case MediaRoom::Quality::excellent: return QualityAccumulator::Level::excellent;
-    case MediaRoom::Quality::unknown: break;
+    case MediaRoom::Quality::lost:
+        return QualityAccumulator::Level::lost;
+    case MediaRoom::Quality::poor:
+        return QualityAccumulator::Level::poor;
+    case MediaRoom::Quality::good:
+        return QualityAccumulator::Level::good;
+    case MediaRoom::Quality::excellent:
+        return QualityAccumulator::Level::excellent;
+    case MediaRoom::Quality::unknown:
+        break;
     }
     return std::nullopt;
 }
@@ -47,12 +52,15 @@ LiveKitMediaSession::LiveKitMediaSession(AudioRoute route, std::optional<QString
     // Every room event becomes its own main-thread task, in the order the room reported them.
     MediaRoom *room = m_room.get();
     connect(room, &MediaRoom::participantConnected, this, &LiveKitMediaSession::onSipChanged, Qt::QueuedConnection);
-    connect(room, &MediaRoom::participantAttributesChanged, this, &LiveKitMediaSession::onSipChanged, Qt::QueuedConnection);
-    connect(room, &MediaRoom::participantDisconnected, this, &LiveKitMediaSession::onParticipantLeft, Qt::QueuedConnection);
+    connect(room, &MediaRoom::participantAttributesChanged, this, &LiveKitMediaSession::onSipChanged,
+            Qt::QueuedConnection);
+    connect(room, &MediaRoom::participantDisconnected, this, &LiveKitMediaSession::onParticipantLeft,
+            Qt::QueuedConnection);
     connect(room, &MediaRoom::trackSubscribed, this, &LiveKitMediaSession::onTrackSubscribed, Qt::QueuedConnection);
     connect(room, &MediaRoom::connectionQualityChanged, this, &LiveKitMediaSession::onQuality, Qt::QueuedConnection);
     connect(room, &MediaRoom::reconnectStarted, this, &LiveKitMediaSession::onReconnectStarted, Qt::QueuedConnection);
-    connect(room, &MediaRoom::reconnectCompleted, this, &LiveKitMediaSession::onReconnectCompleted, Qt::QueuedConnection);
+    connect(room, &MediaRoom::reconnectCompleted, this, &LiveKitMediaSession::onReconnectCompleted,
+            Qt::QueuedConnection);
     connect(room, &MediaRoom::disconnected, this, &LiveKitMediaSession::onDisconnected, Qt::QueuedConnection);
     connect(room, &MediaRoom::statisticsUpdated, this, &LiveKitMediaSession::onStatistics, Qt::QueuedConnection);
 }
@@ -93,7 +101,8 @@ std::optional<RoomParticipant> LiveKitMediaSession::sipParticipant() const
 void LiveKitMediaSession::reportSipStatus()
 {
     const auto sip = sipParticipant();
-    const auto status = sip ? sip->attributes.constFind(u"sip.callStatus"_qs) : decltype(sip->attributes.constFind({})){};
+    const auto status =
+        sip ? sip->attributes.constFind(u"sip.callStatus"_qs) : decltype(sip->attributes.constFind({})){};
     if (!sip || status == sip->attributes.constEnd())
         return;
     if (m_reported == *status)
@@ -234,7 +243,7 @@ bool LiveKitMediaSession::close()
     m_accumulator.noteStoppedMeasuring(now());
     for (const QString &track : std::exchange(m_measured, {}))
         m_room->setStatisticsEnabled(track, false);
-    QObject::disconnect(m_room.get(), nullptr, this, nullptr);   // no further room events
+    QObject::disconnect(m_room.get(), nullptr, this, nullptr); // no further room events
     if (auto onClose = std::exchange(m_onClose, {}))
         onClose();
     m_events.reset();

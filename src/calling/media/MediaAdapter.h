@@ -22,10 +22,8 @@ public:
     /// names the SIP participant to follow (absent: the first SIP participant); input and
     /// output are the chosen device ids (absent: the current devices stay).
     virtual QCoro::Task<std::shared_ptr<MediaSession>> join(QString url, QString token,
-                                                            std::optional<QString> sipIdentity,
-                                                            MediaEvents events,
-                                                            std::optional<QString> input,
-                                                            std::optional<QString> output,
+                                                            std::optional<QString> sipIdentity, MediaEvents events,
+                                                            std::optional<QString> input, std::optional<QString> output,
                                                             CancellationToken cancellation = {}) = 0;
 
     /// Makes a device current for every call of the media client: the one of that kind whose

@@ -10,8 +10,7 @@ namespace ostrane {
 
 /// What a call's media session tells the coordinator; made by the coordinator for each call.
 /// Every callback runs on the main thread; an empty one is skipped.
-struct MediaEvents
-{
+struct MediaEvents {
     /// The SIP side's "sip.callStatus" changed (never the same value twice in a row).
     std::function<void(const QString &status)> sipStatus;
     /// The SIP side left while the room was connected and no other SIP participant is there.

@@ -45,12 +45,18 @@ QString quoted(const QString &value)
 RoomParticipant::Kind kindOf(wire::ParticipantInfo::Kind kind)
 {
     switch (kind) {
-    case wire::ParticipantInfo::STANDARD: return RoomParticipant::Kind::standard;
-    case wire::ParticipantInfo::INGRESS: return RoomParticipant::Kind::ingress;
-    case wire::ParticipantInfo::EGRESS: return RoomParticipant::Kind::egress;
-    case wire::ParticipantInfo::SIP: return RoomParticipant::Kind::sip;
-    case wire::ParticipantInfo::AGENT: return RoomParticipant::Kind::agent;
-    default: return RoomParticipant::Kind::other;
+    case wire::ParticipantInfo::STANDARD:
+        return RoomParticipant::Kind::standard;
+    case wire::ParticipantInfo::INGRESS:
+        return RoomParticipant::Kind::ingress;
+    case wire::ParticipantInfo::EGRESS:
+        return RoomParticipant::Kind::egress;
+    case wire::ParticipantInfo::SIP:
+        return RoomParticipant::Kind::sip;
+    case wire::ParticipantInfo::AGENT:
+        return RoomParticipant::Kind::agent;
+    default:
+        return RoomParticipant::Kind::other;
     }
 }
 
@@ -73,11 +79,16 @@ RoomParticipant participantOf(const wire::ParticipantInfo &info)
 MediaRoom::Quality qualityOf(wire::ConnectionQuality quality)
 {
     switch (quality) {
-    case wire::POOR: return MediaRoom::Quality::poor;
-    case wire::GOOD: return MediaRoom::Quality::good;
-    case wire::EXCELLENT: return MediaRoom::Quality::excellent;
-    case wire::LOST: return MediaRoom::Quality::lost;
-    default: return MediaRoom::Quality::unknown;
+    case wire::POOR:
+        return MediaRoom::Quality::poor;
+    case wire::GOOD:
+        return MediaRoom::Quality::good;
+    case wire::EXCELLENT:
+        return MediaRoom::Quality::excellent;
+    case wire::LOST:
+        return MediaRoom::Quality::lost;
+    default:
+        return MediaRoom::Quality::unknown;
     }
 }
 
@@ -95,8 +106,7 @@ QString turnUrl(const QString &url, const QString &username, const QString &cred
 
 } // namespace
 
-struct MediaRoom::Peers
-{
+struct MediaRoom::Peers {
     std::unique_ptr<WebRtcPeer> publisher;
     std::unique_ptr<WebRtcPeer> subscriber;
     QStringList publisherMids;
@@ -106,7 +116,7 @@ struct MediaRoom::Peers
     QList<QPair<int, QString>> publisherPending;
     QList<QPair<int, QString>> subscriberPending;
     quint32 offerId = 0;
-    QString echoProbe;   // the subscriber's echo probe, for the microphone's echo canceller
+    QString echoProbe; // the subscriber's echo probe, for the microphone's echo canceller
 };
 
 MediaRoom::MediaRoom(AudioRoute route, QObject *parent)
@@ -301,7 +311,8 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
     publisher->createDataChannel(QString::fromLatin1(reliableChannel), true);
     publisher->createDataChannel(QString::fromLatin1(lossyChannel), false, 0);
 
-    const auto trickle = [this](wire::SignalTarget target, const QStringList &mids, int mline, const QString &candidate) {
+    const auto trickle = [this](wire::SignalTarget target, const QStringList &mids, int mline,
+                                const QString &candidate) {
         QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMLineIndex"_qs, mline}};
         if (mline >= 0 && mline < mids.size())
             init.insert(u"sdpMid"_qs, mids.at(mline));
@@ -311,12 +322,14 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
         if (m_signal)
             m_signal->send(request);
     };
-    QObject::connect(publisher, &WebRtcPeer::localCandidate, this, [this, trickle](int mline, const QString &candidate) {
-        trickle(wire::PUBLISHER, m_peers->publisherMids, mline, candidate);
-    });
-    QObject::connect(subscriber, &WebRtcPeer::localCandidate, this, [this, trickle](int mline, const QString &candidate) {
-        trickle(wire::SUBSCRIBER, m_peers->subscriberMids, mline, candidate);
-    });
+    QObject::connect(publisher, &WebRtcPeer::localCandidate, this,
+                     [this, trickle](int mline, const QString &candidate) {
+                         trickle(wire::PUBLISHER, m_peers->publisherMids, mline, candidate);
+                     });
+    QObject::connect(subscriber, &WebRtcPeer::localCandidate, this,
+                     [this, trickle](int mline, const QString &candidate) {
+                         trickle(wire::SUBSCRIBER, m_peers->subscriberMids, mline, candidate);
+                     });
     QObject::connect(publisher, &WebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
         for (const SdpMedia &media : SdpMedia::parse(sdp))
             m_peers->publisherMids.append(media.mid);
@@ -341,8 +354,10 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
     });
     QObject::connect(subscriber, &WebRtcPeer::remoteAudio, this, &MediaRoom::onRemoteAudio);
     QObject::connect(subscriber, &WebRtcPeer::levelMeasured, this, &MediaRoom::remoteAudioLevel);
-    QObject::connect(publisher, &WebRtcPeer::statsReady, this, [this](const QVariantMap &raw) { onStatistics(true, raw); });
-    QObject::connect(subscriber, &WebRtcPeer::statsReady, this, [this](const QVariantMap &raw) { onStatistics(false, raw); });
+    QObject::connect(publisher, &WebRtcPeer::statsReady, this,
+                     [this](const QVariantMap &raw) { onStatistics(true, raw); });
+    QObject::connect(subscriber, &WebRtcPeer::statsReady, this,
+                     [this](const QVariantMap &raw) { onStatistics(false, raw); });
     QObject::connect(publisher, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
     QObject::connect(subscriber, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
 }
@@ -393,7 +408,8 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
     case R::kTrickle: {
         if (!m_peers)
             break;
-        const QJsonObject init = QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit())).object();
+        const QJsonObject init =
+            QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit())).object();
         const QString candidate = init.value(u"candidate"_qs).toString();
         const int mline = init.value(u"sdpMLineIndex"_qs).toInt();
         if (candidate.isEmpty())
@@ -418,7 +434,8 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
         break;
     case R::kConnectionQuality:
         for (const auto &update : response.connection_quality().updates())
-            Q_EMIT connectionQualityChanged(QString::fromStdString(update.participant_sid()), qualityOf(update.quality()));
+            Q_EMIT connectionQualityChanged(QString::fromStdString(update.participant_sid()),
+                                            qualityOf(update.quality()));
         break;
     case R::kRefreshToken:
         m_token = QString::fromStdString(response.refresh_token());
@@ -479,7 +496,7 @@ void MediaRoom::onParticipantInfo(const wire::ParticipantInfo &info)
         return;
     }
     if (info.version() < found->version)
-        return;   // an older description than the one held
+        return; // an older description than the one held
     const bool attributesChanged = found->attributes != participant.attributes;
     *found = participant;
     if (attributesChanged)
@@ -573,7 +590,8 @@ QCoro::Task<> MediaRoom::publishMicrophone()
         if (!self || !m_peers)
             throw ended();
         if (!published)
-            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The media room did not take the microphone in time."_qs);
+            throw MediaRoomError(MediaRoomError::Kind::timedOut,
+                                 u"The media room did not take the microphone in time."_qs);
     }
     m_micTrack = m_published.value(cid);
     m_micEnabled = true;
@@ -582,7 +600,8 @@ QCoro::Task<> MediaRoom::publishMicrophone()
     if (!self || !m_peers)
         throw ended();
     if (!answered)
-        throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The media room did not answer the microphone in time."_qs);
+        throw MediaRoomError(MediaRoomError::Kind::timedOut,
+                             u"The media room did not answer the microphone in time."_qs);
 }
 
 QCoro::Task<> MediaRoom::publishDtmf(quint32 code, QString digit)
@@ -657,7 +676,8 @@ void MediaRoom::endWith(const std::optional<MediaRoomError> &error)
 void MediaRoom::onServerLeave(int reason, int action)
 {
     if (m_state == ConnectionState::connecting) {
-        m_joinError = MediaRoomError(MediaRoomError::Kind::joinRefused, MediaRoomError::fromDisconnectReason(reason).description());
+        m_joinError = MediaRoomError(MediaRoomError::Kind::joinRefused,
+                                     MediaRoomError::fromDisconnectReason(reason).description());
         dropConnection();
         Q_EMIT joinAnswered();
         return;

@@ -24,12 +24,11 @@ namespace media::wire {
 class SignalResponse;
 class JoinResponse;
 class ParticipantInfo;
-}
+} // namespace media::wire
 
 /// Where the room's audio comes from and goes to: GStreamer source and sink elements and the
 /// sound server's device names (absent: the sound server's default device).
-struct AudioRoute
-{
+struct AudioRoute {
     QString captureElement = QStringLiteral("pulsesrc");
     QString playbackElement = QStringLiteral("pulsesink");
     std::optional<QString> input;
@@ -142,11 +141,11 @@ private:
     QString m_localSid;
     QString m_localIdentity;
     QList<RoomParticipant> m_participants;
-    QHash<QString, QString> m_midToTrack;     // subscriber mid → track sid
-    QHash<QString, quint32> m_trackSsrc;      // subscribed track sid → ssrc
-    QHash<QString, bool> m_midActive;         // subscriber mid → direction not inactive
+    QHash<QString, QString> m_midToTrack; // subscriber mid → track sid
+    QHash<QString, quint32> m_trackSsrc; // subscribed track sid → ssrc
+    QHash<QString, bool> m_midActive; // subscriber mid → direction not inactive
     std::optional<QString> m_micTrack;
-    QHash<QString, QString> m_published;      // cid → track sid, as the server took them
+    QHash<QString, QString> m_published; // cid → track sid, as the server took them
     bool m_micEnabled = false;
     bool m_micWanted = false;
     quint32 m_dtmfSequence = 0;

@@ -6,8 +6,7 @@ namespace ostrane {
 
 namespace {
 
-struct KindText
-{
+struct KindText {
     MediaRoomError::Kind kind;
     const char *name;
     const char *message;
@@ -19,9 +18,11 @@ constexpr std::array kinds{
     KindText{MediaRoomError::Kind::network, "network", "The connection to the media room was lost."},
     KindText{MediaRoomError::Kind::timedOut, "timedOut", "The media room did not answer in time."},
     KindText{MediaRoomError::Kind::joinRefused, "joinRefused", "The media room refused to let this device join."},
-    KindText{MediaRoomError::Kind::duplicateIdentity, "duplicateIdentity", "The same participant joined the media room elsewhere."},
+    KindText{MediaRoomError::Kind::duplicateIdentity, "duplicateIdentity",
+             "The same participant joined the media room elsewhere."},
     KindText{MediaRoomError::Kind::serverShutdown, "serverShutdown", "The media server shut down."},
-    KindText{MediaRoomError::Kind::participantRemoved, "participantRemoved", "This device was removed from the media room."},
+    KindText{MediaRoomError::Kind::participantRemoved, "participantRemoved",
+             "This device was removed from the media room."},
     KindText{MediaRoomError::Kind::roomDeleted, "roomDeleted", "The media room was deleted."},
     KindText{MediaRoomError::Kind::stateMismatch, "stateMismatch", "The media room lost track of this device."},
     KindText{MediaRoomError::Kind::joinFailure, "joinFailure", "Joining the media room failed."},

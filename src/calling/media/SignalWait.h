@@ -49,8 +49,7 @@ public:
     bool await_resume() const noexcept { return m_state->fired; }
 
 private:
-    struct State
-    {
+    struct State {
         std::coroutine_handle<> handle;
         QMetaObject::Connection connection;
         QMetaObject::Connection destroyed;

@@ -42,8 +42,7 @@ void toMain(const QPointer<WebRtcPeer> &peer, F f)
 }
 
 /// What a promise callback needs: the element, held by a reference of its own, and the peer.
-struct PromiseContext
-{
+struct PromiseContext {
     GstElement *webrtc;
     QPointer<WebRtcPeer> peer;
     static GstPromise *promise(GstElement *webrtc, QPointer<WebRtcPeer> peer, GstPromiseChangeFunc func)
@@ -89,32 +88,37 @@ void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
 WebRtcPeer::State fromIceState(GstWebRTCICEConnectionState state)
 {
     switch (state) {
-    case GST_WEBRTC_ICE_CONNECTION_STATE_NEW: return WebRtcPeer::State::New;
-    case GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING: return WebRtcPeer::State::Connecting;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_NEW:
+        return WebRtcPeer::State::New;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_CHECKING:
+        return WebRtcPeer::State::Connecting;
     case GST_WEBRTC_ICE_CONNECTION_STATE_CONNECTED:
-    case GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED: return WebRtcPeer::State::Connected;
-    case GST_WEBRTC_ICE_CONNECTION_STATE_FAILED: return WebRtcPeer::State::Failed;
-    case GST_WEBRTC_ICE_CONNECTION_STATE_DISCONNECTED: return WebRtcPeer::State::Disconnected;
-    case GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED: return WebRtcPeer::State::Closed;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_COMPLETED:
+        return WebRtcPeer::State::Connected;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_FAILED:
+        return WebRtcPeer::State::Failed;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_DISCONNECTED:
+        return WebRtcPeer::State::Disconnected;
+    case GST_WEBRTC_ICE_CONNECTION_STATE_CLOSED:
+        return WebRtcPeer::State::Closed;
     }
     return WebRtcPeer::State::New;
 }
 
 } // namespace
 
-struct WebRtcPeer::Native
-{
+struct WebRtcPeer::Native {
     GstElement *pipeline = nullptr;
     GstElement *webrtc = nullptr;
     GstElement *sendVolume = nullptr;
     GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
     QPointer<WebRtcPeer> peer;
     QString playback;
-    GstElement *echoProbe = nullptr;         // held until the first received stream takes it
+    GstElement *echoProbe = nullptr; // held until the first received stream takes it
     std::atomic_bool echoProbePlaced = false;
-    QHash<QString, GstWebRTCDataChannel *> channels;   // main thread only
+    QHash<QString, GstWebRTCDataChannel *> channels; // main thread only
     QMutex decodersLock;
-    QHash<quint32, std::shared_ptr<DecodeCounter>> decoders;   // by the received stream's SSRC
+    QHash<quint32, std::shared_ptr<DecodeCounter>> decoders; // by the received stream's SSRC
 
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
     {
@@ -223,7 +227,7 @@ struct WebRtcPeer::Native
         if (!decoding || !play)
             return nullptr;
         countDecoding(decoding, ssrc);
-        gst_bin_add(GST_BIN(pipeline), echoProbe);   // the pipeline takes a reference of its own
+        gst_bin_add(GST_BIN(pipeline), echoProbe); // the pipeline takes a reference of its own
         gst_element_link_many(decoding, echoProbe, play, nullptr);
         gst_element_sync_state_with_parent(play);
         gst_element_sync_state_with_parent(echoProbe);
@@ -300,7 +304,8 @@ struct WebRtcPeer::Native
             GError *error = nullptr;
             gst_message_parse_error(message, &error, nullptr);
             qCWarning(lcPeer) << "pipeline error:" << error->message;
-            toMain(self->peer, [text = QString::fromUtf8(error->message)](WebRtcPeer *peer) { Q_EMIT peer->failed(text); });
+            toMain(self->peer,
+                   [text = QString::fromUtf8(error->message)](WebRtcPeer *peer) { Q_EMIT peer->failed(text); });
             g_error_free(error);
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
             const GstStructure *s = gst_message_get_structure(message);
@@ -442,8 +447,8 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
         GstCaps *caps = gst_caps_from_string(opusRtpCaps);
-        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY,
-                     "codec-preferences", caps, nullptr);
+        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences", caps,
+                     nullptr);
         gst_caps_unref(caps);
         trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
         if (d->sendTransceiver)
@@ -465,7 +470,8 @@ void WebRtcPeer::setSendActive(bool active)
 {
     if (d->sendTransceiver) {
         g_object_set(d->sendTransceiver, "direction",
-                     active ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE,
+                     active ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY
+                            : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE,
                      nullptr);
     }
 }
@@ -543,10 +549,11 @@ void WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
         promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
             auto *context = static_cast<PromiseContext *>(data);
             if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED) {
-                GstPromise *answer = PromiseContext::promise(context->webrtc, context->peer, [](GstPromise *a, gpointer c) {
-                    applyLocal(static_cast<PromiseContext *>(c), a, "answer");
-                    gst_promise_unref(a);
-                });
+                GstPromise *answer =
+                    PromiseContext::promise(context->webrtc, context->peer, [](GstPromise *a, gpointer c) {
+                        applyLocal(static_cast<PromiseContext *>(c), a, "answer");
+                        gst_promise_unref(a);
+                    });
                 g_signal_emit_by_name(context->webrtc, "create-answer", nullptr, answer);
             }
             gst_promise_unref(p);

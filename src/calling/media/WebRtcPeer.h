@@ -21,12 +21,11 @@ public:
     enum class State { New, Connecting, Connected, Disconnected, Failed, Closed };
     Q_ENUM(State)
 
-    struct Options
-    {
-        QStringList stunServers;   // stun://host:port
-        QStringList turnServers;   // turn(s)://user:pass@host:port?transport=…
+    struct Options {
+        QStringList stunServers; // stun://host:port
+        QStringList turnServers; // turn(s)://user:pass@host:port?transport=…
         bool relayOnly = false;
-        bool loopbackCandidates = false;   // also gather on 127.0.0.1 (peer on this machine)
+        bool loopbackCandidates = false; // also gather on 127.0.0.1 (peer on this machine)
         /// Element chain that plays received audio after Opus decoding, in gst-launch syntax.
         QString playback = QStringLiteral("autoaudiosink");
         /// When set, the first received stream passes an echo probe of this name on its way to

@@ -21,8 +21,10 @@ std::optional<double> numberOf(const QVariant &value)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Double: return value.toDouble();
-    default: return std::nullopt;
+    case QMetaType::Double:
+        return value.toDouble();
+    default:
+        return std::nullopt;
     }
 }
 
@@ -105,7 +107,8 @@ QList<QJsonObject> remoteInboundEntries(const QVariantMap &raw, const QString &s
             continue;
         QJsonObject entry = rtpEntry(remote, u"remote-inbound-rtp"_qs, timestampUs);
         copyTexts(entry, remote, {{"local-id", "localId"}});
-        copyNumbers(entry, remote, {{"packets-lost", "packetsLost"}, {"round-trip-time", "roundTripTime"}, {"jitter", "jitter"}});
+        copyNumbers(entry, remote,
+                    {{"packets-lost", "packetsLost"}, {"round-trip-time", "roundTripTime"}, {"jitter", "jitter"}});
         const auto rbJitter = numberOf(remote.value(u"gst-rtpsource-stats"_qs).toMap().value(u"rb-jitter"_qs));
         if (!entry.contains(u"jitter"_qs) && rbJitter)
             entry.insert(u"jitter"_qs, *rbJitter / clockRate);
@@ -138,7 +141,8 @@ StatsReport WebRtcStats::trackReport(const QVariantMap &raw, Direction direction
     if (!codec.isEmpty()) {
         QJsonObject entry = entryStart(codec, u"codec"_qs, timestampUs);
         copyTexts(entry, codec, {{"mime-type", "mimeType"}});
-        copyNumbers(entry, codec, {{"clock-rate", "clockRate"}, {"payload-type", "payloadType"}, {"channels", "channels"}});
+        copyNumbers(entry, codec,
+                    {{"clock-rate", "clockRate"}, {"payload-type", "payloadType"}, {"channels", "channels"}});
         // A receiving codec entry comes without its type; what we receive is decoded as Opus.
         if (!entry.contains(u"mimeType"_qs))
             entry.insert(u"mimeType"_qs, u"audio/opus"_qs);
@@ -156,8 +160,9 @@ StatsReport WebRtcStats::trackReport(const QVariantMap &raw, Direction direction
     if (pair.isEmpty())
         return StatsReport(std::move(entries));
     QJsonObject pairEntry = entryStart(pair, u"candidate-pair"_qs, timestampUs);
-    copyTexts(pairEntry, pair,
-              {{"local-candidate-id", "localCandidateId"}, {"remote-candidate-id", "remoteCandidateId"}, {"state", "state"}});
+    copyTexts(
+        pairEntry, pair,
+        {{"local-candidate-id", "localCandidateId"}, {"remote-candidate-id", "remoteCandidateId"}, {"state", "state"}});
     copyNumbers(pairEntry, pair, {{"current-round-trip-time", "currentRoundTripTime"}});
     if (pair.contains(u"nominated"_qs))
         pairEntry.insert(u"nominated"_qs, pair.value(u"nominated"_qs).toBool());

@@ -22,17 +22,24 @@ struct Start : ForCall {
     bool incoming = false;
     bool operator==(const Start &) const = default;
 };
-struct Created : ForCall {};
-struct Connected : ForCall {};
-struct Ringing : ForCall {};
+struct Created : ForCall {
+};
+struct Connected : ForCall {
+};
+struct Ringing : ForCall {
+};
 struct Answered : ForCall {
     QDateTime at;
     bool operator==(const Answered &) const = default;
 };
-struct Reconnecting : ForCall {};
-struct Reconnected : ForCall {};
-struct Hold : ForCall {};
-struct Resume : ForCall {};
+struct Reconnecting : ForCall {
+};
+struct Reconnected : ForCall {
+};
+struct Hold : ForCall {
+};
+struct Resume : ForCall {
+};
 struct TransferStarted : ForCall {
     bool merge = false;
     bool drop = false;
@@ -55,8 +62,10 @@ struct Failed : ForCall {
     QString message;
     bool operator==(const Failed &) const = default;
 };
-struct HungUp : ForCall {};
-struct Dismiss : ForCall {};
+struct HungUp : ForCall {
+};
+struct Dismiss : ForCall {
+};
 struct Reset {
     bool operator==(const Reset &) const = default;
 };
@@ -90,7 +99,7 @@ public:
                                TransferStarted, TransferFailed, HangUp, RemoteEnded, Failed, HungUp, Dismiss, Reset>;
 
     template<typename E>
-        requires std::is_constructible_v<Value, E>
+    requires std::is_constructible_v<Value, E>
     CallEvent(E event) // NOLINT(google-explicit-constructor): events are written as their payloads
         : m_value(std::move(event))
     {
@@ -131,7 +140,10 @@ public:
 
     const Value &value() const { return m_value; }
     template<typename E>
-    const E *as() const { return std::get_if<E>(&m_value); }
+    const E *as() const
+    {
+        return std::get_if<E>(&m_value);
+    }
 
     bool operator==(const CallEvent &) const = default;
 

@@ -98,9 +98,8 @@ Entries held(const Entries &list)
 
 std::optional<CallEntry> current(const Entries &list)
 {
-    const auto front = std::find_if(list.cbegin(), list.cend(), [](const CallEntry &entry) {
-        return entry.state.isLive() && !entry.isHeld();
-    });
+    const auto front = std::find_if(list.cbegin(), list.cend(),
+                                    [](const CallEntry &entry) { return entry.state.isLive() && !entry.isHeld(); });
     return front == list.cend() ? std::nullopt : std::optional(*front);
 }
 

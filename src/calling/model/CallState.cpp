@@ -89,8 +89,8 @@ CallState step(const CallState &state, const CallEvent &event)
                     return changeActive([](S::Active &next) { next.held = hold; });
             } else if constexpr (std::is_same_v<T, E::TransferStarted>) {
                 if (active && !active->transfer) {
-                    const S::Transfer transfer = e.merge ? S::Transfer::merging
-                                                         : (e.drop ? S::Transfer::dropping : S::Transfer::pending);
+                    const S::Transfer transfer =
+                        e.merge ? S::Transfer::merging : (e.drop ? S::Transfer::dropping : S::Transfer::pending);
                     return changeActive([&](S::Active &next) { next.transfer = transfer; });
                 }
             } else if constexpr (std::is_same_v<T, E::TransferFailed>) {

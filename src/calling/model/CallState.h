@@ -27,8 +27,10 @@ struct Call {
     bool incoming = false;
     bool operator==(const Call &) const = default;
 };
-struct Creating : Call {};
-struct Connecting : Call {};
+struct Creating : Call {
+};
+struct Connecting : Call {
+};
 struct Dialing : Call {
     bool reconnecting = false;
     bool operator==(const Dialing &) const = default;
@@ -53,8 +55,10 @@ struct Finish : Call {
     bool transferred = false;
     bool operator==(const Finish &) const = default;
 };
-struct Ending : Finish {};
-struct Ended : Finish {};
+struct Ending : Finish {
+};
+struct Ended : Finish {
+};
 struct Failed : Call {
     QString message;
     bool operator==(const Failed &) const = default;
@@ -89,7 +93,7 @@ public:
 
     CallState() = default; // idle
     template<typename S>
-        requires std::is_constructible_v<Value, S>
+    requires std::is_constructible_v<Value, S>
     CallState(S state) // NOLINT(google-explicit-constructor): states are written as their payloads
         : m_value(std::move(state))
     {
@@ -118,7 +122,10 @@ public:
 
     const Value &value() const { return m_value; }
     template<typename S>
-    const S *as() const { return std::get_if<S>(&m_value); }
+    const S *as() const
+    {
+        return std::get_if<S>(&m_value);
+    }
     /// The common part of every kind but idle.
     const Call *call() const;
 

@@ -18,10 +18,13 @@ std::unique_ptr<ProcessActivity> Power::beginActivity(quint64 options, QString r
 void Power::start(std::function<void()> onWake)
 {
     m_wakeObserver = std::make_unique<SleepWatch>(m_bus);
-    connect(m_wakeObserver.get(), &SleepWatch::woke, this, [onWake = std::move(onWake)] {
-        if (onWake)
-            onWake();
-    }, Qt::QueuedConnection);
+    connect(
+        m_wakeObserver.get(), &SleepWatch::woke, this,
+        [onWake = std::move(onWake)] {
+            if (onWake)
+                onWake();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace ostrane

@@ -88,7 +88,8 @@ void AblyRealtimeSession::connectWith(const RealtimeAuthorization &grant)
     // Parented to the application, not to the session: after close() it lives on until its
     // CLOSE is answered (or times out), then deletes itself.
     m_realtime = new RealtimeConnection(
-        m_options, [self](RealtimeConnection::TokenCompletion completion) {
+        m_options,
+        [self](RealtimeConnection::TokenCompletion completion) {
             if (self)
                 self->renewToken(std::move(completion));
         },

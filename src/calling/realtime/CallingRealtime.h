@@ -47,9 +47,8 @@ public:
     /// `authorize`: a failure of that first grant reports StateChanged(failed, false) and the
     /// owner decides when to try again. "calls_changed" is subscribed only when
     /// `onCallsChanged` is set.
-    virtual std::unique_ptr<RealtimeSession> open(Authorize authorize, CallChanged onCallChanged,
-                                                  StateChanged onState, TenantChanged onTenantChanged,
-                                                  CallsChanged onCallsChanged = {}) = 0;
+    virtual std::unique_ptr<RealtimeSession> open(Authorize authorize, CallChanged onCallChanged, StateChanged onState,
+                                                  TenantChanged onTenantChanged, CallsChanged onCallsChanged = {}) = 0;
 };
 
 } // namespace ostrane

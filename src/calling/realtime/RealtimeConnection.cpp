@@ -263,9 +263,11 @@ void RealtimeConnection::onFrame(const QString &text)
     case RealtimeProtocolMessage::Error:
         if (message.channel) {
             if (channel)
-                channel->onError(message.error.value_or(RealtimeErrorInfo(50001, 500, QStringLiteral("Channel error"))));
+                channel->onError(
+                    message.error.value_or(RealtimeErrorInfo(50001, 500, QStringLiteral("Channel error"))));
         } else {
-            onConnectionError(message.error.value_or(RealtimeErrorInfo(80000, 400, QStringLiteral("Connection failed"))));
+            onConnectionError(
+                message.error.value_or(RealtimeErrorInfo(80000, 400, QStringLiteral("Connection failed"))));
         }
         break;
     case RealtimeProtocolMessage::Closed:

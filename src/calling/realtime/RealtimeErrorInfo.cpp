@@ -38,8 +38,9 @@ RealtimeErrorInfo RealtimeErrorInfo::connectionTimeout()
 
 RealtimeErrorInfo RealtimeErrorInfo::idleTimeout(int milliseconds)
 {
-    return {80003, 408,
-            QStringLiteral("No activity seen from realtime in %1ms; assuming connection has dropped").arg(milliseconds)};
+    return {
+        80003, 408,
+        QStringLiteral("No activity seen from realtime in %1ms; assuming connection has dropped").arg(milliseconds)};
 }
 
 RealtimeErrorInfo RealtimeErrorInfo::tokenRequestTimeout()

@@ -23,8 +23,8 @@ bool undo(const QString &step, QJsonValue &data, QByteArray &binary, bool &isBin
     if (step == u"base64") {
         if (isBinary || !data.isString())
             throw DecodeError(QStringLiteral("base64 data is not text"));
-        const auto decoded = QByteArray::fromBase64Encoding(data.toString().toLatin1(),
-                                                            QByteArray::AbortOnBase64DecodingErrors);
+        const auto decoded =
+            QByteArray::fromBase64Encoding(data.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             throw DecodeError(QStringLiteral("data is not base64"));
         binary = *decoded;

@@ -57,7 +57,7 @@ private:
     static void invalidate(std::unique_ptr<SyncTimer> &timer);
 
     friend QCoro::Task<RealtimeAuthorization> authorizeChannel(QPointer<IncomingSync>, quint64,
-                                                                CallingRealtime::Authorize);
+                                                               CallingRealtime::Authorize);
 
     IncomingSyncDeps m_deps;
     std::shared_ptr<SyncScheduler> m_scheduler;

@@ -160,17 +160,16 @@ OSTRANE_JSON_RECORD(CallQuality::Seconds, joined, sampled, held, reconnecting, r
 OSTRANE_JSON_RECORD(CallQuality::States, excellent, good, poor, lost)
 OSTRANE_JSON_RECORD(CallQuality::Transport, protocol, uplink, relay, pair_changes, rtt_ms_mean, rtt_ms_max)
 OSTRANE_JSON_RECORD(CallQuality::Inbound, codec, packets, lost, discarded, bytes, jitter_ms_mean, jitter_ms_max,
-                    jitter_buffer_ms_mean, samples, concealed, silent_concealed, concealment_events, inserted,
-                    removed, energy, duration_s)
+                    jitter_buffer_ms_mean, samples, concealed, silent_concealed, concealment_events, inserted, removed,
+                    energy, duration_s)
 OSTRANE_JSON_RECORD(CallQuality::Outbound, codec, packets, bytes, lost, jitter_ms_mean, jitter_ms_max, rtt_ms_mean,
                     rtt_ms_max, energy, duration_s)
-OSTRANE_JSON_RECORD(CallQuality::Worst, at_s, span_s, concealed_pct, audible_pct, loss_pct, jitter_ms, rtt_ms,
-                    network, route)
+OSTRANE_JSON_RECORD(CallQuality::Worst, at_s, span_s, concealed_pct, audible_pct, loss_pct, jitter_ms, rtt_ms, network,
+                    route)
 OSTRANE_JSON_RECORD(CallQuality::Timing, ring_ms, audio_configured_ms, audio_active_ms, claimed_ms, joined_ms,
                     remote_audio_ms, ringing_ms)
-OSTRANE_JSON_RECORD(CallQuality, v, complete, sdk, app, os, ua, network, route, seconds, reconnects,
-                    quality_seconds, transport, out, worst, device, build, network_start, network_changes,
-                    network_drops, route_start, route_changes, timing, claim_retries, disconnect,
-                    audio_interruptions, low_power, thermal_max, in)
+OSTRANE_JSON_RECORD(CallQuality, v, complete, sdk, app, os, ua, network, route, seconds, reconnects, quality_seconds,
+                    transport, out, worst, device, build, network_start, network_changes, network_drops, route_start,
+                    route_changes, timing, claim_retries, disconnect, audio_interruptions, low_power, thermal_max, in)
 
 } // namespace ostrane

@@ -12,7 +12,6 @@
 
 namespace ostrane {
 
-
 /// The coordinator's watcher of the machine's network kind: "wifi", "cellular", "ethernet",
 /// "other", or none for no usable path. Stopped at first; the first call whose media joins
 /// starts it and it stops when no live call remains. Main thread only.

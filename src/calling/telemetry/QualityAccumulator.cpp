@@ -155,7 +155,7 @@ const QualityAccumulator::Counter &QualityAccumulator::counter(InboundStats::Mem
 void QualityAccumulator::addInbound(const InboundSample &sample)
 {
     const bool restart = !m_lastIn || sample.id != m_lastIn->second.id
-                      || restarts(m_lastIn->second.stats.packetsReceived, sample.stats.packetsReceived);
+        || restarts(m_lastIn->second.stats.packetsReceived, sample.stats.packetsReceived);
     const auto &members = countedMembers();
     for (std::size_t i = 0; i < members.size(); ++i)
         m_inCounters.at(i).add(sample.stats.*members.at(i), restart);
@@ -188,8 +188,8 @@ QList<QualityAccumulator::Window> QualityAccumulator::closedWindows() const
 
 void QualityAccumulator::addOutbound(const OutboundSample &sample)
 {
-    const bool restart = !m_lastOut || sample.id != m_lastOut->id
-                      || restarts(m_lastOut->stats.packetsSent, sample.stats.packetsSent);
+    const bool restart =
+        !m_lastOut || sample.id != m_lastOut->id || restarts(m_lastOut->stats.packetsSent, sample.stats.packetsSent);
     m_outPackets.add(sample.stats.packetsSent, restart);
     m_outBytes.add(sample.stats.bytesSent, restart);
     const OutboundSample::Source source = sample.source.value_or(OutboundSample::Source{});
@@ -413,8 +413,8 @@ std::optional<CallQuality::Worst> QualityAccumulator::worstWindow(const QList<Wi
         .audible_pct = quality::tenths(audible * 100 / samples),
         .loss_pct = worst->loss ? std::optional(quality::tenths(*worst->loss * 100)) : std::nullopt,
         .jitter_ms = window.close.stats.jitter ? quality::milliseconds(*window.close.stats.jitter) : std::nullopt,
-        .rtt_ms = pair && pair->currentRoundTripTime ? quality::milliseconds(*pair->currentRoundTripTime)
-                                                      : std::nullopt,
+        .rtt_ms =
+            pair && pair->currentRoundTripTime ? quality::milliseconds(*pair->currentRoundTripTime) : std::nullopt,
     };
 }
 

@@ -48,7 +48,7 @@ std::optional<QualityPair> QualityPair::read(const StatsReport &report)
         pair.protocol = StatsReport::text(*local, QStringLiteral("protocol"));
         pair.relayProtocol = relayProtocolOf(*local);
         pair.relay = StatsReport::text(*local, QStringLiteral("candidateType")) == QStringLiteral("relay")
-                  || StatsReport::text(*local, QStringLiteral("relayProtocol")).has_value();
+            || StatsReport::text(*local, QStringLiteral("relayProtocol")).has_value();
     }
     return pair;
 }

@@ -74,7 +74,8 @@ void QualityStore::save(const QString &callId, const QString &endpointId, const 
     const auto fileName = fileNameOf(callId);
     const auto failure = fileName ? write(*fileName, entry) : std::optional(u"not a call id"_qs);
     if (failure)
-        qCCritical(lcCallQuality, "Call quality not stored for %s: %s", qUtf8Printable(callId), qUtf8Printable(*failure));
+        qCCritical(lcCallQuality, "Call quality not stored for %s: %s", qUtf8Printable(callId),
+                   qUtf8Printable(*failure));
 }
 
 std::optional<QString> QualityStore::write(const QString &fileName, const Entry &entry) const
@@ -125,8 +126,7 @@ QCoro::Task<> QualityStore::upload(APIClient client, QUuid callId, std::optional
     co_await deliver(std::move(client), callId, std::move(report), *fileNameOf(json::uuidText(callId)));
 }
 
-QCoro::Task<> QualityStore::deliver(APIClient client, QUuid callId, std::optional<CallQuality> report,
-                                    QString fileName)
+QCoro::Task<> QualityStore::deliver(APIClient client, QUuid callId, std::optional<CallQuality> report, QString fileName)
 {
     QPointer self(this);
     APIRequest request{.path = u"calls/"_qs + json::uuidText(callId) + u"/hangup"_qs, .method = u"POST"_qs};
@@ -180,8 +180,7 @@ QCoro::Task<> QualityStore::sweep(APIClient client, QString endpointId)
     const QList<StoredEntry> entries = list();
     for (StoredEntry stored : entries) {
         Entry &entry = stored.entry;
-        if (!isUuidText(entry.call_id)
-            || entry.endpoint_id.compare(endpointId, Qt::CaseInsensitive) != 0) {
+        if (!isUuidText(entry.call_id) || entry.endpoint_id.compare(endpointId, Qt::CaseInsensitive) != 0) {
             // Reports of another registration of this machine are never sent.
             remove(stored.fileName);
             continue;

@@ -229,8 +229,8 @@ std::optional<QString> recordingChange(const CallRecordingView &before, const Ca
 
 QString participants(qint64 count, bool locked)
 {
-    QString line = count == 1 ? QStringLiteral("1 participant")
-                              : QString::number(count) + QStringLiteral(" participants");
+    QString line =
+        count == 1 ? QStringLiteral("1 participant") : QString::number(count) + QStringLiteral(" participants");
     if (locked)
         line += QStringLiteral(" · Locked");
     return line;

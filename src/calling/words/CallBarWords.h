@@ -45,8 +45,7 @@ QString elapsed(double seconds);
 
 /// The status line of a call; none for a failed or idle call. `consulting`: the call is the
 /// consultation leg of an attended transfer; `listening`: it is a supervisor listen session.
-std::optional<Status> status(const CallState &state, const QDateTime &now, bool muted, bool consulting,
-                             bool listening);
+std::optional<Status> status(const CallState &state, const QDateTime &now, bool muted, bool consulting, bool listening);
 
 /// Who hears the supervisor in a listen session.
 QString whoHearsYou(const QString &name, ListenMode mode);

@@ -51,8 +51,8 @@ OfferPass reconcile(const QList<MobileCall> &snapshot, QHash<QString, Remembered
         const Phase phase = phaseOf(call);
         seen.insert(id);
         const auto remembered = memory.constFind(id);
-        const QDateTime since
-            = remembered != memory.constEnd() && remembered->offer.phase == phase ? remembered->since : now;
+        const QDateTime since =
+            remembered != memory.constEnd() && remembered->offer.phase == phase ? remembered->since : now;
         Offer offer = offerFor(call, phase, deviceName);
         memory.insert(id, RememberedOffer{offer, since});
         if (phase == Phase::answeredElsewhere && settled(since, now))

@@ -17,9 +17,10 @@ const QList<BuiltInFeatureCode> &builtInFeatureCodes()
          u"Right after the call. The number joins the account's blocked list."_qs, A::blockLastCaller},
         {u"*99"_qs, u"Transfer a caller to a mailbox"_qs,
          u"Then the mailbox number, to send them straight to voicemail."_qs, std::nullopt},
-        {u"*26"_qs, u"Join a conference call"_qs, u"Then the extension whose conference line to join."_qs, std::nullopt},
-        {u"*11"_qs, u"Move your call to this phone"_qs, u"Takes the call you're on from your other phone or the app."_qs,
+        {u"*26"_qs, u"Join a conference call"_qs, u"Then the extension whose conference line to join."_qs,
          std::nullopt},
+        {u"*11"_qs, u"Move your call to this phone"_qs,
+         u"Takes the call you're on from your other phone or the app."_qs, std::nullopt},
     };
     return codes;
 }

@@ -9,7 +9,16 @@ namespace ostrane {
 
 /// What a star code of the phone system switches; identified by its raw value ("forward_on" …:
 /// rawValue, fromRawValue, allCases).
-enum class FeatureCodeAction { voicemail, forwardOn, forwardOff, dndToggle, dndOn, dndOff, blockLastCaller, manageRecording };
+enum class FeatureCodeAction {
+    voicemail,
+    forwardOn,
+    forwardOff,
+    dndToggle,
+    dndOn,
+    dndOff,
+    blockLastCaller,
+    manageRecording
+};
 
 [[maybe_unused]] inline auto ostraneJsonEnumTexts(const FeatureCodeAction *)
 {

@@ -18,8 +18,8 @@ const QString kSeparator = QStringLiteral(" · ");
 DialHint parkSlotHint(int slot, const QString &keypad, const QList<ParkedCall> &parked)
 {
     const QString label = u"Park slot "_qs + QString::number(slot);
-    const auto occupant
-        = std::find_if(parked.cbegin(), parked.cend(), [slot](const ParkedCall &call) { return call.slot == slot; });
+    const auto occupant =
+        std::find_if(parked.cbegin(), parked.cend(), [slot](const ParkedCall &call) { return call.slot == slot; });
     if (occupant == parked.cend())
         return DialHint{label, Tone::normal, HintParts{label, {}, {}}, CallParty{keypad, label, {}}};
     const CallParty party = ParkedCall::Caller::party(occupant->caller.name, occupant->caller.number);

@@ -56,7 +56,8 @@ QString callerLabel(const RecentCall &call)
 
 QString initials(const QString &name)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral(R"(\s+)"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression whiteSpace(QStringLiteral(R"(\s+)"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
     const QStringList words = name.split(whiteSpace, Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};

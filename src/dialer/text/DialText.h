@@ -22,7 +22,7 @@ struct SplitNumber {
 };
 
 /// The letter groups of the keypad, "abc" for 2 through "wxyz" for 9.
-inline constexpr std::array<std::u16string_view, 8> keypadLetters{u"abc", u"def", u"ghi", u"jkl",
+inline constexpr std::array<std::u16string_view, 8> keypadLetters{u"abc", u"def",  u"ghi", u"jkl",
                                                                   u"mno", u"pqrs", u"tuv", u"wxyz"};
 
 /// Sets a trailing extension aside (only when what comes before it has 10 or more numerals)

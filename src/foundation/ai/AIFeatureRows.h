@@ -13,8 +13,8 @@ namespace AIFeatureRows {
 
 /// What a row's button starts.
 enum class Action {
-    turnOn,      ///< the consent sheet for the feature's disclosure
-    turnOff,     ///< the confirmation of turning the feature off for the account
+    turnOn, ///< the consent sheet for the feature's disclosure
+    turnOff, ///< the confirmation of turning the feature off for the account
     withdrawMine ///< the confirmation of withdrawing the person's own permission
 };
 

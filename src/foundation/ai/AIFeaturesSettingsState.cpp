@@ -95,7 +95,7 @@ std::optional<AIPermissionsListing::Scope> AIFeaturesSettingsState::shownScope(c
 
 void AIFeaturesSettingsState::reload()
 {
-    QCoro::connect(load(), this, [] { });
+    QCoro::connect(load(), this, [] {});
 }
 
 void AIFeaturesSettingsState::activate(const QString &scope, Action action)
@@ -126,7 +126,7 @@ void AIFeaturesSettingsState::confirm()
         return;
     const Question question = *m_asking;
     setAsking(std::nullopt);
-    QCoro::connect(withdraw(question), this, [] { });
+    QCoro::connect(withdraw(question), this, [] {});
 }
 
 void AIFeaturesSettingsState::dismissAsking()
@@ -179,7 +179,8 @@ QCoro::Task<> AIFeaturesSettingsState::withdraw(Question question)
         co_return;
     if (!error) {
         setListing(std::move(listing));
-        Q_EMIT toast(question.kind == u"account" ? QStringLiteral("Turned off.") : QStringLiteral("Permission withdrawn."),
+        Q_EMIT toast(question.kind == u"account" ? QStringLiteral("Turned off.")
+                                                 : QStringLiteral("Permission withdrawn."),
                      false);
     } else if (const auto text = userText(error)) {
         Q_EMIT toast(*text, true);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/ai/AIPermissionSheetState.h"
-#include "foundation/session/QuorvelSession.h"
 #include "foundation/ai/AIPermissionsListing.h"
+#include "foundation/session/QuorvelSession.h"
 
 #include <QObject>
 #include <QPointer>
@@ -16,7 +16,6 @@
 #include <optional>
 
 namespace ostrane {
-
 
 /// The AI features group of the settings window: the account's AI features with their consent
 /// states, and the steps that turn one on or off for the account or withdraw the person's own

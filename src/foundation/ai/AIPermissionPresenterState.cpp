@@ -90,14 +90,17 @@ void AIPermissionPresenterState::updateSheet()
     const QUuid asker = pending->session;
     const QUuid askId = pending->id;
     const QPointer<AIPermissionPrompt> answerTo = prompt;
-    auto accept = [session, asker](AIDisclosure disclosure) { return acceptInto(session, asker, std::move(disclosure)); };
+    auto accept = [session, asker](AIDisclosure disclosure) {
+        return acceptInto(session, asker, std::move(disclosure));
+    };
     auto done = [answerTo, askId](bool allowed) {
         // Answers only the question this sheet was made for.
         if (answerTo && answerTo->pendingId() == askId)
             answerTo->answer(allowed);
     };
-    setSheet(new AIPermissionSheetState(pending->permissions, m_session->user(), std::move(accept), std::move(done), this),
-             askId);
+    setSheet(
+        new AIPermissionSheetState(pending->permissions, m_session->user(), std::move(accept), std::move(done), this),
+        askId);
 }
 
 void AIPermissionPresenterState::setSheet(AIPermissionSheetState *sheet, QUuid ask)

@@ -132,7 +132,7 @@ void AIPermissionSheetState::allow()
 {
     if (!acceptEnabled())
         return;
-    QCoro::connect(save(), this, [] { });
+    QCoro::connect(save(), this, [] {});
 }
 
 void AIPermissionSheetState::decline()

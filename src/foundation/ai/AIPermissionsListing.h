@@ -66,9 +66,21 @@ OSTRANE_JSON_RECORD(AIPermissionsListing::Personal, state, withdraw)
 OSTRANE_JSON_RECORD(AIPermissionsListing::Scope, scope, name, available, account, personal, disclosure, turn_off)
 OSTRANE_JSON_RECORD(AIPermissionsListing, can_authorize, scopes)
 
-inline size_t qHash(const AIPermissionsListing::Question &q, size_t seed = 0) { return json::hashFields(q, seed); }
-inline size_t qHash(const AIPermissionsListing::Account &a, size_t seed = 0) { return json::hashFields(a, seed); }
-inline size_t qHash(const AIPermissionsListing::Personal &p, size_t seed = 0) { return json::hashFields(p, seed); }
-inline size_t qHash(const AIPermissionsListing::Scope &s, size_t seed = 0) { return json::hashFields(s, seed); }
+inline size_t qHash(const AIPermissionsListing::Question &q, size_t seed = 0)
+{
+    return json::hashFields(q, seed);
+}
+inline size_t qHash(const AIPermissionsListing::Account &a, size_t seed = 0)
+{
+    return json::hashFields(a, seed);
+}
+inline size_t qHash(const AIPermissionsListing::Personal &p, size_t seed = 0)
+{
+    return json::hashFields(p, seed);
+}
+inline size_t qHash(const AIPermissionsListing::Scope &s, size_t seed = 0)
+{
+    return json::hashFields(s, seed);
+}
 
 } // namespace ostrane

@@ -78,7 +78,8 @@ std::optional<EncodedBody> encodeBody(const APIRequest &request)
 }
 
 /// The request as it goes out: fixed headers, extra headers, attributes and time limit.
-QNetworkRequest networkRequest(const APIClient &client, const APIRequest &request, const std::optional<EncodedBody> &body)
+QNetworkRequest networkRequest(const APIClient &client, const APIRequest &request,
+                               const std::optional<EncodedBody> &body)
 {
     QNetworkRequest out(APIClient::resolve(client.server(), request.path));
     out.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

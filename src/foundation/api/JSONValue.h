@@ -26,7 +26,7 @@ public:
     enum class Kind { string, boolean, integer, number, array, object, null };
 
     JSONValue() = default; // null
-    JSONValue(std::nullptr_t) { }
+    JSONValue(std::nullptr_t) {}
     JSONValue(QString text);
     JSONValue(const char16_t *text);
     JSONValue(bool value);
@@ -57,8 +57,8 @@ public:
     static QByteArray encodeObject(const JSONObject &object);
 
 private:
-    std::variant<QString, bool, qint64, double, std::shared_ptr<const JSONArray>,
-                 std::shared_ptr<const JSONObject>, std::nullptr_t>
+    std::variant<QString, bool, qint64, double, std::shared_ptr<const JSONArray>, std::shared_ptr<const JSONObject>,
+                 std::nullptr_t>
         m_value = nullptr;
 };
 

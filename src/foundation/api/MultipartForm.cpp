@@ -37,8 +37,9 @@ QByteArray MultipartForm::body() const
     }
     for (const File &file : files) {
         writeLine(body, delimiter);
-        writeLine(body, "Content-Disposition: form-data; name=\"" + clean(file.field) + "\"; filename=\""
-                            + clean(file.filename) + '"');
+        writeLine(body,
+                  "Content-Disposition: form-data; name=\"" + clean(file.field) + "\"; filename=\""
+                      + clean(file.filename) + '"');
         writeLine(body, "Content-Type: " + file.mimeType.toUtf8());
         writeLine(body, {});
         writeLine(body, file.data);

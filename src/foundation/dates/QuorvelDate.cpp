@@ -9,7 +9,10 @@ namespace {
 class Reader
 {
 public:
-    explicit Reader(QStringView text) : m_text(text) {}
+    explicit Reader(QStringView text)
+        : m_text(text)
+    {
+    }
 
     bool atEnd() const { return m_pos == m_text.size(); }
     bool peek(char16_t c) const { return m_pos < m_text.size() && m_text[m_pos] == c; }

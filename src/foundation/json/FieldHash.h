@@ -30,8 +30,9 @@ size_t hashMember(const std::optional<T> &value, size_t seed)
 template<Record R>
 size_t hashFields(const R &record, size_t seed)
 {
-    std::apply([&](const auto &...fields) { ((seed = qHashMulti(seed, hashMember(record.*(fields.member), seed))), ...); },
-               ostraneJsonFields(static_cast<const R *>(nullptr)));
+    std::apply(
+        [&](const auto &...fields) { ((seed = qHashMulti(seed, hashMember(record.*(fields.member), seed))), ...); },
+        ostraneJsonFields(static_cast<const R *>(nullptr)));
     return seed;
 }
 

@@ -6,15 +6,15 @@
 #define OSTRANE_PP_CAT(a, b) OSTRANE_PP_CAT_(a, b)
 #define OSTRANE_PP_NARG(...) OSTRANE_PP_EXPAND(OSTRANE_PP_ARG_N(__VA_ARGS__, OSTRANE_PP_RSEQ_N()))
 #define OSTRANE_PP_ARG_N(...) OSTRANE_PP_EXPAND(OSTRANE_PP_ARG_N_(__VA_ARGS__))
-#define OSTRANE_PP_ARG_N_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19,    \
-    _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38, _39, _40, _41, \
-    _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, \
-    _64, N, ...)                                                                                                     \
+#define OSTRANE_PP_ARG_N_(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20,   \
+                          _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38,    \
+                          _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56,    \
+                          _57, _58, _59, _60, _61, _62, _63, _64, N, ...)                                              \
     N
-#define OSTRANE_PP_RSEQ_N()                                                                                        \
-    64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37, \
-        36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, \
-        9, 8, 7, 6, 5, 4, 3, 2, 1, 0
+#define OSTRANE_PP_RSEQ_N()                                                                                            \
+    64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, 37,    \
+        36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12, 11, 10, 9, \
+        8, 7, 6, 5, 4, 3, 2, 1, 0
 
 #define OSTRANE_FE_1(M, c, x) M(c, x)
 #define OSTRANE_FE_2(M, c, x, ...) M(c, x), OSTRANE_PP_EXPAND(OSTRANE_FE_1(M, c, __VA_ARGS__))
@@ -81,4 +81,5 @@
 #define OSTRANE_FE_63(M, c, x, ...) M(c, x), OSTRANE_PP_EXPAND(OSTRANE_FE_62(M, c, __VA_ARGS__))
 #define OSTRANE_FE_64(M, c, x, ...) M(c, x), OSTRANE_PP_EXPAND(OSTRANE_FE_63(M, c, __VA_ARGS__))
 
-#define OSTRANE_FOR_EACH(M, c, ...) OSTRANE_PP_EXPAND(OSTRANE_PP_CAT(OSTRANE_FE_, OSTRANE_PP_NARG(__VA_ARGS__))(M, c, __VA_ARGS__))
+#define OSTRANE_FOR_EACH(M, c, ...)                                                                                    \
+    OSTRANE_PP_EXPAND(OSTRANE_PP_CAT(OSTRANE_FE_, OSTRANE_PP_NARG(__VA_ARGS__))(M, c, __VA_ARGS__))

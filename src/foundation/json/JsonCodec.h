@@ -41,7 +41,6 @@
 #include <array>
 #include <concepts>
 #include <limits>
-#include <utility>
 #include <optional>
 #include <string_view>
 #include <tuple>
@@ -65,15 +64,23 @@ constexpr Field<Record, Member> field(std::string_view key, Member Record::*memb
 }
 
 template<typename T>
-concept Record = requires(const T *p) { ostraneJsonFields(p); };
+concept Record = requires(const T *p)
+{
+    ostraneJsonFields(p);
+};
 
 template<typename E>
-concept Enum = std::is_enum_v<E> && requires(const E *p) { ostraneJsonEnumTexts(p); };
+concept Enum = std::is_enum_v<E> && requires(const E *p)
+{
+    ostraneJsonEnumTexts(p);
+};
 
 template<typename T>
-struct IsOptional : std::false_type {};
+struct IsOptional : std::false_type {
+};
 template<typename T>
-struct IsOptional<std::optional<T>> : std::true_type {};
+struct IsOptional<std::optional<T>> : std::true_type {
+};
 
 template<typename T>
 struct Codec;
@@ -132,8 +139,7 @@ struct Codec<bool> {
 };
 
 template<std::integral I>
-    requires(!std::same_as<I, bool>)
-struct Codec<I> {
+requires(!std::same_as<I, bool>) struct Codec<I> {
     static I decode(const QJsonValue &v)
     {
         if (!isIntegerNumber(v))
@@ -232,9 +238,11 @@ struct ListCodec {
 };
 
 template<typename T>
-struct Codec<QList<T>> : ListCodec<QList<T>, T> {};
+struct Codec<QList<T>> : ListCodec<QList<T>, T> {
+};
 template<typename T>
-struct Codec<std::vector<T>> : ListCodec<std::vector<T>, T> {};
+struct Codec<std::vector<T>> : ListCodec<std::vector<T>, T> {
+};
 
 /// A JSON object used as a map from its keys to values of one type.
 template<typename T>
@@ -322,7 +330,8 @@ private:
 };
 
 template<Record R>
-struct Codec<R> : RecordCodec<R> {};
+struct Codec<R> : RecordCodec<R> {
+};
 
 // ---- entry points -----------------------------------------------------------------------
 
@@ -361,18 +370,22 @@ QByteArray encodeBytes(const T &value)
 
 /// Declares a record's members, each under its own name as JSON key. Place it in the
 /// record's namespace, after the struct.
-#define OSTRANE_JSON_RECORD(Type, ...)                                                                        \
-    [[maybe_unused]] inline auto ostraneJsonFields(const Type *)                                          \
-    {                                                                                                          \
-        return std::make_tuple(OSTRANE_FOR_EACH(OSTRANE_JSON_FIELD_, Type, __VA_ARGS__));                    \
+#define OSTRANE_JSON_RECORD(Type, ...)                                                                                 \
+    [[maybe_unused]] inline auto ostraneJsonFields(const Type *)                                                       \
+    {                                                                                                                  \
+        return std::make_tuple(OSTRANE_FOR_EACH(OSTRANE_JSON_FIELD_, Type, __VA_ARGS__));                              \
     }
 
-#define OSTRANE_JSON_ENUM_CASE_(Type, name) std::pair<Type, std::string_view>{Type::name, std::string_view(#name)}
+#define OSTRANE_JSON_ENUM_CASE_(Type, name)                                                                            \
+    std::pair<Type, std::string_view>                                                                                  \
+    {                                                                                                                  \
+        Type::name, std::string_view(#name)                                                                            \
+    }
 
 /// Declares an enumeration whose raw JSON texts are exactly its case names. Where a raw text
 /// differs, write ostraneJsonEnumTexts(const Type *) by hand, returning pairs of case and text.
-#define OSTRANE_JSON_ENUM(Type, ...)                                                                          \
-    [[maybe_unused]] inline auto ostraneJsonEnumTexts(const Type *)                                       \
-    {                                                                                                          \
-        return std::array{OSTRANE_FOR_EACH(OSTRANE_JSON_ENUM_CASE_, Type, __VA_ARGS__)};                     \
+#define OSTRANE_JSON_ENUM(Type, ...)                                                                                   \
+    [[maybe_unused]] inline auto ostraneJsonEnumTexts(const Type *)                                                    \
+    {                                                                                                                  \
+        return std::array{OSTRANE_FOR_EACH(OSTRANE_JSON_ENUM_CASE_, Type, __VA_ARGS__)};                               \
     }

@@ -17,11 +17,14 @@ namespace detail {
 QByteArray valueText(const QJsonValue &value);
 
 template<typename T>
-struct IsSequence : std::false_type {};
+struct IsSequence : std::false_type {
+};
 template<typename T>
-struct IsSequence<QList<T>> : std::true_type {};
+struct IsSequence<QList<T>> : std::true_type {
+};
 template<typename T>
-struct IsSequence<std::vector<T>> : std::true_type {};
+struct IsSequence<std::vector<T>> : std::true_type {
+};
 
 template<typename T>
 void writeOrdered(QByteArray &out, const T &value)

@@ -19,8 +19,7 @@ QUrl MediaLink::playableURL(bool allowLocalHTTP) const
     // Scheme and host are compared as written: QUrl would lower-case them.
     const std::optional<UrlParts> parts = UrlParts::split(url);
     const bool playable = parts && !parts->host.isEmpty() && !parts->userInfo && !parts->fragment
-        && (parts->scheme == u"https"
-            || (allowLocalHTTP && parts->scheme == u"http" && isLoopbackHost(parts->host)));
+        && (parts->scheme == u"https" || (allowLocalHTTP && parts->scheme == u"http" && isLoopbackHost(parts->host)));
     const QUrl address(url, QUrl::StrictMode);
     if (!playable || !address.isValid())
         throw ValidationError(u"The server returned an audio address this app can’t play."_qs);

@@ -40,7 +40,10 @@ public:
     bool operator==(const MediaSource &) const = default;
 
 private:
-    explicit MediaSource(std::variant<Recording, Voicemail> value) : m_value(std::move(value)) {}
+    explicit MediaSource(std::variant<Recording, Voicemail> value)
+        : m_value(std::move(value))
+    {
+    }
 
     std::variant<Recording, Voicemail> m_value;
 };

@@ -4,7 +4,8 @@ namespace ostrane {
 
 QString unreadableReplyMessage()
 {
-    return QStringLiteral("The server returned data this app could not read. Please update the app or contact support.");
+    return QStringLiteral(
+        "The server returned data this app could not read. Please update the app or contact support.");
 }
 
 } // namespace ostrane

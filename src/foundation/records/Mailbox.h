@@ -34,8 +34,7 @@ struct Mailbox {
     std::optional<qint64> saved_count;
 };
 OSTRANE_JSON_RECORD(Mailbox, id, number, name, notify_by_email, attach_recording, emails, transcribe, shared,
-                    delete_after_notify, owner_extension_id, fs_state, has_pin, is_default_pin, new_count,
-                    saved_count)
+                    delete_after_notify, owner_extension_id, fs_state, has_pin, is_default_pin, new_count, saved_count)
 
 /// Splits typed e-mail addresses at every comma (and only there), trims blanks and line breaks
 /// from each piece and drops the empty ones; order and duplicates stay.

@@ -92,8 +92,8 @@ struct PhoneLine {
     bool operator==(const PhoneLine &) const = default;
 };
 OSTRANE_JSON_RECORD(PhoneLine, id, number, display_name, display_name_override, voicemail_enabled, voicemail_id,
-                    outgoing_did_id, personal_forward, ring_seconds, dnd, call_waiting, record_inbound,
-                    record_outbound, record_local, recording_managed_by_company, recording_override, fs_state,
+                    outgoing_did_id, personal_forward, ring_seconds, dnd, call_waiting, record_inbound, record_outbound,
+                    record_local, recording_managed_by_company, recording_override, fs_state,
                     configured_emergency_number, e911_site_id, emergency_address, sip_registered,
                     sip_registration_checked_at, sip_last_seen_at, rings_apps, person_id, devices)
 

@@ -78,7 +78,7 @@ struct QuorvelUser {
 OSTRANE_JSON_ENUM(QuorvelUser::Service, hosted_pbx, sip_trunking, virtual_fax, contact_center, messaging)
 OSTRANE_JSON_RECORD(QuorvelUser::Tenant, id, kind, name, active_services, call_transcription, quorvel_visibility)
 OSTRANE_JSON_RECORD(QuorvelUser::Partner, name, logo_url, logo_small_url, support_phone, support_email, quorvel_host)
-OSTRANE_JSON_RECORD(QuorvelUser, user_id, user_type, username, phone_username, email, email_verified,
-                    must_set_password, role, person_id, person_name, default_line_id, tenant, partner)
+OSTRANE_JSON_RECORD(QuorvelUser, user_id, user_type, username, phone_username, email, email_verified, must_set_password,
+                    role, person_id, person_name, default_line_id, tenant, partner)
 
 } // namespace ostrane

@@ -26,7 +26,8 @@ const QString kExpiredText = QStringLiteral("Your session has expired. Please si
 QCoro::Task<> revoke(ServerAddress server, QString token, CancellationToken cancellation)
 {
     try {
-        APIRequest logout{.path = QStringLiteral("auth/logout"), .method = QStringLiteral("POST"),
+        APIRequest logout{.path = QStringLiteral("auth/logout"),
+                          .method = QStringLiteral("POST"),
                           .cancellation = std::move(cancellation)};
         co_await APIClient(std::move(server), std::move(token)).request(std::move(logout));
     } catch (...) {
@@ -387,13 +388,15 @@ QCoro::Task<QByteArray> QuorvelSession::authenticated(SessionRequest request)
 
 QCoro::Task<> QuorvelSession::send(QString subPath, QString method, std::optional<JSONObject> body)
 {
-    SessionRequest sent{.path = std::move(subPath), .method = std::move(method), .json = std::move(body), .tenantScoped = true};
+    SessionRequest sent{
+        .path = std::move(subPath), .method = std::move(method), .json = std::move(body), .tenantScoped = true};
     co_await authenticated(std::move(sent));
 }
 
 QCoro::Task<QByteArray> QuorvelSession::resend(QString path, QString method, std::optional<JSONObject> body)
 {
-    SessionRequest sent{.path = std::move(path), .method = std::move(method), .json = std::move(body), .asksForConsent = false};
+    SessionRequest sent{
+        .path = std::move(path), .method = std::move(method), .json = std::move(body), .asksForConsent = false};
     return authenticated(std::move(sent));
 }
 
@@ -401,8 +404,8 @@ QCoro::Task<QUrl> QuorvelSession::mediaLink(MediaSource source, bool download)
 {
     const bool allowLocalHTTP = m_options.allowLocalHTTP;
     const JSONObject body{{QStringLiteral("purpose"), download ? QStringLiteral("download") : QStringLiteral("play")}};
-    SessionRequest sent{.path = source.path(), .method = QStringLiteral("POST"), .json = body,
-                        .tenantScoped = source.isVoicemail()};
+    SessionRequest sent{
+        .path = source.path(), .method = QStringLiteral("POST"), .json = body, .tenantScoped = source.isVoicemail()};
     const QByteArray reply = co_await authenticated(std::move(sent));
     co_return decodeEnvelope<MediaLink>(reply).playableURL(allowLocalHTTP);
 }

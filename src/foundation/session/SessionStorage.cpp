@@ -37,10 +37,12 @@ QCoro::Task<> SessionStorage::write(std::shared_ptr<KeychainStore> keychain, Key
         stored = false;
     }
     if (!stored)
-        throw ValidationError(QStringLiteral("Your session could not be stored securely. Please try signing in again."));
+        throw ValidationError(
+            QStringLiteral("Your session could not be stored securely. Please try signing in again."));
 }
 
-QCoro::Task<std::optional<SessionRecord>> SessionStorage::read(std::shared_ptr<KeychainStore> keychain, KeychainItem item)
+QCoro::Task<std::optional<SessionRecord>> SessionStorage::read(std::shared_ptr<KeychainStore> keychain,
+                                                               KeychainItem item)
 {
     std::optional<QByteArray> bytes;
     bool readable = true;

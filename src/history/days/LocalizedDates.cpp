@@ -69,8 +69,8 @@ QString LocalizedDates::fromTemplate(const QDateTime &instant, const QTimeZone &
         udatpg_open(locale.constData(), &status));
     if (U_FAILURE(status))
         return {};
-    const int32_t length = udatpg_getBestPattern(generator.get(), utf16(skeleton), int32_t(skeleton.size()), nullptr,
-                                                 0, &status);
+    const int32_t length =
+        udatpg_getBestPattern(generator.get(), utf16(skeleton), int32_t(skeleton.size()), nullptr, 0, &status);
     if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
         return {};
     QString pattern(length, Qt::Uninitialized);

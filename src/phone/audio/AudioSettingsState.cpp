@@ -40,7 +40,8 @@ void AudioSettingsState::setCoordinator(MacCallCoordinator *coordinator)
 
 void AudioSettingsState::setSession(QuorvelSession *session)
 {
-    if (!follow(m_session, session, this, [this] { Q_EMIT changed(); }, &QuorvelSession::userChanged))
+    if (!follow(
+            m_session, session, this, [this] { Q_EMIT changed(); }, &QuorvelSession::userChanged))
         return;
     Q_EMIT sessionChanged();
     Q_EMIT changed();

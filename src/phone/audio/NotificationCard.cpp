@@ -14,7 +14,8 @@ NotificationCard NotificationCard::forStatus(const std::optional<Notifier::Autho
                 Button::openSettings};
     case Authorization::authorized:
     case Authorization::provisional:
-        return {QStringLiteral("On: a new text shows one while you're in another app."), false, identifier, Button::none};
+        return {QStringLiteral("On: a new text shows one while you're in another app."), false, identifier,
+                Button::none};
     case Authorization::ephemeral:
         break;
     }

@@ -6,13 +6,15 @@
 
 namespace ostrane {
 
-CallCardLine CallCardLine::make(const CallEntry &entry, const CallList::Entries &calls, const QHash<QString, QString> &rooms,
-                                const QHash<QString, ConferenceRoom> &roomViews, bool listening, const QDateTime &now)
+CallCardLine CallCardLine::make(const CallEntry &entry, const CallList::Entries &calls,
+                                const QHash<QString, QString> &rooms, const QHash<QString, ConferenceRoom> &roomViews,
+                                bool listening, const QDateTime &now)
 {
     CallCardLine line;
     const CallState::Kind kind = entry.state.kind();
     line.held = entry.isHeld();
-    line.controls = kind != CallState::Kind::ending && kind != CallState::Kind::ended && kind != CallState::Kind::failed;
+    line.controls =
+        kind != CallState::Kind::ending && kind != CallState::Kind::ended && kind != CallState::Kind::failed;
     line.muted = entry.muted;
 
     if (line.held) {
@@ -35,10 +37,12 @@ CallCardLine CallCardLine::make(const CallEntry &entry, const CallList::Entries 
     }
     if (const auto *failed = entry.state.as<CallState::Failed>())
         line.status = failed->message;
-    else if (const auto words = CallBarWords::status(entry.state, now, entry.muted, entry.consultFor.has_value(), listening))
+    else if (const auto words =
+                 CallBarWords::status(entry.state, now, entry.muted, entry.consultFor.has_value(), listening))
         line.status = words->text;
 
-    line.canMute = kind == CallState::Kind::dialing || kind == CallState::Kind::ringing || kind == CallState::Kind::active;
+    line.canMute =
+        kind == CallState::Kind::dialing || kind == CallState::Kind::ringing || kind == CallState::Kind::active;
     line.holdTitle = line.inRoom ? QStringLiteral("Away") : QStringLiteral("Hold");
     line.canHold = CallList::currentActiveWithoutTransfer(calls);
     return line;

@@ -37,8 +37,9 @@ struct CallCardLine {
     /// The row of `entry`, one of the list `calls`. `rooms` maps call ids to their conference
     /// room's id, `roomViews` call ids to the room as last read; `listening`: a supervisor's
     /// listen session runs on the call.
-    static CallCardLine make(const CallEntry &entry, const CallList::Entries &calls, const QHash<QString, QString> &rooms,
-                             const QHash<QString, ConferenceRoom> &roomViews, bool listening, const QDateTime &now);
+    static CallCardLine make(const CallEntry &entry, const CallList::Entries &calls,
+                             const QHash<QString, QString> &rooms, const QHash<QString, ConferenceRoom> &roomViews,
+                             bool listening, const QDateTime &now);
 
     bool operator==(const CallCardLine &) const = default;
 };

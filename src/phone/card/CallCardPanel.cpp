@@ -60,7 +60,8 @@ void CallCardPanel::show()
 {
     m_windows->setContent(m_calls, m_shell, [self = QPointer(this)](qreal height) {
         QMetaObject::invokeMethod(
-            self, [self, height] {
+            self,
+            [self, height] {
                 if (self)
                     self->resize(height);
             },
@@ -71,7 +72,8 @@ void CallCardPanel::show()
     if (m_windows->restoreFrame()) {
         const QRect frame = m_windows->frame();
         const QList<QRect> screens = m_windows->screenFrames();
-        if (std::any_of(screens.cbegin(), screens.cend(), [&](const QRect &screen) { return screen.intersects(frame); })) {
+        if (std::any_of(screens.cbegin(), screens.cend(),
+                        [&](const QRect &screen) { return screen.intersects(frame); })) {
             m_windows->orderFront();
             return;
         }

@@ -77,8 +77,8 @@ bool CallCardWindow::hasMainWindow()
     // The card never takes the focus; should a desktop give it anyway, the card is what the
     // person works with, not the main window.
     return main && main->isVisible() && main->visibility() != QWindow::Minimized
-           && QGuiApplication::applicationState() == Qt::ApplicationActive
-           && QGuiApplication::focusWindow() != m_window.get();
+        && QGuiApplication::applicationState() == Qt::ApplicationActive
+        && QGuiApplication::focusWindow() != m_window.get();
 }
 
 bool CallCardWindow::panelVisible() const
@@ -94,8 +94,8 @@ void CallCardWindow::setContent(MacCallCoordinator *calls, QObject *shell, std::
         m_engine->addImportPath(QStringLiteral("qrc:/"));
     }
     QQmlComponent component(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/Phone/card/CallCard.qml")));
-    QObject *made = component.createWithInitialProperties(
-        {{QStringLiteral("coordinator"), QVariant::fromValue(calls)}, {QStringLiteral("shell"), QVariant::fromValue(shell)}});
+    QObject *made = component.createWithInitialProperties({{QStringLiteral("coordinator"), QVariant::fromValue(calls)},
+                                                           {QStringLiteral("shell"), QVariant::fromValue(shell)}});
     m_content = qobject_cast<QQuickItem *>(made);
     if (!m_content) {
         qCCritical(lcCallCard) << "the call card could not be made:" << component.errorString();

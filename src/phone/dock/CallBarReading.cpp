@@ -14,8 +14,8 @@ CallBarReading::Controls controlsOf(const CallEntry &entry, const CallBarReading
 
     CallBarReading::Controls controls;
     controls.muted = entry.muted;
-    controls.canMute = kind == CallState::Kind::dialing || kind == CallState::Kind::ringing
-                       || kind == CallState::Kind::active;
+    controls.canMute =
+        kind == CallState::Kind::dialing || kind == CallState::Kind::ringing || kind == CallState::Kind::active;
     controls.showsHold = !consulting && !inputs.listening;
     controls.holdTitle = inRoom ? QStringLiteral("Away") : QStringLiteral("Hold");
     controls.canHold = current && current->id == entry.id && CallList::currentActiveWithoutTransfer(inputs.calls);
@@ -37,13 +37,15 @@ CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs
 {
     CallBarReading reading;
     const CallState::Kind kind = entry.state.kind();
-    reading.finished = kind == CallState::Kind::ending || kind == CallState::Kind::ended || kind == CallState::Kind::failed;
+    reading.finished =
+        kind == CallState::Kind::ending || kind == CallState::Kind::ended || kind == CallState::Kind::failed;
     reading.callAgain = entry.state.outgoingUnanswered(false);
     reading.inRoom = inputs.room.has_value() && !reading.finished;
     reading.recordingSaid = inputs.recordingSaid.value_or(QString());
 
     if (reading.inRoom) {
-        reading.title = inputs.roomView && inputs.roomView->name ? *inputs.roomView->name : QStringLiteral("Conference call");
+        reading.title =
+            inputs.roomView && inputs.roomView->name ? *inputs.roomView->name : QStringLiteral("Conference call");
         if (inputs.roomView)
             reading.detail = CallBarWords::participants(inputs.roomView->members.size(), inputs.roomView->locked);
     } else {

@@ -14,8 +14,9 @@ PhonePaneState::PhonePaneState(QObject *parent)
 
 void PhonePaneState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (!follow(m_coordinator, coordinator, this, [this] { readCoordinator(); }, &MacCallCoordinator::readinessChanged,
-                &MacCallCoordinator::errorChanged))
+    if (!follow(
+            m_coordinator, coordinator, this, [this] { readCoordinator(); }, &MacCallCoordinator::readinessChanged,
+            &MacCallCoordinator::errorChanged))
         return;
     readCoordinator();
     Q_EMIT coordinatorChanged();
@@ -48,7 +49,8 @@ void PhonePaneState::readCoordinator()
 
 void PhonePaneState::setSession(QuorvelSession *session)
 {
-    if (!follow(m_session, session, this, [this] { readUser(); }, &QuorvelSession::userChanged))
+    if (!follow(
+            m_session, session, this, [this] { readUser(); }, &QuorvelSession::userChanged))
         return;
     readUser();
     Q_EMIT sessionChanged();
@@ -56,7 +58,8 @@ void PhonePaneState::setSession(QuorvelSession *session)
 
 void PhonePaneState::setShell(MacShell *shell)
 {
-    if (!follow(m_shell, shell, this, [this] { readSetupRequest(); }, &MacShell::wantsSetupChanged))
+    if (!follow(
+            m_shell, shell, this, [this] { readSetupRequest(); }, &MacShell::wantsSetupChanged))
         return;
     readSetupRequest();
     Q_EMIT shellChanged();
@@ -142,7 +145,8 @@ QString PhonePaneState::noteLine() const
     case Unavailable:
         return m_reason;
     case Off:
-        return m_hasPerson ? QStringLiteral("Make and receive calls on your extension from this Mac.") : extensionNote();
+        return m_hasPerson ? QStringLiteral("Make and receive calls on your extension from this Mac.")
+                           : extensionNote();
     case Checking:
     case On:
         break;

@@ -27,8 +27,9 @@ SetupSheetState::~SetupSheetState() = default;
 
 void SetupSheetState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (!follow(m_coordinator, coordinator, this, [this] { setOptions(m_coordinator->options()); },
-                &MacCallCoordinator::optionsChanged))
+    if (!follow(
+            m_coordinator, coordinator, this, [this] { setOptions(m_coordinator->options()); },
+            &MacCallCoordinator::optionsChanged))
         return;
     setOptions(coordinator ? coordinator->options() : std::nullopt);
     m_turnOn = [coordinator = QPointer(coordinator)](QString lineID, bool acknowledge911) -> QCoro::Task<> {
@@ -41,7 +42,8 @@ void SetupSheetState::setCoordinator(MacCallCoordinator *coordinator)
 
 void SetupSheetState::setSession(QuorvelSession *session)
 {
-    if (!follow(m_session, session, this, [this] { readUser(); }, &QuorvelSession::userChanged))
+    if (!follow(
+            m_session, session, this, [this] { readUser(); }, &QuorvelSession::userChanged))
         return;
     readUser();
     Q_EMIT sessionChanged();
@@ -107,7 +109,8 @@ std::optional<MobileCallingOptions::Line> SetupSheetState::selectedLine() const
     if (!m_options || !m_lineID)
         return std::nullopt;
     const auto &lines = m_options->lines;
-    const auto found = std::find_if(lines.cbegin(), lines.cend(), [&](const auto &line) { return line.id == *m_lineID; });
+    const auto found =
+        std::find_if(lines.cbegin(), lines.cend(), [&](const auto &line) { return line.id == *m_lineID; });
     return found == lines.cend() ? std::nullopt : std::optional(*found);
 }
 
@@ -162,16 +165,18 @@ QString SetupSheetState::text911() const
 {
     const auto line = selectedLine();
     if (line && line->emergency_location)
-        return QStringLiteral("Emergency services are sent to ") + line->emergency_location->label + QStringLiteral(" · ")
-               + line->emergency_location->address
-               + QStringLiteral(", wherever you are. If you're somewhere else, call 911 from a mobile phone instead.");
-    return QStringLiteral("911 calls from this Mac can't tell emergency services where you are. Call 911 from a mobile phone instead.");
+        return QStringLiteral("Emergency services are sent to ") + line->emergency_location->label
+            + QStringLiteral(" · ") + line->emergency_location->address
+            + QStringLiteral(", wherever you are. If you're somewhere else, call 911 from a mobile phone instead.");
+    return QStringLiteral(
+        "911 calls from this Mac can't tell emergency services where you are. Call 911 from a mobile phone instead.");
 }
 
 QString SetupSheetState::acknowledgement911() const
 {
     const auto line = selectedLine();
-    const QString address = line && line->emergency_location ? line->emergency_location->address : QStringLiteral("no address");
+    const QString address =
+        line && line->emergency_location ? line->emergency_location->address : QStringLiteral("no address");
     return QStringLiteral("I understand that 911 calls from this Mac report ") + address + QStringLiteral(".");
 }
 
@@ -196,7 +201,8 @@ void SetupSheetState::chooseInitialLine()
     std::optional<QString> chosen;
     if (m_options && !m_options->lines.isEmpty()) {
         const auto &lines = m_options->lines;
-        const auto usable = std::find_if(lines.cbegin(), lines.cend(), [](const auto &line) { return line.ready.value_or(true); });
+        const auto usable =
+            std::find_if(lines.cbegin(), lines.cend(), [](const auto &line) { return line.ready.value_or(true); });
         chosen = usable != lines.cend() ? usable->id : lines.constFirst().id;
     }
     if (assignIfChanged(m_lineID, chosen))

@@ -16,8 +16,10 @@ PhoneStatusLineState::PhoneStatusLineState(QObject *parent)
 
 void PhoneStatusLineState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (!follow(m_coordinator, coordinator, this, [this] { readCoordinator(); }, &MacCallCoordinator::incomingStatusChanged,
-                &MacCallCoordinator::lineChanged, &MacCallCoordinator::microphoneChanged, &MacCallCoordinator::errorChanged))
+    if (!follow(
+            m_coordinator, coordinator, this, [this] { readCoordinator(); }, &MacCallCoordinator::incomingStatusChanged,
+            &MacCallCoordinator::lineChanged, &MacCallCoordinator::microphoneChanged,
+            &MacCallCoordinator::errorChanged))
         return;
     if (coordinator)
         readCoordinator();
@@ -73,9 +75,10 @@ QString PhoneStatusLineState::callingAs() const
 
 QString PhoneStatusLineState::microphoneWarning() const
 {
-    return m_microphoneDenied ? QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › Privacy & "
-                                               "Security › Microphone, then try again.")
-                              : QString();
+    return m_microphoneDenied
+        ? QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › Privacy & "
+                         "Security › Microphone, then try again.")
+        : QString();
 }
 
 QString PhoneStatusLineState::turnOffTitle() const

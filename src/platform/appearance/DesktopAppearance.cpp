@@ -72,10 +72,14 @@ QString DesktopAppearance::portalService()
 const QList<DesktopAppearance::Setting> &DesktopAppearance::settings()
 {
     static const QList<Setting> list{
-        {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"), &DesktopAppearance::applyColorScheme},
-        {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"), &DesktopAppearance::applyAccentColor},
-        {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"), &DesktopAppearance::applyReducedMotion},
-        {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"), &DesktopAppearance::applyAnimations},
+        {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("color-scheme"),
+         &DesktopAppearance::applyColorScheme},
+        {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("accent-color"),
+         &DesktopAppearance::applyAccentColor},
+        {QStringLiteral("org.freedesktop.appearance"), QStringLiteral("reduced-motion"),
+         &DesktopAppearance::applyReducedMotion},
+        {QStringLiteral("org.gnome.desktop.interface"), QStringLiteral("enable-animations"),
+         &DesktopAppearance::applyAnimations},
     };
     return list;
 }

@@ -69,9 +69,10 @@ public:
             startContext();
         pa_threaded_mainloop_unlock(m_loop);
         return waitFor([this] {
-            const int now = m_state.load();
-            return now == PA_CONTEXT_READY || now == PA_CONTEXT_FAILED || now == PA_CONTEXT_TERMINATED;
-        }) && m_state.load() == PA_CONTEXT_READY;
+                   const int now = m_state.load();
+                   return now == PA_CONTEXT_READY || now == PA_CONTEXT_FAILED || now == PA_CONTEXT_TERMINATED;
+               })
+            && m_state.load() == PA_CONTEXT_READY;
     }
 
     std::optional<QList<SoundDevice>> devices(Direction direction)
@@ -86,11 +87,12 @@ public:
     std::optional<QString> defaultDevice(Direction direction)
     {
         std::optional<QString> name;
-        const auto answered = ask([](pa_context *context, Query *query) {
-            return pa_context_get_server_info(context, &Connection::serverDescribed, query);
-        }, [&name, direction](const Query &query) {
-            name = direction == Direction::playback ? query.defaultPlayback : query.defaultCapture;
-        });
+        const auto answered =
+            ask([](pa_context *context,
+                   Query *query) { return pa_context_get_server_info(context, &Connection::serverDescribed, query); },
+                [&name, direction](const Query &query) {
+                    name = direction == Direction::playback ? query.defaultPlayback : query.defaultCapture;
+                });
         return answered ? name : std::nullopt;
     }
 
@@ -113,7 +115,9 @@ private:
 
     void wake()
     {
-        { const std::lock_guard lock(m_waitMutex); }
+        {
+            const std::lock_guard lock(m_waitMutex);
+        }
         m_changed.notify_all();
     }
 
@@ -166,8 +170,9 @@ private:
         }
         pa_context_set_state_callback(m_context, &Connection::stateChanged, this);
         pa_context_set_subscribe_callback(m_context, &Connection::eventArrived, this);
-        if (pa_context_connect(m_context, m_address.isEmpty() ? nullptr : m_address.constData(),
-                               PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (pa_context_connect(m_context, m_address.isEmpty() ? nullptr : m_address.constData(), PA_CONTEXT_NOAUTOSPAWN,
+                               nullptr)
+            < 0)
             m_state = PA_CONTEXT_FAILED;
     }
 
@@ -264,12 +269,15 @@ SoundServer::SoundServer(QString address, QObject *parent)
     // Word from the loop's thread reaches the main thread as queued calls; the connection is
     // stopped before this object goes, so none arrives afterwards.
     m_connection = std::make_unique<Connection>(address.toUtf8(), [this](bool failed) {
-        QMetaObject::invokeMethod(this, [this, failed] {
-            if (failed)
-                m_retry.start();
-            else
-                checkForChanges();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, failed] {
+                if (failed)
+                    m_retry.start();
+                else
+                    checkForChanges();
+            },
+            Qt::QueuedConnection);
     });
     m_retry.setSingleShot(true);
     m_retry.setInterval(reconnectDelayMs);
@@ -305,16 +313,19 @@ void SoundServer::checkForChanges()
     if (m_checkQueued)
         return;
     m_checkQueued = true;
-    QMetaObject::invokeMethod(this, [this] {
-        m_checkQueued = false;
-        QList<SoundDevice> capture = devices(Direction::capture);
-        QList<SoundDevice> playback = devices(Direction::playback);
-        const bool changed = capture != m_seenCapture || playback != m_seenPlayback;
-        m_seenCapture = std::move(capture);
-        m_seenPlayback = std::move(playback);
-        if (changed)
-            Q_EMIT devicesChanged();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_checkQueued = false;
+            QList<SoundDevice> capture = devices(Direction::capture);
+            QList<SoundDevice> playback = devices(Direction::playback);
+            const bool changed = capture != m_seenCapture || playback != m_seenPlayback;
+            m_seenCapture = std::move(capture);
+            m_seenPlayback = std::move(playback);
+            if (changed)
+                Q_EMIT devicesChanged();
+        },
+        Qt::QueuedConnection);
 }
 
 } // namespace ostrane

@@ -46,8 +46,8 @@ QString DesktopEntry::text(const QStringList &schemes, bool autostart) const
         mimeTypes += QStringLiteral("x-scheme-handler/") + scheme + u';';
 
     QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=") + escapedValue(name)
-                   + QStringLiteral("\nExec=") + exec + QStringLiteral("\nIcon=") + escapedValue(id)
-                   + QStringLiteral("\nTerminal=false\n");
+        + QStringLiteral("\nExec=") + exec + QStringLiteral("\nIcon=") + escapedValue(id)
+        + QStringLiteral("\nTerminal=false\n");
     if (!mimeTypes.isEmpty())
         text += QStringLiteral("MimeType=") + mimeTypes + QStringLiteral("\nNoDisplay=true\n");
     if (autostart)

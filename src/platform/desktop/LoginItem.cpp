@@ -18,7 +18,7 @@ LoginItem::LoginItem(DesktopEntry entry)
 QString LoginItem::path() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/autostart/")
-           + m_entry.fileName();
+        + m_entry.fileName();
 }
 
 bool LoginItem::isEnabled() const

@@ -34,7 +34,7 @@ DesktopEntry SchemeDefaults::handler() const
 QString SchemeDefaults::handlerPath() const
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/applications/")
-           + handler().fileName();
+        + handler().fileName();
 }
 
 QString SchemeDefaults::mimeAppsPath() const

@@ -39,8 +39,8 @@ QCoro::Task<bool> DevicePortal::accessMicrophone()
     m_bus.connect(m_service, requestPath, kRequestInterface, QStringLiteral("Response"), this,
                   SLOT(onResponse(uint, QVariantMap)));
 
-    QDBusMessage call = QDBusMessage::createMethodCall(m_service, kPortalPath, QStringLiteral("org.freedesktop.portal.Device"),
-                                                       QStringLiteral("AccessDevice"));
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        m_service, kPortalPath, QStringLiteral("org.freedesktop.portal.Device"), QStringLiteral("AccessDevice"));
     call << uint(QCoreApplication::applicationPid()) << QStringList{QStringLiteral("microphone")}
          << QVariantMap{{QStringLiteral("handle_token"), token}};
     QPointer self(this);

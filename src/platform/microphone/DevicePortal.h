@@ -19,7 +19,8 @@ class DevicePortal final : public QObject
 
 public:
     explicit DevicePortal(QDBusConnection bus = QDBusConnection::sessionBus(),
-                          QString service = QStringLiteral("org.freedesktop.portal.Desktop"), QObject *parent = nullptr);
+                          QString service = QStringLiteral("org.freedesktop.portal.Desktop"),
+                          QObject *parent = nullptr);
 
     /// Asks for the microphone; false when the person refuses, the dialog is dismissed or no
     /// portal answers.

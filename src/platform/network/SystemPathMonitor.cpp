@@ -16,7 +16,7 @@ NetworkPath currentPath(const QNetworkInformation &information)
     const Reachability reachability = information.reachability();
     NetworkPath path;
     path.satisfied = reachability == Reachability::Local || reachability == Reachability::Site
-                  || reachability == Reachability::Online;
+        || reachability == Reachability::Online;
     const Medium medium = information.transportMedium();
     path.wifi = medium == Medium::WiFi;
     path.cellular = medium == Medium::Cellular;

@@ -56,8 +56,8 @@ void PowerState::readAll(int candidate)
     }
     const DaemonName &name = daemonNames.at(std::size_t(candidate));
     const QString service = QString::fromLatin1(name.service);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(name.path),
-                                                       propertiesInterface, QStringLiteral("GetAll"));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, QString::fromLatin1(name.path), propertiesInterface,
+                                                       QStringLiteral("GetAll"));
     call << service;
     auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, candidate, name](QDBusPendingCallWatcher *w) {

@@ -6,7 +6,6 @@
 
 #include <optional>
 
-
 namespace ostrane {
 
 /// The machine's low-power mode and thermal state, as far as the desktop tells them: the power

@@ -9,8 +9,8 @@ SleepWatch::SleepWatch(const QDBusConnection &bus, QObject *parent)
 {
     QDBusConnection connection = bus;
     m_watching = connection.isConnected()
-        && connection.connect(logind::service, logind::path, logind::managerInterface, QStringLiteral("PrepareForSleep"),
-                              this, SLOT(onPrepareForSleep(bool)));
+        && connection.connect(logind::service, logind::path, logind::managerInterface,
+                              QStringLiteral("PrepareForSleep"), this, SLOT(onPrepareForSleep(bool)));
 }
 
 void SleepWatch::onPrepareForSleep(bool starting)

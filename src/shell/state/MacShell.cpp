@@ -45,8 +45,8 @@ MacShell::~MacShell() = default;
 
 QList<MacShell::Section> MacShell::allSections()
 {
-    return {Section::phone, Section::calls, Section::contacts, Section::messages,
-            Section::voicemail, Section::team, Section::settings};
+    return {Section::phone,     Section::calls, Section::contacts, Section::messages,
+            Section::voicemail, Section::team,  Section::settings};
 }
 
 QString MacShell::title(Section section)
@@ -135,30 +135,30 @@ void MacShell::setCallsRequest(std::optional<CallsRequest> request)
 
 QVariantMap MacShell::dialRequestForViews() const
 {
-    return m_dialRequest ? requestMap(QStringLiteral("number"), m_dialRequest->number, QStringLiteral("id"),
-                                      m_dialRequest->id)
-                         : QVariantMap();
+    return m_dialRequest
+        ? requestMap(QStringLiteral("number"), m_dialRequest->number, QStringLiteral("id"), m_dialRequest->id)
+        : QVariantMap();
 }
 
 QVariantMap MacShell::threadRequestForViews() const
 {
-    return m_threadRequest ? requestMap(QStringLiteral("id"), m_threadRequest->id, QStringLiteral("token"),
-                                        m_threadRequest->token)
-                           : QVariantMap();
+    return m_threadRequest
+        ? requestMap(QStringLiteral("id"), m_threadRequest->id, QStringLiteral("token"), m_threadRequest->token)
+        : QVariantMap();
 }
 
 QVariantMap MacShell::contactRequestForViews() const
 {
-    return m_contactRequest ? requestMap(QStringLiteral("id"), m_contactRequest->id, QStringLiteral("token"),
-                                         m_contactRequest->token)
-                            : QVariantMap();
+    return m_contactRequest
+        ? requestMap(QStringLiteral("id"), m_contactRequest->id, QStringLiteral("token"), m_contactRequest->token)
+        : QVariantMap();
 }
 
 QVariantMap MacShell::callsRequestForViews() const
 {
-    return m_callsRequest ? requestMap(QStringLiteral("search"), m_callsRequest->search, QStringLiteral("token"),
-                                       m_callsRequest->token)
-                          : QVariantMap();
+    return m_callsRequest
+        ? requestMap(QStringLiteral("search"), m_callsRequest->search, QStringLiteral("token"), m_callsRequest->token)
+        : QVariantMap();
 }
 
 void MacShell::showDialer()
@@ -192,8 +192,8 @@ void MacShell::dial(const QString &text)
     if (split.number.isEmpty())
         return;
     setSection(Section::phone);
-    setDialRequest({split.extension ? split.number + QStringLiteral(" x") + *split.extension : split.number,
-                    QUuid::createUuid()});
+    setDialRequest(
+        {split.extension ? split.number + QStringLiteral(" x") + *split.extension : split.number, QUuid::createUuid()});
 }
 
 void MacShell::dialFromPasteboard()

@@ -27,8 +27,8 @@ public:
         qreal fillOpacity;
         Theme::Entry tint;
         bool capsule; // else a rounded rectangle of radius 8
-        bool border;  // a 1-point Border stroke
-        int weight;   // of the control font
+        bool border; // a 1-point Border stroke
+        int weight; // of the control font
     };
     static Look look(Kind kind);
 
@@ -36,7 +36,10 @@ public:
 
     Q_INVOKABLE static ostrane::Theme::Entry label(ostrane::PillButtonStyle::Kind kind) { return look(kind).label; }
     Q_INVOKABLE static ostrane::Theme::Entry fill(ostrane::PillButtonStyle::Kind kind) { return look(kind).fill; }
-    Q_INVOKABLE static ostrane::Theme::Entry roundFill(ostrane::PillButtonStyle::Kind kind) { return look(kind).roundFill; }
+    Q_INVOKABLE static ostrane::Theme::Entry roundFill(ostrane::PillButtonStyle::Kind kind)
+    {
+        return look(kind).roundFill;
+    }
     Q_INVOKABLE static qreal fillOpacity(ostrane::PillButtonStyle::Kind kind) { return look(kind).fillOpacity; }
     Q_INVOKABLE static ostrane::Theme::Entry tint(ostrane::PillButtonStyle::Kind kind) { return look(kind).tint; }
     Q_INVOKABLE static bool bordered(ostrane::PillButtonStyle::Kind kind) { return look(kind).border; }

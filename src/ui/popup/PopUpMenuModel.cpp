@@ -109,12 +109,18 @@ bool PopUpMenuModel::selectByTyping(const QString &characters)
 bool PopUpMenuModel::handleQtKey(int qtKey, const QString &text)
 {
     switch (qtKey) {
-    case Qt::Key_Down: return handleKey(Key::Down, {});
-    case Qt::Key_Up: return handleKey(Key::Up, {});
-    case Qt::Key_Escape: return handleKey(Key::Escape, {});
-    case Qt::Key_Return: return handleKey(Key::Return, {});
-    case Qt::Key_Enter: return handleKey(Key::Enter, {});
-    case Qt::Key_Space: return handleKey(Key::Space, {});
+    case Qt::Key_Down:
+        return handleKey(Key::Down, {});
+    case Qt::Key_Up:
+        return handleKey(Key::Up, {});
+    case Qt::Key_Escape:
+        return handleKey(Key::Escape, {});
+    case Qt::Key_Return:
+        return handleKey(Key::Return, {});
+    case Qt::Key_Enter:
+        return handleKey(Key::Enter, {});
+    case Qt::Key_Space:
+        return handleKey(Key::Space, {});
     default:
         break;
     }

@@ -79,9 +79,9 @@ bool PopUpPanel::open()
     auto *panelStyle = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_panel.get()));
     auto *parentStyle = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_parent.data()));
     panelStyle->setAppearance(parentStyle->appearance());
-    std::unique_ptr<QObject> created(component.createWithInitialProperties(
-        {{QStringLiteral("model"), QVariant::fromValue(m_model.data())},
-         {QStringLiteral("minWidth"), m_anchor->width()}}));
+    std::unique_ptr<QObject> created(
+        component.createWithInitialProperties({{QStringLiteral("model"), QVariant::fromValue(m_model.data())},
+                                               {QStringLiteral("minWidth"), m_anchor->width()}}));
     auto *view = qobject_cast<QQuickItem *>(created.get());
     if (!view)
         return false;
@@ -104,9 +104,8 @@ bool PopUpPanel::open()
         if (self)
             self->close();
     });
-    m_panel->setKeys([model = m_model](QKeyEvent *event) {
-        return model && model->handleQtKey(event->key(), event->text());
-    });
+    m_panel->setKeys(
+        [model = m_model](QKeyEvent *event) { return model && model->handleQtKey(event->key(), event->text()); });
     qApp->installEventFilter(this);
     m_monitoring = true;
     m_observers << connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {

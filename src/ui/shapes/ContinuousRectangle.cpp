@@ -103,12 +103,30 @@ void ContinuousRectangle::set(T &field, const T &value, Signal changed)
     update();
 }
 
-void ContinuousRectangle::setColor(const QColor &color) { set(m_color, color, &ContinuousRectangle::colorChanged); }
-void ContinuousRectangle::setRadius(qreal radius) { set(m_radius, radius, &ContinuousRectangle::radiusChanged); }
-void ContinuousRectangle::setWashColor(const QColor &color) { set(m_washColor, color, &ContinuousRectangle::washColorChanged); }
-void ContinuousRectangle::setWash(qreal wash) { set(m_wash, wash, &ContinuousRectangle::washChanged); }
-void ContinuousRectangle::setBorderColor(const QColor &color) { set(m_borderColor, color, &ContinuousRectangle::borderColorChanged); }
-void ContinuousRectangle::setBorderWidth(qreal width) { set(m_borderWidth, width, &ContinuousRectangle::borderWidthChanged); }
+void ContinuousRectangle::setColor(const QColor &color)
+{
+    set(m_color, color, &ContinuousRectangle::colorChanged);
+}
+void ContinuousRectangle::setRadius(qreal radius)
+{
+    set(m_radius, radius, &ContinuousRectangle::radiusChanged);
+}
+void ContinuousRectangle::setWashColor(const QColor &color)
+{
+    set(m_washColor, color, &ContinuousRectangle::washColorChanged);
+}
+void ContinuousRectangle::setWash(qreal wash)
+{
+    set(m_wash, wash, &ContinuousRectangle::washChanged);
+}
+void ContinuousRectangle::setBorderColor(const QColor &color)
+{
+    set(m_borderColor, color, &ContinuousRectangle::borderColorChanged);
+}
+void ContinuousRectangle::setBorderWidth(qreal width)
+{
+    set(m_borderWidth, width, &ContinuousRectangle::borderWidthChanged);
+}
 
 void ContinuousRectangle::paint(QPainter *painter)
 {

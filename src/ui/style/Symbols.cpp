@@ -15,8 +15,8 @@ namespace {
 using namespace Qt::StringLiterals;
 
 struct SymbolGlyph {
-    QString name;     // the symbol name screens ask for
-    QString icon;     // the Material icon drawn for it
+    QString name; // the symbol name screens ask for
+    QString icon; // the Material icon drawn for it
     char16_t codepoint;
 };
 

@@ -63,33 +63,60 @@ QColor Theme::Adaptive::resolve(bool darkValue) const
 Theme::Adaptive Theme::values(Entry entry)
 {
     switch (entry) {
-    case Backdrop: return adaptive(0xF3F3F3, 0x1A1A1A);
-    case Page: return adaptive(0xFFFFFF, 0x242424);
-    case Pane: return adaptive(0xFAFAFA, 0x202020);
-    case Card: return adaptive(0xFFFFFF, 0x2A2A2A);
-    case Field: return adaptive(0xF2F2F2, 0x2E2E2E);
-    case Raised: return adaptive(0xFFFFFF, 0x2A2A2A);
-    case Border: return adaptive(0xE5E5E5, 0x383838);
-    case ControlFill: return adaptive(0xF0F0F0, 0x333333);
-    case Hover: return adaptive(0xF5F5F5, 0x2A2A2A);
-    case Selection: return adaptive(0xE8E8E8, 0x303030);
-    case PillFill: return adaptive(0xFFFFFF, 0x4A4A4A);
-    case Ink: return adaptive(0x1F1F1F, 0xEDEDED);
-    case InkMuted: return adaptive(0x424242, 0xC8C8C8);
-    case InkSoft: return adaptive(0x5C5C5C, 0xAAAAAA);
-    case InkFaint: return adaptive(0x676767, 0x999999);
-    case Solid: return adaptive(0x1F1F1F, 0xEDEDED);
-    case OnSolid: return adaptive(0xFFFFFF, 0x242424);
-    case Amber: return adaptive(0x85560F, 0xE2B66A);
-    case AmberWash: return adaptive(0xF7EEDD, 0x3A301F);
-    case Green: return adaptive(0x2C6A44, 0x6CC08E);
-    case GreenBright: return adaptive(0x34A065, 0x45B477);
-    case GreenFill: return adaptive(0x1D6F45, 0x287A4E);
-    case Red: return adaptive(0xA2382F, 0xF0857B);
-    case RedFill: return adaptive(0xBF4339, 0xBF4339);
-    case RedWash: return adaptive(0xF7E4E0, 0x3A2522);
-    case White: return adaptive(0xFFFFFF, 0xFFFFFF);
-    case Accent: return defaultAccent();
+    case Backdrop:
+        return adaptive(0xF3F3F3, 0x1A1A1A);
+    case Page:
+        return adaptive(0xFFFFFF, 0x242424);
+    case Pane:
+        return adaptive(0xFAFAFA, 0x202020);
+    case Card:
+        return adaptive(0xFFFFFF, 0x2A2A2A);
+    case Field:
+        return adaptive(0xF2F2F2, 0x2E2E2E);
+    case Raised:
+        return adaptive(0xFFFFFF, 0x2A2A2A);
+    case Border:
+        return adaptive(0xE5E5E5, 0x383838);
+    case ControlFill:
+        return adaptive(0xF0F0F0, 0x333333);
+    case Hover:
+        return adaptive(0xF5F5F5, 0x2A2A2A);
+    case Selection:
+        return adaptive(0xE8E8E8, 0x303030);
+    case PillFill:
+        return adaptive(0xFFFFFF, 0x4A4A4A);
+    case Ink:
+        return adaptive(0x1F1F1F, 0xEDEDED);
+    case InkMuted:
+        return adaptive(0x424242, 0xC8C8C8);
+    case InkSoft:
+        return adaptive(0x5C5C5C, 0xAAAAAA);
+    case InkFaint:
+        return adaptive(0x676767, 0x999999);
+    case Solid:
+        return adaptive(0x1F1F1F, 0xEDEDED);
+    case OnSolid:
+        return adaptive(0xFFFFFF, 0x242424);
+    case Amber:
+        return adaptive(0x85560F, 0xE2B66A);
+    case AmberWash:
+        return adaptive(0xF7EEDD, 0x3A301F);
+    case Green:
+        return adaptive(0x2C6A44, 0x6CC08E);
+    case GreenBright:
+        return adaptive(0x34A065, 0x45B477);
+    case GreenFill:
+        return adaptive(0x1D6F45, 0x287A4E);
+    case Red:
+        return adaptive(0xA2382F, 0xF0857B);
+    case RedFill:
+        return adaptive(0xBF4339, 0xBF4339);
+    case RedWash:
+        return adaptive(0xF7E4E0, 0x3A2522);
+    case White:
+        return adaptive(0xFFFFFF, 0xFFFFFF);
+    case Accent:
+        return defaultAccent();
     case Clear:
         break;
     }
@@ -116,9 +143,12 @@ QColor Theme::resolve(Entry entry, bool darkValue)
 bool Theme::drawsDark(Appearance appearance, bool desktopPrefersDark)
 {
     switch (appearance) {
-    case Light: return false;
-    case Dark: return true;
-    case FollowDesktop: return desktopPrefersDark;
+    case Light:
+        return false;
+    case Dark:
+        return true;
+    case FollowDesktop:
+        return desktopPrefersDark;
     }
     return false;
 }

@@ -58,19 +58,55 @@ void TypeScale::loadFonts()
     Q_UNUSED(loaded)
 }
 
-QString TypeScale::textFamily() { return QStringLiteral("Inter"); }
-QString TypeScale::digitsFamily() { return QStringLiteral("DejaVu Sans"); }
-QString TypeScale::symbolFamily() { return QStringLiteral("Material Icons"); }
+QString TypeScale::textFamily()
+{
+    return QStringLiteral("Inter");
+}
+QString TypeScale::digitsFamily()
+{
+    return QStringLiteral("DejaVu Sans");
+}
+QString TypeScale::symbolFamily()
+{
+    return QStringLiteral("Material Icons");
+}
 
-QFont TypeScale::displayFont() { return system(28, QFont::DemiBold); }
-QFont TypeScale::pageTitleFont() { return system(22, QFont::DemiBold); }
-QFont TypeScale::headlineFont() { return system(15, QFont::DemiBold); }
-QFont TypeScale::bodyStrongFont() { return system(13.5, QFont::DemiBold); }
-QFont TypeScale::bodyFont() { return system(13.5, QFont::Normal); }
-QFont TypeScale::controlFont() { return system(13, QFont::Medium); }
-QFont TypeScale::detailFont() { return system(12.5, QFont::Normal); }
-QFont TypeScale::sectionFont() { return system(12, QFont::DemiBold); }
-QFont TypeScale::captionFont() { return system(11.5, QFont::Normal); }
+QFont TypeScale::displayFont()
+{
+    return system(28, QFont::DemiBold);
+}
+QFont TypeScale::pageTitleFont()
+{
+    return system(22, QFont::DemiBold);
+}
+QFont TypeScale::headlineFont()
+{
+    return system(15, QFont::DemiBold);
+}
+QFont TypeScale::bodyStrongFont()
+{
+    return system(13.5, QFont::DemiBold);
+}
+QFont TypeScale::bodyFont()
+{
+    return system(13.5, QFont::Normal);
+}
+QFont TypeScale::controlFont()
+{
+    return system(13, QFont::Medium);
+}
+QFont TypeScale::detailFont()
+{
+    return system(12.5, QFont::Normal);
+}
+QFont TypeScale::sectionFont()
+{
+    return system(12, QFont::DemiBold);
+}
+QFont TypeScale::captionFont()
+{
+    return system(11.5, QFont::Normal);
+}
 
 QFont TypeScale::system(qreal pts, int weight)
 {

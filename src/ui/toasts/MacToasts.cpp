@@ -91,7 +91,8 @@ void MacToasts::show(const QString &message, bool isError, const QJSValue &undo)
             QJSValue function = undo;
             const QJSValue result = function.call();
             if (result.isError())
-                qCWarning(lcToasts) << "the undo action failed:" << result.property(QStringLiteral("message")).toString();
+                qCWarning(lcToasts) << "the undo action failed:"
+                                    << result.property(QStringLiteral("message")).toString();
             co_return;
         };
     }

@@ -70,8 +70,9 @@ bool AppProcess::prepareTrust(const QString &caFile)
 {
     // OpenSSL finds an authority in a folder by its subject hash: "<hash>.0".
     m_certificates = m_dir.filePath(QStringLiteral("certificates"));
-    const QString hash = run(QStringLiteral("openssl"), {QStringLiteral("x509"), QStringLiteral("-hash"),
-                                                        QStringLiteral("-noout"), QStringLiteral("-in"), caFile});
+    const QString hash =
+        run(QStringLiteral("openssl"),
+            {QStringLiteral("x509"), QStringLiteral("-hash"), QStringLiteral("-noout"), QStringLiteral("-in"), caFile});
     if (hash.isEmpty() || !QDir().mkpath(m_certificates)
         || !QFile::copy(caFile, m_certificates + u'/' + hash + QStringLiteral(".0"))) {
         m_why = QStringLiteral("cannot prepare the certificate folder");
@@ -143,9 +144,9 @@ quint64 AppProcess::findWindow(const QString &title, int timeoutMs) const
     const QDeadlineTimer deadline(timeoutMs);
     while (!deadline.hasExpired()) {
         const QString pid = QString::number(m_process.processId());
-        const QStringList ids = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                QStringLiteral("--pid"), pid, QStringLiteral("--name"),
-                                                                u'^' + title + u'$'})
+        const QStringList ids = run(QStringLiteral("xdotool"),
+                                    {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                     pid, QStringLiteral("--name"), u'^' + title + u'$'})
                                     .split(u'\n', Qt::SkipEmptyParts);
         if (!ids.isEmpty())
             return ids.constLast().toULongLong();

@@ -30,8 +30,8 @@ PrivateSoundServer::PrivateSoundServer(Scope scope)
         m_problem = QStringLiteral("cannot write the server's start-up script");
         return;
     }
-    file.write("load-module module-native-protocol-unix auth-anonymous=1 socket=" + m_dir.filePath(u"native"_qs).toUtf8()
-               + "\n");
+    file.write("load-module module-native-protocol-unix auth-anonymous=1 socket="
+               + m_dir.filePath(u"native"_qs).toUtf8() + "\n");
     file.close();
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -45,9 +45,10 @@ PrivateSoundServer::PrivateSoundServer(Scope scope)
     m_daemon.setProcessEnvironment(environment);
     m_daemon.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_daemon.setStandardOutputFile(QProcess::nullDevice());
-    m_daemon.start(daemon, {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
-                            QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"),
-                            QStringLiteral("-n"), QStringLiteral("-F"), script});
+    m_daemon.start(daemon,
+                   {QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                    QStringLiteral("--use-pid-file=no"), QStringLiteral("--log-level=error"), QStringLiteral("-n"),
+                    QStringLiteral("-F"), script});
     if (!m_daemon.waitForStarted(5000)) {
         m_problem = QStringLiteral("pulseaudio did not start");
         return;
@@ -113,7 +114,8 @@ bool PrivateSoundServer::setDefaultMicrophone(const QString &name)
 int PrivateSoundServer::load(const QString &module, const QStringList &arguments)
 {
     bool ok = false;
-    const int index = pactl(QStringList{QStringLiteral("load-module"), module} + arguments).value_or(QString()).trimmed().toInt(&ok);
+    const int index =
+        pactl(QStringList{QStringLiteral("load-module"), module} + arguments).value_or(QString()).trimmed().toInt(&ok);
     return ok ? index : -1;
 }
 

@@ -26,9 +26,9 @@ private:
 
 // Runs one authorizer call to its end; the channel is held weakly, so a test that drops the
 // fake while a grant is outstanding leaves nothing behind.
-QCoro::Task<> runAuthorize(CallingRealtime::Authorize authorize, std::weak_ptr<FakeRealtime::Channel> weak,
-                           std::function<void(FakeRealtime::Channel &, std::optional<RealtimeAuthorization>,
-                                              std::exception_ptr)> finish)
+QCoro::Task<> runAuthorize(
+    CallingRealtime::Authorize authorize, std::weak_ptr<FakeRealtime::Channel> weak,
+    std::function<void(FakeRealtime::Channel &, std::optional<RealtimeAuthorization>, std::exception_ptr)> finish)
 {
     std::optional<RealtimeAuthorization> grant;
     std::exception_ptr failure;
@@ -75,20 +75,21 @@ void FakeRealtime::Channel::authorize(bool connecting)
 {
     if (m_closed)
         return;
-    runAuthorize(m_authorize, weak_from_this(),
-                 [connecting](Channel &channel, std::optional<RealtimeAuthorization> grant, std::exception_ptr failure) {
-                     if (channel.m_closed)
-                         return;
-                     if (grant) {
-                         channel.m_grants.append(*grant);
-                         return;
-                     }
-                     channel.m_failures.append(failure);
-                     // A failed first grant means no connection at all; a failed renewal goes
-                     // to the service, which reports what it makes of it through states.
-                     if (connecting)
-                         channel.reportState(ChannelState::failed);
-                 });
+    runAuthorize(
+        m_authorize, weak_from_this(),
+        [connecting](Channel &channel, std::optional<RealtimeAuthorization> grant, std::exception_ptr failure) {
+            if (channel.m_closed)
+                return;
+            if (grant) {
+                channel.m_grants.append(*grant);
+                return;
+            }
+            channel.m_failures.append(failure);
+            // A failed first grant means no connection at all; a failed renewal goes
+            // to the service, which reports what it makes of it through states.
+            if (connecting)
+                channel.reportState(ChannelState::failed);
+        });
 }
 
 void FakeRealtime::Channel::reportState(ChannelState state, bool resumed)

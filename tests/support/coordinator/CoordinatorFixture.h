@@ -36,8 +36,9 @@ struct CoordinatorFixture {
     std::shared_ptr<ManualScheduler> scheduler = std::make_shared<ManualScheduler>();
     std::shared_ptr<FakeMicrophone> microphone = std::make_shared<FakeMicrophone>();
     QTemporaryDir folder;
-    AppUpdate update{std::nullopt, std::make_unique<QSettings>(folder.filePath(QStringLiteral("defaults.ini")),
-                                                               QSettings::IniFormat)};
+    AppUpdate update{
+        std::nullopt,
+        std::make_unique<QSettings>(folder.filePath(QStringLiteral("defaults.ini")), QSettings::IniFormat)};
     FakeRealtime *realtime = nullptr;
     std::unique_ptr<MacCallCoordinator> coordinator;
 
@@ -59,8 +60,8 @@ struct CoordinatorFixture {
             .allowLocalHTTP = true,
             .clock = &fixture.clock,
         };
-        coordinator = std::make_unique<MacCallCoordinator>(std::move(media), std::move(fakeRealtime), fakes,
-                                                           std::move(services));
+        coordinator =
+            std::make_unique<MacCallCoordinator>(std::move(media), std::move(fakeRealtime), fakes, std::move(services));
     }
 
     ~CoordinatorFixture()

@@ -21,8 +21,7 @@ namespace ostrane::test {
 
 namespace wire = ostrane::media::wire;
 
-struct StubMediaServer::Participant
-{
+struct StubMediaServer::Participant {
     QString sid;
     QString identity;
     wire::ParticipantInfo::Kind kind = wire::ParticipantInfo::STANDARD;
@@ -52,18 +51,17 @@ struct StubMediaServer::Participant
     }
 };
 
-struct StubMediaServer::Connection
-{
+struct StubMediaServer::Connection {
     QWebSocket *socket = nullptr;
     QString sid;
     QString identity;
-    std::unique_ptr<WebRtcPeer> receiving;   // the client's publisher connection
-    std::unique_ptr<WebRtcPeer> sending;     // the client's subscriber connection
+    std::unique_ptr<WebRtcPeer> receiving; // the client's publisher connection
+    std::unique_ptr<WebRtcPeer> sending; // the client's subscriber connection
     quint32 offerId = 0;
-    bool offerOutstanding = false;   // an offer waits for its answer
-    bool offerAgain = false;         // another offer is due once it has one
+    bool offerOutstanding = false; // an offer waits for its answer
+    bool offerAgain = false; // another offer is due once it has one
 
-    std::optional<bool> sipAudioActive;   // direction of the SIP audio for the next offer
+    std::optional<bool> sipAudioActive; // direction of the SIP audio for the next offer
 
     /// Offers now, or once the outstanding offer is answered. The direction changes only then:
     /// webrtcbin reads it when it gets round to making the offer, which may be later.
@@ -103,10 +101,9 @@ StubMediaServer::StubMediaServer(QObject *parent)
 StubMediaServer::StubMediaServer(Transport transport, QObject *parent)
     : QObject(parent)
     , m_transport(transport)
-    , m_server(new QWebSocketServer(u"stand-in media server"_qs,
-                                    transport == Transport::Secure ? QWebSocketServer::SecureMode
-                                                                   : QWebSocketServer::NonSecureMode,
-                                    this))
+    , m_server(new QWebSocketServer(
+          u"stand-in media server"_qs,
+          transport == Transport::Secure ? QWebSocketServer::SecureMode : QWebSocketServer::NonSecureMode, this))
 {
     if (transport == Transport::Secure) {
         const TestCertificates &certificates = TestCertificates::shared();
@@ -259,7 +256,8 @@ void StubMediaServer::onNewConnection()
 {
     QWebSocket *socket = m_server->nextPendingConnection();
     const QUrlQuery query(socket->requestUrl());
-    const auto claims = MediaAccessToken::verify(query.queryItemValue(u"access_token"_qs, QUrl::FullyDecoded), m_secret);
+    const auto claims =
+        MediaAccessToken::verify(query.queryItemValue(u"access_token"_qs, QUrl::FullyDecoded), m_secret);
     const QString identity = claims ? claims->value(u"sub"_qs).toString() : QString();
     const QJsonObject video = claims ? claims->value(u"video"_qs).toObject() : QJsonObject();
     if (socket->requestUrl().path() != u"/rtc"_qs || identity.isEmpty() || !video.value(u"roomJoin"_qs).toBool()) {
@@ -267,7 +265,7 @@ void StubMediaServer::onNewConnection()
         socket->deleteLater();
         return;
     }
-    closeConnection();   // the same identity replaces its old session
+    closeConnection(); // the same identity replaces its old session
     m_connection = std::make_unique<Connection>();
     Connection *connection = m_connection.get();
     connection->socket = socket;
@@ -284,24 +282,29 @@ void StubMediaServer::onNewConnection()
 
     WebRtcPeer::Options options;
     options.loopbackCandidates = true;
-    options.playback = u"level post-messages=true interval=%1 ! fakesink sync=false"_qs.arg(qint64(m_levelInterval) * 1'000'000);
+    options.playback =
+        u"level post-messages=true interval=%1 ! fakesink sync=false"_qs.arg(qint64(m_levelInterval) * 1'000'000);
     connection->receiving = std::make_unique<WebRtcPeer>(options);
     connection->sending = std::make_unique<WebRtcPeer>(options);
     connect(connection->receiving.get(), &WebRtcPeer::levelMeasured, this, [this](double db) {
         m_heardLevel = db;
         Q_EMIT heard(db);
     });
-    connect(connection->receiving.get(), &WebRtcPeer::dataReceived, this, [this](const QString &, const QByteArray &data) {
-        wire::DataPacket packet;
-        if (!packet.ParseFromArray(data.constData(), int(data.size())) || !packet.has_sip_dtmf())
-            return;
-        m_dtmf.append({packet.sip_dtmf().code(), QString::fromStdString(packet.sip_dtmf().digit()), packet.sequence()});
-        Q_EMIT dtmfReceived();
-    });
-    connect(connection->receiving.get(), &WebRtcPeer::localCandidate, this,
-            [connection](int mline, const QString &candidate) { connection->trickle(wire::PUBLISHER, mline, candidate); });
-    connect(connection->sending.get(), &WebRtcPeer::localCandidate, this,
-            [connection](int mline, const QString &candidate) { connection->trickle(wire::SUBSCRIBER, mline, candidate); });
+    connect(connection->receiving.get(), &WebRtcPeer::dataReceived, this,
+            [this](const QString &, const QByteArray &data) {
+                wire::DataPacket packet;
+                if (!packet.ParseFromArray(data.constData(), int(data.size())) || !packet.has_sip_dtmf())
+                    return;
+                m_dtmf.append(
+                    {packet.sip_dtmf().code(), QString::fromStdString(packet.sip_dtmf().digit()), packet.sequence()});
+                Q_EMIT dtmfReceived();
+            });
+    connect(
+        connection->receiving.get(), &WebRtcPeer::localCandidate, this,
+        [connection](int mline, const QString &candidate) { connection->trickle(wire::PUBLISHER, mline, candidate); });
+    connect(
+        connection->sending.get(), &WebRtcPeer::localCandidate, this,
+        [connection](int mline, const QString &candidate) { connection->trickle(wire::SUBSCRIBER, mline, candidate); });
     connect(connection->receiving.get(), &WebRtcPeer::localDescription, this,
             [connection](const QString &, const QString &sdp) {
                 wire::SignalResponse response;
@@ -378,8 +381,10 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
             connection->offer();
         break;
     case R::kTrickle: {
-        const QJsonObject init = QJsonDocument::fromJson(QByteArray::fromStdString(request.trickle().candidateinit())).object();
-        WebRtcPeer *peer = request.trickle().target() == wire::PUBLISHER ? connection->receiving.get() : connection->sending.get();
+        const QJsonObject init =
+            QJsonDocument::fromJson(QByteArray::fromStdString(request.trickle().candidateinit())).object();
+        WebRtcPeer *peer =
+            request.trickle().target() == wire::PUBLISHER ? connection->receiving.get() : connection->sending.get();
         peer->addRemoteCandidate(init.value(u"sdpMLineIndex"_qs).toInt(), init.value(u"candidate"_qs).toString());
         break;
     }
@@ -401,7 +406,8 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
         break;
     case R::kSubscription:
         for (const auto &sid : request.subscription().track_sids()) {
-            m_subscriptions.append(QString::fromStdString(sid) + (request.subscription().subscribe() ? u":1"_qs : u":0"_qs));
+            m_subscriptions.append(QString::fromStdString(sid)
+                                   + (request.subscription().subscribe() ? u":1"_qs : u":0"_qs));
             if (QString::fromStdString(sid) == m_sipTrack) {
                 connection->sipAudioActive = request.subscription().subscribe();
                 connection->offer();

@@ -3,8 +3,8 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
-#include <QSslCertificate>
 #include <QPointer>
+#include <QSslCertificate>
 #include <QString>
 #include <QUrl>
 
@@ -25,8 +25,7 @@ class StubMediaServer : public QObject
 {
     Q_OBJECT
 public:
-    struct Dtmf
-    {
+    struct Dtmf {
         quint32 code = 0;
         QString digit;
         quint32 sequence = 0;

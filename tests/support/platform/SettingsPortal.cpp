@@ -60,7 +60,8 @@ QDBusVariant SettingsPortal::Read(const QString &nameSpace, const QString &key)
 {
     const auto found = m_values.constFind(settingName(nameSpace, key));
     if (found == m_values.cend()) {
-        sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"), QStringLiteral("Requested setting not found"));
+        sendErrorReply(QStringLiteral("org.freedesktop.portal.Error.NotFound"),
+                       QStringLiteral("Requested setting not found"));
         return {};
     }
     if (wrapTwice)

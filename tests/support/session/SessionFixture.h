@@ -43,17 +43,18 @@ struct SessionFixture {
 
     static QJsonObject user(QString tenantId = QStringLiteral("t1"))
     {
-        return QJsonObject{
-            {QStringLiteral("user_id"), QStringLiteral("u1")},
-            {QStringLiteral("user_type"), QStringLiteral("tenant")},
-            {QStringLiteral("email_verified"), true},
-            {QStringLiteral("must_set_password"), false},
-            {QStringLiteral("role"), QStringLiteral("staff")},
-            {QStringLiteral("tenant"), QJsonObject{{QStringLiteral("id"), tenantId},
-                                                   {QStringLiteral("kind"), QStringLiteral("business")},
-                                                   {QStringLiteral("name"), QStringLiteral("Acme")}}},
-            {QStringLiteral("partner"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Partner")},
-                                                    {QStringLiteral("quorvel_host"), QStringLiteral("admin.example.com")}}}};
+        return QJsonObject{{QStringLiteral("user_id"), QStringLiteral("u1")},
+                           {QStringLiteral("user_type"), QStringLiteral("tenant")},
+                           {QStringLiteral("email_verified"), true},
+                           {QStringLiteral("must_set_password"), false},
+                           {QStringLiteral("role"), QStringLiteral("staff")},
+                           {QStringLiteral("tenant"),
+                            QJsonObject{{QStringLiteral("id"), tenantId},
+                                        {QStringLiteral("kind"), QStringLiteral("business")},
+                                        {QStringLiteral("name"), QStringLiteral("Acme")}}},
+                           {QStringLiteral("partner"),
+                            QJsonObject{{QStringLiteral("name"), QStringLiteral("Partner")},
+                                        {QStringLiteral("quorvel_host"), QStringLiteral("admin.example.com")}}}};
     }
 
     static StubResponse login(const QString &token, const QString &expiresAt = QString::fromLatin1(kLater),
