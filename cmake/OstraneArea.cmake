@@ -40,12 +40,7 @@ function(ostrane_add_area)
         DEPENDENCIES ${dependencies}
         NO_PLUGIN_OPTIONAL)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
-    # The C++ that qmlcachegen writes for QML files reuses names inside nested lambdas.
-    foreach(qml_file IN LISTS qml_files)
-        string(REGEX REPLACE "\\.qml$" "_qml" compiled ${qml_file})
-        set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache/${target}_${compiled}.cpp
-            PROPERTIES COMPILE_OPTIONS "-Wno-shadow=local;-Wno-shadow=compatible-local")
-    endforeach()
+    ostrane_batch_qml_cache(${target} ${qml_files})
     # The generated QML type registrations include each registered class's header by file name.
     set(header_dirs)
     foreach(source IN LISTS sources)

@@ -1,7 +1,9 @@
 # Compile results are shared through ccache by every checkout on the machine: paths are hashed
 # relative to the checkout's root and the build folder is left out of the hash, so a fresh clone
 # in another folder (CI) reuses what the developer's own build compiled. Precompiled headers
-# and the generated QML code need the sloppiness below to be cacheable at all.
+# and the generated QML code need the sloppiness below to be cacheable at all. In depend mode a
+# miss runs the compiler once and takes the included files from its dependency output, instead
+# of running the preprocessor first to hash its output.
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
@@ -10,6 +12,7 @@ if(CCACHE_PROGRAM)
         CCACHE_NOHASHDIR=1
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         CCACHE_MAXSIZE=24G
+        CCACHE_DEPEND=1
         ${CCACHE_PROGRAM})
 endif()
 
