@@ -1,6 +1,5 @@
 #include "shell/state/MacShell.h"
 
-#include "coordinator/MacCallCoordinator.h"
 #include "dialer/text/DialText.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "platform/desktop/LoginItem.h"

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "coordinator/MacCallCoordinator.h"
-
 #include <QObject>
 #include <QString>
 #include <QUuid>
