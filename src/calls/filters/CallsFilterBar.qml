@@ -48,6 +48,7 @@ Flow {
     Chip {
         objectName: "moreFilters"
         visible: bar.filters.showsMoreFilters
+        symbol: "slider.horizontal.3"
         text: "More filters"
         selected: bar.filters.expanded
         Accessible.checked: bar.filters.expanded

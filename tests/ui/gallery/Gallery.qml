@@ -137,6 +137,7 @@ Window {
                 Chip { text: "Missed" }
                 Chip { text: "Voicemail" }
                 Chip { text: "Disabled"; enabled: false }
+                Chip { symbol: "slider.horizontal.3"; text: "More filters" }
             }
             ChipTabs {
                 items: ["all", "missed", "recorded"]
