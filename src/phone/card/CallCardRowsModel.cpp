@@ -2,16 +2,12 @@
 
 namespace ostrane {
 
-int CallCardRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
-}
-
 QVariant CallCardRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const Row *at = rowAt(index);
+    if (!at)
         return {};
-    const Row &row = m_rows.at(index.row());
+    const Row &row = *at;
     const CallCardLine &line = row.line;
     switch (role) {
     case CallIdRole:

@@ -33,7 +33,7 @@ void IncomingOffersState::read()
         panels = make(m_coordinator->offers(), m_coordinator->answering(), m_coordinator->dialed(),
                       line ? std::optional(line->number) : std::nullopt);
     }
-    m_panels.setPanels(panels);
+    m_panels.setRows(panels);
 }
 
 QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordinator::Offer> &offers,

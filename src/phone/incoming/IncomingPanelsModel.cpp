@@ -2,16 +2,12 @@
 
 namespace ostrane {
 
-int IncomingPanelsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_panels.size());
-}
-
 QVariant IncomingPanelsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const Panel *at = rowAt(index);
+    if (!at)
         return {};
-    const Panel &panel = m_panels.at(index.row());
+    const Panel &panel = *at;
     switch (role) {
     case OfferIdRole:
         return panel.id;

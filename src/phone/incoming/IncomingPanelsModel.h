@@ -1,16 +1,31 @@
 #pragma once
 
-#include "foundation/models/KeyedListModel.h"
+#include "foundation/models/KeyedRowsModel.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 namespace ostrane {
 
+/// What one incoming panel shows.
+struct IncomingPanel {
+    QString id;
+    QString phaseTitle;
+    bool ringing = false;
+    /// The header's "Calling …"; empty when none.
+    QString calling;
+    QString title;
+    QString detail;
+    bool answeringThis = false;
+    bool canDecline = false;
+    bool canAnswer = false;
+    bool operator==(const IncomingPanel &) const = default;
+};
+
 /// The incoming panels, one per offer in offer order: what each says and which of its buttons
 /// work. Owned by the incoming offers' state, which replaces the panels whenever the coordinator
 /// changes; a panel stays the same row while its offer is listed. Main thread.
-class IncomingPanelsModel : public KeyedListModel
+class IncomingPanelsModel : public KeyedRowsModel<IncomingPanel>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -30,32 +45,11 @@ public:
     };
     Q_ENUM(Roles)
 
-    /// What one panel shows.
-    struct Panel {
-        QString id;
-        QString phaseTitle;
-        bool ringing = false;
-        /// The header's "Calling …"; empty when none.
-        QString calling;
-        QString title;
-        QString detail;
-        bool answeringThis = false;
-        bool canDecline = false;
-        bool canAnswer = false;
-        bool operator==(const Panel &) const = default;
-    };
+    using Panel = IncomingPanel;
+    using KeyedRowsModel::KeyedRowsModel;
 
-    using KeyedListModel::KeyedListModel;
-
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    void setPanels(const QList<Panel> &panels) { replaceRows(m_panels, panels); }
-    const QList<Panel> &panels() const { return m_panels; }
-
-private:
-    QList<Panel> m_panels;
 };
 
 } // namespace ostrane
