@@ -47,7 +47,20 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_ringer(std::make_unique<Ringer>(*m_services.scheduler))
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
+    , m_control(new coordinator::CallControl(*this))
 {
+    using Part = coordinator::CallControl;
+    connect(m_control, &Part::transfersChanged, this, &MacCallCoordinator::transfersChanged);
+    connect(m_control, &Part::parkedChanged, this, &MacCallCoordinator::parkedChanged);
+    connect(m_control, &Part::recordingsAboutToChange, this, &MacCallCoordinator::recordingsAboutToChange);
+    connect(m_control, &Part::recordingsChanged, this, &MacCallCoordinator::recordingsChanged);
+    connect(m_control, &Part::recordingReadsChanged, this, &MacCallCoordinator::recordingReadsChanged);
+    connect(m_control, &Part::recordingOutChanged, this, &MacCallCoordinator::recordingOutChanged);
+    connect(m_control, &Part::roomsChanged, this, &MacCallCoordinator::roomsChanged);
+    connect(m_control, &Part::roomViewsChanged, this, &MacCallCoordinator::roomViewsChanged);
+    connect(m_control, &Part::listensAboutToChange, this, &MacCallCoordinator::listensAboutToChange);
+    connect(m_control, &Part::listensChanged, this, &MacCallCoordinator::listensChanged);
+
     if (m_fakes)
         m_ringer->setFake(true);
     m_power->start([self = QPointer(this)] {
@@ -272,62 +285,6 @@ void MacCallCoordinator::setRecovery(std::shared_ptr<DeviceRecovery> recovery)
 void MacCallCoordinator::setWishes(QHash<QString, bool> wishes)
 {
     write(m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
-}
-
-void MacCallCoordinator::setTransfers(QHash<QString, Transfer> transfers)
-{
-    m_transfers = std::move(transfers);
-    Q_EMIT transfersChanged();
-}
-
-void MacCallCoordinator::setParked(QHash<QString, QString> parked)
-{
-    write(m_parked, std::move(parked), &MacCallCoordinator::parkedChanged, false);
-}
-
-void MacCallCoordinator::setRecordings(QHash<QString, Recording> recordings)
-{
-    write(m_recordings, std::move(recordings), &MacCallCoordinator::recordingsChanged, false);
-}
-
-void MacCallCoordinator::changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
-{
-    Q_EMIT recordingsAboutToChange();
-    change(m_recordings);
-    Q_EMIT recordingsChanged();
-}
-
-void MacCallCoordinator::setRecordingReads(QHash<QString, CancellationToken> reads)
-{
-    m_recordingReads = std::move(reads);
-    Q_EMIT recordingReadsChanged();
-}
-
-void MacCallCoordinator::setRecordingOut(QSet<QString> out)
-{
-    write(m_recordingOut, std::move(out), &MacCallCoordinator::recordingOutChanged, true);
-}
-
-void MacCallCoordinator::setRooms(QHash<QString, QString> rooms)
-{
-    write(m_rooms, std::move(rooms), &MacCallCoordinator::roomsChanged, false);
-}
-
-void MacCallCoordinator::setRoomViews(QHash<QString, ConferenceRoom> views)
-{
-    write(m_roomViews, std::move(views), &MacCallCoordinator::roomViewsChanged, false);
-}
-
-void MacCallCoordinator::setListens(QHash<QString, Listening> listens)
-{
-    write(m_listens, std::move(listens), &MacCallCoordinator::listensChanged, false);
-}
-
-void MacCallCoordinator::changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
-{
-    Q_EMIT listensAboutToChange();
-    change(m_listens);
-    Q_EMIT listensChanged();
 }
 
 void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)

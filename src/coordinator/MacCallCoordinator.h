@@ -21,11 +21,13 @@
 #include "coordinator/Admission.h"
 #include "coordinator/CallingReadiness.h"
 #include "coordinator/CoordinatorServices.h"
+#include "coordinator/Handoff.h"
 #include "coordinator/Listening.h"
 #include "coordinator/LiveCall.h"
 #include "coordinator/Offer.h"
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
+#include "coordinator/control/CallControl.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
@@ -124,6 +126,8 @@ public:
     using Listening = coordinator::Listening;
     using Recording = coordinator::Recording;
     using Transfer = coordinator::Transfer;
+    using Handoff = coordinator::Handoff;
+    using ConsultPartners = coordinator::CallControl::ConsultPartners;
 
     enum class Microphone { unknown, granted, denied };
 
@@ -217,26 +221,34 @@ public:
     void setRecovery(std::shared_ptr<DeviceRecovery> recovery);
     const QHash<QString, bool> &wishes() const { return m_wishes; }
     void setWishes(QHash<QString, bool> wishes);
-    const QHash<QString, Transfer> &transfers() const { return m_transfers; }
-    void setTransfers(QHash<QString, Transfer> transfers);
-    const QHash<QString, QString> &parked() const { return m_parked; }
-    void setParked(QHash<QString, QString> parked);
-    const QHash<QString, Recording> &recordings() const { return m_recordings; }
-    void setRecordings(QHash<QString, Recording> recordings);
+    // The state of transfers, parks, recordings, conferences and listening is kept by the
+    // call-control part; these read and write it there.
+    const QHash<QString, Transfer> &transfers() const { return m_control->transfers(); }
+    void setTransfers(QHash<QString, Transfer> transfers) { m_control->setTransfers(std::move(transfers)); }
+    const QHash<QString, QString> &parked() const { return m_control->parked(); }
+    void setParked(QHash<QString, QString> parked) { m_control->setParked(std::move(parked)); }
+    const QHash<QString, Recording> &recordings() const { return m_control->recordings(); }
+    void setRecordings(QHash<QString, Recording> recordings) { m_control->setRecordings(std::move(recordings)); }
     /// Changes the recordings in place; observers hear of it before and after.
-    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change);
-    const QHash<QString, CancellationToken> &recordingReads() const { return m_recordingReads; }
-    void setRecordingReads(QHash<QString, CancellationToken> reads);
-    const QSet<QString> &recordingOut() const { return m_recordingOut; }
-    void setRecordingOut(QSet<QString> out);
-    const QHash<QString, QString> &rooms() const { return m_rooms; }
-    void setRooms(QHash<QString, QString> rooms);
-    const QHash<QString, ConferenceRoom> &roomViews() const { return m_roomViews; }
-    void setRoomViews(QHash<QString, ConferenceRoom> views);
-    const QHash<QString, Listening> &listens() const { return m_listens; }
-    void setListens(QHash<QString, Listening> listens);
+    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
+    {
+        m_control->changeRecordings(change);
+    }
+    const QHash<QString, CancellationToken> &recordingReads() const { return m_control->recordingReads(); }
+    void setRecordingReads(QHash<QString, CancellationToken> reads) { m_control->setRecordingReads(std::move(reads)); }
+    const QSet<QString> &recordingOut() const { return m_control->recordingOut(); }
+    void setRecordingOut(QSet<QString> out) { m_control->setRecordingOut(std::move(out)); }
+    const QHash<QString, QString> &rooms() const { return m_control->rooms(); }
+    void setRooms(QHash<QString, QString> rooms) { m_control->setRooms(std::move(rooms)); }
+    const QHash<QString, ConferenceRoom> &roomViews() const { return m_control->roomViews(); }
+    void setRoomViews(QHash<QString, ConferenceRoom> views) { m_control->setRoomViews(std::move(views)); }
+    const QHash<QString, Listening> &listens() const { return m_control->listens(); }
+    void setListens(QHash<QString, Listening> listens) { m_control->setListens(std::move(listens)); }
     /// Changes the listen sessions in place; observers hear of it before and after.
-    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change);
+    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
+    {
+        m_control->changeListens(change);
+    }
     const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
@@ -360,7 +372,8 @@ public:
     /// The claim that makes a call this computer's, run with the call's own client.
     using Claim = std::function<QCoro::Task<MobileCall>(APIClient client)>;
 
-    /// Answers a ringing offer: checks it with the server, then claims and joins it.
+    /// Answers a ringing offer: holds an active current call first (as holdAndAnswer), checks
+    /// the offer with the server, then claims and joins it.
     QCoro::Task<> answer(QString offerId);
     /// Ends the current call, then answers.
     QCoro::Task<> endAndAnswer(QString offerId);
@@ -418,6 +431,64 @@ public:
     void previewRingtone(QString ringtoneId);
     /// Stops a preview, but not the ringing of an offer while no call is in progress.
     void stopRingtonePreview();
+
+    // ---- transfer, conference, takes, listening, recording, notes -------------------------
+    // Carried out by the call-control part (coordinator/control/CallControl.h), which says
+    // what each does.
+
+    QCoro::Task<> transfer(QString callId, Handoff to) { return m_control->transfer(std::move(callId), std::move(to)); }
+    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId)
+    {
+        return m_control->prepareVoicemailDrop(std::move(callId), std::move(audioFileId));
+    }
+    QCoro::Task<> addCall(QString to, CallParty party) { return m_control->addCall(std::move(to), std::move(party)); }
+    QCoro::Task<> completeTransfer() { return m_control->completeTransfer(); }
+    QCoro::Task<> cancelConsult() { return m_control->cancelConsult(); }
+    ConsultPartners consultPartners(const CallEntry &entry) const { return m_control->consultPartners(entry); }
+    QCoro::Task<> conference(QString hostId, std::optional<QString> mergeId = std::nullopt,
+                             std::optional<QString> roomId = std::nullopt)
+    {
+        return m_control->conference(std::move(hostId), std::move(mergeId), std::move(roomId));
+    }
+    QList<CallEntry> mergeCandidates(const QString &callId) const { return m_control->mergeCandidates(callId); }
+    QCoro::Task<> merge(QString callId) { return m_control->merge(std::move(callId)); }
+    QCoro::Task<> refreshRoom(QString callId) { return m_control->refreshRoom(std::move(callId)); }
+    QCoro::Task<> conferenceAction(QString callId, QString action)
+    {
+        return m_control->conferenceAction(std::move(callId), std::move(action));
+    }
+    QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action)
+    {
+        return m_control->memberAction(std::move(callId), std::move(member), std::move(action));
+    }
+    QCoro::Task<> resumeHeld(QString callId) { return m_control->resumeHeld(std::move(callId)); }
+    QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label)
+    {
+        return m_control->takeQueueCaller(std::move(queueId), std::move(callerId), std::move(label));
+    }
+    QCoro::Task<> takeCallback(QString requestId, QString label)
+    {
+        return m_control->takeCallback(std::move(requestId), std::move(label));
+    }
+    QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode)
+    {
+        return m_control->listen(std::move(callId), std::move(leg), std::move(name), mode);
+    }
+    QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode)
+    {
+        return m_control->setListenMode(std::move(callId), mode);
+    }
+    Recording recording(const QString &callId) const { return m_control->recording(callId); }
+    void changeRecording(QString callId, QString action)
+    {
+        m_control->changeRecording(std::move(callId), std::move(action));
+    }
+    void startRecordingPoll(QString callId) { m_control->startRecordingPoll(std::move(callId)); }
+    QCoro::Task<QList<CallNote>> loadNotes(QString callId) { return m_control->loadNotes(std::move(callId)); }
+    QCoro::Task<CallNote> addNote(QString callId, QString text)
+    {
+        return m_control->addNote(std::move(callId), std::move(text));
+    }
 
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);
@@ -494,6 +565,8 @@ Q_SIGNALS:
     void updateBlocksChanged();
 
 private:
+    friend class coordinator::CallControl;
+
     /// Stores the value; announces it when it differs, or always when `always` is set.
     template<typename T, typename U>
     void write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always);
@@ -513,6 +586,9 @@ private:
                                std::optional<QList<PhoneNumberRecord>> numbers);
 
     // Call control internals (MacCallCoordinatorCalls.cpp and its neighbours).
+
+    /// The answer; with holdFirst an active current call is set aside before it.
+    QCoro::Task<> answerOffer(QString offerId, bool holdFirst);
 
     /// Applies a call event to the list, then schedules the dismissal of an ended call.
     void recordCallEvent(const CallEvent &event);
@@ -540,7 +616,6 @@ private:
 
     /// The call keeps no offer quiet any more.
     void forgetQuietRings(const QString &callId);
-    void settleTransfers(const QString &callId, bool transferred);
     static QCoro::Task<> hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
                                     QPointer<MacCallCoordinator> self, QString callId);
     static QCoro::Task<> scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
@@ -628,15 +703,9 @@ private:
     bool m_refreshing = false;
     std::shared_ptr<DeviceRecovery> m_recovery;
     QHash<QString, bool> m_wishes;
-    QHash<QString, Transfer> m_transfers;
-    QHash<QString, QString> m_parked;
-    QHash<QString, Recording> m_recordings;
-    QHash<QString, CancellationToken> m_recordingReads;
-    QSet<QString> m_recordingOut;
-    QHash<QString, QString> m_rooms;
-    QHash<QString, ConferenceRoom> m_roomViews;
-    QHash<QString, Listening> m_listens;
     QHash<QString, QSet<QString>> m_quietRings;
+    /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
+    coordinator::CallControl *const m_control;
 
     bool m_updateBlocks = false;
 };

@@ -99,6 +99,23 @@ private Q_SLOTS:
         QCOMPARE(f.coordinator->lives().size(), 2);
         QTRY_COMPARE(f.api.requestsTo("POST", QStringLiteral("calls")).size(), 1);
     }
+
+    void answeringAnotherCallHoldsTheCurrentOneFirst()
+    {
+        CallFixture f;
+        joinActive(f);
+        const QString second = QStringLiteral("1C6B8E2A-9D4F-4A3B-8E7C-5F2A1B0C9D8E");
+        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("GET", f.path({}, second),
+                    StubResponse::data(CallFixture::record(QStringLiteral("ringing"), false, second)));
+        f.api.route("POST", f.path(QStringLiteral("answer"), second), apiError(409, QStringLiteral("taken")));
+        f.offer(second);
+        test::await(f.coordinator->answer(second));
+        QVERIFY(f.entry()->isHeld());
+        QCOMPARE(f.coordinator->lives().size(), 2);
+        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("answer"), second)).size(), 1);
+        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hold"))).size(), 1);
+    }
 };
 
 OSTRANE_TEST_MAIN(TestCallHold)
