@@ -48,7 +48,18 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
     , m_control(new coordinator::CallControl(*this))
+    , m_offerPart(new coordinator::IncomingOffers(*this))
 {
+    using Offers = coordinator::IncomingOffers;
+    connect(m_offerPart, &Offers::snapshotChanged, this, &MacCallCoordinator::snapshotChanged);
+    connect(m_offerPart, &Offers::offersChanged, this, &MacCallCoordinator::offersChanged);
+    connect(m_offerPart, &Offers::memoryChanged, this, &MacCallCoordinator::memoryChanged);
+    connect(m_offerPart, &Offers::declinedChanged, this, &MacCallCoordinator::declinedChanged);
+    connect(m_offerPart, &Offers::decliningChanged, this, &MacCallCoordinator::decliningChanged);
+    connect(m_offerPart, &Offers::tornDownChanged, this, &MacCallCoordinator::tornDownChanged);
+    connect(m_offerPart, &Offers::settlingChanged, this, &MacCallCoordinator::settlingChanged);
+    connect(m_offerPart, &Offers::dialedChanged, this, &MacCallCoordinator::dialedChanged);
+    connect(m_offerPart, &Offers::dialedLookupsChanged, this, &MacCallCoordinator::dialedLookupsChanged);
     using Part = coordinator::CallControl;
     connect(m_control, &Part::transfersChanged, this, &MacCallCoordinator::transfersChanged);
     connect(m_control, &Part::parkedChanged, this, &MacCallCoordinator::parkedChanged);
@@ -93,8 +104,8 @@ MacCallCoordinator::~MacCallCoordinator()
         if (call->media && call->media->close())
             call->media->disconnect();
     }
-    if (m_settling)
-        m_settling->invalidate();
+    // The settling timer goes while the scheduler is still there.
+    m_offerPart->setSettling(nullptr);
     if (m_sync)
         m_sync->setStopped();
 }
@@ -149,21 +160,6 @@ void MacCallCoordinator::setDevice(std::optional<CallingDeviceRecord> device)
 void MacCallCoordinator::setCalls(QList<CallEntry> calls)
 {
     write(m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
-}
-
-void MacCallCoordinator::setOffers(QList<Offer> offers)
-{
-    write(m_offers, std::move(offers), &MacCallCoordinator::offersChanged, false);
-}
-
-void MacCallCoordinator::setDialed(QHash<QString, QString> dialed)
-{
-    write(m_dialed, std::move(dialed), &MacCallCoordinator::dialedChanged, false);
-}
-
-void MacCallCoordinator::setDialedLookups(QSet<QString> lookups)
-{
-    write(m_dialedLookups, std::move(lookups), &MacCallCoordinator::dialedLookupsChanged, true);
 }
 
 void MacCallCoordinator::setAvailabilityValue(std::optional<IncomingAvailability> availability)
@@ -224,41 +220,6 @@ void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
 {
     m_syncClient = std::move(client);
     Q_EMIT syncClientChanged();
-}
-
-void MacCallCoordinator::setSnapshot(QList<MobileCall> snapshot)
-{
-    write(m_snapshot, std::move(snapshot), &MacCallCoordinator::snapshotChanged, true);
-}
-
-void MacCallCoordinator::setMemory(QHash<QString, RememberedOffer> memory)
-{
-    write(m_memory, std::move(memory), &MacCallCoordinator::memoryChanged, true);
-}
-
-void MacCallCoordinator::setDeclined(QSet<QString> declined)
-{
-    write(m_declined, std::move(declined), &MacCallCoordinator::declinedChanged, true);
-}
-
-void MacCallCoordinator::setDeclining(std::optional<QString> declining)
-{
-    write(m_declining, std::move(declining), &MacCallCoordinator::decliningChanged, true);
-}
-
-void MacCallCoordinator::setTornDown(QSet<QString> tornDown)
-{
-    write(m_tornDown, std::move(tornDown), &MacCallCoordinator::tornDownChanged, true);
-}
-
-void MacCallCoordinator::setSettling(std::unique_ptr<SyncTimer> settling)
-{
-    if (m_settling == settling)
-        return; // both none: the same value
-    if (m_settling)
-        m_settling->invalidate();
-    m_settling = std::move(settling);
-    Q_EMIT settlingChanged();
 }
 
 void MacCallCoordinator::setDismissals(QHash<QString, CancellationToken> dismissals)
@@ -414,7 +375,7 @@ QVariantList MacCallCoordinator::callsForViews() const
 QVariantList MacCallCoordinator::offersForViews() const
 {
     QVariantList list;
-    for (const Offer &offer : m_offers)
+    for (const Offer &offer : offers())
         list.append(CoordinatorViews::offer(offer));
     return list;
 }

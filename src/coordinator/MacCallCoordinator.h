@@ -28,6 +28,7 @@
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
 #include "coordinator/control/CallControl.h"
+#include "coordinator/offers/IncomingOffers.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
@@ -159,12 +160,12 @@ public:
     void setDevice(std::optional<CallingDeviceRecord> device);
     const QList<CallEntry> &calls() const { return m_calls; }
     void setCalls(QList<CallEntry> calls);
-    const QList<Offer> &offers() const { return m_offers; }
-    void setOffers(QList<Offer> offers);
-    const QHash<QString, QString> &dialed() const { return m_dialed; }
-    void setDialed(QHash<QString, QString> dialed);
-    const QSet<QString> &dialedLookups() const { return m_dialedLookups; }
-    void setDialedLookups(QSet<QString> lookups);
+    const QList<Offer> &offers() const { return m_offerPart->offers(); }
+    void setOffers(QList<Offer> offers) { m_offerPart->setOffers(std::move(offers)); }
+    const QHash<QString, QString> &dialed() const { return m_offerPart->dialed(); }
+    void setDialed(QHash<QString, QString> dialed) { m_offerPart->setDialed(std::move(dialed)); }
+    const QSet<QString> &dialedLookups() const { return m_offerPart->dialedLookups(); }
+    void setDialedLookups(QSet<QString> lookups) { m_offerPart->setDialedLookups(std::move(lookups)); }
     const std::optional<IncomingAvailability> &availability() const { return m_availability; }
     void setAvailabilityValue(std::optional<IncomingAvailability> availability);
     const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
@@ -198,19 +199,19 @@ public:
     void setSync(std::unique_ptr<IncomingSync> sync);
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
     void setSyncClient(std::optional<APIClient> client);
-    const QList<MobileCall> &snapshot() const { return m_snapshot; }
-    void setSnapshot(QList<MobileCall> snapshot);
-    const QHash<QString, RememberedOffer> &memory() const { return m_memory; }
-    void setMemory(QHash<QString, RememberedOffer> memory);
-    const QSet<QString> &declined() const { return m_declined; }
-    void setDeclined(QSet<QString> declined);
-    const std::optional<QString> &declining() const { return m_declining; }
-    void setDeclining(std::optional<QString> declining);
-    const QSet<QString> &tornDown() const { return m_tornDown; }
-    void setTornDown(QSet<QString> tornDown);
-    SyncTimer *settling() const { return m_settling.get(); }
+    const QList<MobileCall> &snapshot() const { return m_offerPart->snapshot(); }
+    void setSnapshot(QList<MobileCall> snapshot) { m_offerPart->setSnapshot(std::move(snapshot)); }
+    const QHash<QString, RememberedOffer> &memory() const { return m_offerPart->memory(); }
+    void setMemory(QHash<QString, RememberedOffer> memory) { m_offerPart->setMemory(std::move(memory)); }
+    const QSet<QString> &declined() const { return m_offerPart->declined(); }
+    void setDeclined(QSet<QString> declined) { m_offerPart->setDeclined(std::move(declined)); }
+    const std::optional<QString> &declining() const { return m_offerPart->declining(); }
+    void setDeclining(std::optional<QString> declining) { m_offerPart->setDeclining(std::move(declining)); }
+    const QSet<QString> &tornDown() const { return m_offerPart->tornDown(); }
+    void setTornDown(QSet<QString> tornDown) { m_offerPart->setTornDown(std::move(tornDown)); }
+    SyncTimer *settling() const { return m_offerPart->settling(); }
     /// Takes the timer; the replaced one is invalidated.
-    void setSettling(std::unique_ptr<SyncTimer> settling);
+    void setSettling(std::unique_ptr<SyncTimer> settling) { m_offerPart->setSettling(std::move(settling)); }
     const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
     void setDismissals(QHash<QString, CancellationToken> dismissals);
     QUuid setupVersion() const { return m_setupVersion; }
@@ -330,31 +331,34 @@ public:
 
     /// Every snapshot the incoming loop reads: hangs up calls taken here that this computer no
     /// longer holds, follows up a pending decline, and reconciles the offers.
-    void receiveCalls(const QList<MobileCall> &calls);
+    void receiveCalls(const QList<MobileCall> &calls) { m_offerPart->receiveCalls(calls); }
     /// Rebuilds the offers from the snapshot, starts dialed-number lookups, and sets the
     /// settling timer and the ringer.
-    void reconcileOffers();
+    void reconcileOffers() { m_offerPart->reconcileOffers(); }
     /// Rings for the first ringing offer not being answered (the call-waiting tone during a
     /// call), or stops ringing.
     void updateRinging();
     /// Runs the 1-second settling timer while an offer is answered elsewhere or ended.
-    void updateSettling();
+    void updateSettling() { m_offerPart->updateSettling(); }
     /// POST calls/<id>/hangup with the loop's client; the outcome is ignored.
-    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call);
+    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call)
+    {
+        return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
+    }
     /// The first ringing offer that is not being answered.
-    std::optional<Offer> ringingOffer() const;
+    std::optional<Offer> ringingOffer() const { return m_offerPart->ringingOffer(); }
 
     // ---- declining, rejecting and claiming ------------------------------------------------
 
     /// Hides the offer at once, remembers the decline for 200 s and tells the server.
-    void decline(const QString &id);
+    void decline(const QString &id) { m_offerPart->decline(id); }
     /// The Decline command and hot key: declines ringingOffer().
     void declineRinging();
-    void rememberDeclining(const QString &id);
+    void rememberDeclining(const QString &id) { m_offerPart->rememberDeclining(id); }
     /// The call id of a decline mark still valid; none otherwise.
-    std::optional<QString> readDeclining() const;
+    std::optional<QString> readDeclining() const { return m_offerPart->readDeclining(); }
     /// POST calls/<id>/reject, unless one is on its way or no client can be made.
-    void sendReject(const QString &id);
+    void sendReject(const QString &id) { m_offerPart->sendReject(id); }
     /// POST calls/<id>/answer with the call's client; the call record it returns.
     static QCoro::Task<MobileCall> claimAnswer(APIClient client, QUuid id);
     void clearAnswering();
@@ -365,7 +369,7 @@ public:
 
     /// Looks up which company number the caller of a ringing offer dialed (business accounts
     /// with the hosted phone system only).
-    void startDialedLookup(const QString &id);
+    void startDialedLookup(const QString &id) { m_offerPart->startDialedLookup(id); }
 
     // ---- call control ----------------------------------------------------------------------
 
@@ -566,6 +570,7 @@ Q_SIGNALS:
 
 private:
     friend class coordinator::CallControl;
+    friend class coordinator::IncomingOffers;
 
     /// Stores the value; announces it when it differs, or always when `always` is set.
     template<typename T, typename U>
@@ -573,17 +578,9 @@ private:
     /// Re-reads updateBlocks and announces it when it turned.
     void followUpdateBlocks();
 
-    // Incoming loop and offers internals (MacCallCoordinatorIncoming.cpp, MacCallCoordinatorOffers.cpp).
+    // Incoming loop internals (MacCallCoordinatorIncoming.cpp).
     /// Ends the running loop for good.
     void stopLoop();
-    void followUpDecline(const QList<MobileCall> &calls);
-    bool isRinging(const QString &id) const;
-    QDateTime wallNow() const;
-    double wallSeconds() const;
-    QCoro::Task<> rejectCall(APIClient client, QString id, QString callId);
-    /// One attempt of a dialed-number lookup; the next follows 2 s later while nothing is found.
-    QCoro::Task<> lookUpDialed(QString id, QPointer<QuorvelSession> session,
-                               std::optional<QList<PhoneNumberRecord>> numbers);
 
     // Call control internals (MacCallCoordinatorCalls.cpp and its neighbours).
 
@@ -671,9 +668,6 @@ private:
     std::optional<MobileCallingOptions> m_options;
     std::optional<CallingDeviceRecord> m_device;
     QList<CallEntry> m_calls;
-    QList<Offer> m_offers;
-    QHash<QString, QString> m_dialed;
-    QSet<QString> m_dialedLookups;
     std::optional<IncomingAvailability> m_availability;
     std::optional<QString> m_incomingRefusal;
     std::optional<QString> m_error;
@@ -692,12 +686,6 @@ private:
     QHash<QString, std::shared_ptr<LiveCall>> m_lives;
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;
-    QList<MobileCall> m_snapshot;
-    QHash<QString, RememberedOffer> m_memory;
-    QSet<QString> m_declined;
-    std::optional<QString> m_declining;
-    QSet<QString> m_tornDown;
-    std::unique_ptr<SyncTimer> m_settling;
     QHash<QString, CancellationToken> m_dismissals;
     QUuid m_setupVersion = QUuid::createUuid();
     bool m_refreshing = false;
@@ -706,6 +694,8 @@ private:
     QHash<QString, QSet<QString>> m_quietRings;
     /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
     coordinator::CallControl *const m_control;
+    /// The offers, their declines and dialed-number lookups; a child of this object.
+    coordinator::IncomingOffers *const m_offerPart;
 
     bool m_updateBlocks = false;
 };

@@ -109,10 +109,10 @@ QCoro::Task<> MacCallCoordinator::answer(QString offerId)
 
 QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
 {
-    const auto offer = std::find_if(m_offers.cbegin(), m_offers.cend(), [&](const Offer &o) {
+    const auto offer = std::find_if(offers().cbegin(), offers().cend(), [&](const Offer &o) {
         return o.id == offerId && o.phase == CallBarWords::IncomingPhase::ringing;
     });
-    if (offer == m_offers.cend() || m_answering)
+    if (offer == offers().cend() || m_answering)
         co_return;
     const std::optional<QUuid> uuid = ConnectionRules::callUuid(offerId);
     if (!uuid)

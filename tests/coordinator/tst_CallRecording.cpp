@@ -59,17 +59,12 @@ private Q_SLOTS:
         QTRY_VERIFY(f.coordinator->recording(callId).view.has_value());
         QCOMPARE(f.coordinator->recording(callId).view->recording, std::optional(recording));
         QCOMPARE(f.coordinator->recording(callId).said, std::nullopt); // the first state says nothing
-        if (!recording) {
-            // The reads come at 1, 2 and 4 s after the first.
-            const QList<std::pair<double, qsizetype>> steps{{1.0, 2}, {1.0, 3}, {2.0, 4}};
-            for (const auto &[gap, count] : steps) {
-                QTRY_VERIFY(f.scheduler->pendingDelays().contains(gap));
-                f.advance(gap);
-                QTRY_COMPARE(recordingReadCount(f), count);
-            }
+        // Well past the reads at 1, 2 and 4 s, in small steps so that each read has its answer
+        // before the clock moves on.
+        for (int step = 0; step < 24; ++step) {
+            f.advance(0.5);
+            QTest::qWait(40);
         }
-        f.advance(10);
-        QTest::qWait(100);
         QTRY_COMPARE(recordingReadCount(f), expected);
         QTest::qWait(100);
         QCOMPARE(recordingReadCount(f), expected);

@@ -12,6 +12,7 @@
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
 #include "foundation/core/CancellationToken.h"
+#include "foundation/core/Errors.h"
 #include "history/records/CallNote.h"
 
 #include <QHash>
@@ -166,6 +167,21 @@ private:
     /// After a failed merge: learns the host's room from its call record.
     QCoro::Task<> readHostRoom(std::shared_ptr<LiveCall> host);
     void settleHandoffs(const QString &callId, bool transferred);
+    /// POST of a room or member action (the path from the call's room id), a toast on failure
+    /// or `done` on success, then the roster read again.
+    QCoro::Task<> roomAction(QString callId, std::function<QString(const QString &room)> path,
+                             std::optional<QString> done);
+    /// A request on a call's own client, its answer decoded; CancelledError, with nothing sent,
+    /// for a call that is not live here.
+    template<typename T>
+    QCoro::Task<T> fetchOnCall(QString callId, QString tail, QString method, std::optional<JSONObject> body = {})
+    {
+        const std::shared_ptr<LiveCall> call = liveCall(callId);
+        if (!call)
+            throw CancelledError();
+        const QString path = QStringLiteral("calls/") + call->id + u'/' + tail;
+        co_return co_await call->client.fetch<T>(path, method, body);
+    }
 
     QCoro::Task<> runTake(QString path, QString failureText, QString label, bool callback);
     static QCoro::Task<> applyPendingListenMode(QPointer<CallControl> self, QString callId,

@@ -6,6 +6,7 @@
 #include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
 #include "calling/timing/ScheduledWait.h"
+#include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
@@ -107,12 +108,12 @@ QCoro::Task<> CallControl::conference(QString hostId, std::optional<QString> mer
     if (!self)
         co_return;
     if (!mergeId) {
-        showToast(ControlRules::shortMessageOr(failure, ControlRules::conferenceFailed()), true);
+        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::conferenceFailed()), true);
         co_return;
     }
     if (ControlRules::isDefinite(failure)) {
         mergeFailed(*mergeId);
-        showToast(ControlRules::shortMessageOr(failure, ControlRules::conferenceFailed()), true);
+        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::conferenceFailed()), true);
     }
     if (!m_rooms.contains(host->id))
         co_await readHostRoom(host);
@@ -156,7 +157,7 @@ QCoro::Task<> CallControl::watchMerge(QPointer<CallControl> self, QString mergeI
     if (!self || timer.isCancelled() || !self->m_transfers.contains(mergeId))
         co_return;
     self->mergeFailed(mergeId);
-    self->showToast(ControlRules::mergeFailed(), true);
+    self->showToast(CallControlTexts::mergeFailed(), true);
 }
 
 void CallControl::mergeFailed(const QString &mergeId)
@@ -202,27 +203,25 @@ QCoro::Task<> CallControl::refreshRoom(QString callId)
 
 QCoro::Task<> CallControl::conferenceAction(QString callId, QString action)
 {
-    const std::shared_ptr<LiveCall> call = liveCall(callId);
-    if (!call || !m_rooms.contains(call->id))
-        co_return;
-    QPointer self(this);
-    std::exception_ptr failure;
-    try {
-        APIRequest sent{.path = QStringLiteral("conferences/") + pathSegment(m_rooms.value(call->id)) + u'/'
-                            + pathSegment(action),
-                        .method = QStringLiteral("POST")};
-        co_await call->client.request(std::move(sent));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure)
-        showToast(ControlRules::shortMessageOr(failure, ControlRules::actionFailed()), true);
-    co_await refreshRoom(call->id);
+    const auto path = [action](const QString &room) {
+        return QStringLiteral("conferences/") + pathSegment(room) + u'/' + pathSegment(action);
+    };
+    co_await roomAction(std::move(callId), path, std::nullopt);
 }
 
 QCoro::Task<> CallControl::memberAction(QString callId, ConferenceMember member, QString action)
+{
+    const auto path = [id = member.id, action](const QString &room) {
+        return CallRequestBodies::conferenceMemberPath(room, id, action);
+    };
+    std::optional<QString> removed;
+    if (action == u"kick")
+        removed = CallControlTexts::memberRemoved(member.displayName());
+    co_await roomAction(std::move(callId), path, std::move(removed));
+}
+
+QCoro::Task<> CallControl::roomAction(QString callId, std::function<QString(const QString &room)> path,
+                                      std::optional<QString> done)
 {
     const std::shared_ptr<LiveCall> call = liveCall(callId);
     if (!call || !m_rooms.contains(call->id))
@@ -230,8 +229,7 @@ QCoro::Task<> CallControl::memberAction(QString callId, ConferenceMember member,
     QPointer self(this);
     std::exception_ptr failure;
     try {
-        APIRequest sent{.path = CallRequestBodies::conferenceMemberPath(m_rooms.value(call->id), member.id, action),
-                        .method = QStringLiteral("POST")};
+        APIRequest sent{.path = path(m_rooms.value(call->id)), .method = QStringLiteral("POST")};
         co_await call->client.request(std::move(sent));
     } catch (...) {
         failure = std::current_exception();
@@ -239,9 +237,9 @@ QCoro::Task<> CallControl::memberAction(QString callId, ConferenceMember member,
     if (!self)
         co_return;
     if (failure)
-        showToast(ControlRules::shortMessageOr(failure, ControlRules::actionFailed()), true);
-    else if (action == u"kick")
-        showToast(ControlRules::memberRemoved(member.displayName()), false);
+        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::actionFailed()), true);
+    else if (done)
+        showToast(*done, false);
     co_await refreshRoom(call->id);
 }
 

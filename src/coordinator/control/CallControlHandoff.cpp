@@ -129,13 +129,9 @@ QCoro::Task<> CallControl::watchTransfer(QPointer<CallControl> self, QSet<QStrin
 
 QCoro::Task<VoicemailDropReady> CallControl::prepareVoicemailDrop(QString callId, QString audioFileId)
 {
-    const std::shared_ptr<LiveCall> call = liveCall(callId);
-    if (!call)
-        throw CancelledError();
-    const QString path = QStringLiteral("calls/") + call->id + QStringLiteral("/voicemail-drop/prepare");
-    const QString method = QStringLiteral("POST");
-    const std::optional<JSONObject> body = CallRequestBodies::voicemailDropPrepare(audioFileId);
-    co_return co_await call->client.fetch<VoicemailDropReady>(path, method, body);
+    return fetchOnCall<VoicemailDropReady>(std::move(callId), QStringLiteral("voicemail-drop/prepare"),
+                                           QStringLiteral("POST"),
+                                           CallRequestBodies::voicemailDropPrepare(audioFileId));
 }
 
 QCoro::Task<> CallControl::addCall(QString to, CallParty party)

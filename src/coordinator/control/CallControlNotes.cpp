@@ -3,29 +3,18 @@
 #include "coordinator/control/CallControl.h"
 
 #include "calling/endpoint/CallRequestBodies.h"
-#include "foundation/core/Errors.h"
 
 namespace ostrane::coordinator {
 
 QCoro::Task<QList<CallNote>> CallControl::loadNotes(QString callId)
 {
-    const std::shared_ptr<LiveCall> call = liveCall(callId);
-    if (!call)
-        throw CancelledError();
-    const QString path = QStringLiteral("calls/") + call->id + QStringLiteral("/notes");
-    const QString get = QStringLiteral("GET");
-    co_return co_await call->client.fetch<QList<CallNote>>(path, get);
+    return fetchOnCall<QList<CallNote>>(std::move(callId), QStringLiteral("notes"), QStringLiteral("GET"));
 }
 
 QCoro::Task<CallNote> CallControl::addNote(QString callId, QString text)
 {
-    const std::shared_ptr<LiveCall> call = liveCall(callId);
-    if (!call)
-        throw CancelledError();
-    const QString path = QStringLiteral("calls/") + call->id + QStringLiteral("/notes");
-    const QString method = QStringLiteral("POST");
-    const std::optional<JSONObject> body = CallRequestBodies::note(text);
-    co_return co_await call->client.fetch<CallNote>(path, method, body);
+    return fetchOnCall<CallNote>(std::move(callId), QStringLiteral("notes"), QStringLiteral("POST"),
+                                 CallRequestBodies::note(text));
 }
 
 } // namespace ostrane::coordinator

@@ -6,6 +6,7 @@
 #include "calling/endpoint/CallAdmissions.h"
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/model/CallList.h"
+#include "coordinator/CallControlTexts.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/PathSegment.h"
@@ -20,10 +21,10 @@ QCoro::Task<> CallControl::takeQueueCaller(QString queueId, QString callerId, QS
         path = QStringLiteral("live-queues/") + pathSegment(queueId) + QStringLiteral("/callers/")
             + pathSegment(callerId) + QStringLiteral("/take");
     } catch (const ValidationError &) {
-        showToast(ControlRules::takeFailed(label), true);
+        showToast(CallControlTexts::takeFailed(label), true);
         co_return;
     }
-    QString failure = ControlRules::takeFailed(label);
+    QString failure = CallControlTexts::takeFailed(label);
     co_await runTake(std::move(path), std::move(failure), std::move(label), false);
 }
 
@@ -33,10 +34,10 @@ QCoro::Task<> CallControl::takeCallback(QString requestId, QString label)
     try {
         path = QStringLiteral("callback-requests/") + pathSegment(requestId) + QStringLiteral("/take");
     } catch (const ValidationError &) {
-        showToast(ControlRules::callbackFailed(label), true);
+        showToast(CallControlTexts::callbackFailed(label), true);
         co_return;
     }
-    QString failure = ControlRules::callbackFailed(label);
+    QString failure = CallControlTexts::callbackFailed(label);
     co_await runTake(std::move(path), std::move(failure), std::move(label), true);
 }
 
@@ -80,7 +81,7 @@ QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, Cal
     try {
         path = QStringLiteral("active-calls/") + pathSegment(callId) + QStringLiteral("/listen");
     } catch (const ValidationError &) {
-        showToast(ControlRules::listenFailed(name), true);
+        showToast(CallControlTexts::listenFailed(name), true);
         co_return;
     }
     const QPointer<QuorvelSession> session = m_owner.session();
@@ -99,7 +100,7 @@ QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, Cal
     if (!admission) {
         // Nothing is shown once the session has gone.
         if (session)
-            showToast(ControlRules::describeFailure(failure, ControlRules::listenFailed(name)), true);
+            showToast(ControlRules::describeFailure(failure, CallControlTexts::listenFailed(name)), true);
         co_return;
     }
     // The session starts in listen mode; another wanted mode follows once the call connects.
@@ -138,7 +139,7 @@ QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMod
     try {
         path = QStringLiteral("active-calls/") + pathSegment(listening.call) + QStringLiteral("/listen-mode");
     } catch (const ValidationError &) {
-        showToast(ControlRules::listenModeFailed(CallBarWords::label(mode)), true);
+        showToast(CallControlTexts::listenModeFailed(CallBarWords::label(mode)), true);
         co_return;
     }
     const QString method = QStringLiteral("POST");
@@ -153,7 +154,7 @@ QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMod
     if (!self)
         co_return;
     if (failure) {
-        showToast(ControlRules::shortMessageOr(failure, ControlRules::listenModeFailed(CallBarWords::label(mode))),
+        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::listenModeFailed(CallBarWords::label(mode))),
                   true);
         co_return;
     }

@@ -33,20 +33,6 @@ std::optional<QString> handoffSaid(const Handoff &to, const QString &name, const
 /// Where the caller went, for a park ("Parked in 703 · Ann") or a drop; none otherwise.
 std::optional<QString> handoffParked(const Handoff &to, const QString &name);
 
-QString conferenceFailed();
-QString mergeFailed();
-QString actionFailed();
-/// "Ann was removed."
-QString memberRemoved(const QString &name);
-/// "Couldn’t take Ann."
-QString takeFailed(const QString &label);
-/// "Couldn’t take the callback to Ann."
-QString callbackFailed(const QString &label);
-/// "Couldn’t listen to Ann."
-QString listenFailed(const QString &label);
-/// "Couldn’t switch to Whisper."
-QString listenModeFailed(const QString &modeLabel);
-
 } // namespace ControlRules
 
 } // namespace ostrane::coordinator
