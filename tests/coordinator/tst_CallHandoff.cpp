@@ -238,6 +238,23 @@ private Q_SLOTS:
         QCOMPARE(f.api.requests().size(), sent);
     }
 
+    void consultationEndedByTheFarSideFirst()
+    {
+        ControlFixture f;
+        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
+        QVERIFY(test::await(f.coordinator->hold(callId)));
+        f.addCall(test::otherCallId, QStringLiteral("Bob"), callId);
+        f.coordinator->endCall(test::otherCallId, CallState::EndedBy::them);
+        QCOMPARE(f.transferredEnd(test::otherCallId), std::optional(false));
+        QVERIFY(!f.coordinator->consultPartners(*f.entry()).consultation);
+        // Nothing is left to complete or cancel; the first call waits on hold for the user.
+        test::await(f.coordinator->completeTransfer());
+        test::await(f.coordinator->cancelConsult());
+        QVERIFY(f.api.requestsTo("POST", f.path(QStringLiteral("transfer"))).isEmpty());
+        QVERIFY(f.entry()->isHeld());
+        QCOMPARE(f.toasts.message(), QString());
+    }
+
     void noFourthCall()
     {
         ControlFixture f;
