@@ -24,6 +24,17 @@ struct ControlFixture : CallFixture {
         QTRY_VERIFY(coordinator->lives().value(QString::fromLatin1(kCallId))->confirmed);
     }
 
+    ~ControlFixture()
+    {
+        // Every call still here hangs up, and the stand-in has answered each before it goes.
+        const QStringList live = coordinator->lives().keys();
+        for (const QString &id : live)
+            coordinator->endCall(id, CallState::EndedBy::you);
+        for (const QString &id : live)
+            QTRY_VERIFY(!api.requestsTo("POST", path(QStringLiteral("hangup"), id)).isEmpty());
+        QTest::qWait(100);
+    }
+
     /// Another active call of this computer, with its own client on the stand-in API and no
     /// media session (the stand-in media server takes one participant).
     void addCall(const QString &id, const QString &name, std::optional<QString> consultFor = std::nullopt)
