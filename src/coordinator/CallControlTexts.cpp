@@ -45,4 +45,44 @@ QString deviceMissing(AudioDeviceKind kind)
         : QStringLiteral("Your chosen speaker isn't connected, so this call plays on the system default.");
 }
 
+QString conferenceFailed()
+{
+    return QStringLiteral("The conference call didn't start. Try again.");
+}
+
+QString mergeFailed()
+{
+    return QStringLiteral("The merge didn't go through.");
+}
+
+QString actionFailed()
+{
+    return QStringLiteral("That didn't work. Try again.");
+}
+
+QString memberRemoved(const QString &name)
+{
+    return name + QStringLiteral(" was removed.");
+}
+
+QString takeFailed(const QString &label)
+{
+    return QStringLiteral("Couldn’t take ") + label + u'.';
+}
+
+QString callbackFailed(const QString &label)
+{
+    return QStringLiteral("Couldn’t take the callback to ") + label + u'.';
+}
+
+QString listenFailed(const QString &label)
+{
+    return QStringLiteral("Couldn’t listen to ") + label + u'.';
+}
+
+QString listenModeFailed(const QString &modeLabel)
+{
+    return QStringLiteral("Couldn’t switch to ") + modeLabel + u'.';
+}
+
 } // namespace ostrane::coordinator::CallControlTexts

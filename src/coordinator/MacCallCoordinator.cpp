@@ -47,7 +47,31 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_ringer(std::make_unique<Ringer>(*m_services.scheduler))
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
+    , m_control(new coordinator::CallControl(*this))
+    , m_offerPart(new coordinator::IncomingOffers(*this))
 {
+    using Offers = coordinator::IncomingOffers;
+    connect(m_offerPart, &Offers::snapshotChanged, this, &MacCallCoordinator::snapshotChanged);
+    connect(m_offerPart, &Offers::offersChanged, this, &MacCallCoordinator::offersChanged);
+    connect(m_offerPart, &Offers::memoryChanged, this, &MacCallCoordinator::memoryChanged);
+    connect(m_offerPart, &Offers::declinedChanged, this, &MacCallCoordinator::declinedChanged);
+    connect(m_offerPart, &Offers::decliningChanged, this, &MacCallCoordinator::decliningChanged);
+    connect(m_offerPart, &Offers::tornDownChanged, this, &MacCallCoordinator::tornDownChanged);
+    connect(m_offerPart, &Offers::settlingChanged, this, &MacCallCoordinator::settlingChanged);
+    connect(m_offerPart, &Offers::dialedChanged, this, &MacCallCoordinator::dialedChanged);
+    connect(m_offerPart, &Offers::dialedLookupsChanged, this, &MacCallCoordinator::dialedLookupsChanged);
+    using Part = coordinator::CallControl;
+    connect(m_control, &Part::transfersChanged, this, &MacCallCoordinator::transfersChanged);
+    connect(m_control, &Part::parkedChanged, this, &MacCallCoordinator::parkedChanged);
+    connect(m_control, &Part::recordingsAboutToChange, this, &MacCallCoordinator::recordingsAboutToChange);
+    connect(m_control, &Part::recordingsChanged, this, &MacCallCoordinator::recordingsChanged);
+    connect(m_control, &Part::recordingReadsChanged, this, &MacCallCoordinator::recordingReadsChanged);
+    connect(m_control, &Part::recordingOutChanged, this, &MacCallCoordinator::recordingOutChanged);
+    connect(m_control, &Part::roomsChanged, this, &MacCallCoordinator::roomsChanged);
+    connect(m_control, &Part::roomViewsChanged, this, &MacCallCoordinator::roomViewsChanged);
+    connect(m_control, &Part::listensAboutToChange, this, &MacCallCoordinator::listensAboutToChange);
+    connect(m_control, &Part::listensChanged, this, &MacCallCoordinator::listensChanged);
+
     if (m_fakes)
         m_ringer->setFake(true);
     m_power->start([self = QPointer(this)] {
@@ -80,8 +104,8 @@ MacCallCoordinator::~MacCallCoordinator()
         if (call->media && call->media->close())
             call->media->disconnect();
     }
-    if (m_settling)
-        m_settling->invalidate();
+    // The settling timer goes while the scheduler is still there.
+    m_offerPart->setSettling(nullptr);
     if (m_sync)
         m_sync->setStopped();
 }
@@ -136,21 +160,6 @@ void MacCallCoordinator::setDevice(std::optional<CallingDeviceRecord> device)
 void MacCallCoordinator::setCalls(QList<CallEntry> calls)
 {
     write(m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
-}
-
-void MacCallCoordinator::setOffers(QList<Offer> offers)
-{
-    write(m_offers, std::move(offers), &MacCallCoordinator::offersChanged, false);
-}
-
-void MacCallCoordinator::setDialed(QHash<QString, QString> dialed)
-{
-    write(m_dialed, std::move(dialed), &MacCallCoordinator::dialedChanged, false);
-}
-
-void MacCallCoordinator::setDialedLookups(QSet<QString> lookups)
-{
-    write(m_dialedLookups, std::move(lookups), &MacCallCoordinator::dialedLookupsChanged, true);
 }
 
 void MacCallCoordinator::setAvailabilityValue(std::optional<IncomingAvailability> availability)
@@ -213,41 +222,6 @@ void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
     Q_EMIT syncClientChanged();
 }
 
-void MacCallCoordinator::setSnapshot(QList<MobileCall> snapshot)
-{
-    write(m_snapshot, std::move(snapshot), &MacCallCoordinator::snapshotChanged, true);
-}
-
-void MacCallCoordinator::setMemory(QHash<QString, RememberedOffer> memory)
-{
-    write(m_memory, std::move(memory), &MacCallCoordinator::memoryChanged, true);
-}
-
-void MacCallCoordinator::setDeclined(QSet<QString> declined)
-{
-    write(m_declined, std::move(declined), &MacCallCoordinator::declinedChanged, true);
-}
-
-void MacCallCoordinator::setDeclining(std::optional<QString> declining)
-{
-    write(m_declining, std::move(declining), &MacCallCoordinator::decliningChanged, true);
-}
-
-void MacCallCoordinator::setTornDown(QSet<QString> tornDown)
-{
-    write(m_tornDown, std::move(tornDown), &MacCallCoordinator::tornDownChanged, true);
-}
-
-void MacCallCoordinator::setSettling(std::unique_ptr<SyncTimer> settling)
-{
-    if (m_settling == settling)
-        return; // both none: the same value
-    if (m_settling)
-        m_settling->invalidate();
-    m_settling = std::move(settling);
-    Q_EMIT settlingChanged();
-}
-
 void MacCallCoordinator::setDismissals(QHash<QString, CancellationToken> dismissals)
 {
     m_dismissals = std::move(dismissals);
@@ -272,62 +246,6 @@ void MacCallCoordinator::setRecovery(std::shared_ptr<DeviceRecovery> recovery)
 void MacCallCoordinator::setWishes(QHash<QString, bool> wishes)
 {
     write(m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
-}
-
-void MacCallCoordinator::setTransfers(QHash<QString, Transfer> transfers)
-{
-    m_transfers = std::move(transfers);
-    Q_EMIT transfersChanged();
-}
-
-void MacCallCoordinator::setParked(QHash<QString, QString> parked)
-{
-    write(m_parked, std::move(parked), &MacCallCoordinator::parkedChanged, false);
-}
-
-void MacCallCoordinator::setRecordings(QHash<QString, Recording> recordings)
-{
-    write(m_recordings, std::move(recordings), &MacCallCoordinator::recordingsChanged, false);
-}
-
-void MacCallCoordinator::changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
-{
-    Q_EMIT recordingsAboutToChange();
-    change(m_recordings);
-    Q_EMIT recordingsChanged();
-}
-
-void MacCallCoordinator::setRecordingReads(QHash<QString, CancellationToken> reads)
-{
-    m_recordingReads = std::move(reads);
-    Q_EMIT recordingReadsChanged();
-}
-
-void MacCallCoordinator::setRecordingOut(QSet<QString> out)
-{
-    write(m_recordingOut, std::move(out), &MacCallCoordinator::recordingOutChanged, true);
-}
-
-void MacCallCoordinator::setRooms(QHash<QString, QString> rooms)
-{
-    write(m_rooms, std::move(rooms), &MacCallCoordinator::roomsChanged, false);
-}
-
-void MacCallCoordinator::setRoomViews(QHash<QString, ConferenceRoom> views)
-{
-    write(m_roomViews, std::move(views), &MacCallCoordinator::roomViewsChanged, false);
-}
-
-void MacCallCoordinator::setListens(QHash<QString, Listening> listens)
-{
-    write(m_listens, std::move(listens), &MacCallCoordinator::listensChanged, false);
-}
-
-void MacCallCoordinator::changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
-{
-    Q_EMIT listensAboutToChange();
-    change(m_listens);
-    Q_EMIT listensChanged();
 }
 
 void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)
@@ -457,7 +375,7 @@ QVariantList MacCallCoordinator::callsForViews() const
 QVariantList MacCallCoordinator::offersForViews() const
 {
     QVariantList list;
-    for (const Offer &offer : m_offers)
+    for (const Offer &offer : offers())
         list.append(CoordinatorViews::offer(offer));
     return list;
 }

@@ -21,11 +21,14 @@
 #include "coordinator/Admission.h"
 #include "coordinator/CallingReadiness.h"
 #include "coordinator/CoordinatorServices.h"
+#include "coordinator/Handoff.h"
 #include "coordinator/Listening.h"
 #include "coordinator/LiveCall.h"
 #include "coordinator/Offer.h"
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
+#include "coordinator/control/CallControl.h"
+#include "coordinator/offers/IncomingOffers.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
@@ -124,6 +127,8 @@ public:
     using Listening = coordinator::Listening;
     using Recording = coordinator::Recording;
     using Transfer = coordinator::Transfer;
+    using Handoff = coordinator::Handoff;
+    using ConsultPartners = coordinator::CallControl::ConsultPartners;
 
     enum class Microphone { unknown, granted, denied };
 
@@ -155,12 +160,12 @@ public:
     void setDevice(std::optional<CallingDeviceRecord> device);
     const QList<CallEntry> &calls() const { return m_calls; }
     void setCalls(QList<CallEntry> calls);
-    const QList<Offer> &offers() const { return m_offers; }
-    void setOffers(QList<Offer> offers);
-    const QHash<QString, QString> &dialed() const { return m_dialed; }
-    void setDialed(QHash<QString, QString> dialed);
-    const QSet<QString> &dialedLookups() const { return m_dialedLookups; }
-    void setDialedLookups(QSet<QString> lookups);
+    const QList<Offer> &offers() const { return m_offerPart->offers(); }
+    void setOffers(QList<Offer> offers) { m_offerPart->setOffers(std::move(offers)); }
+    const QHash<QString, QString> &dialed() const { return m_offerPart->dialed(); }
+    void setDialed(QHash<QString, QString> dialed) { m_offerPart->setDialed(std::move(dialed)); }
+    const QSet<QString> &dialedLookups() const { return m_offerPart->dialedLookups(); }
+    void setDialedLookups(QSet<QString> lookups) { m_offerPart->setDialedLookups(std::move(lookups)); }
     const std::optional<IncomingAvailability> &availability() const { return m_availability; }
     void setAvailabilityValue(std::optional<IncomingAvailability> availability);
     const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
@@ -194,19 +199,19 @@ public:
     void setSync(std::unique_ptr<IncomingSync> sync);
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
     void setSyncClient(std::optional<APIClient> client);
-    const QList<MobileCall> &snapshot() const { return m_snapshot; }
-    void setSnapshot(QList<MobileCall> snapshot);
-    const QHash<QString, RememberedOffer> &memory() const { return m_memory; }
-    void setMemory(QHash<QString, RememberedOffer> memory);
-    const QSet<QString> &declined() const { return m_declined; }
-    void setDeclined(QSet<QString> declined);
-    const std::optional<QString> &declining() const { return m_declining; }
-    void setDeclining(std::optional<QString> declining);
-    const QSet<QString> &tornDown() const { return m_tornDown; }
-    void setTornDown(QSet<QString> tornDown);
-    SyncTimer *settling() const { return m_settling.get(); }
+    const QList<MobileCall> &snapshot() const { return m_offerPart->snapshot(); }
+    void setSnapshot(QList<MobileCall> snapshot) { m_offerPart->setSnapshot(std::move(snapshot)); }
+    const QHash<QString, RememberedOffer> &memory() const { return m_offerPart->memory(); }
+    void setMemory(QHash<QString, RememberedOffer> memory) { m_offerPart->setMemory(std::move(memory)); }
+    const QSet<QString> &declined() const { return m_offerPart->declined(); }
+    void setDeclined(QSet<QString> declined) { m_offerPart->setDeclined(std::move(declined)); }
+    const std::optional<QString> &declining() const { return m_offerPart->declining(); }
+    void setDeclining(std::optional<QString> declining) { m_offerPart->setDeclining(std::move(declining)); }
+    const QSet<QString> &tornDown() const { return m_offerPart->tornDown(); }
+    void setTornDown(QSet<QString> tornDown) { m_offerPart->setTornDown(std::move(tornDown)); }
+    SyncTimer *settling() const { return m_offerPart->settling(); }
     /// Takes the timer; the replaced one is invalidated.
-    void setSettling(std::unique_ptr<SyncTimer> settling);
+    void setSettling(std::unique_ptr<SyncTimer> settling) { m_offerPart->setSettling(std::move(settling)); }
     const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
     void setDismissals(QHash<QString, CancellationToken> dismissals);
     QUuid setupVersion() const { return m_setupVersion; }
@@ -217,26 +222,34 @@ public:
     void setRecovery(std::shared_ptr<DeviceRecovery> recovery);
     const QHash<QString, bool> &wishes() const { return m_wishes; }
     void setWishes(QHash<QString, bool> wishes);
-    const QHash<QString, Transfer> &transfers() const { return m_transfers; }
-    void setTransfers(QHash<QString, Transfer> transfers);
-    const QHash<QString, QString> &parked() const { return m_parked; }
-    void setParked(QHash<QString, QString> parked);
-    const QHash<QString, Recording> &recordings() const { return m_recordings; }
-    void setRecordings(QHash<QString, Recording> recordings);
+    // The state of transfers, parks, recordings, conferences and listening is kept by the
+    // call-control part; these read and write it there.
+    const QHash<QString, Transfer> &transfers() const { return m_control->transfers(); }
+    void setTransfers(QHash<QString, Transfer> transfers) { m_control->setTransfers(std::move(transfers)); }
+    const QHash<QString, QString> &parked() const { return m_control->parked(); }
+    void setParked(QHash<QString, QString> parked) { m_control->setParked(std::move(parked)); }
+    const QHash<QString, Recording> &recordings() const { return m_control->recordings(); }
+    void setRecordings(QHash<QString, Recording> recordings) { m_control->setRecordings(std::move(recordings)); }
     /// Changes the recordings in place; observers hear of it before and after.
-    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change);
-    const QHash<QString, CancellationToken> &recordingReads() const { return m_recordingReads; }
-    void setRecordingReads(QHash<QString, CancellationToken> reads);
-    const QSet<QString> &recordingOut() const { return m_recordingOut; }
-    void setRecordingOut(QSet<QString> out);
-    const QHash<QString, QString> &rooms() const { return m_rooms; }
-    void setRooms(QHash<QString, QString> rooms);
-    const QHash<QString, ConferenceRoom> &roomViews() const { return m_roomViews; }
-    void setRoomViews(QHash<QString, ConferenceRoom> views);
-    const QHash<QString, Listening> &listens() const { return m_listens; }
-    void setListens(QHash<QString, Listening> listens);
+    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
+    {
+        m_control->changeRecordings(change);
+    }
+    const QHash<QString, CancellationToken> &recordingReads() const { return m_control->recordingReads(); }
+    void setRecordingReads(QHash<QString, CancellationToken> reads) { m_control->setRecordingReads(std::move(reads)); }
+    const QSet<QString> &recordingOut() const { return m_control->recordingOut(); }
+    void setRecordingOut(QSet<QString> out) { m_control->setRecordingOut(std::move(out)); }
+    const QHash<QString, QString> &rooms() const { return m_control->rooms(); }
+    void setRooms(QHash<QString, QString> rooms) { m_control->setRooms(std::move(rooms)); }
+    const QHash<QString, ConferenceRoom> &roomViews() const { return m_control->roomViews(); }
+    void setRoomViews(QHash<QString, ConferenceRoom> views) { m_control->setRoomViews(std::move(views)); }
+    const QHash<QString, Listening> &listens() const { return m_control->listens(); }
+    void setListens(QHash<QString, Listening> listens) { m_control->setListens(std::move(listens)); }
     /// Changes the listen sessions in place; observers hear of it before and after.
-    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change);
+    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
+    {
+        m_control->changeListens(change);
+    }
     const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
@@ -318,31 +331,34 @@ public:
 
     /// Every snapshot the incoming loop reads: hangs up calls taken here that this computer no
     /// longer holds, follows up a pending decline, and reconciles the offers.
-    void receiveCalls(const QList<MobileCall> &calls);
+    void receiveCalls(const QList<MobileCall> &calls) { m_offerPart->receiveCalls(calls); }
     /// Rebuilds the offers from the snapshot, starts dialed-number lookups, and sets the
     /// settling timer and the ringer.
-    void reconcileOffers();
+    void reconcileOffers() { m_offerPart->reconcileOffers(); }
     /// Rings for the first ringing offer not being answered (the call-waiting tone during a
     /// call), or stops ringing.
     void updateRinging();
     /// Runs the 1-second settling timer while an offer is answered elsewhere or ended.
-    void updateSettling();
+    void updateSettling() { m_offerPart->updateSettling(); }
     /// POST calls/<id>/hangup with the loop's client; the outcome is ignored.
-    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call);
+    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call)
+    {
+        return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
+    }
     /// The first ringing offer that is not being answered.
-    std::optional<Offer> ringingOffer() const;
+    std::optional<Offer> ringingOffer() const { return m_offerPart->ringingOffer(); }
 
     // ---- declining, rejecting and claiming ------------------------------------------------
 
     /// Hides the offer at once, remembers the decline for 200 s and tells the server.
-    void decline(const QString &id);
+    void decline(const QString &id) { m_offerPart->decline(id); }
     /// The Decline command and hot key: declines ringingOffer().
     void declineRinging();
-    void rememberDeclining(const QString &id);
+    void rememberDeclining(const QString &id) { m_offerPart->rememberDeclining(id); }
     /// The call id of a decline mark still valid; none otherwise.
-    std::optional<QString> readDeclining() const;
+    std::optional<QString> readDeclining() const { return m_offerPart->readDeclining(); }
     /// POST calls/<id>/reject, unless one is on its way or no client can be made.
-    void sendReject(const QString &id);
+    void sendReject(const QString &id) { m_offerPart->sendReject(id); }
     /// POST calls/<id>/answer with the call's client; the call record it returns.
     static QCoro::Task<MobileCall> claimAnswer(APIClient client, QUuid id);
     void clearAnswering();
@@ -353,14 +369,15 @@ public:
 
     /// Looks up which company number the caller of a ringing offer dialed (business accounts
     /// with the hosted phone system only).
-    void startDialedLookup(const QString &id);
+    void startDialedLookup(const QString &id) { m_offerPart->startDialedLookup(id); }
 
     // ---- call control ----------------------------------------------------------------------
 
     /// The claim that makes a call this computer's, run with the call's own client.
     using Claim = std::function<QCoro::Task<MobileCall>(APIClient client)>;
 
-    /// Answers a ringing offer: checks it with the server, then claims and joins it.
+    /// Answers a ringing offer: holds an active current call first (as holdAndAnswer), checks
+    /// the offer with the server, then claims and joins it.
     QCoro::Task<> answer(QString offerId);
     /// Ends the current call, then answers.
     QCoro::Task<> endAndAnswer(QString offerId);
@@ -418,6 +435,64 @@ public:
     void previewRingtone(QString ringtoneId);
     /// Stops a preview, but not the ringing of an offer while no call is in progress.
     void stopRingtonePreview();
+
+    // ---- transfer, conference, takes, listening, recording, notes -------------------------
+    // Carried out by the call-control part (coordinator/control/CallControl.h), which says
+    // what each does.
+
+    QCoro::Task<> transfer(QString callId, Handoff to) { return m_control->transfer(std::move(callId), std::move(to)); }
+    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId)
+    {
+        return m_control->prepareVoicemailDrop(std::move(callId), std::move(audioFileId));
+    }
+    QCoro::Task<> addCall(QString to, CallParty party) { return m_control->addCall(std::move(to), std::move(party)); }
+    QCoro::Task<> completeTransfer() { return m_control->completeTransfer(); }
+    QCoro::Task<> cancelConsult() { return m_control->cancelConsult(); }
+    ConsultPartners consultPartners(const CallEntry &entry) const { return m_control->consultPartners(entry); }
+    QCoro::Task<> conference(QString hostId, std::optional<QString> mergeId = std::nullopt,
+                             std::optional<QString> roomId = std::nullopt)
+    {
+        return m_control->conference(std::move(hostId), std::move(mergeId), std::move(roomId));
+    }
+    QList<CallEntry> mergeCandidates(const QString &callId) const { return m_control->mergeCandidates(callId); }
+    QCoro::Task<> merge(QString callId) { return m_control->merge(std::move(callId)); }
+    QCoro::Task<> refreshRoom(QString callId) { return m_control->refreshRoom(std::move(callId)); }
+    QCoro::Task<> conferenceAction(QString callId, QString action)
+    {
+        return m_control->conferenceAction(std::move(callId), std::move(action));
+    }
+    QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action)
+    {
+        return m_control->memberAction(std::move(callId), std::move(member), std::move(action));
+    }
+    QCoro::Task<> resumeHeld(QString callId) { return m_control->resumeHeld(std::move(callId)); }
+    QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label)
+    {
+        return m_control->takeQueueCaller(std::move(queueId), std::move(callerId), std::move(label));
+    }
+    QCoro::Task<> takeCallback(QString requestId, QString label)
+    {
+        return m_control->takeCallback(std::move(requestId), std::move(label));
+    }
+    QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode)
+    {
+        return m_control->listen(std::move(callId), std::move(leg), std::move(name), mode);
+    }
+    QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode)
+    {
+        return m_control->setListenMode(std::move(callId), mode);
+    }
+    Recording recording(const QString &callId) const { return m_control->recording(callId); }
+    void changeRecording(QString callId, QString action)
+    {
+        m_control->changeRecording(std::move(callId), std::move(action));
+    }
+    void startRecordingPoll(QString callId) { m_control->startRecordingPoll(std::move(callId)); }
+    QCoro::Task<QList<CallNote>> loadNotes(QString callId) { return m_control->loadNotes(std::move(callId)); }
+    QCoro::Task<CallNote> addNote(QString callId, QString text)
+    {
+        return m_control->addNote(std::move(callId), std::move(text));
+    }
 
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);
@@ -494,25 +569,23 @@ Q_SIGNALS:
     void updateBlocksChanged();
 
 private:
+    friend class coordinator::CallControl;
+    friend class coordinator::IncomingOffers;
+
     /// Stores the value; announces it when it differs, or always when `always` is set.
     template<typename T, typename U>
     void write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always);
     /// Re-reads updateBlocks and announces it when it turned.
     void followUpdateBlocks();
 
-    // Incoming loop and offers internals (MacCallCoordinatorIncoming.cpp, MacCallCoordinatorOffers.cpp).
+    // Incoming loop internals (MacCallCoordinatorIncoming.cpp).
     /// Ends the running loop for good.
     void stopLoop();
-    void followUpDecline(const QList<MobileCall> &calls);
-    bool isRinging(const QString &id) const;
-    QDateTime wallNow() const;
-    double wallSeconds() const;
-    QCoro::Task<> rejectCall(APIClient client, QString id, QString callId);
-    /// One attempt of a dialed-number lookup; the next follows 2 s later while nothing is found.
-    QCoro::Task<> lookUpDialed(QString id, QPointer<QuorvelSession> session,
-                               std::optional<QList<PhoneNumberRecord>> numbers);
 
     // Call control internals (MacCallCoordinatorCalls.cpp and its neighbours).
+
+    /// The answer; with holdFirst an active current call is set aside before it.
+    QCoro::Task<> answerOffer(QString offerId, bool holdFirst);
 
     /// Applies a call event to the list, then schedules the dismissal of an ended call.
     void recordCallEvent(const CallEvent &event);
@@ -540,7 +613,6 @@ private:
 
     /// The call keeps no offer quiet any more.
     void forgetQuietRings(const QString &callId);
-    void settleTransfers(const QString &callId, bool transferred);
     static QCoro::Task<> hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
                                     QPointer<MacCallCoordinator> self, QString callId);
     static QCoro::Task<> scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
@@ -596,9 +668,6 @@ private:
     std::optional<MobileCallingOptions> m_options;
     std::optional<CallingDeviceRecord> m_device;
     QList<CallEntry> m_calls;
-    QList<Offer> m_offers;
-    QHash<QString, QString> m_dialed;
-    QSet<QString> m_dialedLookups;
     std::optional<IncomingAvailability> m_availability;
     std::optional<QString> m_incomingRefusal;
     std::optional<QString> m_error;
@@ -617,26 +686,16 @@ private:
     QHash<QString, std::shared_ptr<LiveCall>> m_lives;
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;
-    QList<MobileCall> m_snapshot;
-    QHash<QString, RememberedOffer> m_memory;
-    QSet<QString> m_declined;
-    std::optional<QString> m_declining;
-    QSet<QString> m_tornDown;
-    std::unique_ptr<SyncTimer> m_settling;
     QHash<QString, CancellationToken> m_dismissals;
     QUuid m_setupVersion = QUuid::createUuid();
     bool m_refreshing = false;
     std::shared_ptr<DeviceRecovery> m_recovery;
     QHash<QString, bool> m_wishes;
-    QHash<QString, Transfer> m_transfers;
-    QHash<QString, QString> m_parked;
-    QHash<QString, Recording> m_recordings;
-    QHash<QString, CancellationToken> m_recordingReads;
-    QSet<QString> m_recordingOut;
-    QHash<QString, QString> m_rooms;
-    QHash<QString, ConferenceRoom> m_roomViews;
-    QHash<QString, Listening> m_listens;
     QHash<QString, QSet<QString>> m_quietRings;
+    /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
+    coordinator::CallControl *const m_control;
+    /// The offers, their declines and dialed-number lookups; a child of this object.
+    coordinator::IncomingOffers *const m_offerPart;
 
     bool m_updateBlocks = false;
 };

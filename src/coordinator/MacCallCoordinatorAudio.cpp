@@ -138,7 +138,7 @@ void MacCallCoordinator::previewRingtone(QString ringtoneId)
 void MacCallCoordinator::stopRingtonePreview()
 {
     // While an offer rings with no call in progress, the ringer is ringing for it.
-    if (!m_offers.isEmpty() && !CallList::current(m_calls))
+    if (!offers().isEmpty() && !CallList::current(m_calls))
         return;
     m_ringer->stop();
 }

@@ -104,10 +104,15 @@ void MacCallCoordinator::startConnecting(const std::shared_ptr<LiveCall> &call, 
 
 QCoro::Task<> MacCallCoordinator::answer(QString offerId)
 {
-    const auto offer = std::find_if(m_offers.cbegin(), m_offers.cend(), [&](const Offer &o) {
+    co_await answerOffer(std::move(offerId), true);
+}
+
+QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
+{
+    const auto offer = std::find_if(offers().cbegin(), offers().cend(), [&](const Offer &o) {
         return o.id == offerId && o.phase == CallBarWords::IncomingPhase::ringing;
     });
-    if (offer == m_offers.cend() || m_answering)
+    if (offer == offers().cend() || m_answering)
         co_return;
     const std::optional<QUuid> uuid = ConnectionRules::callUuid(offerId);
     if (!uuid)
@@ -121,6 +126,15 @@ QCoro::Task<> MacCallCoordinator::answer(QString offerId)
         showCallToast(CallControlTexts::stillConnecting(
                           currentCallName(m_calls, blocker.callId, QStringLiteral("the current call"))),
                       true);
+        co_return;
+    }
+    if (holdFirst && blocker.kind == CallList::NewCallCheck::Kind::holdFirst) {
+        // Answering from a window while talking holds the current call first, as "Hold &
+        // answer" does; the answer then starts over, its checks included.
+        QPointer guard(this);
+        const bool clear = co_await holdForAnswer();
+        if (guard && clear)
+            co_await answerOffer(std::move(offerId), false);
         co_return;
     }
 
@@ -193,7 +207,7 @@ QCoro::Task<> MacCallCoordinator::holdAndAnswer(QString offerId)
         if (!self || !clear)
             co_return;
     }
-    co_await answer(std::move(offerId));
+    co_await answerOffer(std::move(offerId), false);
 }
 
 QCoro::Task<> MacCallCoordinator::answerHeld(Offer offer)
@@ -206,7 +220,7 @@ QCoro::Task<bool> MacCallCoordinator::holdForAnswer()
     const auto current = CallList::current(m_calls);
     if (!current)
         co_return true;
-    if (m_listens.contains(current->id)) {
+    if (listens().contains(current->id)) {
         endCall(current->id, CallState::EndedBy::you);
         co_return true;
     }
@@ -218,7 +232,7 @@ QCoro::Task<bool> MacCallCoordinator::holdForAnswer()
 QCoro::Task<bool> MacCallCoordinator::setAside(QString callId)
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
-    if (call && m_listens.contains(callId)) {
+    if (call && listens().contains(callId)) {
         endCall(callId, CallState::EndedBy::you);
         co_return true;
     }
@@ -263,7 +277,7 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
         showCallToast(CallControlTexts::microphoneDenied(), true);
         co_return;
     }
-    if (const auto current = CallList::current(m_calls); current && m_listens.contains(current->id))
+    if (const auto current = CallList::current(m_calls); current && listens().contains(current->id))
         endCall(current->id, CallState::EndedBy::you);
 
     const auto start = [&] {

@@ -17,9 +17,9 @@ namespace CallDismissal = coordinator::CallDismissal;
 
 bool MacCallCoordinator::endCallOrAsk(const QString &callId)
 {
-    if (m_rooms.contains(callId)) {
-        const auto view = m_roomViews.constFind(callId);
-        if (view != m_roomViews.cend() && ConferenceRoom::hangUpEndsForEveryone(*view))
+    if (rooms().contains(callId)) {
+        const auto view = roomViews().constFind(callId);
+        if (view != roomViews().cend() && ConferenceRoom::hangUpEndsForEveryone(*view))
             return true;
     }
     endCall(callId, CallState::EndedBy::you);
@@ -60,35 +60,18 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
         wishes.remove(callId);
         setWishes(std::move(wishes));
     }
-    if (m_recordingReads.contains(callId)) {
-        auto reads = m_recordingReads;
-        reads.take(callId).cancel();
-        setRecordingReads(std::move(reads));
-    }
-    if (m_recordings.contains(callId)) {
-        auto recordings = m_recordings;
-        recordings.remove(callId);
-        setRecordings(std::move(recordings));
-    }
     forgetQuietRings(callId);
 
+    // The hand-offs are settled (and the park text kept) before the list hears of the end, so
+    // the ended call is dismissed after its park text's delay.
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    const bool transferred = by == CallState::EndedBy::them
-        && std::any_of(m_transfers.cbegin(), m_transfers.cend(),
-                       [&](const Transfer &transfer) { return transfer.legs.contains(callId); });
-    if (by == CallState::EndedBy::you) {
-        recordCallEvent(CallEvent::hangUp(callId, now));
-    } else {
-        if (transferred) {
-            if (const auto own = m_transfers.constFind(callId); own != m_transfers.cend() && own->parked) {
-                auto parked = m_parked;
-                parked.insert(callId, *own->parked);
-                setParked(std::move(parked));
-            }
-        }
+    const bool byThem = by == CallState::EndedBy::them;
+    const bool transferred = byThem && m_control->isHandedOff(callId);
+    m_control->callEnded(callId, byThem);
+    if (byThem)
         recordCallEvent(CallEvent::remoteEnded(callId, now, transferred));
-    }
-    settleTransfers(callId, transferred);
+    else
+        recordCallEvent(CallEvent::hangUp(callId, now));
 
     if (call->media && call->media->close())
         call->media->disconnect();
@@ -111,30 +94,6 @@ void MacCallCoordinator::forgetQuietRings(const QString &callId)
     reconcileOffers();
 }
 
-void MacCallCoordinator::settleTransfers(const QString &callId, bool transferred)
-{
-    auto transfers = m_transfers;
-    bool changed = false;
-    for (auto it = transfers.begin(); it != transfers.end();) {
-        if (!it->legs.contains(callId)) {
-            ++it;
-            continue;
-        }
-        changed = true;
-        it->legs.remove(callId);
-        if (transferred && !it->legs.isEmpty()) {
-            ++it;
-            continue;
-        }
-        if (transferred && it->said)
-            showCallToast(*it->said, false);
-        it->timer.cancel();
-        it = transfers.erase(it);
-    }
-    if (changed)
-        setTransfers(std::move(transfers));
-}
-
 QCoro::Task<> MacCallCoordinator::hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
                                              QPointer<MacCallCoordinator> self, QString callId)
 {
@@ -153,7 +112,7 @@ void MacCallCoordinator::scheduleDismissal(QString callId)
         std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
     if (entry == m_calls.cend() || m_dismissals.contains(callId))
         return;
-    const std::optional<double> delay = CallDismissal::delay(*entry, m_parked.contains(callId));
+    const std::optional<double> delay = CallDismissal::delay(*entry, parked().contains(callId));
     if (!delay)
         return;
     const CancellationToken token;
@@ -185,14 +144,7 @@ void MacCallCoordinator::dismiss(QString callId)
         dismissals.take(callId).cancel();
         setDismissals(std::move(dismissals));
     }
-    const auto without = [&](auto map) {
-        map.remove(callId);
-        return map;
-    };
-    setRooms(without(m_rooms));
-    setRoomViews(without(m_roomViews));
-    setParked(without(m_parked));
-    setListens(without(m_listens));
+    m_control->callDismissed(callId);
     recordCallEvent(CallEvent::dismiss(callId));
 }
 

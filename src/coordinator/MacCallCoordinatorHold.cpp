@@ -22,12 +22,6 @@ namespace {
 /// The waits between two hold requests, by the failures so far; the last repeats.
 constexpr std::array holdRetryWaits{1.0, 2.0, 5.0, 10.0, 30.0};
 
-std::optional<CallEntry> entryOf(const QList<CallEntry> &calls, const QString &callId)
-{
-    const auto entry = std::find_if(calls.cbegin(), calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
-    return entry != calls.cend() ? std::optional(*entry) : std::nullopt;
-}
-
 /// What a failed hold request means: end the call, try again, or give up quietly.
 enum class HoldFailure { ended, retry, stop };
 
@@ -56,9 +50,9 @@ bool MacCallCoordinator::mediaOpen(const QString &callId) const
 
 QCoro::Task<bool> MacCallCoordinator::hold(QString callId)
 {
-    if (m_listens.contains(callId) || !mediaOpen(callId))
+    if (listens().contains(callId) || !mediaOpen(callId))
         co_return false;
-    const std::optional<CallEntry> entry = entryOf(m_calls, callId);
+    const std::optional<CallEntry> entry = CallList::find(m_calls, callId);
     if (!entry || entry->state.kind() != CallState::Kind::active)
         co_return false;
     if (entry->isHeld())
@@ -99,7 +93,7 @@ QCoro::Task<bool> MacCallCoordinator::resume(QString callId)
 {
     if (!mediaOpen(callId))
         co_return false;
-    const std::optional<CallEntry> entry = entryOf(m_calls, callId);
+    const std::optional<CallEntry> entry = CallList::find(m_calls, callId);
     if (!entry || !entry->isHeld())
         co_return false;
 
@@ -127,7 +121,7 @@ QCoro::Task<> MacCallCoordinator::swap(QString callId)
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     if (!call || !mediaOpen(callId))
         co_return;
-    const std::optional<CallEntry> entry = entryOf(m_calls, callId);
+    const std::optional<CallEntry> entry = CallList::find(m_calls, callId);
     if (!entry || !entry->isHeld())
         co_return;
     QPointer self(this);

@@ -21,6 +21,7 @@ void MacCallCoordinator::markConnected(const std::shared_ptr<LiveCall> &call)
 {
     call->answered = true;
     recordCallEvent(CallEvent::answered(call->id, QDateTime::currentDateTimeUtc()));
+    m_control->callConnected(call->id);
 }
 
 void MacCallCoordinator::applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming)

@@ -52,7 +52,7 @@ struct Passes {
     }
 };
 
-QList<Phase> phases(const QList<Offer> &offers)
+QList<Phase> reconciledPhases(const QList<Offer> &offers)
 {
     QList<Phase> out;
     for (const Offer &offer : offers)
@@ -180,8 +180,8 @@ void TestOfferReconciliation::answeredElsewhereSettles()
     Passes passes;
     passes.run({inbound(kA)}, 0);
     const QList<MobileCall> answered{claimedElsewhere(kA, MobileCallStatus::active, false)};
-    QCOMPARE(phases(passes.run(answered, 1000)), QList{Phase::answeredElsewhere});
-    QCOMPARE(phases(passes.run(answered, 4000)), QList{Phase::answeredElsewhere}); // exactly 3 s: still shown
+    QCOMPARE(reconciledPhases(passes.run(answered, 1000)), QList{Phase::answeredElsewhere});
+    QCOMPARE(reconciledPhases(passes.run(answered, 4000)), QList{Phase::answeredElsewhere}); // exactly 3 s: still shown
     QVERIFY(passes.run(answered, 4001).isEmpty());
     QCOMPARE(passes.memory.value(kA).offer.phase, Phase::answeredElsewhere); // remembered all the same
 }
@@ -194,13 +194,13 @@ void TestOfferReconciliation::vanishedOfferEndsAndSettles()
              (QList{Offer{kA, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ended},
                     Offer{kB, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ringing}}));
     QCOMPARE(passes.memory.value(kA).since, kStart.addMSecs(500));
-    QCOMPARE(phases(passes.run({inbound(kB)}, 3500)), (QList{Phase::ended, Phase::ringing}));
-    QCOMPARE(phases(passes.run({inbound(kB)}, 3501)), QList{Phase::ringing});
+    QCOMPARE(reconciledPhases(passes.run({inbound(kB)}, 3500)), (QList{Phase::ended, Phase::ringing}));
+    QCOMPARE(reconciledPhases(passes.run({inbound(kB)}, 3501)), QList{Phase::ringing});
     QVERIFY(!passes.memory.contains(kA));
 
     // A required update ends what rang the same way.
     passes.exclusions.updateRequired = true;
-    QCOMPARE(phases(passes.run({inbound(kB)}, 4000)), QList{Phase::ended});
+    QCOMPARE(reconciledPhases(passes.run({inbound(kB)}, 4000)), QList{Phase::ended});
     QVERIFY(passes.run({inbound(kB)}, 7001).isEmpty());
     QVERIFY(passes.memory.isEmpty());
 }
@@ -212,7 +212,7 @@ void TestOfferReconciliation::answeredElsewhereThatLeavesIsNotShownAsEnded()
     QVERIFY(passes.run({}, 1000).isEmpty());
     QCOMPARE(passes.memory.value(kA).offer.phase, Phase::ended);
     // Within its 3 s it is shown as ended on later passes, like any other.
-    QCOMPARE(phases(passes.run({}, 2000)), QList{Phase::ended});
+    QCOMPARE(reconciledPhases(passes.run({}, 2000)), QList{Phase::ended});
     QVERIFY(passes.run({}, 4001).isEmpty());
     QVERIFY(passes.memory.isEmpty());
 }
@@ -221,8 +221,8 @@ void TestOfferReconciliation::endedOfferStaysWhileListed()
 {
     Passes passes;
     const QList<MobileCall> ended{inbound(kA, MobileCallStatus::ended)};
-    QCOMPARE(phases(passes.run(ended, 0)), QList{Phase::ended});
-    QCOMPARE(phases(passes.run(ended, 60000)), QList{Phase::ended});
+    QCOMPARE(reconciledPhases(passes.run(ended, 0)), QList{Phase::ended});
+    QCOMPARE(reconciledPhases(passes.run(ended, 60000)), QList{Phase::ended});
 }
 
 void TestOfferReconciliation::declinedAndLiveAreForgotten()

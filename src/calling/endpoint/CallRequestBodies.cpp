@@ -45,6 +45,46 @@ JSONObject voicemailDrop(const QString &audioFileId, const std::optional<QString
     return body;
 }
 
+JSONObject transferTo(const QString &destination)
+{
+    return {{QStringLiteral("to"), destination}};
+}
+
+JSONObject transferInto(const QUuid &otherCallId)
+{
+    return {{QStringLiteral("consult_call_id"), json::uuidText(otherCallId)}};
+}
+
+JSONObject voicemailDropPrepare(const QString &audioFileId)
+{
+    return {{QStringLiteral("audio_file_id"), audioFileId}};
+}
+
+JSONObject recordingAction(const QString &action)
+{
+    return {{QStringLiteral("action"), action}};
+}
+
+JSONObject note(const QString &text)
+{
+    return {{QStringLiteral("body"), text}};
+}
+
+JSONObject take(const QString &endpointId)
+{
+    return {{QStringLiteral("endpoint_id"), endpointId}};
+}
+
+JSONObject listen(const QString &leg, const QString &endpointId)
+{
+    return {{QStringLiteral("leg"), leg}, {QStringLiteral("endpoint_id"), endpointId}};
+}
+
+JSONObject listenMode(const QString &leg, const QString &mode)
+{
+    return {{QStringLiteral("leg"), leg}, {QStringLiteral("mode"), mode}};
+}
+
 const JSONObject &hold()
 {
     static const JSONObject body{{QStringLiteral("music"), QStringLiteral("node")}};

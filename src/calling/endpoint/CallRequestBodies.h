@@ -24,6 +24,22 @@ std::optional<JSONObject> conference(const std::optional<QUuid> &mergeCallId, co
 JSONObject park(const std::optional<qint64> &slot);
 /// POST calls/<id>/voicemail-drop.
 JSONObject voicemailDrop(const QString &audioFileId, const std::optional<QString> &version);
+/// POST calls/<id>/transfer to a dial string.
+JSONObject transferTo(const QString &destination);
+/// POST calls/<id>/transfer into another call of this Mac.
+JSONObject transferInto(const QUuid &otherCallId);
+/// POST calls/<id>/voicemail-drop/prepare.
+JSONObject voicemailDropPrepare(const QString &audioFileId);
+/// POST calls/<id>/recording: "pause", "resume", "stop" or any action, unchanged.
+JSONObject recordingAction(const QString &action);
+/// POST calls/<id>/notes: the note's text, unchanged.
+JSONObject note(const QString &text);
+/// POST of a take: this Mac's endpoint id.
+JSONObject take(const QString &endpointId);
+/// POST active-calls/<call>/listen.
+JSONObject listen(const QString &leg, const QString &endpointId);
+/// POST active-calls/<call>/listen-mode.
+JSONObject listenMode(const QString &leg, const QString &mode);
 /// POST calls/<id>/hold and calls/<id>/resume alike.
 const JSONObject &hold();
 /// conferences/<room>/members/<member>/<action>, sent without a body.

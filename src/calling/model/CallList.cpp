@@ -80,6 +80,12 @@ Entries reduce(const Entries &list, const Action &action, const QDateTime &now)
         action);
 }
 
+std::optional<CallEntry> find(const Entries &list, const QString &callId)
+{
+    const auto entry = std::find_if(list.cbegin(), list.cend(), [&](const CallEntry &e) { return e.id == callId; });
+    return entry != list.cend() ? std::optional(*entry) : std::nullopt;
+}
+
 Entries live(const Entries &list)
 {
     Entries result;

@@ -57,6 +57,8 @@ struct NewCallCheck {
 /// The list after the action; `now` only stamps heldAt.
 Entries reduce(const Entries &list, const Action &action, const QDateTime &now);
 
+/// The entry of the call id, in any state.
+std::optional<CallEntry> find(const Entries &list, const QString &callId);
 /// The live entries, in list order.
 Entries live(const Entries &list);
 /// The live entries that are on hold, in list order.

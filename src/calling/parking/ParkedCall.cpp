@@ -17,6 +17,12 @@ CallParty ParkedCall::Caller::party(const std::optional<QString> &name, const st
     return CallParty{QStringLiteral("No caller ID"), std::nullopt, std::nullopt};
 }
 
+QString ParkedCall::toastText(const std::optional<qint64> &slot, const QString &name)
+{
+    const QString where = slot ? QStringLiteral("Parked in 70") + QString::number(*slot) : QStringLiteral("Parked");
+    return where + QStringLiteral(" · ") + name;
+}
+
 QString ParkedCall::lineText(const QDateTime &now) const
 {
     QStringList parts{QStringLiteral("Slot ") + number};

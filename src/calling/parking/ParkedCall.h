@@ -44,6 +44,9 @@ struct ParkedCall {
     /// The row's line at `now`: "Slot " and the number, the time since parking (when `since`
     /// reads as a server time) and "parked by " and the parker's name, joined with " · ".
     QString lineText(const QDateTime &now) const;
+    /// The notice of a call parked from this computer: "Parked in 70" and the slot, or
+    /// "Parked" without one, then " · " and the caller's name.
+    static QString toastText(const std::optional<qint64> &slot, const QString &name);
 
     bool operator==(const ParkedCall &) const = default;
 };

@@ -84,6 +84,32 @@ QList<ListenMode> listenModes()
     return {ListenMode::listen, ListenMode::whisper, ListenMode::join};
 }
 
+QString label(ListenMode mode)
+{
+    switch (mode) {
+    case ListenMode::listen:
+        return QStringLiteral("Listen");
+    case ListenMode::whisper:
+        return QStringLiteral("Whisper");
+    case ListenMode::join:
+        return QStringLiteral("Join");
+    }
+    return {};
+}
+
+QString keypadDigit(ListenMode mode)
+{
+    switch (mode) {
+    case ListenMode::listen:
+        return QStringLiteral("0");
+    case ListenMode::whisper:
+        return QStringLiteral("2");
+    case ListenMode::join:
+        return QStringLiteral("3");
+    }
+    return {};
+}
+
 QString rawValue(ListenMode mode)
 {
     switch (mode) {

@@ -22,6 +22,10 @@ enum class IncomingPhase { ringing, connectingElsewhere, answeredElsewhere, ende
 
 QList<ListenMode> listenModes();
 QString rawValue(ListenMode mode);
+/// "Listen", "Whisper" or "Join".
+QString label(ListenMode mode);
+/// The keypad digit that tells the call's bridge the mode: "0", "2" or "3".
+QString keypadDigit(ListenMode mode);
 /// Exactly "listen", "whisper" or "join" (case matters); none for anything else.
 std::optional<ListenMode> listenModeFromRaw(const QString &raw);
 

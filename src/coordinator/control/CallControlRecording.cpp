@@ -1,0 +1,146 @@
+// Call control: reading a call's recording state after its media connects, and asking the
+// server to pause, resume or stop the recording.
+
+#include "coordinator/control/CallControl.h"
+
+#include "calling/endpoint/CallRequestBodies.h"
+#include "calling/timing/ScheduledWait.h"
+#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/control/ControlRules.h"
+#include "foundation/api/APIError.h"
+
+#include <array>
+
+namespace ostrane::coordinator {
+
+namespace {
+
+/// The reads after the first one, as waits from the previous read: at 1, 2 and 4 s.
+constexpr std::array recordingReadGaps{1.0, 1.0, 2.0};
+
+} // namespace
+
+Recording CallControl::recording(const QString &callId) const
+{
+    return m_recordings.value(callId);
+}
+
+void CallControl::changeRecording(QString callId, QString action)
+{
+    const std::shared_ptr<LiveCall> call = liveCall(callId);
+    if (!call || m_recordingOut.contains(call->id))
+        return;
+    auto out = m_recordingOut;
+    out.insert(call->id);
+    setRecordingOut(std::move(out));
+    changeRecordings([&](QHash<QString, Recording> &recordings) { recordings[call->id].pending = action; });
+    QCoro::connect(sendRecordingAction(QPointer(this), call, std::move(action)), this, [] {});
+}
+
+QCoro::Task<> CallControl::sendRecordingAction(QPointer<CallControl> self, std::shared_ptr<LiveCall> call,
+                                               QString action)
+{
+    const QString path = QStringLiteral("calls/") + call->id + QStringLiteral("/recording");
+    const QString method = QStringLiteral("POST");
+    const std::optional<JSONObject> body = CallRequestBodies::recordingAction(action);
+    std::exception_ptr failure;
+    try {
+        const CallRecordingView view = co_await call->client.fetch<CallRecordingView>(path, method, body);
+        if (!self)
+            co_return;
+        self->applyRecordingView(call->id, view);
+        self->finishRecordingAction(call->id);
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    const CallBarWords::RecordingError wording = CallBarWords::recordingError(ControlRules::errorCode(failure));
+    self->showToast(wording.message, true);
+    try {
+        std::rethrow_exception(failure);
+    } catch (const APIError &error) {
+        if (error.detail() && error.detail()->recording)
+            self->applyRecordingView(call->id, *error.detail()->recording);
+    } catch (...) {
+    }
+    if (wording.recheck) {
+        co_await self->readRecording(call->id);
+        if (!self)
+            co_return;
+    }
+    self->finishRecordingAction(call->id);
+}
+
+void CallControl::finishRecordingAction(const QString &callId)
+{
+    auto out = m_recordingOut;
+    out.remove(callId);
+    setRecordingOut(std::move(out));
+    if (m_recordings.contains(callId))
+        changeRecordings([&](QHash<QString, Recording> &recordings) { recordings[callId].pending.reset(); });
+}
+
+QCoro::Task<> CallControl::readRecording(QString callId)
+{
+    const std::shared_ptr<LiveCall> call = liveCall(callId);
+    if (!call)
+        co_return;
+    const QString path = QStringLiteral("calls/") + call->id + QStringLiteral("/recording");
+    const QString get = QStringLiteral("GET");
+    QPointer self(this);
+    std::optional<CallRecordingView> view;
+    try {
+        view = co_await call->client.fetch<std::optional<CallRecordingView>>(path, get);
+    } catch (...) {
+        co_return; // A failed read changes nothing; the next one may tell.
+    }
+    if (self && view)
+        applyRecordingView(call->id, *view);
+}
+
+void CallControl::applyRecordingView(const QString &callId, const CallRecordingView &view)
+{
+    if (!m_owner.lives().contains(callId))
+        return;
+    changeRecordings([&](QHash<QString, Recording> &recordings) {
+        Recording &entry = recordings[callId];
+        if (entry.view) {
+            if (auto said = CallBarWords::recordingChange(*entry.view, view))
+                entry.said = std::move(said);
+        }
+        entry.view = view;
+    });
+}
+
+void CallControl::startRecordingPoll(QString callId)
+{
+    if (m_recordingReads.contains(callId))
+        return;
+    const CancellationToken token;
+    auto reads = m_recordingReads;
+    reads.insert(callId, token);
+    setRecordingReads(std::move(reads));
+    QCoro::connect(pollRecording(QPointer(this), callId, token), this, [] {});
+}
+
+QCoro::Task<> CallControl::pollRecording(QPointer<CallControl> self, QString callId, CancellationToken token)
+{
+    if (!self)
+        co_return;
+    co_await self->readRecording(callId);
+    for (const double gap : recordingReadGaps) {
+        if (!self || token.isCancelled())
+            co_return;
+        ScheduledWait wait(self->m_owner.scheduler(), gap, token);
+        if (!co_await wait || !self || token.isCancelled())
+            co_return;
+        const auto known = self->m_recordings.constFind(callId);
+        if (known != self->m_recordings.cend() && known->view && known->view->recording.value_or(false))
+            co_return;
+        co_await self->readRecording(callId);
+    }
+}
+
+} // namespace ostrane::coordinator

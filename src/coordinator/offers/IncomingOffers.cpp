@@ -1,0 +1,384 @@
+// The offer side of the coordinator: snapshots of the endpoint's calls become offers that ring
+// and settle, declines are told to the server (and remembered across restarts), and ringing
+// offers learn which company number was dialed.
+
+#include "coordinator/offers/IncomingOffers.h"
+
+#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/offers/DeclineMark.h"
+#include "coordinator/offers/OfferReconciliation.h"
+#include "dialer/hints/LiveCallLookups.h"
+#include "foundation/core/Errors.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/json/UuidCodec.h"
+#include "foundation/records/ActiveCalls.h"
+#include "foundation/session/QuorvelSession.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace ostrane::coordinator {
+
+using Phase = CallBarWords::IncomingPhase;
+
+namespace {
+
+/// Seconds between two attempts of a dialed-number lookup.
+constexpr double dialedRetrySeconds = 2.0;
+
+QString offerCallPath(const QString &callId, const QString &action)
+{
+    return QStringLiteral("calls/") + pathSegment(callId) + u'/' + action;
+}
+
+/// The id as a call id: the upper-case text of a UUID; none for anything else.
+std::optional<QString> canonicalCallId(const QString &id)
+{
+    try {
+        return json::uuidText(json::Codec<QUuid>::decode(QJsonValue(id)));
+    } catch (const DecodeError &) {
+        return std::nullopt;
+    }
+}
+
+void detachOffers(QCoro::Task<> task)
+{
+    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
+}
+
+/// Stores the value and announces it when it differs, or always when `always` is set.
+template<typename T, typename U>
+void storeOffers(IncomingOffers *part, T &member, U &&value, void (IncomingOffers::*changed)(), bool always)
+{
+    if (!always && member == value)
+        return;
+    member = std::forward<U>(value);
+    Q_EMIT(part->*changed)();
+}
+
+} // namespace
+
+IncomingOffers::IncomingOffers(MacCallCoordinator &owner)
+    : QObject(&owner)
+    , m_owner(owner)
+{
+}
+
+IncomingOffers::~IncomingOffers()
+{
+    if (m_settling)
+        m_settling->invalidate();
+}
+
+// ---- state ----------------------------------------------------------------------------------
+
+void IncomingOffers::setSnapshot(QList<MobileCall> snapshot)
+{
+    storeOffers(this, m_snapshot, std::move(snapshot), &IncomingOffers::snapshotChanged, true);
+}
+
+void IncomingOffers::setOffers(QList<Offer> offers)
+{
+    storeOffers(this, m_offers, std::move(offers), &IncomingOffers::offersChanged, false);
+}
+
+void IncomingOffers::setMemory(QHash<QString, RememberedOffer> memory)
+{
+    storeOffers(this, m_memory, std::move(memory), &IncomingOffers::memoryChanged, true);
+}
+
+void IncomingOffers::setDeclined(QSet<QString> declined)
+{
+    storeOffers(this, m_declined, std::move(declined), &IncomingOffers::declinedChanged, true);
+}
+
+void IncomingOffers::setDeclining(std::optional<QString> declining)
+{
+    storeOffers(this, m_declining, std::move(declining), &IncomingOffers::decliningChanged, true);
+}
+
+void IncomingOffers::setTornDown(QSet<QString> tornDown)
+{
+    storeOffers(this, m_tornDown, std::move(tornDown), &IncomingOffers::tornDownChanged, true);
+}
+
+void IncomingOffers::setSettling(std::unique_ptr<SyncTimer> settling)
+{
+    if (m_settling == settling)
+        return; // both none: the same value
+    if (m_settling)
+        m_settling->invalidate();
+    m_settling = std::move(settling);
+    Q_EMIT settlingChanged();
+}
+
+void IncomingOffers::setDialed(QHash<QString, QString> dialed)
+{
+    storeOffers(this, m_dialed, std::move(dialed), &IncomingOffers::dialedChanged, false);
+}
+
+void IncomingOffers::setDialedLookups(QSet<QString> lookups)
+{
+    storeOffers(this, m_dialedLookups, std::move(lookups), &IncomingOffers::dialedLookupsChanged, true);
+}
+
+// ---- offers ----------------------------------------------------------------------------------
+
+void IncomingOffers::receiveCalls(const QList<MobileCall> &calls)
+{
+    setSnapshot(calls);
+
+    // The server believes this computer took these calls, but it holds none of them: hang each
+    // up once per loop run.
+    QSet<QString> tornDown = m_tornDown;
+    for (const MobileCall &call : calls) {
+        const QString id = call.callId();
+        if (!call.isInbound() || !call.accepted_here || call.status == MobileCallStatus::ending
+            || m_owner.lives().contains(id) || tornDown.contains(id))
+            continue;
+        tornDown.insert(id);
+        if (m_owner.syncClient())
+            detachOffers(hangUpStale(*m_owner.syncClient(), call));
+    }
+    setTornDown(std::move(tornDown));
+
+    followUpDecline(calls);
+    reconcileOffers();
+}
+
+void IncomingOffers::followUpDecline(const QList<MobileCall> &calls)
+{
+    const std::optional<QString> marked = readDeclining();
+    if (!marked)
+        return;
+    const auto call = std::find_if(calls.begin(), calls.end(), [&marked](const MobileCall &c) {
+        return c.callId().compare(*marked, Qt::CaseInsensitive) == 0;
+    });
+    if (call == calls.end() || call->declined_here == true) {
+        QSettings settings;
+        coordinator::DeclineMark::remove(settings);
+    } else if (!call->accepted_here) {
+        sendReject(*marked);
+    }
+}
+
+void IncomingOffers::reconcileOffers()
+{
+    coordinator::OfferExclusions exclusions;
+    exclusions.declined = m_declined;
+    for (auto it = m_owner.lives().keyBegin(); it != m_owner.lives().keyEnd(); ++it)
+        exclusions.live.insert(*it);
+    for (const QSet<QString> &quiet : std::as_const(m_owner.quietRings()))
+        exclusions.quiet.unite(quiet);
+    exclusions.updateRequired = m_owner.appUpdate() && m_owner.appUpdate()->strength() == AppUpdate::Strength::required;
+
+    coordinator::OfferPass pass =
+        coordinator::OfferReconciliation::reconcile(m_snapshot, m_memory, exclusions, m_owner.deviceName(), wallNow());
+    setMemory(std::move(pass.memory));
+    setOffers(std::move(pass.offers));
+
+    for (const Offer &offer : std::as_const(m_offers)) {
+        if (offer.phase == Phase::ringing && !m_dialedLookups.contains(offer.id))
+            startDialedLookup(offer.id);
+    }
+    QSet<QString> lookups = m_dialedLookups;
+    QHash<QString, QString> dialed = m_dialed;
+    for (auto it = lookups.begin(); it != lookups.end();) {
+        if (m_memory.contains(*it)) {
+            ++it;
+            continue;
+        }
+        dialed.remove(*it);
+        it = lookups.erase(it);
+    }
+    setDialedLookups(std::move(lookups));
+    setDialed(std::move(dialed));
+
+    updateSettling();
+    m_owner.updateRinging();
+}
+
+void IncomingOffers::updateSettling()
+{
+    const bool settlingOffers = std::any_of(m_offers.begin(), m_offers.end(), [](const Offer &offer) {
+        return offer.phase == Phase::answeredElsewhere || offer.phase == Phase::ended;
+    });
+    if (!settlingOffers) {
+        if (m_settling)
+            setSettling(nullptr);
+        return;
+    }
+    if (m_settling)
+        return;
+    setSettling(m_owner.scheduler().every(1.0, [self = QPointer(this)] {
+        if (self)
+            QMetaObject::invokeMethod(
+                self.data(),
+                [self] {
+                    if (self)
+                        self->reconcileOffers();
+                },
+                Qt::QueuedConnection);
+    }));
+}
+
+QCoro::Task<> IncomingOffers::hangUpStale(APIClient client, MobileCall call)
+{
+    APIRequest request{.path = offerCallPath(call.callId(), QStringLiteral("hangup")),
+                       .method = QStringLiteral("POST")};
+    try {
+        co_await client.request(std::move(request));
+    } catch (const std::exception &) {
+        // Sent once per loop run; what the server says changes nothing here.
+    }
+}
+
+std::optional<Offer> IncomingOffers::ringingOffer() const
+{
+    for (const Offer &offer : m_offers) {
+        if (offer.phase == Phase::ringing && offer.id != m_owner.answering())
+            return offer;
+    }
+    return std::nullopt;
+}
+
+bool IncomingOffers::isRinging(const QString &id) const
+{
+    return std::any_of(m_offers.begin(), m_offers.end(),
+                       [&id](const Offer &offer) { return offer.id == id && offer.phase == Phase::ringing; });
+}
+
+QDateTime IncomingOffers::wallNow() const
+{
+    return m_owner.m_services.clock ? m_owner.m_services.clock->now() : QDateTime::currentDateTimeUtc();
+}
+
+double IncomingOffers::wallSeconds() const
+{
+    return double(wallNow().toMSecsSinceEpoch()) / 1000;
+}
+
+// ---- declining, rejecting and claiming -------------------------------------------------------
+
+void IncomingOffers::decline(const QString &id)
+{
+    QSet<QString> declined = m_declined;
+    declined.insert(id);
+    setDeclined(std::move(declined));
+    rememberDeclining(id);
+    reconcileOffers();
+    sendReject(id);
+}
+
+void IncomingOffers::rememberDeclining(const QString &id)
+{
+    QSettings settings;
+    coordinator::DeclineMark::remember(settings, id, wallSeconds());
+}
+
+std::optional<QString> IncomingOffers::readDeclining() const
+{
+    const QSettings settings;
+    return coordinator::DeclineMark::read(settings, wallSeconds());
+}
+
+void IncomingOffers::sendReject(const QString &id)
+{
+    std::optional<APIClient> client = m_owner.syncClient();
+    if (!client && m_owner.device()) {
+        try {
+            client.emplace(ServerAddress::parse(m_owner.device()->server, m_owner.allowLocalHTTP()),
+                           m_owner.device()->credential);
+        } catch (const ValidationError &) {
+        }
+    }
+    if (!client || m_declining == id)
+        return;
+    const std::optional<QString> callId = canonicalCallId(id);
+    if (!callId)
+        return;
+    setDeclining(id);
+    detachOffers(rejectCall(*client, id, *callId));
+}
+
+QCoro::Task<> IncomingOffers::rejectCall(APIClient client, QString id, QString callId)
+{
+    QPointer self(this);
+    bool rejected = true;
+    APIRequest request{.path = offerCallPath(callId, QStringLiteral("reject")), .method = QStringLiteral("POST")};
+    try {
+        co_await client.request(std::move(request));
+    } catch (const std::exception &) {
+        // Not shown: the mark stays, and the next snapshot that still offers the call sends
+        // the reject again.
+        rejected = false;
+    }
+    if (!self)
+        co_return;
+    setDeclining(std::nullopt);
+    if (rejected && readDeclining() == id) {
+        QSettings settings;
+        coordinator::DeclineMark::remove(settings);
+    }
+}
+
+// ---- dialed-call lookups ---------------------------------------------------------------------
+
+void IncomingOffers::startDialedLookup(const QString &id)
+{
+    QSet<QString> lookups = m_dialedLookups;
+    lookups.insert(id);
+    setDialedLookups(std::move(lookups));
+    QuorvelSession *session = m_owner.session();
+    if (!session || !session->user())
+        return;
+    const QuorvelUser &user = *session->user();
+    if (user.tenant.kind != AccountKind::business || !user.hasService(QuorvelUser::Service::hosted_pbx))
+        return;
+    detachOffers(lookUpDialed(id, session, std::nullopt));
+}
+
+QCoro::Task<> IncomingOffers::lookUpDialed(QString id, QPointer<QuorvelSession> session,
+                                           std::optional<QList<PhoneNumberRecord>> numbers)
+{
+    QPointer self(this);
+    if (!session || !isRinging(id))
+        co_return;
+    if (!numbers) {
+        try {
+            auto read =
+                co_await session->tenantRequest<std::optional<QList<PhoneNumberRecord>>>(QStringLiteral("numbers"));
+            numbers = std::move(read);
+        } catch (const std::exception &) {
+            // Counts as not read; the next attempt asks again.
+        }
+        if (!self || !session)
+            co_return;
+    }
+    std::optional<ActiveCalls> active;
+    try {
+        active = co_await session->tenantRequest<std::optional<ActiveCalls>>(QStringLiteral("active-calls"));
+    } catch (const std::exception &) {
+        // Counts as an answer without calls.
+    }
+    if (!self)
+        co_return;
+    if (numbers) {
+        if (const auto call = Dialer::liveCallMatch(active, id)) {
+            if (const auto label = Dialer::dialedNumberLabel(*call, *numbers)) {
+                QHash<QString, QString> dialed = m_dialed;
+                dialed.insert(id, *label);
+                setDialed(std::move(dialed));
+            }
+            co_return;
+        }
+    }
+    m_owner.scheduler().after(dialedRetrySeconds, [self, id, session, numbers] {
+        if (self)
+            detachOffers(self->lookUpDialed(id, session, numbers));
+    });
+}
+
+} // namespace ostrane::coordinator

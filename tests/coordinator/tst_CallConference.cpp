@@ -1,0 +1,188 @@
+// Conference calls on loopback: starting one, merging calls into it with the 15-second merge
+// watchdog, reading its roster, and the room's and the members' actions.
+
+#include "ControlFixture.h"
+#include "support/TestRegistry.h"
+
+using namespace ostrane;
+using ostrane::test::ControlFixture;
+using ostrane::test::StubResponse;
+
+namespace {
+
+using test::callId;
+
+QJsonObject conferenceMemberJson(int id, const QString &name, bool you)
+{
+    return QJsonObject{
+        {u"id"_qs, id},         {u"name"_qs, name},  {u"talking"_qs, false}, {u"muted"_qs, false},
+        {u"on_hold"_qs, false}, {u"away"_qs, false}, {u"host"_qs, you},      {u"ends_conference"_qs, false},
+        {u"you"_qs, you}};
+}
+
+QJsonObject conferenceRoomJson(bool live)
+{
+    const QJsonArray members{conferenceMemberJson(1, u"Me"_qs, true), conferenceMemberJson(2, u"Bo"_qs, false)};
+    return QJsonObject{{u"id"_qs, u"room-9"_qs},
+                       {u"live"_qs, live},
+                       {u"max_members"_qs, 10},
+                       {u"locked"_qs, false},
+                       {u"members"_qs, members}};
+}
+
+QJsonObject callInRoom(QJsonObject call)
+{
+    call.insert(u"conference_id"_qs, u"room-9"_qs);
+    return call;
+}
+
+} // namespace
+
+class TestCallConference : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void conferenceRoomAndItsActions()
+    {
+        ControlFixture f;
+        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));
+        test::await(f.coordinator->conference(callId));
+        const auto started = f.api.requestsTo("POST", f.path(u"conference"_qs));
+        QCOMPARE(started.size(), 1);
+        QCOMPARE(started.first().body, QByteArray());
+        QCOMPARE(f.coordinator->rooms().value(callId), u"room-9"_qs);
+        QCOMPARE(f.coordinator->roomViews().value(callId).members.size(), 2);
+
+        // Room actions go without a body, and the roster is read again after each.
+        f.api.route("POST", u"conferences/room-9/mute-others"_qs, StubResponse::data(QJsonValue::Null));
+        test::await(f.coordinator->conferenceAction(callId, u"mute-others"_qs));
+        QCOMPARE(f.api.requestsTo("POST", u"conferences/room-9/mute-others"_qs).first().body, QByteArray());
+        QCOMPARE(f.api.requestsTo("GET", u"conferences/room-9"_qs).size(), 2);
+        QCOMPARE(f.toasts.message(), QString());
+
+        const ConferenceMember bo = f.coordinator->roomViews().value(callId).members.at(1);
+        f.api.route("POST", u"conferences/room-9/members/2/kick"_qs, StubResponse::data(QJsonValue::Null));
+        test::await(f.coordinator->memberAction(callId, bo, u"kick"_qs));
+        QCOMPARE(f.api.requestsTo("POST", u"conferences/room-9/members/2/kick"_qs).size(), 1);
+        QCOMPARE(f.toasts.message(), u"Bo was removed."_qs);
+        QVERIFY(!f.toasts.isError());
+
+        f.api.route("POST", u"conferences/room-9/members/2/mute"_qs, StubResponse::dropped());
+        test::await(f.coordinator->memberAction(callId, bo, u"mute"_qs));
+        QCOMPARE(f.toasts.message(), u"That didn't work. Try again."_qs);
+        QCOMPARE(f.api.requestsTo("GET", u"conferences/room-9"_qs).size(), 4);
+
+        // The room is over: forgotten, and its actions send nothing.
+        f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(false)));
+        test::await(f.coordinator->refreshRoom(callId));
+        QVERIFY(f.coordinator->rooms().isEmpty());
+        QVERIFY(f.coordinator->roomViews().isEmpty());
+        const qsizetype sent = f.api.requests().size();
+        test::await(f.coordinator->conferenceAction(callId, u"lock"_qs));
+        QCOMPARE(f.api.requests().size(), sent);
+    }
+
+    void conferenceFailures_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("refused") << true << "No conference line.";
+        QTest::newRow("unreadable answer") << false << "The conference call didn't start. Try again.";
+    }
+
+    void conferenceFailures()
+    {
+        QFETCH(bool, refused);
+        QFETCH(QString, shown);
+        ControlFixture f;
+        f.api.route("POST", f.path(u"conference"_qs),
+                    refused ? ControlFixture::apiError(409, u"no_line"_qs, u"No conference line."_qs)
+                            : StubResponse::data(u"not a call"_qs));
+        test::await(f.coordinator->conference(callId));
+        QCOMPARE(f.toasts.message(), shown);
+        QVERIFY(f.toasts.isError());
+        QVERIFY(f.coordinator->rooms().isEmpty());
+    }
+
+    void mergeIntoTheConferenceCompletesWhenTheCallLeaves()
+    {
+        ControlFixture f;
+        f.addCall(test::otherCallId, u"Bob"_qs);
+        f.coordinator->setRooms({{callId, u"room-9"_qs}});
+        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("GET", f.path({}, test::otherCallId), StubResponse::data(f.call(u"ended"_qs, test::otherCallId)));
+        f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));
+
+        // Merging the other call: the conference call hosts it.
+        test::await(f.coordinator->merge(test::otherCallId));
+        QCOMPARE(f.bodies("POST", f.path(u"conference"_qs)),
+                 (QList<QJsonObject>{QJsonObject{{u"merge_call_id"_qs, test::otherCallId}}}));
+        QVERIFY(!f.coordinator->lives().contains(test::otherCallId));
+        QCOMPARE(f.transferredEnd(test::otherCallId), std::optional(true));
+        QVERIFY(f.coordinator->transfers().isEmpty());
+        QTRY_COMPARE(f.coordinator->roomViews().value(callId).members.size(), 2);
+        f.advance(15);
+        QCOMPARE(f.toasts.message(), QString());
+        QCOMPARE(f.transferOf(), QString());
+    }
+
+    void mergeWalksTheCandidatesInOrder()
+    {
+        ControlFixture f;
+        f.addCall(test::otherCallId, u"Bob"_qs);
+        f.addCall(test::thirdCallId, u"Cy"_qs);
+        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(f.call(u"active"_qs)));
+        f.api.route("GET", f.path({}, test::otherCallId), StubResponse::data(f.call(u"active"_qs, test::otherCallId)));
+        f.api.route("GET", f.path({}, test::thirdCallId), StubResponse::data(f.call(u"active"_qs, test::thirdCallId)));
+        QCOMPARE(f.coordinator->mergeCandidates(callId).size(), 2);
+        test::await(f.coordinator->merge(callId));
+        QCOMPARE(f.bodies("POST", f.path(u"conference"_qs)),
+                 (QList<QJsonObject>{QJsonObject{{u"merge_call_id"_qs, test::otherCallId}},
+                                     QJsonObject{{u"merge_call_id"_qs, test::thirdCallId}}}));
+        // Both are merging now, so neither is a candidate any more.
+        QCOMPARE(f.transferOf(test::otherCallId), u"merging"_qs);
+        QVERIFY(f.coordinator->mergeCandidates(callId).isEmpty());
+        const qsizetype sent = f.api.requests().size();
+        test::await(f.coordinator->merge(callId));
+        QCOMPARE(f.api.requests().size(), sent);
+    }
+
+    void mergeFailures_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("definite");
+        QTest::newRow("503 at once") << 503 << true;
+        QTest::newRow("504 after the watchdog") << 504 << false;
+    }
+
+    void mergeFailures()
+    {
+        QFETCH(int, status);
+        QFETCH(bool, definite);
+        ControlFixture f;
+        f.addCall(test::otherCallId, u"Bob"_qs);
+        f.api.route("POST", f.path(u"conference"_qs),
+                    ControlFixture::apiError(status, u"merge_failed"_qs, u"Bob can't join."_qs));
+        f.api.route("GET", f.path(), StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        test::await(f.coordinator->conference(callId, test::otherCallId));
+        // Either way the host's room is learnt from its record.
+        QCOMPARE(f.coordinator->rooms().value(callId), u"room-9"_qs);
+        if (definite) {
+            QCOMPARE(f.toasts.message(), u"Bob can't join."_qs);
+            QCOMPARE(f.transferOf(test::otherCallId), QString());
+        } else {
+            QCOMPARE(f.toasts.message(), QString());
+            QCOMPARE(f.transferOf(test::otherCallId), u"merging"_qs);
+        }
+        f.toasts.dismiss();
+        f.advance(15);
+        QTRY_COMPARE(f.transferOf(test::otherCallId), QString());
+        QCOMPARE(f.toasts.message(), definite ? QString() : u"The merge didn't go through."_qs);
+        QVERIFY(f.coordinator->lives().contains(test::otherCallId));
+    }
+};
+
+OSTRANE_TEST_MAIN(TestCallConference)
+#include "tst_CallConference.moc"
