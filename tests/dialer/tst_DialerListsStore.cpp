@@ -1,3 +1,4 @@
+#include "DialerJsonRecords.h"
 #include "calls/CallJsonRecords.h"
 #include "dialer/store/DialerListsStore.h"
 #include "foundation/session/QuorvelSession.h"
@@ -12,26 +13,6 @@ using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
-
-QJsonObject directoryJson(const QString &number, const QString &name, bool dnd = false)
-{
-    return QJsonObject{
-        {u"id"_qs, u"d"_qs + number}, {u"number"_qs, number}, {u"display_name"_qs, name}, {u"dnd"_qs, dnd}};
-}
-
-QJsonObject ringGroupJson(const QJsonValue &number, const QString &name)
-{
-    return QJsonObject{{u"id"_qs, u"g"_qs + name},
-                       {u"name"_qs, name},
-                       {u"number"_qs, number},
-                       {u"strategy"_qs, u"simultaneous"_qs},
-                       {u"destinations"_qs, QJsonArray{}},
-                       {u"skip_busy_members"_qs, false},
-                       {u"ring_member_forwarding"_qs, false},
-                       {u"always_record"_qs, false},
-                       {u"on_no_answer"_qs, QJsonObject{{u"action"_qs, u"hangup"_qs}}},
-                       {u"ringback"_qs, u"ring"_qs}};
-}
 
 QStringList titlesIn(const QList<Dialer::Entry> &entries)
 {

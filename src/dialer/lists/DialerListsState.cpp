@@ -56,6 +56,20 @@ void DialerListsState::setPick(int pick)
         Q_EMIT pickChanged();
 }
 
+void DialerListsState::setBlocking(const QString &number)
+{
+    if (assignIfChanged(m_blocking, number))
+        Q_EMIT blockingChanged();
+}
+
+void DialerListsState::block(int row)
+{
+    if (const std::optional<Dialer::Entry> entry = m_rows.entryAt(row)) {
+        if (const QString number = Dialer::blockableNumber(*entry); !number.isEmpty())
+            setBlocking(number);
+    }
+}
+
 void DialerListsState::refresh()
 {
     QList<Dialer::Entry> entries;

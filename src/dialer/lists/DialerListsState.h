@@ -41,6 +41,9 @@ class DialerListsState : public QObject
     Q_PROPERTY(QString errorText READ errorText NOTIFY notesChanged)
     /// "Older calls in Call history" shows under the last recent row.
     Q_PROPERTY(bool showsOlderNote READ showsOlderNote NOTIFY notesChanged)
+    /// The number a row asked to block (its "Block this caller…"); the host shows the block
+    /// confirmation while it is set and clears it when the confirmation closes.
+    Q_PROPERTY(QString blocking READ blocking WRITE setBlocking NOTIFY blockingChanged)
 
 public:
     static constexpr int typedLimit = 6;
@@ -59,6 +62,9 @@ public:
     void setPick(int pick);
     DialerEntriesModel *rows() { return &m_rows; }
 
+    const QString &blocking() const { return m_blocking; }
+    void setBlocking(const QString &number);
+
     QString pane() const;
     static QStringList panes();
     QString recentCount() const;
@@ -73,6 +79,8 @@ public:
     Q_INVOKABLE void call(int row);
     /// Row `row` came into view: near the end of the Recent pane, the next history page.
     Q_INVOKABLE void rowShown(int row);
+    /// Asks to block the number of that row, when the row offers it.
+    Q_INVOKABLE void block(int row);
     /// The entry of a row, for hosts in C++.
     std::optional<Dialer::Entry> entryAt(int row) const { return m_rows.entryAt(row); }
 
@@ -83,6 +91,7 @@ Q_SIGNALS:
     void textChanged();
     void pickChanged();
     void notesChanged();
+    void blockingChanged();
     /// A row was called (its call button, a double click or its menu).
     void entryCalled(const ostrane::Dialer::Entry &entry);
 
@@ -94,6 +103,7 @@ private:
     QString m_ownNumber;
     QString m_text;
     int m_pick = -1;
+    QString m_blocking;
     DialerEntriesModel m_rows;
 };
 

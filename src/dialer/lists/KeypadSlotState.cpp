@@ -35,8 +35,10 @@ void KeypadSlotState::setText(const QString &text)
 
 void KeypadSlotState::refresh()
 {
-    m_matches.setEntries(m_store && !m_text.isEmpty() ? m_store->matches(m_text, DialerListsStore::noLimit)
-                                                      : QList<Dialer::Entry>{});
+    const QList<Dialer::Entry> found =
+        m_store && !m_text.isEmpty() ? m_store->matches(m_text, DialerListsStore::noLimit) : QList<Dialer::Entry>{};
+    m_matches.setEntries(found);
+    m_best.setEntries(found.mid(0, 1));
     Q_EMIT bestChanged();
 }
 

@@ -22,6 +22,8 @@ class KeypadSlotState : public QObject
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     /// Every match, the best first.
     Q_PROPERTY(ostrane::DialerEntriesModel *matches READ matches CONSTANT)
+    /// The best match alone, as one row.
+    Q_PROPERTY(ostrane::DialerEntriesModel *best READ best CONSTANT)
     Q_PROPERTY(bool hasMatch READ hasMatch NOTIFY bestChanged)
     /// "4 more…"; empty with fewer than two matches.
     Q_PROPERTY(QString moreText READ moreText NOTIFY bestChanged)
@@ -39,6 +41,7 @@ public:
     const QString &text() const { return m_text; }
     void setText(const QString &text);
     DialerEntriesModel *matches() { return &m_matches; }
+    DialerEntriesModel *best() { return &m_best; }
 
     bool hasMatch() const { return m_matches.count() > 0; }
     QString moreText() const;
@@ -61,6 +64,7 @@ private:
     QPointer<DialerListsStore> m_store;
     QString m_text;
     DialerEntriesModel m_matches;
+    DialerEntriesModel m_best;
 };
 
 } // namespace ostrane
