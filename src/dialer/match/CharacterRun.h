@@ -5,9 +5,9 @@
 
 namespace ostrane::Dialer {
 
-/// The user-perceived characters of a text, read without segmenting when every code unit is
-/// plain ASCII (each one character then), as most names and numbers are: the match list reads
-/// every candidate on every keystroke.
+/// The user-perceived characters of a text, read without segmenting when every code unit stands
+/// alone (ASCII, and precomposed letters such as "é" or "ø"), as most names and numbers do: the
+/// match list reads every candidate on every keystroke.
 class CharacterRun
 {
 public:

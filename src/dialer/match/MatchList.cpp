@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace ostrane::Dialer {
 
 namespace {
@@ -30,31 +32,20 @@ QStringView keypadCharacter(QStringView character, QChar &digit)
 QString numeralsOf(QStringView text)
 {
     QString out;
+    out.reserve(text.size());
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; })) {
+        for (const QChar c : text) {
+            if (c.isDigit())
+                out += c;
+        }
+        return out;
+    }
     const CharacterRun run(text);
     for (int i = 0; i < run.size(); ++i) {
         if (isNumeral(run.at(i)))
             out += run.at(i);
     }
     return out;
-}
-
-bool startsWithWord(const CharacterRun &word, const CharacterRun &query)
-{
-    if (word.size() < query.size())
-        return false;
-    return word.slice(0, query.size()).compare(query.slice(0, query.size()), Qt::CaseInsensitive) == 0;
-}
-
-bool spellsOnKeypad(const CharacterRun &word, const CharacterRun &query)
-{
-    if (word.size() < query.size())
-        return false;
-    for (int i = 0; i < query.size(); ++i) {
-        QChar digit;
-        if (keypadCharacter(word.at(i), digit) != query.at(i))
-            return false;
-    }
-    return true;
 }
 
 struct Queries {
@@ -81,6 +72,33 @@ bool continuesWord(QStringView character)
     return character == u"'" || character == u"\u2019" || character == u"-";
 }
 
+/// The mark of characters [from, to) of `run` as one word.
+std::optional<Mark> runWordMark(const CharacterRun &run, int from, int to, const std::optional<QString> &wordQuery,
+                                const std::optional<QString> &keypadQuery)
+{
+    if (to <= from)
+        return std::nullopt;
+    const auto spells = [&](const QString &query, bool keypad) -> std::optional<Mark> {
+        const CharacterRun typed(query);
+        if (to - from < typed.size())
+            return std::nullopt;
+        for (int i = 0; i < typed.size(); ++i) {
+            QChar digit;
+            const QStringView character = keypad ? keypadCharacter(run.at(from + i), digit) : run.at(from + i);
+            if (character.compare(typed.at(i), keypad ? Qt::CaseSensitive : Qt::CaseInsensitive) != 0)
+                return std::nullopt;
+        }
+        return Mark{Mark::Place::title, from, from + typed.size()};
+    };
+    if (wordQuery) {
+        if (auto mark = spells(*wordQuery, false))
+            return mark;
+    }
+    if (keypadQuery)
+        return spells(*keypadQuery, true);
+    return std::nullopt;
+}
+
 /// The mark of the first word of the title that matches.
 std::optional<Mark> titleMark(const QString &title, const Queries &queries)
 {
@@ -96,13 +114,13 @@ std::optional<Mark> titleMark(const QString &title, const Queries &queries)
         if (wordStart >= 0 && continuesWord(character))
             continue;
         if (wordStart >= 0) {
-            if (auto mark = wordMark(run.slice(wordStart, i), queries.word, wordStart, queries.keypad))
+            if (auto mark = runWordMark(run, wordStart, i, queries.word, queries.keypad))
                 return mark;
             wordStart = -1;
         }
     }
     if (wordStart >= 0)
-        return wordMark(run.slice(wordStart, run.size()), queries.word, wordStart, queries.keypad);
+        return runWordMark(run, wordStart, run.size(), queries.word, queries.keypad);
     return std::nullopt;
 }
 
@@ -130,20 +148,13 @@ QList<Entry> codeEntries(const QString &text, qsizetype limit)
 std::optional<Mark> wordMark(QStringView word, const std::optional<QString> &wordQuery, int start,
                              const std::optional<QString> &keypadQuery)
 {
-    if (word.isEmpty())
-        return std::nullopt;
     const CharacterRun characters(word);
-    if (wordQuery) {
-        const CharacterRun query(*wordQuery);
-        if (startsWithWord(characters, query))
-            return Mark{Mark::Place::title, start, start + query.size()};
+    std::optional<Mark> mark = runWordMark(characters, 0, characters.size(), wordQuery, keypadQuery);
+    if (mark) {
+        mark->start += start;
+        mark->end += start;
     }
-    if (keypadQuery) {
-        const CharacterRun query(*keypadQuery);
-        if (spellsOnKeypad(characters, query))
-            return Mark{Mark::Place::title, start, start + query.size()};
-    }
-    return std::nullopt;
+    return mark;
 }
 
 std::optional<Mark> numberMark(const Entry &entry, const QString &digitQuery)
