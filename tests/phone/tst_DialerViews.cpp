@@ -31,6 +31,11 @@ private Q_SLOTS:
 private:
     void show();
     QQuickItem *shown(const QString &objectName) const;
+    /// The window's root item: its content and the pop-ups' overlay.
+    QQuickItem *top() const
+    {
+        return m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    }
     void clickOn(QQuickItem *item, bool twice = false);
     QString textOf(const QString &objectName) const;
     void saveShot(const QString &name);
@@ -99,10 +104,10 @@ ApplicationWindow {
     required property DialerListsState lists
     required property KeypadSlotState slot
     property string keys
-    DialerLists { state: window.lists; width: parent.width; height: 360 }
+    DialerLists { lists: window.lists; width: parent.width; height: 360 }
     Column {
         y: 370; width: parent.width
-        KeypadSlot { state: window.slot; width: parent.width }
+        KeypadSlot { slot: window.slot; width: parent.width }
         DialKeypad { width: parent.width; onKey: text => window.keys += text }
     }
 })",
@@ -117,7 +122,7 @@ ApplicationWindow {
 
 QQuickItem *TestDialerViews::shown(const QString &objectName) const
 {
-    const QList<QQuickItem *> all = everyShown(objectName, m_window->contentItem());
+    const QList<QQuickItem *> all = everyShown(objectName, top());
     return all.isEmpty() ? nullptr : all.constFirst();
 }
 
@@ -150,13 +155,13 @@ void TestDialerViews::listsShowPanesAndMatches()
     // Appearing starts the store's one load, with the own line left out.
     QTRY_VERIFY(m_store->loaded() && !m_store->loading());
     QCOMPARE(m_fixture->server.requestsTo("GET", u"extension-directory"_qs).size(), 1);
-    QTRY_COMPARE(everyShown(u"dialerRow"_qs, m_window->contentItem()).size(), 1);
+    QTRY_COMPARE(everyShown(u"dialerRow"_qs, top()).size(), 1);
     QVERIFY(shown(u"call-4805550123"_qs));
-    QTRY_VERIFY(shown(u"olderCalls"_qs));
     saveShot(u"dialer-recent"_qs);
+    QTRY_VERIFY2(shown(u"olderCalls"_qs), qPrintable(m_warnings.value(0).toString()));
 
     m_lists->choosePane(u"People"_qs);
-    QTRY_COMPARE(everyShown(u"dialerRow"_qs, m_window->contentItem()).size(), 3);
+    QTRY_COMPARE(everyShown(u"dialerRow"_qs, top()).size(), 3);
     QVERIFY(!shown(u"call-207"_qs));
     QVERIFY(!shown(u"olderCalls"_qs));
     m_lists->setPick(1);
@@ -166,13 +171,13 @@ void TestDialerViews::listsShowPanesAndMatches()
     clickOn(shown(u"call-206"_qs));
     QTRY_COMPARE(called.size(), 1);
     QCOMPARE(called[0][0].value<Dialer::Entry>().title, u"Bo Ray"_qs);
-    clickOn(everyShown(u"dialerRow"_qs, m_window->contentItem()).constFirst(), true);
+    clickOn(everyShown(u"dialerRow"_qs, top()).constFirst(), true);
     QTRY_COMPARE(called.size(), 2);
     QCOMPARE(called[1][0].value<Dialer::Entry>().number, u"204"_qs);
 
     m_lists->setText(u"zed"_qs);
     QTRY_COMPARE(textOf(u"dialerEmpty"_qs), u"No one named \u201Czed\u201D"_qs);
-    QCOMPARE(everyShown(u"dialerRow"_qs, m_window->contentItem()).size(), 0);
+    QTRY_COMPARE(everyShown(u"dialerRow"_qs, top()).size(), 0);
     m_lists->setText(u"a"_qs);
     QTRY_VERIFY(!shown(u"dialerEmpty"_qs));
     saveShot(u"dialer-matches"_qs);
@@ -191,7 +196,7 @@ void TestDialerViews::keypadAndItsSlot()
     QTRY_VERIFY(shown(u"keypadMatch-*72"_qs));
     QCOMPARE(slot->height(), 46.0);
     clickOn(shown(u"keypadMoreMatches"_qs));
-    QTRY_COMPARE(everyShown(u"dialerRow"_qs, m_window->contentItem()).size(), 5);
+    QTRY_COMPARE(everyShown(u"dialerRow"_qs, top()).size(), 5);
     saveShot(u"dialer-keypad-matches"_qs);
     QSignalSpy called(m_slot.get(), &KeypadSlotState::entryCalled);
     clickOn(shown(u"call-*77"_qs));

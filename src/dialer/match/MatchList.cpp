@@ -6,6 +6,7 @@
 #include "history/numbers/NumberKey.h"
 
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -159,8 +160,19 @@ std::optional<Mark> wordMark(QStringView word, const std::optional<QString> &wor
 
 std::optional<Mark> numberMark(const Entry &entry, const QString &digitQuery)
 {
-    const QString digits = numeralsOf(entry.number);
-    const QString national = digits.size() == 11 && digits.front() == u'1' ? digits.sliced(1) : digits;
+    // Numbers are short: their numerals fit a buffer on the stack, read on every keystroke.
+    QVarLengthArray<QChar, 40> buffer;
+    if (std::all_of(entry.number.cbegin(), entry.number.cend(), [](QChar c) { return c.unicode() < 128; })) {
+        for (const QChar c : entry.number) {
+            if (c.isDigit())
+                buffer.append(c);
+        }
+    } else {
+        const QString numerals = numeralsOf(entry.number);
+        buffer.append(numerals.constData(), numerals.size());
+    }
+    const QStringView digits(buffer.constData(), buffer.size());
+    const QStringView national = digits.size() == 11 && digits.front() == u'1' ? digits.sliced(1) : digits;
     const int length = int(digitQuery.size());
     int first = 0;
     int count = 0;
@@ -168,7 +180,7 @@ std::optional<Mark> numberMark(const Entry &entry, const QString &digitQuery)
         count = length;
     } else if (national.size() != digits.size() && length >= 2 && digits.startsWith(digitQuery)) {
         count = length - 1;
-    } else if (const qsizetype at = national.indexOf(digitQuery); length >= 3 && at >= 0) {
+    } else if (const qsizetype at = length >= 3 ? national.indexOf(digitQuery) : -1; at >= 0) {
         first = int(at);
         count = length;
     } else {

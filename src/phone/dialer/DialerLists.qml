@@ -6,19 +6,19 @@ import Ostrane.Dialer
 
 // The list beside the dial field: the Recent and People tabs, then the rows of the chosen pane,
 // or the matches of the typed text, with a note when there is nothing to show. The host owns
-// `state` (its store, text and pick) and hears its `entryCalled`; while `state.blocking` holds
+// `lists` (its store, text and pick) and hears its `entryCalled`; while `lists.blocking` holds
 // a number it shows the block confirmation.
 //
 //   DialerListsState { id: lists; store: field.store; session: root.session; text: field.text }
-//   DialerLists { state: lists; anchors.fill: parent }
+//   DialerLists { lists: lists; anchors.fill: parent }
 FocusScope {
     id: root
 
-    required property DialerListsState state
+    required property DialerListsState lists
 
     objectName: "dialerLists"
     Accessible.role: Accessible.List
-    Component.onCompleted: root.state.appear()
+    Component.onCompleted: root.lists.appear()
 
     Column {
         id: header
@@ -29,49 +29,51 @@ FocusScope {
             objectName: "dialerPane"
             leftPadding: 8
             rightPadding: 8
-            items: root.state.panes
-            selection: root.state.pane
-            count: item => item === "Recent" && root.state.recentCount !== "" ? root.state.recentCount : undefined
-            onChosen: item => root.state.choosePane(item)
+            items: root.lists.panes
+            selection: root.lists.pane
+            count: item => item === "Recent" && root.lists.recentCount !== "" ? root.lists.recentCount : undefined
+            onChosen: item => root.lists.choosePane(item)
         }
     }
 
     ListView {
         id: list
-        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: 8; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: 8; bottom: older.top }
         clip: true
-        bottomMargin: 12
-        model: root.state.rows
+        model: root.lists.rows
         Controls.ScrollBar.vertical: Controls.ScrollBar { policy: Controls.ScrollBar.AsNeeded }
         delegate: DialerRow {
             width: ListView.view.width
-            picked: root.state.pick === index
-            onCallRequested: root.state.call(index)
-            onBlockRequested: root.state.block(index)
-            Component.onCompleted: root.state.rowShown(index)
+            picked: root.lists.pick === index
+            onCallRequested: root.lists.call(index)
+            onBlockRequested: root.lists.block(index)
+            Component.onCompleted: root.lists.rowShown(index)
         }
-        footer: Text {
-            objectName: "olderCalls"
-            width: ListView.view.width
-            height: visible ? implicitHeight + 20 : 0
-            visible: root.state.showsOlderNote
-            topPadding: 10
-            horizontalAlignment: Text.AlignHCenter
-            text: "Older calls in Call history"
-            font: TypeScale.system(10.5)
-            color: Theme.inkSoft
-            textFormat: Text.PlainText
-        }
+    }
+
+    Text {
+        id: older
+        objectName: "olderCalls"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: root.lists.showsOlderNote
+        height: visible ? implicitHeight : 0
+        topPadding: 10
+        bottomPadding: 10
+        horizontalAlignment: Text.AlignHCenter
+        text: "Older calls in Call history"
+        font: TypeScale.system(10.5)
+        color: Theme.inkSoft
+        textFormat: Text.PlainText
     }
 
     Column {
         anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: 8 }
-        visible: root.state.emptyNote !== ""
+        visible: root.lists.emptyNote !== ""
         Text {
             objectName: "dialerEmpty"
             width: parent.width
             padding: 8
-            text: root.state.emptyNote
+            text: root.lists.emptyNote
             font: TypeScale.system(12)
             color: Theme.inkSoft
             textFormat: Text.PlainText
@@ -83,7 +85,7 @@ FocusScope {
             visible: text !== ""
             leftPadding: 8
             rightPadding: 8
-            text: root.state.errorText
+            text: root.lists.errorText
             font: TypeScale.system(12)
             color: Theme.danger
             textFormat: Text.PlainText

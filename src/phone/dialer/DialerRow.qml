@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls as Controls
-import QtQuick.Layouts
 import Ostrane.Ui
 
 // One dialer row: picture, title with its mark, detail line, source and call button. A double
@@ -43,15 +42,17 @@ Item {
         onTapped: menu.popup()
     }
 
-    RowLayout {
+    Item {
         id: line
         anchors { fill: parent; leftMargin: 8; rightMargin: 8; topMargin: 9; bottomMargin: 9 }
-        spacing: 11
+        implicitHeight: Math.max(32, texts.implicitHeight)
 
         Rectangle {
+            id: picture
             visible: row.kind === "code" || row.kind === "group"
-            Layout.preferredWidth: 32
-            Layout.preferredHeight: 32
+            anchors.verticalCenter: parent.verticalCenter
+            width: 32
+            height: 32
             radius: 16
             color: Theme.controlFill
             Accessible.ignored: true
@@ -63,26 +64,30 @@ Item {
             }
         }
         Avatar {
-            visible: row.kind !== "code" && row.kind !== "group"
+            visible: !picture.visible
+            anchors.verticalCenter: parent.verticalCenter
             name: row.avatarName
             size: 32
         }
-        ColumnLayout {
+        Column {
+            id: texts
+            anchors { left: parent.left; leftMargin: 43; right: trailing.left; rightMargin: 11
+                      verticalCenter: parent.verticalCenter }
             spacing: 2
-            Layout.fillWidth: true
-            RowLayout {
+            Row {
+                width: parent.width
                 spacing: 6
                 Text {
+                    width: Math.min(implicitWidth, parent.width - (badge.visible ? badge.width + 6 : 0))
                     text: row.title
                     font: TypeScale.system(13.5, Font.DemiBold)
                     color: Theme.ink
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
                 }
                 Text {
+                    id: badge
                     objectName: row.badge === "Not called back" ? "notCalledBack" : "missedBadge"
                     visible: row.badge !== ""
                     text: row.badge
@@ -91,8 +96,10 @@ Item {
                     textFormat: Text.PlainText
                 }
             }
-            RowLayout {
+            Row {
+                width: parent.width
                 spacing: 6
+                clip: true
                 visible: row.detail !== "" || row.note !== "" || row.timeText !== ""
                 Text {
                     visible: row.detail !== ""
@@ -100,8 +107,6 @@ Item {
                     font: TypeScale.monospacedDigits(TypeScale.system(12))
                     color: Theme.inkSoft
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
                 }
                 Text {
                     visible: row.note !== ""
@@ -109,7 +114,6 @@ Item {
                     font: TypeScale.system(12)
                     color: Theme.amber
                     textFormat: Text.PlainText
-                    maximumLineCount: 1
                 }
                 Text {
                     visible: row.timeText !== ""
@@ -117,25 +121,30 @@ Item {
                     font: TypeScale.system(12)
                     color: Theme.inkSoft
                     textFormat: Text.PlainText
-                    maximumLineCount: 1
                 }
             }
         }
-        Text {
-            visible: row.source !== ""
-            text: row.source
-            font: TypeScale.system(10.5)
-            color: Theme.inkSoft
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-        }
-        RoundIconButton {
-            objectName: "call-" + row.number
-            symbol: "phone.fill"
-            title: "Call " + row.title
-            size: 28
-            kind: hover.hovered ? PillButtonStyle.Positive : PillButtonStyle.Secondary
-            onClicked: row.callRequested()
+        Row {
+            id: trailing
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            spacing: 11
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: row.source !== ""
+                text: row.source
+                font: TypeScale.system(10.5)
+                color: Theme.inkSoft
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+            }
+            RoundIconButton {
+                objectName: "call-" + row.number
+                symbol: "phone.fill"
+                title: "Call " + row.title
+                size: 28
+                kind: hover.hovered ? PillButtonStyle.Positive : PillButtonStyle.Secondary
+                onClicked: row.callRequested()
+            }
         }
     }
 

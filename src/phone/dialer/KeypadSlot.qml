@@ -8,11 +8,11 @@ import Ostrane.Dialer
 // which opens the list of every match. Always 46 points high, so the keypad does not move.
 //
 //   KeypadSlotState { id: slot; store: field.store; text: field.text }
-//   KeypadSlot { state: slot; width: parent.width }
+//   KeypadSlot { slot: slot; width: parent.width }
 Item {
     id: root
 
-    required property KeypadSlotState state
+    required property KeypadSlotState slot
 
     objectName: "keypadSlot"
     implicitHeight: 46
@@ -22,14 +22,16 @@ Item {
         spacing: 4
 
         KitButton {
-            objectName: "keypadMatch-" + root.state.bestNumber
-            visible: root.state.hasMatch
+            objectName: "keypadMatch-" + root.slot.bestNumber
+            visible: root.slot.hasMatch
             anchors.horizontalCenter: parent.horizontalCenter
-            Accessible.name: root.state.bestAccessibleName
-            Controls.ToolTip.text: root.state.bestHelp
+            implicitWidth: Math.min(root.width, implicitContentWidth + leftPadding + rightPadding)
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            Accessible.name: root.slot.bestAccessibleName
+            Controls.ToolTip.text: root.slot.bestHelp
             Controls.ToolTip.visible: hovered
             Controls.ToolTip.delay: 700
-            onClicked: root.state.call(0)
+            onClicked: root.slot.call(0)
             contentItem: Row {
                 spacing: 8
                 Symbol {
@@ -40,7 +42,7 @@ Item {
                     Accessible.ignored: true
                 }
                 Repeater {
-                    model: root.state.best
+                    model: root.slot.best
                     Row {
                         id: best
                         required property string titleBefore
@@ -78,9 +80,11 @@ Item {
         KitButton {
             id: more
             objectName: "keypadMoreMatches"
-            visible: root.state.moreText !== ""
+            visible: root.slot.moreText !== ""
             anchors.horizontalCenter: parent.horizontalCenter
-            Accessible.name: root.state.moreText
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            implicitHeight: implicitContentHeight + topPadding + bottomPadding
+            Accessible.name: root.slot.moreText
             onClicked: matches.open()
             contentItem: Row {
                 spacing: 6
@@ -91,7 +95,7 @@ Item {
                     color: Theme.inkSoft
                 }
                 Text {
-                    text: root.state.moreText
+                    text: root.slot.moreText
                     font: TypeScale.system(12)
                     color: Theme.inkSoft
                     textFormat: Text.PlainText
@@ -104,23 +108,30 @@ Item {
                 y: -height - 4
                 x: (more.width - width) / 2
                 width: 380
-                height: Math.min(340, list.contentHeight + 12)
+                height: Math.min(340, implicitContentHeight + topPadding + bottomPadding)
                 padding: 6
                 background: ContinuousRectangle {
                     radius: 10
                     color: Theme.card
                     borderColor: Theme.border
                 }
-                contentItem: ListView {
-                    id: list
+                contentItem: Flickable {
                     clip: true
-                    model: root.state.matches
+                    implicitHeight: rows.implicitHeight
+                    contentHeight: rows.implicitHeight
                     Controls.ScrollBar.vertical: Controls.ScrollBar { policy: Controls.ScrollBar.AlwaysOn }
-                    delegate: DialerRow {
-                        width: ListView.view.width
-                        onCallRequested: {
-                            matches.close();
-                            root.state.call(index);
+                    Column {
+                        id: rows
+                        width: parent.width
+                        Repeater {
+                            model: root.slot.matches
+                            DialerRow {
+                                width: rows.width
+                                onCallRequested: {
+                                    matches.close();
+                                    root.slot.call(index);
+                                }
+                            }
                         }
                     }
                 }
