@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import Ostrane.Ui
 import Ostrane.Dialer
 import Ostrane.Phone
 
