@@ -1,5 +1,8 @@
 #pragma once
 
+#include "dialer/entries/DialerMark.h"
+#include "dialer/entries/RecentFacts.h"
+
 #include <QString>
 
 #include <optional>
@@ -11,15 +14,24 @@ namespace ostrane::Dialer {
 struct Entry {
     enum class Kind { recent, person, group, code };
 
-    /// Unique among the lists' entries.
+    /// Unique within a list: "person:" + extension, "group:" + number, "recent:" + numberKey,
+    /// "code:" + code; contacts have keys of their own ("contact:", "device:").
     QString key;
     Kind kind = Kind::person;
-    /// What picking the entry dials.
+    /// What calling the entry dials.
     QString number;
+    /// The person's or group's own name; empty when the row has none.
+    QString name;
     QString title;
+    /// May be empty.
     QString detail;
+    /// A remark such as "Do not disturb".
     std::optional<QString> note;
-    /// Where a person comes from: "Coworker" for the company directory.
+    /// What matched the typed text; set only by the match list.
+    std::optional<Mark> mark;
+    /// The call behind a recent row.
+    std::optional<RecentFacts> call;
+    /// Where a match came from: "Coworker", "On this Mac", "Shared".
     std::optional<QString> source;
 
     bool operator==(const Entry &) const = default;

@@ -1,8 +1,9 @@
 import QtQuick
 import Ostrane.Ui
 
-// One round key of a keypad: the key's label, and under it, when given, its letters (left out
-// on keys under 60 points). Hovering washes it like every kit button.
+// One round key of a keypad: the key's label, and under it its letters. Keys of 60 points or
+// more keep that line (blank without letters) so every label sits alike; smaller keys without
+// letters have none. Hovering washes it like every kit button.
 KitButton {
     id: control
 
@@ -19,7 +20,7 @@ KitButton {
     Accessible.name: key
 
     contentItem: Column {
-        spacing: 0
+        spacing: 1
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: control.key
@@ -28,10 +29,10 @@ KitButton {
             textFormat: Text.PlainText
         }
         Text {
-            visible: control.letters !== "" && control.size >= 60
+            visible: control.letters !== "" || control.size >= 60
             anchors.horizontalCenter: parent.horizontalCenter
-            text: control.letters
-            font: TypeScale.system(control.size * 0.14, Font.Medium)
+            text: control.letters === "" ? " " : control.letters
+            font: TypeScale.tracked(TypeScale.system(9, Font.DemiBold), 1)
             color: Theme.inkSoft
             textFormat: Text.PlainText
         }

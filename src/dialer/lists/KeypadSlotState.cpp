@@ -1,0 +1,75 @@
+#include "dialer/lists/KeypadSlotState.h"
+
+#include "foundation/core/AssignIfChanged.h"
+
+namespace ostrane {
+
+KeypadSlotState::KeypadSlotState(QObject *parent)
+    : QObject(parent)
+{
+}
+
+void KeypadSlotState::setStore(DialerListsStore *store)
+{
+    if (m_store == store)
+        return;
+    if (m_store)
+        disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (store) {
+        for (const auto signal : {&DialerListsStore::recentsChanged, &DialerListsStore::peopleChanged,
+                                  &DialerListsStore::groupsChanged, &DialerListsStore::contactsChanged})
+            connect(store, signal, this, &KeypadSlotState::refresh);
+    }
+    Q_EMIT storeChanged();
+    refresh();
+}
+
+void KeypadSlotState::setText(const QString &text)
+{
+    if (!assignIfChanged(m_text, text))
+        return;
+    Q_EMIT textChanged();
+    refresh();
+}
+
+void KeypadSlotState::refresh()
+{
+    const QList<Dialer::Entry> found =
+        m_store && !m_text.isEmpty() ? m_store->matches(m_text, DialerListsStore::noLimit) : QList<Dialer::Entry>{};
+    m_matches.setEntries(found);
+    m_best.setEntries(found.mid(0, 1));
+    Q_EMIT bestChanged();
+}
+
+QString KeypadSlotState::moreText() const
+{
+    return m_matches.count() >= 2 ? QString::number(m_matches.count() - 1) + u" more\u2026"_qs : QString();
+}
+
+QString KeypadSlotState::bestNumber() const
+{
+    return m_matches.entryAt(0).value_or(Dialer::Entry{}).number;
+}
+
+QString KeypadSlotState::bestHelp() const
+{
+    const auto best = m_matches.entryAt(0);
+    return best ? u"Call "_qs + best->title : QString();
+}
+
+QString KeypadSlotState::bestAccessibleName() const
+{
+    const auto best = m_matches.entryAt(0);
+    if (!best)
+        return {};
+    return u"Call "_qs + best->title + (best->detail.isEmpty() ? QString() : u", "_qs + best->detail);
+}
+
+void KeypadSlotState::call(int row)
+{
+    if (const std::optional<Dialer::Entry> entry = m_matches.entryAt(row))
+        Q_EMIT entryCalled(*entry);
+}
+
+} // namespace ostrane

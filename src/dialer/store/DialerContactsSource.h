@@ -1,0 +1,26 @@
+#pragma once
+
+#include "dialer/entries/DialerEntry.h"
+
+#include <QList>
+#include <QObject>
+
+namespace ostrane {
+
+/// Contacts the dialer's match list draws on without copying them: the shared contacts and the
+/// desktop's address book each implement it where their stores live. Read at every build of a
+/// match list. Main thread.
+class DialerContactsSource : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// The contacts' rows, in the source's order; empty while the source may not be read (the
+    /// address book switched off or without full access). Address-book people become rows
+    /// through Dialer::deviceContactEntries.
+    virtual QList<Dialer::Entry> dialerCandidates() const = 0;
+};
+
+} // namespace ostrane

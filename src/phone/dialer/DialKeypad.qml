@@ -1,0 +1,53 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrane.Dialer
+import Ostrane.Phone
+
+// The dial keypad under the dial field: twelve keys of 64 points, three to a row. A key reports
+// its text through `key`; holding "0" for half a second reports "+".
+Item {
+    id: root
+
+    signal key(string text)
+
+    objectName: "dialKeypad"
+    implicitWidth: grid.implicitWidth
+    implicitHeight: grid.implicitHeight + 16
+
+    Grid {
+        id: grid
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        columns: 3
+        columnSpacing: 22
+        rowSpacing: 12
+
+        Repeater {
+            model: DialKeys.keys
+            DialKey {
+                id: dialKey
+                required property string modelData
+                objectName: "dial" + modelData
+                key: modelData
+                letters: DialKeys.letters(modelData)
+                size: 64
+                // A press held into a "+" sends nothing more when it ends.
+                property bool held: false
+                onPressed: held = false
+                onClicked: {
+                    if (!held)
+                        root.key(modelData);
+                }
+
+                Timer {
+                    interval: 500
+                    running: dialKey.pressed && dialKey.modelData === "0"
+                    onTriggered: {
+                        dialKey.held = true;
+                        root.key("+");
+                    }
+                }
+            }
+        }
+    }
+}
