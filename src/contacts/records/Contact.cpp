@@ -1,0 +1,85 @@
+#include "contacts/records/Contact.h"
+
+#include "foundation/core/TextCharacters.h"
+#include "foundation/phone/PhoneNumbers.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ostrane {
+
+QString Contact::Number::displayText() const
+{
+    QString text = isShortCode() ? number : formatPhoneNumber(number);
+    if (extension)
+        text += u" ext. "_qs + *extension;
+    return text;
+}
+
+QList<Contact::Number> Contact::dialableNumbers() const
+{
+    QList<Number> dialable;
+    for (const Number &entry : numbers) {
+        if (!entry.isShortCode())
+            dialable.append(entry);
+    }
+    return dialable;
+}
+
+namespace {
+
+/// The query's numerals in order; "every script's digits" count, as typed numbers may use them.
+QString queryDigits(const QString &query)
+{
+    QString digits;
+    for (const QChar c : query) {
+        if (c.isDigit())
+            digits.append(QChar(u'0' + c.digitValue()));
+    }
+    return digits;
+}
+
+} // namespace
+
+bool Contact::matches(const QString &query) const
+{
+    const QString needle = trimmedBlanks(query).toString().toLower();
+    if (needle.isEmpty())
+        return true;
+    if (name.toLower().contains(needle) || company.value_or(QString()).toLower().contains(needle))
+        return true;
+    for (const QString &email : emails) {
+        if (email.toLower().contains(needle))
+            return true;
+    }
+    const QString digits = queryDigits(needle);
+    if (digits.size() < 3)
+        return false;
+    return std::any_of(numbers.cbegin(), numbers.cend(),
+                       [&digits](const Number &entry) { return entry.number.contains(digits); });
+}
+
+void Contact::sortByName(QList<Contact> &contacts)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One sort key per name, then cheap comparisons: long lists sort on every change.
+    QList<QCollatorSortKey> keys;
+    keys.reserve(contacts.size());
+    for (const Contact &contact : contacts)
+        keys.append(collator.sortKey(contact.name));
+    QList<qsizetype> order(contacts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    QList<Contact> sorted;
+    sorted.reserve(contacts.size());
+    for (const qsizetype at : order)
+        sorted.append(std::move(contacts[at]));
+    contacts = std::move(sorted);
+}
+
+} // namespace ostrane
