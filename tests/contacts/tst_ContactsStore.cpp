@@ -190,10 +190,13 @@ void TestContactsStore::createAndUpdateSendTheirBodies()
     const QJsonObject created = contactJson(QStringLiteral("c9"), QStringLiteral("Dee"),
                                             storeNumbers(QStringLiteral("n9"), QStringLiteral("+14805550109")), 1);
     m_fixture->server.route("POST", kContactsPath, StubResponse::data(created));
+    // The list the background refreshes read from now on.
+    m_fixture->server.route("GET", kContactsPath, StubResponse::data(QJsonArray{created}));
     ContactDraft draft = ContactDraft::withNumber(QStringLiteral("480 555 0109"), QStringLiteral("Mobile"));
     draft.name = QStringLiteral("Dee");
     const Contact contact = await(m_store->create(draft));
     QCOMPARE(contact.id, QStringLiteral("c9"));
+    QVERIFY(m_store->contactWithID(QStringLiteral("c9")));
     QCOMPARE(m_store->contactWithID(QStringLiteral("c9"))->name, QStringLiteral("Dee"));
     const auto posts = m_fixture->server.requestsTo("POST", kContactsPath);
     QCOMPARE(posts.size(), 1);
@@ -209,13 +212,15 @@ void TestContactsStore::createAndUpdateSendTheirBodies()
     updated.insert(QStringLiteral("name"), QStringLiteral("Dee Dee"));
     updated.insert(QStringLiteral("revision"), 2);
     m_fixture->server.route("PATCH", kContactsPath + QStringLiteral("/c9"), StubResponse::data(updated));
+    m_fixture->server.route("GET", kContactsPath, StubResponse::data(QJsonArray{updated}));
     draft.name = QStringLiteral("Dee Dee");
     await(m_store->update(contact, draft));
     const QJsonObject sent =
         bodyOf(m_fixture->server.requestsTo("PATCH", kContactsPath + QStringLiteral("/c9")).first());
     QCOMPARE(sent.value(QStringLiteral("revision")), QJsonValue(1));
     QCOMPARE(sent.value(QStringLiteral("name")), QJsonValue(QStringLiteral("Dee Dee")));
-    QCOMPARE(m_store->contactWithID(QStringLiteral("c9"))->revision, 2);
+    QTRY_COMPARE(m_store->saved().size(), 1);
+    QCOMPARE(m_store->saved().first().revision, 2);
 }
 
 void TestContactsStore::staleUpdateFoldsInTheServersContact()

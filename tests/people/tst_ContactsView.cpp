@@ -148,7 +148,8 @@ void TestContactsView::type(const QString &objectName, const QString &text)
     QQuickItem *field = shown(objectName);
     QVERIFY2(field, qPrintable(objectName));
     field->forceActiveFocus();
-    QTest::keyClicks(m_window.get(), text);
+    for (const QChar c : text)
+        QTest::keyClick(m_window.get(), c.toLatin1());
 }
 
 void TestContactsView::clearField(const QString &objectName)

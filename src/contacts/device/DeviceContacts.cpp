@@ -1,5 +1,6 @@
 #include "contacts/device/DeviceContacts.h"
 
+#include "calling/media/SignalWait.h"
 #include "contacts/device/PhoneNumberKey.h"
 #include "foundation/core/AssignIfChanged.h"
 
@@ -10,7 +11,7 @@
 #include <QThreadPool>
 
 #include <QCoro/QCoroFuture>
-#include <QCoro/QCoroSignal>
+#include <chrono>
 
 namespace ostrane {
 
@@ -74,7 +75,7 @@ QCoro::Task<> DeviceContacts::refresh()
     if (m_loaded)
         co_return;
     if (m_loading) {
-        co_await qCoro(this, &DeviceContacts::loadEnded);
+        co_await SignalWait(this, &DeviceContacts::loadEnded, std::chrono::minutes(5));
         co_return;
     }
     co_await load(m_generation);

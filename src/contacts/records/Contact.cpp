@@ -66,11 +66,12 @@ void Contact::sortByName(QList<Contact> &contacts)
 {
     QCollator collator{QLocale()};
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    // One sort key per name, then cheap comparisons: long lists sort on every change.
+    // One sort key per name, then cheap comparisons: long lists sort on every change. Qt 6.4's
+    // sort keys keep the case apart whatever the collator says, so the keys are of lower case.
     QList<QCollatorSortKey> keys;
     keys.reserve(contacts.size());
     for (const Contact &contact : contacts)
-        keys.append(collator.sortKey(contact.name));
+        keys.append(collator.sortKey(contact.name.toLower()));
     QList<qsizetype> order(contacts.size());
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

@@ -13,8 +13,6 @@
 #include <QLoggingCategory>
 #include <algorithm>
 
-#include <QCoro/QCoroSignal>
-
 Q_LOGGING_CATEGORY(lcContactsStore, "ostrane.contacts.store")
 
 namespace ostrane {

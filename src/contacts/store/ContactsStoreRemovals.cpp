@@ -1,10 +1,11 @@
 #include "contacts/store/ContactsStore.h"
 
+#include "calling/media/SignalWait.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/session/QuorvelSession.h"
 
-#include <QCoro/QCoroSignal>
+#include <chrono>
 
 namespace ostrane {
 
@@ -167,7 +168,7 @@ QCoro::Task<> ContactsStore::flushRemovals()
     QPointer self(this);
     sendWaitingRemoval();
     while (self && m_sendsRunning > 0)
-        co_await qCoro(this, &ContactsStore::sendingChanged);
+        co_await SignalWait(this, &ContactsStore::sendingChanged, std::chrono::minutes(2));
 }
 
 } // namespace ostrane

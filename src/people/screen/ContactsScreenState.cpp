@@ -97,7 +97,14 @@ void ContactsScreenState::refilter()
             shown.append(contact);
     }
     m_list->setContacts(std::move(shown));
+    updateShown();
     Q_EMIT textsChanged();
+}
+
+void ContactsScreenState::updateShown()
+{
+    if (assignIfChanged(m_shownContactId, chosenExists() ? m_chosenId : QString()))
+        Q_EMIT shownContactIdChanged();
 }
 
 bool ContactsScreenState::chosenExists() const
@@ -171,6 +178,7 @@ void ContactsScreenState::choose(const QString &contactId)
 {
     if (assignIfChanged(m_chosenId, contactId)) {
         Q_EMIT chosenIdChanged();
+        updateShown();
         Q_EMIT textsChanged();
     }
 }

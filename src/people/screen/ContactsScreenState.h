@@ -29,6 +29,9 @@ class ContactsScreenState : public QObject
     Q_PROPERTY(ostrane::ContactListModel *list READ list CONSTANT)
     Q_PROPERTY(QString chosenId READ chosenId NOTIFY chosenIdChanged)
     Q_PROPERTY(bool chosenExists READ chosenExists NOTIFY textsChanged)
+    /// The chosen contact while the visible list holds it, else empty: the pane is built anew
+    /// only when this changes.
+    Q_PROPERTY(QString shownContactId READ shownContactId NOTIFY shownContactIdChanged)
     Q_PROPERTY(QString sharedTitle READ sharedTitle NOTIFY textsChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY textsChanged)
     Q_PROPERTY(bool failedFirstLoad READ failedFirstLoad NOTIFY textsChanged)
@@ -52,6 +55,7 @@ public:
     ContactListModel *list() const { return m_list; }
     QString chosenId() const { return m_chosenId; }
     bool chosenExists() const;
+    QString shownContactId() const { return m_shownContactId; }
     QString sharedTitle() const;
     QString statusText() const;
     bool failedFirstLoad() const;
@@ -70,6 +74,7 @@ Q_SIGNALS:
     void queryChanged();
     void chosenIdChanged();
     void textsChanged();
+    void shownContactIdChanged();
 
 private:
     void follow();
@@ -77,6 +82,7 @@ private:
     void reread();
     void refilter();
     void takeRequest();
+    void updateShown();
 
     QPointer<QuorvelSession> m_session;
     QPointer<MacShell> m_shell;
@@ -88,6 +94,7 @@ private:
     ContactListModel *m_list;
     QString m_query;
     QString m_chosenId;
+    QString m_shownContactId;
     /// The store's visible list, sorted, as last read.
     QList<Contact> m_visible;
 };

@@ -162,49 +162,51 @@ Item {
         }
 
         Controls.ScrollView {
+            id: detailScroll
+            contentWidth: availableWidth
+            contentHeight: detail.implicitHeight
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
 
-            Loader {
+            ColumnLayout {
                 id: detail
-                width: parent.width
-                sourceComponent: screen.chosenId === "" ? nothingChosen : (screen.chosenExists ? paneComponent : goneNote)
-            }
-        }
-    }
+                width: detailScroll.availableWidth
+                spacing: 0
 
-    Component {
-        id: nothingChosen
-        EmptyNote {
-            symbol: "person.crop.circle"
-            title: "Choose a contact"
-            line: "Their numbers, email and shared notes show here."
-        }
-    }
-    Component {
-        id: goneNote
-        EmptyNote {
-            symbol: "person.crop.circle.badge.xmark"
-            title: "This contact was deleted"
-            line: "Someone deleted it, or its last number moved to another contact."
-            identifier: "contactGone"
-        }
-    }
-    Component {
-        id: paneComponent
-        Item {
-            implicitHeight: pane.implicitHeight + 44
-            ContactPane {
-                id: pane
-                x: 28
-                y: 22
-                width: parent.width - 56
-                contacts: screen.contacts
-                toasts: root.toasts
-                session: root.session
-                contactId: screen.chosenId
-                onEditRequested: root.editing = true
+                EmptyNote {
+                    visible: screen.chosenId === ""
+                    symbol: "person.crop.circle"
+                    title: "Choose a contact"
+                    line: "Their numbers, email and shared notes show here."
+                    Layout.fillWidth: true
+                    Layout.topMargin: 22
+                }
+                EmptyNote {
+                    visible: screen.chosenId !== "" && !screen.chosenExists
+                    symbol: "person.crop.circle.badge.xmark"
+                    title: "This contact was deleted"
+                    line: "Someone deleted it, or its last number moved to another contact."
+                    identifier: "contactGone"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 22
+                }
+                // One pane per chosen contact, so its state starts fresh for each.
+                Repeater {
+                    model: screen.shownContactId !== "" ? [screen.shownContactId] : []
+                    delegate: ContactPane {
+                        required property string modelData
+                        contacts: screen.contacts
+                        toasts: root.toasts
+                        session: root.session
+                        contactId: modelData
+                        onEditRequested: root.editing = true
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        Layout.topMargin: 22
+                        Layout.bottomMargin: 22
+                    }
+                }
             }
         }
     }
@@ -218,17 +220,25 @@ Item {
         padding: 0
         closePolicy: Controls.Popup.NoAutoClose
         background: Item {}
-        contentItem: Loader {
-            active: root.adding || root.editing
-            sourceComponent: ContactEditorSheet {
-                contacts: screen.contacts
-                toasts: root.toasts
-                session: root.session
-                contactId: root.editing ? screen.chosenId : ""
-                onSaved: id => screen.choose(id)
-                onClose: {
-                    root.adding = false;
-                    root.editing = false;
+        contentItem: Item {
+            implicitWidth: sheetColumn.implicitWidth
+            implicitHeight: sheetColumn.implicitHeight
+            ColumnLayout {
+                id: sheetColumn
+                // Built anew for every presentation, so the draft starts from the store.
+                Repeater {
+                    model: root.adding || root.editing ? 1 : 0
+                    delegate: ContactEditorSheet {
+                        contacts: screen.contacts
+                        toasts: root.toasts
+                        session: root.session
+                        contactId: root.editing ? screen.chosenId : ""
+                        onSaved: id => screen.choose(id)
+                        onClose: {
+                            root.adding = false;
+                            root.editing = false;
+                        }
+                    }
                 }
             }
         }
