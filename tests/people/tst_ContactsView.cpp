@@ -223,6 +223,7 @@ void TestContactsView::searchesAddsEditsAndRemoves()
     // Edit Ann while someone else saved her first: the conflict block, then keep my changes.
     click(QStringLiteral("contact-c1"));
     QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Ann Lee"));
+    shoot(QStringLiteral("pane"));
     const QJsonObject theirs = annJson(4, QStringLiteral("Ann Lee-Smith"));
     server.route("PATCH", kPeoplePath + QStringLiteral("/c1"),
                  StubResponse::json(409,

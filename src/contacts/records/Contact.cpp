@@ -44,22 +44,39 @@ QString queryDigits(const QString &query)
 
 } // namespace
 
-bool Contact::matches(const QString &query) const
+Contact::Query Contact::Query::from(const QString &typed)
 {
-    const QString needle = trimmedBlanks(query).toString().toLower();
-    if (needle.isEmpty())
+    Query query;
+    query.text = trimmedBlanks(typed).toString().toLower();
+    query.digits = queryDigits(query.text);
+    return query;
+}
+
+Contact::SearchText Contact::searchText() const
+{
+    SearchText searched;
+    searched.texts.reserve(2 + emails.size());
+    searched.texts.append(name.toLower());
+    searched.texts.append(company.value_or(QString()).toLower());
+    for (const QString &email : emails)
+        searched.texts.append(email.toLower());
+    for (const Number &entry : numbers)
+        searched.numbers.append(entry.number);
+    return searched;
+}
+
+bool Contact::matches(const SearchText &searched, const Query &query)
+{
+    if (query.text.isEmpty())
         return true;
-    if (name.toLower().contains(needle) || company.value_or(QString()).toLower().contains(needle))
-        return true;
-    for (const QString &email : emails) {
-        if (email.toLower().contains(needle))
+    for (const QString &text : searched.texts) {
+        if (text.contains(query.text))
             return true;
     }
-    const QString digits = queryDigits(needle);
-    if (digits.size() < 3)
+    if (query.digits.size() < 3)
         return false;
-    return std::any_of(numbers.cbegin(), numbers.cend(),
-                       [&digits](const Number &entry) { return entry.number.contains(digits); });
+    return std::any_of(searched.numbers.cbegin(), searched.numbers.cend(),
+                       [&query](const QString &number) { return number.contains(query.digits); });
 }
 
 void Contact::sortByName(QList<Contact> &contacts)

@@ -68,56 +68,45 @@ void ContactEditorState::setDraft(ContactDraft draft)
 
 void ContactEditorState::setName(const QString &name)
 {
-    if (m_draft.name == name)
-        return;
-    ContactDraft next = m_draft;
-    next.name = name;
-    setDraft(std::move(next));
+    editDraft([&name](ContactDraft &draft) { draft.name = name; });
 }
 
 void ContactEditorState::setCompany(const QString &company)
 {
-    if (m_draft.company == company)
-        return;
-    ContactDraft next = m_draft;
-    next.company = company;
-    setDraft(std::move(next));
+    editDraft([&company](ContactDraft &draft) { draft.company = company; });
 }
 
 void ContactEditorState::setNotes(const QString &notes)
 {
-    if (m_draft.notes == notes)
-        return;
+    editDraft([&notes](ContactDraft &draft) { draft.notes = notes; });
+}
+
+void ContactEditorState::editDraft(const std::function<void(ContactDraft &)> &edit)
+{
     ContactDraft next = m_draft;
-    next.notes = notes;
-    setDraft(std::move(next));
+    edit(next);
+    if (!(next == m_draft))
+        setDraft(std::move(next));
 }
 
 void ContactEditorState::setRowNumber(int position, const QString &number)
 {
-    if (position < 0 || position >= m_draft.numbers.size() || m_draft.numbers[position].number == number)
-        return;
-    ContactDraft next = m_draft;
-    next.numbers[position].number = number;
-    setDraft(std::move(next));
+    if (position >= 0 && position < m_draft.numbers.size())
+        editDraft([&](ContactDraft &draft) { draft.numbers[position].number = number; });
 }
 
 void ContactEditorState::setRowExtension(int position, const QString &extension)
 {
-    if (position < 0 || position >= m_draft.numbers.size() || m_draft.numbers[position].ext == extension)
-        return;
-    ContactDraft next = m_draft;
-    next.numbers[position].ext = extension;
-    setDraft(std::move(next));
+    if (position >= 0 && position < m_draft.numbers.size())
+        editDraft([&](ContactDraft &draft) { draft.numbers[position].ext = extension; });
 }
 
 void ContactEditorState::setRowLabel(int position, const QString &label)
 {
-    if (position < 0 || position >= m_draft.numbers.size())
-        return;
-    ContactDraft next = m_draft;
-    next.numbers[position].label = label.isEmpty() ? std::nullopt : std::optional(label);
-    setDraft(std::move(next));
+    if (position >= 0 && position < m_draft.numbers.size())
+        editDraft([&](ContactDraft &draft) {
+            draft.numbers[position].label = label.isEmpty() ? std::nullopt : std::optional(label);
+        });
 }
 
 void ContactEditorState::addNumber()

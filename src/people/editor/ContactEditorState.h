@@ -10,6 +10,8 @@
 #include <QPointer>
 #include <QtQmlIntegration>
 
+#include <functional>
+
 namespace ostrane {
 
 /// The contact editor sheet's state: the draft against its baseline, the save with its
@@ -111,6 +113,8 @@ private:
         QString name;
     };
     void setDraft(ContactDraft draft);
+    /// Applies one edit to a copy of the draft; the draft changes only when the copy differs.
+    void editDraft(const std::function<void(ContactDraft &)> &edit);
     /// Reads the edited contact from the store and starts the draft from it.
     void readBase();
     ContactDraft baseline() const;

@@ -81,22 +81,13 @@ bool ContactPaneState::canEdit() const
     return m_contacts && m_contacts->canEdit();
 }
 
-QString ContactPaneState::askTitle() const
+ContactWords::Prompt ContactPaneState::prompt() const
 {
     if (m_asking.isEmpty() || !m_contact)
         return {};
     const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
-    return m_asking == u"delete" ? ContactWords::deletePrompt(*m_contact, user).title
-                                 : ContactWords::lastNumberPrompt(*m_contact, user).title;
-}
-
-QString ContactPaneState::askMessage() const
-{
-    if (m_asking.isEmpty() || !m_contact)
-        return {};
-    const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
-    return m_asking == u"delete" ? ContactWords::deletePrompt(*m_contact, user).message
-                                 : ContactWords::lastNumberPrompt(*m_contact, user).message;
+    return m_asking == u"delete" ? ContactWords::deletePrompt(*m_contact, user)
+                                 : ContactWords::lastNumberPrompt(*m_contact, user);
 }
 
 QString ContactPaneState::askButton() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/records/Contact.h"
+#include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
 #include "contacts/store/ContactsStore.h"
 #include "foundation/session/QuorvelSession.h"
@@ -55,8 +56,8 @@ public:
     bool canEdit() const;
     ContactNumbersModel *numbers() const { return m_numbers; }
     int numberCount() const { return m_contact ? int(m_contact->numbers.size()) : 0; }
-    QString askTitle() const;
-    QString askMessage() const;
+    QString askTitle() const { return prompt().title; }
+    QString askMessage() const { return prompt().message; }
     QString askButton() const;
 
     /// "Remove Number": one of several goes at once (with undo); the only one asks first.
@@ -77,6 +78,8 @@ Q_SIGNALS:
 
 private:
     void reread();
+    /// The open question's words.
+    ContactWords::Prompt prompt() const;
     void schedule(const ContactRemoval &removal, const QString &message);
 
     QPointer<ContactsStore> m_contacts;

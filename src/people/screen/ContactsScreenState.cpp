@@ -86,15 +86,20 @@ void ContactsScreenState::setQuery(const QString &query)
 void ContactsScreenState::reread()
 {
     m_visible = m_contacts ? m_contacts->visibleContacts() : QList<Contact>();
+    m_searchTexts.clear();
+    m_searchTexts.reserve(m_visible.size());
+    for (const Contact &contact : std::as_const(m_visible))
+        m_searchTexts.append(contact.searchText());
     refilter();
 }
 
 void ContactsScreenState::refilter()
 {
+    const Contact::Query query = Contact::Query::from(m_query);
     QList<Contact> shown;
-    for (const Contact &contact : std::as_const(m_visible)) {
-        if (contact.matches(m_query))
-            shown.append(contact);
+    for (qsizetype i = 0; i < m_visible.size(); ++i) {
+        if (Contact::matches(m_searchTexts[i], query))
+            shown.append(m_visible[i]);
     }
     m_list->setContacts(std::move(shown));
     updateShown();

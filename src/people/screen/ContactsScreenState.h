@@ -97,6 +97,8 @@ private:
     QString m_shownContactId;
     /// The store's visible list, sorted, as last read.
     QList<Contact> m_visible;
+    /// What the search reads of each visible contact, in the same order.
+    QList<Contact::SearchText> m_searchTexts;
 };
 
 } // namespace ostrane
