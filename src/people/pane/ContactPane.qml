@@ -106,7 +106,6 @@ ColumnLayout {
                     Layout.bottomMargin: 10
                     ColumnLayout {
                         spacing: 2
-                        Layout.fillWidth: true
                         Text {
                             text: numberRow.labelText
                             font: TypeScale.detailFont
@@ -126,11 +125,14 @@ ColumnLayout {
                             color: Theme.inkSoft
                         }
                     }
+                    Item {
+                        Layout.fillWidth: true
+                    }
                     PillButton {
                         objectName: "removeNumber-" + numberRow.numberId
                         text: paneState.numberCount < 2 ? "Remove Number…" : "Remove Number"
                         compact: true
-                        kind: PillButtonStyle.Danger
+                        kind: PillButtonStyle.DangerSoft
                         enabled: paneState.canEdit
                         onClicked: paneState.removeNumber(numberRow.numberId)
                     }
