@@ -11,7 +11,7 @@ namespace {
 constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
     {MacShell::Section::phone, "qrc:/Ostrane/Phone/pane/PhoneView.qml"},
     {MacShell::Section::calls, "qrc:/Ostrane/Calls/screen/MacCallsView.qml"},
-    {MacShell::Section::contacts, ""},
+    {MacShell::Section::contacts, "qrc:/Ostrane/People/screen/MacContactsView.qml"},
     {MacShell::Section::messages, ""},
     {MacShell::Section::voicemail, ""},
     {MacShell::Section::team, ""},

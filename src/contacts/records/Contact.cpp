@@ -1,0 +1,103 @@
+#include "contacts/records/Contact.h"
+
+#include "foundation/core/TextCharacters.h"
+#include "foundation/phone/PhoneNumbers.h"
+
+#include <QCollator>
+#include <QLocale>
+
+#include <algorithm>
+#include <numeric>
+
+namespace ostrane {
+
+QString Contact::Number::displayText() const
+{
+    QString text = isShortCode() ? number : formatPhoneNumber(number);
+    if (extension)
+        text += u" ext. "_qs + *extension;
+    return text;
+}
+
+QList<Contact::Number> Contact::dialableNumbers() const
+{
+    QList<Number> dialable;
+    for (const Number &entry : numbers) {
+        if (!entry.isShortCode())
+            dialable.append(entry);
+    }
+    return dialable;
+}
+
+namespace {
+
+/// The query's numerals in order; "every script's digits" count, as typed numbers may use them.
+QString queryDigits(const QString &query)
+{
+    QString digits;
+    for (const QChar c : query) {
+        if (c.isDigit())
+            digits.append(QChar(u'0' + c.digitValue()));
+    }
+    return digits;
+}
+
+} // namespace
+
+Contact::Query Contact::Query::from(const QString &typed)
+{
+    Query query;
+    query.text = trimmedBlanks(typed).toString().toLower();
+    query.digits = queryDigits(query.text);
+    return query;
+}
+
+Contact::SearchText Contact::searchText() const
+{
+    SearchText searched;
+    searched.texts.reserve(2 + emails.size());
+    searched.texts.append(name.toLower());
+    searched.texts.append(company.value_or(QString()).toLower());
+    for (const QString &email : emails)
+        searched.texts.append(email.toLower());
+    for (const Number &entry : numbers)
+        searched.numbers.append(entry.number);
+    return searched;
+}
+
+bool Contact::matches(const SearchText &searched, const Query &query)
+{
+    if (query.text.isEmpty())
+        return true;
+    for (const QString &text : searched.texts) {
+        if (text.contains(query.text))
+            return true;
+    }
+    if (query.digits.size() < 3)
+        return false;
+    return std::any_of(searched.numbers.cbegin(), searched.numbers.cend(),
+                       [&query](const QString &number) { return number.contains(query.digits); });
+}
+
+void Contact::sortByName(QList<Contact> &contacts)
+{
+    QCollator collator{QLocale()};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    // One sort key per name, then cheap comparisons: long lists sort on every change. Qt 6.4's
+    // sort keys keep the case apart whatever the collator says, so the keys are of lower case.
+    QList<QCollatorSortKey> keys;
+    keys.reserve(contacts.size());
+    for (const Contact &contact : contacts)
+        keys.append(collator.sortKey(contact.name.toLower()));
+    QList<qsizetype> order(contacts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(),
+                     [&keys](qsizetype a, qsizetype b) { return keys[a].compare(keys[b]) < 0; });
+    QList<Contact> sorted;
+    sorted.reserve(contacts.size());
+    for (const qsizetype at : order)
+        sorted.append(std::move(contacts[at]));
+    contacts = std::move(sorted);
+}
+
+} // namespace ostrane

@@ -1,0 +1,43 @@
+#include "contacts/records/ContactLookup.h"
+
+#include "foundation/core/Errors.h"
+#include "foundation/phone/PhoneNumbers.h"
+
+namespace ostrane {
+
+std::optional<Contact> contactForNumber(const QList<Contact> &contacts, const QString &number)
+{
+    QString normalized;
+    try {
+        normalized = normalizedPhoneNumber(number);
+    } catch (const ValidationError &) {
+        return std::nullopt;
+    }
+    for (const Contact &contact : contacts) {
+        for (const Contact::Number &entry : contact.numbers) {
+            if (!entry.extension && entry.number == normalized)
+                return contact;
+        }
+    }
+    return std::nullopt;
+}
+
+QList<Dialer::Entry> contactDialerEntries(const QList<Contact> &contacts)
+{
+    QList<Dialer::Entry> entries;
+    for (const Contact &contact : contacts) {
+        for (const Contact::Number &entry : contact.dialableNumbers()) {
+            Dialer::Entry row;
+            row.key = u"contact:"_qs + entry.id;
+            row.kind = Dialer::Entry::Kind::person;
+            row.number = entry.number;
+            row.title = contact.name;
+            row.detail = formatPhoneNumber(entry.number);
+            row.source = entry.label ? u"Shared · "_qs + entry.label->toLower() : u"Shared"_qs;
+            entries.append(row);
+        }
+    }
+    return entries;
+}
+
+} // namespace ostrane

@@ -1,0 +1,322 @@
+#include "contacts/store/ContactsStore.h"
+
+#include "calling/timing/MainScheduler.h"
+#include "contacts/records/ContactRefusal.h"
+#include "foundation/api/APIError.h"
+#include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Errors.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/core/UserText.h"
+#include "foundation/session/QuorvelSession.h"
+
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <algorithm>
+
+Q_LOGGING_CATEGORY(lcContactsStore, "ostrane.contacts.store")
+
+namespace ostrane {
+
+ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncScheduler> scheduler, QObject *parent)
+    : QObject(parent)
+    , m_session(session)
+    , m_identity(session ? session->identity() : QUuid())
+    , m_scheduler(scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>())
+{
+    const auto followEdit = [this] {
+        if (assignIfChanged(m_lastCanEdit, canEdit()))
+            Q_EMIT canEditChanged();
+    };
+    connect(this, &ContactsStore::loadedChanged, this, followEdit);
+    connect(this, &ContactsStore::refreshErrorChanged, this, followEdit);
+    if (session)
+        connect(session, &QuorvelSession::userChanged, this, followEdit);
+    connect(this, &ContactsStore::savedChanged, this, &ContactsStore::visibleChanged);
+    connect(this, &ContactsStore::waitingChanged, this, &ContactsStore::visibleChanged);
+    connect(this, &ContactsStore::sendingChanged, this, &ContactsStore::visibleChanged);
+    // A removal still in its window goes out when the person turns to another application.
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+            if (state != Qt::ApplicationActive)
+                sendWaitingRemoval();
+        });
+    }
+}
+
+ContactsStore::~ContactsStore()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+bool ContactsStore::sameSession() const
+{
+    return m_session && m_session->identity() == m_identity;
+}
+
+// ---- state ---------------------------------------------------------------------------------
+
+QList<Contact> ContactsStore::visibleContacts() const
+{
+    QList<Contact> contacts = m_saved;
+    for (const ContactRemoval &removal : m_sending)
+        contacts = removal.applied(std::move(contacts));
+    if (m_waiting)
+        contacts = m_waiting->applied(std::move(contacts));
+    Contact::sortByName(contacts);
+    return contacts;
+}
+
+std::optional<Contact> ContactsStore::contactWithID(const QString &id) const
+{
+    for (const Contact &contact : visibleContacts()) {
+        if (contact.id == id)
+            return contact;
+    }
+    return std::nullopt;
+}
+
+bool ContactsStore::canEdit() const
+{
+    return m_loaded && !m_refreshError && m_session && m_session->user() && m_session->user()->user_type != u"partner";
+}
+
+bool ContactsStore::showsCoworkers() const
+{
+    return m_session && m_session->user() && m_session->user()->hasService(QuorvelUser::Service::hosted_pbx);
+}
+
+void ContactsStore::setSaved(QList<Contact> saved)
+{
+    m_saved = std::move(saved);
+    Q_EMIT savedChanged();
+}
+
+void ContactsStore::setLoaded(bool loaded)
+{
+    if (assignIfChanged(m_loaded, loaded))
+        Q_EMIT loadedChanged();
+}
+
+void ContactsStore::setRefreshError(std::optional<QString> error)
+{
+    if (assignIfChanged(m_refreshError, std::move(error)))
+        Q_EMIT refreshErrorChanged();
+}
+
+void ContactsStore::setOffline(bool offline)
+{
+    if (assignIfChanged(m_offline, offline))
+        Q_EMIT offlineChanged();
+}
+
+void ContactsStore::setSavedAt(std::optional<QDateTime> at)
+{
+    if (assignIfChanged(m_savedAt, std::move(at)))
+        Q_EMIT savedAtChanged();
+}
+
+void ContactsStore::setCoworkers(std::optional<QList<DirectoryEntry>> coworkers)
+{
+    if (assignIfChanged(m_coworkers, std::move(coworkers)))
+        Q_EMIT coworkersChanged();
+}
+
+void ContactsStore::setCoworkersFailed(bool failed)
+{
+    if (assignIfChanged(m_coworkersFailed, failed))
+        Q_EMIT coworkersFailedChanged();
+}
+
+void ContactsStore::setVersion(int version)
+{
+    if (assignIfChanged(m_version, version))
+        Q_EMIT versionChanged();
+}
+
+void ContactsStore::setWaiting(std::optional<ContactRemoval> waiting)
+{
+    if (assignIfChanged(m_waiting, std::move(waiting)))
+        Q_EMIT waitingChanged();
+}
+
+void ContactsStore::setSending(QList<ContactRemoval> sending)
+{
+    if (assignIfChanged(m_sending, std::move(sending)))
+        Q_EMIT sendingChanged();
+}
+
+// ---- loads -----------------------------------------------------------------------------------
+
+QCoro::Task<> ContactsStore::refresh()
+{
+    QPointer self(this);
+    const quint64 noted = ++m_reads;
+    try {
+        QPointer<QuorvelSession> session = m_session;
+        if (!session)
+            co_return;
+        QList<Contact> list = co_await session->tenantRequest<QList<Contact>>(QStringLiteral("contacts"));
+        if (!self)
+            co_return;
+        if (!sameSession() || noted != m_reads)
+            co_return;
+        if (m_loaded && list != m_saved)
+            setVersion(m_version + 1);
+        setSaved(std::move(list));
+        setLoaded(true);
+        setRefreshError(std::nullopt);
+        setOffline(false);
+        setSavedAt(QDateTime::currentDateTimeUtc());
+    } catch (const CancelledError &) {
+        if (!self)
+            co_return;
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (!self || !sameSession() || noted != m_reads)
+            co_return;
+        bool noAnswer = false;
+        try {
+            std::rethrow_exception(error);
+        } catch (const NetworkError &) {
+            noAnswer = true;
+        } catch (...) {
+        }
+        setRefreshError(userText(error).value_or(QString()));
+        setOffline(noAnswer);
+    }
+    if (showsCoworkers() && !m_coworkers)
+        co_await loadCoworkers();
+}
+
+QCoro::Task<> ContactsStore::loadCoworkers()
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_session;
+    if (!session)
+        co_return;
+    try {
+        QList<DirectoryEntry> list =
+            co_await session->request<QList<DirectoryEntry>>(QStringLiteral("extension-directory"));
+        if (!self || !sameSession())
+            co_return;
+        setCoworkers(std::move(list));
+        setCoworkersFailed(false);
+    } catch (const CancelledError &) {
+    } catch (...) {
+        if (self && sameSession())
+            setCoworkersFailed(true);
+    }
+}
+
+// ---- changes -------------------------------------------------------------------------------
+
+void ContactsStore::remember(const Contact &contact)
+{
+    if (!sameSession())
+        return;
+    QList<Contact> saved = m_saved;
+    const auto found =
+        std::find_if(saved.begin(), saved.end(), [&contact](const Contact &c) { return c.id == contact.id; });
+    if (found != saved.end())
+        *found = contact;
+    else
+        saved.append(contact);
+    setSaved(std::move(saved));
+    setVersion(m_version + 1);
+}
+
+void ContactsStore::forget(const QString &id)
+{
+    if (!sameSession())
+        return;
+    QList<Contact> saved = m_saved;
+    saved.removeIf([&id](const Contact &c) { return c.id == id; });
+    setSaved(std::move(saved));
+    setVersion(m_version + 1);
+}
+
+void ContactsStore::backgroundRefresh()
+{
+    QCoro::connect(refresh(), this, [] {});
+}
+
+QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_session;
+    if (!session)
+        throw APIError::sessionExpired();
+    Contact contact =
+        co_await session->tenantRequest<Contact>(QStringLiteral("contacts"), QStringLiteral("POST"), draft.body());
+    if (self) {
+        remember(contact);
+        backgroundRefresh();
+    }
+    co_return contact;
+}
+
+QCoro::Task<Contact> ContactsStore::update(Contact contact, ContactDraft draft)
+{
+    JSONObject body = draft.body();
+    body.insert(QStringLiteral("revision"), contact.revision);
+    co_return co_await change(u"contacts/"_qs + pathSegment(contact.id), QStringLiteral("PATCH"), std::move(body));
+}
+
+QCoro::Task<Contact> ContactsStore::rename(Contact contact, QString name)
+{
+    JSONObject body{{QStringLiteral("revision"), contact.revision}, {QStringLiteral("name"), name}};
+    co_return co_await change(u"contacts/"_qs + pathSegment(contact.id), QStringLiteral("PATCH"), std::move(body));
+}
+
+QCoro::Task<Contact> ContactsStore::addNumber(Contact contact, QString number, std::optional<QString> label)
+{
+    JSONObject body{{QStringLiteral("revision"), contact.revision},
+                    {QStringLiteral("number"), number},
+                    {QStringLiteral("label"), label ? JSONValue(*label) : JSONValue()}};
+    co_return co_await change(u"contacts/"_qs + pathSegment(contact.id) + u"/numbers"_qs, QStringLiteral("POST"),
+                              std::move(body));
+}
+
+QCoro::Task<Contact> ContactsStore::change(QString path, QString method, JSONObject body)
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_session;
+    if (!session)
+        throw APIError::sessionExpired();
+    std::exception_ptr failure;
+    try {
+        Contact contact = co_await session->tenantRequest<Contact>(std::move(path), std::move(method), std::move(body));
+        if (self) {
+            remember(contact);
+            backgroundRefresh();
+        }
+        co_return contact;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (self)
+        co_await absorbRefusal(failure);
+    std::rethrow_exception(failure);
+}
+
+QCoro::Task<> ContactsStore::absorbRefusal(std::exception_ptr error)
+{
+    QPointer self(this);
+    if (!sameSession())
+        co_return;
+    const ContactRefusal refusal = ContactRefusal::from(error);
+    if (refusal.current)
+        remember(*refusal.current);
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError &failure) {
+        if (failure.status() != 404)
+            co_return;
+    } catch (...) {
+        co_return;
+    }
+    co_await refresh();
+}
+
+} // namespace ostrane

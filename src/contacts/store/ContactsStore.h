@@ -1,0 +1,163 @@
+#pragma once
+
+#include "calling/timing/SyncScheduler.h"
+#include "contacts/records/Contact.h"
+#include "contacts/records/ContactDraft.h"
+#include "contacts/store/ContactRemoval.h"
+#include "foundation/records/DirectoryEntry.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <QtQmlIntegration>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace ostrane {
+
+class QuorvelSession;
+
+/// The account's shared contacts and its coworker directory, for one signed-in session: the
+/// main window makes one and every screen that shows contacts reads it. Everything is kept in
+/// memory; when the server cannot be reached the last list stays, with the time it arrived.
+/// Deleting a contact, removing a number and moving one wait six seconds in an undo window
+/// first; meanwhile the visible list shows them done. Answers for another session identity
+/// are dropped. Main thread.
+class ContactsStore : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the main window for the signed-in session")
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+    Q_PROPERTY(QString refreshError READ refreshErrorText NOTIFY refreshErrorChanged)
+    Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+    Q_PROPERTY(QDateTime savedAt READ savedAtValue NOTIFY savedAtChanged)
+    Q_PROPERTY(bool coworkersFailed READ coworkersFailed NOTIFY coworkersFailedChanged)
+    Q_PROPERTY(int version READ version NOTIFY versionChanged)
+    Q_PROPERTY(bool canEdit READ canEdit NOTIFY canEditChanged)
+
+public:
+    using FailureReport = std::function<void(const QString &)>;
+
+    /// The undo window of a removal, in seconds.
+    static constexpr double kUndoSeconds = 6;
+
+    explicit ContactsStore(QuorvelSession *session, std::shared_ptr<SyncScheduler> scheduler = {},
+                           QObject *parent = nullptr);
+    ~ContactsStore() override;
+
+    // ---- state ---------------------------------------------------------------------------
+
+    const QList<Contact> &saved() const { return m_saved; }
+    bool loaded() const { return m_loaded; }
+    const std::optional<QString> &refreshError() const { return m_refreshError; }
+    QString refreshErrorText() const { return m_refreshError.value_or(QString()); }
+    bool offline() const { return m_offline; }
+    const std::optional<QDateTime> &savedAt() const { return m_savedAt; }
+    QDateTime savedAtValue() const { return m_savedAt.value_or(QDateTime()); }
+    const std::optional<QList<DirectoryEntry>> &coworkers() const { return m_coworkers; }
+    bool coworkersFailed() const { return m_coworkersFailed; }
+    int version() const { return m_version; }
+    const std::optional<ContactRemoval> &waiting() const { return m_waiting; }
+    /// The removals whose requests are under way, each until its own answer arrives.
+    const QList<ContactRemoval> &sending() const { return m_sending; }
+
+    /// What the screens list: the saved contacts with the waiting and sending removals done,
+    /// sorted by name.
+    QList<Contact> visibleContacts() const;
+    std::optional<Contact> contactWithID(const QString &id) const;
+    /// Loaded, the last refresh succeeded, and a user other than a partner is signed in.
+    bool canEdit() const;
+    /// The signed-in account has the hosted phone system, and so a directory.
+    bool showsCoworkers() const;
+
+    void setSaved(QList<Contact> saved);
+    void setLoaded(bool loaded);
+    void setRefreshError(std::optional<QString> error);
+    void setOffline(bool offline);
+    void setSavedAt(std::optional<QDateTime> at);
+    void setCoworkers(std::optional<QList<DirectoryEntry>> coworkers);
+    void setCoworkersFailed(bool failed);
+    void setVersion(int version);
+
+    // ---- loads and changes ------------------------------------------------------------------
+
+    /// Loads the contacts (and the directory, the first time); never throws.
+    QCoro::Task<> refresh();
+    QCoro::Task<> loadCoworkers();
+    QCoro::Task<Contact> create(ContactDraft draft);
+    QCoro::Task<Contact> update(Contact contact, ContactDraft draft);
+    QCoro::Task<Contact> rename(Contact contact, QString name);
+    QCoro::Task<Contact> addNumber(Contact contact, QString number, std::optional<QString> label);
+    /// Puts an answer of the server into `saved` (in place of the contact of its id, or last).
+    void remember(const Contact &contact);
+    void forget(const QString &id);
+
+    // ---- removals ------------------------------------------------------------------------
+
+    /// Starts a removal's undo window; a removal still waiting goes out at once.
+    void scheduleRemoval(ContactRemoval removal, FailureReport failed = {});
+    /// Sends the waiting removal now. False when none was waiting or it was dropped because
+    /// the session changed.
+    bool sendWaitingRemoval();
+    /// Withdraws the waiting removal; false when none was waiting (it went out already).
+    bool undoRemoval();
+    /// Sends one removal and folds the answer in; never throws: failures go to `failed`.
+    QCoro::Task<> sendRemoval(ContactRemoval removal, FailureReport failed);
+    /// Sends the waiting removal and waits for every removal under way: for sign-out and quit,
+    /// which would otherwise lose a removal still inside its window.
+    QCoro::Task<> flushRemovals();
+
+Q_SIGNALS:
+    void savedChanged();
+    void loadedChanged();
+    void refreshErrorChanged();
+    void offlineChanged();
+    void savedAtChanged();
+    void coworkersChanged();
+    void coworkersFailedChanged();
+    void versionChanged();
+    void canEditChanged();
+    /// The visible list may have changed (saved, waiting or sending).
+    void visibleChanged();
+    void waitingChanged();
+    void sendingChanged();
+
+private:
+    bool sameSession() const;
+    void setWaiting(std::optional<ContactRemoval> waiting);
+    void setSending(QList<ContactRemoval> sending);
+    void backgroundRefresh();
+    /// After a refused change: folds in the server's copy, reloads after a 404.
+    QCoro::Task<> absorbRefusal(std::exception_ptr error);
+    QCoro::Task<Contact> change(QString path, QString method, JSONObject body);
+
+    QPointer<QuorvelSession> m_session;
+    const QUuid m_identity;
+    std::shared_ptr<SyncScheduler> m_scheduler;
+
+    QList<Contact> m_saved;
+    bool m_loaded = false;
+    std::optional<QString> m_refreshError;
+    bool m_offline = false;
+    std::optional<QDateTime> m_savedAt;
+    std::optional<QList<DirectoryEntry>> m_coworkers;
+    bool m_coworkersFailed = false;
+    int m_version = 0;
+    quint64 m_reads = 0;
+    bool m_lastCanEdit = false;
+
+    std::optional<ContactRemoval> m_waiting;
+    QList<ContactRemoval> m_sending;
+    std::unique_ptr<SyncTimer> m_timer;
+    FailureReport m_failed;
+    /// Sends under way, so a flush can wait for them.
+    int m_sendsRunning = 0;
+};
+
+} // namespace ostrane

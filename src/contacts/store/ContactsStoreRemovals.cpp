@@ -1,0 +1,174 @@
+#include "contacts/store/ContactsStore.h"
+
+#include "calling/media/SignalWait.h"
+#include "foundation/core/Errors.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/session/QuorvelSession.h"
+
+#include <chrono>
+
+namespace ostrane {
+
+void ContactsStore::scheduleRemoval(ContactRemoval removal, FailureReport failed)
+{
+    if (m_waiting)
+        sendWaitingRemoval();
+    setWaiting(std::move(removal));
+    m_failed = std::move(failed);
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer = m_scheduler->after(kUndoSeconds, [self = QPointer(this)] {
+        if (self)
+            self->sendWaitingRemoval();
+    });
+}
+
+bool ContactsStore::sendWaitingRemoval()
+{
+    if (m_timer)
+        m_timer->invalidate();
+    if (!m_waiting)
+        return false;
+    const ContactRemoval removal = *m_waiting;
+    setWaiting(std::nullopt);
+    if (!sameSession())
+        return false;
+    QList<ContactRemoval> sending = m_sending;
+    sending.append(removal);
+    setSending(std::move(sending));
+    QCoro::connect(sendRemoval(removal, m_failed), this, [] {});
+    return true;
+}
+
+bool ContactsStore::undoRemoval()
+{
+    if (!m_waiting)
+        return false;
+    if (m_timer)
+        m_timer->invalidate();
+    setWaiting(std::nullopt);
+    return true;
+}
+
+namespace {
+
+/// The removal's request: what it sends, and how its answer reads.
+struct RemovalRequest {
+    QString path;
+    QString method;
+    std::optional<JSONObject> body;
+};
+
+RemovalRequest requestFor(const ContactRemoval &removal)
+{
+    const QString contactPath = u"contacts/"_qs + pathSegment(removal.contact.id);
+    const QString revision = QString::number(removal.contact.revision);
+    switch (removal.kind) {
+    case ContactRemoval::Kind::deleteContact:
+        return {contactPath + u"?revision="_qs + revision, QStringLiteral("DELETE"), std::nullopt};
+    case ContactRemoval::Kind::number:
+        return {contactPath + u"/numbers/"_qs + pathSegment(removal.number->id) + u"?revision="_qs + revision,
+                QStringLiteral("DELETE"), std::nullopt};
+    case ContactRemoval::Kind::move:
+        return {contactPath + u"/numbers/"_qs + pathSegment(removal.number->id) + u"/move"_qs, QStringLiteral("POST"),
+                JSONObject{{QStringLiteral("revision"), removal.contact.revision},
+                           {QStringLiteral("to_contact_id"), removal.to->id},
+                           {QStringLiteral("to_revision"), removal.to->revision}}};
+    }
+    Q_UNREACHABLE();
+}
+
+} // namespace
+
+QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport failed)
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_session;
+    ++m_sendsRunning;
+    // Each send clears only its own entry of `sending`, so overlapping removals stay hidden
+    // until their own answers arrive.
+    const auto finish = [self, removal] {
+        if (!self)
+            return;
+        if (self->sameSession()) {
+            QList<ContactRemoval> sending = self->m_sending;
+            const qsizetype at = sending.indexOf(removal);
+            if (at >= 0)
+                sending.removeAt(at);
+            self->setSending(std::move(sending));
+        }
+        --self->m_sendsRunning;
+        Q_EMIT self->sendingChanged();
+    };
+    std::exception_ptr failure;
+    try {
+        if (!session)
+            throw CancelledError();
+        RemovalRequest request = requestFor(removal);
+        switch (removal.kind) {
+        case ContactRemoval::Kind::deleteContact:
+            co_await session->send(std::move(request.path), std::move(request.method));
+            if (self)
+                forget(removal.contact.id);
+            break;
+        case ContactRemoval::Kind::number: {
+            const std::optional<Contact> now = co_await session->tenantRequest<std::optional<Contact>>(
+                std::move(request.path), std::move(request.method));
+            if (self) {
+                if (now)
+                    remember(*now);
+                else
+                    forget(removal.contact.id);
+            }
+            break;
+        }
+        case ContactRemoval::Kind::move: {
+            const ContactMoved moved = co_await session->tenantRequest<ContactMoved>(
+                std::move(request.path), std::move(request.method), std::move(request.body));
+            if (self) {
+                remember(moved.to);
+                if (moved.source)
+                    remember(*moved.source);
+                else
+                    forget(removal.contact.id);
+            }
+            break;
+        }
+        }
+        if (self)
+            backgroundRefresh();
+        finish();
+        co_return;
+    } catch (const CancelledError &) {
+        finish();
+        co_return;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self || !sameSession()) {
+        finish();
+        co_return;
+    }
+    // Show the item again at once; the list is current once the refresh ends.
+    {
+        QList<ContactRemoval> sending = m_sending;
+        const qsizetype at = sending.indexOf(removal);
+        if (at >= 0)
+            sending.removeAt(at);
+        setSending(std::move(sending));
+    }
+    co_await refresh();
+    if (self && sameSession() && failed)
+        failed(removal.failureText(failure));
+    finish();
+}
+
+QCoro::Task<> ContactsStore::flushRemovals()
+{
+    QPointer self(this);
+    sendWaitingRemoval();
+    while (self && m_sendsRunning > 0)
+        co_await SignalWait(this, &ContactsStore::sendingChanged, std::chrono::minutes(2));
+}
+
+} // namespace ostrane

@@ -1,0 +1,253 @@
+#include "people/editor/ContactEditorState.h"
+
+#include "contacts/records/ContactRefusal.h"
+#include "contacts/records/ContactWords.h"
+#include "contacts/store/ContactsStore.h"
+#include "foundation/api/APIError.h"
+#include "foundation/core/Errors.h"
+#include "foundation/core/TextCharacters.h"
+#include "foundation/core/UserText.h"
+#include "foundation/phone/PhoneNumbers.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+
+namespace ostrane {
+
+ContactEditorState::ContactEditorState(QObject *parent)
+    : QObject(parent)
+    , m_rows(new EditorRowsModel(this))
+{
+    setDraft(baseline());
+}
+
+void ContactEditorState::setContacts(ContactsStore *contacts)
+{
+    if (m_contacts == contacts)
+        return;
+    m_contacts = contacts;
+    readBase();
+}
+
+void ContactEditorState::setContactId(const QString &id)
+{
+    if (m_contactId == id)
+        return;
+    m_contactId = id;
+    readBase();
+}
+
+void ContactEditorState::readBase()
+{
+    m_base = m_contacts && !m_contactId.isEmpty() ? m_contacts->contactWithID(m_contactId) : std::nullopt;
+    setDraft(baseline());
+    Q_EMIT inputsChanged();
+}
+
+QString ContactEditorState::audienceNote() const
+{
+    const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
+    QString audience = ContactWords::audience(user);
+    audience.remove(0, QStringLiteral("everyone ").size());
+    return u"Everyone "_qs + audience + u" can see, edit and call shared contacts."_qs;
+}
+
+ContactDraft ContactEditorState::baseline() const
+{
+    if (m_base)
+        return ContactDraft::fromContact(*m_base);
+    return ContactDraft::withNumber(QString(), u"Mobile"_qs);
+}
+
+void ContactEditorState::setDraft(ContactDraft draft)
+{
+    m_draft = std::move(draft);
+    m_rows->setRows(m_draft.numbers, m_problems.numberRows);
+    Q_EMIT draftChanged();
+    Q_EMIT stateChanged();
+}
+
+void ContactEditorState::setName(const QString &name)
+{
+    editDraft([&name](ContactDraft &draft) { draft.name = name; });
+}
+
+void ContactEditorState::setCompany(const QString &company)
+{
+    editDraft([&company](ContactDraft &draft) { draft.company = company; });
+}
+
+void ContactEditorState::setNotes(const QString &notes)
+{
+    editDraft([&notes](ContactDraft &draft) { draft.notes = notes; });
+}
+
+void ContactEditorState::editDraft(const std::function<void(ContactDraft &)> &edit)
+{
+    ContactDraft next = m_draft;
+    edit(next);
+    if (!(next == m_draft))
+        setDraft(std::move(next));
+}
+
+void ContactEditorState::setRowNumber(int position, const QString &number)
+{
+    if (position >= 0 && position < m_draft.numbers.size())
+        editDraft([&](ContactDraft &draft) { draft.numbers[position].number = number; });
+}
+
+void ContactEditorState::setRowExtension(int position, const QString &extension)
+{
+    if (position >= 0 && position < m_draft.numbers.size())
+        editDraft([&](ContactDraft &draft) { draft.numbers[position].ext = extension; });
+}
+
+void ContactEditorState::setRowLabel(int position, const QString &label)
+{
+    if (position >= 0 && position < m_draft.numbers.size())
+        editDraft([&](ContactDraft &draft) {
+            draft.numbers[position].label = label.isEmpty() ? std::nullopt : std::optional(label);
+        });
+}
+
+void ContactEditorState::addNumber()
+{
+    if (!canAddNumber())
+        return;
+    ContactDraft next = m_draft;
+    ContactDraft::Number row;
+    row.label = u"Mobile"_qs;
+    next.numbers.append(row);
+    setDraft(std::move(next));
+}
+
+void ContactEditorState::removeNumber(int position)
+{
+    if (position < 0 || position >= m_draft.numbers.size())
+        return;
+    ContactDraft next = m_draft;
+    next.numbers.removeAt(position);
+    // The problems were placed by position: they no longer say which row they meant.
+    m_problems.numberRows.clear();
+    m_holder.reset();
+    setDraft(std::move(next));
+}
+
+bool ContactEditorState::hasChanges() const
+{
+    return m_draft.body() != baseline().body();
+}
+
+bool ContactEditorState::canSave() const
+{
+    return !m_saving && !m_gone && !m_changed && (isNew() || hasChanges()) && !trimmedBlanks(m_draft.name).isEmpty();
+}
+
+QStringList ContactEditorState::conflictLines() const
+{
+    if (!m_changed)
+        return {};
+    QStringList numbers;
+    for (const Contact::Number &number : m_changed->numbers)
+        numbers << (number.label ? *number.label + u' ' : QString()) + number.displayText();
+    QStringList lines{m_changed->name, numbers.join(u", "_qs), m_changed->emails.join(u", "_qs),
+                      m_changed->company.value_or(QString()), m_changed->notes.value_or(QString())};
+    lines.removeAll(QString());
+    return lines;
+}
+
+QString ContactEditorState::holderText() const
+{
+    return m_holder ? u"Open "_qs + m_holder->name + u" to move it here"_qs : QString();
+}
+
+void ContactEditorState::save()
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    m_problems = {};
+    m_holder.reset();
+    m_failure.clear();
+    m_rows->setRows(m_draft.numbers, {});
+    Q_EMIT stateChanged();
+    QCoro::connect(send(), this, [] {});
+}
+
+QCoro::Task<> ContactEditorState::send()
+{
+    QPointer self(this);
+    QPointer<ContactsStore> contacts = m_contacts;
+    QPointer<MacToasts> toasts = m_toasts;
+    const bool isNewContact = isNew();
+    const ContactDraft sent = m_draft;
+    std::exception_ptr failure;
+    try {
+        if (!contacts)
+            throw ValidationError(u"Contacts aren’t available right now."_qs);
+        Contact contact;
+        if (isNewContact)
+            contact = co_await contacts->create(sent);
+        else
+            contact = co_await contacts->update(*m_base, sent);
+        // The toast and the choice also happen when the sheet was closed meanwhile.
+        if (toasts)
+            toasts->show(isNewContact ? contact.name + u" added for everyone."_qs : u"Saved."_qs, false);
+        if (self) {
+            m_saving = false;
+            Q_EMIT stateChanged();
+            Q_EMIT saved(contact.id);
+        }
+        co_return;
+    } catch (const CancelledError &) {
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    if (failure) {
+        const ContactRefusal refusal = ContactRefusal::from(failure);
+        try {
+            std::rethrow_exception(failure);
+        } catch (const APIError &error) {
+            if (refusal.isStale() && refusal.current) {
+                m_changed = refusal.current;
+            } else if (!isNewContact && error.status() == 404) {
+                m_gone = true;
+            } else {
+                const auto &detail = error.detail();
+                m_problems = sent.validate(detail && detail->fields ? *detail->fields : QList<APIError::Field>());
+            }
+        } catch (...) {
+        }
+        if (!m_changed && !m_gone) {
+            if (refusal.holder && !m_problems.numberRows.isEmpty())
+                m_holder = Holder{m_problems.numberRows.firstKey(), refusal.holder->id, refusal.holder->name};
+            if (m_problems.isEmpty())
+                m_failure = userText(failure).value_or(QString());
+        }
+    }
+    m_rows->setRows(m_draft.numbers, m_problems.numberRows);
+    Q_EMIT stateChanged();
+}
+
+void ContactEditorState::keepMyChanges()
+{
+    if (!m_changed)
+        return;
+    m_base = m_changed;
+    m_changed.reset();
+    Q_EMIT stateChanged();
+}
+
+void ContactEditorState::discardMyChanges()
+{
+    if (!m_changed)
+        return;
+    m_base = m_changed;
+    m_changed.reset();
+    m_problems = {};
+    setDraft(ContactDraft::fromContact(*m_base));
+}
+
+} // namespace ostrane

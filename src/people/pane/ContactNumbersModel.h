@@ -1,0 +1,32 @@
+#pragma once
+
+#include "contacts/records/Contact.h"
+
+#include <QAbstractListModel>
+#include <QtQmlIntegration>
+
+namespace ostrane {
+
+/// The numbers of the contact on show in its pane, in stored order. Main thread.
+class ContactNumbersModel : public QAbstractListModel
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("owned by a contact pane's state")
+
+public:
+    enum Roles { NumberIdRole = Qt::UserRole, LabelTextRole, NumberTextRole, IsShortCodeRole };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setNumbers(const QList<Contact::Number> &numbers);
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    QList<Contact::Number> m_numbers;
+};
+
+} // namespace ostrane

@@ -1,0 +1,230 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Foundation
+import Ostrane.Contacts
+import Ostrane.People
+
+// The pane of one shared contact: name and company, its numbers with their removal, e-mail
+// links, shared notes; Edit opens the editor, Delete asks first.
+ColumnLayout {
+    id: pane
+
+    required property ContactsStore contacts
+    required property MacToasts toasts
+    required property QuorvelSession session
+    required property string contactId
+
+    signal editRequested()
+
+    objectName: "contactPane"
+    spacing: 18
+
+    ContactPaneState {
+        id: paneState
+        contacts: pane.contacts
+        toasts: pane.toasts
+        session: pane.session
+        contactId: pane.contactId
+    }
+
+    RowLayout {
+        spacing: 14
+        Layout.fillWidth: true
+        Avatar {
+            name: paneState.name
+            size: 56
+        }
+        ColumnLayout {
+            spacing: 2
+            Layout.fillWidth: true
+            Text {
+                objectName: "contactName"
+                text: paneState.name
+                font: TypeScale.pageTitleFont
+                color: Theme.ink
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                Layout.fillWidth: true
+            }
+            Text {
+                text: paneState.company
+                visible: text !== ""
+                font: TypeScale.bodyFont
+                color: Theme.inkSoft
+                textFormat: Text.PlainText
+            }
+        }
+        PillButton {
+            objectName: "editContact"
+            text: "Edit"
+            compact: true
+            enabled: paneState.canEdit
+            onClicked: pane.editRequested()
+        }
+        PillButton {
+            objectName: "deleteContact"
+            text: "Delete Contact…"
+            compact: true
+            kind: PillButtonStyle.Danger
+            enabled: paneState.canEdit
+            onClicked: paneState.askDelete()
+        }
+    }
+
+    Text {
+        text: "Phone numbers"
+        font: TypeScale.headlineFont
+        color: Theme.ink
+    }
+    ContinuousRectangle {
+        radius: 10
+        color: Theme.card
+        borderColor: Theme.border
+        Layout.fillWidth: true
+        implicitHeight: numbersColumn.implicitHeight
+        ColumnLayout {
+            id: numbersColumn
+            anchors.left: parent.left
+            anchors.right: parent.right
+            spacing: 0
+            Repeater {
+                model: paneState.numbers
+                delegate: RowLayout {
+                    id: numberRow
+                    required property string numberId
+                    required property string labelText
+                    required property string numberText
+                    required property bool isShortCode
+                    spacing: 12
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    Layout.topMargin: 10
+                    Layout.bottomMargin: 10
+                    ColumnLayout {
+                        spacing: 2
+                        Text {
+                            text: numberRow.labelText
+                            font: TypeScale.detailFont
+                            color: Theme.inkSoft
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            text: numberRow.numberText
+                            font: TypeScale.monospacedDigits(TypeScale.bodyFont)
+                            color: Theme.ink
+                            textFormat: Text.PlainText
+                        }
+                        Text {
+                            text: "Texts only. Can’t be called."
+                            visible: numberRow.isShortCode
+                            font: TypeScale.detailFont
+                            color: Theme.inkSoft
+                        }
+                    }
+                    Item {
+                        Layout.fillWidth: true
+                    }
+                    PillButton {
+                        objectName: "removeNumber-" + numberRow.numberId
+                        text: paneState.numberCount < 2 ? "Remove Number…" : "Remove Number"
+                        compact: true
+                        kind: PillButtonStyle.DangerSoft
+                        enabled: paneState.canEdit
+                        onClicked: paneState.removeNumber(numberRow.numberId)
+                    }
+                }
+            }
+        }
+    }
+
+    Text {
+        text: "Email"
+        visible: paneState.emails.length > 0
+        font: TypeScale.headlineFont
+        color: Theme.ink
+    }
+    Repeater {
+        model: paneState.emails
+        delegate: Text {
+            id: emailLink
+            required property string modelData
+            text: modelData
+            font: TypeScale.bodyFont
+            color: Theme.accent
+            textFormat: Text.PlainText
+            MouseArea {
+                anchors.fill: parent
+                cursorShape: Qt.PointingHandCursor
+                onClicked: paneState.openMail(emailLink.modelData)
+            }
+        }
+    }
+
+    Text {
+        text: "Shared notes"
+        font: TypeScale.headlineFont
+        color: Theme.ink
+    }
+    ContinuousRectangle {
+        radius: 10
+        color: Theme.card
+        borderColor: Theme.border
+        Layout.fillWidth: true
+        implicitHeight: notesText.implicitHeight + 32
+        Text {
+            id: notesText
+            anchors.fill: parent
+            anchors.margins: 16
+            text: paneState.notesText !== "" ? paneState.notesText : "No shared notes."
+            color: paneState.notesText !== "" ? Theme.ink : Theme.inkSoft
+            font: TypeScale.bodyFont
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+    }
+    Text {
+        text: paneState.notesFootnote
+        font: TypeScale.captionFont
+        color: Theme.inkSoft
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Layout.fillWidth: true
+    }
+
+    Controls.Popup {
+        objectName: "contactQuestion"
+        visible: paneState.askTitle !== ""
+        modal: true
+        parent: Controls.Overlay.overlay
+        anchors.centerIn: parent
+        width: 380
+        padding: 0
+        onClosed: paneState.dismissQuestion()
+        background: Item {}
+        contentItem: ModalFrame {
+            title: paneState.askTitle
+            onClose: paneState.dismissQuestion()
+            footer: [
+                PillButton { text: "Cancel"; onClicked: paneState.dismissQuestion() },
+                PillButton {
+                    objectName: "confirmRemoval"
+                    text: paneState.askButton
+                    kind: PillButtonStyle.Danger
+                    onClicked: paneState.confirm()
+                }
+            ]
+            Text {
+                text: paneState.askMessage
+                font: TypeScale.bodyFont
+                color: Theme.inkSoft
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                Layout.fillWidth: true
+            }
+        }
+    }
+}

@@ -1,0 +1,176 @@
+#include "people/pane/ContactPaneState.h"
+
+#include "contacts/records/ContactWords.h"
+#include "contacts/store/ContactsStore.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+
+namespace ostrane {
+
+namespace {
+
+/// Undo of a removal toast: withdraws the waiting removal, or says it went already.
+MacToasts::UndoAction undoRemoval(QPointer<ContactsStore> contacts, QPointer<MacToasts> toasts)
+{
+    return [contacts, toasts]() -> QCoro::Task<> {
+        if (contacts && !contacts->undoRemoval() && toasts)
+            toasts->show(u"It was already sent, so it can’t be undone."_qs, true);
+        co_return;
+    };
+}
+
+} // namespace
+
+ContactPaneState::ContactPaneState(QObject *parent)
+    : QObject(parent)
+    , m_numbers(new ContactNumbersModel(this))
+{
+}
+
+void ContactPaneState::setContacts(ContactsStore *contacts)
+{
+    if (m_contacts == contacts)
+        return;
+    disconnect(m_follow);
+    m_contacts = contacts;
+    if (contacts) {
+        m_follow = connect(contacts, &ContactsStore::visibleChanged, this, &ContactPaneState::reread);
+        connect(contacts, &ContactsStore::canEditChanged, this, &ContactPaneState::changed);
+    }
+    reread();
+}
+
+void ContactPaneState::setContactId(const QString &id)
+{
+    if (m_contactId == id)
+        return;
+    m_contactId = id;
+    reread();
+}
+
+void ContactPaneState::reread()
+{
+    m_contact = m_contacts ? m_contacts->contactWithID(m_contactId) : std::nullopt;
+    m_numbers->setNumbers(m_contact ? m_contact->numbers : QList<Contact::Number>());
+    Q_EMIT changed();
+}
+
+QString ContactPaneState::company() const
+{
+    if (!m_contact || !m_contact->company || *m_contact->company == m_contact->name)
+        return {};
+    return *m_contact->company;
+}
+
+QString ContactPaneState::notesText() const
+{
+    return m_contact ? m_contact->notes.value_or(QString()).trimmed() : QString();
+}
+
+QString ContactPaneState::notesFootnote() const
+{
+    const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
+    return u"Visible to "_qs + ContactWords::audience(user) + u". Support can read them too."_qs;
+}
+
+bool ContactPaneState::canEdit() const
+{
+    return m_contacts && m_contacts->canEdit();
+}
+
+ContactWords::Prompt ContactPaneState::prompt() const
+{
+    if (m_asking.isEmpty() || !m_contact)
+        return {};
+    const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
+    return m_asking == u"delete" ? ContactWords::deletePrompt(*m_contact, user)
+                                 : ContactWords::lastNumberPrompt(*m_contact, user);
+}
+
+QString ContactPaneState::askButton() const
+{
+    return m_asking == u"delete" ? u"Delete"_qs : u"Delete Contact"_qs;
+}
+
+void ContactPaneState::schedule(const ContactRemoval &removal, const QString &message)
+{
+    if (!m_contacts || !canEdit())
+        return;
+    QPointer<MacToasts> toasts = m_toasts;
+    m_contacts->scheduleRemoval(removal, [toasts](const QString &text) {
+        if (toasts)
+            toasts->show(text, true);
+    });
+    if (m_toasts)
+        m_toasts->show(message, false, undoRemoval(m_contacts, m_toasts));
+}
+
+void ContactPaneState::removeNumber(const QString &numberId)
+{
+    if (!m_contact)
+        return;
+    const auto found = std::find_if(m_contact->numbers.cbegin(), m_contact->numbers.cend(),
+                                    [&numberId](const Contact::Number &n) { return n.id == numberId; });
+    if (found == m_contact->numbers.cend())
+        return;
+    if (m_contact->numbers.size() < 2) {
+        m_asking = numberId;
+        Q_EMIT askingChanged();
+        return;
+    }
+    schedule(ContactRemoval::removingNumber(*m_contact, *found), u"Removed "_qs + found->displayText() + u"."_qs);
+}
+
+void ContactPaneState::askDelete()
+{
+    m_asking = u"delete"_qs;
+    Q_EMIT askingChanged();
+}
+
+void ContactPaneState::confirm()
+{
+    const QString asking = m_asking;
+    dismissQuestion();
+    if (!m_contact || asking.isEmpty())
+        return;
+    const QString message = m_contact->name + u" deleted."_qs;
+    if (asking == u"delete") {
+        schedule(ContactRemoval::deleting(*m_contact), message);
+        return;
+    }
+    for (const Contact::Number &number : m_contact->numbers) {
+        if (number.id == asking)
+            schedule(ContactRemoval::removingNumber(*m_contact, number), message);
+    }
+}
+
+void ContactPaneState::dismissQuestion()
+{
+    if (m_asking.isEmpty())
+        return;
+    m_asking.clear();
+    Q_EMIT askingChanged();
+}
+
+QUrl ContactPaneState::mailLink(const QString &address)
+{
+    // One plain address: a local part, "@", a domain; no blanks, no "?" or "&" that would
+    // start headers, nothing a mail program reads as a second recipient.
+    static const QRegularExpression plain(QStringLiteral("^[^\\s@?&,;:<>\"]+@[^\\s@?&,;:<>\"/]+$"));
+    const QString trimmed = address.trimmed();
+    if (!plain.match(trimmed).hasMatch())
+        return {};
+    return QUrl(u"mailto:"_qs + QString::fromLatin1(QUrl::toPercentEncoding(trimmed, "@")), QUrl::StrictMode);
+}
+
+void ContactPaneState::openMail(const QString &address) const
+{
+    const QUrl link = mailLink(address);
+    if (link.isValid() && !link.isEmpty())
+        QDesktopServices::openUrl(link);
+}
+
+} // namespace ostrane

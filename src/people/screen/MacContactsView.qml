@@ -1,0 +1,246 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Foundation
+import Ostrane.Shell
+import Ostrane.Contacts
+import Ostrane.People
+
+// The Contacts section: the list column (title, Add contact, search, stale-data banner, the
+// shared contacts) beside the pane of the chosen contact; the editor as a sheet.
+Item {
+    id: root
+
+    required property QuorvelSession session
+    required property MacShell shell
+    required property MacToasts toasts
+    /// The window's shared store, when it has one.
+    property ContactsStore contacts: null
+
+    property bool adding: false
+    property bool editing: false
+
+    objectName: "contactsView"
+
+    ContactsScreenState {
+        id: screen
+        session: root.session
+        shell: root.shell
+        toasts: root.toasts
+        contacts: root.contacts
+    }
+    Component.onCompleted: screen.start()
+    Component.onDestruction: screen.stop()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.page
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            color: Theme.sidebar
+            Layout.preferredWidth: 340
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
+
+                RowLayout {
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 14
+                    Layout.topMargin: 18
+                    Text {
+                        text: "Contacts"
+                        font: TypeScale.tracked(TypeScale.system(22, Font.DemiBold), -0.45)
+                        color: Theme.ink
+                        Layout.fillWidth: true
+                    }
+                    RoundIconButton {
+                        objectName: "addContact"
+                        symbol: "plus"
+                        title: "Add contact"
+                        size: 28
+                        enabled: screen.canAdd
+                        onClicked: root.adding = true
+                    }
+                }
+                InputCapsule {
+                    symbol: "magnifyingglass"
+                    implicitHeight: 30
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 14
+                    Layout.topMargin: 12
+                    PlainTextField {
+                        objectName: "contactSearch"
+                        placeholderText: "Search contacts"
+                        Accessible.name: "Search contacts"
+                        text: screen.query
+                        onTextEdited: screen.query = text
+                    }
+                }
+                ContinuousRectangle {
+                    objectName: "contactsBanner"
+                    visible: screen.bannerText !== ""
+                    radius: 10
+                    color: Theme.current.color(Theme.Amber, 0.12)
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 14
+                    Layout.rightMargin: 14
+                    Layout.topMargin: 10
+                    implicitHeight: bannerLine.implicitHeight + 20
+                    Text {
+                        id: bannerLine
+                        anchors.fill: parent
+                        anchors.margins: 10
+                        text: screen.bannerText
+                        font: TypeScale.detailFont
+                        color: Theme.ink
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                    }
+                }
+                SectionLabel {
+                    title: screen.sharedTitle
+                    Layout.leftMargin: 20
+                    Layout.topMargin: 14
+                }
+                ColumnLayout {
+                    visible: screen.statusText !== ""
+                    spacing: 8
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 8
+                    Text {
+                        objectName: "contactsStatus"
+                        text: screen.statusText
+                        font: TypeScale.bodyFont
+                        color: screen.failedFirstLoad ? Theme.danger : Theme.inkSoft
+                        wrapMode: Text.Wrap
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                    PillButton {
+                        visible: screen.failedFirstLoad
+                        text: "Try again"
+                        compact: true
+                        onClicked: screen.retry()
+                    }
+                }
+                ListView {
+                    objectName: "contactList"
+                    clip: true
+                    model: screen.list
+                    reuseItems: true
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    Layout.topMargin: 6
+                    Controls.ScrollBar.vertical: Controls.ScrollBar {}
+                    delegate: ContactRow {
+                        width: ListView.view.width
+                        selected: contactId === screen.chosenId
+                        onChosen: id => screen.choose(id)
+                    }
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: Theme.line
+            }
+        }
+
+        Controls.ScrollView {
+            id: detailScroll
+            contentWidth: availableWidth
+            contentHeight: detail.implicitHeight
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                id: detail
+                width: detailScroll.availableWidth
+                spacing: 0
+
+                EmptyNote {
+                    visible: screen.chosenId === ""
+                    symbol: "person.crop.circle"
+                    title: "Choose a contact"
+                    line: "Their numbers, email and shared notes show here."
+                    Layout.fillWidth: true
+                    Layout.topMargin: 22
+                }
+                EmptyNote {
+                    visible: screen.chosenId !== "" && !screen.chosenExists
+                    symbol: "person.crop.circle.badge.xmark"
+                    title: "This contact was deleted"
+                    line: "Someone deleted it, or its last number moved to another contact."
+                    identifier: "contactGone"
+                    Layout.fillWidth: true
+                    Layout.topMargin: 22
+                }
+                // One pane per chosen contact, so its state starts fresh for each.
+                Repeater {
+                    model: screen.shownContactId !== "" ? [screen.shownContactId] : []
+                    delegate: ContactPane {
+                        required property string modelData
+                        contacts: screen.contacts
+                        toasts: root.toasts
+                        session: root.session
+                        contactId: modelData
+                        onEditRequested: root.editing = true
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        Layout.topMargin: 22
+                        Layout.bottomMargin: 22
+                    }
+                }
+            }
+        }
+    }
+
+    Controls.Popup {
+        objectName: "contactEditorSheet"
+        visible: root.adding || root.editing
+        modal: true
+        parent: Controls.Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        closePolicy: Controls.Popup.NoAutoClose
+        background: Item {}
+        contentItem: Item {
+            implicitWidth: sheetColumn.implicitWidth
+            implicitHeight: sheetColumn.implicitHeight
+            ColumnLayout {
+                id: sheetColumn
+                // Built anew for every presentation, so the draft starts from the store.
+                Repeater {
+                    model: root.adding || root.editing ? 1 : 0
+                    delegate: ContactEditorSheet {
+                        contacts: screen.contacts
+                        toasts: root.toasts
+                        session: root.session
+                        contactId: root.editing ? screen.chosenId : ""
+                        onSaved: id => screen.choose(id)
+                        onClose: {
+                            root.adding = false;
+                            root.editing = false;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
