@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/models/KeyedListModel.h"
+#include "phone/incoming/CallWaiting.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -8,8 +9,9 @@
 namespace ostrane {
 
 /// The incoming panels, one per offer in offer order: what each says and which of its buttons
-/// work. Owned by the incoming offers' state, which replaces the panels whenever the coordinator
-/// changes; a panel stays the same row while its offer is listed. Main thread.
+/// work; while a call is in progress a ringing offer's panel is the call-waiting strip. Owned by the incoming offers'
+/// state, which replaces the panels whenever the coordinator changes; a panel stays the same row while its offer is
+/// listed. Main thread.
 class IncomingPanelsModel : public KeyedListModel
 {
     Q_OBJECT
@@ -27,6 +29,12 @@ public:
         AnsweringThisRole,
         CanDeclineRole,
         CanAnswerRole,
+        WaitingRole,
+        WaitingTagRole,
+        ConsequenceRole,
+        ListeningRole,
+        AnswerLabelRole,
+        CanEndAndAnswerRole,
     };
     Q_ENUM(Roles)
 
@@ -42,6 +50,8 @@ public:
         bool answeringThis = false;
         bool canDecline = false;
         bool canAnswer = false;
+        /// A call is in progress: the card is the call-waiting strip, with these words.
+        std::optional<CallWaiting> waiting;
         bool operator==(const Panel &) const = default;
     };
 

@@ -15,7 +15,7 @@ FocusScope {
 
     required property KeypadState keypad
 
-    objectName: "keypad"
+    objectName: "keypadView"
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
     activeFocusOnTab: true
