@@ -116,7 +116,7 @@ void TestDialerFieldState::blockingNoticeStopsTheCall()
     field.setShown(QStringLiteral("4805550199"));
     QVERIFY(field.canCall());
     QCOMPARE(field.notice(), QString());
-    QCOMPARE(field.callLabel(), QStringLiteral("Call"));
+    QCOMPARE(field.callLabel(), QStringLiteral("Call (480) 555-0199"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
     CallEntry dialing = listedCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), now, 0);

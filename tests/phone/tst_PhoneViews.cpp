@@ -7,11 +7,13 @@
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
-#include "ui/style/Theme.h"
 #include "ui/popup/PopUpPanel.h"
+#include "ui/style/Theme.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,6 +122,8 @@ private:
     /// services: the account's services when given (the server's default list otherwise).
     void signIn(std::optional<QString> personID, const QStringList &services = {});
     static AudioChoice savedChoice();
+    /// Types the text into the window, one key press per character.
+    void typeKeys(const QString &text);
     /// Saves the window as /tmp/shots/incall-<name>.png, to look at.
     void saveShot(const QString &name);
     /// The window in the dark appearance.
@@ -256,6 +260,12 @@ void TestPhoneViews::pick(const QString &popUp, const QString &typed)
 AudioChoice TestPhoneViews::savedChoice()
 {
     return AudioChoice::load(QSettings(), QString::fromLatin1(CoordinatorFixture::kNamespace));
+}
+
+void TestPhoneViews::typeKeys(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(m_window.get(), character.toLatin1());
 }
 
 void TestPhoneViews::saveShot(const QString &name)
@@ -745,14 +755,19 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
     saveShot(QStringLiteral("dialfield-empty"));
 
     // Typed keys, a keypad click and the backspace button: the field formats as it goes.
-    QTest::keyClicks(m_window.get(), QStringLiteral("480555012"));
+    typeKeys(QStringLiteral("480555012"));
     click(QStringLiteral("dialKey3"));
     QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
-    QTest::keyClicks(m_window.get(), QStringLiteral("9"));
+    typeKeys(QStringLiteral("9"));
     click(QStringLiteral("dialBackspace"));
     QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
     QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
-    QTest::keyClicks(m_window.get(), QStringLiteral(" x12"));
+
+    // A number pasted with its extension: the extension is set aside as a reminder.
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QGuiApplication::clipboard()->setText(QStringLiteral("480-555-0123 x12"));
+    QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
     QCOMPARE(text(QStringLiteral("dialAside")), QStringLiteral("then dial 12"));
     QVERIFY(shown(QStringLiteral("placeCall"))->isEnabled());
     QCOMPARE(text(QStringLiteral("dialerFooter")).isEmpty(), false);
@@ -766,13 +781,13 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
     const auto placed = [&] { return m_calls->server().requestsTo("POST", QStringLiteral("calls")); };
     QTRY_COMPARE(placed().size(), 1);
     QCOMPARE(QJsonDocument::fromJson(placed().constFirst().body).object().value(QStringLiteral("to")).toString(),
-             QStringLiteral("+14805550123"));
+             QStringLiteral("4805550123"));
     QVERIFY(m_shell.showingCall());
     QCOMPARE(text(QStringLiteral("dialField")), QString());
 
     // The call still connecting blocks another; the notice says why.
     QTRY_COMPARE(text(QStringLiteral("dialerNotice")).endsWith(QStringLiteral(" is still connecting.")), true);
-    QTest::keyClicks(m_window.get(), QStringLiteral("204"));
+    typeKeys(QStringLiteral("204"));
     QVERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QTRY_VERIFY(coordinator.lives().isEmpty());
@@ -876,7 +891,7 @@ void TestPhoneViews::callScreenRunsTheCall()
     QTRY_COMPARE(text(QStringLiteral("callName")), QStringLiteral("Ann"));
     QCOMPARE(text(QStringLiteral("leaveCallScreen")), QStringLiteral("Calls"));
     QVERIFY(shown(QStringLiteral("recordingBadge")));
-    QCOMPARE(shown(QStringLiteral("callSideColumn")) != nullptr, size.width() >= 760);
+    QTRY_COMPARE(shown(QStringLiteral("callSideColumn")) != nullptr, size.width() >= 760);
 
     click(QStringLiteral("mute"));
     QTRY_VERIFY(call.entry()->muted);

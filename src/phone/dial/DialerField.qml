@@ -4,14 +4,13 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Coordinator
-import Ostrane.Shell
 import Ostrane.Phone
 
 // The Phone pane's content while calling from this computer is on: the page title in the left
 // column, and centred on the right the status line, the dial field with its hint, the dial
 // keypad, the call button, the new-call notice and the emergency-address footer. `field`
 // holds every rule; this file lays it out.
-Item {
+Rectangle {
     id: root
 
     required property DialerFieldState field
@@ -21,6 +20,7 @@ Item {
     signal audioSettings()
 
     objectName: "dialerField"
+    color: Theme.page
 
     Component.onCompleted: {
         input.forceActiveFocus();
@@ -126,15 +126,26 @@ Item {
                             onAccepted: root.field.placeCall()
                             Keys.onEscapePressed: event => event.accepted = root.field.clearOnEscape()
                         }
-                        RoundIconButton {
+                        KitButton {
                             objectName: "dialBackspace"
-                            symbol: "delete.left"
-                            title: "Delete last character"
-                            size: 30
-                            kind: PillButtonStyle.Soft
+                            implicitWidth: 30
+                            implicitHeight: 30
+                            padding: 0
+                            radius: 15
+                            tint: Theme.inkFaint
                             opacity: root.field.text === "" ? 0 : 1
                             enabled: root.field.text !== ""
+                            focusPolicy: Qt.NoFocus
+                            Accessible.name: "Delete last character"
+                            ToolTip.text: "Delete last character"
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 700
                             onClicked: root.field.deleteLast()
+                            contentItem: Symbol {
+                                name: "delete.left"
+                                size: 17
+                                color: Theme.inkFaint
+                            }
                         }
                     }
 

@@ -135,13 +135,11 @@ DockRow {
                 enabled: root.reading.canMute
                 onClicked: root.keypadShown = !root.keypadShown
 
-                BarPopover {
+                KeypadPopover {
                     anchor: keypadButton
                     shown: root.keypadShown
+                    keypad: keys
                     onClosed: root.keypadShown = false
-                    content: Keypad {
-                        keypad: keys
-                    }
                 }
             }
             RoundIconButton {
@@ -153,13 +151,11 @@ DockRow {
                 size: 32
                 onClicked: root.devicesShown = !root.devicesShown
 
-                BarPopover {
+                DevicesPopover {
                     anchor: devicesButton
                     shown: root.devicesShown
+                    coordinator: root.dock.coordinator
                     onClosed: root.devicesShown = false
-                    content: AudioDevicesPopover {
-                        coordinator: root.dock.coordinator
-                    }
                 }
             }
             RoundIconButton {

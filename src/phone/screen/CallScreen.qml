@@ -241,14 +241,12 @@ Rectangle {
                     enabled: root.reading.canMute
                     onClicked: root.keypadShown = !root.keypadShown
 
-                    BarPopover {
+                    KeypadPopover {
                         anchor: keypadButton.button
                         below: true
                         shown: root.keypadShown
+                        keypad: keys
                         onClosed: root.keypadShown = false
-                        content: Keypad {
-                            keypad: keys
-                        }
                     }
                 }
                 StageButton {
@@ -259,14 +257,12 @@ Rectangle {
                     size: root.buttonSize
                     onClicked: root.devicesShown = !root.devicesShown
 
-                    BarPopover {
+                    DevicesPopover {
                         anchor: devicesButton.button
                         below: true
                         shown: root.devicesShown
+                        coordinator: root.coordinator
                         onClosed: root.devicesShown = false
-                        content: AudioDevicesPopover {
-                            coordinator: root.coordinator
-                        }
                     }
                 }
                 StageButton {

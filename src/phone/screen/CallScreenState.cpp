@@ -85,10 +85,10 @@ CallScreenState::Layout CallScreenState::layout() const
 {
     const QString id = callId();
     if (id.isEmpty())
-        return Layout::grid;
+        return Layout::Grid;
     if (m_coordinator->rooms().contains(id))
-        return Layout::conference;
-    return m_coordinator->listens().contains(id) ? Layout::listen : Layout::grid;
+        return Layout::Conference;
+    return m_coordinator->listens().contains(id) ? Layout::Listen : Layout::Grid;
 }
 
 bool CallScreenState::consulting() const

@@ -42,7 +42,7 @@ class CallScreenState : public QObject
 
 public:
     /// The controls' layout: a conference room's row, a listen session's row, or the grid.
-    enum class Layout { grid, conference, listen };
+    enum class Layout { Grid, Conference, Listen };
     Q_ENUM(Layout)
 
     explicit CallScreenState(QObject *parent = nullptr);
