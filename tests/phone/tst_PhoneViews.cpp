@@ -828,6 +828,13 @@ void TestPhoneViews::callBarSendsKeysAndOpensDevices()
     QTRY_VERIFY(shown(QStringLiteral("audioDevicesPopover")));
     darken();
     saveShot(QStringLiteral("callbar-devices-dark"));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("audioDevicesPopover")));
+
+    // The hang-up is answered before the coordinator goes: the key tones' sound output spins
+    // the event loop while it closes.
+    click(QStringLiteral("hangUp"));
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));
 }
 
 void TestPhoneViews::callWaitingHoldsThenAnswers()
@@ -895,6 +902,7 @@ void TestPhoneViews::callScreenRunsTheCall()
 
     click(QStringLiteral("mute"));
     QTRY_VERIFY(call.entry()->muted);
+    saveShot(QStringLiteral("screen-") + QString::fromLatin1(QTest::currentDataTag()));
     click(QStringLiteral("mute"));
     QTRY_VERIFY(!call.entry()->muted);
 
@@ -902,7 +910,7 @@ void TestPhoneViews::callScreenRunsTheCall()
     QTRY_VERIFY(shown(QStringLiteral("keypadView")));
     click(QStringLiteral("key7"));
     QTRY_COMPARE_WITH_TIMEOUT(call.media.dtmf().size(), 1, 5000);
-    saveShot(QStringLiteral("screen-") + QString::fromLatin1(QTest::currentDataTag()));
+    saveShot(QStringLiteral("screen-keypad-") + QString::fromLatin1(QTest::currentDataTag()));
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("keypadView")));
 
@@ -912,6 +920,7 @@ void TestPhoneViews::callScreenRunsTheCall()
     QCOMPARE(call.stateOf(), QStringLiteral("active"));
     click(QStringLiteral("hangUp"));
     QTRY_COMPARE(call.hangupBody().isEmpty(), false);
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)

@@ -74,19 +74,20 @@ Rectangle {
                     text: screen.backLabel
                     Accessible.name: text
                     onClicked: screen.leave()
-                    contentItem: Row {
+                    contentItem: RowLayout {
                         spacing: 4
                         Symbol {
-                            anchors.verticalCenter: parent.verticalCenter
                             name: "chevron.left"
                             size: 12
                             color: Theme.inkSoft
+                            Layout.alignment: Qt.AlignVCenter
                         }
                         Text {
                             text: backButton.text
                             font: TypeScale.system(13)
                             color: Theme.inkSoft
                             textFormat: Text.PlainText
+                            Layout.alignment: Qt.AlignVCenter
                         }
                     }
                 }
