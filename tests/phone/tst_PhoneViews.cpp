@@ -131,6 +131,8 @@ private:
 
     /// The views' coordinator: a plain one (m_ownCalls), or the one of a real call (m_call).
     void useRealCall();
+    /// A real call answered here, which the server then reports active.
+    CallFixture &answeredRealCall();
     CoordinatorFixture *m_calls = nullptr;
     std::unique_ptr<CoordinatorFixture> m_ownCalls;
     std::unique_ptr<CallFixture> m_call;
@@ -179,6 +181,14 @@ void TestPhoneViews::useRealCall()
     m_ownCalls.reset();
     m_call = std::make_unique<CallFixture>();
     m_calls = &m_call->base;
+}
+
+CallFixture &TestPhoneViews::answeredRealCall()
+{
+    useRealCall();
+    m_call->answerAndJoin();
+    m_call->media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    return *m_call;
 }
 
 void TestPhoneViews::signIn(std::optional<QString> personID, const QStringList &services)
@@ -487,10 +497,7 @@ void TestPhoneViews::dockShowsTheCallAndHangsUp()
 
 void TestPhoneViews::callBarHandlesARealCall()
 {
-    useRealCall();
-    CallFixture &call = *m_call;
-    call.answerAndJoin();
-    call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    CallFixture &call = answeredRealCall();
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     call.api.route("POST", CallFixture::path(QStringLiteral("hold")),
                    StubResponse::data(call.call(QStringLiteral("active"))));
@@ -798,10 +805,7 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
 
 void TestPhoneViews::callBarSendsKeysAndOpensDevices()
 {
-    useRealCall();
-    CallFixture &call = *m_call;
-    call.answerAndJoin();
-    call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    CallFixture &call = answeredRealCall();
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     show(QStringLiteral(
         "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
@@ -839,10 +843,7 @@ void TestPhoneViews::callBarSendsKeysAndOpensDevices()
 
 void TestPhoneViews::callWaitingHoldsThenAnswers()
 {
-    useRealCall();
-    CallFixture &call = *m_call;
-    call.answerAndJoin();
-    call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    CallFixture &call = answeredRealCall();
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     call.api.route("POST", CallFixture::path(QStringLiteral("hold")),
                    StubResponse::data(call.call(QStringLiteral("active"))));
@@ -881,10 +882,7 @@ void TestPhoneViews::callScreenRunsTheCall()
 {
     QFETCH(QSize, size);
     QFETCH(bool, dark);
-    useRealCall();
-    CallFixture &call = *m_call;
-    call.answerAndJoin();
-    call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    CallFixture &call = answeredRealCall();
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     CallRecordingView recording;
     recording.recording = true;
