@@ -79,6 +79,7 @@ private Q_SLOTS:
     void callBarControls_data();
     void callBarControls();
     void incomingWords();
+    void roomMembersFirstThree();
 };
 
 void TestDockReadings::heldCallsOldestHoldFirst()
@@ -365,6 +366,19 @@ void TestDockReadings::incomingWords()
     QCOMPARE(IncomingWords::calling(std::nullopt, QStringLiteral("204")), QStringLiteral("Calling Ext 204"));
     QCOMPARE(IncomingWords::calling(QStringLiteral("Sales"), QStringLiteral("204")), QStringLiteral("Calling Sales"));
     QCOMPARE(IncomingWords::calling(QStringLiteral("Sales"), std::nullopt), std::nullopt);
+}
+
+void TestDockReadings::roomMembersFirstThree()
+{
+    const CallEntry active = call(QStringLiteral("c"), activeFor(65));
+    ConferenceRoom five = room(QStringLiteral("Sales"), 5, false, false);
+    five.members[1].name = QStringLiteral("Bo Chen");
+    const CallBarReading::Inputs inRoom{.room = QStringLiteral("r-1"), .roomView = five};
+    QCOMPARE(CallBarReading::make(active, inRoom, now).members,
+             (QStringList{QStringLiteral("You"), QStringLiteral("Bo Chen"), QStringLiteral("Unknown")}));
+    // Before the room's members are known, and outside a room, the caller's avatar shows.
+    QCOMPARE(CallBarReading::make(active, {.room = QStringLiteral("r-1")}, now).members, QStringList());
+    QCOMPARE(CallBarReading::make(active, {}, now).members, QStringList());
 }
 
 OSTRANE_TEST_MAIN(TestDockReadings)

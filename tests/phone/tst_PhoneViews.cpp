@@ -8,8 +8,12 @@
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "ui/popup/PopUpPanel.h"
+#include "ui/style/Theme.h"
 
+#include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -102,6 +106,11 @@ private Q_SLOTS:
     void keypadTakesClicksAndTypedKeys();
     void devicesPopoverFollowsTheDevices();
     void audioSheetFromTheStatusLine();
+    void dialFieldPlacesATypedCall();
+    void callBarSendsKeysAndOpensDevices();
+    void callWaitingHoldsThenAnswers();
+    void callScreenRunsTheCall_data();
+    void callScreenRunsTheCall();
 
 private:
     void show(const QString &qml);
@@ -113,9 +122,17 @@ private:
     /// services: the account's services when given (the server's default list otherwise).
     void signIn(std::optional<QString> personID, const QStringList &services = {});
     static AudioChoice savedChoice();
+    /// Types the text into the window, one key press per character.
+    void typeKeys(const QString &text);
+    /// Saves the window as /tmp/shots/incall-<name>.png, to look at.
+    void saveShot(const QString &name);
+    /// The window in the dark appearance.
+    void darken();
 
     /// The views' coordinator: a plain one (m_ownCalls), or the one of a real call (m_call).
     void useRealCall();
+    /// A real call answered here, which the server then reports active.
+    CallFixture &answeredRealCall();
     CoordinatorFixture *m_calls = nullptr;
     std::unique_ptr<CoordinatorFixture> m_ownCalls;
     std::unique_ptr<CallFixture> m_call;
@@ -164,6 +181,14 @@ void TestPhoneViews::useRealCall()
     m_ownCalls.reset();
     m_call = std::make_unique<CallFixture>();
     m_calls = &m_call->base;
+}
+
+CallFixture &TestPhoneViews::answeredRealCall()
+{
+    useRealCall();
+    m_call->answerAndJoin();
+    m_call->media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    return *m_call;
 }
 
 void TestPhoneViews::signIn(std::optional<QString> personID, const QStringList &services)
@@ -245,6 +270,26 @@ void TestPhoneViews::pick(const QString &popUp, const QString &typed)
 AudioChoice TestPhoneViews::savedChoice()
 {
     return AudioChoice::load(QSettings(), QString::fromLatin1(CoordinatorFixture::kNamespace));
+}
+
+void TestPhoneViews::typeKeys(const QString &text)
+{
+    for (const QChar character : text)
+        QTest::keyClick(m_window.get(), character.toLatin1());
+}
+
+void TestPhoneViews::saveShot(const QString &name)
+{
+    QTest::qWait(100); // let the last change reach the scene
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/incall-") + name + QStringLiteral(".png")));
+}
+
+void TestPhoneViews::darken()
+{
+    auto *theme = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    QVERIFY(theme);
+    theme->setAppearance(Theme::Dark);
 }
 
 QString TestPhoneViews::text(const QString &objectName) const
@@ -452,10 +497,7 @@ void TestPhoneViews::dockShowsTheCallAndHangsUp()
 
 void TestPhoneViews::callBarHandlesARealCall()
 {
-    useRealCall();
-    CallFixture &call = *m_call;
-    call.answerAndJoin();
-    call.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+    CallFixture &call = answeredRealCall();
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     call.api.route("POST", CallFixture::path(QStringLiteral("hold")),
                    StubResponse::data(call.call(QStringLiteral("active"))));
@@ -596,7 +638,7 @@ void TestPhoneViews::keypadTakesClicksAndTypedKeys()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     auto *keys = m_window->findChild<QObject *>(QStringLiteral("keys"));
     QVERIFY(keys);
-    QTRY_VERIFY(shown(QStringLiteral("keypad"))->hasActiveFocus());
+    QTRY_VERIFY(shown(QStringLiteral("keypadView"))->hasActiveFocus());
     QCOMPARE(text(QStringLiteral("keysSent")), QStringLiteral(" "));
     const qreal lineHeight = shown(QStringLiteral("keysSent"))->height();
 
@@ -700,6 +742,183 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
     QVERIFY(!coordinator.ringer().player());
     QTRY_VERIFY(m_daemon->captureDevices().isEmpty());
     coordinator.attachNotifier(nullptr);
+}
+
+void TestPhoneViews::dialFieldPlacesATypedCall()
+{
+    signIn(QStringLiteral("p1"));
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    StubResponse refused = StubResponse::json(409, QJsonObject{});
+    m_calls->server().route("POST", QStringLiteral("calls"), refused.withDelay(1000));
+    show(QStringLiteral("DialerField { anchors.fill: parent; coordinator: window.coordinator\n"
+                        " field: DialerFieldState { coordinator: window.coordinator; shell: window.shell } }"));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
+    QVERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
+    QVERIFY(!shown(QStringLiteral("dialerNotice")));
+    saveShot(QStringLiteral("dialfield-empty"));
+
+    // Typed keys, a keypad click and the backspace button: the field formats as it goes.
+    typeKeys(QStringLiteral("480555012"));
+    click(QStringLiteral("dialKey3"));
+    QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
+    typeKeys(QStringLiteral("9"));
+    click(QStringLiteral("dialBackspace"));
+    QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
+    QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
+
+    // A number pasted with its extension: the extension is set aside as a reminder.
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QGuiApplication::clipboard()->setText(QStringLiteral("480-555-0123 x12"));
+    QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
+    QCOMPARE(text(QStringLiteral("dialAside")), QStringLiteral("then dial 12"));
+    QVERIFY(shown(QStringLiteral("placeCall"))->isEnabled());
+    QCOMPARE(text(QStringLiteral("dialerFooter")).isEmpty(), false);
+    saveShot(QStringLiteral("dialfield-typed"));
+    darken();
+    saveShot(QStringLiteral("dialfield-typed-dark"));
+
+    // Return places the call to the number without the extension; the field empties and the
+    // call screen opens once the call has started.
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    const auto placed = [&] { return m_calls->server().requestsTo("POST", QStringLiteral("calls")); };
+    QTRY_COMPARE(placed().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(placed().constFirst().body).object().value(QStringLiteral("to")).toString(),
+             QStringLiteral("4805550123"));
+    QVERIFY(m_shell.showingCall());
+    QCOMPARE(text(QStringLiteral("dialField")), QString());
+
+    // The call still connecting blocks another; the notice says why.
+    QTRY_COMPARE(text(QStringLiteral("dialerNotice")).endsWith(QStringLiteral(" is still connecting.")), true);
+    typeKeys(QStringLiteral("204"));
+    QVERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_VERIFY(coordinator.lives().isEmpty());
+    QCOMPARE(placed().size(), 1);
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QCOMPARE(text(QStringLiteral("dialField")), QString());
+}
+
+void TestPhoneViews::callBarSendsKeysAndOpensDevices()
+{
+    CallFixture &call = answeredRealCall();
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
+    show(QStringLiteral(
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator; shell: window.shell }"));
+    QTRY_VERIFY(shown(QStringLiteral("callBar")));
+
+    // The keypad's keys reach the media server; reopened, it still shows them.
+    click(QStringLiteral("keypad"));
+    QTRY_VERIFY(shown(QStringLiteral("keypadView")));
+    click(QStringLiteral("key5"));
+    click(QStringLiteral("key#"));
+    QTRY_COMPARE_WITH_TIMEOUT(call.media.dtmf().size(), 2, 5000);
+    QCOMPARE(call.media.dtmf().at(0).digit, QStringLiteral("5"));
+    QCOMPARE(text(QStringLiteral("keysSent")), QStringLiteral("5#"));
+    saveShot(QStringLiteral("callbar-keypad"));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("keypadView")));
+    click(QStringLiteral("keypad"));
+    QTRY_COMPARE(text(QStringLiteral("keysSent")), QStringLiteral("5#"));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("keypadView")));
+
+    click(QStringLiteral("audioDevices"));
+    QTRY_VERIFY(shown(QStringLiteral("audioDevicesPopover")));
+    darken();
+    saveShot(QStringLiteral("callbar-devices-dark"));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("audioDevicesPopover")));
+
+    // The hang-up is answered before the coordinator goes: the key tones' sound output spins
+    // the event loop while it closes.
+    click(QStringLiteral("hangUp"));
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));
+}
+
+void TestPhoneViews::callWaitingHoldsThenAnswers()
+{
+    CallFixture &call = answeredRealCall();
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
+    call.api.route("POST", CallFixture::path(QStringLiteral("hold")),
+                   StubResponse::data(call.call(QStringLiteral("active"))));
+    const QString second = QStringLiteral("0B8F6C4E-2D1A-4F3B-9E7C-5A6B7C8D9E0F");
+    call.api.route("GET", CallFixture::path({}, second), StubResponse::json(404, QJsonObject{}));
+    show(QStringLiteral("IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator }"));
+    call.coordinator->setOffers({{second, QStringLiteral("4805550999"), QStringLiteral("Bo Chen"), QStringLiteral("L1"),
+                                  CallBarWords::IncomingPhase::ringing}});
+    call.coordinator->setDialed({{second, QStringLiteral("Sales")}});
+    QTRY_VERIFY(shown(QStringLiteral("callWaiting")));
+    QVERIFY(!shown(QStringLiteral("incomingPanel")));
+    QCOMPARE(text(QStringLiteral("waitingTag")), QStringLiteral("Call waiting · Calling Sales"));
+    QCOMPARE(text(QStringLiteral("waitingConsequence")), QStringLiteral("Hold and answer puts Ann on hold."));
+    QCOMPARE(text(QStringLiteral("holdAndAnswer")), QStringLiteral("Hold & answer"));
+    QVERIFY(shown(QStringLiteral("endAndAnswer"))->isEnabled());
+    saveShot(QStringLiteral("callwaiting"));
+    darken();
+    saveShot(QStringLiteral("callwaiting-dark"));
+
+    // The current call goes on hold at the server first; only then is the offer answered.
+    click(QStringLiteral("holdAndAnswer"));
+    QTRY_VERIFY(call.entry()->isHeld());
+    QTRY_COMPARE(call.api.requestsTo("POST", CallFixture::path(QStringLiteral("hold"))).size(), 1);
+    QTRY_COMPARE(call.api.requestsTo("GET", CallFixture::path({}, second)).size(), 1);
+}
+
+void TestPhoneViews::callScreenRunsTheCall_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("wide-light") << QSize(1000, 700) << false;
+    QTest::newRow("narrow-dark") << QSize(700, 640) << true;
+}
+
+void TestPhoneViews::callScreenRunsTheCall()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, dark);
+    CallFixture &call = answeredRealCall();
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
+    CallRecordingView recording;
+    recording.recording = true;
+    call.coordinator->setRecordings({{callId, {recording, std::nullopt, std::nullopt}}});
+    m_shell.setSection(MacShell::Section::calls);
+    m_shell.setShowingCall(true);
+    show(QStringLiteral("CallScreen { anchors.fill: parent; coordinator: window.coordinator; shell: window.shell }"));
+    m_window->resize(size);
+    if (dark)
+        darken();
+    QTRY_COMPARE(text(QStringLiteral("callName")), QStringLiteral("Ann"));
+    QCOMPARE(text(QStringLiteral("leaveCallScreen")), QStringLiteral("Calls"));
+    QVERIFY(shown(QStringLiteral("recordingBadge")));
+    QTRY_COMPARE(shown(QStringLiteral("callSideColumn")) != nullptr, size.width() >= 760);
+
+    click(QStringLiteral("mute"));
+    QTRY_VERIFY(call.entry()->muted);
+    saveShot(QStringLiteral("screen-") + QString::fromLatin1(QTest::currentDataTag()));
+    click(QStringLiteral("mute"));
+    QTRY_VERIFY(!call.entry()->muted);
+
+    click(QStringLiteral("keypad"));
+    QTRY_VERIFY(shown(QStringLiteral("keypadView")));
+    click(QStringLiteral("key7"));
+    QTRY_COMPARE_WITH_TIMEOUT(call.media.dtmf().size(), 1, 5000);
+    saveShot(QStringLiteral("screen-keypad-") + QString::fromLatin1(QTest::currentDataTag()));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("keypadView")));
+
+    // Shrinking leaves the call in the bar; End call ends it.
+    click(QStringLiteral("shrinkCall"));
+    QVERIFY(!m_shell.showingCall());
+    QCOMPARE(call.stateOf(), QStringLiteral("active"));
+    click(QStringLiteral("hangUp"));
+    QTRY_COMPARE(call.hangupBody().isEmpty(), false);
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)

@@ -18,7 +18,7 @@ constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
     {MacShell::Section::settings, "qrc:/Ostrane/Settings/page/MacSettingsView.qml"},
 }};
 
-constexpr const char *kCallScreen = "";
+constexpr const char *kCallScreen = "qrc:/Ostrane/Phone/screen/CallScreen.qml";
 
 } // namespace
 

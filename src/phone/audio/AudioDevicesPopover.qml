@@ -8,9 +8,7 @@ import Ostrane.Phone
 // are read, then one picker for each. Its state lives as long as it does, so build it anew for
 // every opening (the lists are read afresh each time):
 //
-//   Popup { id: devicesPopover
-//       contentItem: Loader { active: devicesPopover.visible
-//           sourceComponent: AudioDevicesPopover { coordinator: root.coordinator } } }
+//   DevicesPopover { anchor: devicesButton; shown: root.devicesShown; coordinator: root.coordinator }
 Item {
     id: root
 

@@ -4,23 +4,38 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // The call the coordinator shows, at the foot of the dock: the caller or room with the status
-// line, and the call's controls: Mute, Hold, Open the call and End call while it
-// lasts; Call again and Close once it has ended. `reading` is CallDockState.bar.
+// line, and the call's controls: Mute, Hold, Keypad, Audio devices, Open the call and End
+// call while it lasts; Call again and Close once it has ended. `reading` is CallDockState.bar.
 DockRow {
     id: root
 
     required property var reading
     required property CallDockState dock
 
+    // The keypad and audio-devices popovers are open; the keys sent stay while the bar lives.
+    property bool keypadShown: false
+    property bool devicesShown: false
+
     objectName: "callBar"
+
+    KeypadState {
+        id: keys
+        coordinator: root.dock.coordinator
+        callId: root.reading.id
+    }
 
     RowLayout {
         width: parent.width
         spacing: 12
 
         Avatar {
+            visible: root.reading.members.length === 0
             name: root.reading.title
             size: 32
+        }
+        MemberStack {
+            visible: root.reading.members.length > 0
+            names: root.reading.members
         }
         ColumnLayout {
             spacing: 2
@@ -109,6 +124,39 @@ DockRow {
                 size: 32
                 enabled: root.reading.canHold
                 onClicked: root.dock.hold(root.reading.id)
+            }
+            RoundIconButton {
+                id: keypadButton
+                objectName: "keypad"
+                visible: root.reading.showsKeypad
+                symbol: "circle.grid.3x3"
+                title: "Keypad"
+                size: 32
+                enabled: root.reading.canMute
+                onClicked: root.keypadShown = !root.keypadShown
+
+                KeypadPopover {
+                    anchor: keypadButton
+                    shown: root.keypadShown
+                    keypad: keys
+                    onClosed: root.keypadShown = false
+                }
+            }
+            RoundIconButton {
+                id: devicesButton
+                objectName: "audioDevices"
+                visible: root.reading.showsAudioDevices
+                symbol: "speaker.wave.2"
+                title: "Audio devices"
+                size: 32
+                onClicked: root.devicesShown = !root.devicesShown
+
+                DevicesPopover {
+                    anchor: devicesButton
+                    shown: root.devicesShown
+                    coordinator: root.dock.coordinator
+                    onClosed: root.devicesShown = false
+                }
             }
             RoundIconButton {
                 objectName: "openCall"

@@ -46,8 +46,11 @@ CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs
     if (reading.inRoom) {
         reading.title =
             inputs.roomView && inputs.roomView->name ? *inputs.roomView->name : QStringLiteral("Conference call");
-        if (inputs.roomView)
+        if (inputs.roomView) {
             reading.detail = CallBarWords::participants(inputs.roomView->members.size(), inputs.roomView->locked);
+            for (const ConferenceMember &member : inputs.roomView->members.mid(0, 3))
+                reading.members.append(member.displayName());
+        }
     } else {
         reading.title = entry.party.name;
         reading.detail = entry.party.detail.value_or(QString());

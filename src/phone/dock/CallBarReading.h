@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -30,6 +31,9 @@ struct CallBarReading {
     QString recordingSaid;
     /// The call is in a conference room (and not ending, ended or failed).
     bool inRoom = false;
+    /// The names of the room's first three members, drawn in place of the caller's avatar;
+    /// empty outside a room or before its members are known.
+    QStringList members;
     /// The call is ending, ended or failed: only the ended-call controls are left.
     bool finished = false;
     /// "Call again" is offered: an outgoing call that the other side ended before answering.

@@ -140,6 +140,7 @@ QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading
     return {{QStringLiteral("id"), callId},
             {QStringLiteral("title"), reading.title},
             {QStringLiteral("detail"), reading.detail},
+            {QStringLiteral("members"), reading.members},
             {QStringLiteral("status"), reading.status},
             {QStringLiteral("spoken"), reading.spoken},
             {QStringLiteral("warning"), reading.warning},

@@ -37,7 +37,7 @@ class CallDockState : public QObject
     /// The held rows, oldest hold first; a row keeps its view state while its words tick.
     Q_PROPERTY(ostrane::HeldRowsModel *heldRows READ heldRows CONSTANT)
     /// The call bar's reading: `id`, `title`, `detail`, `status`, `spoken`, `warning`,
-    /// `serviceStatus`, `recordingSaid`, `inRoom`, `finished`, `callAgain`, and for its controls
+    /// `serviceStatus`, `recordingSaid`, `inRoom`, `members`, `finished`, `callAgain`, and for its controls
     /// `muted`, `canMute`, `showsHold`, `holdTitle`, `canHold`, `showsKeypad`,
     /// `showsAudioDevices`; every key with a plain value while there is no shown call.
     Q_PROPERTY(QVariantMap bar READ bar NOTIFY changed)

@@ -18,8 +18,8 @@ void IncomingOffersState::setCoordinator(MacCallCoordinator *coordinator)
 {
     if (!follow(
             m_coordinator, coordinator, this, [this] { read(); }, &MacCallCoordinator::offersChanged,
-            &MacCallCoordinator::answeringChanged, &MacCallCoordinator::dialedChanged,
-            &MacCallCoordinator::lineChanged))
+            &MacCallCoordinator::answeringChanged, &MacCallCoordinator::dialedChanged, &MacCallCoordinator::lineChanged,
+            &MacCallCoordinator::callsChanged, &MacCallCoordinator::listensChanged))
         return;
     read();
     Q_EMIT coordinatorChanged();
@@ -30,17 +30,18 @@ void IncomingOffersState::read()
     QList<Panel> panels;
     if (m_coordinator) {
         const auto line = m_coordinator->line();
-        panels = make(m_coordinator->offers(), m_coordinator->answering(), m_coordinator->dialed(),
-                      line ? std::optional(line->number) : std::nullopt);
+        panels =
+            make(m_coordinator->offers(),
+                 {m_coordinator->answering(), m_coordinator->dialed(),
+                  line ? std::optional(line->number) : std::nullopt, m_coordinator->calls(), m_coordinator->listens()});
     }
     m_panels.setRows(panels);
 }
 
 QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordinator::Offer> &offers,
-                                                            const std::optional<QString> &answering,
-                                                            const QHash<QString, QString> &dialed,
-                                                            const std::optional<QString> &lineNumber)
+                                                            const Inputs &inputs)
 {
+    const auto &[answering, dialed, lineNumber, calls, listens] = inputs;
     QList<Panel> panels;
     for (const coordinator::Offer &offer : offers) {
         Panel panel;
@@ -59,6 +60,7 @@ QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordina
         panel.answeringThis = answering == offer.id;
         panel.canDecline = !panel.answeringThis;
         panel.canAnswer = !answering.has_value();
+        panel.waiting = CallWaiting::make(offer, answering, dialed, calls, listens);
         panels.append(panel);
     }
     return panels;
@@ -74,6 +76,18 @@ void IncomingOffersState::answer(const QString &offerId)
 {
     if (m_coordinator)
         QCoro::connect(m_coordinator->answer(offerId), QCoreApplication::instance(), [] {});
+}
+
+void IncomingOffersState::holdAndAnswer(const QString &offerId)
+{
+    if (m_coordinator)
+        QCoro::connect(m_coordinator->holdAndAnswer(offerId), QCoreApplication::instance(), [] {});
+}
+
+void IncomingOffersState::endAndAnswer(const QString &offerId)
+{
+    if (m_coordinator)
+        QCoro::connect(m_coordinator->endAndAnswer(offerId), QCoreApplication::instance(), [] {});
 }
 
 } // namespace ostrane

@@ -37,15 +37,30 @@ public:
     void setCoordinator(MacCallCoordinator *coordinator);
     IncomingPanelsModel *panels() { return &m_panels; }
 
-    /// The panels of the offers, given what the coordinator knows: the offer being answered, what
-    /// each caller dialled, and the number of this computer's line.
-    static QList<Panel> make(const QList<coordinator::Offer> &offers, const std::optional<QString> &answering,
-                             const QHash<QString, QString> &dialed, const std::optional<QString> &lineNumber);
+    /// What the panels read of the coordinator.
+    struct Inputs {
+        std::optional<QString> answering;
+        /// What each caller dialled, by offer id.
+        QHash<QString, QString> dialed;
+        /// The number of this computer's line.
+        std::optional<QString> lineNumber;
+        /// The calls in progress and the listen sessions, for the call-waiting strip.
+        CallList::Entries calls;
+        QHash<QString, coordinator::Listening> listens;
+    };
+
+    /// The panels of the offers, given what the coordinator knows.
+    static QList<Panel> make(const QList<coordinator::Offer> &offers, const Inputs &inputs);
 
     /// Decline: the offer leaves at once; never fails towards the caller.
     Q_INVOKABLE void decline(const QString &offerId);
     /// Answer: a task of the application that nothing waits for.
     Q_INVOKABLE void answer(const QString &offerId);
+    /// "Hold & answer" on the call-waiting strip: the current call is held (a listen session
+    /// ends), and only once the way is clear is the offer answered.
+    Q_INVOKABLE void holdAndAnswer(const QString &offerId);
+    /// "End & answer": the current call ends, then the offer is answered.
+    Q_INVOKABLE void endAndAnswer(const QString &offerId);
 
 Q_SIGNALS:
     void coordinatorChanged();

@@ -4,7 +4,9 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // One call offered to this computer: its phase, whom it calls, the caller, and while it rings
-// Decline and Answer. A delegate of IncomingOffersState.panels.
+// Decline and Answer. While a call is in progress a ringing offer shows as the call-waiting
+// strip instead: what answering does to that call, and Decline, "End & answer" and
+// "Hold & answer". A delegate of IncomingOffersState.panels.
 Item {
     id: root
 
@@ -19,8 +21,14 @@ Item {
     required property bool answeringThis
     required property bool canDecline
     required property bool canAnswer
+    required property bool waiting
+    required property string waitingTag
+    required property string consequence
+    required property bool listening
+    required property string answerLabel
+    required property bool canEndAndAnswer
 
-    objectName: "incomingPanel"
+    objectName: waiting ? "callWaiting" : "incomingPanel"
     implicitWidth: 440
     implicitHeight: layout.implicitHeight + 32
 
@@ -47,15 +55,15 @@ Item {
                 Accessible.ignored: true
             }
             Text {
-                objectName: "incomingTag"
-                text: root.phaseTitle
+                objectName: root.waiting ? "waitingTag" : "incomingTag"
+                text: root.waiting ? root.waitingTag : root.phaseTitle
                 font: TypeScale.sectionFont
                 color: root.ringing ? Theme.ink : Theme.inkSoft
                 textFormat: Text.PlainText
             }
             Text {
                 objectName: "incomingCalling"
-                visible: text !== ""
+                visible: text !== "" && !root.waiting
                 text: root.calling
                 font: TypeScale.detailFont
                 color: Theme.inkSoft
@@ -115,11 +123,22 @@ Item {
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
+                Text {
+                    objectName: "waitingConsequence"
+                    visible: root.waiting
+                    text: root.consequence
+                    font: TypeScale.detailFont
+                    color: Theme.amber
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
             }
         }
 
         RowLayout {
-            visible: root.ringing
+            visible: root.ringing && !root.waiting
             spacing: 8
             Layout.fillWidth: true
 
@@ -146,6 +165,46 @@ Item {
                 kind: PillButtonStyle.Positive
                 enabled: root.canAnswer
                 onClicked: root.offers.answer(root.offerId)
+            }
+        }
+
+        RowLayout {
+            visible: root.waiting
+            spacing: 8
+            Layout.fillWidth: true
+
+            PillButton {
+                objectName: "decline"
+                text: "Decline"
+                kind: PillButtonStyle.DangerSoft
+                compact: true
+                enabled: root.canDecline
+                onClicked: root.offers.decline(root.offerId)
+            }
+            PillButton {
+                objectName: "endAndAnswer"
+                visible: !root.listening
+                text: "End & answer"
+                compact: true
+                enabled: root.canEndAndAnswer
+                onClicked: root.offers.endAndAnswer(root.offerId)
+            }
+            Item {
+                Layout.fillWidth: true
+            }
+            Spinner {
+                visible: root.answeringThis
+                size: 16
+                color: Theme.inkSoft
+            }
+            PillButton {
+                objectName: "holdAndAnswer"
+                text: root.answerLabel
+                symbol: "phone.fill"
+                kind: PillButtonStyle.Positive
+                compact: true
+                enabled: root.canAnswer
+                onClicked: root.offers.holdAndAnswer(root.offerId)
             }
         }
     }

@@ -26,7 +26,19 @@ QVariant IncomingPanelsModel::data(const QModelIndex &index, int role) const
     case CanDeclineRole:
         return panel.canDecline;
     case CanAnswerRole:
-        return panel.canAnswer;
+        return panel.waiting ? panel.waiting->canAnswer : panel.canAnswer;
+    case WaitingRole:
+        return panel.waiting.has_value();
+    case WaitingTagRole:
+        return panel.waiting ? panel.waiting->tag : QString();
+    case ConsequenceRole:
+        return panel.waiting ? panel.waiting->consequence : QString();
+    case ListeningRole:
+        return panel.waiting && panel.waiting->listening;
+    case AnswerLabelRole:
+        return panel.waiting ? panel.waiting->answerLabel : QStringLiteral("Answer");
+    case CanEndAndAnswerRole:
+        return panel.waiting && panel.waiting->canEndAndAnswer;
     default:
         return {};
     }
@@ -42,7 +54,13 @@ QHash<int, QByteArray> IncomingPanelsModel::roleNames() const
             {DetailRole, "detail"},
             {AnsweringThisRole, "answeringThis"},
             {CanDeclineRole, "canDecline"},
-            {CanAnswerRole, "canAnswer"}};
+            {CanAnswerRole, "canAnswer"},
+            {WaitingRole, "waiting"},
+            {WaitingTagRole, "waitingTag"},
+            {ConsequenceRole, "consequence"},
+            {ListeningRole, "listening"},
+            {AnswerLabelRole, "answerLabel"},
+            {CanEndAndAnswerRole, "canEndAndAnswer"}};
 }
 
 } // namespace ostrane

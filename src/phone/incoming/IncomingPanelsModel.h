@@ -1,9 +1,12 @@
 #pragma once
 
 #include "foundation/models/KeyedRowsModel.h"
+#include "phone/incoming/CallWaiting.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 namespace ostrane {
 
@@ -19,12 +22,15 @@ struct IncomingPanel {
     bool answeringThis = false;
     bool canDecline = false;
     bool canAnswer = false;
+    /// A call is in progress: the card is the call-waiting strip, with these words.
+    std::optional<CallWaiting> waiting;
     bool operator==(const IncomingPanel &) const = default;
 };
 
 /// The incoming panels, one per offer in offer order: what each says and which of its buttons
-/// work. Owned by the incoming offers' state, which replaces the panels whenever the coordinator
-/// changes; a panel stays the same row while its offer is listed. Main thread.
+/// work; while a call is in progress a ringing offer's panel is the call-waiting strip. Owned by
+/// the incoming offers' state, which replaces the panels whenever the coordinator changes; a
+/// panel stays the same row while its offer is listed. Main thread.
 class IncomingPanelsModel : public KeyedRowsModel<IncomingPanel>
 {
     Q_OBJECT
@@ -42,6 +48,12 @@ public:
         AnsweringThisRole,
         CanDeclineRole,
         CanAnswerRole,
+        WaitingRole,
+        WaitingTagRole,
+        ConsequenceRole,
+        ListeningRole,
+        AnswerLabelRole,
+        CanEndAndAnswerRole,
     };
     Q_ENUM(Roles)
 

@@ -8,14 +8,13 @@ import Ostrane.Phone
 // host owns for as long as it shows the call. It takes the keyboard when it appears.
 //
 //   KeypadState { id: keys; coordinator: root.coordinator; callId: root.reading.id }
-//   Popup { id: keypadPopover; contentItem: Loader { active: keypadPopover.visible
-//               sourceComponent: Keypad { keypad: keys } } }
+//   KeypadPopover { anchor: keypadButton; shown: root.keypadShown; keypad: keys }
 FocusScope {
     id: root
 
     required property KeypadState keypad
 
-    objectName: "keypad"
+    objectName: "keypadView"
     implicitWidth: column.implicitWidth
     implicitHeight: column.implicitHeight
     activeFocusOnTab: true

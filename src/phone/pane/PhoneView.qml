@@ -20,6 +20,8 @@ Item {
     required property QuorvelSession session
     // Carries the menu-bar menu's request for the setup sheet; none where nothing asks.
     property MacShell shell: null
+    // The company's parked calls, which the dial field's hint names; none where no store runs.
+    property ParkedCallsSource parked: null
 
     objectName: "phonePane"
 
@@ -42,32 +44,16 @@ Item {
         }
     }
 
-    // Stands in for the dial field: its page title and the status line at its top.
     Component {
         id: dialField
-        ColumnLayout {
-            objectName: "dialField"
-            spacing: 20
-
-            PageHeader {
-                title: "Phone"
-                Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.topMargin: 16
+        DialerField {
+            coordinator: root.coordinator
+            field: DialerFieldState {
+                coordinator: root.coordinator
+                shell: root.shell
+                parked: root.parked
             }
-            PhoneStatusLine {
-                status: PhoneStatusLineState {
-                    coordinator: root.coordinator
-                }
-                onAudioSettings: paneState.audioSettings = true
-                Layout.fillWidth: true
-                Layout.leftMargin: 28
-                Layout.rightMargin: 28
-            }
-            Item {
-                Layout.fillHeight: true
-            }
+            onAudioSettings: paneState.audioSettings = true
         }
     }
 

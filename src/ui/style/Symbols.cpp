@@ -50,6 +50,8 @@ const std::span<const SymbolGlyph> table()
         {u"person.3"_s, u"groups"_s, 0xf233},
         {u"mic.slash"_s, u"mic_off"_s, 0xe02b},
         {u"mic.fill"_s, u"mic"_s, 0xe029},
+        {u"mic"_s, u"mic"_s, 0xe029},
+        {u"pause"_s, u"pause"_s, 0xe034},
         {u"hourglass"_s, u"hourglass_empty"_s, 0xe88b},
         {u"ellipsis"_s, u"more_horiz"_s, 0xe5d3},
         {u"chevron.up.chevron.down"_s, u"unfold_more"_s, 0xe5d7},

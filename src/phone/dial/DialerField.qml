@@ -1,0 +1,270 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Coordinator
+import Ostrane.Phone
+
+// The Phone pane's content while calling from this computer is on: the page title in the left
+// column, and centred on the right the status line, the dial field with its hint, the dial
+// keypad, the call button, the new-call notice and the emergency-address footer. `field`
+// holds every rule; this file lays it out.
+Rectangle {
+    id: root
+
+    required property DialerFieldState field
+    required property MacCallCoordinator coordinator
+
+    // The status line's audio button asks the pane for its "Audio and alerts" sheet.
+    signal audioSettings()
+
+    objectName: "dialerField"
+    color: Theme.page
+
+    Component.onCompleted: {
+        input.forceActiveFocus();
+        root.field.takeDialRequest();
+    }
+
+    Connections {
+        target: root.field
+        function onFocusRequested() {
+            input.forceActiveFocus();
+        }
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The left column: the page title over the dialer's side lists.
+        Rectangle {
+            color: Theme.pane
+            Layout.preferredWidth: 340
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                anchors.fill: parent
+                anchors.topMargin: 16
+                anchors.leftMargin: 12
+                anchors.rightMargin: 12
+                spacing: 12
+
+                PageHeader {
+                    title: "Phone"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 8
+                    Layout.rightMargin: 8
+                }
+                Item {
+                    Layout.fillHeight: true
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: Theme.border
+            }
+        }
+
+        ScrollView {
+            id: scroller
+            contentWidth: availableWidth
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                width: scroller.availableWidth
+                height: Math.max(implicitHeight, scroller.availableHeight)
+                spacing: 0
+
+                PhoneStatusLine {
+                    status: PhoneStatusLineState {
+                        coordinator: root.coordinator
+                    }
+                    onAudioSettings: root.audioSettings()
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    Layout.topMargin: 16
+                }
+                Item {
+                    Layout.minimumHeight: 20
+                    Layout.fillHeight: true
+                }
+
+                // The dial stack.
+                ColumnLayout {
+                    spacing: 0
+                    Layout.maximumWidth: 380
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    Layout.alignment: Qt.AlignHCenter
+
+                    InputCapsule {
+                        height: 52
+                        Layout.preferredHeight: 52
+                        Layout.fillWidth: true
+                        radius: 26
+
+                        Item {
+                            Layout.preferredWidth: 30
+                            Layout.preferredHeight: 1
+                        }
+                        PlainTextField {
+                            id: input
+                            objectName: "dialField"
+                            text: root.field.shown
+                            placeholderText: "Name, number or extension"
+                            font: TypeScale.monospacedDigits(TypeScale.system(22, Font.Medium))
+                            horizontalAlignment: TextInput.AlignHCenter
+                            Accessible.name: "Name, number or extension"
+                            onTextEdited: root.field.shown = text
+                            onAccepted: root.field.placeCall()
+                            Keys.onEscapePressed: event => event.accepted = root.field.clearOnEscape()
+                        }
+                        KitButton {
+                            objectName: "dialBackspace"
+                            implicitWidth: 30
+                            implicitHeight: 30
+                            padding: 0
+                            radius: 15
+                            tint: Theme.inkFaint
+                            opacity: root.field.text === "" ? 0 : 1
+                            enabled: root.field.text !== ""
+                            focusPolicy: Qt.NoFocus
+                            Accessible.name: "Delete last character"
+                            ToolTip.text: "Delete last character"
+                            ToolTip.visible: hovered
+                            ToolTip.delay: 700
+                            onClicked: root.field.deleteLast()
+                            contentItem: Symbol {
+                                name: "delete.left"
+                                size: 17
+                                color: Theme.inkFaint
+                            }
+                        }
+                    }
+
+                    // The hint lines keep their height whether or not they show.
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.topMargin: 8
+                        Layout.preferredHeight: 40
+                        Layout.alignment: Qt.AlignHCenter
+
+                        Row {
+                            objectName: "dialHint"
+                            spacing: 6
+                            Layout.alignment: Qt.AlignHCenter
+
+                            Text {
+                                text: root.field.hintMain
+                                font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
+                                color: root.field.danger ? Theme.red : Theme.ink
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                visible: root.field.hintRest !== ""
+                                text: "· " + root.field.hintRest
+                                font: TypeScale.bodyFont
+                                color: Theme.inkSoft
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                            }
+                            Text {
+                                visible: root.field.hintNote !== ""
+                                text: "· " + root.field.hintNote
+                                font: TypeScale.bodyFont
+                                color: Theme.amber
+                                textFormat: Text.PlainText
+                                maximumLineCount: 1
+                            }
+                        }
+                        Text {
+                            objectName: "dialAside"
+                            visible: root.field.aside !== ""
+                            text: "then dial " + root.field.aside
+                            font: TypeScale.captionFont
+                            color: Theme.inkSoft
+                            textFormat: Text.PlainText
+                            Layout.alignment: Qt.AlignHCenter
+                        }
+                    }
+
+                    // The dial keypad: a key adds its character to the field.
+                    Grid {
+                        objectName: "dialKeypad"
+                        columns: 3
+                        columnSpacing: 14
+                        rowSpacing: 10
+                        Layout.alignment: Qt.AlignHCenter
+
+                        Repeater {
+                            model: [["1", ""], ["2", "ABC"], ["3", "DEF"], ["4", "GHI"], ["5", "JKL"], ["6", "MNO"],
+                                ["7", "PQRS"], ["8", "TUV"], ["9", "WXYZ"], ["*", ""], ["0", "+"], ["#", ""]]
+                            DialKey {
+                                required property var modelData
+                                objectName: "dialKey" + modelData[0]
+                                key: modelData[0]
+                                letters: modelData[1]
+                                size: 60
+                                focusPolicy: Qt.NoFocus
+                                onClicked: root.field.pressKey(modelData[0])
+                            }
+                        }
+                    }
+
+                    PillButton {
+                        objectName: "placeCall"
+                        text: root.field.callLabel
+                        symbol: "phone.fill"
+                        kind: PillButtonStyle.Positive
+                        enabled: root.field.canCall
+                        Layout.topMargin: 16
+                        Layout.minimumWidth: 208
+                        Layout.minimumHeight: 44
+                        Layout.alignment: Qt.AlignHCenter
+                        onClicked: root.field.placeCall()
+                    }
+                    Text {
+                        objectName: root.field.notice !== "" ? "dialerNotice" : ""
+                        text: root.field.notice !== "" ? root.field.notice : " "
+                        font: TypeScale.detailFont
+                        color: Theme.inkSoft
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        Accessible.ignored: root.field.notice === ""
+                        Layout.topMargin: 12
+                        Layout.fillWidth: true
+                    }
+                }
+
+                Item {
+                    Layout.minimumHeight: 20
+                    Layout.fillHeight: true
+                }
+                Text {
+                    objectName: "dialerFooter"
+                    visible: root.field.footer !== ""
+                    text: root.field.footer
+                    font: TypeScale.captionFont
+                    color: root.field.danger ? Theme.red : Theme.inkSoft
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignHCenter
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    Layout.bottomMargin: 14
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/NewCallNotice.h"
+#include "dialer/hints/DialHint.h"
+#include "shell/sources/ParkedCallsSource.h"
+#include "shell/state/MacShell.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace ostrane {
+
+/// The dial field of the Phone pane: the text as shown and as dialled, the extension set aside,
+/// the hint under the field, the call button's label and whether it works, and the new-call
+/// notice. Typing or pasting a number and pressing Return (or the call button) places the call
+/// through the coordinator; once the call has started the field empties and the call screen
+/// opens. Main thread.
+class DialerFieldState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+
+    Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
+    /// The shell: its dial requests fill the field, and a started call opens its call screen.
+    Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
+    /// The company's parked calls, which the hint names for a park slot; none leaves them out.
+    Q_PROPERTY(ostrane::ParkedCallsSource *parked READ parked WRITE setParked NOTIFY parkedChanged)
+    /// The text as the field shows it, formatted; every write runs the editing rules.
+    Q_PROPERTY(QString shown READ shown WRITE setShown NOTIFY changed)
+    /// The dial text: the shown text without an extension and without formatting.
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    /// The extension set aside, shown as a "then dial" reminder; empty when none.
+    Q_PROPERTY(QString aside READ aside NOTIFY changed)
+    /// The hint's first line: its main part (or whole text), the rest and the note.
+    Q_PROPERTY(QString hintMain READ hintMain NOTIFY changed)
+    Q_PROPERTY(QString hintRest READ hintRest NOTIFY changed)
+    Q_PROPERTY(QString hintNote READ hintNote NOTIFY changed)
+    /// The hint's tone is danger (the emergency number): the hint and the footer turn red.
+    Q_PROPERTY(bool danger READ danger NOTIFY changed)
+    Q_PROPERTY(QString callLabel READ callLabel NOTIFY changed)
+    Q_PROPERTY(bool canCall READ canCall NOTIFY changed)
+    /// The new-call notice; empty when there is none.
+    Q_PROPERTY(QString notice READ notice NOTIFY changed)
+    Q_PROPERTY(bool noticeBlocks READ noticeBlocks NOTIFY changed)
+    /// Where 911 calls report from, for this computer's line; empty while the line is unknown.
+    Q_PROPERTY(QString footer READ footer NOTIFY changed)
+
+public:
+    explicit DialerFieldState(QObject *parent = nullptr);
+
+    MacCallCoordinator *coordinator() const { return m_coordinator; }
+    void setCoordinator(MacCallCoordinator *coordinator);
+    MacShell *shell() const { return m_shell; }
+    void setShell(MacShell *shell);
+    ParkedCallsSource *parked() const { return m_parked; }
+    void setParked(ParkedCallsSource *parked);
+
+    QString shown() const { return m_shown; }
+    void setShown(const QString &shown);
+    QString text() const { return m_text; }
+    QString aside() const { return m_aside.value_or(QString()); }
+
+    Dialer::DialHint hint() const;
+    QString hintMain() const;
+    QString hintRest() const;
+    QString hintNote() const;
+    bool danger() const { return hint().tone == Dialer::Tone::danger; }
+    QString callLabel() const;
+    bool canCall() const;
+    std::optional<coordinator::NewCallNotice> newCallNotice() const;
+    QString notice() const;
+    bool noticeBlocks() const;
+    QString footer() const;
+
+    /// Return in the field and the call button.
+    Q_INVOKABLE void placeCall();
+    /// The backspace button: the dial text loses its last character; the extension stays.
+    Q_INVOKABLE void deleteLast();
+    /// Escape: empties a field that holds text (true); an empty field leaves the key to others.
+    Q_INVOKABLE bool clearOnEscape();
+    /// A key of the dial keypad: appended to the shown text.
+    Q_INVOKABLE void pressKey(const QString &key);
+    /// Copies the shell's dial request into the field, when there is one, and focuses it. Run
+    /// when the field is first shown; later requests are taken as they are posted.
+    Q_INVOKABLE void takeDialRequest();
+
+Q_SIGNALS:
+    void coordinatorChanged();
+    void shellChanged();
+    void parkedChanged();
+    void changed();
+    /// The field should take the keyboard focus.
+    void focusRequested();
+
+private:
+    /// The coordinator has started the call placed from the field.
+    void callStarted();
+
+    QPointer<MacCallCoordinator> m_coordinator;
+    QPointer<MacShell> m_shell;
+    QPointer<ParkedCallsSource> m_parked;
+    QString m_shown;
+    QString m_text;
+    std::optional<QString> m_aside;
+};
+
+} // namespace ostrane

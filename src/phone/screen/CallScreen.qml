@@ -1,0 +1,353 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Foundation
+import Ostrane.Coordinator
+import Ostrane.Shell
+import Ostrane.Phone
+
+// The full-window view of the coordinator's shown call, in place of the section's screen:
+// the stage (back and shrink, the recording and lock badges, the caller or room with the
+// status line, the controls and End call) and, in a wide window, a side column with the calls
+// on hold. The call's words and its everyday actions are the call bar's (CallDockState); the
+// screen's own rules are CallScreenState's. Leaving the screen leaves the call in the call bar.
+Rectangle {
+    id: root
+
+    required property MacCallCoordinator coordinator
+    property MacShell shell: null
+    property QuorvelSession session: null
+
+    // The keypad and audio popovers are open; the keys sent stay while the screen lives.
+    property bool keypadShown: false
+    property bool devicesShown: false
+    readonly property bool compact: width < 760
+    readonly property real buttonSize: compact ? 48 : 60
+    readonly property var reading: dock.bar
+
+    objectName: "callScreen"
+    color: Theme.canvas
+    Accessible.role: Accessible.Grouping
+
+    CallDockState {
+        id: dock
+        coordinator: root.coordinator
+        shell: root.shell
+    }
+    CallScreenState {
+        id: screen
+        coordinator: root.coordinator
+        shell: root.shell
+        session: root.session
+    }
+    KeypadState {
+        id: keys
+        coordinator: root.coordinator
+        callId: screen.callId
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        // The stage.
+        ColumnLayout {
+            spacing: 0
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.leftMargin: 18
+            Layout.rightMargin: 18
+            Layout.topMargin: 14
+            Layout.bottomMargin: 14
+
+            RowLayout {
+                spacing: 12
+                Layout.fillWidth: true
+
+                KitButton {
+                    id: backButton
+                    objectName: "leaveCallScreen"
+                    tint: Theme.inkSoft
+                    padding: 4
+                    text: screen.backLabel
+                    Accessible.name: text
+                    onClicked: screen.leave()
+                    contentItem: RowLayout {
+                        spacing: 4
+                        Symbol {
+                            name: "chevron.left"
+                            size: 12
+                            color: Theme.inkSoft
+                            Layout.alignment: Qt.AlignVCenter
+                        }
+                        Text {
+                            text: backButton.text
+                            font: TypeScale.system(13)
+                            color: Theme.inkSoft
+                            textFormat: Text.PlainText
+                            Layout.alignment: Qt.AlignVCenter
+                        }
+                    }
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                ContinuousRectangle {
+                    objectName: "recordingBadge"
+                    visible: screen.recordingBadge !== ""
+                    radius: 6
+                    color: Theme.redWash
+                    implicitWidth: badgeRow.implicitWidth + 18
+                    implicitHeight: 24
+                    Row {
+                        id: badgeRow
+                        anchors.centerIn: parent
+                        spacing: 5
+                        Symbol {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "circle.fill"
+                            size: 8
+                            color: Theme.red
+                        }
+                        Text {
+                            text: screen.recordingBadge
+                            font: TypeScale.system(12, Font.DemiBold)
+                            color: Theme.red
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+                Row {
+                    objectName: "lockedBadge"
+                    visible: screen.locked
+                    spacing: 5
+                    Symbol {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "lock"
+                        size: 12
+                        color: Theme.inkSecondary
+                    }
+                    Text {
+                        text: "Locked, new callers wait"
+                        font: TypeScale.system(12.5)
+                        color: Theme.inkSecondary
+                        textFormat: Text.PlainText
+                    }
+                }
+                RoundIconButton {
+                    objectName: "shrinkCall"
+                    symbol: "arrow.down.right.and.arrow.up.left"
+                    title: "Shrink to the call bar"
+                    size: 28
+                    onClicked: screen.leave()
+                }
+            }
+
+            Item {
+                Layout.minimumHeight: root.compact ? 8 : 18
+                Layout.fillHeight: true
+            }
+
+            // The caller, or the room.
+            Avatar {
+                name: root.reading.title
+                size: root.compact ? 72 : 100
+                Layout.alignment: Qt.AlignHCenter
+            }
+            Text {
+                objectName: "callName"
+                text: root.reading.title
+                font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 28, Font.DemiBold), -0.6)
+                color: Theme.ink
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                Layout.topMargin: 4
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "callDetail"
+                visible: text !== ""
+                text: root.reading.detail
+                font: TypeScale.monospacedDigits(TypeScale.system(13.5))
+                color: Theme.inkSecondary
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                Layout.topMargin: 3
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "callStatus"
+                text: root.reading.status
+                font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 34 : 46, Font.Light))
+                color: root.reading.warning ? Theme.amber : Theme.ink
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                horizontalAlignment: Text.AlignHCenter
+                Accessible.name: root.reading.spoken
+                Layout.topMargin: 6
+                Layout.fillWidth: true
+            }
+            Text {
+                objectName: "listenModeDetail"
+                visible: screen.layout === CallScreenState.Listen
+                text: screen.whoHearsYou
+                font: TypeScale.system(12.5)
+                color: Theme.inkSecondary
+                textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignHCenter
+                Layout.topMargin: 6
+                Layout.fillWidth: true
+            }
+
+            // The controls: four to a row.
+            Grid {
+                objectName: "callControls"
+                columns: 4
+                columnSpacing: root.compact ? 6 : 22
+                rowSpacing: 14
+                horizontalItemAlignment: Grid.AlignHCenter
+                Layout.topMargin: root.compact ? 14 : 22
+                Layout.alignment: Qt.AlignHCenter
+
+                StageButton {
+                    identifier: "mute"
+                    symbol: root.reading.muted ? "mic.slash" : "mic"
+                    title: root.reading.muted ? "Unmute" : "Mute"
+                    on: root.reading.muted
+                    size: root.buttonSize
+                    enabled: root.reading.canMute
+                    onClicked: dock.toggleMute(screen.callId)
+                }
+                StageButton {
+                    identifier: "hold"
+                    visible: !screen.consulting && screen.layout !== CallScreenState.Listen
+                    symbol: "pause"
+                    title: screen.layout === CallScreenState.Conference ? "Away" : "Hold"
+                    size: root.buttonSize
+                    enabled: root.reading.canHold
+                    onClicked: dock.hold(screen.callId)
+                }
+                StageButton {
+                    id: keypadButton
+                    identifier: "keypad"
+                    visible: screen.layout === CallScreenState.Grid
+                    symbol: "circle.grid.3x3"
+                    title: "Keypad"
+                    size: root.buttonSize
+                    enabled: root.reading.canMute
+                    onClicked: root.keypadShown = !root.keypadShown
+
+                    KeypadPopover {
+                        anchor: keypadButton.button
+                        below: true
+                        shown: root.keypadShown
+                        keypad: keys
+                        onClosed: root.keypadShown = false
+                    }
+                }
+                StageButton {
+                    id: devicesButton
+                    identifier: "audioDevices"
+                    symbol: "speaker.wave.2"
+                    title: "Audio"
+                    size: root.buttonSize
+                    onClicked: root.devicesShown = !root.devicesShown
+
+                    DevicesPopover {
+                        anchor: devicesButton.button
+                        below: true
+                        shown: root.devicesShown
+                        coordinator: root.coordinator
+                        onClosed: root.devicesShown = false
+                    }
+                }
+                StageButton {
+                    identifier: "addParty"
+                    visible: screen.layout === CallScreenState.Conference
+                             || (screen.layout === CallScreenState.Grid && screen.offersAdd)
+                    symbol: "person.badge.plus"
+                    title: "Add"
+                    size: root.buttonSize
+                    onClicked: screen.addParty()
+                }
+            }
+
+            PillButton {
+                objectName: "hangUp"
+                text: "End call"
+                symbol: "phone.down.fill"
+                kind: PillButtonStyle.Danger
+                enabled: !root.reading.finished
+                Layout.topMargin: root.compact ? 14 : 24
+                Layout.minimumWidth: 180
+                Layout.minimumHeight: 44
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: if (dock.hangUp(screen.callId)) confirm.open()
+            }
+
+            Item {
+                Layout.minimumHeight: root.compact ? 8 : 18
+                Layout.fillHeight: true
+            }
+        }
+
+        // The side column of a wide window: the calls on hold.
+        Rectangle {
+            objectName: "callSideColumn"
+            visible: !root.compact
+            color: Theme.sidebar
+            Layout.preferredWidth: 340
+            Layout.fillHeight: true
+
+            Rectangle {
+                width: 1
+                height: parent.height
+                color: Theme.line
+            }
+            ScrollView {
+                id: side
+                anchors.fill: parent
+                anchors.leftMargin: 1
+                contentWidth: availableWidth
+
+                ColumnLayout {
+                    width: side.availableWidth
+                    spacing: 0
+
+                    SectionLabel {
+                        title: "On hold"
+                        visible: held.count > 0
+                        Layout.topMargin: 16
+                        Layout.leftMargin: 20
+                    }
+                    Repeater {
+                        id: held
+                        model: dock.heldRows
+                        delegate: HeldRow {
+                            dock: dock
+                            Layout.fillWidth: true
+                        }
+                    }
+                    EmptyNote {
+                        visible: held.count === 0
+                        symbol: "pause"
+                        title: "No calls on hold"
+                        line: "Calls you hold or swap wait here."
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 180
+                    }
+                }
+            }
+        }
+    }
+
+    EndForEveryone {
+        id: confirm
+        onConfirmed: dock.endCall(screen.callId)
+    }
+}

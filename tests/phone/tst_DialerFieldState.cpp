@@ -1,0 +1,143 @@
+#include "ListedCalls.h"
+#include "coordinator/MacCallCoordinator.h"
+#include "phone/dial/DialerFieldState.h"
+#include "shell/state/MacShell.h"
+#include "support/TestRegistry.h"
+#include "support/coordinator/CoordinatorFixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+/// The dial field's editing rules, its button and its notice over a real coordinator and shell.
+class TestDialerFieldState : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void typingFormatsAndSetsTheExtensionAside_data();
+    void typingFormatsAndSetsTheExtensionAside();
+    void backspaceKeepsTheExtensionUntilTheNumberIsGone();
+    void escapeClearsOnlyAFieldWithText();
+    void dialRequestsFillTheFieldEachTime();
+    void blockingNoticeStopsTheCall();
+};
+
+void TestDialerFieldState::typingFormatsAndSetsTheExtensionAside_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("aside");
+
+    QTest::newRow("number") << QStringLiteral("4805550123") << QStringLiteral("(480) 555-0123")
+                            << QStringLiteral("4805550123") << QString();
+    QTest::newRow("pasted with extension") << QStringLiteral("(480) 555-0123 x12") << QStringLiteral("(480) 555-0123")
+                                           << QStringLiteral("4805550123") << QStringLiteral("12");
+    QTest::newRow("short stays") << QStringLiteral("204") << QStringLiteral("204") << QStringLiteral("204")
+                                 << QString();
+    QTest::newRow("star code") << QStringLiteral("*72") << QStringLiteral("*72") << QStringLiteral("*72") << QString();
+    QTest::newRow("name") << QStringLiteral("Ana") << QStringLiteral("Ana") << QStringLiteral("Ana") << QString();
+    QTest::newRow("nothing dialable") << QStringLiteral("()-") << QString() << QString() << QString();
+}
+
+void TestDialerFieldState::typingFormatsAndSetsTheExtensionAside()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QString, text);
+    QFETCH(QString, aside);
+    DialerFieldState field;
+    field.setShown(typed);
+    QCOMPARE(field.shown(), shown);
+    QCOMPARE(field.text(), text);
+    QCOMPARE(field.aside(), aside);
+    QCOMPARE(field.canCall(), !text.isEmpty());
+}
+
+void TestDialerFieldState::backspaceKeepsTheExtensionUntilTheNumberIsGone()
+{
+    DialerFieldState field;
+    QSignalSpy focus(&field, &DialerFieldState::focusRequested);
+    field.setShown(QStringLiteral("4805550123 ext. 45"));
+    field.deleteLast();
+    QCOMPARE(field.shown(), QStringLiteral("(480) 555-012"));
+    QCOMPARE(field.aside(), QStringLiteral("45"));
+    QCOMPARE(focus.size(), 1);
+    for (int i = 0; i < 9; ++i)
+        field.deleteLast();
+    QCOMPARE(field.text(), QString());
+    QCOMPARE(field.aside(), QString());
+    field.deleteLast(); // nothing left: still nothing
+    QCOMPARE(field.shown(), QString());
+
+    // Keypad keys append to the shown text.
+    field.pressKey(QStringLiteral("2"));
+    field.pressKey(QStringLiteral("#"));
+    QCOMPARE(field.text(), QStringLiteral("2#"));
+}
+
+void TestDialerFieldState::escapeClearsOnlyAFieldWithText()
+{
+    DialerFieldState field;
+    QVERIFY(!field.clearOnEscape());
+    field.setShown(QStringLiteral("480"));
+    QVERIFY(field.clearOnEscape());
+    QCOMPARE(field.shown(), QString());
+}
+
+void TestDialerFieldState::dialRequestsFillTheFieldEachTime()
+{
+    MacShell shell;
+    shell.dial(QStringLiteral("(480) 555-0123 x7"));
+    DialerFieldState field;
+    QSignalSpy focus(&field, &DialerFieldState::focusRequested);
+    field.setShell(&shell);
+    QCOMPARE(field.shown(), QString()); // taken when the view first shows
+    field.takeDialRequest();
+    QCOMPARE(field.shown(), QStringLiteral("(480) 555-0123"));
+    QCOMPARE(field.aside(), QStringLiteral("7"));
+    field.clearOnEscape();
+
+    // The same number posted again fills the field again.
+    shell.dial(QStringLiteral("(480) 555-0123 x7"));
+    QCOMPARE(field.text(), QStringLiteral("4805550123"));
+    QCOMPARE(focus.size(), 2);
+}
+
+void TestDialerFieldState::blockingNoticeStopsTheCall()
+{
+    CoordinatorFixture calls(true);
+    MacCallCoordinator &coordinator = *calls.coordinator;
+    DialerFieldState field;
+    field.setCoordinator(&coordinator);
+    field.setShown(QStringLiteral("4805550199"));
+    QVERIFY(field.canCall());
+    QCOMPARE(field.notice(), QString());
+    QCOMPARE(field.callLabel(), QStringLiteral("Call (480) 555-0199"));
+
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    CallEntry dialing = listedCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), now, 0);
+    CallState::Dialing out;
+    out.callId = dialing.id;
+    out.to = QStringLiteral("+14805550123");
+    dialing.state = out;
+    QSignalSpy changes(&field, &DialerFieldState::changed);
+    coordinator.setCalls({dialing});
+    QVERIFY(!changes.isEmpty());
+    QCOMPARE(field.notice(), QStringLiteral("Your call with Ana Lima is still connecting."));
+    QVERIFY(field.noticeBlocks());
+    QVERIFY(!field.canCall());
+    field.placeCall();
+    QCOMPARE(coordinator.calls().size(), 1);
+
+    // Once the call is up, a new call puts it on hold.
+    coordinator.setCalls({listedCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), now, 5)});
+    QCOMPARE(field.notice(), QStringLiteral("Calling puts Ana Lima on hold."));
+    QVERIFY(field.canCall());
+}
+
+OSTRANE_TEST_MAIN(TestDialerFieldState)
+#include "tst_DialerFieldState.moc"
