@@ -97,6 +97,7 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
 
 MacCallCoordinator::~MacCallCoordinator()
 {
+    m_closing = true;
     // Calls still up: their media sessions stop reporting and leave their rooms.
     for (const auto &call : std::as_const(m_lives)) {
         if (call->task)

@@ -698,6 +698,10 @@ private:
     coordinator::IncomingOffers *const m_offerPart;
 
     bool m_updateBlocks = false;
+    /// Set when destruction begins: members going away can resume a task of ours (a reply
+    /// finishing as its manager goes, a nested event loop), and such a task must not write into
+    /// the half-destroyed coordinator, which its QPointer still shows as alive.
+    bool m_closing = false;
 };
 
 } // namespace ostrane

@@ -101,7 +101,7 @@ QCoro::Task<> MacCallCoordinator::hangupTask(APIClient client, QUuid uuid, std::
     const std::shared_ptr<QualityStore> store = self ? self->m_services.qualityStore : nullptr;
     if (store)
         co_await store->upload(std::move(client), uuid, std::move(report));
-    if (!self)
+    if (!self || self->m_closing)
         co_return;
     self->recordCallEvent(CallEvent::hungUp(callId));
 }
@@ -129,7 +129,7 @@ QCoro::Task<> MacCallCoordinator::scheduleDismissalTask(QPointer<MacCallCoordina
         co_return;
     ScheduledWait pause(self->scheduler(), delay, token);
     co_await pause;
-    if (!self || token.isCancelled())
+    if (!self || self->m_closing || token.isCancelled())
         co_return;
     auto dismissals = self->m_dismissals;
     dismissals.remove(callId);
