@@ -1,11 +1,10 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Ostrane.Ui
 import Ostrane.App
 
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The quick-jump panel over the whole window: a search field, up to 8 rows to open, and a
 // footer with the keys. Made for each opening; it closes itself through the shell.

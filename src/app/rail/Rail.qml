@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -6,8 +7,6 @@ import Ostrane.Foundation
 import Ostrane.Shell
 import Ostrane.App
 
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The side rail of the main window, 68 points wide: one item per section from Phone to Team
 // with its Ctrl-key shortcut, the update check while an updater can run one, Settings and the

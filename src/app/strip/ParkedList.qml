@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -5,8 +6,6 @@ import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.App
 
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The parked-calls popover's content: a row per parked call with its caller, slot, time since
 // parking and parker, and "Pick up", which closes the popover and calls the slot.

@@ -1,8 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The waveform of a recording as bars, played part in the accent colour; a click or drag seeks.
 Item {

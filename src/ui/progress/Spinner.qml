@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Ostrane.Ui
@@ -5,7 +6,6 @@ import Ostrane.Ui
 // An indeterminate progress spinner: twelve spokes around a centre, the light running round
 // them once a second. `size` is its side (16 small, 10 mini, 32 large); `color` follows the
 // surface it is drawn on. Hidden while not running.
-// qmllint disable unqualified
 T.BusyIndicator {
     id: control
 
