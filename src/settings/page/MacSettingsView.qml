@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -24,7 +23,12 @@ Item {
 
     // Scrolls the content so that the group of that title stands at the top.
     function go(title: string) {
-        const group = groups.children.find(child => child.visible && child.title === title);
+        let group = null;
+        for (let i = 0; i < groups.children.length; ++i) {
+            const child = groups.children[i];
+            if (child.visible && child.title === title)
+                group = child;
+        }
         if (!group)
             return;
         const flick = scroll.contentItem as Flickable;

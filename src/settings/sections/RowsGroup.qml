@@ -21,7 +21,7 @@ SettingsGroup {
             required property string rowId
             required property string line
             required property bool hasLine
-            required property int control
+            required property int controlKind
             required property string controlText
             required property string identifier
             required property string link
@@ -35,29 +35,29 @@ SettingsGroup {
             Layout.fillWidth: true
 
             Text {
-                visible: row.control === SettingRowsModel.Text || row.control === SettingRowsModel.Digits
-                objectName: row.identifier
+                visible: row.controlKind === SettingRowsModel.Text || row.controlKind === SettingRowsModel.Digits
+                objectName: visible ? row.identifier : ""
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.controlText
-                font: row.control === SettingRowsModel.Digits ? TypeScale.monospacedDigits(TypeScale.system(12.5, Font.Normal))
+                font: row.controlKind === SettingRowsModel.Digits ? TypeScale.monospacedDigits(TypeScale.system(12.5, Font.Normal))
                                                                : TypeScale.system(12.5, Font.Normal)
                 color: Theme.secondary
                 textFormat: Text.PlainText
             }
             PillButton {
-                visible: row.control === SettingRowsModel.Button || row.control === SettingRowsModel.PrimaryButton
-                objectName: row.identifier
+                visible: row.controlKind === SettingRowsModel.Button || row.controlKind === SettingRowsModel.PrimaryButton
+                objectName: visible ? row.identifier : ""
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.controlText
-                kind: row.control === SettingRowsModel.PrimaryButton ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+                kind: row.controlKind === SettingRowsModel.PrimaryButton ? PillButtonStyle.Primary : PillButtonStyle.Secondary
                 compact: true
                 enabled: row.enabled
                 onClicked: root.page.activate(row.rowId, "")
             }
             PillButton {
                 id: chooser
-                visible: row.control === SettingRowsModel.Chooser
-                objectName: row.identifier
+                visible: row.controlKind === SettingRowsModel.Chooser
+                objectName: visible ? row.identifier : ""
                 anchors.verticalCenter: parent.verticalCenter
                 kind: PillButtonStyle.Secondary
                 compact: true
@@ -87,8 +87,8 @@ SettingsGroup {
             }
             SwitchToggle {
                 id: toggle
-                visible: row.control === SettingRowsModel.Switch
-                objectName: row.identifier
+                visible: row.controlKind === SettingRowsModel.Switch
+                objectName: visible ? row.identifier : ""
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.controlText
                 checked: row.on
@@ -100,8 +100,8 @@ SettingsGroup {
                 }
             }
             PopUpButton {
-                visible: row.control === SettingRowsModel.PopUp
-                objectName: row.identifier
+                visible: row.controlKind === SettingRowsModel.PopUp
+                objectName: visible ? row.identifier : ""
                 anchors.verticalCenter: parent.verticalCenter
                 name: row.controlText
                 choices: row.choices
@@ -110,7 +110,7 @@ SettingsGroup {
                 onChosen: value => root.page.activate(row.rowId, value)
             }
             Text {
-                visible: row.control === SettingRowsModel.Link
+                visible: row.controlKind === SettingRowsModel.Link
                 anchors.verticalCenter: parent.verticalCenter
                 text: row.controlText
                 font: TypeScale.system(12.5, Font.Normal)

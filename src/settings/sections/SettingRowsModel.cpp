@@ -58,7 +58,7 @@ QHash<int, QByteArray> SettingRowsModel::roleNames() const
             {TitleRole, "title"},
             {LineRole, "line"},
             {HasLineRole, "hasLine"},
-            {ControlRole, "control"},
+            {ControlRole, "controlKind"},
             {ControlTextRole, "controlText"},
             {IdentifierRole, "identifier"},
             {LinkRole, "link"},
