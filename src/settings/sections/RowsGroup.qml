@@ -18,8 +18,10 @@ SettingsGroup {
         SettingRow {
             id: row
 
+            required title
+            required line
+            required last
             required property string rowId
-            required property string line
             required property bool hasLine
             required property int controlKind
             required property string controlText
