@@ -1,5 +1,7 @@
 #include "app/entry/DunmarraMacApp.h"
 
+#include "ownline/store/OwnLineStore.h"
+
 #include "app/entry/MacDelegate.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/menubar/MenuBarLabel.h"
@@ -36,6 +38,8 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
         .shell = delegate->shell(),
+        .ownLine = delegate->ownLine(),
+        .ownLineStore = delegate->ownLine(),
         .hotKeys = delegate->hotKeys(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
@@ -151,6 +155,9 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // A new run supersedes the one in progress, which stops at its next wait.
     QPointer self(this);
     const quint64 run = ++m_sessionRun;
+    // What was read for the user before (or for nobody) goes with every change of the signed-in
+    // state, so the next user never sees it.
+    m_delegate->ownLine()->clear();
     // The signed-in user's services start here in their order (the Mac's contacts, messaging,
     // the tenant hub, crash reports), and stop for nobody, as they join the app; the
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
@@ -184,7 +191,8 @@ void DunmarraMacApp::createMenuBarItem()
                                                       .quit = [this] { quit(); },
                                                   });
     // The agent-status and own-line stores join the menu here once the application has them.
-    m_menuBarMenu->setStores({.session = m_delegate->session(), .toasts = m_toasts.get()});
+    m_menuBarMenu->setStores(
+        {.line = m_delegate->ownLine(), .session = m_delegate->session(), .toasts = m_toasts.get()});
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(this);

@@ -1,5 +1,7 @@
 #include "app/entry/MacDelegate.h"
 
+#include "ownline/store/OwnLineStore.h"
+
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -32,6 +34,8 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
           m_keychain))
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
+    // 3. The own-line store (after the agent-status store, once there is one).
+    , m_ownLine(std::make_unique<OwnLineStore>())
     , m_notifier(std::make_unique<Notifier>())
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // Last, the call coordinator with the media-room adapter (its engine starts with the first

@@ -18,6 +18,7 @@ class MacCallCoordinator;
 class MacShell;
 class MediaAdapter;
 class Notifier;
+class OwnLineStore;
 class QuorvelSession;
 struct TextNotice;
 
@@ -40,6 +41,8 @@ public:
     QuorvelSession *session() const { return m_session.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
+    /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
+    OwnLineStore *ownLine() const { return m_ownLine.get(); }
     /// The desktop's notifications, known to the call coordinator.
     Notifier *notifier() const { return m_notifier.get(); }
     /// The global hot keys, held while this computer takes incoming calls.
@@ -78,6 +81,7 @@ private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<OwnLineStore> m_ownLine;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<HotKeys> m_hotKeys;
     std::unique_ptr<MacCallCoordinator> m_calls;

@@ -6,6 +6,7 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/session/QuorvelSession.h"
+#include "ownline/store/OwnLineStore.h"
 #include "platform/hotkeys/HotKeys.h"
 #include "shell/sources/JumpSources.h"
 #include "shell/sources/OwnAgentSource.h"
@@ -46,6 +47,9 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::ParkedCallsSource *parked READ parked CONSTANT)
     /// The user's own line; none until its store is made.
     Q_PROPERTY(ostrane::OwnLineSource *ownLine READ ownLine CONSTANT)
+    /// The own-line settings store itself, which the Settings page reads and changes; none in
+    /// windows made without it.
+    Q_PROPERTY(ostrane::OwnLineStore *ownLineStore READ ownLineStore CONSTANT)
     /// The user's queue-agent status; none until its store is made.
     Q_PROPERTY(ostrane::OwnAgentSource *agent READ agent CONSTANT)
     /// What the quick jump finds beyond numbers and sections; none until its stores are made.
@@ -68,6 +72,7 @@ public:
         MacShell *shell = nullptr;
         ParkedCallsSource *parked = nullptr;
         OwnLineSource *ownLine = nullptr;
+        OwnLineStore *ownLineStore = nullptr;
         OwnAgentSource *agent = nullptr;
         JumpSources *jumpSources = nullptr;
         HotKeys *hotKeys = nullptr;
@@ -88,6 +93,7 @@ public:
     MacShell *shell() const { return m_objects.shell; }
     ParkedCallsSource *parked() const { return m_objects.parked; }
     OwnLineSource *ownLine() const { return m_objects.ownLine; }
+    OwnLineStore *ownLineStore() const { return m_objects.ownLineStore; }
     OwnAgentSource *agent() const { return m_objects.agent; }
     JumpSources *jumpSources() const { return m_objects.jumpSources; }
     HotKeys *hotKeys() const { return m_objects.hotKeys; }

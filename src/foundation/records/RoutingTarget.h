@@ -2,6 +2,8 @@
 
 #include "foundation/json/JsonCodec.h"
 
+#include <QHashFunctions>
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -21,13 +23,31 @@ enum class TargetKind {
     callbackList
 };
 
+inline size_t qHash(TargetKind kind, size_t seed = 0)
+{
+    return ::qHash(int(kind), seed);
+}
+
 /// "Extension", "Ring group", "Call queue", … : one target of the kind.
 QString targetKindTitle(TargetKind kind);
+
+/// "Extensions", "Ring groups", …; "Voicemail" and "Phone number" stay singular.
+QString targetKindPluralTitle(TargetKind kind);
+
+/// Where the account lists targets of the kind: "extension-directory" (a whole path) for
+/// extensions, a sub-path of the account for the others, empty for phone numbers (no list).
+QString targetKindListPath(TargetKind kind);
+
+/// The nine kinds, in their order.
+QList<TargetKind> allTargetKinds();
 
 /// The kind's word in a target key and in the history's "through" filter: "extension",
 /// "ring_group", "queue", "auto_attendant", "voicemail", "call_flow", "phone_number",
 /// "sip_trunk", "callback_list".
 QString targetKindWord(TargetKind kind);
+
+/// The kind whose word is exactly `word`; none for any other text.
+std::optional<TargetKind> targetKindFromWord(const QString &word);
 
 /// One routing target as the lists of the account send it (`ring-groups`, `queues`, …).
 struct RoutingResource {
@@ -55,6 +75,10 @@ struct RoutingEntry {
 
     /// The target's key, the kind word, ":" and the id ("ring_group:rg-1").
     QString key() const;
+
+    /// The entry's name, unless it is empty or merely repeats the number; then the kind's title
+    /// and the number ("Phone number +14805550123", "Voicemail").
+    QString label() const;
 };
 
 } // namespace ostrane

@@ -1,7 +1,7 @@
 #include "settings/blocking/BlockCaller.h"
 
-#include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "ownline/blocking/BlockNumber.h"
 
 #include <QCoreApplication>
 
@@ -19,18 +19,8 @@ void BlockCaller::block(const QString &number, QuorvelSession *session, MacToast
 
 QCoro::Task<> BlockCaller::blockNumber(QString number, QPointer<QuorvelSession> session, QPointer<MacToasts> toasts)
 {
-    try {
-        if (!session)
-            co_return;
-        JSONObject body{{QStringLiteral("phone_number"), JSONValue(number)}};
-        co_await session->send(QStringLiteral("blocked-numbers"), QStringLiteral("POST"), std::move(body));
-    } catch (...) {
-        if (const auto text = userText(std::current_exception()); text && toasts)
-            toasts->show(*text, true, MacToasts::UndoAction{});
-        co_return;
-    }
-    if (toasts)
-        toasts->show(formatPhoneNumber(number) + u" is blocked."_qs, false, MacToasts::UndoAction{});
+    if (session)
+        co_await BlockNumber::block(std::move(number), QString(), session, toasts);
 }
 
 } // namespace ostrane

@@ -35,6 +35,8 @@ const std::span<const SymbolGlyph> table()
         {u"exclamationmark.triangle"_s, u"warning_amber"_s, 0xf083},
         {u"xmark"_s, u"close"_s, 0xe5cd},
         {u"recordingtape"_s, u"voicemail"_s, 0xe0d9},
+        {u"bell"_s, u"notifications_none"_s, 0xe7f5},
+        {u"nosign"_s, u"block"_s, 0xe14b},
         {u"chevron.down"_s, u"expand_more"_s, 0xe5cf},
         {u"arrow.left.arrow.right"_s, u"swap_horiz"_s, 0xe8d4},
         {u"phone.arrow.up.right"_s, u"call_made"_s, 0xe0b2},

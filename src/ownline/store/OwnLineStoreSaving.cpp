@@ -1,0 +1,238 @@
+// The writes of the own-line store: each sends its request, then takes the server's answer.
+#include "foundation/core/Errors.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/core/UserText.h"
+#include "foundation/phone/PhoneNumbers.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ownline/store/OwnLineStore.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QRegularExpression>
+
+namespace ostrane {
+
+namespace {
+
+void showFailure(const QPointer<MacToasts> &toasts, const std::exception_ptr &failure)
+{
+    if (!toasts)
+        return;
+    if (const std::optional<QString> text = userText(failure))
+        toasts->show(*text, true, MacToasts::UndoAction{});
+}
+
+void showSuccess(const QPointer<MacToasts> &toasts, const QString &text)
+{
+    if (toasts)
+        toasts->show(text, false, MacToasts::UndoAction{});
+}
+
+/// The first address that is no e-mail address, as its error; none when all are.
+std::optional<ValidationError> badAddress(const QStringList &addresses)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\A[^@\\s]+@[^@\\s]+\\.[^@\\s]+\\z"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    for (const QString &address : addresses) {
+        if (!pattern.match(address).hasMatch())
+            return ValidationError(u"“"_qs + address + u"” isn’t an email address."_qs);
+    }
+    return std::nullopt;
+}
+
+/// 3 to 10 ASCII digits and nothing else.
+bool isPIN(const QString &pin)
+{
+    static const QRegularExpression digits(QStringLiteral("\\A[0-9]{3,10}\\z"));
+    return digits.match(pin).hasMatch();
+}
+
+} // namespace
+
+void OwnLineStore::beginSave()
+{
+    if (++m_savesRunning == 1)
+        Q_EMIT savingChanged();
+}
+
+void OwnLineStore::endSave(quint64 generation)
+{
+    // clear() has forgotten the saves of the user before.
+    if (generation != m_generation || m_savesRunning == 0)
+        return;
+    if (--m_savesRunning == 0)
+        Q_EMIT savingChanged();
+}
+
+QCoro::Task<bool> OwnLineStore::updateLine(JSONObject changes, QuorvelSession *session, MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    beginSave();
+    std::optional<PhoneLine> answer;
+    std::exception_ptr failure;
+    try {
+        answer = co_await session->request<std::optional<PhoneLine>>(QStringLiteral("me/extension"),
+                                                                     QStringLiteral("PATCH"), std::move(changes));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return !failure;
+    if (generation == m_generation && answer)
+        setLine(std::move(answer));
+    endSave(generation);
+    if (failure) {
+        showFailure(toastGuard, failure);
+        co_return false;
+    }
+    co_return true;
+}
+
+QCoro::Task<bool> OwnLineStore::savePIN(QString pin, QuorvelSession *session, MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    if (!m_mailbox)
+        co_return false;
+    // An empty PIN is refused too: a PATCH without it would change nothing and still say "saved".
+    if (!isPIN(pin)) {
+        showFailure(toastGuard, std::make_exception_ptr(ValidationError(u"Use 3–10 digits for the PIN."_qs)));
+        co_return false;
+    }
+    std::optional<Mailbox> answer;
+    JSONObject body{{QStringLiteral("pin"), pin}};
+    try {
+        answer = co_await session->request<std::optional<Mailbox>>(QStringLiteral("me/voicemail-box"),
+                                                                   QStringLiteral("PATCH"), std::move(body));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return false;
+    }
+    if (self && generation == m_generation && answer)
+        setMailbox(std::move(answer));
+    showSuccess(toastGuard, QStringLiteral("Your voicemail PIN is saved."));
+    co_return true;
+}
+
+QCoro::Task<bool> OwnLineStore::updateVoicemailEmail(std::optional<bool> notify, std::optional<QStringList> emails,
+                                                     std::optional<bool> transcribe, QuorvelSession *session,
+                                                     MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    if (!m_mailbox)
+        co_return false;
+    const Mailbox &stored = *m_mailbox;
+    const bool notifying = notify.value_or(stored.notify_by_email);
+    const QStringList addresses = emails.value_or(stored.emails);
+    const bool transcribing = transcribe.value_or(stored.transcribe);
+    if (notifying && addresses.isEmpty()) {
+        showFailure(toastGuard, std::make_exception_ptr(ValidationError(u"Add at least one email address."_qs)));
+        co_return false;
+    }
+    if (const std::optional<ValidationError> bad = badAddress(addresses)) {
+        showFailure(toastGuard, std::make_exception_ptr(*bad));
+        co_return false;
+    }
+    JSONObject body;
+    if (notifying != stored.notify_by_email)
+        body.insert(QStringLiteral("notify_by_email"), notifying);
+    if (addresses != stored.emails) {
+        JSONArray list;
+        for (const QString &address : addresses)
+            list.append(address);
+        body.insert(QStringLiteral("emails"), std::move(list));
+    }
+    if (transcribing != stored.transcribe)
+        body.insert(QStringLiteral("transcribe"), transcribing);
+    if (body.isEmpty())
+        co_return true;
+    std::optional<Mailbox> answer;
+    try {
+        answer = co_await session->request<std::optional<Mailbox>>(QStringLiteral("me/voicemail-box"),
+                                                                   QStringLiteral("PATCH"), std::move(body));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return false;
+    }
+    if (self && generation == m_generation && answer)
+        setMailbox(std::move(answer));
+    co_return true;
+}
+
+QCoro::Task<> OwnLineStore::chooseGreeting(std::optional<qint64> slot, QuorvelSession *session, MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    JSONObject body{{QStringLiteral("slot"), slot ? JSONValue(*slot) : JSONValue(nullptr)}};
+    std::optional<GreetingList> answer;
+    try {
+        answer = co_await session->request<std::optional<GreetingList>>(
+            QStringLiteral("me/voicemail-box/greeting-active"), QStringLiteral("PUT"), std::move(body));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return;
+    }
+    if (self && generation == m_generation && answer)
+        setGreetings(std::move(answer));
+}
+
+QCoro::Task<> OwnLineStore::unblock(BlockedNumber entry, QuorvelSession *session, MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    try {
+        co_await session->send(u"blocked-numbers/"_qs + pathSegment(entry.id), QStringLiteral("DELETE"));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return;
+    }
+    if (self && generation == m_generation) {
+        QList<BlockedNumber> left = m_blocked;
+        left.removeIf([&entry](const BlockedNumber &blocked) { return blocked.id == entry.id; });
+        setBlocked(std::move(left));
+    }
+    showSuccess(toastGuard, formatPhoneNumber(entry.phone_number) + u" can call again."_qs);
+}
+
+QCoro::Task<> OwnLineStore::resetConferencePINs(QuorvelSession *session, MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    std::optional<ConferenceLine> answer;
+    try {
+        answer = co_await session->request<std::optional<ConferenceLine>>(QStringLiteral("me/conference/reset-pins"),
+                                                                          QStringLiteral("POST"));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return;
+    }
+    if (self && generation == m_generation && answer)
+        setConference(std::move(answer));
+}
+
+QCoro::Task<> OwnLineStore::updateScreening(JSONObject changes, QuorvelSession *session, MacToasts *toasts)
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 change = ++m_screeningChange;
+    std::optional<Screening> answer;
+    try {
+        answer = co_await session->tenantRequest<std::optional<Screening>>(QStringLiteral("call-screening"),
+                                                                           QStringLiteral("PATCH"), std::move(changes));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return;
+    }
+    // Answers can arrive out of order: only the newest change's answer describes the settings.
+    if (self && change == m_screeningChange && answer)
+        setScreening(std::move(answer));
+}
+
+} // namespace ostrane

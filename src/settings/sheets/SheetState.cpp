@@ -1,0 +1,52 @@
+#include "settings/sheets/SheetState.h"
+
+#include "foundation/core/UserText.h"
+
+namespace ostrane {
+
+void SheetState::setStore(OwnLineStore *store)
+{
+    if (m_store == store)
+        return;
+    m_store = store;
+    Q_EMIT storeChanged();
+}
+
+void SheetState::setSession(QuorvelSession *session)
+{
+    if (m_session == session)
+        return;
+    m_session = session;
+    Q_EMIT inputsChanged();
+}
+
+void SheetState::setToasts(MacToasts *toasts)
+{
+    if (m_toasts == toasts)
+        return;
+    m_toasts = toasts;
+    Q_EMIT inputsChanged();
+}
+
+void SheetState::save()
+{
+    QCoro::connect(saving(), this, [](bool) {});
+}
+
+void SheetState::setBusy(bool busy)
+{
+    if (m_busy == busy)
+        return;
+    m_busy = busy;
+    Q_EMIT busyChanged();
+}
+
+void SheetState::showError(const std::exception_ptr &failure) const
+{
+    if (!m_toasts)
+        return;
+    if (const std::optional<QString> text = userText(failure))
+        m_toasts->show(*text, true, MacToasts::UndoAction{});
+}
+
+} // namespace ostrane
