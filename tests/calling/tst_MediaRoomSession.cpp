@@ -179,11 +179,17 @@ private Q_SLOTS:
         test::await(m_session->setMuted(true));
         test::await(m_session->hold());
         QVERIFY(session().held());
-        QTRY_COMPARE(m_server->subscriptions(), QStringList{track + u":0"_qs});
+        // The hold's update is the last one the server saw (under load the join's own
+        // subscription may be recorded after the call is up, ahead of it).
+        const auto lastSubscription = [&] {
+            const QStringList seen = m_server->subscriptions();
+            return seen.isEmpty() ? QString() : seen.last();
+        };
+        QTRY_COMPARE(lastSubscription(), track + u":0"_qs);
         QTest::qWait(200);
         test::await(m_session->resume(true));
         QVERIFY(!session().held());
-        QTRY_COMPARE(m_server->subscriptions().last(), track + u":1"_qs);
+        QTRY_COMPARE(lastSubscription(), track + u":1"_qs);
         QVERIFY(!session().room().microphoneEnabled()); // muted before the hold, still muted
         const auto report = m_session->qualityReport();
         QVERIFY(report.has_value());

@@ -8,6 +8,10 @@ import Ostrane.OwnLine
 import Ostrane.Phone
 import Ostrane.Settings
 
+// The sheets below are built by SheetPresenter's Loader and read this file's ids, which Qt 6.4
+// cannot express as a bound component.
+// qmllint disable unqualified
+
 // The Settings page of the main window: the index column (search, entries, the signed-in user)
 // beside the groups. Every settings section is one SettingsGroup in the content column; the
 // page loads the own-line store each time it is shown and presents the sheets its groups ask for.

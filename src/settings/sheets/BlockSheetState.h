@@ -6,7 +6,7 @@ namespace ostrane {
 
 /// The block sheet: a number and an optional note for coworkers. After a block the blocked list
 /// is read again. Main thread.
-class BlockSheetState : public SheetState
+class BlockSheetState : public ostrane::SheetState
 {
     Q_OBJECT
     QML_ELEMENT

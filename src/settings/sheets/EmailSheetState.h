@@ -6,7 +6,7 @@ namespace ostrane {
 
 /// The e-mail sheet of the voicemail box: the notice on or off and the addresses, typed with
 /// commas between them. Main thread.
-class EmailSheetState : public SheetState
+class EmailSheetState : public ostrane::SheetState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -13,7 +13,7 @@ namespace ostrane {
 /// the account's routing targets, keyed "<kind word>:<id>"), and whether whoever answers must
 /// press 1 first. Filled from the line when it comes on screen; Save sends that one rule.
 /// Main thread.
-class ForwardSheetState : public SheetState
+class ForwardSheetState : public ostrane::SheetState
 {
     Q_OBJECT
     QML_ELEMENT

@@ -6,7 +6,7 @@ namespace ostrane {
 
 /// The voicemail PIN sheet: one masked field; the store checks the 3-to-10-digit rule. The PIN
 /// is never kept beyond the sheet, shown or logged. Main thread.
-class PINSheetState : public SheetState
+class PINSheetState : public ostrane::SheetState
 {
     Q_OBJECT
     QML_ELEMENT
