@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -68,6 +69,8 @@ void TestContactEditorState::cleanup()
 
 void TestContactEditorState::edit(ContactEditorState &editor)
 {
+    // Checks the rows model through every change the test makes; parented to the editor.
+    new QAbstractItemModelTester(editor.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest, &editor);
     editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
     editor.setContactId(QStringLiteral("c1"));
 }

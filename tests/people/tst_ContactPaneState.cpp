@@ -6,6 +6,7 @@
 #include "support/session/SessionFixture.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QAbstractItemModelTester>
 #include <QTest>
 
 using namespace ostrane;
@@ -57,6 +58,7 @@ void TestContactPaneState::removingTheOnlyNumberAsksFirst()
     await(store.refresh());
     MacToasts toasts;
     ContactPaneState pane;
+    QAbstractItemModelTester numbersTester(pane.numbers(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     pane.setContacts(&store);
     pane.setProperty("toasts", QVariant::fromValue(&toasts));
     pane.setProperty("session", QVariant::fromValue(fixture.session.get()));
