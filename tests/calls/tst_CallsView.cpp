@@ -6,6 +6,7 @@
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
@@ -15,6 +16,8 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <functional>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -215,6 +218,24 @@ void TestCallsView::browsesAndActsOnCalls()
     click(everyShown(u"callRow"_qs, m_window->contentItem())[1]);
     QTRY_VERIFY(shown(u"callDetail"_qs));
     QTRY_VERIFY(shown(u"playRecording"_qs));
+    // Every list model on screen (the list, the waiting callers, the detail's lines and notes)
+    // is checked through all that follows.
+    QSet<QAbstractItemModel *> models;
+    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        for (QAbstractItemModel *model : item->findChildren<QAbstractItemModel *>())
+            models.insert(model);
+        for (QQuickItem *child : item->childItems())
+            collect(child);
+    };
+    collect(m_window->contentItem());
+    QSet<QString> kinds;
+    for (QAbstractItemModel *model : std::as_const(models))
+        kinds.insert(QString::fromLatin1(model->metaObject()->className()));
+    for (const char *kind : {"ostrane::CallListModel", "ostrane::WaitingCallersModel", "ostrane::DetailLinesModel",
+                             "ostrane::CallNotesSection"})
+        QVERIFY2(kinds.contains(QString::fromLatin1(kind)), kind);
+    for (QAbstractItemModel *model : models)
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 
     click(u"copyNumber"_qs);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"(480) 555-0123"_qs);
