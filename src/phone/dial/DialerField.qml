@@ -4,7 +4,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Coordinator
-import Ostrane.Dialer
 import Ostrane.Phone
 
 // The Phone pane's content while calling from this computer is on: the page title over the
