@@ -35,6 +35,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .appUpdate = AppUpdate::shared(),
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
+        .contacts = delegate->contacts(),
         .shell = delegate->shell(),
         .hotKeys = delegate->hotKeys(),
         .apiBaseURL = bundle.apiBaseURL(),

@@ -1,5 +1,7 @@
 #include "app/entry/MacDelegate.h"
 
+#include "contacts/store/ContactsStore.h"
+
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -30,6 +32,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
+    , m_contacts(std::make_unique<ContactsStore>(m_session.get()))
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
     , m_notifier(std::make_unique<Notifier>())
