@@ -1,5 +1,6 @@
 #include "WindowSources.h"
 #include "app/entry/WindowEnvironment.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
@@ -80,6 +81,7 @@ private:
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<ServiceStatus> m_status;
     std::unique_ptr<HeldParkedCalls> m_parked;
+    std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<HeldOwnLine> m_line;
     std::unique_ptr<HeldOwnAgent> m_agent;
     std::unique_ptr<HeldJumpSources> m_jump;
@@ -109,6 +111,7 @@ void TestMainWindow::init()
     await(
         m_calls->session().signIn(m_calls->server().baseUrl().toString(), QStringLiteral("ana"), QStringLiteral("pw")));
     QVERIFY(m_calls->session().user());
+    m_contacts = std::make_unique<ContactsStore>(&m_calls->session(), m_calls->scheduler);
 }
 
 void TestMainWindow::load()
@@ -119,6 +122,7 @@ void TestMainWindow::load()
                                    .appUpdate = &m_calls->update,
                                    .serviceStatus = m_status.get(),
                                    .calls = m_calls->coordinator.get(),
+                                   .contacts = m_contacts.get(),
                                    .shell = m_shell.get(),
                                    .parked = m_parked.get(),
                                    .ownLine = m_line.get(),
@@ -364,6 +368,15 @@ void TestMainWindow::accountPopoverSignsOut()
 {
     load();
     m_calls->server().route("POST", QStringLiteral("auth/logout"), StubResponse::data(QJsonObject{}));
+    m_calls->server().route("DELETE", QStringLiteral("tenants/t1/contacts/c1"), StubResponse::data(QJsonObject{}));
+    // A contact deleted a moment ago: its undo window is still open when the user signs out.
+    Contact gone;
+    gone.id = QStringLiteral("c1");
+    gone.name = QStringLiteral("Cy Ode");
+    gone.revision = 3;
+    m_contacts->setSaved({gone});
+    m_contacts->scheduleRemoval(ContactRemoval::deleting(gone));
+    QVERIFY(m_contacts->waiting());
     click(QStringLiteral("accountMenu"));
     QTRY_VERIFY(shown(QStringLiteral("accountPopover")));
     QCOMPARE(shown(QStringLiteral("accountName"))->property("text").toString(), QStringLiteral("Ana Lima"));
@@ -372,6 +385,10 @@ void TestMainWindow::accountPopoverSignsOut()
     QTRY_VERIFY(!m_calls->session().user());
     QTRY_VERIFY(!shown(QStringLiteral("mainWindow")));
     QCOMPARE(m_calls->server().requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);
+    // The removal went out before the session ended, with the token still valid.
+    const auto deleted = m_calls->server().requestsTo("DELETE", QStringLiteral("tenants/t1/contacts/c1"));
+    QCOMPARE(deleted.size(), 1);
+    QCOMPARE(deleted.constFirst().query, QStringLiteral("revision=3"));
 }
 
 void TestMainWindow::screenshots_data()

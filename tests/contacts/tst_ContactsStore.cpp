@@ -1,5 +1,6 @@
 #include "ContactJson.h"
 #include "contacts/store/ContactsStore.h"
+#include "dialer/store/DialerListsStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -44,6 +45,7 @@ class TestContactsStore : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void dialerMatchesReadTheVisibleContacts();
     void init();
     void cleanup();
     void firstRefreshLoadsContactsAndCoworkers();
@@ -468,6 +470,29 @@ void TestContactsStore::aWindowEndingAfterSignOutSendsNothing()
     QVERIFY(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c1")).isEmpty());
     QVERIFY(!reported);
     QVERIFY(m_store->sending().isEmpty());
+}
+
+void TestContactsStore::dialerMatchesReadTheVisibleContacts()
+{
+    Contact ada;
+    ada.id = QStringLiteral("c1");
+    ada.name = QStringLiteral("Ada Quill");
+    ada.numbers = {
+        {QStringLiteral("n1"), QStringLiteral("+14805550111"), QStringLiteral("external"), QStringLiteral("Mobile"),
+         std::nullopt},
+        {QStringLiteral("n2"), QStringLiteral("*97"), QStringLiteral("short_code"), std::nullopt, std::nullopt}};
+    m_store->setSaved({ada});
+    QCOMPARE(m_store->dialerCandidates().size(), 1);
+    DialerListsStore lists;
+    lists.attach(m_store.get(), nullptr);
+    QList<Dialer::Entry> found = lists.matches(QStringLiteral("quill"), 6);
+    QCOMPARE(found.size(), 1);
+    QCOMPARE(found.constFirst().number, QStringLiteral("+14805550111"));
+    QCOMPARE(found.constFirst().source, std::optional(QStringLiteral("Shared · mobile")));
+    // A contact inside its undo window is gone from the matches too.
+    m_store->scheduleRemoval(ContactRemoval::deleting(ada));
+    QVERIFY(lists.matches(QStringLiteral("quill"), 6).isEmpty());
+    QVERIFY(m_store->undoRemoval());
 }
 
 OSTRANE_TEST_MAIN(TestContactsStore)

@@ -2,6 +2,7 @@
 #include "calling/audio/AudioChoice.h"
 #include "coordinator/CallFixture.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "dialer/DialerJsonRecords.h"
 #include "platform/notifications/Notifier.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
@@ -107,6 +108,7 @@ private Q_SLOTS:
     void devicesPopoverFollowsTheDevices();
     void audioSheetFromTheStatusLine();
     void dialFieldPlacesATypedCall();
+    void dialFieldCallsAMatchedCoworker();
     void callBarSendsKeysAndOpensDevices();
     void callWaitingHoldsThenAnswers();
     void callScreenRunsTheCall_data();
@@ -763,7 +765,7 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
 
     // Typed keys, a keypad click and the backspace button: the field formats as it goes.
     typeKeys(QStringLiteral("480555012"));
-    click(QStringLiteral("dialKey3"));
+    click(QStringLiteral("dial3"));
     QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
     typeKeys(QStringLiteral("9"));
     click(QStringLiteral("dialBackspace"));
@@ -801,6 +803,76 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
     QCOMPARE(placed().size(), 1);
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QCOMPARE(text(QStringLiteral("dialField")), QString());
+}
+
+void TestPhoneViews::dialFieldCallsAMatchedCoworker()
+{
+    signIn(QStringLiteral("p1"));
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("207"))}));
+    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    StubApiServer &server = m_calls->server();
+    server.route(
+        "GET", QStringLiteral("extension-directory"),
+        StubResponse::data(QJsonArray{directoryJson(u"204"_qs, u"Ann Lee"_qs), directoryJson(u"206"_qs, u"Bo Ray"_qs),
+                                      directoryJson(u"207"_qs, u"Own Line"_qs)}));
+    server.route("GET", QStringLiteral("tenants/t1/ring-groups"),
+                 StubResponse::data(QJsonArray{ringGroupJson(u"600"_qs, u"Support"_qs)}));
+    server.route("GET", QStringLiteral("call-history/handled-callers"), StubResponse::data(QJsonArray{}));
+    server.route(
+        "GET", QStringLiteral("call-history"),
+        StubResponse::json(
+            200,
+            QJsonObject{{u"data"_qs, QJsonArray{}},
+                        {u"paging"_qs, QJsonObject{{u"page"_qs, 1}, {u"total_items"_qs, 0}, {u"total_pages"_qs, 1}}}}));
+    server.route("POST", QStringLiteral("calls"), StubResponse::json(409, QJsonObject{}).withDelay(500));
+    show(QStringLiteral("DialerField { anchors.fill: parent; coordinator: window.coordinator\n"
+                        " field: DialerFieldState { coordinator: window.coordinator; shell: window.shell;"
+                        " session: window.session } }"));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
+    const auto rows = [&] { return everyShown(QStringLiteral("dialerRow"), m_window->contentItem()); };
+    const auto placed = [&] { return server.requestsTo("POST", QStringLiteral("calls")); };
+    const auto calledNumber = [&](qsizetype at) {
+        return QJsonDocument::fromJson(placed().at(at).body).object().value(QStringLiteral("to")).toString();
+    };
+
+    // Part of a coworker's name: the side list and the keypad slot show the match, and the
+    // call button names it; the slot's match calls its extension and opens the call screen.
+    typeKeys(QStringLiteral("bo"));
+    QTRY_VERIFY(shown(QStringLiteral("keypadMatch-206")));
+    QTRY_COMPARE(rows().size(), 1);
+    QCOMPARE(text(QStringLiteral("placeCall")), QStringLiteral("Call Bo Ray"));
+    saveShot(QStringLiteral("dialfield-match"));
+    click(QStringLiteral("keypadMatch-206"));
+    QTRY_COMPARE(placed().size(), 1);
+    QCOMPARE(calledNumber(0), QStringLiteral("206"));
+    QTRY_VERIFY(m_shell.showingCall());
+    QCOMPARE(text(QStringLiteral("dialField")), QString());
+    // The call heads the Recent pane at once.
+    QTRY_COMPARE(rows().size(), 1);
+    QTRY_VERIFY(coordinator.lives().isEmpty());
+
+    // Return on a name being typed calls its first match.
+    typeKeys(QStringLiteral("ann"));
+    QTRY_VERIFY(shown(QStringLiteral("keypadMatch-204")));
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_COMPARE(placed().size(), 2);
+    QCOMPARE(calledNumber(1), QStringLiteral("204"));
+    QTRY_VERIFY(coordinator.lives().isEmpty());
+
+    // A row of the side list calls without opening the call screen.
+    m_shell.setShowingCall(false);
+    typeKeys(QStringLiteral("sup"));
+    QTRY_COMPARE(rows().size(), 1);
+    QQuickItem *row = rows().constFirst();
+    QTest::mouseDClick(m_window.get(), Qt::LeftButton, {},
+                       row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    QTRY_COMPARE(placed().size(), 3);
+    QCOMPARE(calledNumber(2), QStringLiteral("600"));
+    QVERIFY(!m_shell.showingCall());
+    QTRY_VERIFY(coordinator.lives().isEmpty());
 }
 
 void TestPhoneViews::callBarSendsKeysAndOpensDevices()

@@ -37,6 +37,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .appUpdate = AppUpdate::shared(),
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
+        .contacts = delegate->contacts(),
         .shell = delegate->shell(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),

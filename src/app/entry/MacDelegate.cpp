@@ -1,5 +1,6 @@
 #include "app/entry/MacDelegate.h"
 
+#include "contacts/store/ContactsStore.h"
 #include "ownline/store/OwnLineStore.h"
 
 #include "app/entry/QuitAlert.h"
@@ -32,6 +33,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .inMemory = false,
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
+    , m_contacts(std::make_unique<ContactsStore>(m_session.get()))
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
     // 3. The own-line store (after the agent-status store, once there is one).

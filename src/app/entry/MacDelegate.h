@@ -13,6 +13,7 @@ namespace ostrane {
 
 class CallCardPanel;
 class CallingRealtime;
+class ContactsStore;
 class KeychainStore;
 class MacCallCoordinator;
 class MacShell;
@@ -39,6 +40,8 @@ public:
     ~MacDelegate() override;
 
     QuorvelSession *session() const { return m_session.get(); }
+    /// The signed-in session's shared contacts and coworkers, made right after the session.
+    ContactsStore *contacts() const { return m_contacts.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
@@ -80,6 +83,7 @@ public:
 private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
+    std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<OwnLineStore> m_ownLine;
     std::unique_ptr<Notifier> m_notifier;

@@ -2,6 +2,7 @@
 
 #include "app/root/RootActions.h"
 #include "app/root/RootViewState.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
@@ -41,6 +42,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::RootActions *actions READ actions CONSTANT)
     /// The call coordinator; none in windows made without calling.
     Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls CONSTANT)
+    /// The signed-in session's shared contacts; none in windows made without them.
+    Q_PROPERTY(ostrane::ContactsStore *contacts READ contacts CONSTANT)
     /// The selected section and the navigation requests; none in windows made without it.
     Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
     /// The company's parked calls; none until their store is made.
@@ -69,6 +72,7 @@ public:
         AppUpdate *appUpdate = nullptr;
         ServiceStatus *serviceStatus = nullptr;
         MacCallCoordinator *calls = nullptr;
+        ContactsStore *contacts = nullptr;
         MacShell *shell = nullptr;
         ParkedCallsSource *parked = nullptr;
         OwnLineSource *ownLine = nullptr;
@@ -90,6 +94,7 @@ public:
     RootViewState *rootState() const { return m_rootState; }
     RootActions *actions() const { return m_actions; }
     MacCallCoordinator *calls() const { return m_objects.calls; }
+    ContactsStore *contacts() const { return m_objects.contacts; }
     MacShell *shell() const { return m_objects.shell; }
     ParkedCallsSource *parked() const { return m_objects.parked; }
     OwnLineSource *ownLine() const { return m_objects.ownLine; }

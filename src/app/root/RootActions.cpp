@@ -1,5 +1,6 @@
 #include "app/root/RootActions.h"
 
+#include "contacts/store/ContactsStore.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -14,8 +15,13 @@ namespace ostrane {
 
 namespace {
 
-QCoro::Task<> signOutQuietly(QPointer<QuorvelSession> session)
+QCoro::Task<> signOutQuietly(QPointer<QuorvelSession> session, QPointer<ContactsStore> contacts)
 {
+    // A removal still inside its undo window is sent first: signing out would drop it.
+    if (contacts)
+        co_await contacts->flushRemovals();
+    if (!session)
+        co_return;
     try {
         co_await session->signOut();
     } catch (const std::exception &) {
@@ -26,10 +32,11 @@ QCoro::Task<> signOutQuietly(QPointer<QuorvelSession> session)
 
 } // namespace
 
-RootActions::RootActions(QuorvelSession *session, AppUpdate *appUpdate, QObject *parent)
+RootActions::RootActions(QuorvelSession *session, AppUpdate *appUpdate, ContactsStore *contacts, QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_appUpdate(appUpdate)
+    , m_contacts(contacts)
     , m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     if (appUpdate)
@@ -50,7 +57,7 @@ void RootActions::leaveFinishOnWeb()
 void RootActions::signOut()
 {
     if (m_session)
-        QCoro::connect(signOutQuietly(m_session), m_session.data(), [] {});
+        QCoro::connect(signOutQuietly(m_session, m_contacts), m_session.data(), [] {});
 }
 
 void RootActions::update()

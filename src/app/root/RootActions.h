@@ -14,6 +14,8 @@ namespace ostrane {
 /// What the root view's buttons do: leave the finish-on-the-web step, sign out from the account
 /// notice, update, postpone the update offer, open a web page. Held by the window environment.
 /// Main thread.
+class ContactsStore;
+
 class RootActions : public QObject
 {
     Q_OBJECT
@@ -26,7 +28,10 @@ public:
     /// Opens a web address in the person's browser; tests record it instead.
     using UrlOpener = std::function<void(const QUrl &)>;
 
-    RootActions(QuorvelSession *session, AppUpdate *appUpdate, QObject *parent = nullptr);
+    /// contacts: their removals still inside the undo window go out before signing out; may be
+    /// none.
+    RootActions(QuorvelSession *session, AppUpdate *appUpdate, ContactsStore *contacts = nullptr,
+                QObject *parent = nullptr);
 
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
@@ -49,6 +54,7 @@ Q_SIGNALS:
 private:
     QPointer<QuorvelSession> m_session;
     QPointer<AppUpdate> m_appUpdate;
+    QPointer<ContactsStore> m_contacts;
     UrlOpener m_openUrl;
 };
 

@@ -31,6 +31,7 @@ QList<Dialer::Entry> contactDialerEntries(const QList<Contact> &contacts)
             row.key = u"contact:"_qs + entry.id;
             row.kind = Dialer::Entry::Kind::person;
             row.number = entry.number;
+            row.name = contact.name;
             row.title = contact.name;
             row.detail = formatPhoneNumber(entry.number);
             row.source = entry.label ? u"Shared · "_qs + entry.label->toLower() : u"Shared"_qs;

@@ -1,6 +1,7 @@
 #include "contacts/store/ContactsStore.h"
 
 #include "calling/timing/MainScheduler.h"
+#include "contacts/records/ContactLookup.h"
 #include "contacts/records/ContactRefusal.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
@@ -18,7 +19,7 @@ Q_LOGGING_CATEGORY(lcContactsStore, "ostrane.contacts.store")
 namespace ostrane {
 
 ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncScheduler> scheduler, QObject *parent)
-    : QObject(parent)
+    : DialerContactsSource(parent)
     , m_session(session)
     , m_identity(session ? session->identity() : QUuid())
     , m_scheduler(scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>())
@@ -79,6 +80,11 @@ std::optional<Contact> ContactsStore::contactWithID(const QString &id) const
 bool ContactsStore::canEdit() const
 {
     return m_loaded && !m_refreshError && m_session && m_session->user() && m_session->user()->user_type != u"partner";
+}
+
+QList<Dialer::Entry> ContactsStore::dialerCandidates() const
+{
+    return contactDialerEntries(visibleContacts());
 }
 
 bool ContactsStore::showsCoworkers() const

@@ -4,6 +4,7 @@
 #include "contacts/records/Contact.h"
 #include "contacts/records/ContactDraft.h"
 #include "contacts/store/ContactRemoval.h"
+#include "dialer/store/DialerContactsSource.h"
 #include "foundation/records/DirectoryEntry.h"
 
 #include <QDateTime>
@@ -27,8 +28,9 @@ class QuorvelSession;
 /// memory; when the server cannot be reached the last list stays, with the time it arrived.
 /// Deleting a contact, removing a number and moving one wait six seconds in an undo window
 /// first; meanwhile the visible list shows them done. Answers for another session identity
-/// are dropped. Main thread.
-class ContactsStore : public QObject
+/// are dropped. The dialer's match list reads the visible contacts' numbers through it. Main
+/// thread.
+class ContactsStore : public DialerContactsSource
 {
     Q_OBJECT
     QML_ELEMENT
@@ -75,6 +77,8 @@ public:
     bool canEdit() const;
     /// The signed-in account has the hosted phone system, and so a directory.
     bool showsCoworkers() const;
+    /// A row per number of the visible contacts, short codes left out.
+    QList<Dialer::Entry> dialerCandidates() const override;
 
     void setSaved(QList<Contact> saved);
     void setLoaded(bool loaded);

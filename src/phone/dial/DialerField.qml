@@ -6,10 +6,11 @@ import Ostrane.Ui
 import Ostrane.Coordinator
 import Ostrane.Phone
 
-// The Phone pane's content while calling from this computer is on: the page title in the left
-// column, and centred on the right the status line, the dial field with its hint, the dial
-// keypad, the call button, the new-call notice and the emergency-address footer. `field`
-// holds every rule; this file lays it out.
+// The Phone pane's content while calling from this computer is on: the page title over the
+// dialer's side lists in the left column, and centred on the right the status line, the dial
+// field with its hint, the keypad slot over the dial keypad, the call button, the new-call
+// notice and the emergency-address footer. `field` holds every rule and the lists' states;
+// this file lays it out.
 Rectangle {
     id: root
 
@@ -57,7 +58,9 @@ Rectangle {
                     Layout.leftMargin: 8
                     Layout.rightMargin: 8
                 }
-                Item {
+                DialerLists {
+                    lists: root.field.lists
+                    Layout.fillWidth: true
                     Layout.fillHeight: true
                 }
             }
@@ -124,6 +127,8 @@ Rectangle {
                             Accessible.name: "Name, number or extension"
                             onTextEdited: root.field.shown = text
                             onAccepted: root.field.placeCall()
+                            Keys.onUpPressed: root.field.moveUp()
+                            Keys.onDownPressed: root.field.moveDown()
                             Keys.onEscapePressed: event => event.accepted = root.field.clearOnEscape()
                         }
                         KitButton {
@@ -196,27 +201,14 @@ Rectangle {
                         }
                     }
 
-                    // The dial keypad: a key adds its character to the field.
-                    Grid {
-                        objectName: "dialKeypad"
-                        columns: 3
-                        columnSpacing: 14
-                        rowSpacing: 10
+                    // The best match over the dial keypad; a key adds its character to the field.
+                    KeypadSlot {
+                        slot: root.field.slot
+                        Layout.fillWidth: true
+                    }
+                    DialKeypad {
                         Layout.alignment: Qt.AlignHCenter
-
-                        Repeater {
-                            model: [["1", ""], ["2", "ABC"], ["3", "DEF"], ["4", "GHI"], ["5", "JKL"], ["6", "MNO"],
-                                ["7", "PQRS"], ["8", "TUV"], ["9", "WXYZ"], ["*", ""], ["0", "+"], ["#", ""]]
-                            DialKey {
-                                required property var modelData
-                                objectName: "dialKey" + modelData[0]
-                                key: modelData[0]
-                                letters: modelData[1]
-                                size: 60
-                                focusPolicy: Qt.NoFocus
-                                onClicked: root.field.pressKey(modelData[0])
-                            }
-                        }
+                        onKey: text => root.field.pressKey(text)
                     }
 
                     PillButton {

@@ -1,5 +1,7 @@
 #include "phone/dial/DialerFieldState.h"
 
+#include "dialer/entries/DialerEntries.h"
+#include "dialer/entries/EntryParty.h"
 #include "dialer/text/DialText.h"
 #include "dialer/text/LineText.h"
 #include "dialer/text/TypedNumbers.h"
@@ -25,16 +27,37 @@ QString withoutLastCharacter(const QString &text)
 
 DialerFieldState::DialerFieldState(QObject *parent)
     : QObject(parent)
+    , m_store(this)
+    , m_lists(this)
+    , m_slot(this)
 {
+    m_lists.setStore(&m_store);
+    m_slot.setStore(&m_store);
+    connect(&m_lists, &DialerListsState::entryCalled, this,
+            [this](const Dialer::Entry &entry) { callEntry(entry, false); });
+    connect(&m_slot, &KeypadSlotState::entryCalled, this,
+            [this](const Dialer::Entry &entry) { callEntry(entry, true); });
+    // The hint names coworkers and groups, and the call button a picked or matched row.
+    const auto read = [this] { Q_EMIT changed(); };
+    connect(&m_store, &DialerListsStore::peopleChanged, this, read);
+    connect(&m_store, &DialerListsStore::groupsChanged, this, read);
+    connect(&m_store, &DialerListsStore::recentsChanged, this, read);
+    connect(&m_store, &DialerListsStore::contactsChanged, this, read);
+    connect(&m_lists, &DialerListsState::pickChanged, this, read);
 }
 
 void DialerFieldState::setCoordinator(MacCallCoordinator *coordinator)
 {
-    const auto read = [this] { Q_EMIT changed(); };
+    const auto read = [this] {
+        const auto line = m_coordinator ? m_coordinator->line() : std::nullopt;
+        m_lists.setOwnNumber(line ? line->number : QString());
+        Q_EMIT changed();
+    };
     if (!follow(m_coordinator, coordinator, this, read, &MacCallCoordinator::callsChanged,
                 &MacCallCoordinator::roomsChanged, &MacCallCoordinator::listensChanged,
                 &MacCallCoordinator::lineChanged))
         return;
+    read();
     Q_EMIT coordinatorChanged();
     Q_EMIT changed();
 }
@@ -56,13 +79,26 @@ void DialerFieldState::setParked(ParkedCallsSource *parked)
     Q_EMIT changed();
 }
 
+void DialerFieldState::setSession(QuorvelSession *session)
+{
+    if (session == m_lists.session())
+        return;
+    m_lists.setSession(session);
+    Q_EMIT sessionChanged();
+}
+
 void DialerFieldState::setShown(const QString &shown)
 {
     if (shown == m_shown)
         return;
     m_shown = shown;
     const Dialer::SplitNumber split = Dialer::splitExtension(shown);
-    m_text = split.number;
+    if (split.number != m_text) {
+        m_text = split.number;
+        m_lists.setPick(-1);
+        m_lists.setText(m_text);
+        m_slot.setText(m_text);
+    }
     // An extension once set aside stays while any number remains.
     if (split.extension)
         m_aside = split.extension;
@@ -78,7 +114,7 @@ void DialerFieldState::setShown(const QString &shown)
 Dialer::DialHint DialerFieldState::hint() const
 {
     const auto line = m_coordinator ? m_coordinator->line() : std::nullopt;
-    return Dialer::hint(m_text, {}, line, m_parked ? m_parked->rows() : QList<ParkedCall>());
+    return Dialer::hint(m_text, m_store.dialables(), line, m_parked ? m_parked->rows() : QList<ParkedCall>());
 }
 
 QString DialerFieldState::hintMain() const
@@ -103,6 +139,8 @@ QString DialerFieldState::hintNote() const
 
 QString DialerFieldState::callLabel() const
 {
+    if (const auto entry = target())
+        return QStringLiteral("Call ") + entry->title;
     const QString name = hint().party.name;
     return name.isEmpty() ? QStringLiteral("Call") : QStringLiteral("Call ") + name;
 }
@@ -114,7 +152,7 @@ std::optional<coordinator::NewCallNotice> DialerFieldState::newCallNotice() cons
 
 bool DialerFieldState::canCall() const
 {
-    if (m_text.isEmpty())
+    if (m_text.isEmpty() && !picked())
         return false;
     const auto notice = newCallNotice();
     return !(notice && notice->blocks);
@@ -138,24 +176,89 @@ QString DialerFieldState::footer() const
     return line ? Dialer::e911Notice(*line) : QString();
 }
 
+std::optional<Dialer::Entry> DialerFieldState::picked() const
+{
+    return m_lists.pick() >= 0 ? m_lists.entryAt(m_lists.pick()) : std::nullopt;
+}
+
+std::optional<Dialer::Entry> DialerFieldState::target() const
+{
+    if (auto entry = picked())
+        return entry;
+    if (!Dialer::isAllLetters(m_text))
+        return std::nullopt;
+    const QList<Dialer::Entry> found = m_store.matches(m_text, 1);
+    return found.isEmpty() ? std::nullopt : std::optional(found.constFirst());
+}
+
 void DialerFieldState::placeCall()
 {
-    // An empty field or a name being typed calls nothing until there are lists to pick from.
-    if (!m_coordinator || Dialer::isAllLetters(m_text) || !canCall())
+    if (const auto entry = picked()) {
+        callEntry(*entry, true);
+        return;
+    }
+    // An empty field takes back the last number called out, to be called with a second press.
+    if (m_text.isEmpty()) {
+        if (const auto last = Dialer::firstOutgoingEntry(m_store.recents()))
+            setShown(Dialer::formatTyped(last->number));
+        return;
+    }
+    if (Dialer::isAllLetters(m_text)) {
+        if (const auto entry = target())
+            callEntry(*entry, true);
+        return;
+    }
+    if (!m_coordinator || !canCall())
         return;
     const QString number = Dialer::keypadDigits(m_text);
     const Dialer::DialHint said = hint();
-    CallParty party = said.party;
+    place(number, said.party, true);
+    m_store.noteDialed(number, said.parts ? said.party.name : QString());
+}
+
+void DialerFieldState::callEntry(const Dialer::Entry &entry, bool fromStack)
+{
+    if (!m_coordinator || noticeBlocks())
+        return;
+    place(entry.number, Dialer::partyForEntry(entry), fromStack);
+    m_store.noteDialed(entry.number, entry.name);
+    m_lists.setPick(-1);
+}
+
+void DialerFieldState::place(const QString &number, CallParty party, bool opensCall)
+{
+    // The desktop's address book names the number when it knows it.
     if (const auto &lookup = m_coordinator->deviceName()) {
         if (const auto name = lookup(number))
             party = CallParty::forNumber(number, name);
     }
-    QCoro::connect(m_coordinator->placeCall(number, party, std::nullopt, {}, std::nullopt,
-                                            [self = QPointer(this)] {
-                                                if (self)
-                                                    self->callStarted();
-                                            }),
+    std::function<void()> started;
+    if (opensCall) {
+        started = [self = QPointer(this)] {
+            if (self)
+                self->callStarted();
+        };
+    }
+    QCoro::connect(m_coordinator->placeCall(number, party, std::nullopt, {}, std::nullopt, std::move(started)),
                    QCoreApplication::instance(), [] {});
+}
+
+void DialerFieldState::moveUp()
+{
+    movePick(-1);
+}
+
+void DialerFieldState::moveDown()
+{
+    movePick(1);
+}
+
+void DialerFieldState::movePick(int step)
+{
+    const int count = m_lists.rows()->count();
+    if (count == 0)
+        return;
+    m_lists.setPick(std::clamp(m_lists.pick() + step, 0, count - 1));
 }
 
 void DialerFieldState::callStarted()

@@ -3,6 +3,10 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/NewCallNotice.h"
 #include "dialer/hints/DialHint.h"
+#include "dialer/lists/DialerListsState.h"
+#include "dialer/lists/KeypadSlotState.h"
+#include "dialer/store/DialerListsStore.h"
+#include "foundation/session/QuorvelSession.h"
 #include "shell/sources/ParkedCallsSource.h"
 #include "shell/state/MacShell.h"
 
@@ -19,7 +23,9 @@ namespace ostrane {
 /// the hint under the field, the call button's label and whether it works, and the new-call
 /// notice. Typing or pasting a number and pressing Return (or the call button) places the call
 /// through the coordinator; once the call has started the field empties and the call screen
-/// opens. Main thread.
+/// opens. The field owns the dialer's lists beside it and the keypad slot over one store of its
+/// own; a row or match called there is placed like a typed number, and every call placed from
+/// the field heads the store's Recent pane. Main thread.
 class DialerFieldState : public QObject
 {
     Q_OBJECT
@@ -30,6 +36,13 @@ class DialerFieldState : public QObject
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     /// The company's parked calls, which the hint names for a park slot; none leaves them out.
     Q_PROPERTY(ostrane::ParkedCallsSource *parked READ parked WRITE setParked NOTIFY parkedChanged)
+    /// Passed to the lists' store for its loads.
+    Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
+    /// The field's own dialer lists store, and the states of the side lists and the keypad slot
+    /// over it; they follow the dial text.
+    Q_PROPERTY(ostrane::DialerListsStore *store READ store CONSTANT)
+    Q_PROPERTY(ostrane::DialerListsState *lists READ lists CONSTANT)
+    Q_PROPERTY(ostrane::KeypadSlotState *slot READ slot CONSTANT)
     /// The text as the field shows it, formatted; every write runs the editing rules.
     Q_PROPERTY(QString shown READ shown WRITE setShown NOTIFY changed)
     /// The dial text: the shown text without an extension and without formatting.
@@ -59,6 +72,11 @@ public:
     void setShell(MacShell *shell);
     ParkedCallsSource *parked() const { return m_parked; }
     void setParked(ParkedCallsSource *parked);
+    QuorvelSession *session() const { return m_lists.session(); }
+    void setSession(QuorvelSession *session);
+    DialerListsStore *store() { return &m_store; }
+    DialerListsState *lists() { return &m_lists; }
+    KeypadSlotState *slot() { return &m_slot; }
 
     QString shown() const { return m_shown; }
     void setShown(const QString &shown);
@@ -77,8 +95,15 @@ public:
     bool noticeBlocks() const;
     QString footer() const;
 
-    /// Return in the field and the call button.
+    /// Return in the field and the call button: the picked row, else the last outgoing call
+    /// back into an empty field, else the typed number, else the first match of a typed name.
     Q_INVOKABLE void placeCall();
+    /// Calls a row of the lists or the keypad slot; a call from the dial stack (the field, its
+    /// button or the slot) opens the call screen once started, one from the side lists does not.
+    void callEntry(const Dialer::Entry &entry, bool fromStack);
+    /// The arrow keys: the previous or next match becomes the picked one.
+    Q_INVOKABLE void moveUp();
+    Q_INVOKABLE void moveDown();
     /// The backspace button: the dial text loses its last character; the extension stays.
     Q_INVOKABLE void deleteLast();
     /// Escape: empties a field that holds text (true); an empty field leaves the key to others.
@@ -93,6 +118,7 @@ Q_SIGNALS:
     void coordinatorChanged();
     void shellChanged();
     void parkedChanged();
+    void sessionChanged();
     void changed();
     /// The field should take the keyboard focus.
     void focusRequested();
@@ -100,6 +126,13 @@ Q_SIGNALS:
 private:
     /// The coordinator has started the call placed from the field.
     void callStarted();
+    /// The row of the matches the keyboard picked, when it is one.
+    std::optional<Dialer::Entry> picked() const;
+    /// What Return calls without a pick: the first match of a name being typed.
+    std::optional<Dialer::Entry> target() const;
+    void movePick(int step);
+    /// Places a call through the coordinator; `opensCall` opens the call screen once started.
+    void place(const QString &number, CallParty party, bool opensCall);
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacShell> m_shell;
@@ -107,6 +140,9 @@ private:
     QString m_shown;
     QString m_text;
     std::optional<QString> m_aside;
+    DialerListsStore m_store;
+    DialerListsState m_lists;
+    KeypadSlotState m_slot;
 };
 
 } // namespace ostrane

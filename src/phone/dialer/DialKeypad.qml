@@ -31,6 +31,8 @@ Item {
                 key: modelData
                 letters: DialKeys.letters(modelData)
                 size: 64
+                // The dial field keeps the keyboard while keys are clicked.
+                focusPolicy: Qt.NoFocus
                 // A press held into a "+" sends nothing more when it ends.
                 property bool held: false
                 onPressed: held = false

@@ -38,7 +38,11 @@ FocusScope {
 
     ListView {
         id: list
-        anchors { left: parent.left; right: parent.right; top: header.bottom; topMargin: 8; bottom: older.top }
+        // Room for the older-calls note below; its own height is left to the text.
+        anchors {
+            left: parent.left; right: parent.right; top: header.bottom; topMargin: 8
+            bottom: parent.bottom; bottomMargin: older.visible ? older.implicitHeight : 0
+        }
         clip: true
         model: root.lists.rows
         Controls.ScrollBar.vertical: Controls.ScrollBar { policy: Controls.ScrollBar.AsNeeded }
@@ -56,7 +60,6 @@ FocusScope {
         objectName: "olderCalls"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         visible: root.lists.showsOlderNote
-        height: visible ? implicitHeight : 0
         topPadding: 10
         bottomPadding: 10
         horizontalAlignment: Text.AlignHCenter

@@ -50,6 +50,7 @@ Item {
             coordinator: root.coordinator
             field: DialerFieldState {
                 coordinator: root.coordinator
+                session: root.session
                 shell: root.shell
                 parked: root.parked
             }
