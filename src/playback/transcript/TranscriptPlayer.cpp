@@ -1,6 +1,7 @@
 #include "playback/transcript/TranscriptPlayer.h"
 
 #include "foundation/core/UserText.h"
+#include "history/numbers/DurationClock.h"
 #include "history/transcript/TranscriptWording.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
@@ -28,6 +29,35 @@ TranscriptPlayer::TranscriptPlayer(QObject *parent)
 TranscriptPlayer::~TranscriptPlayer()
 {
     stop();
+}
+
+QString TranscriptPlayer::positionText() const
+{
+    return ostrane::clockText(m_position);
+}
+
+QString TranscriptPlayer::clockText() const
+{
+    return ostrane::clockText(m_position) + u" / "_qs + ostrane::clockText(length());
+}
+
+QString TranscriptPlayer::clockOf(double seconds)
+{
+    return ostrane::clockText(seconds);
+}
+
+QStringList TranscriptPlayer::rateLabels()
+{
+    QStringList labels;
+    for (const float rate : rates())
+        labels.append(rate == 1.5f ? u"1.5×"_qs : QString::number(int(rate)) + u'×');
+    return labels;
+}
+
+void TranscriptPlayer::chooseRate(int index)
+{
+    if (index >= 0 && index < rates().size())
+        setRate(rates().at(index));
 }
 
 QString TranscriptPlayer::filePath() const
@@ -58,8 +88,10 @@ void TranscriptPlayer::setDuration(double duration)
     const double before = length();
     m_duration = duration;
     Q_EMIT durationChanged();
-    if (length() != before)
+    if (length() != before) {
         Q_EMIT lengthChanged();
+        Q_EMIT clockTextChanged();
+    }
 }
 
 void TranscriptPlayer::setPosition(double position)
@@ -68,6 +100,7 @@ void TranscriptPlayer::setPosition(double position)
         return;
     m_position = position;
     Q_EMIT positionChanged();
+    Q_EMIT clockTextChanged();
 }
 
 void TranscriptPlayer::setLines(QList<CallTranscript::Line> lines)
@@ -90,8 +123,10 @@ void TranscriptPlayer::setFallbackLength(double seconds)
         return;
     const double before = length();
     m_fallbackLength = seconds;
-    if (length() != before)
+    if (length() != before) {
         Q_EMIT lengthChanged();
+        Q_EMIT clockTextChanged();
+    }
 }
 
 void TranscriptPlayer::setSkipHold(bool skip)

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
@@ -39,6 +40,14 @@ class TranscriptPlayer : public QObject
     /// Seconds of the loaded recording; 0 before loading and after stop.
     Q_PROPERTY(double duration READ duration NOTIFY durationChanged)
     Q_PROPERTY(double position READ position NOTIFY positionChanged)
+    /// The position as a clock ("1:23").
+    Q_PROPERTY(QString positionText READ positionText NOTIFY positionChanged)
+    /// The position over the length ("1:23 / 4:05").
+    Q_PROPERTY(QString clockText READ clockText NOTIFY clockTextChanged)
+    /// The speeds offered: "1×", "1.5×", "2×".
+    Q_PROPERTY(QStringList rateLabels READ rateLabels CONSTANT)
+    /// Which of them is chosen; -1 for another rate.
+    Q_PROPERTY(int rateIndex READ rateIndex NOTIFY rateChanged)
     Q_PROPERTY(float rate READ rate WRITE setRate NOTIFY rateChanged)
     /// The last line that has started at the position; -1 before the first.
     Q_PROPERTY(int currentLine READ currentLine NOTIFY currentLineChanged)
@@ -65,6 +74,14 @@ public:
     double duration() const { return m_duration; }
     double position() const { return m_position; }
     float rate() const { return m_rate; }
+    QString positionText() const;
+    QString clockText() const;
+    static QStringList rateLabels();
+    int rateIndex() const { return int(rates().indexOf(m_rate)); }
+    /// Chooses the speed of that label.
+    Q_INVOKABLE void chooseRate(int index);
+    /// A time as the page's clocks write it.
+    Q_INVOKABLE static QString clockOf(double seconds);
     int currentLine() const { return m_currentLine; }
     int activeLine() const { return m_activeLine; }
     double length() const { return m_duration > 0 ? m_duration : m_fallbackLength; }
@@ -103,6 +120,7 @@ Q_SIGNALS:
     void playingChanged();
     void durationChanged();
     void positionChanged();
+    void clockTextChanged();
     void rateChanged();
     void currentLineChanged();
     void activeLineChanged();
