@@ -7,7 +7,13 @@ import Ostrane.Transcript
 GridLayout {
     id: header
 
-    required property TranscriptLineView line
+    required property TranscriptPageState page
+    required property int lineIndex
+    required property string speaker
+    required property color tone
+    required property string timeText
+    required property real startSeconds
+    required property bool overlap
     property bool vertical: true
 
     flow: vertical ? GridLayout.TopToBottom : GridLayout.LeftToRight
@@ -18,29 +24,29 @@ GridLayout {
 
     Row {
         spacing: 7
-        Rectangle { width: 8; height: 8; radius: 4; color: header.line.tone; anchors.verticalCenter: parent.verticalCenter }
+        Rectangle { width: 8; height: 8; radius: 4; color: header.tone; anchors.verticalCenter: parent.verticalCenter }
         Text {
-            text: header.line.speaker
+            text: header.speaker
             font: TypeScale.system(13, Font.DemiBold)
-            color: header.line.tone
+            color: header.tone
             textFormat: Text.PlainText
         }
     }
     KitButton {
-        objectName: "lineTime-" + header.line.index
-        Accessible.name: "Play from " + header.line.timeText
+        objectName: "lineTime-" + header.lineIndex
+        Accessible.name: "Play from " + header.timeText
         implicitWidth: time.implicitWidth
         implicitHeight: time.implicitHeight
-        onClicked: header.line.page.playMoment(header.line.startSeconds)
+        onClicked: header.page.playMoment(header.startSeconds)
         contentItem: Text {
             id: time
-            text: header.line.timeText
+            text: header.timeText
             font: TypeScale.monospacedDigits(TypeScale.system(12.5))
             color: Theme.inkSoft
         }
     }
     ContinuousRectangle {
-        visible: header.line.overlap
+        visible: header.overlap
         radius: 9
         implicitWidth: both.implicitWidth + 14
         implicitHeight: 18

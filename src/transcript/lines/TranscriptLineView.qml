@@ -72,13 +72,13 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12; topMargin: 10 }
         spacing: 16
         LineHeader {
-            line: row
+            page: row.page; lineIndex: row.index; speaker: row.speaker; tone: row.tone; timeText: row.timeText; startSeconds: row.startSeconds; overlap: row.overlap
             Layout.preferredWidth: 140
             Layout.alignment: Qt.AlignTop
             vertical: true
         }
         WordFlow {
-            line: row
+            page: row.page; words: row.words; wordKinds: row.wordKinds; wordStarts: row.wordStarts; wordStates: row.wordStates; hits: row.hits
             Layout.fillWidth: true
         }
     }
@@ -100,8 +100,8 @@ Item {
             y: 8
             width: parent.width - 28
             spacing: 4
-            LineHeader { id: chatHeader; line: row; vertical: false }
-            WordFlow { id: chatWords; line: row; Layout.fillWidth: true }
+            LineHeader { id: chatHeader; page: row.page; lineIndex: row.index; speaker: row.speaker; tone: row.tone; timeText: row.timeText; startSeconds: row.startSeconds; overlap: row.overlap; vertical: false }
+            WordFlow { id: chatWords; page: row.page; words: row.words; wordKinds: row.wordKinds; wordStarts: row.wordStarts; wordStates: row.wordStates; hits: row.hits; Layout.fillWidth: true }
         }
     }
 }

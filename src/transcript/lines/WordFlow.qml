@@ -7,19 +7,24 @@ import Ostrane.Transcript
 Flow {
     id: flow
 
-    required property TranscriptLineView line
+    required property TranscriptPageState page
+    required property var words
+    required property var wordKinds
+    required property var wordStarts
+    required property var wordStates
+    required property var hits
 
     spacing: 4
 
     Repeater {
-        model: flow.line.words
+        model: flow.words
         Item {
             id: word
             required property int index
             required property string modelData
-            readonly property int kind: flow.line.wordKinds[index]
-            readonly property int playState: flow.line.wordStates[index]
-            readonly property int hit: flow.line.hits[index]
+            readonly property int kind: flow.wordKinds[index]
+            readonly property int playState: flow.wordStates[index]
+            readonly property int hit: flow.hits[index]
             readonly property bool removed: kind === TranscriptLinesModel.RemovedWord
             implicitWidth: label.implicitWidth + (removed ? 18 : 4)
             implicitHeight: removed ? 22 : label.implicitHeight + 2
@@ -52,7 +57,7 @@ Flow {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: flow.line.page.playMoment(flow.line.wordStarts[word.index])
+                onClicked: flow.page.playMoment(flow.wordStarts[word.index])
             }
         }
     }

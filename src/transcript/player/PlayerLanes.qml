@@ -50,7 +50,7 @@ FocusScope {
         Repeater {
             model: lanes.page.pins
             KitButton {
-                required property string text
+                required property var model
                 required property string chip
                 required property real seconds
                 required property string symbol
@@ -58,7 +58,7 @@ FocusScope {
                 x: lanes.fraction(seconds) * pinsRow.width - 12
                 width: 24
                 height: 24
-                Accessible.name: text
+                Accessible.name: model.text
                 onClicked: lanes.page.seekFromLanes(Math.max(seconds - 1, 0))
                 Rectangle {
                     anchors.fill: parent

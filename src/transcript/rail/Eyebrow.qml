@@ -8,6 +8,5 @@ Text {
     text: title.toUpperCase()
     font: TypeScale.tracked(TypeScale.system(11, Font.DemiBold), 0.8)
     color: Theme.inkSoft
-    Accessible.role: Accessible.Heading
     Accessible.name: title
 }
