@@ -231,12 +231,7 @@ QList<TranscriptPage::Speaker> TranscriptCard::speakers() const
     if (!m_transcript || !m_screen || !m_call)
         return {};
     const CallSummary summary = m_screen->calls()->context().summary(*m_call);
-    QString business;
-    if (const auto reached = summary.reachedText())
-        business = reached->text;
-    else if (m_screen->session() && m_screen->session()->user())
-        business = m_screen->session()->user()->tenant.name;
-    return TranscriptPage::speakerNames(*m_transcript, summary.title(), business);
+    return TranscriptPage::speakerNames(*m_transcript, summary.title(), m_screen->businessName(summary));
 }
 
 QList<CallTranscript::Line> TranscriptCard::excerpt() const

@@ -314,13 +314,7 @@ void CallsScreenState::openTranscript()
         return;
     closeTranscript();
     const CallSummary summary = m_calls->context().summary(*m_selected);
-    QString business;
-    if (const auto reached = summary.reachedText())
-        business = reached->text;
-    else if (m_session && m_session->user())
-        business = m_session->user()->tenant.name;
-    else
-        business = QStringLiteral("Us");
+    const QString business = businessName(summary);
     QPointer self(this);
     TranscriptPageState::Setup setup{
         .call = *m_selected,
@@ -349,6 +343,15 @@ void CallsScreenState::openTranscript()
     };
     m_reading = new TranscriptPageState(std::move(setup), this);
     Q_EMIT readingChanged();
+}
+
+QString CallsScreenState::businessName(const CallSummary &summary) const
+{
+    if (const auto reached = summary.reachedText())
+        return reached->text;
+    if (m_session && m_session->user())
+        return m_session->user()->tenant.name;
+    return QStringLiteral("Us");
 }
 
 void CallsScreenState::closeTranscript()

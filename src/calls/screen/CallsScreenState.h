@@ -115,6 +115,9 @@ public:
     Q_INVOKABLE void select(const QString &callId);
     Q_INVOKABLE void clearSelection();
     TranscriptPageState *reading() const { return m_reading; }
+    /// The business side's name in a transcript: whom the call reached, else the account's
+    /// name, else "Us".
+    QString businessName(const CallSummary &summary) const;
     /// Opens the page of the selected call (its transcript, summary and recording).
     Q_INVOKABLE void openTranscript();
     /// Leaves the page: its polling and player stop, the recording's file goes.
