@@ -155,11 +155,17 @@ void TestTranscriptPageView::init()
     m_toasts = std::make_unique<MacToasts>();
     m_downloads = std::make_unique<QTemporaryDir>();
     StubApiServer &server = m_fixture->server;
-    server.route("GET", u"call-history/options"_qs, StubResponse::data(QJsonObject{{u"timezone"_qs, u"UTC"_qs}}));
+    // The call reached the front desk's extension: that names the business side of its transcript.
+    server.route(
+        "GET", u"call-history/options"_qs,
+        StubResponse::data(QJsonObject{
+            {u"timezone"_qs, u"UTC"_qs},
+            {u"extensions"_qs, QJsonArray{QJsonObject{{u"number"_qs, u"205"_qs}, {u"name"_qs, u"Front desk"_qs}}}}}));
     server.route("GET", u"call-history/handled-callers"_qs, StubResponse::data(QJsonArray{}));
     server.route("GET", u"call-history/counts"_qs, countsJson(1));
     QJsonObject call = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 6, u"ANN LEE"_qs);
     call.insert(u"has_recording"_qs, true);
+    call.insert(u"to"_qs, QJsonObject{{u"number"_qs, u"205"_qs}, {u"voicemail_box"_qs, false}});
     server.route("GET", u"call-history"_qs, pageJson({call}, 1, 1, 1));
     server.route("POST", u"call-history/c3/recording-link"_qs, [&server](const RecordedRequest &) {
         return StubResponse::data(QJsonObject{
