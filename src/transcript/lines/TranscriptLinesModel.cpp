@@ -27,6 +27,12 @@ QList<TranscriptLinesModel::Row> TranscriptLinesModel::rowsFor(const Inputs &inp
             row.holdText = u"On hold · "_qs + clockText(double(line.end_ms - line.start_ms) / 1000.0);
             row.words = {inputs.skipHold ? u"Skipped while playing"_qs
                                          : u"Music while "_qs + inputs.caller + u" waited"_qs};
+            // Every per-word list holds one entry per word, so a delegate may read them by index.
+            row.wordKinds = {PlainWord};
+            row.wordStarts = {row.startSeconds};
+            row.wordStates = {
+                int(TranscriptPage::wordState(line.start_ms, line.end_ms, qint64(positionMs), inputs.currentLine < i))};
+            row.hits = {NoHit};
             rows.append(row);
             continue;
         }

@@ -22,9 +22,9 @@ Flow {
             id: word
             required property int index
             required property string modelData
-            readonly property int kind: flow.wordKinds[index]
-            readonly property int playState: flow.wordStates[index]
-            readonly property int hit: flow.hits[index]
+            readonly property int kind: flow.wordKinds[index] ?? 0
+            readonly property int playState: flow.wordStates[index] ?? 0
+            readonly property int hit: flow.hits[index] ?? 0
             readonly property bool removed: kind === TranscriptLinesModel.RemovedWord
             implicitWidth: label.implicitWidth + (removed ? 18 : 4)
             implicitHeight: removed ? 22 : label.implicitHeight + 2
@@ -57,7 +57,7 @@ Flow {
             }
             MouseArea {
                 anchors.fill: parent
-                onClicked: flow.page.playMoment(flow.wordStarts[word.index])
+                onClicked: flow.page.playMoment(flow.wordStarts[word.index] ?? 0)
             }
         }
     }
