@@ -42,8 +42,9 @@ ColumnLayout {
             ColumnLayout {
                 spacing: 3
                 Layout.fillWidth: true
-                Row {
+                RowLayout {
                     spacing: 8
+                    Layout.fillWidth: true
                     RailChip { visible: !section.details && parent.parent.parent.chip !== ""; words: parent.parent.parent.chip; tone: parent.parent.parent.tone }
                     Text {
                         text: parent.parent.parent.text
@@ -51,7 +52,7 @@ ColumnLayout {
                         color: Theme.ink
                         wrapMode: Text.Wrap
                         textFormat: Text.PlainText
-                        width: Math.min(implicitWidth, section.width - 120)
+                        Layout.fillWidth: true
                     }
                 }
                 Text {
