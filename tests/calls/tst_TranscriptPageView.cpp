@@ -324,8 +324,9 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
                         "[0:03] Front desk: Your quote comes Friday.\n"
                         "[0:05] Ann Lee: Card Card details removed thanks\n"));
 
-    // The narrow layout: tabs instead of the rail.
-    m_window->setWidth(1000);
+    // The narrow layout: tabs instead of the rail (the split, inside the page's 24-point margins,
+    // is narrow below 900).
+    m_window->setWidth(900);
     QTRY_VERIFY(shown(u"callPageTab-summary"_qs));
     shoot(u"transcript-page-narrow"_qs);
     click(u"callPageTab-summary"_qs);
@@ -344,10 +345,16 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
 void TestTranscriptPageView::refusedAndQueued()
 {
     StubApiServer &server = m_fixture->server;
+    // The card offers the page once it has a transcript; the page then finds it transcribed anew.
+    server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(1320);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"callRow"_qs), 5000);
+    click(u"callRow"_qs);
+    QTRY_VERIFY(shown(u"openTranscript"_qs));
     QJsonObject queued{{u"state"_qs, u"queued"_qs}};
     server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(queued));
-    show(1320);
-    openPage();
+    click(u"openTranscript"_qs);
+    QTRY_VERIFY(shown(u"callPage"_qs));
     TranscriptPageState *page = this->page();
     QVERIFY(page);
     QTRY_COMPARE(page->statusText(), u"Transcribing this call…"_qs);
@@ -365,6 +372,7 @@ void TestTranscriptPageView::refusedAndQueued()
                                     QJsonObject{{u"error"_qs,
                                                  QJsonObject{{u"code"_qs, u"listening_not_allowed"_qs},
                                                              {u"message"_qs, u"No."_qs}}}}));
+    QTRY_VERIFY(shown(u"openTranscript"_qs));
     click(u"openTranscript"_qs);
     QTRY_VERIFY(m_window->findChild<CallsScreenState *>()->reading());
     QTRY_VERIFY(m_window->findChild<CallsScreenState *>()->reading()->refused());
