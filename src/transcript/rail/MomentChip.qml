@@ -12,6 +12,7 @@ KitButton {
 
     objectName: "moment-" + clock
     Accessible.name: "Play from " + clock
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 22
     leftPadding: 6
     rightPadding: 6
