@@ -24,27 +24,38 @@ ColumnLayout {
         Layout.leftMargin: 20
         Layout.rightMargin: 20
 
-        Row {
-            visible: column.tabbed
-            spacing: 4
-            Chip {
-                objectName: "callPageTab-transcript"
+        // The tabs or the title in one always-shown item, so the row lays out afresh when the
+        // page switches between the narrow and the wide form.
+        Item {
+            implicitWidth: column.tabbed ? tabs.implicitWidth : heading.implicitWidth
+            implicitHeight: column.tabbed ? tabs.implicitHeight : heading.implicitHeight
+            Layout.minimumWidth: implicitWidth
+            Row {
+                id: tabs
+                visible: column.tabbed
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Chip {
+                    objectName: "callPageTab-transcript"
+                    text: "Transcript"
+                    selected: !column.page.showSummary
+                    onClicked: column.page.showSummary = false
+                }
+                Chip {
+                    objectName: "callPageTab-summary"
+                    text: "Summary"
+                    selected: column.page.showSummary
+                    onClicked: column.page.showSummary = true
+                }
+            }
+            Text {
+                id: heading
+                visible: !column.tabbed
+                anchors.verticalCenter: parent.verticalCenter
                 text: "Transcript"
-                selected: !column.page.showSummary
-                onClicked: column.page.showSummary = false
+                font: TypeScale.system(15, Font.DemiBold)
+                color: Theme.ink
             }
-            Chip {
-                objectName: "callPageTab-summary"
-                text: "Summary"
-                selected: column.page.showSummary
-                onClicked: column.page.showSummary = true
-            }
-        }
-        Text {
-            visible: !column.tabbed
-            text: "Transcript"
-            font: TypeScale.system(15, Font.DemiBold)
-            color: Theme.ink
         }
         Text {
             visible: column.page.note !== "" && !column.summaryShowing
