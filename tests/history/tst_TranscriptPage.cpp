@@ -76,7 +76,7 @@ void TestTranscriptPage::plainText()
         speech(3, 9000, 1, u"Back"_qs),
         speech(4, 10000, 1, u"[on-hold music]"_qs),
     };
-    QCOMPARE(CallTranscript::lineText(lines).size(), 4);
+    QCOMPARE(CallTranscript::shownLines(lines).size(), 4);
     QCOMPARE(CallTranscript::plainText(lines, kSpeakers),
              u"[0:00] Ann: Hi\n[0:02] On hold · 0:07\n[0:09] Bo: Back\n[0:10] Bo: [on-hold music]"_qs);
     QCOMPARE(CallTranscript::plainText({}, kSpeakers), QString());

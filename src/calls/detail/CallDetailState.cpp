@@ -157,6 +157,12 @@ bool CallDetailState::showsNotes() const
     return business();
 }
 
+bool CallDetailState::showsTranscript() const
+{
+    QuorvelSession *session = m_screen ? m_screen->session() : nullptr;
+    return hasRecording() && business() && session->user()->hasService(QuorvelUser::Service::hosted_pbx);
+}
+
 void CallDetailState::callBack()
 {
     if (m_screen)

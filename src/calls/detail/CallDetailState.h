@@ -39,6 +39,8 @@ class CallDetailState : public QObject
     Q_PROPERTY(QString voicemailBoxId READ voicemailBoxId NOTIFY changed)
     Q_PROPERTY(QString voicemailMessageId READ voicemailMessageId NOTIFY changed)
     Q_PROPERTY(bool showsNotes READ showsNotes NOTIFY changed)
+    /// The transcript card shows: a recorded call of a business account with the phone service.
+    Q_PROPERTY(bool showsTranscript READ showsTranscript NOTIFY changed)
     Q_PROPERTY(ostrane::DetailLinesModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(ostrane::DetailLinesModel *details READ details CONSTANT)
 
@@ -64,6 +66,7 @@ public:
     QString voicemailBoxId() const { return m_call ? m_call->voicemail_box_id.value_or(QString()) : QString(); }
     QString voicemailMessageId() const { return m_call ? m_call->voicemail_message_id.value_or(QString()) : QString(); }
     bool showsNotes() const;
+    bool showsTranscript() const;
     DetailLinesModel *timeline() const { return m_timeline; }
     DetailLinesModel *details() const { return m_details; }
 

@@ -177,6 +177,19 @@ Controls.ScrollView {
         }
 
         DetailBlock {
+            visible: detail.showsTranscript
+            gap: 8
+            TranscriptCardView {
+                card: TranscriptCard {
+                    callId: detail.callId
+                    screen: pane.screen
+                }
+                Layout.fillWidth: true
+                onOpen: { pane.screen.openTranscript() }
+            }
+        }
+
+        DetailBlock {
             visible: detail.voicemail === 1
             gap: 8
             SectionLabel { title: detail.voicemailTitle }

@@ -3,6 +3,7 @@
 #include "calls/actions/CallBack.h"
 #include "calls/screen/CallsTab.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
@@ -305,6 +306,63 @@ void CallsScreenState::select(const QString &callId)
             return;
         }
     }
+}
+
+void CallsScreenState::openTranscript()
+{
+    if (!m_selected)
+        return;
+    closeTranscript();
+    const CallSummary summary = m_calls->context().summary(*m_selected);
+    const QString business = businessName(summary);
+    QPointer self(this);
+    TranscriptPageState::Setup setup{
+        .call = *m_selected,
+        .summary = summary,
+        .zone = m_store->zone(),
+        .session = m_session,
+        .toasts = m_toasts,
+        .shell = m_shell,
+        .businessName = business,
+        .linkDomain = BundleInfo::load().linkDomain(),
+        .callBack =
+            [self](const QString &number, const QString &name) {
+                if (self)
+                    self->callBack(number, name);
+            },
+        .deleted =
+            [self] {
+                if (!self)
+                    return;
+                self->closeTranscript();
+                ++self->m_transcripts;
+                Q_EMIT self->transcriptsChanged();
+                self->loadFirstPage();
+            },
+        .downloads = DownloadsFolder(m_downloadsFolder),
+    };
+    m_reading = new TranscriptPageState(std::move(setup), this);
+    Q_EMIT readingChanged();
+}
+
+QString CallsScreenState::businessName(const CallSummary &summary) const
+{
+    if (const auto reached = summary.reachedText())
+        return reached->text;
+    if (m_session && m_session->user())
+        return m_session->user()->tenant.name;
+    return QStringLiteral("Us");
+}
+
+void CallsScreenState::closeTranscript()
+{
+    if (!m_reading)
+        return;
+    TranscriptPageState *page = m_reading;
+    m_reading.clear();
+    Q_EMIT readingChanged();
+    // The view lets go of it first; then it stops its player and polling.
+    page->deleteLater();
 }
 
 void CallsScreenState::clearSelection()

@@ -7,6 +7,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/state/MacShell.h"
+#include "transcript/page/TranscriptPageState.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QObject>
@@ -55,6 +56,8 @@ class CallsScreenState : public QObject
     Q_PROPERTY(qint64 transcripts READ transcripts NOTIFY transcriptsChanged)
     /// The number whose block confirmation shows; empty when none.
     Q_PROPERTY(QString blocking READ blocking WRITE setBlocking NOTIFY blockingChanged)
+    /// The page of one call while it is open (it covers the list); none otherwise.
+    Q_PROPERTY(ostrane::TranscriptPageState *reading READ reading NOTIFY readingChanged)
     /// The account's time zone by its identifier.
     Q_PROPERTY(QString zone READ zone NOTIFY zoneChanged)
 
@@ -111,6 +114,16 @@ public:
     /// Opens the call of that id in the detail pane.
     Q_INVOKABLE void select(const QString &callId);
     Q_INVOKABLE void clearSelection();
+    TranscriptPageState *reading() const { return m_reading; }
+    /// The business side's name in a transcript: whom the call reached, else the account's
+    /// name, else "Us".
+    QString businessName(const CallSummary &summary) const;
+    /// Opens the page of the selected call (its transcript, summary and recording).
+    Q_INVOKABLE void openTranscript();
+    /// Leaves the page: its polling and player stop, the recording's file goes.
+    Q_INVOKABLE void closeTranscript();
+    /// Where downloads of the page go; the desktop's Downloads folder when empty (tests).
+    void setDownloadsFolder(const QString &folder) { m_downloadsFolder = folder; }
     /// Calls a number back, named by `name` unless the Mac contacts know it.
     Q_INVOKABLE void callBack(const QString &number, const QString &name);
 
@@ -127,6 +140,7 @@ Q_SIGNALS:
     void transcriptsChanged();
     void blockingChanged();
     void zoneChanged();
+    void readingChanged();
 
 private:
     void applySearch();
@@ -150,6 +164,8 @@ private:
     std::optional<CallRecord> m_selected;
     qint64 m_transcripts = 0;
     QString m_blocking;
+    QPointer<TranscriptPageState> m_reading;
+    QString m_downloadsFolder;
     bool m_started = false;
     /// The token of the last calls request applied: each request acts once.
     QUuid m_appliedRequest;

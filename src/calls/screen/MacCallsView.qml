@@ -6,6 +6,7 @@ import Ostrane.Foundation
 import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.Settings
+import Ostrane.Transcript
 import Ostrane.Calls
 
 // The delegates and loaded components below read this file's ids directly (unbound).
@@ -164,6 +165,17 @@ Item {
                 toasts: root.toasts
                 onClose: screenState.clearSelection()
             }
+        }
+    }
+
+    // The page of one call covers the screen while it is open.
+    Loader {
+        anchors.fill: parent
+        active: screenState.reading !== null
+        z: 2
+        sourceComponent: TranscriptPageView {
+            page: screenState.reading
+            onClose: screenState.closeTranscript()
         }
     }
 

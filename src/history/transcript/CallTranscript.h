@@ -113,7 +113,7 @@ struct CallTranscript {
     /// for channel 0).
     static TranscriptPage::Speaker speakerLabel(const QList<TranscriptPage::Speaker> &speakers, qint64 channel);
     /// The lines the page shows: speech, and the hold markers ("[on-hold music]").
-    static QList<Line> lineText(const QList<Line> &lines);
+    static QList<Line> shownLines(const QList<Line> &lines);
     /// "[0:42] On hold · 1:04", or "[1:02:05] Ann: words…" with each redacted word written as
     /// "Card details removed".
     static QString exportLine(const Line &line, const QList<TranscriptPage::Speaker> &speakers);

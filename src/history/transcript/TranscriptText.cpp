@@ -22,7 +22,7 @@ TranscriptPage::Speaker CallTranscript::speakerLabel(const QList<TranscriptPage:
     return TranscriptPage::Speaker{channel, u"Speaker "_qs + QString::number(channel + 1), channel == 0, false};
 }
 
-QList<CallTranscript::Line> CallTranscript::lineText(const QList<Line> &lines)
+QList<CallTranscript::Line> CallTranscript::shownLines(const QList<Line> &lines)
 {
     QList<Line> shown;
     std::copy_if(lines.cbegin(), lines.cend(), std::back_inserter(shown),
@@ -44,7 +44,7 @@ QString CallTranscript::exportLine(const Line &line, const QList<TranscriptPage:
 QString CallTranscript::plainText(const QList<Line> &lines, const QList<TranscriptPage::Speaker> &speakers)
 {
     QStringList out;
-    for (const Line &line : lineText(lines))
+    for (const Line &line : shownLines(lines))
         out.append(exportLine(line, speakers));
     return out.join(u'\n');
 }

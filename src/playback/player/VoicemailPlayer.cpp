@@ -1,71 +1,32 @@
 #include "playback/player/VoicemailPlayer.h"
 
 #include "calling/words/CallBarWords.h"
-#include "foundation/api/APIClient.h"
-#include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
+#include "playback/fetch/PrivateAudioFile.h"
+#include "playback/fetch/RecordingFetch.h"
+#include "playback/waveform/WaveformPeaks.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QAudioBuffer>
-#include <QAudioDecoder>
 #include <QAudioOutput>
 #include <QCoreApplication>
-#include <QDir>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
 #include <QMediaPlayer>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-
-#include <QCoro/QCoroNetworkReply>
 
 #include <algorithm>
 #include <cmath>
 
 Q_LOGGING_CATEGORY(lcPlayer, "ostrane.playback.player")
 
-namespace ostrane {
-
 namespace {
 
-/// The loudest sample of a decoded buffer, between 0 and 1.
-qreal bufferPeak(const QAudioBuffer &buffer)
-{
-    const QAudioFormat format = buffer.format();
-    qreal peak = 0;
-    const qsizetype samples = buffer.sampleCount();
-    switch (format.sampleFormat()) {
-    case QAudioFormat::Float: {
-        const float *data = buffer.constData<float>();
-        for (qsizetype i = 0; i < samples; ++i)
-            peak = std::max(peak, qreal(std::fabs(data[i])));
-        break;
-    }
-    case QAudioFormat::Int16: {
-        const qint16 *data = buffer.constData<qint16>();
-        for (qsizetype i = 0; i < samples; ++i)
-            peak = std::max(peak, std::fabs(qreal(data[i])) / 32768.0);
-        break;
-    }
-    case QAudioFormat::Int32: {
-        const qint32 *data = buffer.constData<qint32>();
-        for (qsizetype i = 0; i < samples; ++i)
-            peak = std::max(peak, std::fabs(qreal(data[i])) / 2147483648.0);
-        break;
-    }
-    case QAudioFormat::UInt8: {
-        const quint8 *data = buffer.constData<quint8>();
-        for (qsizetype i = 0; i < samples; ++i)
-            peak = std::max(peak, std::fabs(qreal(data[i]) - 128.0) / 128.0);
-        break;
-    }
-    default:
-        break;
-    }
-    return std::min<qreal>(peak, 1.0);
-}
+/// Waveform values read per channel before they are folded into the bars.
+constexpr int kVoicemailReadBins = 480;
 
 } // namespace
+
+namespace ostrane {
 
 VoicemailPlayer::VoicemailPlayer(QObject *parent)
     : QObject(parent)
@@ -146,19 +107,10 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
     const quint64 generation = m_generation;
     setLoadingID(key);
     try {
-        const QUrl link = co_await session->mediaLink(std::move(source), false);
+        FetchedAudio audio = co_await fetchRecording(session, std::move(source), false);
         if (!self || generation != m_generation)
             co_return;
-        std::unique_ptr<QNetworkReply> reply(APIClient::sharedURLSession()->get(QNetworkRequest(link)));
-        co_await reply.get();
-        if (!self || generation != m_generation)
-            co_return;
-        if (reply->error() != QNetworkReply::NoError)
-            throw NetworkError(reply->error(), reply->errorString());
-        auto file = std::make_unique<QTemporaryFile>(QDir::tempPath() + u"/ostrane-audio-XXXXXX"_qs);
-        if (!file->open() || file->write(reply->readAll()) < 0 || !file->flush())
-            throw ValidationError(QStringLiteral("The audio couldn’t be saved for playing."));
-        m_file = std::move(file);
+        m_file = PrivateAudioFile::write(audio.bytes, u"audio"_qs, audioExtension(audio.url));
     } catch (...) {
         if (!self || generation != m_generation)
             co_return;
@@ -175,44 +127,38 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
     connect(m_player, &QMediaPlayer::positionChanged, this, &VoicemailPlayer::positionChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this,
             [this](qint64 milliseconds) { setDuration(qreal(milliseconds) / 1000.0); });
-    m_player->setSource(QUrl::fromLocalFile(m_file->fileName()));
+    m_player->setSource(QUrl::fromLocalFile(m_file->path()));
     setLoadingID({});
     setPlayingID(key);
     m_player->play();
-    readPeaks(m_file->fileName(), generation);
+    readPeaks(m_file->path(), generation);
 }
 
 void VoicemailPlayer::readPeaks(const QString &path, quint64 generation)
 {
-    auto *decoder = new QAudioDecoder(this);
-    m_decoder = decoder;
-    auto levels = std::make_shared<QList<qreal>>();
-    connect(decoder, &QAudioDecoder::bufferReady, this,
-            [decoder, levels] { levels->append(bufferPeak(decoder->read())); });
-    const auto finish = [this, decoder, levels, generation] {
-        if (generation == m_generation)
-            setPeaks(downsample(*levels, peakCount));
-        if (m_decoder == decoder)
-            m_decoder = nullptr;
-        decoder->deleteLater();
-    };
-    connect(decoder, &QAudioDecoder::finished, this, finish);
-    connect(decoder, qOverload<QAudioDecoder::Error>(&QAudioDecoder::error), this, [finish](QAudioDecoder::Error) {
-        qCInfo(lcPlayer) << "the audio's waveform could not be read";
-        finish();
+    auto *watcher = new QFutureWatcher<std::optional<ChannelPeaks>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
+        watcher->deleteLater();
+        if (generation != m_generation)
+            return;
+        const std::optional<ChannelPeaks> channels = watcher->result();
+        if (!channels) {
+            qCInfo(lcPlayer) << "the audio's waveform could not be read";
+            return;
+        }
+        // One bar for all channels: the loudest of them.
+        QList<qreal> levels(kVoicemailReadBins, 0.0);
+        for (const QList<float> &channel : *channels)
+            for (qsizetype i = 0; i < channel.size() && i < levels.size(); ++i)
+                levels[i] = std::max(levels[i], qreal(channel[i]));
+        setPeaks(downsample(levels, peakCount));
     });
-    decoder->setSource(QUrl::fromLocalFile(path));
-    decoder->start();
+    watcher->setFuture(readWaveformPeaks(path, kVoicemailReadBins));
 }
 
 void VoicemailPlayer::stop()
 {
     ++m_generation;
-    if (m_decoder) {
-        m_decoder->stop();
-        m_decoder->deleteLater();
-        m_decoder = nullptr;
-    }
     if (m_player) {
         m_player->stop();
         m_player->disconnect(this);

@@ -7,22 +7,22 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
-#include <QTemporaryFile>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
 
 #include <memory>
 
-class QAudioDecoder;
 class QAudioOutput;
 class QMediaPlayer;
 
 namespace ostrane {
 
+class PrivateAudioFile;
+
 /// Plays one recording or voicemail message at a time, each known by a key of its caller's
 /// ("recording-<call>", "voicemail-<message>"): asks the server for a playable link, downloads
-/// the audio to a temporary file of its own, plays it with Qt Multimedia and reads its peaks for
+/// the audio to a private temporary file of its own, plays it with Qt Multimedia and reads its peaks for
 /// the waveform. Results of a load that was stopped or overtaken are dropped. One per view that
 /// plays (a call's detail pane, the voicemail screen). Main thread.
 class VoicemailPlayer : public QObject
@@ -97,8 +97,7 @@ private:
     quint64 m_generation = 0;
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
-    QAudioDecoder *m_decoder = nullptr;
-    std::unique_ptr<QTemporaryFile> m_file;
+    std::unique_ptr<PrivateAudioFile> m_file;
 };
 
 } // namespace ostrane

@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Transcript
+
+// The transcript column: a header row (tabs or "Transcript", the note, find in the call and
+// the layout choice) over the summary tab, a loading line, a load error, a status message or
+// the transcript lines.
+ColumnLayout {
+    id: column
+
+    required property TranscriptPageState page
+    required property bool tabbed
+
+    readonly property bool summaryShowing: tabbed && page.showSummary
+
+    spacing: 0
+
+    RowLayout {
+        spacing: 10
+        Layout.fillWidth: true
+        Layout.preferredHeight: 52
+        Layout.leftMargin: 20
+        Layout.rightMargin: 20
+
+        // The tabs or the title in one always-shown item, so the row lays out afresh when the
+        // page switches between the narrow and the wide form.
+        Item {
+            implicitWidth: column.tabbed ? tabs.implicitWidth : heading.implicitWidth
+            implicitHeight: column.tabbed ? tabs.implicitHeight : heading.implicitHeight
+            Layout.minimumWidth: implicitWidth
+            Row {
+                id: tabs
+                visible: column.tabbed
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                Chip {
+                    objectName: "callPageTab-transcript"
+                    text: "Transcript"
+                    selected: !column.page.showSummary
+                    onClicked: column.page.showSummary = false
+                }
+                Chip {
+                    objectName: "callPageTab-summary"
+                    text: "Summary"
+                    selected: column.page.showSummary
+                    onClicked: column.page.showSummary = true
+                }
+            }
+            Text {
+                id: heading
+                visible: !column.tabbed
+                anchors.verticalCenter: parent.verticalCenter
+                text: "Transcript"
+                font: TypeScale.system(15, Font.DemiBold)
+                color: Theme.ink
+            }
+        }
+        Text {
+            visible: column.page.note !== "" && !column.summaryShowing
+            text: column.page.note
+            font: TypeScale.system(12.5)
+            color: Theme.inkSoft
+            textFormat: Text.PlainText
+            elide: Text.ElideRight
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
+        }
+        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+        InputCapsule {
+            visible: column.page.isDone && !column.summaryShowing
+            symbol: "magnifyingglass"
+            height: 30
+            Layout.maximumWidth: 300
+            Layout.preferredWidth: 300
+            PlainTextField {
+                id: find
+                objectName: "findInCall"
+                placeholderText: "Find in this call"
+                text: column.page.query
+                Accessible.name: "Find in this call"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 110
+                onTextEdited: column.page.query = text
+                Keys.onReturnPressed: event => {
+                    if (event.modifiers & Qt.ShiftModifier)
+                        column.page.previousMatch()
+                    else
+                        column.page.nextMatch()
+                }
+                Keys.onEnterPressed: column.page.nextMatch()
+                Keys.onEscapePressed: event => {
+                    event.accepted = column.page.query !== ""
+                    column.page.clearSearch()
+                }
+            }
+            Text {
+                objectName: "matchCount"
+                visible: column.page.query !== ""
+                text: column.page.matchCountText
+                font: TypeScale.monospacedDigits(TypeScale.system(11.5))
+                color: Theme.inkSoft
+                rightPadding: 2
+            }
+            FindButton { objectName: "Previous match"; visible: column.page.query !== ""; symbol: "chevron.up"; onClicked: column.page.previousMatch() }
+            FindButton { objectName: "Next match"; visible: column.page.query !== ""; symbol: "chevron.down"; onClicked: column.page.nextMatch() }
+            FindButton { objectName: "Clear search"; visible: column.page.query !== ""; symbol: "xmark"; onClicked: column.page.clearSearch() }
+        }
+        Row {
+            visible: column.page.isDone && !column.summaryShowing
+            spacing: 4
+            Accessible.name: "Transcript layout"
+            Chip {
+                objectName: "layout-script"
+                text: "Script"
+                selected: column.page.layout !== "chat"
+                onClicked: column.page.layout = "script"
+            }
+            Chip {
+                objectName: "layout-chat"
+                text: "Chat"
+                selected: column.page.layout === "chat"
+                onClicked: column.page.layout = "chat"
+            }
+        }
+    }
+    Rectangle {
+        color: Theme.hairline
+        Layout.fillWidth: true
+        Layout.preferredHeight: 1
+    }
+
+    Item {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+
+        Controls.ScrollView {
+            objectName: "analysisRail"
+            visible: column.summaryShowing
+            anchors.fill: parent
+            contentWidth: availableWidth
+            AnalysisRail {
+                page: column.page
+                x: 22
+                y: 22
+                width: parent.width - 44
+            }
+        }
+        Row {
+            visible: !column.summaryShowing && !column.page.loaded
+            anchors.centerIn: parent
+            spacing: 10
+            Spinner { size: 16; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: "Loading the transcript…"; color: Theme.inkSoft; font: TypeScale.system(13.5) }
+        }
+        StateNote {
+            visible: !column.summaryShowing && column.page.loaded && column.page.error !== "" && !column.page.hasTranscript
+            anchors.centerIn: parent
+            symbol: "exclamationmark.triangle"
+            title: "Couldn’t load the transcript"
+            line: column.page.error
+            danger: true
+            PillButton {
+                text: "Try again"
+                compact: true
+                onClicked: column.page.reload()
+            }
+        }
+        Text {
+            objectName: "transcriptStatus"
+            visible: !column.summaryShowing && column.page.loaded && !column.page.isDone
+                     && !(column.page.error !== "" && !column.page.hasTranscript)
+            x: 20
+            y: 20
+            width: parent.width - 40
+            text: column.page.statusText
+            font: TypeScale.system(13.5)
+            color: Theme.inkSoft
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Loader {
+            active: !column.summaryShowing && column.page.loaded && column.page.isDone
+            anchors.fill: parent
+            sourceComponent: TranscriptLines {
+                page: column.page
+            }
+        }
+    }
+}

@@ -1,0 +1,619 @@
+#include "transcript/page/TranscriptPageState.h"
+
+#include "foundation/api/APIError.h"
+#include "foundation/core/Errors.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/core/UserText.h"
+#include "foundation/dates/QuorvelDate.h"
+#include "foundation/phone/PhoneNumbers.h"
+#include "foundation/pipeline/SessionRequest.h"
+#include "foundation/session/QuorvelSession.h"
+#include "history/days/ServerTimeText.h"
+#include "history/numbers/DurationClock.h"
+#include "history/transcript/TranscriptWording.h"
+#include "playback/fetch/RecordingFetch.h"
+#include "shell/state/MacShell.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSettings>
+
+#include <cmath>
+
+namespace ostrane {
+
+namespace {
+
+const QString kLayoutKey = QStringLiteral("transcriptLayout");
+
+QString transcriptPath(const QString &callId)
+{
+    return u"call-history/"_qs + pathSegment(callId) + u"/transcript"_qs;
+}
+
+} // namespace
+
+TranscriptPageState::TranscriptPageState(Setup setup, QObject *parent)
+    : QObject(parent)
+    , m_setup(std::move(setup))
+    , m_player(new TranscriptPlayer(this))
+    , m_lines(new TranscriptLinesModel(this))
+    , m_pins(new RailRowsModel(this))
+    , m_claims(new RailRowsModel(this))
+    , m_commitments(new RailRowsModel(this))
+    , m_suggestions(new RailRowsModel(this))
+    , m_details(new RailRowsModel(this))
+    , m_shares(new RailRowsModel(this))
+{
+    m_poll.setSingleShot(true);
+    m_poll.setInterval(pollIntervalMs);
+    connect(&m_poll, &QTimer::timeout, this, [this] { QCoro::connect(load(), this, [] {}); });
+    for (const auto signal : {&TranscriptPlayer::currentLineChanged, &TranscriptPlayer::activeLineChanged,
+                              &TranscriptPlayer::skipHoldChanged})
+        connect(m_player, signal, this, &TranscriptPageState::refreshLines);
+    // Word states move with the position only on the line being played.
+    connect(m_player, &TranscriptPlayer::positionChanged, this, &TranscriptPageState::refreshLines);
+    connect(m_player, &TranscriptPlayer::peaksChanged, this, &TranscriptPageState::lanesChanged);
+    connect(m_player, &TranscriptPlayer::lengthChanged, this, &TranscriptPageState::findChanged);
+    if (m_setup.shell)
+        connect(m_setup.shell, &MacShell::showsCallHistoryChanged, this, [this] {
+            if (m_setup.shell && !m_setup.shell->showsCallHistory())
+                m_player->pause();
+        });
+    applyToPlayer();
+}
+
+TranscriptPageState::~TranscriptPageState()
+{
+    ++m_generation;
+    m_poll.stop();
+    m_player->stop();
+}
+
+// ---- loading ------------------------------------------------------------------------------
+
+void TranscriptPageState::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    QCoro::connect(load(), this, [] {});
+}
+
+void TranscriptPageState::reload()
+{
+    QCoro::connect(load(), this, [] {});
+}
+
+bool TranscriptPageState::pending() const
+{
+    if (!m_transcript)
+        return false;
+    return m_transcript->state == u"queued" || (isDone() && m_transcript->analysis_state == u"queued"_qs);
+}
+
+QCoro::Task<> TranscriptPageState::load()
+{
+    QPointer self(this);
+    const quint64 generation = m_generation;
+    QPointer<QuorvelSession> session = m_setup.session;
+    if (!session || m_refused)
+        co_return;
+    m_poll.stop();
+    const bool wasPending = pending();
+    try {
+        auto answer = co_await session->request<std::optional<CallTranscript>>(transcriptPath(m_setup.call.id));
+        if (!self || generation != m_generation)
+            co_return;
+        m_error.reset();
+        m_loaded = true;
+        setTranscript(std::move(answer));
+    } catch (const APIError &error) {
+        if (!self || generation != m_generation)
+            co_return;
+        if (error.status() == 403 && error.code() == u"listening_not_allowed"_qs) {
+            m_refused = true;
+            m_player->stop();
+            Q_EMIT stateChanged();
+            co_return;
+        }
+        if (error.status() == 404) {
+            m_loaded = true;
+            setTranscript(std::nullopt);
+        } else {
+            m_error = error.errorDescription();
+            m_loaded = true;
+            Q_EMIT stateChanged();
+        }
+    } catch (const CancelledError &) {
+        co_return;
+    } catch (...) {
+        if (!self || generation != m_generation)
+            co_return;
+        const auto text = userText(std::current_exception());
+        if (!text)
+            co_return;
+        m_error = *text;
+        m_loaded = true;
+        Q_EMIT stateChanged();
+    }
+    // A change of "pending" asks again at once; staying pending asks again after the pause.
+    if (pending() != wasPending)
+        QCoro::connect(load(), this, [] {});
+    else if (pending())
+        m_poll.start();
+}
+
+void TranscriptPageState::setTranscript(std::optional<CallTranscript> transcript)
+{
+    m_transcript = std::move(transcript);
+    applyToPlayer();
+    refreshMatches();
+    refreshRail();
+    Q_EMIT stateChanged();
+    Q_EMIT lanesChanged();
+}
+
+QList<CallTranscript::Line> TranscriptPageState::shownLines() const
+{
+    if (!m_transcript || !m_transcript->segments)
+        return {};
+    return CallTranscript::shownLines(*m_transcript->segments);
+}
+
+QList<TranscriptPage::Speaker> TranscriptPageState::speakers() const
+{
+    if (!m_transcript)
+        return {};
+    return TranscriptPage::speakerNames(*m_transcript, title(), m_setup.businessName);
+}
+
+void TranscriptPageState::applyToPlayer()
+{
+    const QList<CallTranscript::Line> lines = shownLines();
+    m_player->setHolds(TranscriptPage::holdSpans(lines));
+    m_player->setFallbackLength(TranscriptPage::durationSeconds(lines, double(m_setup.call.talk_seconds)));
+    m_player->setLines(lines);
+    refreshLines();
+}
+
+void TranscriptPageState::refreshLines()
+{
+    TranscriptLinesModel::Inputs inputs;
+    inputs.lines = m_player->lines();
+    inputs.speakers = speakers();
+    inputs.caller = title();
+    inputs.position = m_player->position();
+    inputs.currentLine = m_player->currentLine();
+    inputs.activeLine = m_player->activeLine();
+    inputs.skipHold = m_player->skipHold();
+    for (qsizetype i = 0; i < m_matches.size(); ++i)
+        inputs.hits[m_matches[i].line][m_matches[i].word] = m_matchIndex == i;
+    m_lines->setRows(TranscriptLinesModel::rowsFor(inputs));
+}
+
+// ---- what the page shows -------------------------------------------------------------------
+
+QString TranscriptPageState::subtitle() const
+{
+    const CallSummary &summary = m_setup.summary;
+    QString number = m_setup.call.direction == u"local" ? u"Ext "_qs + summary.otherNumber()
+                                                        : formatPhoneNumber(summary.otherNumber());
+    if (summary.otherNumber().isEmpty() || number == summary.title())
+        number.clear();
+    QStringList parts{number, TranscriptPage::headerDate(m_setup.call.start_time, m_setup.zone), summary.headline(),
+                      summary.whatHappened()};
+    parts.removeAll(QString());
+    return parts.join(u" · "_qs);
+}
+
+QString TranscriptPageState::callBackNumber() const
+{
+    if (m_setup.call.direction == u"local")
+        return {};
+    try {
+        return normalizedPhoneNumber(m_setup.summary.otherNumber());
+    } catch (const ValidationError &) {
+        return {};
+    }
+}
+
+QString TranscriptPageState::statusText() const
+{
+    if (!m_transcript)
+        return QStringLiteral("This call hasn’t been transcribed.");
+    if (m_transcript->state == u"queued")
+        return QStringLiteral("Transcribing this call…");
+    if (m_transcript->state == u"failed")
+        return CallTranscript::failureText(m_transcript->failure);
+    return isDone() ? QString() : QStringLiteral("This call hasn’t been transcribed.");
+}
+
+QString TranscriptPageState::note() const
+{
+    if (!m_transcript)
+        return {};
+    QStringList parts;
+    if (const auto language = TranscriptPage::languageName(*m_transcript))
+        parts.append(*language);
+    if (TranscriptPage::hasRedactions(shownLines()))
+        parts.append(u"card numbers removed"_qs);
+    return parts.join(u" · "_qs);
+}
+
+QStringList TranscriptPageState::speakerLabels() const
+{
+    QStringList labels;
+    for (const TranscriptPage::Speaker &speaker : speakers())
+        labels.append(speaker.label);
+    return labels;
+}
+
+QList<bool> TranscriptPageState::speakerExternal() const
+{
+    QList<bool> external;
+    for (const TranscriptPage::Speaker &speaker : speakers())
+        external.append(speaker.external);
+    return external;
+}
+
+void TranscriptPageState::setShowSummary(bool show)
+{
+    if (m_showSummary == show)
+        return;
+    m_showSummary = show;
+    Q_EMIT showSummaryChanged();
+}
+
+void TranscriptPageState::setFollow(bool follow)
+{
+    if (m_follow == follow)
+        return;
+    m_follow = follow;
+    Q_EMIT followChanged();
+}
+
+void TranscriptPageState::setConfirmDelete(bool confirm)
+{
+    if (m_confirmDelete == confirm)
+        return;
+    m_confirmDelete = confirm;
+    Q_EMIT confirmDeleteChanged();
+}
+
+QString TranscriptPageState::layout() const
+{
+    return QSettings().value(kLayoutKey).toString() == u"chat" ? u"chat"_qs : u"script"_qs;
+}
+
+void TranscriptPageState::setLayout(const QString &layout)
+{
+    const QString value = layout == u"chat" ? u"chat"_qs : u"script"_qs;
+    if (value == this->layout())
+        return;
+    QSettings().setValue(kLayoutKey, value);
+    Q_EMIT layoutChanged();
+}
+
+// ---- find -----------------------------------------------------------------------------------
+
+void TranscriptPageState::setQuery(const QString &query)
+{
+    QString cut = query;
+    if (cut.size() > queryLimit) {
+        // Whole characters: a pair of surrogates is never split.
+        qsizetype end = 0;
+        for (int n = 0; n < queryLimit && end < cut.size(); ++n)
+            end += cut.at(end).isHighSurrogate() && end + 1 < cut.size() ? 2 : 1;
+        cut.truncate(end);
+    }
+    m_query = cut;
+    m_matchIndex.reset();
+    refreshMatches();
+}
+
+void TranscriptPageState::refreshMatches()
+{
+    m_matches = TranscriptPage::searchMatches(shownLines(), m_query);
+    if (m_matchIndex && *m_matchIndex >= m_matches.size())
+        m_matchIndex.reset();
+    refreshLines();
+    Q_EMIT findChanged();
+}
+
+QString TranscriptPageState::matchCountText() const
+{
+    return TranscriptPage::matchCountText(m_matches.size(), m_matchIndex);
+}
+
+void TranscriptPageState::selectMatch(int index)
+{
+    const qsizetype n = m_matches.size();
+    if (n == 0)
+        return;
+    const qsizetype k = ((index % n) + n) % n;
+    m_matchIndex = k;
+    m_player->seek(std::max(0.0, double(m_matches[k].startMs) / 1000.0 - 0.3));
+    setFollow(true);
+    refreshLines();
+    Q_EMIT findChanged();
+}
+
+void TranscriptPageState::clearSearch()
+{
+    m_query.clear();
+    m_matchIndex.reset();
+    refreshMatches();
+}
+
+void TranscriptPageState::searchFor(const QString &text)
+{
+    m_query = text;
+    m_matchIndex.reset();
+    refreshMatches();
+    if (!m_matches.isEmpty())
+        selectMatch(0);
+}
+
+bool TranscriptPageState::keywordSelected(const QString &keyword) const
+{
+    static const QRegularExpression blanks(QStringLiteral("^[ \\t]+|[ \\t]+$"));
+    return QString(m_query).remove(blanks).toLower() == keyword.toLower();
+}
+
+QList<qreal> TranscriptPageState::matchFractions() const
+{
+    QList<qreal> fractions;
+    const double length = m_player->length();
+    for (const TranscriptPage::Match &match : m_matches)
+        fractions.append(length > 0 ? std::clamp(double(match.startMs) / 1000.0 / length, 0.0, 1.0) : 0.0);
+    return fractions;
+}
+
+QList<qreal> TranscriptPageState::holdFractions() const
+{
+    QList<qreal> fractions;
+    const double length = m_player->length();
+    for (const TranscriptPage::HoldSpan &span : m_player->holds()) {
+        fractions.append(length > 0 ? std::clamp(double(span.startMs) / 1000.0 / length, 0.0, 1.0) : 0.0);
+        fractions.append(length > 0 ? std::clamp(double(span.endMs) / 1000.0 / length, 0.0, 1.0) : 0.0);
+    }
+    return fractions;
+}
+
+// ---- playing ----------------------------------------------------------------------------------
+
+void TranscriptPageState::playMoment(double seconds)
+{
+    setFollow(true);
+    QCoro::connect(m_player->play(seconds, m_setup.call.id, m_setup.session, m_setup.toasts), this, [] {});
+}
+
+void TranscriptPageState::togglePlayback()
+{
+    if (m_player->playing()) {
+        m_player->pause();
+        return;
+    }
+    QCoro::connect(m_player->play(std::nullopt, m_setup.call.id, m_setup.session, m_setup.toasts), this, [] {});
+}
+
+void TranscriptPageState::seekFromLanes(double seconds)
+{
+    m_player->seek(seconds);
+    setFollow(true);
+}
+
+int TranscriptPageState::laneCount() const
+{
+    return ostrane::laneCount(m_player->peaks(), speakers());
+}
+
+QList<qreal> TranscriptPageState::laneHeights(int lane, int bars) const
+{
+    const auto &peaks = m_player->peaks();
+    if (!peaks || peaks->isEmpty())
+        return {};
+    qsizetype channel = 0;
+    if (peaks->size() > 1) {
+        QList<qint64> channels;
+        for (const TranscriptPage::Speaker &speaker : speakers())
+            if (speaker.channel >= 0 && speaker.channel < peaks->size())
+                channels.append(speaker.channel);
+        if (lane < 0 || lane >= channels.size())
+            return {};
+        channel = channels[lane];
+    }
+    QList<qreal> heights;
+    for (const float value : downsamplePeaks(peaks->at(channel), bars))
+        heights.append(value);
+    return heights;
+}
+
+QList<int> TranscriptPageState::laneTones(int lane, int bars) const
+{
+    const auto &peaks = m_player->peaks();
+    const QList<TranscriptPage::Speaker> voices = speakers();
+    QList<int> tones;
+    if (peaks && peaks->size() > 1) {
+        QList<bool> external;
+        for (const TranscriptPage::Speaker &speaker : voices)
+            if (speaker.channel >= 0 && speaker.channel < peaks->size())
+                external.append(speaker.external);
+        return QList<int>(bars, lane >= 0 && lane < external.size() ? int(external[lane]) : -1);
+    }
+    // One channel: each bar takes the colour of whoever talks at its centre.
+    const QList<CallTranscript::Line> &lines = m_player->lines();
+    const double length = m_player->length();
+    for (int i = 0; i < bars; ++i) {
+        const double t = (i + 0.5) / bars * length * 1000.0;
+        int tone = -1;
+        for (qsizetype k = lines.size() - 1; k >= 0; --k)
+            if (double(lines[k].start_ms) <= t + 50) {
+                if (lines[k].kind == u"speech" && t <= double(lines[k].end_ms) + 300)
+                    tone = int(CallTranscript::speakerLabel(voices, lines[k].channel).external);
+                break;
+            }
+        tones.append(tone);
+    }
+    return tones;
+}
+
+QString TranscriptPageState::hoverText(double seconds) const
+{
+    const QList<CallTranscript::Line> &lines = m_player->lines();
+    const int index = TranscriptPage::lineIndex(lines, seconds);
+    if (index < 0)
+        return QStringLiteral("Nobody talking");
+    const CallTranscript::Line &line = lines[index];
+    if (line.kind == u"event")
+        return QStringLiteral("On hold, music playing");
+    QStringList words;
+    for (const CallTranscript::Word &word : line.wordsOrWhole())
+        words.append(word.isRedacted() ? u"Card details removed"_qs : word.text);
+    return CallTranscript::speakerLabel(speakers(), line.channel).label + u": "_qs + words.join(u' ').left(70);
+}
+
+// ---- actions ----------------------------------------------------------------------------------
+
+void TranscriptPageState::copyText(const QString &label, const QString &text)
+{
+    QGuiApplication::clipboard()->setText(text);
+    if (m_setup.toasts)
+        m_setup.toasts->show(label + u" copied."_qs, false, MacToasts::UndoAction{});
+}
+
+void TranscriptPageState::copyMomentLink()
+{
+    const double position = m_player->position();
+    QGuiApplication::clipboard()->setText(
+        TranscriptPage::callMomentLink(m_setup.linkDomain, m_setup.call.id, position));
+    if (m_setup.toasts)
+        m_setup.toasts->show(u"Link to "_qs + clockText(position) + u" copied."_qs, false, MacToasts::UndoAction{});
+}
+
+void TranscriptPageState::callBack()
+{
+    const QString number = callBackNumber();
+    if (number.isEmpty() || !m_setup.callBack)
+        return;
+    m_setup.callBack(number, m_setup.summary.otherName());
+}
+
+void TranscriptPageState::perform(const QString &action)
+{
+    if (action == u"copyTranscript")
+        copyTranscript();
+    else if (action == u"downloadTranscript")
+        downloadTranscript();
+    else if (action == u"downloadRecording" && hasRecording())
+        downloadRecording();
+    else if (action == u"deleteTranscript" && isDone())
+        setConfirmDelete(true);
+}
+
+void TranscriptPageState::copyTranscript()
+{
+    if (!isDone())
+        return;
+    QGuiApplication::clipboard()->setText(CallTranscript::plainText(shownLines(), speakers()));
+    if (m_setup.toasts)
+        m_setup.toasts->show(u"Transcript copied."_qs, false, MacToasts::UndoAction{});
+}
+
+void TranscriptPageState::downloadTranscript()
+{
+    if (!isDone())
+        return;
+    const QString name = TranscriptPage::exportFileName(QuorvelDate::parse(m_setup.call.start_time), m_setup.zone,
+                                                        title(), pathSegment(m_setup.call.id));
+    m_setup.downloads.save((CallTranscript::plainText(shownLines(), speakers()) + u'\n').toUtf8(), name,
+                           m_setup.toasts);
+}
+
+void TranscriptPageState::downloadRecording()
+{
+    // Not tied to the page: a download under way still saves and says so when the page goes.
+    QCoro::connect(downloadRecordingTask(), qApp, [] {});
+}
+
+QCoro::Task<> TranscriptPageState::downloadRecordingTask()
+{
+    const QPointer<QuorvelSession> session = m_setup.session;
+    const QPointer<MacToasts> toasts = m_setup.toasts;
+    const QString callId = m_setup.call.id;
+    const DownloadsFolder downloads = m_setup.downloads;
+    if (!session)
+        co_return;
+    FetchedAudio audio;
+    try {
+        audio = co_await fetchRecording(session, MediaSource::recording(callId), true);
+    } catch (...) {
+        if (const auto text = userText(std::current_exception()); text && toasts)
+            toasts->show(u"Couldn’t download the recording. "_qs + *text, true, MacToasts::UndoAction{});
+        co_return;
+    }
+    downloads.save(audio.bytes, DownloadsFolder::recordingFileName(audio.url, callId), toasts);
+}
+
+void TranscriptPageState::requestTranscript()
+{
+    QCoro::connect(requestTranscriptTask(), this, [] {});
+}
+
+QCoro::Task<> TranscriptPageState::requestTranscriptTask()
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_setup.session;
+    if (!session)
+        co_return;
+    m_requesting = true;
+    Q_EMIT requestingChanged();
+    try {
+        auto answer =
+            co_await session->request<std::optional<CallTranscript>>(transcriptPath(m_setup.call.id), u"POST"_qs);
+        if (!self)
+            co_return;
+        const bool wasPending = pending();
+        setTranscript(std::move(answer));
+        if (pending() != wasPending)
+            reload();
+    } catch (...) {
+        if (!self)
+            co_return;
+        if (const auto text = userText(std::current_exception()); text && m_setup.toasts)
+            m_setup.toasts->show(*text, true, MacToasts::UndoAction{});
+    }
+    m_requesting = false;
+    Q_EMIT requestingChanged();
+}
+
+void TranscriptPageState::deleteTranscript()
+{
+    // Runs to its end when the page goes: the owner is told, and the toast shows.
+    QCoro::connect(deleteTranscriptTask(), qApp, [] {});
+}
+
+QCoro::Task<> TranscriptPageState::deleteTranscriptTask()
+{
+    const QPointer<QuorvelSession> session = m_setup.session;
+    const QPointer<MacToasts> toasts = m_setup.toasts;
+    const auto deleted = m_setup.deleted;
+    if (!session)
+        co_return;
+    try {
+        co_await session->authenticated(
+            SessionRequest{.path = transcriptPath(m_setup.call.id), .method = u"DELETE"_qs});
+    } catch (...) {
+        if (const auto text = userText(std::current_exception()); text && toasts)
+            toasts->show(u"Couldn’t delete the transcript. "_qs + *text, true, MacToasts::UndoAction{});
+        co_return;
+    }
+    if (toasts)
+        toasts->show(u"Transcript deleted."_qs, false, MacToasts::UndoAction{});
+    if (deleted)
+        deleted();
+}
+
+} // namespace ostrane

@@ -1,0 +1,269 @@
+#pragma once
+
+#include "history/records/CallRecord.h"
+#include "history/transcript/CallTranscript.h"
+#include "history/words/CallSummary.h"
+#include "playback/transcript/TranscriptPlayer.h"
+#include "transcript/downloads/DownloadsFolder.h"
+#include "transcript/lines/TranscriptLinesModel.h"
+#include "transcript/rail/RailRowsModel.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QTimeZone>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+
+#include <QCoro/QCoroTask>
+
+#include <functional>
+#include <optional>
+
+namespace ostrane {
+
+class MacShell;
+class MacToasts;
+class QuorvelSession;
+
+/// The page of one call: its transcript loaded (and asked again every 4 s while it or its
+/// analysis is queued), the refusal when the company does not let the user listen, the player,
+/// find in the call, the layout choice, the analysis rail's values, copies, downloads, the
+/// transcription request and the deletion. Made by the Calls screen when a call is opened and
+/// deleted when the page goes, which stops its polling and its player (deleting the recording's
+/// temporary file). Main thread.
+class TranscriptPageState : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Calls screen")
+    Q_PROPERTY(ostrane::TranscriptPlayer *player READ player CONSTANT)
+    Q_PROPERTY(ostrane::TranscriptLinesModel *lines READ lines CONSTANT)
+    Q_PROPERTY(QString callId READ callId CONSTANT)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString subtitle READ subtitle CONSTANT)
+    /// The E.164 number a call back dials; empty when there is no call back.
+    Q_PROPERTY(QString callBackNumber READ callBackNumber CONSTANT)
+    Q_PROPERTY(bool hasRecording READ hasRecording CONSTANT)
+    Q_PROPERTY(bool refused READ refused NOTIFY stateChanged)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY stateChanged)
+    Q_PROPERTY(QString error READ error NOTIFY stateChanged)
+    Q_PROPERTY(bool hasTranscript READ hasTranscript NOTIFY stateChanged)
+    Q_PROPERTY(bool isDone READ isDone NOTIFY stateChanged)
+    Q_PROPERTY(bool pending READ pending NOTIFY stateChanged)
+    /// The body's message while the transcript is not done.
+    Q_PROPERTY(QString statusText READ statusText NOTIFY stateChanged)
+    /// "Spanish · card numbers removed"; empty for none.
+    Q_PROPERTY(QString note READ note NOTIFY stateChanged)
+    Q_PROPERTY(QStringList speakerLabels READ speakerLabels NOTIFY stateChanged)
+    Q_PROPERTY(QList<bool> speakerExternal READ speakerExternal NOTIFY stateChanged)
+    Q_PROPERTY(bool requesting READ requesting NOTIFY requestingChanged)
+    Q_PROPERTY(bool showSummary READ showSummary WRITE setShowSummary NOTIFY showSummaryChanged)
+    Q_PROPERTY(bool follow READ follow WRITE setFollow NOTIFY followChanged)
+    Q_PROPERTY(bool confirmDelete READ confirmDelete WRITE setConfirmDelete NOTIFY confirmDeleteChanged)
+    /// "script" or "chat", kept for every page in the settings.
+    Q_PROPERTY(QString layout READ layout WRITE setLayout NOTIFY layoutChanged)
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY findChanged)
+    Q_PROPERTY(int matchCount READ matchCount NOTIFY findChanged)
+    /// The selected match; -1 for none.
+    Q_PROPERTY(int matchIndex READ matchIndex NOTIFY findChanged)
+    Q_PROPERTY(QString matchCountText READ matchCountText NOTIFY findChanged)
+    /// Where the matches and the selected one start, as fractions of the length (for the lanes).
+    Q_PROPERTY(QList<qreal> matchFractions READ matchFractions NOTIFY findChanged)
+    Q_PROPERTY(QList<qreal> holdFractions READ holdFractions NOTIFY stateChanged)
+    Q_PROPERTY(int laneCount READ laneCount NOTIFY lanesChanged)
+    Q_PROPERTY(ostrane::RailRowsModel *pins READ pins CONSTANT)
+    Q_PROPERTY(bool hasPins READ hasPins NOTIFY stateChanged)
+    // ---- the analysis rail ----
+    /// "none" (no transcript), "onItsWay", "skipped", "failed" or "full".
+    Q_PROPERTY(QString railState READ railState NOTIFY stateChanged)
+    Q_PROPERTY(QString railTitle READ railTitle NOTIFY stateChanged)
+    Q_PROPERTY(QString categoryWords READ categoryWords NOTIFY stateChanged)
+    Q_PROPERTY(QString moodText READ moodText NOTIFY stateChanged)
+    Q_PROPERTY(QString moodTone READ moodTone NOTIFY stateChanged)
+    Q_PROPERTY(bool hasFollowUp READ hasFollowUp NOTIFY stateChanged)
+    Q_PROPERTY(bool followUpNeeded READ followUpNeeded NOTIFY stateChanged)
+    Q_PROPERTY(QString followUpHeadline READ followUpHeadline NOTIFY stateChanged)
+    Q_PROPERTY(QString followUpReason READ followUpReason NOTIFY stateChanged)
+    Q_PROPERTY(QString followUpDetail READ followUpDetail NOTIFY stateChanged)
+    Q_PROPERTY(double followUpSeconds READ followUpSeconds NOTIFY stateChanged)
+    Q_PROPERTY(QStringList keywords READ keywords NOTIFY stateChanged)
+    Q_PROPERTY(QString footer READ footer NOTIFY stateChanged)
+    Q_PROPERTY(QStringList figures READ figures NOTIFY stateChanged)
+    Q_PROPERTY(ostrane::RailRowsModel *claims READ claims CONSTANT)
+    Q_PROPERTY(ostrane::RailRowsModel *commitments READ commitments CONSTANT)
+    Q_PROPERTY(ostrane::RailRowsModel *suggestions READ suggestions CONSTANT)
+    Q_PROPERTY(ostrane::RailRowsModel *details READ details CONSTANT)
+    Q_PROPERTY(ostrane::RailRowsModel *shares READ shares CONSTANT)
+
+public:
+    struct Setup {
+        CallRecord call;
+        CallSummary summary;
+        QTimeZone zone;
+        QPointer<QuorvelSession> session;
+        QPointer<MacToasts> toasts;
+        QPointer<MacShell> shell;
+        /// The business side's name: whom the call reached, else the account's name, else "Us".
+        QString businessName;
+        QString linkDomain;
+        /// Calls a number back with a name (the Calls screen's call back).
+        std::function<void(const QString &number, const QString &name)> callBack;
+        /// The transcript was deleted: the owner closes the page and reloads its list.
+        std::function<void()> deleted;
+        DownloadsFolder downloads;
+    };
+
+    static constexpr int pollIntervalMs = 4000;
+    static constexpr int queryLimit = 100;
+
+    explicit TranscriptPageState(Setup setup, QObject *parent = nullptr);
+    ~TranscriptPageState() override;
+
+    TranscriptPlayer *player() const { return m_player; }
+    TranscriptLinesModel *lines() const { return m_lines; }
+    QString callId() const { return m_setup.call.id; }
+    QString title() const { return m_setup.summary.title(); }
+    QString subtitle() const;
+    QString callBackNumber() const;
+    bool hasRecording() const { return m_setup.call.has_recording; }
+    bool refused() const { return m_refused; }
+    bool loaded() const { return m_loaded; }
+    QString error() const { return m_error.value_or(QString()); }
+    bool hasTranscript() const { return m_transcript.has_value(); }
+    const std::optional<CallTranscript> &transcript() const { return m_transcript; }
+    bool isDone() const { return m_transcript && m_transcript->state == u"done"; }
+    bool pending() const;
+    QString statusText() const;
+    QString note() const;
+    QStringList speakerLabels() const;
+    QList<bool> speakerExternal() const;
+    bool requesting() const { return m_requesting; }
+    bool showSummary() const { return m_showSummary; }
+    void setShowSummary(bool show);
+    bool follow() const { return m_follow; }
+    void setFollow(bool follow);
+    bool confirmDelete() const { return m_confirmDelete; }
+    void setConfirmDelete(bool confirm);
+    QString layout() const;
+    void setLayout(const QString &layout);
+    QString query() const { return m_query; }
+    /// Typing: the first 100 characters; the selection goes.
+    void setQuery(const QString &query);
+    int matchCount() const { return int(m_matches.size()); }
+    int matchIndex() const { return m_matchIndex.value_or(-1); }
+    QString matchCountText() const;
+    QList<qreal> matchFractions() const;
+    QList<qreal> holdFractions() const;
+    int laneCount() const;
+    RailRowsModel *pins() const { return m_pins; }
+    bool hasPins() const { return m_pins->count() > 0; }
+    QString railState() const;
+    QString railTitle() const;
+    QString categoryWords() const;
+    QString moodText() const;
+    QString moodTone() const;
+    bool hasFollowUp() const;
+    bool followUpNeeded() const;
+    QString followUpHeadline() const;
+    QString followUpReason() const;
+    QString followUpDetail() const;
+    double followUpSeconds() const;
+    QStringList keywords() const;
+    QString footer() const;
+    QStringList figures() const;
+    RailRowsModel *claims() const { return m_claims; }
+    RailRowsModel *commitments() const { return m_commitments; }
+    RailRowsModel *suggestions() const { return m_suggestions; }
+    RailRowsModel *details() const { return m_details; }
+    RailRowsModel *shares() const { return m_shares; }
+
+    /// Starts loading (once); polling follows while the transcript is pending.
+    Q_INVOKABLE void start();
+    /// Loads again ("Try again").
+    Q_INVOKABLE void reload();
+    /// Selects the match at `index` modulo the count, moves playback 0.3 s before it, follows.
+    Q_INVOKABLE void selectMatch(int index);
+    Q_INVOKABLE void nextMatch() { selectMatch(m_matchIndex ? *m_matchIndex + 1 : 0); }
+    Q_INVOKABLE void previousMatch() { selectMatch(m_matchIndex ? *m_matchIndex - 1 : -1); }
+    Q_INVOKABLE void clearSearch();
+    /// A keyword of the rail: that text (or nothing when it is the find text already).
+    Q_INVOKABLE void searchFor(const QString &text);
+    Q_INVOKABLE bool keywordSelected(const QString &keyword) const;
+    /// Plays from that moment and follows.
+    Q_INVOKABLE void playMoment(double seconds);
+    Q_INVOKABLE void togglePlayback();
+    Q_INVOKABLE void skip(double seconds) { m_player->seek(m_player->position() + seconds); }
+    /// A seek from the lanes: follows again.
+    Q_INVOKABLE void seekFromLanes(double seconds);
+    Q_INVOKABLE void copyText(const QString &label, const QString &text);
+    Q_INVOKABLE void copyMomentLink();
+    Q_INVOKABLE void callBack();
+    Q_INVOKABLE void copyTranscript();
+    Q_INVOKABLE void downloadTranscript();
+    Q_INVOKABLE void downloadRecording();
+    Q_INVOKABLE void requestTranscript();
+    Q_INVOKABLE void deleteTranscript();
+    /// An item of the more-actions menu by its identifier ("copyTranscript", …); the delete
+    /// item only asks for the confirmation.
+    Q_INVOKABLE void perform(const QString &action);
+    /// One lane's bar heights (0 to 1) and tones (-1 nobody, 0 business side, 1 caller side).
+    Q_INVOKABLE QList<qreal> laneHeights(int lane, int bars) const;
+    Q_INVOKABLE QList<int> laneTones(int lane, int bars) const;
+    /// "Nobody talking", "On hold, music playing" or what was said at that time.
+    Q_INVOKABLE QString hoverText(double seconds) const;
+
+    /// The load's coroutine (tests await it).
+    QCoro::Task<> load();
+    QCoro::Task<> requestTranscriptTask();
+    QCoro::Task<> deleteTranscriptTask();
+    QCoro::Task<> downloadRecordingTask();
+
+Q_SIGNALS:
+    void stateChanged();
+    void requestingChanged();
+    void showSummaryChanged();
+    void followChanged();
+    void confirmDeleteChanged();
+    void layoutChanged();
+    void findChanged();
+    void lanesChanged();
+
+private:
+    void setTranscript(std::optional<CallTranscript> transcript);
+    void applyToPlayer();
+    void refreshLines();
+    void refreshMatches();
+    void refreshRail();
+    void schedulePoll();
+    QList<TranscriptPage::Speaker> speakers() const;
+    QList<CallTranscript::Line> shownLines() const;
+
+    Setup m_setup;
+    TranscriptPlayer *m_player;
+    TranscriptLinesModel *m_lines;
+    RailRowsModel *m_pins;
+    RailRowsModel *m_claims;
+    RailRowsModel *m_commitments;
+    RailRowsModel *m_suggestions;
+    RailRowsModel *m_details;
+    RailRowsModel *m_shares;
+    std::optional<CallTranscript> m_transcript;
+    bool m_loaded = false;
+    bool m_refused = false;
+    std::optional<QString> m_error;
+    bool m_requesting = false;
+    bool m_showSummary = false;
+    bool m_follow = true;
+    bool m_confirmDelete = false;
+    QString m_query;
+    QList<TranscriptPage::Match> m_matches;
+    std::optional<qsizetype> m_matchIndex;
+    bool m_started = false;
+    bool m_loading = false;
+    QTimer m_poll;
+    /// Bumped when the page goes: loads that answer afterwards change nothing.
+    quint64 m_generation = 0;
+};
+
+} // namespace ostrane

@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Transcript
+
+// The recording card: the speakers' names beside the waveform lanes, and the controls: play,
+// ten-second skips, the clock, the speeds, hold skipping, the scrub hint and the download.
+ColumnLayout {
+    id: bar
+
+    required property TranscriptPageState page
+
+    spacing: 16
+
+    RowLayout {
+        spacing: 16
+        Layout.fillWidth: true
+
+        Column {
+            visible: bar.page.speakerLabels.length > 0
+            Layout.preferredWidth: 150
+            Layout.alignment: Qt.AlignTop
+            topPadding: bar.page.hasPins ? 42 : 8
+            Repeater {
+                model: bar.page.speakerLabels
+                Item {
+                    required property int index
+                    required property string modelData
+                    width: 150
+                    height: lanes.lanesHeight / Math.max(1, bar.page.speakerLabels.length)
+                    Row {
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 7
+                        readonly property color tone: bar.page.speakerExternal[parent.index] ? Theme.amber : Theme.accent
+                        Rectangle { width: 8; height: 8; radius: 4; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            text: parent.parent.modelData
+                            font: TypeScale.system(13, Font.DemiBold)
+                            color: parent.tone
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            width: 135
+                        }
+                    }
+                }
+            }
+        }
+
+        PlayerLanes {
+            id: lanes
+            page: bar.page
+            Layout.fillWidth: true
+        }
+    }
+
+    RowLayout {
+        spacing: 10
+        Layout.fillWidth: true
+
+        RoundIconButton {
+            objectName: "playCall"
+            size: 44
+            kind: PillButtonStyle.Primary
+            enabled: bar.page.hasRecording
+            symbol: bar.page.player.loading ? "hourglass" : bar.page.player.playing ? "pause.fill" : "play.fill"
+            title: (bar.page.player.playing ? "Pause" : "Play") + " recording of call with " + bar.page.title
+            onClicked: bar.page.togglePlayback()
+        }
+        RoundIconButton {
+            objectName: "back10"
+            size: 32
+            symbol: "gobackward.10"
+            title: "Back 10 seconds"
+            onClicked: bar.page.skip(-10)
+        }
+        RoundIconButton {
+            objectName: "forward10"
+            size: 32
+            symbol: "goforward.10"
+            title: "Forward 10 seconds"
+            onClicked: bar.page.skip(10)
+        }
+        Text {
+            objectName: "playbackClock"
+            text: bar.page.player.clockText
+            font: TypeScale.monospacedDigits(TypeScale.system(13, Font.Medium))
+            color: Theme.ink
+            Layout.minimumWidth: 84
+        }
+        Row {
+            spacing: 4
+            Repeater {
+                model: bar.page.player.rateLabels
+                Chip {
+                    required property int index
+                    required property string modelData
+                    objectName: "speed-" + modelData
+                    text: modelData
+                    selected: bar.page.player.rateIndex === index
+                    Accessible.name: "Speed " + modelData
+                    onClicked: bar.page.player.chooseRate(index)
+                }
+            }
+        }
+        Row {
+            visible: bar.page.player.hasHolds
+            spacing: 6
+            leftPadding: 6
+            SwitchToggle {
+                objectName: "skipHold"
+                text: "Skip hold music"
+                checked: bar.page.player.skipHold
+                onToggled: bar.page.player.skipHold = checked
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text { text: "Skip hold music"; font: TypeScale.system(13); color: Theme.ink; anchors.verticalCenter: parent.verticalCenter }
+        }
+        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+        Text {
+            text: "Drag the waveform to scrub"
+            font: TypeScale.system(12.5)
+            color: Theme.inkSoft
+            elide: Text.ElideRight
+            Layout.maximumWidth: implicitWidth
+            Layout.fillWidth: true
+        }
+        RoundIconButton {
+            objectName: "downloadRecordingButton"
+            visible: bar.page.hasRecording
+            size: 32
+            symbol: "arrow.down.to.line"
+            title: "Download recording"
+            onClicked: bar.page.downloadRecording()
+        }
+    }
+}

@@ -1,0 +1,421 @@
+#include "CallJsonRecords.h"
+#include "calls/screen/CallsScreenState.h"
+#include "phone/ShownItems.h"
+#include "shell/state/MacShell.h"
+#include "support/TestRegistry.h"
+#include "support/audio/PrivateSoundServer.h"
+#include "support/audio/WavRecording.h"
+#include "support/session/SessionFixture.h"
+#include "transcript/downloads/DownloadsFolder.h"
+#include "transcript/page/TranscriptPageState.h"
+#include "ui/style/Theme.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+QJsonArray pageWords(qint64 start, const QStringList &words, const QString &flagged = {})
+{
+    QJsonArray out;
+    for (const QString &w : words) {
+        QJsonArray word{start, start + 300, w};
+        if (w == flagged)
+            word.append(u"r"_qs);
+        out.append(word);
+        start += 320;
+    }
+    return out;
+}
+
+QJsonObject pageLine(int index, qint64 start, qint64 end, int channel, const QStringList &words,
+                     const QString &flagged = {})
+{
+    return QJsonObject{{u"index"_qs, index},
+                       {u"start_ms"_qs, start},
+                       {u"end_ms"_qs, end},
+                       {u"channel"_qs, channel},
+                       {u"kind"_qs, u"speech"_qs},
+                       {u"text"_qs, words.join(u' ')},
+                       {u"words"_qs, pageWords(start, words, flagged)}};
+}
+
+/// A done transcript of the 6-second recording: Ann (the caller) and the front desk, a hold,
+/// a removed card number, and an analysis with a follow-up, a detail and keywords.
+QJsonObject pageTranscript()
+{
+    const QJsonObject moment{{u"line"_qs, 2}, {u"start_ms"_qs, 3600}, {u"end_ms"_qs, 4000}, {u"channel"_qs, 1}};
+    return QJsonObject{{u"state"_qs, u"done"_qs},
+                       {u"analysis_state"_qs, u"done"_qs},
+                       {u"channel_roles"_qs, QJsonObject{{u"0"_qs, u"external"_qs}, {u"1"_qs, u"business"_qs}}},
+                       {u"channels"_qs,
+                        QJsonObject{{u"0"_qs, QJsonObject{{u"language"_qs, u"eng"_qs}}},
+                                    {u"1"_qs, QJsonObject{{u"language"_qs, u"eng"_qs}}}}},
+                       {u"segments"_qs,
+                        QJsonArray{pageLine(0, 0, 1500, 0, {u"Hi,"_qs, u"I"_qs, u"need"_qs, u"a"_qs, u"quote"_qs}),
+                                   QJsonObject{{u"index"_qs, 1},
+                                               {u"start_ms"_qs, 1500},
+                                               {u"end_ms"_qs, 3500},
+                                               {u"channel"_qs, 1},
+                                               {u"kind"_qs, u"event"_qs},
+                                               {u"text"_qs, u"[on-hold music]"_qs}},
+                                   pageLine(2, 3600, 5000, 1, {u"Your"_qs, u"quote"_qs, u"comes"_qs, u"Friday."_qs}),
+                                   pageLine(3, 5000, 5900, 0, {u"Card"_qs, u"4111"_qs, u"thanks"_qs}, u"4111"_qs)}},
+                       {u"metrics"_qs,
+                        QJsonObject{{u"talk_seconds"_qs, QJsonObject{{u"0"_qs, 2.4}, {u"1"_qs, 1.4}}},
+                                    {u"overlap_count"_qs, 0},
+                                    {u"longest_pause_seconds"_qs, 0.1},
+                                    {u"hold_seconds"_qs, 2}}},
+                       {u"analysis"_qs,
+                        QJsonObject{{u"title"_qs, u"Quote for new service"_qs},
+                                    {u"category"_qs, u"new_inquiry"_qs},
+                                    {u"customer_sentiment"_qs, QJsonObject{{u"value"_qs, u"positive"_qs}}},
+                                    {u"summary"_qs,
+                                     QJsonArray{QJsonObject{{u"text"_qs, u"Ann asked for a quote."_qs},
+                                                            {u"evidence"_qs, QJsonArray{moment}}}}},
+                                    {u"follow_up"_qs,
+                                     QJsonObject{{u"status"_qs, u"needed"_qs},
+                                                 {u"reason"_qs, u"Send the quote"_qs},
+                                                 {u"basis"_qs, u"commitment"_qs},
+                                                 {u"evidence"_qs, QJsonArray{moment}}}},
+                                    {u"details"_qs,
+                                     QJsonArray{QJsonObject{{u"kind"_qs, u"phone"_qs},
+                                                            {u"value"_qs, u"+1 480 555 0123"_qs},
+                                                            {u"evidence"_qs, QJsonArray{moment}}}}},
+                                    {u"keywords"_qs, QJsonArray{u"quote"_qs, u"Friday"_qs}}}}};
+}
+
+} // namespace
+
+/// The page of one call opened from the Calls screen against the stand-in, which serves a WAV
+/// recording made here: the card opens it, it plays at another speed, finds words and steps
+/// through them, copies a moment link and downloads the recording and the transcript; both
+/// layouts are photographed to /tmp/shots. Also the download folder's naming rules.
+class TestTranscriptPageView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void readsPlaysFindsAndDownloads();
+    void refusedAndQueued();
+    void downloadNames_data();
+    void downloadNames();
+    void savesWithoutOverwriting();
+
+private:
+    void show(int width);
+    void openPage();
+    TranscriptPageState *page() const { return m_window->findChild<CallsScreenState *>()->reading(); }
+    QQuickItem *shown(const QString &objectName) const;
+    void click(QQuickItem *item);
+    void click(const QString &objectName) { click(shown(objectName)); }
+    void shoot(const QString &name, bool dark = false);
+
+    std::unique_ptr<PrivateSoundServer> m_sound;
+    std::unique_ptr<SessionFixture> m_fixture;
+    std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    std::unique_ptr<QTemporaryDir> m_downloads;
+    QList<QQmlError> m_warnings;
+};
+
+void TestTranscriptPageView::initTestCase()
+{
+    m_sound = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
+    if (m_sound->isRunning()) {
+        m_sound->addSpeaker(u"desk"_qs, u"Desk speaker"_qs);
+        m_sound->setDefaultSpeaker(u"desk"_qs);
+    }
+}
+
+void TestTranscriptPageView::init()
+{
+    m_fixture = std::make_unique<SessionFixture>(true);
+    m_shell = std::make_unique<MacShell>();
+    m_shell->setSection(MacShell::Section::calls);
+    m_toasts = std::make_unique<MacToasts>();
+    m_downloads = std::make_unique<QTemporaryDir>();
+    StubApiServer &server = m_fixture->server;
+    // The call reached the front desk's extension: that names the business side of its transcript.
+    server.route(
+        "GET", u"call-history/options"_qs,
+        StubResponse::data(QJsonObject{
+            {u"timezone"_qs, u"UTC"_qs},
+            {u"extensions"_qs, QJsonArray{QJsonObject{{u"number"_qs, u"205"_qs}, {u"name"_qs, u"Front desk"_qs}}}}}));
+    server.route("GET", u"call-history/handled-callers"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/counts"_qs, countsJson(1));
+    QJsonObject call = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 6, u"ANN LEE"_qs);
+    call.insert(u"has_recording"_qs, true);
+    call.insert(u"to"_qs, QJsonObject{{u"number"_qs, u"205"_qs}, {u"voicemail_box"_qs, false}});
+    server.route("GET", u"call-history"_qs, pageJson({call}, 1, 1, 1));
+    server.route("POST", u"call-history/c3/recording-link"_qs, [&server](const RecordedRequest &) {
+        return StubResponse::data(QJsonObject{
+            {u"url"_qs, server.baseUrl().toString() + u"/media/c3.wav?filename=..%2F..%2F.Call%20c3.wav"_qs}});
+    });
+    server.route("GET", u"media/c3.wav"_qs,
+                 StubResponse{200, {{"Content-Type", "audio/wav"}}, wavRecording(2, 6.0, [](qint64 f, int c) {
+                                  return std::sin(double(f) * 0.2) * (c ? 0.3 : 0.7);
+                              })});
+    m_fixture->signIn(u"tok"_qs);
+    QDir().mkpath(u"/tmp/shots"_qs);
+}
+
+void TestTranscriptPageView::cleanup()
+{
+    m_window.reset();
+    m_engine.reset();
+    m_toasts.reset();
+    m_shell.reset();
+    m_fixture.reset();
+    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    m_warnings.clear();
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+void TestTranscriptPageView::show(int width)
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(u"qrc:/"_qs);
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Calls\n"
+                      "ApplicationWindow {\n id: win; visible: true; height: 820\n"
+                      " required property var session\n required property var shell\n required property var toasts\n"
+                      " MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                      " coordinator: null; toasts: win.toasts }\n"
+                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
+                      QUrl(u"qrc:/test/TranscriptPageView.qml"_qs));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject *made =
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
+                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
+                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
+                                               {u"width"_qs, width}});
+    QVERIFY2(made, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(made));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->findChild<CallsScreenState *>()->setDownloadsFolder(m_downloads->path());
+}
+
+void TestTranscriptPageView::openPage()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"callRow"_qs), 5000);
+    click(u"callRow"_qs);
+    QTRY_VERIFY(shown(u"openTranscript"_qs));
+    shoot(u"transcript-card"_qs);
+    click(u"openTranscript"_qs);
+    QTRY_VERIFY(shown(u"callPage"_qs));
+}
+
+QQuickItem *TestTranscriptPageView::shown(const QString &objectName) const
+{
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, top);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+void TestTranscriptPageView::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
+}
+
+void TestTranscriptPageView::shoot(const QString &name, bool dark)
+{
+    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    style->setAppearance(dark ? Theme::Dark : Theme::Light);
+    QTest::qWait(80);
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/"_qs + name + u".png"_qs));
+}
+
+void TestTranscriptPageView::readsPlaysFindsAndDownloads()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(1320);
+    openPage();
+    TranscriptPageState *page = this->page();
+    QVERIFY(page);
+    QTRY_VERIFY(page->isDone());
+    QTRY_COMPARE(everyShown(u"transcriptLine"_qs, m_window->contentItem()).size(), 3);
+    QVERIFY(shown(u"holdMarker"_qs));
+    QVERIFY(shown(u"analysisRail"_qs));
+    QCOMPARE(page->note(), u"English · card numbers removed"_qs);
+    // A finished transcript is read once: no polling.
+    QTest::qWait(200);
+    QCOMPARE(server.requestsTo("GET", u"call-history/c3/transcript"_qs).size(), 2); // the card's and the page's
+
+    // Play, then a faster speed.
+    if (m_sound->isRunning()) {
+        click(u"playCall"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(page->player()->playing(), 5000);
+        click(u"speed-1.5×"_qs);
+        QCOMPARE(page->player()->rate(), 1.5f);
+        QTRY_VERIFY_WITH_TIMEOUT(page->player()->position() > 0.3, 4000);
+        QTRY_COMPARE_WITH_TIMEOUT(page->player()->peakChannels(), 2, 5000);
+        shoot(u"transcript-page-playing"_qs);
+        click(u"playCall"_qs);
+        QVERIFY(!page->player()->playing());
+    }
+
+    // Find: two matches of "quote", stepped with Return, wrapping; the player moves to each.
+    QQuickItem *find = shown(u"findInCall"_qs);
+    QVERIFY(find);
+    find->forceActiveFocus();
+    for (const char c : QByteArray("quote"))
+        QTest::keyClick(m_window.get(), c);
+    QTRY_COMPARE(page->matchCountText(), u"2 matches"_qs);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QCOMPARE(page->matchCountText(), u"1 of 2"_qs);
+    QCOMPARE(page->player()->position(), std::max(0.0, 1.28 - 0.3));
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QCOMPARE(page->matchCountText(), u"2 of 2"_qs);
+    QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(page->matchCountText(), u"1 of 2"_qs);
+    shoot(u"transcript-page-wide"_qs);
+    shoot(u"transcript-page-wide-dark"_qs, true);
+    shoot(u"transcript-page-wide-light"_qs);
+
+    // A moment link at the player's position.
+    page->player()->seek(3.7);
+    click(u"copyMomentLink"_qs);
+    QCOMPARE(QGuiApplication::clipboard()->text(), u"https://ostrane.app/calls/c3?t=3"_qs);
+    QCOMPARE(m_toasts->message(), u"Link to 0:03 copied."_qs);
+
+    // The recording: its link's name reduced to a safe one, then the next free name.
+    click(u"downloadRecordingButton"_qs);
+    QTRY_COMPARE(m_toasts->message(), u"Saved Call c3.wav to Downloads."_qs);
+    QCOMPARE(server.requestsTo("POST", u"call-history/c3/recording-link"_qs).last().body,
+             QByteArray(R"({"purpose":"download"})"));
+    click(u"downloadRecordingButton"_qs);
+    QTRY_COMPARE(m_toasts->message(), u"Saved Call c3 2.wav to Downloads."_qs);
+    QFile saved(m_downloads->filePath(u"Call c3.wav"_qs));
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().startsWith("RIFF"));
+
+    // The transcript as text, ending with a line feed.
+    page->perform(u"downloadTranscript"_qs);
+    QCOMPARE(m_toasts->message(), u"Saved transcript-2030-01-01-ann-lee.txt to Downloads."_qs);
+    QFile text(m_downloads->filePath(u"transcript-2030-01-01-ann-lee.txt"_qs));
+    QVERIFY(text.open(QIODevice::ReadOnly));
+    QCOMPARE(text.readAll(),
+             QByteArray("[0:00] Ann Lee: Hi, I need a quote\n[0:01] On hold · 0:02\n"
+                        "[0:03] Front desk: Your quote comes Friday.\n"
+                        "[0:05] Ann Lee: Card Card details removed thanks\n"));
+
+    // The narrow layout: tabs instead of the rail (the split, inside the page's 24-point margins,
+    // is narrow below 900).
+    m_window->setWidth(900);
+    QTRY_VERIFY(shown(u"callPageTab-summary"_qs));
+    shoot(u"transcript-page-narrow"_qs);
+    click(u"callPageTab-summary"_qs);
+    QTRY_VERIFY(shown(u"analysisRail"_qs));
+    shoot(u"transcript-page-narrow-summary"_qs);
+
+    // Leaving the page stops the player and deletes its private file.
+    const QString file = page->player()->filePath();
+    click(u"callPageBack"_qs);
+    QTRY_VERIFY(!shown(u"callPage"_qs));
+    QTRY_VERIFY(!file.isEmpty() || !m_sound->isRunning());
+    if (!file.isEmpty())
+        QTRY_VERIFY(!QFileInfo::exists(QFileInfo(file).absolutePath()));
+}
+
+void TestTranscriptPageView::refusedAndQueued()
+{
+    StubApiServer &server = m_fixture->server;
+    // The card offers the page once it has a transcript; the page then finds it transcribed anew.
+    server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(1320);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"callRow"_qs), 5000);
+    click(u"callRow"_qs);
+    QTRY_VERIFY(shown(u"openTranscript"_qs));
+    QJsonObject queued{{u"state"_qs, u"queued"_qs}};
+    server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(queued));
+    click(u"openTranscript"_qs);
+    QTRY_VERIFY(shown(u"callPage"_qs));
+    TranscriptPageState *page = this->page();
+    QVERIFY(page);
+    QTRY_COMPARE(page->statusText(), u"Transcribing this call…"_qs);
+    // Pending: asked again at once, then every 4 s; closing the page ends the polling.
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestsTo("GET", u"call-history/c3/transcript"_qs).size() >= 4, 6000);
+    click(u"callPageBack"_qs);
+    QTRY_VERIFY(!shown(u"callPage"_qs));
+    const qsizetype asked = server.requestsTo("GET", u"call-history/c3/transcript"_qs).size();
+    // The card of the pane still polls; the page must not: at most the card's one read per 4 s.
+    QTest::qWait(4500);
+    QVERIFY(server.requestsTo("GET", u"call-history/c3/transcript"_qs).size() <= asked + 1);
+
+    server.route("GET", u"call-history/c3/transcript"_qs,
+                 StubResponse::json(403,
+                                    QJsonObject{{u"error"_qs,
+                                                 QJsonObject{{u"code"_qs, u"listening_not_allowed"_qs},
+                                                             {u"message"_qs, u"No."_qs}}}}));
+    QTRY_VERIFY(shown(u"openTranscript"_qs));
+    click(u"openTranscript"_qs);
+    QTRY_VERIFY(m_window->findChild<CallsScreenState *>()->reading());
+    QTRY_VERIFY(m_window->findChild<CallsScreenState *>()->reading()->refused());
+    shoot(u"transcript-page-refused"_qs);
+}
+
+void TestTranscriptPageView::downloadNames_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no name") << u"https://m.test/r/abc.wav"_qs << u"recording-c%2F9.mp3"_qs;
+    QTest::newRow("plain") << u"https://m.test/r?filename=call.wav"_qs << u"call.wav"_qs;
+    QTest::newRow("folders dropped") << u"https://m.test/r?filename=..%2F..%2Fetc%2Fcall.mp3"_qs << u"call.mp3"_qs;
+    QTest::newRow("leading dots") << u"https://m.test/r?filename=...hidden.opus"_qs << u"hidden.opus"_qs;
+    QTest::newRow("dots only") << u"https://m.test/r?filename=.."_qs << u"recording-c%2F9.mp3"_qs;
+    QTest::newRow("not audio keeps the link's type")
+        << u"https://m.test/r/a.wav?filename=run.sh"_qs << u"run.sh.wav"_qs;
+    QTest::newRow("backslashes") << u"https://m.test/r?filename=C:%5Cx%5Cy.mp3"_qs << u"y.mp3"_qs;
+}
+
+void TestTranscriptPageView::downloadNames()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, name);
+    QCOMPARE(DownloadsFolder::recordingFileName(QUrl(link), u"c/9"_qs), name);
+}
+
+void TestTranscriptPageView::savesWithoutOverwriting()
+{
+    MacToasts toasts;
+    const DownloadsFolder folder(m_downloads->path());
+    QCOMPARE(QFileInfo(folder.save("a", u"notes"_qs, &toasts)).fileName(), u"notes"_qs);
+    QCOMPARE(QFileInfo(folder.save("b", u"notes"_qs, &toasts)).fileName(), u"notes 2"_qs);
+    QCOMPARE(toasts.message(), u"Saved notes 2 to Downloads."_qs);
+    QFile first(m_downloads->filePath(u"notes"_qs));
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    QCOMPARE(first.readAll(), QByteArray("a"));
+
+    const DownloadsFolder missing(m_downloads->filePath(u"gone"_qs));
+    QVERIFY(missing.save("a", u"x.txt"_qs, &toasts).isEmpty());
+    QCOMPARE(toasts.message(), u"Couldn’t save x.txt. There is no Downloads folder."_qs);
+    QVERIFY(toasts.isError());
+}
+
+OSTRANE_TEST_MAIN(TestTranscriptPageView)
+#include "tst_TranscriptPageView.moc"
