@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -12,7 +13,7 @@ ColumnLayout {
 
     signal open()
 
-    readonly property bool summaryShown: ["summarizing", "summarized", "noSummary"].indexOf(card.stage) >= 0
+    readonly property bool summaryShown: card.stage === "summarizing" || card.stage === "summarized" || card.stage === "noSummary"
 
     objectName: "transcriptSection"
     spacing: 8
@@ -138,14 +139,15 @@ ColumnLayout {
                     ColumnLayout {
                         required property int index
                         required property string modelData
+                        id: excerptLine
                         readonly property color tone: section.card.excerptExternal[index] ? Theme.amber : Theme.accent
                         spacing: 2
                         Layout.fillWidth: true
                         Row {
                             spacing: 5
-                            Rectangle { width: 5; height: 5; radius: 2.5; color: parent.parent.tone; anchors.verticalCenter: parent.verticalCenter }
-                            Text { text: section.card.excerptSpeakers[parent.parent.index] ?? ""; font: TypeScale.system(11.5, Font.DemiBold); color: parent.parent.tone; textFormat: Text.PlainText }
-                            Text { text: section.card.excerptTimes[parent.parent.index] ?? ""; font: TypeScale.monospacedDigits(TypeScale.system(11.5)); color: Theme.inkSoft }
+                            Rectangle { width: 5; height: 5; radius: 2.5; color: excerptLine.tone; anchors.verticalCenter: parent.verticalCenter }
+                            Text { text: section.card.excerptSpeakers[excerptLine.index] ?? ""; font: TypeScale.system(11.5, Font.DemiBold); color: excerptLine.tone; textFormat: Text.PlainText }
+                            Text { text: section.card.excerptTimes[excerptLine.index] ?? ""; font: TypeScale.monospacedDigits(TypeScale.system(11.5)); color: Theme.inkSoft }
                         }
                         Text {
                             text: parent.modelData

@@ -4,6 +4,10 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Transcript
 
+// The layouts below are built by a Loader and read this file's ids, which Qt 6.4 cannot
+// express as a bound component.
+// qmllint disable unqualified
+
 // The transcript column: a header row (tabs or "Transcript", the note, find in the call and
 // the layout choice) over the summary tab, a loading line, a load error, a status message or
 // the transcript lines.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -26,15 +27,16 @@ ColumnLayout {
                 Item {
                     required property int index
                     required property string modelData
+                    id: speakerLabel
                     width: 150
                     height: lanes.lanesHeight / Math.max(1, bar.page.speakerLabels.length)
                     Row {
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 7
-                        readonly property color tone: bar.page.speakerExternal[parent.index] ? Theme.amber : Theme.accent
+                        readonly property color tone: bar.page.speakerExternal[speakerLabel.index] ? Theme.amber : Theme.accent
                         Rectangle { width: 8; height: 8; radius: 4; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
                         Text {
-                            text: parent.parent.modelData
+                            text: speakerLabel.modelData
                             font: TypeScale.system(13, Font.DemiBold)
                             color: parent.tone
                             textFormat: Text.PlainText

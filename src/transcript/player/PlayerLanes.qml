@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 import Ostrane.Transcript
@@ -54,6 +55,7 @@ FocusScope {
                 required property string chip
                 required property real seconds
                 required property string symbol
+                id: pin
                 objectName: "pin-" + chip
                 x: lanes.fraction(seconds) * pinsRow.width - 12
                 width: 24
@@ -63,8 +65,8 @@ FocusScope {
                 Rectangle {
                     anchors.fill: parent
                     radius: 12
-                    color: parent.chip === "follow_up" ? Theme.amberWash : Theme.fillSubtle
-                    Symbol { anchors.centerIn: parent; name: parent.parent.symbol; size: 10; color: parent.parent.chip === "follow_up" ? Theme.amber : Theme.inkSoft }
+                    color: pin.chip === "follow_up" ? Theme.amberWash : Theme.fillSubtle
+                    Symbol { anchors.centerIn: parent; name: pin.symbol; size: 10; color: pin.chip === "follow_up" ? Theme.amber : Theme.inkSoft }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -141,6 +142,7 @@ ColumnLayout {
                 model: rail.page.keywords
                 KitButton {
                     required property string modelData
+                    id: keyword
                     readonly property bool chosen: rail.page.keywordSelected(modelData) && rail.page.query !== ""
                     objectName: "keyword-" + modelData
                     text: modelData
@@ -152,9 +154,9 @@ ColumnLayout {
                     Accessible.selected: chosen
                     onClicked: rail.page.searchFor(chosen ? "" : modelData)
                     contentItem: Text {
-                        text: parent.text
+                        text: keyword.text
                         font: TypeScale.system(12.5, Font.Medium)
-                        color: parent.chosen ? Theme.amber : Theme.ink
+                        color: keyword.chosen ? Theme.amber : Theme.ink
                         textFormat: Text.PlainText
                         verticalAlignment: Text.AlignVCenter
                     }
@@ -189,6 +191,7 @@ ColumnLayout {
                 ContinuousRectangle {
                     required property int index
                     required property string modelData
+                    id: figure
                     radius: 10
                     color: Theme.fillPanel
                     Layout.fillWidth: true
@@ -197,8 +200,8 @@ ColumnLayout {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        Text { text: rail.page.figures[parent.parent.index] ?? ""; font: TypeScale.monospacedDigits(TypeScale.system(16, Font.DemiBold)); color: Theme.ink }
-                        Text { text: parent.parent.modelData; font: TypeScale.system(11.5); color: Theme.inkSoft }
+                        Text { text: rail.page.figures[figure.index] ?? ""; font: TypeScale.monospacedDigits(TypeScale.system(16, Font.DemiBold)); color: Theme.ink }
+                        Text { text: figure.modelData; font: TypeScale.system(11.5); color: Theme.inkSoft }
                     }
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -20,6 +21,7 @@ ColumnLayout {
     Repeater {
         model: section.rows
         RowLayout {
+            id: row
             required property int index
             required property string text
             required property string detail
@@ -37,7 +39,7 @@ ColumnLayout {
                 color: Theme.fillSubtle
                 implicitWidth: 34
                 implicitHeight: 34
-                Symbol { anchors.centerIn: parent; name: parent.parent.symbol; size: 13; color: Theme.inkSoft }
+                Symbol { anchors.centerIn: parent; name: row.symbol; size: 13; color: Theme.inkSoft }
             }
             ColumnLayout {
                 spacing: 3
@@ -45,9 +47,9 @@ ColumnLayout {
                 RowLayout {
                     spacing: 8
                     Layout.fillWidth: true
-                    RailChip { visible: !section.details && parent.parent.parent.chip !== ""; words: parent.parent.parent.chip; tone: parent.parent.parent.tone }
+                    RailChip { visible: !section.details && row.chip !== ""; words: row.chip; tone: row.tone }
                     Text {
-                        text: parent.parent.parent.text
+                        text: row.text
                         font: TypeScale.system(13.5, section.details ? Font.DemiBold : Font.Normal)
                         color: Theme.ink
                         wrapMode: Text.Wrap
@@ -56,8 +58,8 @@ ColumnLayout {
                     }
                 }
                 Text {
-                    visible: parent.parent.detail !== ""
-                    text: parent.parent.detail
+                    visible: row.detail !== ""
+                    text: row.detail
                     font: TypeScale.system(11.5)
                     color: Theme.inkSoft
                     wrapMode: Text.Wrap
@@ -65,14 +67,14 @@ ColumnLayout {
                     Layout.fillWidth: true
                 }
             }
-            MomentChip { visible: parent.seconds >= 0; seconds: Math.max(0, parent.seconds); page: section.page }
+            MomentChip { visible: row.seconds >= 0; seconds: Math.max(0, row.seconds); page: section.page }
             RoundIconButton {
-                visible: parent.copy !== ""
-                objectName: "copyDetail-" + parent.chip
+                visible: row.copy !== ""
+                objectName: "copyDetail-" + row.chip
                 size: 26
                 symbol: "doc.on.doc"
-                title: "Copy " + parent.copy.toLowerCase()
-                onClicked: section.page.copyText(parent.copy, parent.text)
+                title: "Copy " + row.copy.toLowerCase()
+                onClicked: section.page.copyText(row.copy, row.text)
             }
         }
     }
