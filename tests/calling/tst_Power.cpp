@@ -51,9 +51,10 @@ private Q_SLOTS:
         QVERIFY(!inhibitor.who.isEmpty());
         QCOMPARE(m_logind->held(), 1);
 
-        // Ending the activity releases the inhibitor at once.
+        // Ending the activity releases the inhibitor at once; the stand-in sees the descriptor
+        // close when its event loop next runs.
         power.setCalling(nullptr);
-        QCOMPARE(m_logind->held(), 0);
+        QTRY_COMPARE(m_logind->held(), 0);
     }
 
     void takingCallsAllowsIdleSleep()
