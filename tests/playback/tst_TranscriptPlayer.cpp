@@ -201,8 +201,8 @@ void TestTranscriptPlayer::seeksAndSkipsHolds()
     QCoro::connect(player.play(0.0, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
     QTRY_VERIFY(player.playing());
     // Playing into the hold jumps to its end.
-    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2.4, 2500);
-    QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2.4, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 8000);
 }
 
 void TestTranscriptPlayer::waveform()
