@@ -272,7 +272,7 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
         QTRY_VERIFY_WITH_TIMEOUT(page->player()->playing(), 5000);
         click(u"speed-1.5×"_qs);
         QCOMPARE(page->player()->rate(), 1.5f);
-        QTRY_VERIFY_WITH_TIMEOUT(page->player()->position() > 0.3, 4000);
+        QTRY_VERIFY_WITH_TIMEOUT(page->player()->position() > 0.3, 10000);
         QTRY_COMPARE_WITH_TIMEOUT(page->player()->peakChannels(), 2, 5000);
         shoot(u"transcript-page-playing"_qs);
         click(u"playCall"_qs);

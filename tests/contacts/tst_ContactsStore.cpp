@@ -450,6 +450,9 @@ void TestContactsStore::aFlushSendsTheWaitingRemovalBeforeSignOut()
                       storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")))});
     m_fixture->server.route("DELETE", kContactsPath + QStringLiteral("/c1"),
                             StubResponse::data(QJsonValue::Null).withDelay(100));
+    // The server's list no longer holds Ann once she is deleted (the store reads it again after
+    // the delete, and may do so before the flush returns).
+    m_fixture->server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
     m_store->scheduleRemoval(ContactRemoval::deleting(m_store->saved()[0]));
     await(m_store->flushRemovals());
     QCOMPARE(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c1")).size(), 1);
