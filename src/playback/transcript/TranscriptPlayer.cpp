@@ -209,6 +209,8 @@ QCoro::Task<> TranscriptPlayer::play(std::optional<double> start, QString callId
     connect(m_media, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
             reachedEnd();
+        else
+            applyRate();
     });
     connect(m_media, &QMediaPlayer::errorOccurred, this, [this, guardToasts](QMediaPlayer::Error, const QString &text) {
         if (guardToasts)
@@ -312,8 +314,19 @@ void TranscriptPlayer::setRate(float rate)
         m_rate = rate;
         Q_EMIT rateChanged();
     }
-    if (m_media)
-        m_media->setPlaybackRate(rate);
+    applyRate();
+}
+
+void TranscriptPlayer::applyRate()
+{
+    // A rate change is a flushing seek in the media pipeline; one made while the recording is
+    // still loading can leave playback stalled at the start, so it waits until the file is loaded.
+    if (!m_media || qFuzzyCompare(m_media->playbackRate(), qreal(m_rate)))
+        return;
+    const QMediaPlayer::MediaStatus status = m_media->mediaStatus();
+    if (m_media->playbackState() == QMediaPlayer::StoppedState || status == QMediaPlayer::LoadedMedia
+        || status == QMediaPlayer::BufferedMedia)
+        m_media->setPlaybackRate(m_rate);
 }
 
 void TranscriptPlayer::readPeaks(const QString &path)

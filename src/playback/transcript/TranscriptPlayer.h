@@ -136,6 +136,7 @@ private:
     void setPosition(double position);
     void updateLines();
     void startTicker();
+    void applyRate();
     void readPeaks(const QString &path);
     void reachedEnd();
 
