@@ -15,7 +15,8 @@ Flow {
     required property var wordStates
     required property var hits
 
-    spacing: 4
+    // Each word carries 2 px of padding for its highlight: together about one space apart.
+    spacing: 1
 
     Repeater {
         model: flow.words
