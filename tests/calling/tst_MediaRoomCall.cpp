@@ -5,10 +5,13 @@
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
+#include <QDateTime>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
+
+#include <limits>
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
@@ -17,6 +20,12 @@ namespace {
 constexpr double audible = -40; // dBFS; the tones play at about −10
 constexpr double silent = -90;
 constexpr auto sipIdentity = "sip-0a1b";
+
+/// Keep-alive figures the stand-in's join names, in seconds.
+struct KeepAlive {
+    int interval = 5;
+    int timeout = 15;
+};
 } // namespace
 
 class TestMediaRoomCall : public QObject
@@ -36,10 +45,11 @@ private:
         return route;
     }
 
-    void joinCall(const AudioRoute &route = testRoute())
+    void joinCall(const AudioRoute &route = testRoute(), KeepAlive keepAlive = {})
     {
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
+        m_server->setKeepAlive(keepAlive.interval, keepAlive.timeout);
         m_server->addSipParticipant(QString::fromLatin1(sipIdentity), {{u"sip.callStatus"_qs, u"ringing"_qs}});
         m_room = std::make_unique<MediaRoom>(route);
         m_room->setReconnectDelays({0, 100, 300});
@@ -68,6 +78,30 @@ private Q_SLOTS:
         QCOMPARE(m_room->microphoneTrack(), m_server->clientTrackSid());
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+    }
+
+    void serverFiguresOutOfRangeAreHarmless()
+    {
+        // Keep-alive figures too large for the timers' milliseconds.
+        joinCall(testRoute(), {std::numeric_limits<int>::max(), std::numeric_limits<int>::max()});
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        m_room.reset();
+
+        // Pongs naming pings that were never sent, and candidates for media sections that do not exist.
+        joinCall(testRoute(), {1, 15});
+        QTRY_VERIFY_WITH_TIMEOUT(!m_server->reportedRoundTrips().isEmpty(), 5000);
+        m_server->sendPong(std::numeric_limits<qint64>::min());
+        m_server->sendPong(QDateTime::currentMSecsSinceEpoch() + 86'400'000);
+        for (const int mline : {-1, 9999})
+            m_server->sendSubscriberCandidate(mline, u"candidate:1 1 UDP 2122252543 127.0.0.1 9 typ host"_qs);
+        const qsizetype pings = m_server->reportedRoundTrips().size();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->reportedRoundTrips().size() >= pings + 2, 5000);
+        for (const qint64 rtt : m_server->reportedRoundTrips())
+            QVERIFY2(rtt >= 0 && rtt < 60'000, qPrintable(QString::number(rtt)));
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
+        m_heard = -200;
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
     }
 
     void refusesABadToken()

@@ -28,6 +28,8 @@ constexpr auto publishTimeout = 10s;
 constexpr auto connectTimeout = 15s;
 constexpr auto reliableChannel = "_reliable";
 constexpr auto lossyChannel = "_lossy";
+// More media sections than a room ever negotiates.
+constexpr int maxMediaSections = 16;
 
 MediaRoomError ended()
 {
@@ -411,9 +413,14 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
         const QJsonObject init =
             QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit())).object();
         const QString candidate = init.value(u"candidate"_qs).toString();
-        const int mline = init.value(u"sdpMLineIndex"_qs).toInt();
-        if (candidate.isEmpty())
+        const int mline = init.value(u"sdpMLineIndex"_qs).toInt(-1);
+        // A room has a handful of media sections; an index outside them would reach the
+        // connection as a huge unsigned number.
+        if (candidate.isEmpty() || mline < 0 || mline > maxMediaSections) {
+            if (!candidate.isEmpty())
+                qCWarning(lcRoom) << "candidate for media section" << mline << "skipped";
             break;
+        }
         const bool toPublisher = response.trickle().target() == wire::PUBLISHER;
         WebRtcPeer *peer = toPublisher ? m_peers->publisher.get() : m_peers->subscriber.get();
         const bool remoteSet = toPublisher ? m_peers->publisherRemoteSet : m_peers->subscriberRemoteSet;

@@ -1,5 +1,7 @@
 #include "calling/media/SignalConnection.h"
 
+#include <algorithm>
+
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QUrlQuery>
@@ -74,10 +76,12 @@ void SignalConnection::open(const QUrl &roomUrl, const QString &token)
 
 void SignalConnection::startKeepAlive(int intervalSeconds, int timeoutSeconds)
 {
+    // The server's figures are taken within an hour, so no value it sends can overflow the
+    // timers' milliseconds and switch the keep-alive off.
     if (intervalSeconds > 0)
-        m_pingTimer.start(intervalSeconds * 1000);
+        m_pingTimer.start(std::min(intervalSeconds, maxKeepAliveSeconds) * 1000);
     if (timeoutSeconds > 0) {
-        m_silenceTimer.setInterval(timeoutSeconds * 1000);
+        m_silenceTimer.setInterval(std::min(timeoutSeconds, maxKeepAliveSeconds) * 1000);
         m_silenceTimer.start();
     }
 }
@@ -131,8 +135,14 @@ void SignalConnection::onBinary(const QByteArray &frame)
         qCWarning(lcSignal) << "unreadable signal frame of" << frame.size() << "bytes skipped";
         return;
     }
-    if (response.has_pong_resp())
-        m_rtt = QDateTime::currentMSecsSinceEpoch() - response.pong_resp().last_ping_timestamp();
+    if (response.has_pong_resp()) {
+        // A pong names the ping it answers by its timestamp; one from the future or from longer
+        // ago than the silence allowed is not a round trip, so the last good figure stays.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        const qint64 sent = response.pong_resp().last_ping_timestamp();
+        if (sent <= now && sent >= now - qint64(maxKeepAliveSeconds) * 1000)
+            m_rtt = now - sent;
+    }
     Q_EMIT received(response);
 }
 

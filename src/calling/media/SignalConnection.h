@@ -30,6 +30,7 @@ public:
     /// Opens the socket; opened() or lost() follows.
     void open(const QUrl &roomUrl, const QString &token);
     /// Starts the keep-alive with the server's interval and time-out (seconds).
+    static constexpr int maxKeepAliveSeconds = 3600;
     void startKeepAlive(int intervalSeconds, int timeoutSeconds);
     bool send(const wire::SignalRequest &request);
     /// Sends a leave and closes the socket normally; no lost() follows.

@@ -214,6 +214,22 @@ void StubMediaServer::sendConnectionQuality(int quality)
     m_connection->send(response);
 }
 
+void StubMediaServer::sendPong(qint64 lastPingTimestamp)
+{
+    if (!m_connection)
+        return;
+    wire::SignalResponse response;
+    response.mutable_pong_resp()->set_last_ping_timestamp(lastPingTimestamp);
+    response.mutable_pong_resp()->set_timestamp(QDateTime::currentMSecsSinceEpoch());
+    m_connection->send(response);
+}
+
+void StubMediaServer::sendSubscriberCandidate(int mline, const QString &candidate)
+{
+    if (m_connection)
+        m_connection->trickle(wire::SUBSCRIBER, mline, candidate);
+}
+
 void StubMediaServer::sendRefreshToken(const QString &token)
 {
     if (!m_connection)
@@ -339,8 +355,8 @@ void StubMediaServer::onNewConnection()
             *join->add_other_participants() = other->info();
     }
     join->set_subscriber_primary(true);
-    join->set_ping_interval(5);
-    join->set_ping_timeout(15);
+    join->set_ping_interval(m_pingInterval);
+    join->set_ping_timeout(m_pingTimeout);
     join->mutable_server_info()->set_protocol(16);
     connection->send(response);
     ++m_joins;
@@ -418,6 +434,7 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
         m_clientLeft = true;
         break;
     case R::kPingReq: {
+        m_roundTrips.append(request.ping_req().rtt());
         wire::SignalResponse response;
         response.mutable_pong_resp()->set_last_ping_timestamp(request.ping_req().timestamp());
         response.mutable_pong_resp()->set_timestamp(QDateTime::currentMSecsSinceEpoch());

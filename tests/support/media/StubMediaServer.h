@@ -60,6 +60,16 @@ public:
     /// Another participant of kind standard, for tests of who counts as the SIP side.
     void addStandardParticipant(const QString &identity);
     void sendConnectionQuality(int quality);
+    /// The keep-alive figures of the next join, in seconds (the server's own are 5 and 15).
+    void setKeepAlive(int intervalSeconds, int timeoutSeconds)
+    {
+        m_pingInterval = intervalSeconds;
+        m_pingTimeout = timeoutSeconds;
+    }
+    /// A pong naming any ping timestamp, as a confused or hostile server might.
+    void sendPong(qint64 lastPingTimestamp);
+    /// A candidate for the client's receiving connection with any media-section index.
+    void sendSubscriberCandidate(int mline, const QString &candidate);
     void sendRefreshToken(const QString &token);
     /// Closes the socket without a word, as a network failure would.
     void dropConnection();
@@ -78,6 +88,8 @@ public:
     QString clientTrackSid() const { return m_clientTrack; }
     QString sipTrackSid() const { return m_sipTrack; }
     QString clientSid() const;
+    /// The round trips the client reported in its pings, in order.
+    QList<qint64> reportedRoundTrips() const { return m_roundTrips; }
 
 Q_SIGNALS:
     void clientJoined();
@@ -111,6 +123,9 @@ private:
     QString m_clientTrack;
     QString m_sipTrack;
     int m_levelInterval = 50;
+    int m_pingInterval = 5;
+    int m_pingTimeout = 15;
+    QList<qint64> m_roundTrips;
 };
 
 } // namespace ostrane::test
