@@ -60,6 +60,8 @@ void TestDialText::splitExtension_data()
     QTest::newRow("letters kept up to 9 digits") << u"1-800-FLOWERS"_qs << u"1800FLOWERS"_qs << none;
     QTest::newRow("letters dropped from 10 digits") << u"1-800-555-0199-CALL"_qs << u"18005550199"_qs << none;
     QTest::newRow("non-ASCII dropped") << u"٤٨٠ 555 é *72#"_qs << u"555*72#"_qs << none;
+    QTest::newRow("extension in another script's digits")
+        << u"(480) 555-0123 x ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
     QTest::newRow("40 digits cut to 32") << QString(40, u'5') << QString(32, u'5') << none;
     QTest::newRow("leading plus beyond 32") << u'+' + QString(40, u'5') << u'+' + QString(32, u'5') << none;
     QTest::newRow("empty") << QString() << QString() << none;
@@ -99,6 +101,8 @@ void TestDialText::northAmericanE164_data()
     QTest::newRow("national part starts with 0") << u"048 055 5012"_qs << std::optional<QString>();
     QTest::newRow("another country") << u"+44 20 7946 0958"_qs << std::optional<QString>();
     QTest::newRow("nine digits") << u"480555012"_qs << std::optional<QString>();
+    QTest::newRow("another script's digits") << u"٤٨٠ ٥٥٥ ٠١٢٣"_qs << std::optional(u"+14805550123"_qs);
+    QTest::newRow("a fraction is no digit") << u"480 555 012½"_qs << std::optional<QString>();
 }
 
 void TestDialText::northAmericanE164()

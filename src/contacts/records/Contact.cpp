@@ -29,26 +29,12 @@ QList<Contact::Number> Contact::dialableNumbers() const
     return dialable;
 }
 
-namespace {
-
-/// The query's numerals in order; "every script's digits" count, as typed numbers may use them.
-QString queryDigits(const QString &query)
-{
-    QString digits;
-    for (const QChar c : query) {
-        if (c.isDigit())
-            digits.append(QChar(u'0' + c.digitValue()));
-    }
-    return digits;
-}
-
-} // namespace
-
 Contact::Query Contact::Query::from(const QString &typed)
 {
     Query query;
     query.text = trimmedBlanks(typed).toString().toLower();
-    query.digits = queryDigits(query.text);
+    // Typed numbers may use any script's digits.
+    query.digits = asciiDigits(query.text);
     return query;
 }
 

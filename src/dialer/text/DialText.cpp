@@ -14,11 +14,6 @@ namespace {
 
 constexpr qsizetype kMaxDialed = 32;
 
-bool isASCIIDigit(QStringView character)
-{
-    return character.size() == 1 && character.front() >= u'0' && character.front() <= u'9';
-}
-
 bool isASCIILetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
@@ -33,7 +28,7 @@ QString dialable(QStringView text, bool letters)
         if (!isASCIICharacter(character) || character.size() != 1)
             continue;
         const QChar c = character.front();
-        if (isASCIIDigit(character) || c == u'*' || c == u'#' || c == u'+' || (letters && isASCIILetter(c)))
+        if ((c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u'+' || (letters && isASCIILetter(c)))
             kept += c;
     }
     const bool leadingPlus = kept.startsWith(u'+');
@@ -71,7 +66,7 @@ SplitNumber splitExtension(const QString &text)
         const QStringView before = QStringView(text).first(match.capturedStart());
         if (digitCount(before) >= 10) {
             number = before;
-            extension = match.captured(1);
+            extension = asciiDigits(match.capturedView(1));
         }
     }
     return SplitNumber{dialable(number, digitCount(number) <= 9), extension};
@@ -86,8 +81,13 @@ std::optional<QString> northAmericanE164(const QString &text)
 {
     QString digits;
     for (const QStringView character : graphemes(text)) {
-        if (isNumericCharacter(character))
-            digits += character;
+        if (!isNumericCharacter(character))
+            continue;
+        // A fraction or a Roman numeral makes the text no phone number.
+        const std::optional<char16_t> digit = asciiDigit(character);
+        if (!digit)
+            return std::nullopt;
+        digits += QChar(*digit);
     }
     if (digits.size() == 11 && digits.startsWith(u'1'))
         digits.remove(0, 1);

@@ -13,10 +13,11 @@ namespace ostrane::Dialer {
 
 /// The dialable part of a dial text and the extension set aside from its end.
 struct SplitNumber {
-    /// Digits, "*", "#", one leading "+", and letters while the number has at most 9 digits;
+    /// ASCII digits, "*", "#", one leading "+", and letters while the number has at most 9 digits;
     /// at most 33 characters.
     QString number;
-    /// 1 to 6 digits, from a trailing "ext. 45", "extension 45" or "x45".
+    /// 1 to 6 ASCII digits, from a trailing "ext. 45", "extension 45" or "x45" (digits of other
+    /// scripts are read as their ASCII digits).
     std::optional<QString> extension;
     bool operator==(const SplitNumber &) const = default;
 };
@@ -34,8 +35,8 @@ SplitNumber splitExtension(const QString &text);
 /// first kept character was a "+".
 QString dialString(const QString &text);
 
-/// "+1" and ten digits for a North American number (10 digits, or 11 starting with 1, whose
-/// national part starts with 2 to 9); none otherwise.
+/// "+1" and ten ASCII digits for a North American number (10 digits of any script, or 11
+/// starting with 1, whose national part starts with 2 to 9); none otherwise.
 std::optional<QString> northAmericanE164(const QString &text);
 
 /// The text with each keypad letter, in either case, replaced by its digit: "1-800-FLOWERS"

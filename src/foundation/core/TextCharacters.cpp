@@ -30,6 +30,27 @@ bool isNumericCharacter(QStringView character)
     return u_getIntPropertyValue(UChar32(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
 }
 
+std::optional<char16_t> asciiDigit(QStringView character)
+{
+    const QList<uint> codePoints = character.toUcs4();
+    if (codePoints.size() != 1 || u_charType(UChar32(codePoints.front())) != U_DECIMAL_DIGIT_NUMBER)
+        return std::nullopt;
+    const int value = u_charDigitValue(UChar32(codePoints.front()));
+    if (value < 0 || value > 9)
+        return std::nullopt;
+    return char16_t(u'0' + value);
+}
+
+QString asciiDigits(QStringView text)
+{
+    QString digits;
+    for (const QStringView character : graphemes(text)) {
+        if (const std::optional<char16_t> digit = asciiDigit(character))
+            digits += QChar(*digit);
+    }
+    return digits;
+}
+
 bool isASCIICharacter(QStringView character)
 {
     if (character == u"\r\n")

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 #include <QStringView>
+
+#include <optional>
 
 namespace ostrane {
 
@@ -12,6 +15,13 @@ QList<QStringView> graphemes(QStringView text);
 /// Whether a character is a numeral, as its first code point's Unicode Numeric_Type says: the
 /// decimal digits of every script, fractions, Roman numerals and numeric ideographs alike.
 bool isNumericCharacter(QStringView character);
+
+/// The ASCII digit a character stands for when it is a decimal digit of any script (U+0663
+/// ARABIC-INDIC DIGIT THREE gives '3'); none for anything else, other numerals included.
+std::optional<char16_t> asciiDigit(QStringView character);
+
+/// The text's decimal digits of every script, in order, as ASCII digits; the rest is dropped.
+QString asciiDigits(QStringView text);
 
 /// Whether a character is one ASCII character: a single code point below 128, or a carriage
 /// return with its line feed.
