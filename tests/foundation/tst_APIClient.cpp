@@ -8,6 +8,7 @@
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -15,6 +16,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -54,6 +56,8 @@ private Q_SLOTS:
     void cancellationIsNotAFailure();
     void transportFailuresPassUnchanged();
     void garbageIsNotAnHttpReply();
+    void limitsTheWholeExchangeAndItsSize_data();
+    void limitsTheWholeExchangeAndItsSize();
     void httpsTrustsOnlyKnownAuthorities();
     void fetchDecodesTheEnvelope_data();
     void fetchDecodesTheEnvelope();
@@ -294,6 +298,63 @@ void TestAPIClient::garbageIsNotAnHttpReply()
     QVERIFY(failure);
     QVERIFY(!errorAs<APIError>(failure));
     QVERIFY(errorAs<ValidationError>(failure) || errorAs<NetworkError>(failure));
+}
+
+void TestAPIClient::limitsTheWholeExchangeAndItsSize_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<int>("chunk");
+    QTest::addColumn<bool>("timesOut");
+    // A byte at a time never trips the silence timer; only the whole limit ends it.
+    QTest::newRow("trickling answer") << QByteArray("Content-Length: 100000\r\n") << 1 << true;
+    QTest::newRow("announced length over the cap") << QByteArray("Content-Length: 50000000\r\n") << 1024 << false;
+    QTest::newRow("endless answer") << QByteArray("Connection: close\r\n") << 65536 << false;
+}
+
+void TestAPIClient::limitsTheWholeExchangeAndItsSize()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(int, chunk);
+    QFETCH(bool, timesOut);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    qint64 written = 0;
+    bool closed = false;
+    QTimer pump;
+    connect(&server, &QTcpServer::newConnection, this, [&] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::disconnected, this, [&closed] { closed = true; });
+        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
+            socket->readAll();
+            if (pump.isActive())
+                return;
+            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n");
+            connect(&pump, &QTimer::timeout, socket, [&, socket] {
+                if (socket->bytesToWrite() < 4 * chunk)
+                    written += socket->write(QByteArray(chunk, ' '));
+            });
+            pump.start(timesOut ? 50 : 1);
+        });
+    });
+    const APIClient client(ServerAddress::parse(u"http://127.0.0.1:%1/v1"_qs.arg(server.serverPort()), true));
+    QElapsedTimer clock;
+    clock.start();
+    const std::exception_ptr failure = failureOf(
+        client.request({.path = u"me"_qs, .timeLimit = std::chrono::milliseconds(1000), .maxReplyBytes = 1 << 20}),
+        10'000);
+    if (timesOut) {
+        const auto error = errorAs<NetworkError>(failure);
+        QVERIFY(error);
+        QCOMPARE(error->code(), QNetworkReply::TimeoutError);
+        QVERIFY(clock.elapsed() >= 900);
+    } else {
+        const auto error = errorAs<ValidationError>(failure);
+        QVERIFY(error);
+        QCOMPARE(error->message(), u"The server sent more data than this app accepts in one answer."_qs);
+        // Abandoned as it arrived: the stand-in could write little more than the cap.
+        QTRY_VERIFY(closed);
+        QVERIFY2(written < 16 << 20, qPrintable(QString::number(written)));
+    }
 }
 
 void TestAPIClient::httpsTrustsOnlyKnownAuthorities()

@@ -11,8 +11,11 @@
 #include <QLoggingCategory>
 #include <QNetworkReply>
 #include <QPointer>
+#include <QTimer>
 
 #include <QCoro/QCoroNetworkReply>
+
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcApi, "ostrane.foundation.api")
 
@@ -77,6 +80,13 @@ std::optional<EncodedBody> encodeBody(const APIRequest &request)
     return std::nullopt;
 }
 
+int timeLimitMs(const APIRequest &request, const std::optional<EncodedBody> &body)
+{
+    if (request.timeLimit)
+        return int(std::clamp<qint64>(request.timeLimit->count(), 1, kUploadTimeoutMs));
+    return body ? body->timeoutMs : kRequestTimeoutMs;
+}
+
 /// The request as it goes out: fixed headers, extra headers, attributes and time limit.
 QNetworkRequest networkRequest(const APIClient &client, const APIRequest &request,
                                const std::optional<EncodedBody> &body)
@@ -99,7 +109,8 @@ QNetworkRequest networkRequest(const APIClient &client, const APIRequest &reques
     // After the extra headers, so a body's own content type always wins.
     if (body)
         out.setRawHeader("Content-Type", body->contentType);
-    out.setTransferTimeout(body ? body->timeoutMs : kRequestTimeoutMs);
+    // Silence ends a transfer early; the whole exchange has its own limit (send()).
+    out.setTransferTimeout(timeLimitMs(request, body));
     return out;
 }
 
@@ -166,14 +177,37 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
         if (watched)
             watched->abort();
     });
+    // Qt's transfer timeout only measures silence: an answer trickling in a byte at a time would
+    // hold the request open for ever, and an endless one would fill the memory.
+    bool overLimit = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply.get(), [watched] {
+        if (watched)
+            watched->abort();
+    });
+    deadline.start(timeLimitMs(request, body));
+    const qint64 maxBytes = request.maxReplyBytes;
+    QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                     [watched, maxBytes, &overLimit](qint64 received, qint64 total) {
+                         if ((received > maxBytes || total > maxBytes) && watched && !overLimit) {
+                             overLimit = true;
+                             watched->abort();
+                         }
+                     });
     co_await reply.get();
+    deadline.stop();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
     if (request.cancellation.isCancelled())
         throw CancelledError();
+    if (overLimit) {
+        qCWarning(lcApi) << request.method << "reply exceeded" << maxBytes << "bytes; abandoned";
+        throw ValidationError(QStringLiteral("The server sent more data than this app accepts in one answer."));
+    }
     if (error == QNetworkReply::OperationCanceledError) {
-        // Nobody cancelled: the transfer limit ran out.
+        // Nobody cancelled: the time limit ran out.
         throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
     }
     // Errors below 200 are the transport's (connection, TLS, proxy); from 200 on Qt only

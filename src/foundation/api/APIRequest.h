@@ -8,6 +8,7 @@
 #include <QMap>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 namespace ostrane {
@@ -34,6 +35,13 @@ struct APIRequest {
     QMap<QString, QString> headers;
     /// Cancelling aborts the transfer; the request then fails with CancelledError.
     CancellationToken cancellation;
+    /// The whole exchange's time limit, however slowly the answer trickles in: by default 60 s,
+    /// 120 s with a multipart or raw body. Past it the request fails as timed out.
+    std::optional<std::chrono::milliseconds> timeLimit;
+    /// The most reply bytes read; a longer answer is abandoned as it arrives.
+    qint64 maxReplyBytes = defaultMaxReplyBytes;
+
+    static constexpr qint64 defaultMaxReplyBytes = 16 * 1024 * 1024;
 };
 
 } // namespace ostrane
