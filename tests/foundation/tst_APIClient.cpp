@@ -369,6 +369,7 @@ void TestAPIClient::httpsTrustsOnlyKnownAuthorities()
     const auto untrusted = errorAs<NetworkError>(failureOf(
         APIClient(ServerAddress::parse(stranger.baseUrl().toString(), false), u"t"_qs).request({.path = u"me"_qs})));
     QVERIFY(untrusted);
+    QCOMPARE(untrusted->description(), APIClient::untrustedServerText());
     QVERIFY(stranger.requests().isEmpty());
 
     const QSslConfiguration original = QSslConfiguration::defaultConfiguration();

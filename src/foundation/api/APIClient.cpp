@@ -116,6 +116,12 @@ QNetworkRequest networkRequest(const APIClient &client, const APIRequest &reques
 
 } // namespace
 
+QString APIClient::untrustedServerText()
+{
+    return QStringLiteral("The server’s identity could not be verified, so nothing was sent to it. "
+                          "Check the server address, or ask your administrator.");
+}
+
 APIClient::APIClient(ServerAddress server, std::optional<QString> token, QNetworkAccessManager *session)
     : m_server(std::move(server))
     , m_token(std::move(token))
@@ -212,6 +218,12 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
     }
     // Errors below 200 are the transport's (connection, TLS, proxy); from 200 on Qt only
     // mirrors the HTTP status, which is read from the reply itself.
+    if (error == QNetworkReply::SslHandshakeFailedError) {
+        // Qt's own text names ciphers and chains; the person gets a sentence, the log the detail.
+        // There is no way to continue anyway: an unverified server never gets the request.
+        qCWarning(lcApi) << "TLS handshake failed:" << reply->errorString();
+        throw NetworkError(error, untrustedServerText());
+    }
     if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
         throw NetworkError(error, reply->errorString());
     if (!status.isValid())
