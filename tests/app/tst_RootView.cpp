@@ -240,11 +240,33 @@ void TestRootView::signInByKeyboard()
     QTest::qWait(50);
     QVERIFY(m_server->requests().isEmpty());
 
-    // Both filled: Return signs in, and the account list takes the keyboard.
+    // Both filled: Tab goes on to "Sign in" and the link, each showing its focus, and back.
     type(QStringLiteral("pw"));
+    // A control's ring is inside it; a field's is on the frame around it.
+    const auto ringShown = [this](const QString &objectName) {
+        for (const QQuickItem *item = shown(objectName); item; item = item->parentItem()) {
+            if (const auto *ring = item->findChild<QQuickItem *>(QStringLiteral("focusRing")))
+                return ring->isVisible();
+        }
+        return false;
+    };
+    for (const QString &next : {QStringLiteral("signIn"), QStringLiteral("forgotPassword")}) {
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        QTRY_VERIFY2(shown(next)->hasActiveFocus(), qPrintable(next));
+        QVERIFY(ringShown(next));
+    }
+    saveScreen(QStringLiteral("sign-in-focus"));
+    QTest::keyClick(m_window, Qt::Key_Backtab);
+    QTest::keyClick(m_window, Qt::Key_Backtab);
+    QTRY_VERIFY(shown(QStringLiteral("password"))->hasActiveFocus());
+    QVERIFY(ringShown(QStringLiteral("password")));
+    QVERIFY(!ringShown(QStringLiteral("signIn")));
+
+    // Return signs in, and the account list takes the keyboard and shows it.
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(shown(QStringLiteral("account_t-1")));
     QTRY_VERIFY(shown(QStringLiteral("account_t-1"))->hasActiveFocus());
+    QVERIFY(ringShown(QStringLiteral("account_t-1")));
     QCOMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 1);
 
     // Another login: the form is back with the username kept and the keyboard in the password.

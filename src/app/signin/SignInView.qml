@@ -86,7 +86,9 @@ SignInCanvas {
                     text: modelData.name
                     enabled: !form.busy
                     onClicked: form.choose(modelData.tenantId)
-                    // The form the keyboard was in is gone: the list takes the focus.
+                    // The form the keyboard was in is gone: the list takes the focus, and
+                    // shows it, since Tab and Space go on from there.
+                    focusShown: activeFocus
                     Component.onCompleted: if (index === 0) forceActiveFocus()
                 }
             }
@@ -163,21 +165,12 @@ SignInCanvas {
                     color: "white"
                 }
             }
-            Text {
+            LinkButton {
                 objectName: "forgotPassword"
                 visible: !form.hasChoices && String(form.forgotPasswordLink) !== ""
                 Layout.alignment: Qt.AlignHCenter
                 text: SignInTexts.forgotPassword
-                textFormat: Text.PlainText
-                font: TypeScale.system(12)
-                color: Theme.accent
-                Accessible.role: Accessible.Link
-
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: Qt.openUrlExternally(form.forgotPasswordLink)
-                }
+                onClicked: Qt.openUrlExternally(form.forgotPasswordLink)
             }
 
             Text {

@@ -3,7 +3,7 @@ import QtQuick.Templates as T
 import Ostrane.Ui
 
 // What every washed kit button shares: the wash, the shrink while pressed, the dimmed disabled
-// look, and a hit area that is the button's shape rather than its bounding box.
+// look, the focus ring while the keyboard is on it, and a hit area that is the button's shape rather than its bounding box.
 T.Button {
     id: control
 
@@ -11,6 +11,9 @@ T.Button {
     property color tint: Theme.ink
     property real radius: 8
     property color borderColor: "transparent"
+    // The ring shows while the keyboard is on the button (Tab); a view whose keyboard starts on
+    // a button shows it from the start.
+    property bool focusShown: visualFocus
 
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
@@ -29,5 +32,11 @@ T.Button {
         borderColor: control.borderColor
         pressed: control.pressed
         hovering: control.hovered
+
+        FocusRing {
+            anchors.fill: parent
+            controlRadius: control.radius
+            shown: control.focusShown
+        }
     }
 }
