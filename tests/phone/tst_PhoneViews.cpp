@@ -739,6 +739,14 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
     // Leaving with a preview playing silences it, and the meter lets the microphone go.
     click(QStringLiteral("playRingtone"));
     QVERIFY(coordinator.ringer().player());
+    // At the window's smallest size the sheet fits inside it, its content scrolling, so "Done"
+    // stays within reach.
+    m_window->resize(820, 560);
+    QTRY_VERIFY(shown(QStringLiteral("audioSheet"))->height() <= 560);
+    const QRectF done = shown(QStringLiteral("audioDone"))
+                            ->mapRectToScene(QRectF(QPointF(), shown(QStringLiteral("audioDone"))->size()));
+    QVERIFY2(done.top() >= 0 && done.bottom() <= 560, qPrintable(QString::number(done.bottom())));
+    saveShot(QStringLiteral("audio-sheet-820x560"));
     click(QStringLiteral("audioDone"));
     QTRY_VERIFY(!shown(QStringLiteral("audioSheet")));
     QVERIFY(!coordinator.ringer().player());

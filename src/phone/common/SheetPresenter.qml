@@ -15,6 +15,9 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
+    // Never larger than the window: a tall sheet scrolls inside its frame instead.
+    width: Math.min(implicitWidth, parent ? parent.width - 24 : implicitWidth)
+    height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
     modal: true
     visible: presented
     closePolicy: Popup.NoAutoClose

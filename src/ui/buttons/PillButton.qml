@@ -42,11 +42,14 @@ KitButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                // A long label (an account's name) ends in "…" rather than running out of the button.
+                width: Math.min(implicitWidth, control.availableWidth - (control.symbol !== "" ? 19 : 0))
                 text: control.text
                 font: control.font
                 color: control.labelColor
                 textFormat: Text.PlainText
                 maximumLineCount: 1
+                elide: Text.ElideRight
                 anchors.verticalCenter: parent.verticalCenter
             }
         }

@@ -1,9 +1,11 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 
 // The frame of a sheet: title with a close button (also Escape), content, and footer buttons
-// at the trailing edge. Set `width` as the sheet asks; handle `close`.
+// at the trailing edge; the content scrolls when the window is shorter than the sheet. Set
+// `width` as the sheet asks; handle `close`.
 Rectangle {
     id: root
 
@@ -47,10 +49,29 @@ Rectangle {
                 onClicked: root.close()
             }
         }
-        ColumnLayout {
-            id: contentColumn
-            spacing: 12
+        // The content scrolls when the window is too short for the whole sheet; title and
+        // footer stay in view.
+        Flickable {
+            id: scroller
+            objectName: "modalContent"
             Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: contentColumn.implicitHeight
+            Layout.minimumHeight: Math.min(contentColumn.implicitHeight, 80)
+            contentWidth: width
+            contentHeight: contentColumn.implicitHeight
+            clip: interactive
+            interactive: contentHeight > height + 1
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+
+            ColumnLayout {
+                id: contentColumn
+                width: scroller.width
+                spacing: 12
+            }
         }
         RowLayout {
             spacing: 8
