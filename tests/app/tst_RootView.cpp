@@ -220,6 +220,8 @@ void TestRootView::launchShowsStartupThenSignIn()
 
 void TestRootView::signInByKeyboard()
 {
+    const QString longName =
+        QStringLiteral("Harbour Dental and Orthodontics of the Greater Metropolitan Area, Northwest");
     m_server->route("POST", QStringLiteral("auth/login"),
                     StubResponse::data(
                         QJsonObject{{QStringLiteral("requires_tenant_selection"), true},
@@ -227,7 +229,7 @@ void TestRootView::signInByKeyboard()
                                      QJsonArray{QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-1")},
                                                             {QStringLiteral("name"), QStringLiteral("Harbour Dental")}},
                                                 QJsonObject{{QStringLiteral("tenant_id"), QStringLiteral("t-2")},
-                                                            {QStringLiteral("name"), QStringLiteral("Home")}}}}}));
+                                                            {QStringLiteral("name"), longName}}}}}));
     load(m_ownUpdate.get());
     m_session->setRestoring(false);
     QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
@@ -267,6 +269,15 @@ void TestRootView::signInByKeyboard()
     QTRY_VERIFY(shown(QStringLiteral("account_t-1")));
     QTRY_VERIFY(shown(QStringLiteral("account_t-1"))->hasActiveFocus());
     QVERIFY(ringShown(QStringLiteral("account_t-1")));
+    // A long account name ends in an ellipsis inside its button.
+    QQuickItem *longAccount = shown(QStringLiteral("account_t-2"));
+    const auto labels = longAccount->findChildren<QQuickItem *>();
+    const auto label = std::find_if(labels.cbegin(), labels.cend(),
+                                    [&](const QQuickItem *item) { return item->property("text") == longName; });
+    QVERIFY(label != labels.cend());
+    QVERIFY((*label)->property("truncated").toBool());
+    QVERIFY((*label)->mapRectToItem(longAccount, (*label)->boundingRect()).right() <= longAccount->width());
+    saveScreen(QStringLiteral("account-choice"));
     QCOMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 1);
 
     // Another login: the form is back with the username kept and the keyboard in the password.

@@ -25,9 +25,12 @@ KitButton {
     borderColor: PillButtonStyle.bordered(kind) ? Theme.border : "transparent"
     Accessible.name: text
 
-    // The label sits in the middle however wide the button is laid out.
+    // The label sits in the middle however wide the button is laid out. Its natural width comes
+    // from the text's own, so a label cut short by a narrow layout never shrinks the button.
     contentItem: Item {
-        implicitWidth: label.implicitWidth
+        id: content
+        readonly property real symbolWidth: control.symbol !== "" ? symbolMark.width + label.spacing : 0
+        implicitWidth: symbolWidth + title.implicitWidth
         implicitHeight: label.implicitHeight
 
         Row {
@@ -35,6 +38,7 @@ KitButton {
             anchors.centerIn: parent
             spacing: 6
             Symbol {
+                id: symbolMark
                 visible: control.symbol !== ""
                 name: control.symbol
                 size: 13
@@ -42,8 +46,9 @@ KitButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
             Text {
+                id: title
                 // A long label (an account's name) ends in "…" rather than running out of the button.
-                width: Math.min(implicitWidth, control.availableWidth - (control.symbol !== "" ? 19 : 0))
+                width: Math.min(implicitWidth, Math.max(0, content.width - content.symbolWidth))
                 text: control.text
                 font: control.font
                 color: control.labelColor
