@@ -198,7 +198,9 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
                      [watched, maxBytes, &overLimit](qint64 received, qint64 total) {
                          if ((received > maxBytes || total > maxBytes) && watched && !overLimit) {
                              overLimit = true;
-                             watched->abort();
+                             // Queued: an abort finishes the reply at once, which would resume
+                             // this coroutine, and free the reply, inside the reply's own signal.
+                             QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
                          }
                      });
     co_await reply.get();
