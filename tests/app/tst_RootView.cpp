@@ -275,7 +275,7 @@ void TestRootView::signInByKeyboard()
     const auto label = std::find_if(labels.cbegin(), labels.cend(),
                                     [&](const QQuickItem *item) { return item->property("text") == longName; });
     QVERIFY(label != labels.cend());
-    QVERIFY((*label)->property("truncated").toBool());
+    QTRY_VERIFY((*label)->property("truncated").toBool());
     QVERIFY((*label)->mapRectToItem(longAccount, (*label)->boundingRect()).right() <= longAccount->width());
     saveScreen(QStringLiteral("account-choice"));
     QCOMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 1);

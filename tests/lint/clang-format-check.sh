@@ -11,11 +11,15 @@ if git rev-parse --git-dir > /dev/null 2>&1; then
 else
     mapfile -t files < <(find src tests benchmarks tools -name '*.cpp' -o -name '*.h' 2> /dev/null)
 fi
-unformatted=()
+# Batches of files per process, a few processes at once: one process per file spent most of the
+# time starting up. A file that differs gets a "code should be clang-formatted" warning.
+existing=()
 for file in "${files[@]}"; do
-    [[ -e $file ]] || continue
-    "$format" --dry-run --Werror "$file" > /dev/null 2>&1 || unformatted+=("$file")
+    [[ -e $file ]] && existing+=("$file")
 done
+mapfile -t unformatted < <(printf '%s\0' "${existing[@]}" \
+    | xargs -0 -n 64 -P 4 "$format" --dry-run 2>&1 >/dev/null \
+    | sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
 if ((${#unformatted[@]})); then
     echo "Not formatted by .clang-format (run clang-format -i on them):"
     printf '  %s\n' "${unformatted[@]}"
