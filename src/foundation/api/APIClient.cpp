@@ -166,7 +166,23 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
         if (watched)
             watched->abort();
     });
+    // A body over the limit is cut off as soon as it is announced or has arrived that far.
+    bool tooLarge = false;
+    if (request.maxReplyBytes) {
+        const qint64 limit = *request.maxReplyBytes;
+        QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
+                         [watched, limit, &tooLarge](qint64 received, qint64 total) {
+                             if ((received > limit || total > limit) && watched && !tooLarge) {
+                                 tooLarge = true;
+                                 // Queued: an abort finishes the reply at once, which would
+                                 // resume this coroutine inside the reply's own signal.
+                                 QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+                             }
+                         });
+    }
     co_await reply.get();
+    if (tooLarge)
+        throw ValidationError(QStringLiteral("The file is too large to download."));
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();

@@ -34,6 +34,9 @@ struct APIRequest {
     QMap<QString, QString> headers;
     /// Cancelling aborts the transfer; the request then fails with CancelledError.
     CancellationToken cancellation;
+    /// A reply body larger than this aborts the transfer with ValidationError "The file is too
+    /// large to download." (downloads of outside files); none: no limit.
+    std::optional<qint64> maxReplyBytes;
 };
 
 } // namespace ostrane

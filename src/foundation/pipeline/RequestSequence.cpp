@@ -53,7 +53,8 @@ QCoro::Task<QByteArray> RequestSequence::attempt(QPointer<QuorvelSession> sessio
                     .method = std::move(request.method),
                     .json = std::move(request.json),
                     .multipart = std::move(request.multipart),
-                    .headers = std::move(request.headers)};
+                    .headers = std::move(request.headers),
+                    .maxReplyBytes = request.maxReplyBytes};
 
     auto tokenInUse = [&session, &token] {
         return session && session->record() && session->record()->access_token == token;

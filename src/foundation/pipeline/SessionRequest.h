@@ -23,6 +23,8 @@ struct SessionRequest {
     bool tenantScoped = false;
     /// Ask the person once and repeat the request when the server wants AI consent.
     bool asksForConsent = true;
+    /// See APIRequest::maxReplyBytes.
+    std::optional<qint64> maxReplyBytes;
 };
 
 } // namespace ostrane
