@@ -20,6 +20,12 @@ struct MessagingStand {
     std::unique_ptr<MessagingStore> store;
     QJsonObject unreadPage = pageJson({summaryJson(QStringLiteral("T1"))});
     QJsonObject listPage = pageJson({summaryJson(QStringLiteral("T1")), summaryJson(QStringLiteral("T2"))});
+    /// Thread T1 as it loads, newest text first, and its page of earlier texts (any cursor).
+    QJsonObject threadOne =
+        threadJson(QStringLiteral("T1"),
+                   {textJson(QStringLiteral("m2"), QStringLiteral("T1"), QStringLiteral("outbound")),
+                    textJson(QStringLiteral("m1"), QStringLiteral("T1"), QStringLiteral("inbound"))});
+    QJsonObject earlierOfOne = threadJson(QStringLiteral("T1"), {});
 
     static StubResponse noContent()
     {
@@ -33,6 +39,7 @@ struct MessagingStand {
     MessagingStand()
     {
         fixture.signIn(QStringLiteral("tok"));
+        fixture.server.clearRequests();
         store = std::make_unique<MessagingStore>(true, clock, [clock = clock] { return clock->now(); });
         fixture.server.route("GET", path("conversations"), [this](const RecordedRequest &request) {
             return StubResponse::json(200, request.query.startsWith(u"filter=unread") ? unreadPage : listPage);
@@ -46,13 +53,15 @@ struct MessagingStand {
             "GET", QStringLiteral("tenants/t1"),
             StubResponse::data(QJsonObject{{QStringLiteral("name"), QStringLiteral("Acme")},
                                            {QStringLiteral("timezone"), QStringLiteral("America/Phoenix")}}));
-        fixture.server.route("GET", path("conversations/T1"),
-                             StubResponse::data(threadJson(
-                                 QStringLiteral("T1"),
-                                 {textJson(QStringLiteral("m2"), QStringLiteral("T1"), QStringLiteral("outbound")),
-                                  textJson(QStringLiteral("m1"), QStringLiteral("T1"), QStringLiteral("inbound"))})));
+        fixture.server.route("GET", path("conversations/T1"), [this](const RecordedRequest &request) {
+            return StubResponse::data(request.query.isEmpty() ? threadOne : earlierOfOne);
+        });
         fixture.server.route("GET", path("conversations/T2"), StubResponse::data(threadJson(QStringLiteral("T2"), {})));
-        fixture.server.route("POST", path("conversations/T1/read"), noContent());
+        // A read mark makes the thread read on the server too, so later loads agree.
+        fixture.server.route("POST", path("conversations/T1/read"), [this](const RecordedRequest &) {
+            threadOne.insert(QStringLiteral("unread"), false);
+            return noContent();
+        });
     }
 
     ~MessagingStand()

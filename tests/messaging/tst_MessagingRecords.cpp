@@ -120,9 +120,9 @@ private Q_SLOTS:
 
     void viewsMatchTheirRawTextsExactly()
     {
-        QCOMPARE(json::decodeBytes<MessagingView>("\"mine\""), MessagingView::mine);
+        QCOMPARE(json::Codec<MessagingView>::decode(u"mine"_qs), MessagingView::mine);
         QCOMPARE(json::enumText(MessagingView::unassigned), u"unassigned"_qs);
-        QVERIFY_THROWS_EXCEPTION(DecodeError, json::decodeBytes<MessagingView>("\"Open\""));
+        QVERIFY_THROWS_EXCEPTION(DecodeError, json::Codec<MessagingView>::decode(u"Open"_qs));
     }
 
     void summariesCompareEveryField()

@@ -354,8 +354,7 @@ private Q_SLOTS:
     void deletingTheLastTextClosesTheThread()
     {
         MessagingStand &s = *m_stand;
-        s.fixture.server.route("GET", s.path("conversations/T1"),
-                               StubResponse::data(threadJson(u"T1"_qs, {textJson(u"m1"_qs, u"T1"_qs, u"inbound"_qs)})));
+        s.threadOne = threadJson(u"T1"_qs, {textJson(u"m1"_qs, u"T1"_qs, u"inbound"_qs)});
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.store->threads().size(), 2);
         await(s.store->openThread(u"T1"_qs));
@@ -370,14 +369,10 @@ private Q_SLOTS:
     void olderPagesAddOnlyNewTexts()
     {
         MessagingStand &s = *m_stand;
-        QJsonObject first = threadJson(u"T1"_qs, {textJson(u"m3"_qs, u"T1"_qs, u"inbound"_qs)});
-        first.insert(u"next_cursor"_qs, u"c 1"_qs);
-        s.fixture.server.route("GET", s.path("conversations/T1"), [first](const RecordedRequest &request) {
-            if (request.query.isEmpty())
-                return StubResponse::data(first);
-            return StubResponse::data(threadJson(
-                u"T1"_qs, {textJson(u"m3"_qs, u"T1"_qs, u"inbound"_qs), textJson(u"m2"_qs, u"T1"_qs, u"inbound"_qs)}));
-        });
+        s.threadOne = threadJson(u"T1"_qs, {textJson(u"m3"_qs, u"T1"_qs, u"inbound"_qs)});
+        s.threadOne.insert(u"next_cursor"_qs, u"c 1"_qs);
+        s.earlierOfOne = threadJson(
+            u"T1"_qs, {textJson(u"m3"_qs, u"T1"_qs, u"inbound"_qs), textJson(u"m2"_qs, u"T1"_qs, u"inbound"_qs)});
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.clock->pendingCount(), 1);
         await(s.store->openThread(u"T1"_qs));
