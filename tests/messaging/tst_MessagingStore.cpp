@@ -366,6 +366,24 @@ private Q_SLOTS:
         QCOMPARE(s.store->threads().size(), 1);
     }
 
+    void bulkDeletionsReportTheFailedIds()
+    {
+        MessagingStand &s = *m_stand;
+        s.store->start(s.fixture.session.get());
+        QTRY_COMPARE(s.clock->pendingCount(), 1);
+        await(s.store->openThread(u"T1"_qs));
+        s.fixture.server.route("DELETE", s.path("conversations/T1"), MessagingStand::noContent());
+        s.fixture.server.route("DELETE", s.path("conversations/T2"), StubResponse::json(500, QJsonObject{}));
+        s.listPage = pageJson({summaryJson(u"T2"_qs)});
+        QCOMPARE(await(s.store->deleteMany({u"T1"_qs, u"T2"_qs})), QStringList{u"T2"_qs});
+        QCOMPARE(s.store->threadID(), std::nullopt);
+        QCOMPARE(s.store->threads().size(), 1);
+
+        s.store->reset();
+        QCOMPARE(await(s.store->deleteMany({u"T3"_qs})), QStringList{u"T3"_qs}); // no session: nothing sent
+        QCOMPARE(s.count("DELETE", s.path("conversations/T3")), 0);
+    }
+
     void olderPagesAddOnlyNewTexts()
     {
         MessagingStand &s = *m_stand;

@@ -90,8 +90,12 @@ QCoro::Task<QStringList> MessagingStore::setStatusMany(QStringList threadIds, st
             failed << threadIds.at(i);
         }
     }
-    if (self)
-        co_await loadThreads();
+    if (!self)
+        co_return failed;
+    co_await loadThreads();
+    // The open thread is read again whether its own request went through or not.
+    if (self && m_threadID && threadIds.contains(*m_threadID))
+        co_await loadThread();
     co_return failed;
 }
 
@@ -123,23 +127,23 @@ QCoro::Task<QStringList> MessagingStore::deleteMany(QStringList threadIds)
         const QString &id = threadIds.at(i);
         if (!self || !m_session)
             co_return failed + threadIds.mid(i);
-        bool deleted = false;
         try {
             const std::optional<QString> path = messagingPath(threadPath(id));
             if (!path)
                 throw CancelledError();
             co_await send(*path, QStringLiteral("DELETE"));
-            deleted = true;
         } catch (...) {
             failed << id;
         }
-        if (!self)
-            co_return failed + threadIds.mid(i + 1);
-        if (deleted && m_threadID == id)
-            co_await openThread(std::nullopt);
     }
-    if (self)
-        co_await loadThreads();
+    if (!self)
+        co_return failed;
+    if (m_threadID && threadIds.contains(*m_threadID) && !failed.contains(*m_threadID)) {
+        co_await openThread(std::nullopt);
+        if (!self)
+            co_return failed;
+    }
+    co_await loadThreads();
     co_return failed;
 }
 
