@@ -300,8 +300,11 @@ private:
     QCoro::Task<QByteArray> send(QString path, QString method, std::optional<JSONObject> body = std::nullopt,
                                  std::optional<MultipartForm> form = std::nullopt, QMap<QString, QString> headers = {},
                                  std::optional<qint64> maxReplyBytes = std::nullopt);
-    /// Posts a text form; the stored text when the reply could be read. A 2xx reply that cannot
-    /// be read still means the server took the text: it is reported as none, not as a failure.
+    /// Sends to a messaging sub-path without a body; false when no session could send it.
+    QCoro::Task<bool> sendIfSignedIn(QString subPath, QString method);
+    /// Posts a text form with `sending` set for its request (cleared on a failure of the same
+    /// generation); the stored text when the reply could be read. A 2xx reply that cannot be
+    /// read still means the server took the text: it is reported as none, not as a failure.
     QCoro::Task<std::optional<Message>> postText(QString path, MultipartForm form, QString key);
     /// One status PATCH of a thread: the server's summary.
     QCoro::Task<ThreadSummary> patchThread(QString threadId, std::optional<QString> status,

@@ -101,13 +101,10 @@ QCoro::Task<QStringList> MessagingStore::setStatusMany(QStringList threadIds, st
 
 QCoro::Task<> MessagingStore::setPinned(QString threadId, bool pinned)
 {
-    const std::optional<QString> path =
-        m_session ? messagingPath(threadPath(threadId) + QStringLiteral("/pin")) : std::nullopt;
-    if (!path)
-        co_return;
     QPointer self(this);
-    co_await send(*path, pinned ? QStringLiteral("PUT") : QStringLiteral("DELETE"));
-    if (!self)
+    QString method = pinned ? QStringLiteral("PUT") : QStringLiteral("DELETE");
+    QString subPath = threadPath(threadId) + QStringLiteral("/pin");
+    if (!co_await sendIfSignedIn(std::move(subPath), std::move(method)) || !self)
         co_return;
     if (m_thread && m_thread->summary.id == threadId) {
         MessageThread thread = *m_thread;
@@ -149,13 +146,9 @@ QCoro::Task<QStringList> MessagingStore::deleteMany(QStringList threadIds)
 
 QCoro::Task<> MessagingStore::deleteNote(QString noteId)
 {
-    const std::optional<QString> path =
-        m_session ? messagingPath(QStringLiteral("notes/") + pathSegment(noteId)) : std::nullopt;
-    if (!path)
-        co_return;
     QPointer self(this);
-    co_await send(*path, QStringLiteral("DELETE"));
-    if (!self)
+    QString subPath = QStringLiteral("notes/") + pathSegment(noteId);
+    if (!co_await sendIfSignedIn(std::move(subPath), QStringLiteral("DELETE")) || !self)
         co_return;
     if (m_thread) {
         MessageThread thread = *m_thread;
@@ -167,13 +160,9 @@ QCoro::Task<> MessagingStore::deleteNote(QString noteId)
 
 QCoro::Task<> MessagingStore::deleteText(QString messageId)
 {
-    const std::optional<QString> path =
-        m_session ? messagingPath(QStringLiteral("messages/") + pathSegment(messageId)) : std::nullopt;
-    if (!path)
-        co_return;
     QPointer self(this);
-    co_await send(*path, QStringLiteral("DELETE"));
-    if (!self)
+    QString subPath = QStringLiteral("messages/") + pathSegment(messageId);
+    if (!co_await sendIfSignedIn(std::move(subPath), QStringLiteral("DELETE")) || !self)
         co_return;
     const auto isIt = [&messageId](const Message &message) { return message.id == messageId; };
     if (m_thread) {
@@ -204,12 +193,9 @@ QCoro::Task<> MessagingStore::deleteText(QString messageId)
 
 QCoro::Task<> MessagingStore::deleteThread(QString threadId)
 {
-    const std::optional<QString> path = m_session ? messagingPath(threadPath(threadId)) : std::nullopt;
-    if (!path)
-        co_return;
     QPointer self(this);
-    co_await send(*path, QStringLiteral("DELETE"));
-    if (!self)
+    QString subPath = threadPath(threadId);
+    if (!co_await sendIfSignedIn(std::move(subPath), QStringLiteral("DELETE")) || !self)
         co_return;
     if (m_threadID == threadId)
         co_await openThread(std::nullopt);
@@ -241,8 +227,8 @@ QCoro::Task<bool> MessagingStore::setBlocked(QString number, bool blocked)
                 continue;
             if (!session)
                 throw CancelledError();
-            co_await session->send(QStringLiteral("blocked-numbers/") + pathSegment(entry.id),
-                                   QStringLiteral("DELETE"));
+            QString entryPath = QStringLiteral("blocked-numbers/") + pathSegment(entry.id);
+            co_await session->send(std::move(entryPath), QStringLiteral("DELETE"));
             changed = true;
         }
     }

@@ -48,11 +48,30 @@ QCoro::Task<QByteArray> MessagingStore::send(QString path, QString method, std::
     co_return co_await session->authenticated(std::move(sent));
 }
 
+QCoro::Task<bool> MessagingStore::sendIfSignedIn(QString subPath, QString method)
+{
+    const std::optional<QString> path = m_session ? messagingPath(subPath) : std::nullopt;
+    if (!path)
+        co_return false;
+    co_await send(*path, std::move(method));
+    co_return true;
+}
+
 QCoro::Task<std::optional<Message>> MessagingStore::postText(QString path, MultipartForm form, QString key)
 {
+    QPointer self(this);
+    const QUuid generation = m_generation;
+    setSending(true);
     QMap<QString, QString> headers{{QStringLiteral("Idempotency-Key"), key}};
-    const QByteArray reply =
-        co_await send(std::move(path), QStringLiteral("POST"), std::nullopt, std::move(form), std::move(headers));
+    QByteArray reply;
+    try {
+        reply =
+            co_await send(std::move(path), QStringLiteral("POST"), std::nullopt, std::move(form), std::move(headers));
+    } catch (...) {
+        if (self && generation == self->m_generation)
+            self->setSending(false);
+        throw;
+    }
     try {
         co_return decodeEnvelope<Message>(reply);
     } catch (const ValidationError &) {
@@ -79,18 +98,7 @@ QCoro::Task<> MessagingStore::sendReply(QString text, QList<MessageImage> images
     if (fromNumberID)
         fields.append({QStringLiteral("from_number_id"), *fromNumberID});
     MultipartForm form = textForm(std::move(fields), images);
-    setSending(true);
-    std::optional<Message> stored;
-    std::exception_ptr failure;
-    try {
-        stored = co_await postText(*path, std::move(form), key);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && generation == m_generation && failure)
-        setSending(false);
-    if (failure)
-        std::rethrow_exception(failure);
+    const std::optional<Message> stored = co_await postText(*path, std::move(form), key);
     if (!self || generation != m_generation)
         co_return;
     // The sent thread's draft, images and key go even when another thread is open by now: a
@@ -128,18 +136,7 @@ QCoro::Task<> MessagingStore::sendNew(QString to, QString body, QList<MessageIma
     MultipartForm form = textForm(
         {{QStringLiteral("to"), to}, {QStringLiteral("body"), body}, {QStringLiteral("from_number_id"), fromNumberID}},
         images);
-    setSending(true);
-    std::optional<Message> stored;
-    std::exception_ptr failure;
-    try {
-        stored = co_await postText(*path, std::move(form), key);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && generation == m_generation && failure)
-        setSending(false);
-    if (failure)
-        std::rethrow_exception(failure);
+    const std::optional<Message> stored = co_await postText(*path, std::move(form), key);
     if (!self || generation != m_generation)
         co_return;
     if (stored) {
@@ -229,13 +226,9 @@ QCoro::Task<std::optional<QString>> MessagingStore::saveSavedReply(std::optional
 
 QCoro::Task<> MessagingStore::deleteSavedReply(QString id)
 {
-    const std::optional<QString> path =
-        m_session ? messagingPath(QStringLiteral("saved-replies/") + pathSegment(id)) : std::nullopt;
-    if (!path)
-        co_return;
     QPointer self(this);
-    co_await send(*path, QStringLiteral("DELETE"));
-    if (!self)
+    QString subPath = QStringLiteral("saved-replies/") + pathSegment(id);
+    if (!co_await sendIfSignedIn(std::move(subPath), QStringLiteral("DELETE")) || !self)
         co_return;
     QList<SavedReply> replies = m_savedReplies;
     replies.removeIf([&id](const SavedReply &reply) { return reply.id == id; });
