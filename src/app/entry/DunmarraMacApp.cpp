@@ -12,6 +12,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
+#include "messaging/store/MessagingStore.h"
 #include "platform/instance/SingleInstance.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/state/MacShell.h"
@@ -38,6 +39,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
         .contacts = delegate->contacts(),
+        .messaging = delegate->messaging(),
         .shell = delegate->shell(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
@@ -162,6 +164,12 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // The signed-in user's services start here in their order (the Mac's contacts, messaging,
     // the tenant hub, crash reports), and stop for nobody, as they join the app; the
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
+    QuorvelSession *session = m_delegate->session();
+    MessagingStore *messaging = m_delegate->messaging();
+    if (!session->user())
+        messaging->reset();
+    else if (session->user()->hasService(QuorvelUser::Service::messaging))
+        messaging->start(session);
     if (m_delegate->session()->isSignedIn()) {
         co_await m_delegate->calls()->refresh();
         if (!self || run != m_sessionRun)

@@ -1,6 +1,8 @@
 #include "app/entry/MacDelegate.h"
 
 #include "contacts/store/ContactsStore.h"
+#include "messaging/store/MessagingStore.h"
+#include "messaging/words/NewTextNotice.h"
 #include "ownline/store/OwnLineStore.h"
 
 #include "app/entry/QuitAlert.h"
@@ -38,6 +40,8 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     , m_shell(std::make_unique<MacShell>())
     // 3. The own-line store (after the agent-status store, once there is one).
     , m_ownLine(std::make_unique<OwnLineStore>())
+    // 4. The messaging store, active for the whole run.
+    , m_messaging(std::make_unique<MessagingStore>(true))
     , m_notifier(std::make_unique<Notifier>())
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
@@ -52,6 +56,16 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     // The keys are held while incoming calls can arrive, a reconnection included.
     m_calls->setOnAttached([keys = m_hotKeys.get()](bool attached) { keys->setOn(attached); });
     m_notifier->setOnOpenThread([this](const QString &threadId) { openThreadFromNotification(threadId); });
+    // A new text is news unless the person is reading that very thread.
+    m_messaging->setOnNewText([this](const ThreadSummary &summary) {
+        showNewTextNotification(newTextNotice(summary),
+                                m_messaging->showing() && m_messaging->threadID() == summary.id);
+    });
+    // Read marks wait until the application is in front.
+    m_messaging->setInFront(QGuiApplication::applicationState() == Qt::ApplicationActive);
+    connect(
+        qGuiApp, &QGuiApplication::applicationStateChanged, m_messaging.get(),
+        [store = m_messaging.get()](Qt::ApplicationState state) { store->setInFront(state == Qt::ApplicationActive); });
 }
 
 void MacDelegate::performHotKey(HotKeys::Action action)

@@ -18,6 +18,7 @@ class KeychainStore;
 class MacCallCoordinator;
 class MacShell;
 class MediaAdapter;
+class MessagingStore;
 class Notifier;
 class OwnLineStore;
 class QuorvelSession;
@@ -46,6 +47,9 @@ public:
     MacShell *shell() const { return m_shell.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
     OwnLineStore *ownLine() const { return m_ownLine.get(); }
+    /// The company's text threads, for the whole run: started for a signed-in user whose account
+    /// texts, reset at sign-out; its new inbound texts become notifications.
+    MessagingStore *messaging() const { return m_messaging.get(); }
     /// The desktop's notifications, known to the call coordinator.
     Notifier *notifier() const { return m_notifier.get(); }
     /// The global hot keys, held while this computer takes incoming calls.
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<OwnLineStore> m_ownLine;
+    std::unique_ptr<MessagingStore> m_messaging;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<HotKeys> m_hotKeys;
     std::unique_ptr<MacCallCoordinator> m_calls;

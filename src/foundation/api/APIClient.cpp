@@ -212,7 +212,7 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
         throw CancelledError();
     if (overLimit) {
         qCWarning(lcApi) << request.method << "reply exceeded" << maxBytes << "bytes; abandoned";
-        throw ValidationError(QStringLiteral("The server sent more data than this app accepts in one answer."));
+        throw ValidationError(request.tooLargeText);
     }
     if (error == QNetworkReply::OperationCanceledError) {
         // Nobody cancelled: the time limit ran out.

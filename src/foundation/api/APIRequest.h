@@ -38,8 +38,10 @@ struct APIRequest {
     /// The whole exchange's time limit, however slowly the answer trickles in: by default 60 s,
     /// 120 s with a multipart or raw body. Past it the request fails as timed out.
     std::optional<std::chrono::milliseconds> timeLimit;
-    /// The most reply bytes read; a longer answer is abandoned as it arrives.
+    /// The most reply bytes read; a longer answer is abandoned as it arrives and the request
+    /// fails with ValidationError(tooLargeText).
     qint64 maxReplyBytes = defaultMaxReplyBytes;
+    QString tooLargeText = QStringLiteral("The server sent more data than this app accepts in one answer.");
 
     static constexpr qint64 defaultMaxReplyBytes = 16 * 1024 * 1024;
 };

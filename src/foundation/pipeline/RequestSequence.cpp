@@ -54,6 +54,10 @@ QCoro::Task<QByteArray> RequestSequence::attempt(QPointer<QuorvelSession> sessio
                     .json = std::move(request.json),
                     .multipart = std::move(request.multipart),
                     .headers = std::move(request.headers)};
+    if (request.maxReplyBytes) {
+        sent.maxReplyBytes = *request.maxReplyBytes;
+        sent.tooLargeText = QStringLiteral("The file is too large to download.");
+    }
 
     auto tokenInUse = [&session, &token] {
         return session && session->record() && session->record()->access_token == token;

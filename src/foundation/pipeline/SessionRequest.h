@@ -23,6 +23,9 @@ struct SessionRequest {
     bool tenantScoped = false;
     /// Ask the person once and repeat the request when the server wants AI consent.
     bool asksForConsent = true;
+    /// A download of an outside file (an attachment): the most bytes read, past which the
+    /// request fails with "The file is too large to download."; none: the API's own cap.
+    std::optional<qint64> maxReplyBytes;
 };
 
 } // namespace ostrane

@@ -1,0 +1,238 @@
+// What the messaging store sends: replies and new texts (multipart, under an idempotency key),
+// team notes, attachment downloads and saved replies.
+
+#include "messaging/store/MessagingStore.h"
+
+#include "foundation/api/APIError.h"
+#include "foundation/core/Errors.h"
+#include "foundation/core/PathSegment.h"
+#include "foundation/core/UserText.h"
+#include "foundation/pipeline/EnvelopeReader.h"
+#include "foundation/pipeline/SessionRequest.h"
+#include "foundation/session/QuorvelSession.h"
+#include "messaging/images/MessageImages.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMessagingSend, "ostrane.messaging.sending")
+
+namespace ostrane {
+
+namespace {
+
+MultipartForm textForm(QList<QPair<QString, QString>> fields, const QList<MessageImage> &images)
+{
+    MultipartForm form;
+    form.boundary = MultipartForm::newBoundary();
+    form.fields = std::move(fields);
+    for (const MessageImage &image : images)
+        form.files.append({QStringLiteral("images"), image.name, image.mimeType, image.data});
+    return form;
+}
+
+} // namespace
+
+QCoro::Task<QByteArray> MessagingStore::send(QString path, QString method, std::optional<JSONObject> body,
+                                             std::optional<MultipartForm> form, QMap<QString, QString> headers,
+                                             std::optional<qint64> maxReplyBytes)
+{
+    QPointer<QuorvelSession> session = m_session;
+    if (!session)
+        throw CancelledError();
+    SessionRequest sent{.path = std::move(path),
+                        .method = std::move(method),
+                        .json = std::move(body),
+                        .multipart = std::move(form),
+                        .headers = std::move(headers),
+                        .maxReplyBytes = maxReplyBytes};
+    co_return co_await session->authenticated(std::move(sent));
+}
+
+QCoro::Task<bool> MessagingStore::sendIfSignedIn(QString subPath, QString method)
+{
+    const std::optional<QString> path = m_session ? messagingPath(subPath) : std::nullopt;
+    if (!path)
+        co_return false;
+    co_await send(*path, std::move(method));
+    co_return true;
+}
+
+QCoro::Task<std::optional<Message>> MessagingStore::postText(QString path, MultipartForm form, QString key)
+{
+    QPointer self(this);
+    const QUuid generation = m_generation;
+    setSending(true);
+    QMap<QString, QString> headers{{QStringLiteral("Idempotency-Key"), key}};
+    QByteArray reply;
+    try {
+        reply =
+            co_await send(std::move(path), QStringLiteral("POST"), std::nullopt, std::move(form), std::move(headers));
+    } catch (...) {
+        if (self && generation == self->m_generation)
+            self->setSending(false);
+        throw;
+    }
+    try {
+        co_return decodeEnvelope<Message>(reply);
+    } catch (const ValidationError &) {
+        // The server answered 2xx: it has the text. Reporting a failure here would invite a
+        // second send; the reloads that follow show the text as stored.
+        qCWarning(lcMessagingSend) << "a sent text's reply could not be read";
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<> MessagingStore::sendReply(QString text, QList<MessageImage> images, std::optional<QString> fromNumberID,
+                                        QString key)
+{
+    if (!m_session || !m_threadID)
+        co_return;
+    const QString threadId = *m_threadID;
+    const std::optional<QString> path =
+        messagingPath(QStringLiteral("conversations/") + pathSegment(threadId) + QStringLiteral("/messages"));
+    if (!path)
+        co_return;
+    QPointer self(this);
+    const QUuid generation = m_generation;
+    QList<QPair<QString, QString>> fields{{QStringLiteral("body"), text}};
+    if (fromNumberID)
+        fields.append({QStringLiteral("from_number_id"), *fromNumberID});
+    MultipartForm form = textForm(std::move(fields), images);
+    const std::optional<Message> stored = co_await postText(*path, std::move(form), key);
+    if (!self || generation != m_generation)
+        co_return;
+    // The sent thread's draft, images and key go even when another thread is open by now: a
+    // later press there must be a new text, not this one again.
+    forgetReply(threadId);
+    if (m_threadID == threadId) {
+        if (stored && m_thread) {
+            const bool known = std::any_of(m_thread->messages.cbegin(), m_thread->messages.cend(),
+                                           [&stored](const Message &message) { return message.id == stored->id; });
+            if (!known) {
+                MessageThread thread = *m_thread;
+                thread.messages.prepend(*stored);
+                setThread(std::move(thread));
+            }
+        }
+        co_await loadThread();
+        if (!self)
+            co_return;
+        co_await loadThreads();
+        if (!self)
+            co_return;
+    }
+    if (generation == m_generation)
+        setSending(false);
+}
+
+QCoro::Task<> MessagingStore::sendNew(QString to, QString body, QList<MessageImage> images, QString fromNumberID,
+                                      QString key)
+{
+    const std::optional<QString> path = m_session ? messagingPath(QStringLiteral("messages")) : std::nullopt;
+    if (!path)
+        co_return;
+    QPointer self(this);
+    const QUuid generation = m_generation;
+    MultipartForm form = textForm(
+        {{QStringLiteral("to"), to}, {QStringLiteral("body"), body}, {QStringLiteral("from_number_id"), fromNumberID}},
+        images);
+    const std::optional<Message> stored = co_await postText(*path, std::move(form), key);
+    if (!self || generation != m_generation)
+        co_return;
+    if (stored) {
+        co_await openThread(stored->conversation_id);
+        if (!self)
+            co_return;
+    }
+    co_await loadThreads();
+    if (self && generation == m_generation)
+        setSending(false);
+}
+
+QCoro::Task<> MessagingStore::addNote(QString text)
+{
+    if (!m_session || !m_threadID)
+        co_return;
+    const std::optional<QString> path =
+        messagingPath(QStringLiteral("conversations/") + pathSegment(*m_threadID) + QStringLiteral("/notes"));
+    if (!path)
+        co_return;
+    QPointer self(this);
+    JSONObject body{{QStringLiteral("body"), text}};
+    const QByteArray reply = co_await send(*path, QStringLiteral("POST"), std::move(body));
+    try {
+        (void)decodeEnvelope<ConversationNote>(reply);
+    } catch (const ValidationError &) {
+        // A 2xx reply: the note is stored; the reload shows it.
+        qCWarning(lcMessagingSend) << "an added note's reply could not be read";
+    }
+    if (self)
+        co_await loadThread();
+}
+
+QCoro::Task<QByteArray> MessagingStore::loadMedia(QString mediaId)
+{
+    const std::optional<QString> path =
+        m_session ? messagingPath(QStringLiteral("media/") + pathSegment(mediaId)) : std::nullopt;
+    if (!path)
+        throw APIError(401);
+    QMap<QString, QString> noHeaders;
+    co_return co_await send(*path, QStringLiteral("GET"), std::nullopt, std::nullopt, std::move(noHeaders),
+                            MessageImages::kMaxAttachmentBytes);
+}
+
+QCoro::Task<> MessagingStore::loadSavedReplies()
+{
+    const std::optional<QString> path = m_session ? messagingPath(QStringLiteral("saved-replies")) : std::nullopt;
+    if (!path)
+        co_return;
+    QPointer self(this);
+    const QUuid generation = m_generation;
+    QList<SavedReply> replies = decodeEnvelope<QList<SavedReply>>(co_await send(*path, QStringLiteral("GET")));
+    if (self && generation == m_generation)
+        setSavedReplies(std::move(replies));
+}
+
+QCoro::Task<std::optional<QString>> MessagingStore::saveSavedReply(std::optional<QString> id, QString name,
+                                                                   QString body)
+{
+    const QString subPath = id ? QStringLiteral("saved-replies/") + pathSegment(*id) : QStringLiteral("saved-replies");
+    const std::optional<QString> path = m_session ? messagingPath(subPath) : std::nullopt;
+    if (!path)
+        co_return std::nullopt;
+    QPointer self(this);
+    JSONObject fields{{QStringLiteral("name"), name}, {QStringLiteral("body"), body}};
+    const QByteArray reply =
+        co_await send(*path, id ? QStringLiteral("PATCH") : QStringLiteral("POST"), std::move(fields));
+    try {
+        (void)decodeEnvelope<SavedReply>(reply);
+    } catch (const ValidationError &) {
+        // A 2xx reply: the server has the reply; the list read below shows it as stored.
+        qCWarning(lcMessagingSend) << "a saved reply's answer could not be read";
+    }
+    if (!self)
+        co_return std::nullopt;
+    std::exception_ptr failure;
+    try {
+        co_await loadSavedReplies();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const std::optional<QString> text = failure ? userText(failure) : std::nullopt;
+    if (!text)
+        co_return std::nullopt;
+    co_return QStringLiteral("The reply was saved, but the list couldn\u2019t be loaded again: ") + *text;
+}
+
+QCoro::Task<> MessagingStore::deleteSavedReply(QString id)
+{
+    QPointer self(this);
+    QString subPath = QStringLiteral("saved-replies/") + pathSegment(id);
+    if (!co_await sendIfSignedIn(std::move(subPath), QStringLiteral("DELETE")) || !self)
+        co_return;
+    QList<SavedReply> replies = m_savedReplies;
+    replies.removeIf([&id](const SavedReply &reply) { return reply.id == id; });
+    setSavedReplies(std::move(replies));
+}
+
+} // namespace ostrane

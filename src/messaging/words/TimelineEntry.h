@@ -1,0 +1,32 @@
+#pragma once
+
+#include "messaging/records/MessageThread.h"
+
+#include <optional>
+
+namespace ostrane {
+
+/// One text or team note of a thread's timeline. Exactly one of `message` and `note` is set.
+struct TimelineEntry {
+    /// "text-" + the text's id or "note-" + the note's id.
+    QString id;
+    /// The entry's `created_at` as the server sent it.
+    QString at;
+    std::optional<Message> message;
+    std::optional<ConversationNote> note;
+
+    static TimelineEntry text(const Message &message);
+    static TimelineEntry teamNote(const ConversationNote &note);
+    bool operator==(const TimelineEntry &) const = default;
+};
+
+/// The texts (first) and the notes (after them) of a thread in one list, oldest first: sorted
+/// stably by the instant each names, so equal instants keep their input order (a text stays
+/// above a note of the same second). An unreadable time counts as the distant past. Each time
+/// is parsed once.
+void timelineSort(QList<TimelineEntry> &entries);
+
+/// The timeline of the given texts and notes, sorted.
+QList<TimelineEntry> timelineOf(const QList<Message> &texts, const QList<ConversationNote> &notes);
+
+} // namespace ostrane
