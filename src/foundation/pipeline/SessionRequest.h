@@ -23,6 +23,9 @@ struct SessionRequest {
     bool tenantScoped = false;
     /// Ask the person once and repeat the request when the server wants AI consent.
     bool asksForConsent = true;
+    /// A success counts even when the session changed hands while the request was out (a
+    /// delivery the server has taken must not be made again by the next session).
+    bool answerOutlivesToken = false;
 };
 
 } // namespace ostrane
