@@ -12,7 +12,9 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/crash/CrashReports.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/update/Updates.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
@@ -42,6 +44,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
         .hotKeys = delegate->hotKeys(),
+        .updates = delegate->updates(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
     };
@@ -53,6 +56,7 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     : QObject(parent)
     , m_delegate(std::move(delegate))
     , m_toasts(std::make_unique<MacToasts>())
+    , m_crashReports(std::make_unique<CrashReports>(CrashReports::forBundle(BundleInfo::load())))
     , m_environment(new WindowEnvironment(environmentObjects(m_delegate.get(), m_toasts.get()),
                                           std::make_shared<MainScheduler>(), this))
 {
@@ -137,6 +141,7 @@ void DunmarraMacApp::windowClosed()
 {
     // Closing the window ends its content and its tasks; opening it again starts both anew.
     disconnect(m_identityWatch);
+    ++m_sessionRun; // a session task under way stops at its next wait
     if (m_engine)
         m_engine.release()->deleteLater();
     m_window = nullptr;
@@ -163,9 +168,15 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // the tenant hub, crash reports), and stop for nobody, as they join the app; the
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
     if (m_delegate->session()->isSignedIn()) {
+        // Messaging starts here (when the tenant has the service) once the app has its store.
+        // The tenant live hub starts here once the app has it.
+        // Crash reports go in a task of their own: not awaited, and not stopped by a later run.
+        QCoro::connect(m_crashReports->send(m_delegate->session()), m_crashReports.get(), [] {});
         co_await m_delegate->calls()->refresh();
         if (!self || run != m_sessionRun)
             co_return;
+    } else {
+        // The tenant live hub stops and the messaging store is reset here once the app has them.
     }
     dismissToast();
 }
@@ -190,6 +201,19 @@ void DunmarraMacApp::createMenuBarItem()
                                                               showWindow();
                                                           },
                                                       .quit = [this] { quit(); },
+                                                      .canCheckForUpdates =
+                                                          [this] {
+                                                              Updates *updates = m_delegate->updates();
+                                                              return updates && updates->canCheck();
+                                                          },
+                                                      // The update window is the main window's.
+                                                      .checkForUpdates =
+                                                          [this] {
+                                                              if (Updates *updates = m_delegate->updates()) {
+                                                                  showWindow();
+                                                                  updates->checkForUpdates();
+                                                              }
+                                                          },
                                                   });
     // The agent-status and own-line stores join the menu here once the application has them.
     m_menuBarMenu->setStores(

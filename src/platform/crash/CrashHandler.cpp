@@ -1,5 +1,7 @@
 #include "platform/crash/CrashHandler.h"
 
+#include "foundation/core/BundleInfo.h"
+
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -512,6 +514,14 @@ bool crashFill(char *target, std::size_t capacity, const QByteArray &text)
 }
 
 } // namespace
+
+CrashHandler::Identity CrashHandler::identityOf(const BundleInfo &bundle)
+{
+    return Identity{.appVersion = bundle.text(QStringLiteral("CFBundleShortVersionString")),
+                    .build = bundle.bundleVersion(),
+                    .bundleID = bundle.text(QStringLiteral("CFBundleIdentifier")),
+                    .executable = bundle.executableName()};
+}
 
 bool CrashHandler::install(const QString &folder, const Identity &identity)
 {

@@ -4,6 +4,8 @@
 
 namespace ostrane {
 
+class BundleInfo;
+
 /// Writes a crash report when the process dies of a fault (SIGSEGV, SIGBUS, SIGILL, SIGFPE,
 /// SIGTRAP) or aborts (SIGABRT), then lets the signal take its default course.
 ///
@@ -28,6 +30,8 @@ public:
     /// Installs the handler once per process (a later call changes nothing and returns false).
     /// `folder` must exist; reports go there. False when the handler could not be installed.
     static bool install(const QString &folder, const Identity &identity);
+    /// The application's identity from its bundle (short version, build, identifier, executable).
+    static Identity identityOf(const BundleInfo &bundle);
 };
 
 } // namespace ostrane

@@ -3,6 +3,7 @@
 #include "platform/crash/CrashReport.h"
 
 #include "foundation/api/APIError.h"
+#include "foundation/core/BundleInfo.h"
 #include "foundation/core/Errors.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -42,6 +43,12 @@ QString CrashReports::defaultFolder(const QString &bundleID)
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     return folder;
+}
+
+CrashReports::Setup CrashReports::forBundle(const BundleInfo &bundle)
+{
+    const QString bundleID = bundle.text(QStringLiteral("CFBundleIdentifier"));
+    return Setup{.folder = defaultFolder(bundleID), .executable = bundle.executableName(), .bundleID = bundleID};
 }
 
 QCoro::Task<> CrashReports::send(QPointer<QuorvelSession> session)

@@ -11,6 +11,7 @@
 
 namespace ostrane {
 
+class BundleInfo;
 class QuorvelSession;
 
 /// Delivers the application's crash reports: the files the crash handler left in the reports
@@ -45,6 +46,8 @@ public:
     /// The reports folder of this user: "crash-reports" in the application's folder below the
     /// state folder ($XDG_STATE_HOME, else ~/.local/state), made private when missing.
     static QString defaultFolder(const QString &bundleID);
+    /// The application's reports: its bundle identifier and executable name, its folder.
+    static Setup forBundle(const BundleInfo &bundle);
 
     /// One delivery run with this session; never fails.
     QCoro::Task<> send(QPointer<QuorvelSession> session);
