@@ -203,6 +203,7 @@ private Q_SLOTS:
         QVERIFY(!updates.canCheck());
         QTRY_VERIFY(updates.state() != Updates::State::checking);
         if (updates.state() == Updates::State::available) {
+            QVERIFY(updates.canInstall());
             QCOMPARE(updates.offeredVersion(), QStringLiteral("1.3.0"));
             QCOMPARE(updates.notes(), QStringLiteral("Faster sign-in."));
             updates.install();

@@ -34,7 +34,7 @@ Loader {
                 },
                 PillButton {
                     objectName: "updateInstall"
-                    visible: root.updates.state === Updates.Available
+                    visible: root.updates.canInstall
                     text: "Install update"
                     kind: PillButtonStyle.Primary
                     onClicked: root.updates.install()

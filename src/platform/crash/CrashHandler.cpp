@@ -100,7 +100,8 @@ void crashPut(const char *text)
     crashPut(text, std::strlen(text));
 }
 
-void crashPutUnsigned(uint64_t value)
+/// The decimal digits of a number into `text` (at least 21 characters), with a closing NUL.
+void crashDecimal(uint64_t value, char *text)
 {
     char digits[24];
     int n = 0;
@@ -108,8 +109,16 @@ void crashPutUnsigned(uint64_t value)
         digits[n++] = char('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (n > 0)
-        crashPut(&digits[--n], 1);
+    for (int i = 0; i < n; ++i)
+        text[i] = digits[n - 1 - i];
+    text[n] = '\0';
+}
+
+void crashPutUnsigned(uint64_t value)
+{
+    char text[24];
+    crashDecimal(value, text);
+    crashPut(text);
 }
 
 /// A JSON string of bytes as they are (UTF-8 passes through), quotes, backslashes and control
@@ -383,16 +392,8 @@ void crashWriteReport(int signal, const siginfo_t *info, void *context)
         stem[stemLength] = '\0';
     };
     const auto appendNumber = [&append](uint64_t value) {
-        char digits[24];
-        int n = 0;
-        do {
-            digits[n++] = char('0' + value % 10);
-            value /= 10;
-        } while (value != 0);
         char text[24];
-        for (int i = 0; i < n; ++i)
-            text[i] = digits[n - 1 - i];
-        text[n] = '\0';
+        crashDecimal(value, text);
         append(text);
     };
     append(g_crashState.executable);

@@ -147,7 +147,7 @@ void Updates::readFeed(const QByteArray &feed, const QByteArray &signature)
 
 void Updates::install()
 {
-    if (m_state != State::available || !m_offer)
+    if (!canInstall())
         return;
     // A name of our own in a private folder: nothing of the feed names a file here.
     QDir().mkpath(m_setup.downloads);

@@ -38,6 +38,8 @@ class Updates : public QObject
     /// The version on offer ("1.3.0"), empty when none.
     Q_PROPERTY(QString offeredVersion READ offeredVersion NOTIFY stateChanged)
     Q_PROPERTY(QString notes READ notes NOTIFY stateChanged)
+    /// An update is on offer: install() may start.
+    Q_PROPERTY(bool canInstall READ canInstall NOTIFY stateChanged)
     /// Whether the update window is to be shown (a check the person started, until closed).
     Q_PROPERTY(bool showing READ showing NOTIFY stateChanged)
 
@@ -67,6 +69,7 @@ public:
     QString message() const { return m_message; }
     QString offeredVersion() const;
     QString notes() const;
+    bool canInstall() const { return m_state == State::available && m_offer != nullptr; }
     bool showing() const { return m_showing; }
 
     /// A check the person asked for: reads the feed and shows the result.
