@@ -25,8 +25,19 @@ ApplicationWindow {
         onActivated: window.environment.quit()
     }
 
+    menuBar: CommandMenuBar {
+        session: window.environment.session
+        calls: window.environment.calls
+        shell: window.environment.shell
+        updates: window.environment.updates
+    }
+
     RootView {
         anchors.fill: parent
         environment: window.environment
+    }
+
+    UpdateWindow {
+        updates: window.environment.updates
     }
 }

@@ -3,6 +3,8 @@
 #include "app/entry/MacDelegate.h"
 #include "foundation/core/BundleInfo.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/crash/CrashHandler.h"
+#include "platform/crash/CrashReports.h"
 #include "platform/instance/SingleInstance.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "shell/state/MacShell.h"
@@ -42,6 +44,10 @@ int main(int argc, char *argv[])
                                      ostrane::SingleInstance::busName(bundle.reverseDomain()));
     if (instance.claim() == ostrane::SingleInstance::Claim::running)
         return instance.handOver(arguments) ? 0 : 1;
+
+    // A crash of this run leaves its report for the next signed-in run to deliver.
+    ostrane::CrashHandler::install(ostrane::CrashReports::forBundle(bundle).folder,
+                                   ostrane::CrashHandler::identityOf(bundle));
 
     ostrane::DesktopAppearance desktopAppearance;
     ostrane::Theme::followDesktop(&desktopAppearance);

@@ -5,9 +5,12 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
+#include "foundation/core/BundleInfo.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/session/QuorvelSession.h"
 #include "foundation/session/SessionStorage.h"
+#include "platform/CrashFiles.h"
+#include "platform/crash/CrashReports.h"
 #include "platform/hotkeys/HotKeys.h"
 #include "platform/instance/SingleInstance.h"
 #include "shell/state/MacShell.h"
@@ -79,6 +82,7 @@ private Q_SLOTS:
     void cleanup();
     void everyOpeningRestoresTheSession();
     void identityChangeDismissesTheToast();
+    void aSignedInUserDeliversCrashReports();
     void menuOpensTheWindowAndQuits();
     void theCoordinatorJoinsTheApplication();
     void quittingAsksWhileACallIsLive_data();
@@ -172,6 +176,26 @@ void TestDunmarraMacApp::identityChangeDismissesTheToast()
     QTRY_VERIFY(!toasts->showing());
     QVERIFY(!toasts->hide());
     QCOMPARE(screen(), RootGate::Screen::SignIn);
+}
+
+void TestDunmarraMacApp::aSignedInUserDeliversCrashReports()
+{
+    // A report the crash handler left since the last run, in the application's own folder.
+    const BundleInfo bundle = BundleInfo::load();
+    const CrashReports::Setup setup = CrashReports::forBundle(bundle);
+    QSettings().setValue(QLatin1String(CrashReports::kMarkKey), QDateTime::currentDateTimeUtc().addSecs(-600));
+    QJsonObject header = crashHeader();
+    header[QStringLiteral("bundleID")] = setup.bundleID;
+    const QString file = setup.folder + u'/' + setup.executable + QStringLiteral("-1-2.ips");
+    QVERIFY(writeCrashFile(file, crashFileBytes(header, crashBody()), QDateTime::currentDateTimeUtc()));
+    m_server->route("POST", QStringLiteral("app-crashes"), StubResponse::data(QJsonObject{}));
+
+    // The restored session's user is signed in: the report goes with that user's token.
+    QVERIFY(m_app->showWindow());
+    QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("app-crashes")).size(), 1);
+    QCOMPARE(m_server->requestsTo("POST", QStringLiteral("app-crashes")).constFirst().header("Authorization"),
+             QByteArray("Bearer saved-token"));
+    QTRY_VERIFY(!QFile::exists(file));
 }
 
 void TestDunmarraMacApp::theCoordinatorJoinsTheApplication()

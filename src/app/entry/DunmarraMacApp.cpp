@@ -13,7 +13,9 @@
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingStore.h"
+#include "platform/crash/CrashReports.h"
 #include "platform/instance/SingleInstance.h"
+#include "platform/update/Updates.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
@@ -44,6 +46,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
         .hotKeys = delegate->hotKeys(),
+        .updates = delegate->updates(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
     };
@@ -55,6 +58,7 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     : QObject(parent)
     , m_delegate(std::move(delegate))
     , m_toasts(std::make_unique<MacToasts>())
+    , m_crashReports(std::make_unique<CrashReports>(CrashReports::forBundle(BundleInfo::load())))
     , m_environment(new WindowEnvironment(environmentObjects(m_delegate.get(), m_toasts.get()),
                                           std::make_shared<MainScheduler>(), this))
 {
@@ -139,6 +143,7 @@ void DunmarraMacApp::windowClosed()
 {
     // Closing the window ends its content and its tasks; opening it again starts both anew.
     disconnect(m_identityWatch);
+    ++m_sessionRun; // a session task under way stops at its next wait
     if (m_engine)
         m_engine.release()->deleteLater();
     m_window = nullptr;
@@ -166,14 +171,21 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
     QuorvelSession *session = m_delegate->session();
     MessagingStore *messaging = m_delegate->messaging();
-    if (!session->user())
-        messaging->reset();
-    else if (session->user()->hasService(QuorvelUser::Service::messaging))
-        messaging->start(session);
-    if (m_delegate->session()->isSignedIn()) {
+    if (session->isSignedIn()) {
+        // The Mac's contacts start here once the app reads them.
+        if (session->user()->hasService(QuorvelUser::Service::messaging))
+            messaging->start(session);
+        else
+            messaging->reset();
+        // The tenant live hub starts here once the app has it.
+        // Crash reports go in a task of their own: not awaited, and not stopped by a later run.
+        QCoro::connect(m_crashReports->send(session), m_crashReports.get(), [] {});
         co_await m_delegate->calls()->refresh();
         if (!self || run != m_sessionRun)
             co_return;
+    } else {
+        messaging->reset();
+        // The tenant live hub stops here once the app has it.
     }
     dismissToast();
 }
@@ -198,6 +210,19 @@ void DunmarraMacApp::createMenuBarItem()
                                                               showWindow();
                                                           },
                                                       .quit = [this] { quit(); },
+                                                      .canCheckForUpdates =
+                                                          [this] {
+                                                              Updates *updates = m_delegate->updates();
+                                                              return updates && updates->canCheck();
+                                                          },
+                                                      // The update window is the main window's.
+                                                      .checkForUpdates =
+                                                          [this] {
+                                                              if (Updates *updates = m_delegate->updates()) {
+                                                                  showWindow();
+                                                                  updates->checkForUpdates();
+                                                              }
+                                                          },
                                                   });
     // The agent-status and own-line stores join the menu here once the application has them.
     m_menuBarMenu->setStores(

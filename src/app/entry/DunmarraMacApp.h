@@ -14,6 +14,7 @@ class QSystemTrayIcon;
 
 namespace ostrane {
 
+class CrashReports;
 class MacDelegate;
 class MenuBarMenu;
 class MacToasts;
@@ -33,6 +34,8 @@ public:
 
     MacDelegate *delegate() const { return m_delegate.get(); }
     MacToasts *toasts() const { return m_toasts.get(); }
+    /// The delivery of the application's crash reports, started for every signed-in user.
+    CrashReports *crashReports() const { return m_crashReports.get(); }
     WindowEnvironment *environment() const { return m_environment; }
     /// The main window while it is open.
     QQuickWindow *window() const { return m_window; }
@@ -67,6 +70,7 @@ private:
 
     std::unique_ptr<MacDelegate> m_delegate;
     std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<CrashReports> m_crashReports;
     WindowEnvironment *m_environment;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QPointer<QQuickWindow> m_window;

@@ -12,12 +12,14 @@
 #include "calling/model/CallList.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/BundleInfo.h"
 #include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
 #include "platform/hotkeys/X11KeyGrabs.h"
 #include "platform/notifications/Notifier.h"
+#include "platform/update/Updates.h"
 #include "shell/state/MacShell.h"
 
 #include <QGuiApplication>
@@ -40,10 +42,14 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     , m_shell(std::make_unique<MacShell>())
     // 3. The own-line store (after the agent-status store, once there is one).
     , m_ownLine(std::make_unique<OwnLineStore>())
+    // The tenant live hub joins here, before the messaging store.
     // 4. The messaging store, active for the whole run.
     , m_messaging(std::make_unique<MessagingStore>(true))
     , m_notifier(std::make_unique<Notifier>())
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
+    // The updater, when the bundle names a feed and its key.
+    , m_updates(Updates::fromBundle(BundleInfo::load()))
+    // The reader of the desktop's address book joins here, after the updater.
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
     // call, on the sound server's devices) and the realtime client, which it owns.
     , m_calls(std::make_unique<MacCallCoordinator>(

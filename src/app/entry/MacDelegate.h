@@ -22,6 +22,7 @@ class MessagingStore;
 class Notifier;
 class OwnLineStore;
 class QuorvelSession;
+class Updates;
 struct TextNotice;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
@@ -54,6 +55,8 @@ public:
     Notifier *notifier() const { return m_notifier.get(); }
     /// The global hot keys, held while this computer takes incoming calls.
     HotKeys *hotKeys() const { return m_hotKeys.get(); }
+    /// The application's updater; none when the bundle names no signed update feed.
+    Updates *updates() const { return m_updates.get(); }
     /// The call coordinator, made last and bound to the session.
     MacCallCoordinator *calls() const { return m_calls.get(); }
     /// The media-room adapter and the realtime client, made at launch and owned by the call
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<MessagingStore> m_messaging;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<HotKeys> m_hotKeys;
+    std::unique_ptr<Updates> m_updates;
     std::unique_ptr<MacCallCoordinator> m_calls;
     // Last, so that they go first: the card's views read the coordinator.
     std::unique_ptr<CallCardPanel> m_card;

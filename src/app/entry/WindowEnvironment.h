@@ -10,6 +10,7 @@
 #include "messaging/store/MessagingStore.h"
 #include "ownline/store/OwnLineStore.h"
 #include "platform/hotkeys/HotKeys.h"
+#include "platform/update/Updates.h"
 #include "shell/sources/JumpSources.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
@@ -63,6 +64,8 @@ class WindowEnvironment : public QObject
     /// The global hot keys (their `problem` says why some are missing); none in windows made
     /// without them.
     Q_PROPERTY(ostrane::HotKeys *hotKeys READ hotKeys CONSTANT)
+    /// The application's updater; none when the bundle names no signed update feed.
+    Q_PROPERTY(ostrane::Updates *updates READ updates CONSTANT)
     /// The API base address of the bundle, read once at launch.
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
@@ -84,6 +87,7 @@ public:
         OwnAgentSource *agent = nullptr;
         JumpSources *jumpSources = nullptr;
         HotKeys *hotKeys = nullptr;
+        Updates *updates = nullptr;
         QString apiBaseURL;
         QString linkDomain;
     };
@@ -107,6 +111,7 @@ public:
     OwnAgentSource *agent() const { return m_objects.agent; }
     JumpSources *jumpSources() const { return m_objects.jumpSources; }
     HotKeys *hotKeys() const { return m_objects.hotKeys; }
+    Updates *updates() const { return m_objects.updates; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     /// The timer service of the views' periodic work (the update re-check).

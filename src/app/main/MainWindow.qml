@@ -26,11 +26,7 @@ Item {
         coordinator: root.environment.calls
     }
 
-    // The Mac's Command-K "Jump to…"; Ctrl stands for Command here.
-    Shortcut {
-        sequence: "Ctrl+K"
-        onActivated: root.environment.shell.jumping = true
-    }
+    // Ctrl+K "Jump to…" is the menu bar's (CommandMenuBar.qml).
 
     RowLayout {
         anchors.fill: parent
@@ -40,6 +36,8 @@ Item {
             shell: root.environment.shell
             session: root.environment.session
             actions: root.environment.actions
+            canCheckForUpdates: root.environment.updates?.canCheck ?? false
+            onCheckForUpdates: root.environment.updates?.checkForUpdates()
             Layout.preferredWidth: 68
             Layout.fillHeight: true
         }

@@ -144,8 +144,13 @@ void MenuBarMenu::rebuild()
             [this] { m_actions.openWindow(); });
     if (m_calls)
         addCalling();
-    // No update framework is configured for this build, so there is nothing to check with.
-    m_menu->addAction(QStringLiteral("Check for updates…"))->setEnabled(false);
+    // Disabled while the app has no updater (the bundle names no feed) or a check is under way.
+    QAction *check = m_menu->addAction(QStringLiteral("Check for updates…"));
+    check->setEnabled(m_actions.canCheckForUpdates && m_actions.canCheckForUpdates());
+    connect(check, &QAction::triggered, this, [this] {
+        if (m_actions.checkForUpdates)
+            m_actions.checkForUpdates();
+    });
     m_menu->addSeparator();
     QAction *quit = m_menu->addAction(QStringLiteral("Quit Ostrane"));
     quit->setShortcut(QKeySequence::Quit);

@@ -35,6 +35,9 @@ public:
         /// Opens the window on the phone pane's calling setup.
         std::function<void()> setUpCalling;
         std::function<void()> quit;
+        /// Whether a check for updates may start now (none: the app has no updater), and the check.
+        std::function<bool()> canCheckForUpdates;
+        std::function<void()> checkForUpdates;
     };
 
     /// The stores of the queue status and do not disturb groups, and what their changes need;

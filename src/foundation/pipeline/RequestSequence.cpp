@@ -48,6 +48,7 @@ QCoro::Task<QByteArray> RequestSequence::attempt(QPointer<QuorvelSession> sessio
         throw APIError::sessionExpired();
     }
     const QString token = record->access_token;
+    const bool answerOutlivesToken = request.answerOutlivesToken;
     const APIClient client(ServerAddress::parse(record->server, session->allowLocalHTTP()), token);
     APIRequest sent{.path = std::move(request.path),
                     .method = std::move(request.method),
@@ -72,7 +73,7 @@ QCoro::Task<QByteArray> RequestSequence::attempt(QPointer<QuorvelSession> sessio
         }
         throw;
     }
-    if (!tokenInUse())
+    if (!answerOutlivesToken && !tokenInUse())
         throw CancelledError(); // the session ended or changed hands while the request was out
     co_return reply;
 }

@@ -26,6 +26,9 @@ struct SessionRequest {
     /// A download of an outside file (an attachment): the most bytes read, past which the
     /// request fails with "The file is too large to download."; none: the API's own cap.
     std::optional<qint64> maxReplyBytes;
+    /// A success counts even when the session changed hands while the request was out (a
+    /// delivery the server has taken must not be made again by the next session).
+    bool answerOutlivesToken = false;
 };
 
 } // namespace ostrane

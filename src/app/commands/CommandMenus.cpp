@@ -1,0 +1,226 @@
+#include "app/commands/CommandMenus.h"
+
+#include "calling/model/CallList.h"
+#include "foundation/phone/PhoneNumbers.h"
+#include "people/pane/ContactPaneState.h"
+
+#include <QDesktopServices>
+
+namespace ostrane {
+
+CommandMenus::CommandMenus(QObject *parent)
+    : QObject(parent)
+    , m_openLink([](const QUrl &link) { QDesktopServices::openUrl(link); })
+{
+    connect(this, &CommandMenus::inputsChanged, this, &CommandMenus::changed);
+}
+
+void CommandMenus::follow(QObject *source)
+{
+    // Every input's change may change any title or enabled state: the menus read them again.
+    if (!source)
+        return;
+    if (auto *session = qobject_cast<QuorvelSession *>(source)) {
+        connect(session, &QuorvelSession::userChanged, this, &CommandMenus::changed);
+        connect(session, &QuorvelSession::identityChanged, this, &CommandMenus::changed);
+    } else if (auto *calls = qobject_cast<MacCallCoordinator *>(source)) {
+        connect(calls, &MacCallCoordinator::offersChanged, this, &CommandMenus::changed);
+        connect(calls, &MacCallCoordinator::answeringChanged, this, &CommandMenus::changed);
+        connect(calls, &MacCallCoordinator::callsChanged, this, &CommandMenus::changed);
+        connect(calls, &MacCallCoordinator::readinessChanged, this, &CommandMenus::changed);
+    } else if (auto *updates = qobject_cast<Updates *>(source)) {
+        connect(updates, &Updates::stateChanged, this, &CommandMenus::changed);
+    }
+}
+
+void CommandMenus::setSession(QuorvelSession *session)
+{
+    if (m_session == session)
+        return;
+    if (m_session)
+        disconnect(m_session, nullptr, this, nullptr);
+    m_session = session;
+    follow(session);
+    Q_EMIT inputsChanged();
+}
+
+void CommandMenus::setCalls(MacCallCoordinator *calls)
+{
+    if (m_calls == calls)
+        return;
+    if (m_calls)
+        disconnect(m_calls, nullptr, this, nullptr);
+    m_calls = calls;
+    follow(calls);
+    Q_EMIT inputsChanged();
+}
+
+void CommandMenus::setShell(MacShell *shell)
+{
+    if (m_shell == shell)
+        return;
+    m_shell = shell;
+    Q_EMIT inputsChanged();
+}
+
+void CommandMenus::setUpdates(Updates *updates)
+{
+    if (m_updates == updates)
+        return;
+    if (m_updates)
+        disconnect(m_updates, nullptr, this, nullptr);
+    m_updates = updates;
+    follow(updates);
+    Q_EMIT inputsChanged();
+}
+
+bool CommandMenus::canCompose() const
+{
+    return m_session && m_session->isSignedIn() && m_session->user()
+        && m_session->user()->hasService(QuorvelUser::Service::messaging);
+}
+
+bool CommandMenus::canCheckForUpdates() const
+{
+    return m_updates && m_updates->canCheck();
+}
+
+bool CommandMenus::canJump() const
+{
+    return m_session && m_session->isSignedIn();
+}
+
+bool CommandMenus::canAnswer() const
+{
+    return m_calls && m_calls->ringingOffer().has_value();
+}
+
+bool CommandMenus::canHangUp() const
+{
+    return m_calls && CallList::current(m_calls->calls()).has_value();
+}
+
+QString CommandMenus::muteTitle() const
+{
+    const auto current = m_calls ? CallList::current(m_calls->calls()) : std::nullopt;
+    return current && current->muted ? QStringLiteral("Unmute") : QStringLiteral("Mute");
+}
+
+bool CommandMenus::canMute() const
+{
+    const auto current = m_calls ? CallList::current(m_calls->calls()) : std::nullopt;
+    if (!current)
+        return false;
+    using Kind = CallState::Kind;
+    const Kind kind = current->state.kind();
+    return kind == Kind::dialing || kind == Kind::ringing || kind == Kind::active;
+}
+
+bool CommandMenus::canCall() const
+{
+    return m_calls && m_calls->unavailableReason().kind == CallingReadiness::Kind::ready;
+}
+
+std::optional<QuorvelUser::Partner> CommandMenus::partner() const
+{
+    if (!m_session || !m_session->user())
+        return std::nullopt;
+    return m_session->user()->partner;
+}
+
+QString CommandMenus::supportTitle() const
+{
+    const auto partner = this->partner();
+    return partner ? QStringLiteral("Support from ") + partner->name
+                   : QStringLiteral("Sign in to see who to ask for help");
+}
+
+QString CommandMenus::callSupportTitle() const
+{
+    const auto partner = this->partner();
+    const QString number = partner ? formatPhoneNumber(partner->support_phone) : QString();
+    return number.isEmpty() ? QString() : QStringLiteral("Call ") + number;
+}
+
+QUrl CommandMenus::supportMailLink() const
+{
+    const auto partner = this->partner();
+    return partner ? ContactPaneState::mailLink(partner->support_email.value_or(QString())) : QUrl();
+}
+
+QString CommandMenus::emailSupportTitle() const
+{
+    const auto partner = this->partner();
+    return supportMailLink().isEmpty() ? QString() : QStringLiteral("Email ") + partner->support_email->trimmed();
+}
+
+void CommandMenus::newMessage()
+{
+    if (!canCompose() || !m_shell)
+        return;
+    m_shell->setSection(MacShell::Section::messages);
+    m_shell->setComposing(true);
+}
+
+void CommandMenus::checkForUpdates()
+{
+    if (canCheckForUpdates())
+        m_updates->checkForUpdates();
+}
+
+void CommandMenus::jump()
+{
+    if (canJump() && m_shell)
+        m_shell->setJumping(true);
+}
+
+void CommandMenus::answer()
+{
+    if (m_calls)
+        m_calls->answerRinging();
+}
+
+void CommandMenus::decline()
+{
+    if (m_calls)
+        m_calls->declineRinging();
+}
+
+void CommandMenus::hangUp()
+{
+    if (!m_calls || !m_shell)
+        return;
+    // A hang-up that would end a conference for everyone leaves the choice to the call screen.
+    if (const auto current = CallList::current(m_calls->calls()); current && m_calls->endCallOrAsk(current->id))
+        m_shell->showCall();
+}
+
+void CommandMenus::toggleMute()
+{
+    if (canMute())
+        m_calls->toggleMute();
+}
+
+void CommandMenus::makeCall()
+{
+    if (canCall() && m_shell)
+        m_shell->dialFromPasteboard();
+}
+
+void CommandMenus::callSupport()
+{
+    const auto partner = this->partner();
+    if (!partner || !canCall() || !m_shell || callSupportTitle().isEmpty())
+        return;
+    m_shell->dial(partner->support_phone.value_or(QString()));
+    m_shell->bringForward();
+}
+
+void CommandMenus::emailSupport()
+{
+    const QUrl link = supportMailLink();
+    if (!link.isEmpty())
+        m_openLink(link);
+}
+
+} // namespace ostrane
