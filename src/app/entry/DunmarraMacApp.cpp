@@ -7,6 +7,8 @@
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
 #include "calling/timing/MainScheduler.h"
+#include "contacts/device/DeviceContacts.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
@@ -38,6 +40,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .serviceStatus = ServiceStatus::shared(),
         .calls = delegate->calls(),
         .contacts = delegate->contacts(),
+        .deviceContacts = delegate->deviceContacts(),
         .shell = delegate->shell(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
@@ -66,7 +69,16 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     QGuiApplication::setQuitOnLastWindowClosed(closingQuits);
     m_environment->setQuitting({
         .quit = [this] { quit(); },
-        .mayCloseWindow = [this, closingQuits] { return !closingQuits || m_delegate->applicationShouldTerminate(); },
+        .mayCloseWindow =
+            [this, closingQuits] {
+                if (!closingQuits)
+                    return true;
+                if (!removalsPending())
+                    return m_delegate->applicationShouldTerminate();
+                // The window stays until the removals are answered; then the application ends.
+                quit();
+                return false;
+            },
     });
 }
 
@@ -74,8 +86,23 @@ bool DunmarraMacApp::quit()
 {
     if (!m_delegate->applicationShouldTerminate())
         return false;
-    QCoreApplication::quit();
+    QCoro::connect(finishQuitting(), this, [] {});
     return true;
+}
+
+bool DunmarraMacApp::removalsPending() const
+{
+    const ContactsStore *contacts = m_delegate->contacts();
+    return contacts && (contacts->waiting() || !contacts->sending().isEmpty());
+}
+
+QCoro::Task<> DunmarraMacApp::finishQuitting()
+{
+    QPointer self(this);
+    if (removalsPending())
+        co_await m_delegate->contacts()->flushRemovals();
+    if (self)
+        self->m_terminate();
 }
 
 void DunmarraMacApp::openArguments(const QStringList &arguments)
@@ -162,7 +189,11 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // The signed-in user's services start here in their order (the Mac's contacts, messaging,
     // the tenant hub, crash reports), and stop for nobody, as they join the app; the
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
+    // The address book's names are read anew for each signed-in user and dropped for nobody.
+    DeviceContacts *device = m_delegate->deviceContacts();
+    device->reload();
     if (m_delegate->session()->isSignedIn()) {
+        QCoro::connect(device->refresh(), device, [] {});
         co_await m_delegate->calls()->refresh();
         if (!self || run != m_sessionRun)
             co_return;
