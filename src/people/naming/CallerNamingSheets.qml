@@ -17,6 +17,7 @@ Item {
         objectName: "callerNamingSheet"
         visible: root.naming.naming !== ""
         modal: true
+        focus: true
         parent: Controls.Overlay.overlay
         anchors.centerIn: parent
         padding: 0
@@ -57,6 +58,7 @@ Item {
         objectName: "removeSavedNameQuestion"
         visible: root.naming.removing
         modal: true
+        focus: true
         parent: Controls.Overlay.overlay
         anchors.centerIn: parent
         width: 400
