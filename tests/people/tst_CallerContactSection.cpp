@@ -139,7 +139,10 @@ void TestCallerContactSection::namesAndRenamesACaller()
     QTRY_VERIFY(shown(QStringLiteral("savedContact")));
     QCOMPARE(shown(QStringLiteral("savedContactName"))->property("text").toString(), QStringLiteral("Acme Plumbing"));
 
-    // Rename with the keyboard: the field has the focus, Return saves.
+    // Rename with the keyboard: the field has the focus, Return saves. The card's rows are laid
+    // out once it shows.
+    QTRY_VERIFY(shown(QStringLiteral("renameContact")) && shown(QStringLiteral("renameContact"))->height() > 0);
+    QTest::qWait(50);
     click(QStringLiteral("renameContact"));
     QTRY_VERIFY(shown(QStringLiteral("renameSheet")));
     QQuickItem *field = shown(QStringLiteral("renameField"));
