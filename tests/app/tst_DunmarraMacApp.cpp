@@ -2,6 +2,7 @@
 #include "app/entry/MacDelegate.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/root/RootViewState.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
@@ -87,6 +88,7 @@ private Q_SLOTS:
     void theCoordinatorJoinsTheApplication();
     void quittingAsksWhileACallIsLive_data();
     void quittingAsksWhileACallIsLive();
+    void quittingSendsAWaitingRemovalFirst();
     void hotKeysFollowIncomingCallsAndAct();
     void aNotificationClickOpensItsThread();
     void aLaterStartDialsItsLink();
@@ -287,6 +289,42 @@ void TestDunmarraMacApp::quittingAsksWhileACallIsLive()
     QVERIFY(!m_app->environment()->mayCloseWindow());
     QCOMPARE(shown.size(), 4);
     QVERIFY(calls->lives().contains(kCallId));
+}
+
+void TestDunmarraMacApp::quittingSendsAWaitingRemovalFirst()
+{
+    QVERIFY(m_app->showWindow());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    const QString contacts = QStringLiteral("tenants/t1/contacts");
+    m_server->route("GET", contacts,
+                    StubResponse::data(QJsonArray{
+                        QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
+                                    {QStringLiteral("name"), QStringLiteral("Ann")},
+                                    {QStringLiteral("emails"), QJsonArray{}},
+                                    {QStringLiteral("numbers"),
+                                     QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
+                                                            {QStringLiteral("number"), QStringLiteral("+14805550123")},
+                                                            {QStringLiteral("kind"), QStringLiteral("external")}}}},
+                                    {QStringLiteral("revision"), 1},
+                                    {QStringLiteral("updated_at"), QStringLiteral("2030-01-01T12:00:00Z")}}}));
+    m_server->route("DELETE", contacts + QStringLiteral("/c1"), StubResponse::data(QJsonValue::Null).withDelay(200));
+    ContactsStore *store = m_app->delegate()->contacts();
+    await(store->refresh());
+    QVERIFY2(store->loaded(), qPrintable(store->refreshErrorText()));
+    store->scheduleRemoval(ContactRemoval::deleting(store->saved().constFirst()));
+    QVERIFY(store->waiting());
+
+    int terminated = 0;
+    qsizetype sentWhenTerminated = -1;
+    m_app->setTerminate([&] {
+        ++terminated;
+        sentWhenTerminated = m_server->requestsTo("DELETE", contacts + QStringLiteral("/c1")).size();
+    });
+    // Nothing is live, so quitting goes ahead; the removal inside its window goes out first.
+    QVERIFY(m_app->quit());
+    QTRY_COMPARE(terminated, 1);
+    QCOMPARE(sentWhenTerminated, 1);
+    QVERIFY(!store->waiting());
 }
 
 void TestDunmarraMacApp::hotKeysFollowIncomingCallsAndAct()

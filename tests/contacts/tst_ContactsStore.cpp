@@ -65,6 +65,7 @@ private Q_SLOTS:
     void overlappingSendsEachStayHiddenUntilAnswered();
     void aFlushSendsTheWaitingRemovalBeforeSignOut();
     void aWindowEndingAfterSignOutSendsNothing();
+    void anotherSignInStartsAfresh();
 
 private:
     void load(const QJsonArray &contacts);
@@ -473,6 +474,32 @@ void TestContactsStore::aWindowEndingAfterSignOutSendsNothing()
     QVERIFY(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c1")).isEmpty());
     QVERIFY(!reported);
     QVERIFY(m_store->sending().isEmpty());
+}
+
+void TestContactsStore::anotherSignInStartsAfresh()
+{
+    // The application makes its store once, before anyone signs in again: after signing out
+    // and in, the store forgets the list before and loads for the new sign-in.
+    load({contactJson(QStringLiteral("c1"), QStringLiteral("Ann"),
+                      storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")))});
+    m_fixture->server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}).withDelay(200));
+    QCoro::Task<> overtaken = m_store->refresh();
+    m_fixture->session->end();
+    QVERIFY(!m_store->loaded());
+    QVERIFY(m_store->saved().isEmpty());
+    QVERIFY(!m_store->coworkers());
+    m_fixture->signIn(QStringLiteral("tok2"));
+    m_fixture->server.route("GET", kContactsPath,
+                            StubResponse::data(QJsonArray{
+                                contactJson(QStringLiteral("c2"), QStringLiteral("Bo"),
+                                            storeNumbers(QStringLiteral("n2"), QStringLiteral("+14805550102")))}));
+    await(m_store->refresh());
+    QVERIFY(m_store->loaded());
+    QCOMPARE(m_store->saved().size(), 1);
+    QCOMPARE(m_store->saved().constFirst().id, QStringLiteral("c2"));
+    // The answer of the earlier sign-in, arriving late, changes nothing.
+    await(std::move(overtaken));
+    QCOMPARE(m_store->saved().constFirst().id, QStringLiteral("c2"));
 }
 
 void TestContactsStore::dialerMatchesReadTheVisibleContacts()

@@ -1,6 +1,8 @@
 #include "contacts/ContactJson.h"
+#include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "phone/ShownItems.h"
+#include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -14,6 +16,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ostrane;
@@ -51,6 +55,7 @@ private Q_SLOTS:
     void cleanup();
     void searchesAddsEditsAndRemoves();
     void aFailedFirstLoadOffersTryAgain();
+    void threeListsAndMovingANumber();
 
 private:
     void show();
@@ -59,13 +64,14 @@ private:
     void click(const QString &objectName);
     void type(const QString &objectName, const QString &text);
     void clearField(const QString &objectName);
-    void shoot(const QString &name);
+    void shoot(const QString &name, bool dark = false);
 
     std::unique_ptr<SessionFixture> m_fixture;
     std::shared_ptr<ManualScheduler> m_clock;
     std::unique_ptr<ContactsStore> m_store;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<DeviceContacts> m_device;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
@@ -88,6 +94,7 @@ void TestContactsView::cleanup()
     m_window.reset();
     m_engine.reset();
     m_toasts.reset();
+    m_device.reset();
     m_shell.reset();
     m_store.reset();
     m_fixture.reset();
@@ -105,16 +112,17 @@ void TestContactsView::show()
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.People\n"
                       "ApplicationWindow {\n id: win; visible: true; width: 1100; height: 760\n"
                       " required property var session\n required property var shell\n required property var toasts\n"
-                      " required property var contacts\n"
+                      " required property var contacts\n required property var device\n"
                       " MacContactsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " toasts: win.toasts; contacts: win.contacts }\n"
+                      " toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device }\n"
                       " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
                       QUrl(QStringLiteral("qrc:/test/ContactsView.qml")));
     QObject *made = component.createWithInitialProperties(
         {{QStringLiteral("session"), QVariant::fromValue(m_fixture->session.get())},
          {QStringLiteral("shell"), QVariant::fromValue(m_shell.get())},
          {QStringLiteral("toasts"), QVariant::fromValue(m_toasts.get())},
-         {QStringLiteral("contacts"), QVariant::fromValue(m_store.get())}});
+         {QStringLiteral("contacts"), QVariant::fromValue(m_store.get())},
+         {QStringLiteral("device"), QVariant::fromValue(m_device.get())}});
     QVERIFY2(made, qPrintable(component.errorString()));
     m_window.reset(qobject_cast<QQuickWindow *>(made));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -161,8 +169,10 @@ void TestContactsView::clearField(const QString &objectName)
     QTest::keyClick(m_window.get(), Qt::Key_Backspace);
 }
 
-void TestContactsView::shoot(const QString &name)
+void TestContactsView::shoot(const QString &name, bool dark)
 {
+    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    style->setAppearance(dark ? Theme::Dark : Theme::Light);
     QTest::qWait(50);
     QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/contacts-") + name + QStringLiteral(".png")));
 }
@@ -294,6 +304,114 @@ void TestContactsView::aFailedFirstLoadOffersTryAgain()
                     .startsWith(QStringLiteral("Contacts couldn’t be loaded. ")));
     QVERIFY(!shown(QStringLiteral("addContact"))->isEnabled());
     QVERIFY(!shown(QStringLiteral("contactsBanner")));
+}
+
+void TestContactsView::threeListsAndMovingANumber()
+{
+    StubApiServer &server = m_fixture->server;
+    // The directory: one without a display name, two whose names differ only in case, one
+    // without a number.
+    server.route(
+        "GET", QStringLiteral("extension-directory"),
+        StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
+                                                  {QStringLiteral("number"), QStringLiteral("204")},
+                                                  {QStringLiteral("display_name"), QStringLiteral("zoe Park")}},
+                                      QJsonObject{{QStringLiteral("id"), QStringLiteral("d2")},
+                                                  {QStringLiteral("number"), QStringLiteral("101")},
+                                                  {QStringLiteral("display_name"), QStringLiteral("  ")}},
+                                      QJsonObject{{QStringLiteral("id"), QStringLiteral("d3")},
+                                                  {QStringLiteral("number"), QStringLiteral("150")},
+                                                  {QStringLiteral("display_name"), QStringLiteral("Zoe park")}},
+                                      QJsonObject{{QStringLiteral("id"), QStringLiteral("d4")},
+                                                  {QStringLiteral("number"), QStringLiteral("")},
+                                                  {QStringLiteral("display_name"), QStringLiteral("No Line")}}}));
+    const QJsonObject bob = contactJson(QStringLiteral("c2"), QStringLiteral("Bob Stone"),
+                                        QJsonArray{numberJson(QStringLiteral("n3"), QStringLiteral("+13125550199"))});
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3), bob}));
+    QTemporaryDir cards;
+    QFile card(cards.path() + QStringLiteral("/people.vcf"));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nEND:VCARD\r\n"
+               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p2\r\nFN:Eli Moss\r\nTEL:312-555-0177\r\nEND:VCARD\r\n");
+    card.close();
+    QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
+    m_device = std::make_unique<DeviceContacts>(std::make_shared<VCardFolderAddressBook>(cards.path()));
+    await(m_device->refresh());
+    QVERIFY(m_device->loaded());
+    // The first answer is the empty directory every test starts with; the second is this one.
+    await(m_store->loadCoworkers());
+    await(m_store->loadCoworkers());
+    QCOMPARE(m_store->coworkers()->size(), 4);
+    show();
+    QTRY_COMPARE(listed(), 2);
+    QTRY_VERIFY(shown(QStringLiteral("coworker-101")));
+    QVERIFY(!shown(QStringLiteral("coworker-")));
+    // Sorted by name, "Ext 101" first; the two Zoes keep the directory's order.
+    QVERIFY(shown(QStringLiteral("coworker-101"))->y() < shown(QStringLiteral("coworker-204"))->y());
+    QVERIFY(shown(QStringLiteral("coworker-204"))->y() < shown(QStringLiteral("coworker-150"))->y());
+    QVERIFY(shown(QStringLiteral("device-p1")));
+    shoot(QStringLiteral("three-lists"));
+    shoot(QStringLiteral("three-lists-dark"), true);
+    shoot(QStringLiteral("three-lists"));
+
+    // Two digits find coworkers only; three find the other lists' numbers too.
+    type(QStringLiteral("contactSearch"), QStringLiteral("15"));
+    QTRY_VERIFY(!shown(QStringLiteral("coworker-204")));
+    QVERIFY(shown(QStringLiteral("coworker-150")));
+    QTRY_COMPARE(listed(), 0);
+    QVERIFY(!shown(QStringLiteral("device-p1")));
+    clearField(QStringLiteral("contactSearch"));
+    type(QStringLiteral("contactSearch"), QStringLiteral("014"));
+    QTRY_VERIFY(shown(QStringLiteral("device-p1")));
+    QVERIFY(!shown(QStringLiteral("device-p2")));
+    QCOMPARE(listed(), 0);
+    click(QStringLiteral("device-p1"));
+    QTRY_VERIFY(shown(QStringLiteral("otherPersonPane")));
+    clearField(QStringLiteral("contactSearch"));
+    QTRY_COMPARE(listed(), 2);
+
+    // Move Ann's second number to Bob, then undo; then let it go.
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
+    click(QStringLiteral("contact-c1"));
+    QTRY_VERIFY(shown(QStringLiteral("contactPane")));
+    QVERIFY(!shown(QStringLiteral("otherPersonPane")));
+    click(QStringLiteral("moveNumber-n2"));
+    QTRY_VERIFY(shown(QStringLiteral("moveNumberSheet")));
+    QVERIFY(!shown(QStringLiteral("moveTo-c1")));
+    QVERIFY(!shown(QStringLiteral("confirmMove"))->isEnabled());
+    click(QStringLiteral("moveTo-c2"));
+    QTRY_VERIFY(shown(QStringLiteral("confirmMove"))->isEnabled());
+    shoot(QStringLiteral("move-sheet"));
+    shoot(QStringLiteral("move-sheet-dark"), true);
+    shoot(QStringLiteral("move-sheet"));
+    click(QStringLiteral("confirmMove"));
+    QTRY_VERIFY(!shown(QStringLiteral("moveNumberSheet")));
+    QCOMPARE(m_toasts->message(), QStringLiteral("Moved to Bob Stone."));
+    QVERIFY(!shown(QStringLiteral("moveNumber-n2")));
+    m_toasts->undoCurrent();
+    QTRY_VERIFY(shown(QStringLiteral("moveNumber-n2")));
+    const QString movePath = kPeoplePath + QStringLiteral("/c1/numbers/n2/move");
+    server.route("POST", movePath,
+                 StubResponse::data(QJsonObject{
+                     {QStringLiteral("source"),
+                      contactJson(QStringLiteral("c1"), QStringLiteral("Ann Lee"),
+                                  QJsonArray{numberJson(QStringLiteral("n1"), QStringLiteral("+14805550123"))}, 4)},
+                     {QStringLiteral("to"),
+                      contactJson(QStringLiteral("c2"), QStringLiteral("Bob Stone"),
+                                  QJsonArray{numberJson(QStringLiteral("n3"), QStringLiteral("+13125550199")),
+                                             numberJson(QStringLiteral("n2"), QStringLiteral("+16025550100"))},
+                                  2)}}));
+    click(QStringLiteral("moveNumber-n2"));
+    QTRY_VERIFY(shown(QStringLiteral("moveNumberSheet")));
+    click(QStringLiteral("moveTo-c2"));
+    QTRY_VERIFY(shown(QStringLiteral("confirmMove"))->isEnabled());
+    click(QStringLiteral("confirmMove"));
+    m_clock->advance(ContactsStore::kUndoSeconds);
+    QTRY_COMPARE(server.requestsTo("POST", movePath).size(), 1);
+    QCOMPARE(sentBody(server.requestsTo("POST", movePath).constFirst()),
+             (QJsonObject{{QStringLiteral("revision"), 3},
+                          {QStringLiteral("to_contact_id"), QStringLiteral("c2")},
+                          {QStringLiteral("to_revision"), 1}}));
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

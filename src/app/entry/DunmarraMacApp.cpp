@@ -7,6 +7,8 @@
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
 #include "calling/timing/MainScheduler.h"
+#include "contacts/device/DeviceContacts.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
@@ -42,6 +44,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .calls = delegate->calls(),
         .contacts = delegate->contacts(),
         .messaging = delegate->messaging(),
+        .deviceContacts = delegate->deviceContacts(),
         .shell = delegate->shell(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
@@ -72,7 +75,16 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     QGuiApplication::setQuitOnLastWindowClosed(closingQuits);
     m_environment->setQuitting({
         .quit = [this] { quit(); },
-        .mayCloseWindow = [this, closingQuits] { return !closingQuits || m_delegate->applicationShouldTerminate(); },
+        .mayCloseWindow =
+            [this, closingQuits] {
+                if (!closingQuits)
+                    return true;
+                if (!removalsPending())
+                    return m_delegate->applicationShouldTerminate();
+                // The window stays until the removals are answered; then the application ends.
+                quit();
+                return false;
+            },
     });
 }
 
@@ -80,8 +92,23 @@ bool DunmarraMacApp::quit()
 {
     if (!m_delegate->applicationShouldTerminate())
         return false;
-    QCoreApplication::quit();
+    QCoro::connect(finishQuitting(), this, [] {});
     return true;
+}
+
+bool DunmarraMacApp::removalsPending() const
+{
+    const ContactsStore *contacts = m_delegate->contacts();
+    return contacts && (contacts->waiting() || !contacts->sending().isEmpty());
+}
+
+QCoro::Task<> DunmarraMacApp::finishQuitting()
+{
+    QPointer self(this);
+    if (removalsPending())
+        co_await m_delegate->contacts()->flushRemovals();
+    if (self)
+        self->m_terminate();
 }
 
 void DunmarraMacApp::openArguments(const QStringList &arguments)
@@ -171,8 +198,11 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
     QuorvelSession *session = m_delegate->session();
     MessagingStore *messaging = m_delegate->messaging();
+    // The address book's names are read anew for each signed-in user and dropped for nobody.
+    DeviceContacts *device = m_delegate->deviceContacts();
+    device->reload();
     if (session->isSignedIn()) {
-        // The Mac's contacts start here once the app reads them.
+        QCoro::connect(device->refresh(), device, [] {});
         if (session->user()->hasService(QuorvelUser::Service::messaging))
             messaging->start(session);
         else

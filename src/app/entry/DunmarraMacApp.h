@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
 #include <QQmlApplicationEngine>
@@ -7,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -53,8 +55,13 @@ public:
     void openArguments(const QStringList &arguments);
     /// Later starts reach this one through `instance` (which holds the application's bus name).
     void takeOtherStarts(SingleInstance *instance);
-    /// Quits, unless the delegate holds it up (a live call the user keeps); false then.
+    /// Quits, unless the delegate holds it up (a live call the user keeps); false then. A
+    /// contact removal still inside its undo window, or on its way, is sent and answered first,
+    /// so quitting never loses it; the application ends after that.
     bool quit();
+    /// How the application ends once quitting goes ahead: QCoreApplication::quit (tests
+    /// replace it).
+    void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
 
     /// At each opening of the window: restores the saved session.
     QCoro::Task<> restoreTask();
@@ -63,6 +70,10 @@ public:
     QCoro::Task<> sessionTask();
 
 private:
+    /// Sends the contacts' removals and waits for their answers, then ends the application.
+    QCoro::Task<> finishQuitting();
+    /// A contact removal waits in its undo window or is on its way.
+    bool removalsPending() const;
     void windowContent();
     void windowClosed();
     void createMenuBarItem();
@@ -79,6 +90,7 @@ private:
     QMetaObject::Connection m_identityWatch;
     /// Counts the session task's runs: a run that finds a later one started stops.
     quint64 m_sessionRun = 0;
+    std::function<void()> m_terminate = [] { QCoreApplication::quit(); };
 };
 
 } // namespace ostrane

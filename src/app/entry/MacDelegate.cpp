@@ -1,5 +1,6 @@
 #include "app/entry/MacDelegate.h"
 
+#include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "messaging/store/MessagingStore.h"
 #include "messaging/words/NewTextNotice.h"
@@ -17,6 +18,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
+#include "platform/addressbook/EdsAddressBook.h"
 #include "platform/hotkeys/X11KeyGrabs.h"
 #include "platform/notifications/Notifier.h"
 #include "platform/update/Updates.h"
@@ -38,6 +40,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
     , m_contacts(std::make_unique<ContactsStore>(m_session.get()))
+    , m_deviceContacts(std::make_unique<DeviceContacts>(std::make_shared<EdsAddressBook>()))
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
     // 3. The own-line store (after the agent-status store, once there is one).

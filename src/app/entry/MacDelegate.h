@@ -14,6 +14,7 @@ namespace ostrane {
 class CallCardPanel;
 class CallingRealtime;
 class ContactsStore;
+class DeviceContacts;
 class KeychainStore;
 class MacCallCoordinator;
 class MacShell;
@@ -44,6 +45,8 @@ public:
     QuorvelSession *session() const { return m_session.get(); }
     /// The signed-in session's shared contacts and coworkers, made right after the session.
     ContactsStore *contacts() const { return m_contacts.get(); }
+    /// The names from the desktop's address book, made once with the contacts store.
+    DeviceContacts *deviceContacts() const { return m_deviceContacts.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
@@ -91,6 +94,7 @@ private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<ContactsStore> m_contacts;
+    std::unique_ptr<DeviceContacts> m_deviceContacts;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<OwnLineStore> m_ownLine;
     std::unique_ptr<MessagingStore> m_messaging;

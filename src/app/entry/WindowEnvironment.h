@@ -2,6 +2,7 @@
 
 #include "app/root/RootActions.h"
 #include "app/root/RootViewState.h"
+#include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/AppUpdate.h"
@@ -48,6 +49,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::ContactsStore *contacts READ contacts CONSTANT)
     /// The company's text threads; none in windows made without them.
     Q_PROPERTY(ostrane::MessagingStore *messaging READ messaging CONSTANT)
+    /// The names from the desktop's address book; none in windows made without them.
+    Q_PROPERTY(ostrane::DeviceContacts *deviceContacts READ deviceContacts CONSTANT)
     /// The selected section and the navigation requests; none in windows made without it.
     Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
     /// The company's parked calls; none until their store is made.
@@ -80,6 +83,7 @@ public:
         MacCallCoordinator *calls = nullptr;
         ContactsStore *contacts = nullptr;
         MessagingStore *messaging = nullptr;
+        DeviceContacts *deviceContacts = nullptr;
         MacShell *shell = nullptr;
         ParkedCallsSource *parked = nullptr;
         OwnLineSource *ownLine = nullptr;
@@ -104,6 +108,7 @@ public:
     MacCallCoordinator *calls() const { return m_objects.calls; }
     ContactsStore *contacts() const { return m_objects.contacts; }
     MessagingStore *messaging() const { return m_objects.messaging; }
+    DeviceContacts *deviceContacts() const { return m_objects.deviceContacts; }
     MacShell *shell() const { return m_objects.shell; }
     ParkedCallsSource *parked() const { return m_objects.parked; }
     OwnLineSource *ownLine() const { return m_objects.ownLine; }

@@ -2,6 +2,7 @@
 
 #include "calling/media/SignalWait.h"
 #include "contacts/device/PhoneNumberKey.h"
+#include "dialer/entries/ContactEntries.h"
 #include "foundation/core/AssignIfChanged.h"
 
 #include <QFuture>
@@ -16,7 +17,7 @@
 namespace ostrane {
 
 DeviceContacts::DeviceContacts(std::shared_ptr<AddressBookSource> source, QObject *parent)
-    : QObject(parent)
+    : DialerContactsSource(parent)
     , m_source(std::move(source))
 {
     m_enabled = QSettings().value(QLatin1String(kEnabledKey), false).toBool();
@@ -192,6 +193,17 @@ QHash<QString, QString> DeviceContacts::nameIndex(const QList<DevicePerson> &peo
         }
     }
     return names;
+}
+
+QList<Dialer::Entry> DeviceContacts::dialerCandidates() const
+{
+    if (!namesAllowed())
+        return {};
+    QList<Dialer::DevicePerson> people;
+    people.reserve(m_people.size());
+    for (const DevicePerson &person : m_people)
+        people.append({person.id, person.name, QStringList(person.numbers.cbegin(), person.numbers.cend())});
+    return Dialer::deviceContactEntries(people);
 }
 
 } // namespace ostrane

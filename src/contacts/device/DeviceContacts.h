@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/device/DevicePerson.h"
+#include "dialer/store/DialerContactsSource.h"
 #include "platform/addressbook/AddressBookSource.h"
 
 #include <QHash>
@@ -19,8 +20,9 @@ namespace ostrane {
 /// usable number (`people`) and an index from number key to name (`names`). The address book
 /// is read whole off the main thread; a reset (new signed-in user, changed address book)
 /// drops a read under way by its generation. The names stay on this computer: they name
-/// callers on screen and go into no request and no log. Made once per run. Main thread.
-class DeviceContacts : public QObject
+/// callers on screen and go into no request and no log. The dial field's match list reads
+/// the people through it. Made once per run. Main thread.
+class DeviceContacts : public DialerContactsSource
 {
     Q_OBJECT
     QML_ELEMENT
@@ -67,6 +69,8 @@ public:
     /// The name saved for the number, when the opt-in is on and the source answers.
     std::optional<QString> nameForNumber(const QString &number) const;
     Q_INVOKABLE QString nameFor(const QString &number) const { return nameForNumber(number).value_or(QString()); }
+    /// The dial field's rows of the people, while the names may be used.
+    QList<Dialer::Entry> dialerCandidates() const override;
 
     /// Cards to people: the name (or the organization), the numbers' keys; cards without a
     /// name or a keyed number are left out. Pure.

@@ -5,19 +5,42 @@
 
 namespace ostrane {
 
-std::optional<Contact> contactForNumber(const QList<Contact> &contacts, const QString &number)
+std::optional<QString> normalizedNumber(const QString &number)
 {
-    QString normalized;
     try {
-        normalized = normalizedPhoneNumber(number);
+        return normalizedPhoneNumber(number);
     } catch (const ValidationError &) {
         return std::nullopt;
     }
+}
+
+namespace {
+
+std::optional<Contact::Number> entryForNormalized(const Contact &contact, const QString &normalized)
+{
+    for (const Contact::Number &entry : contact.numbers) {
+        if (!entry.extension && entry.number == normalized)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<Contact::Number> entryForNumber(const Contact &contact, const QString &number)
+{
+    const std::optional<QString> normalized = normalizedNumber(number);
+    return normalized ? entryForNormalized(contact, *normalized) : std::nullopt;
+}
+
+std::optional<Contact> contactForNumber(const QList<Contact> &contacts, const QString &number)
+{
+    const std::optional<QString> normalized = normalizedNumber(number);
+    if (!normalized)
+        return std::nullopt;
     for (const Contact &contact : contacts) {
-        for (const Contact::Number &entry : contact.numbers) {
-            if (!entry.extension && entry.number == normalized)
-                return contact;
-        }
+        if (entryForNormalized(contact, *normalized))
+            return contact;
     }
     return std::nullopt;
 }

@@ -30,8 +30,10 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     };
     connect(this, &ContactsStore::loadedChanged, this, followEdit);
     connect(this, &ContactsStore::refreshErrorChanged, this, followEdit);
-    if (session)
+    if (session) {
         connect(session, &QuorvelSession::userChanged, this, followEdit);
+        connect(session, &QuorvelSession::identityChanged, this, &ContactsStore::reset);
+    }
     connect(this, &ContactsStore::savedChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::waitingChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::sendingChanged, this, &ContactsStore::visibleChanged);
@@ -53,6 +55,27 @@ ContactsStore::~ContactsStore()
 bool ContactsStore::sameSession() const
 {
     return m_session && m_session->identity() == m_identity;
+}
+
+void ContactsStore::reset()
+{
+    if (!m_session || m_session->identity() == m_identity)
+        return;
+    m_identity = m_session->identity();
+    ++m_epoch;
+    ++m_reads;
+    if (m_timer)
+        m_timer->invalidate();
+    m_failed = {};
+    setWaiting(std::nullopt);
+    setSending({});
+    setSaved({});
+    setLoaded(false);
+    setRefreshError(std::nullopt);
+    setOffline(false);
+    setSavedAt(std::nullopt);
+    setCoworkers(std::nullopt);
+    setCoworkersFailed(false);
 }
 
 // ---- state ---------------------------------------------------------------------------------
@@ -201,16 +224,17 @@ QCoro::Task<> ContactsStore::loadCoworkers()
     QPointer<QuorvelSession> session = m_session;
     if (!session)
         co_return;
+    const quint64 epoch = m_epoch;
     try {
         QList<DirectoryEntry> list =
             co_await session->request<QList<DirectoryEntry>>(QStringLiteral("extension-directory"));
-        if (!self || !sameSession())
+        if (!self || !current(epoch))
             co_return;
         setCoworkers(std::move(list));
         setCoworkersFailed(false);
     } catch (const CancelledError &) {
     } catch (...) {
-        if (self && sameSession())
+        if (self && current(epoch))
             setCoworkersFailed(true);
     }
 }
@@ -253,9 +277,10 @@ QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
     QPointer<QuorvelSession> session = m_session;
     if (!session)
         throw APIError::sessionExpired();
+    const quint64 epoch = m_epoch;
     Contact contact =
         co_await session->tenantRequest<Contact>(QStringLiteral("contacts"), QStringLiteral("POST"), draft.body());
-    if (self) {
+    if (self && self->current(epoch)) {
         remember(contact);
         backgroundRefresh();
     }
@@ -290,10 +315,11 @@ QCoro::Task<Contact> ContactsStore::change(QString path, QString method, JSONObj
     QPointer<QuorvelSession> session = m_session;
     if (!session)
         throw APIError::sessionExpired();
+    const quint64 epoch = m_epoch;
     std::exception_ptr failure;
     try {
         Contact contact = co_await session->tenantRequest<Contact>(std::move(path), std::move(method), std::move(body));
-        if (self) {
+        if (self && self->current(epoch)) {
             remember(contact);
             backgroundRefresh();
         }
@@ -302,14 +328,14 @@ QCoro::Task<Contact> ContactsStore::change(QString path, QString method, JSONObj
         failure = std::current_exception();
     }
     if (self)
-        co_await absorbRefusal(failure);
+        co_await absorbRefusal(failure, epoch);
     std::rethrow_exception(failure);
 }
 
-QCoro::Task<> ContactsStore::absorbRefusal(std::exception_ptr error)
+QCoro::Task<> ContactsStore::absorbRefusal(std::exception_ptr error, quint64 epoch)
 {
     QPointer self(this);
-    if (!sameSession())
+    if (!current(epoch))
         co_return;
     const ContactRefusal refusal = ContactRefusal::from(error);
     if (refusal.current)

@@ -27,9 +27,9 @@ class QuorvelSession;
 /// main window makes one and every screen that shows contacts reads it. Everything is kept in
 /// memory; when the server cannot be reached the last list stays, with the time it arrived.
 /// Deleting a contact, removing a number and moving one wait six seconds in an undo window
-/// first; meanwhile the visible list shows them done. Answers for another session identity
-/// are dropped. The dialer's match list reads the visible contacts' numbers through it. Main
-/// thread.
+/// first; meanwhile the visible list shows them done. When another identity signs in the store
+/// starts afresh for it, and answers for an earlier identity are dropped. The dialer's match list reads the visible
+/// contacts' numbers through it. Main thread.
 class ContactsStore : public DialerContactsSource
 {
     Q_OBJECT
@@ -134,15 +134,22 @@ Q_SIGNALS:
 
 private:
     bool sameSession() const;
+    /// Still the session the work started in: the same identity, and no reset since.
+    bool current(quint64 epoch) const { return sameSession() && epoch == m_epoch; }
+    /// Another identity signed in (or out): everything of the one before goes, a removal still
+    /// waiting included (sign-out sends it first), and answers still on their way are dropped.
+    void reset();
     void setWaiting(std::optional<ContactRemoval> waiting);
     void setSending(QList<ContactRemoval> sending);
     void backgroundRefresh();
     /// After a refused change: folds in the server's copy, reloads after a 404.
-    QCoro::Task<> absorbRefusal(std::exception_ptr error);
+    QCoro::Task<> absorbRefusal(std::exception_ptr error, quint64 epoch);
     QCoro::Task<Contact> change(QString path, QString method, JSONObject body);
 
     QPointer<QuorvelSession> m_session;
-    const QUuid m_identity;
+    QUuid m_identity;
+    /// Counts the resets; work compares the count it started with.
+    quint64 m_epoch = 0;
     std::shared_ptr<SyncScheduler> m_scheduler;
 
     QList<Contact> m_saved;

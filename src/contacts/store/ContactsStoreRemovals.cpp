@@ -84,13 +84,14 @@ QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport f
 {
     QPointer self(this);
     QPointer<QuorvelSession> session = m_session;
+    const quint64 epoch = m_epoch;
     ++m_sendsRunning;
     // Each send clears only its own entry of `sending`, so overlapping removals stay hidden
     // until their own answers arrive.
-    const auto finish = [self, removal] {
+    const auto finish = [self, removal, epoch] {
         if (!self)
             return;
-        if (self->sameSession()) {
+        if (self->current(epoch)) {
             QList<ContactRemoval> sending = self->m_sending;
             const qsizetype at = sending.indexOf(removal);
             if (at >= 0)
@@ -108,13 +109,13 @@ QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport f
         switch (removal.kind) {
         case ContactRemoval::Kind::deleteContact:
             co_await session->send(std::move(request.path), std::move(request.method));
-            if (self)
+            if (self && self->current(epoch))
                 forget(removal.contact.id);
             break;
         case ContactRemoval::Kind::number: {
             const std::optional<Contact> now = co_await session->tenantRequest<std::optional<Contact>>(
                 std::move(request.path), std::move(request.method));
-            if (self) {
+            if (self && self->current(epoch)) {
                 if (now)
                     remember(*now);
                 else
@@ -125,7 +126,7 @@ QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport f
         case ContactRemoval::Kind::move: {
             const ContactMoved moved = co_await session->tenantRequest<ContactMoved>(
                 std::move(request.path), std::move(request.method), std::move(request.body));
-            if (self) {
+            if (self && self->current(epoch)) {
                 remember(moved.to);
                 if (moved.source)
                     remember(*moved.source);
@@ -135,7 +136,7 @@ QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport f
             break;
         }
         }
-        if (self)
+        if (self && self->current(epoch))
             backgroundRefresh();
         finish();
         co_return;
@@ -145,7 +146,7 @@ QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport f
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || !sameSession()) {
+    if (!self || !current(epoch)) {
         finish();
         co_return;
     }
@@ -158,7 +159,7 @@ QCoro::Task<> ContactsStore::sendRemoval(ContactRemoval removal, FailureReport f
         setSending(std::move(sending));
     }
     co_await refresh();
-    if (self && sameSession() && failed)
+    if (self && current(epoch) && failed)
         failed(removal.failureText(failure));
     finish();
 }

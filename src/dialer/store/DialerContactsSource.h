@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QtQmlIntegration>
 
 namespace ostrane {
 
@@ -13,6 +14,8 @@ namespace ostrane {
 class DialerContactsSource : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("the shared contacts or the address book implement it")
 
 public:
     using QObject::QObject;

@@ -18,6 +18,8 @@ ColumnLayout {
     required property string contactId
 
     signal editRequested()
+    /// "Move to Another Contact…" of a number.
+    signal moveRequested(string numberId)
 
     objectName: "contactPane"
     spacing: 18
@@ -127,6 +129,14 @@ ColumnLayout {
                     }
                     Item {
                         Layout.fillWidth: true
+                    }
+                    PillButton {
+                        objectName: "moveNumber-" + numberRow.numberId
+                        text: "Move…"
+                        compact: true
+                        enabled: paneState.canEdit
+                        Accessible.name: "Move to Another Contact…"
+                        onClicked: pane.moveRequested(numberRow.numberId)
                     }
                     PillButton {
                         objectName: "removeNumber-" + numberRow.numberId

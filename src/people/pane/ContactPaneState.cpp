@@ -3,26 +3,13 @@
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactsStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "people/toasts/RemovalToasts.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
 
 namespace ostrane {
-
-namespace {
-
-/// Undo of a removal toast: withdraws the waiting removal, or says it went already.
-MacToasts::UndoAction undoRemoval(QPointer<ContactsStore> contacts, QPointer<MacToasts> toasts)
-{
-    return [contacts, toasts]() -> QCoro::Task<> {
-        if (contacts && !contacts->undoRemoval() && toasts)
-            toasts->show(u"It was already sent, so it can’t be undone."_qs, true);
-        co_return;
-    };
-}
-
-} // namespace
 
 ContactPaneState::ContactPaneState(QObject *parent)
     : QObject(parent)
@@ -99,13 +86,9 @@ void ContactPaneState::schedule(const ContactRemoval &removal, const QString &me
 {
     if (!m_contacts || !canEdit())
         return;
-    QPointer<MacToasts> toasts = m_toasts;
-    m_contacts->scheduleRemoval(removal, [toasts](const QString &text) {
-        if (toasts)
-            toasts->show(text, true);
-    });
+    m_contacts->scheduleRemoval(removal, RemovalToasts::failure(m_toasts));
     if (m_toasts)
-        m_toasts->show(message, false, undoRemoval(m_contacts, m_toasts));
+        m_toasts->show(message, false, RemovalToasts::undo(m_contacts, m_toasts));
 }
 
 void ContactPaneState::removeNumber(const QString &numberId)

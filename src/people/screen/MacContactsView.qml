@@ -18,9 +18,29 @@ Item {
     required property MacToasts toasts
     /// The window's shared store, when it has one.
     property ContactsStore contacts: null
+    /// The names from the desktop's address book, when the window has them.
+    property DeviceContacts deviceContacts: null
 
     property bool adding: false
     property bool editing: false
+    /// The number whose move sheet is open.
+    property string movingNumber: ""
+    /// A chosen coworker ("coworker") or address-book person ("device") and its key; a chosen
+    /// shared contact is the screen state's.
+    property string otherKind: ""
+    property string otherId: ""
+    property string otherName: ""
+    property string otherLine: ""
+    property string otherDetail: ""
+
+    function chooseOther(kind: string, id: string, name: string, detail: string) {
+        screen.choose("");
+        otherKind = kind;
+        otherId = id;
+        otherName = name;
+        otherLine = kind === "coworker" ? "Coworker, Ext " + id : "On this Mac. Only you see it.";
+        otherDetail = kind === "device" ? detail : "";
+    }
 
     objectName: "contactsView"
 
@@ -30,6 +50,26 @@ Item {
         shell: root.shell
         toasts: root.toasts
         contacts: root.contacts
+    }
+    ContactsOtherLists {
+        id: others
+        contacts: screen.contacts
+        device: root.deviceContacts
+        session: root.session
+        query: screen.query
+    }
+    DeviceContactsSettingsState {
+        id: deviceSettings
+        device: root.deviceContacts
+        session: root.session
+        toasts: root.toasts
+    }
+    Connections {
+        target: screen
+        function onChosenIdChanged() {
+            if (screen.chosenId !== "")
+                root.otherKind = "";
+        }
     }
     Component.onCompleted: screen.start()
     Component.onDestruction: screen.stop()
@@ -110,6 +150,46 @@ Item {
                     }
                 }
                 SectionLabel {
+                    visible: others.showsCoworkers
+                    title: "Coworkers"
+                    Layout.leftMargin: 20
+                    Layout.topMargin: 8
+                }
+                RowLayout {
+                    visible: others.showsCoworkers && others.coworkersFailed
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 6
+                    Text {
+                        text: "Coworkers couldn’t be loaded."
+                        font: TypeScale.bodyFont
+                        color: Theme.inkSoft
+                        Layout.fillWidth: true
+                    }
+                    PillButton {
+                        text: "Try again"
+                        compact: true
+                        onClicked: others.retryCoworkers()
+                    }
+                }
+                ListView {
+                    objectName: "coworkerList"
+                    visible: others.showsCoworkers
+                    clip: true
+                    model: others.coworkers
+                    boundsBehavior: Flickable.StopAtBounds
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(contentHeight, root.height * 0.28)
+                    Controls.ScrollBar.vertical: Controls.ScrollBar {}
+                    delegate: PersonListRow {
+                        prefix: "coworker-"
+                        width: ListView.view.width
+                        selected: root.otherKind === "coworker" && root.otherId === personId
+                        onChosen: id => root.chooseOther("coworker", id, name, detail)
+                    }
+                }
+                SectionLabel {
                     title: screen.sharedTitle
                     Layout.leftMargin: 20
                     Layout.topMargin: 14
@@ -152,6 +232,93 @@ Item {
                         onChosen: id => screen.choose(id)
                     }
                 }
+                SectionLabel {
+                    title: "On this Mac"
+                    Layout.leftMargin: 20
+                    Layout.topMargin: 16
+                }
+                Text {
+                    visible: others.smallPrint !== ""
+                    text: others.smallPrint
+                    font: TypeScale.system(11.5, Font.Normal)
+                    color: Theme.inkTertiary
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                }
+                Text {
+                    objectName: "deviceStatus"
+                    visible: text !== ""
+                    text: others.deviceLine
+                    font: TypeScale.bodyFont
+                    color: Theme.inkSoft
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 20
+                    Layout.rightMargin: 20
+                    Layout.topMargin: 6
+                }
+                ContinuousRectangle {
+                    objectName: "deviceTurnOnCard"
+                    visible: others.deviceContent === ContactsOtherLists.Card
+                    radius: 10
+                    color: Theme.card
+                    borderColor: Theme.border
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 12
+                    Layout.rightMargin: 12
+                    Layout.topMargin: 6
+                    implicitHeight: turnOnColumn.implicitHeight + 24
+                    ColumnLayout {
+                        id: turnOnColumn
+                        anchors.fill: parent
+                        anchors.margins: 12
+                        spacing: 6
+                        Text {
+                            text: "Show names from your Mac’s Contacts"
+                            font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
+                            color: Theme.ink
+                            wrapMode: Text.Wrap
+                            Layout.fillWidth: true
+                        }
+                        Text {
+                            text: others.turnOnLine
+                            font: TypeScale.detailFont
+                            color: Theme.inkSoft
+                            wrapMode: Text.Wrap
+                            textFormat: Text.PlainText
+                            Layout.fillWidth: true
+                        }
+                        PillButton {
+                            objectName: "deviceContactsTurnOn"
+                            text: "Turn on"
+                            compact: true
+                            onClicked: deviceSettings.toggle(true)
+                            Layout.topMargin: 2
+                        }
+                    }
+                }
+                ListView {
+                    objectName: "deviceList"
+                    visible: others.deviceContent === ContactsOtherLists.List
+                    clip: true
+                    model: others.people
+                    boundsBehavior: Flickable.StopAtBounds
+                    Layout.fillWidth: true
+                    Layout.preferredHeight: Math.min(contentHeight, root.height * 0.28)
+                    Controls.ScrollBar.vertical: Controls.ScrollBar {}
+                    delegate: PersonListRow {
+                        prefix: "device-"
+                        width: ListView.view.width
+                        selected: root.otherKind === "device" && root.otherId === personId
+                        onChosen: id => root.chooseOther("device", id, name, detail)
+                    }
+                }
+                Item {
+                    implicitHeight: 12
+                }
             }
             Rectangle {
                 anchors.right: parent.right
@@ -174,7 +341,7 @@ Item {
                 spacing: 0
 
                 EmptyNote {
-                    visible: screen.chosenId === ""
+                    visible: screen.chosenId === "" && root.otherKind === ""
                     symbol: "person.crop.circle"
                     title: "Choose a contact"
                     line: "Their numbers, email and shared notes show here."
@@ -190,6 +357,16 @@ Item {
                     Layout.fillWidth: true
                     Layout.topMargin: 22
                 }
+                OtherPersonPane {
+                    visible: root.otherKind !== ""
+                    name: root.otherName
+                    line: root.otherLine
+                    detail: root.otherDetail
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 28
+                    Layout.rightMargin: 28
+                    Layout.topMargin: 22
+                }
                 // One pane per chosen contact, so its state starts fresh for each.
                 Repeater {
                     model: screen.shownContactId !== "" ? [screen.shownContactId] : []
@@ -200,6 +377,7 @@ Item {
                         session: root.session
                         contactId: modelData
                         onEditRequested: root.editing = true
+                        onMoveRequested: id => root.movingNumber = id
                         Layout.fillWidth: true
                         Layout.leftMargin: 28
                         Layout.rightMargin: 28
@@ -238,6 +416,36 @@ Item {
                             root.adding = false;
                             root.editing = false;
                         }
+                    }
+                }
+            }
+        }
+    }
+
+    Controls.Popup {
+        objectName: "moveNumberPopup"
+        visible: root.movingNumber !== ""
+        modal: true
+        parent: Controls.Overlay.overlay
+        anchors.centerIn: parent
+        padding: 0
+        closePolicy: Controls.Popup.NoAutoClose
+        background: Item {}
+        contentItem: Item {
+            implicitWidth: moveColumn.implicitWidth
+            implicitHeight: moveColumn.implicitHeight
+            ColumnLayout {
+                id: moveColumn
+                Repeater {
+                    model: root.movingNumber !== "" ? [root.movingNumber] : []
+                    delegate: MoveNumberSheet {
+                        required property string modelData
+                        contacts: screen.contacts
+                        toasts: root.toasts
+                        contactId: screen.chosenId
+                        numberId: modelData
+                        onMoved: id => screen.choose(id)
+                        onClose: root.movingNumber = ""
                     }
                 }
             }

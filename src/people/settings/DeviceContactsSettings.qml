@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
@@ -16,6 +15,9 @@ ColumnLayout {
     required property DeviceContacts device
     required property QuorvelSession session
     required property MacToasts toasts
+
+    // The Settings page's index scrolls to a group by this title.
+    readonly property string title: "Contacts"
 
     objectName: "deviceContactsSettings"
     spacing: 12
@@ -68,65 +70,7 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    Controls.Popup {
-        objectName: "deviceContactsExplainer"
-        visible: settings.explaining
-        modal: true
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
-        width: 520
-        padding: 0
-        onClosed: settings.closeExplainer()
-        background: Item {}
-        contentItem: ModalFrame {
-            title: "Show Names from Your Address Book"
-            onClose: settings.closeExplainer()
-            footer: [
-                PillButton { text: "Not Now"; onClicked: settings.closeExplainer() },
-                PillButton {
-                    objectName: "deviceContactsContinue"
-                    text: "Continue"
-                    kind: PillButtonStyle.Primary
-                    onClicked: settings.turnOn()
-                }
-            ]
-            Repeater {
-                model: [
-                    { symbol: "phone", title: "Your names on your calls", detail: "Calls and voicemail show the name you saved in your address book, ahead of the shared name." },
-                    { symbol: "lock", title: "Stays on this computer", detail: settings.lockDetail },
-                    { symbol: "checkmark", title: "Your choice", detail: "Calling works the same if you say no. You can turn this off any time." }
-                ]
-                delegate: RowLayout {
-                    id: point
-                    required property var modelData
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Symbol {
-                        name: point.modelData.symbol
-                        size: 16
-                        color: Theme.accent
-                        Layout.preferredWidth: 20
-                        Layout.alignment: Qt.AlignTop
-                    }
-                    ColumnLayout {
-                        spacing: 2
-                        Layout.fillWidth: true
-                        Text {
-                            text: point.modelData.title
-                            font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                            color: Theme.ink
-                        }
-                        Text {
-                            text: point.modelData.detail
-                            font: TypeScale.bodyFont
-                            color: Theme.inkSoft
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
-                            Layout.fillWidth: true
-                        }
-                    }
-                }
-            }
-        }
+    DeviceContactsExplainer {
+        deviceSettings: settings
     }
 }

@@ -79,6 +79,24 @@ void DialerFieldState::setParked(ParkedCallsSource *parked)
     Q_EMIT changed();
 }
 
+void DialerFieldState::setContacts(DialerContactsSource *contacts)
+{
+    if (contacts == m_contacts)
+        return;
+    m_contacts = contacts;
+    m_store.attach(m_contacts, m_deviceContacts);
+    Q_EMIT sourcesChanged();
+}
+
+void DialerFieldState::setDeviceContacts(DialerContactsSource *deviceContacts)
+{
+    if (deviceContacts == m_deviceContacts)
+        return;
+    m_deviceContacts = deviceContacts;
+    m_store.attach(m_contacts, m_deviceContacts);
+    Q_EMIT sourcesChanged();
+}
+
 void DialerFieldState::setSession(QuorvelSession *session)
 {
     if (session == m_lists.session())

@@ -36,6 +36,11 @@ class DialerFieldState : public QObject
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     /// The company's parked calls, which the hint names for a park slot; none leaves them out.
     Q_PROPERTY(ostrane::ParkedCallsSource *parked READ parked WRITE setParked NOTIFY parkedChanged)
+    /// The shared contacts and the address book's people that the match list draws on; none
+    /// leaves them out.
+    Q_PROPERTY(ostrane::DialerContactsSource *contacts READ contacts WRITE setContacts NOTIFY sourcesChanged)
+    Q_PROPERTY(
+        ostrane::DialerContactsSource *deviceContacts READ deviceContacts WRITE setDeviceContacts NOTIFY sourcesChanged)
     /// Passed to the lists' store for its loads.
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
     /// The field's own dialer lists store, and the states of the side lists and the keypad slot
@@ -72,6 +77,10 @@ public:
     void setShell(MacShell *shell);
     ParkedCallsSource *parked() const { return m_parked; }
     void setParked(ParkedCallsSource *parked);
+    DialerContactsSource *contacts() const { return m_contacts; }
+    void setContacts(DialerContactsSource *contacts);
+    DialerContactsSource *deviceContacts() const { return m_deviceContacts; }
+    void setDeviceContacts(DialerContactsSource *deviceContacts);
     QuorvelSession *session() const { return m_lists.session(); }
     void setSession(QuorvelSession *session);
     DialerListsStore *store() { return &m_store; }
@@ -118,6 +127,7 @@ Q_SIGNALS:
     void coordinatorChanged();
     void shellChanged();
     void parkedChanged();
+    void sourcesChanged();
     void sessionChanged();
     void changed();
     /// The field should take the keyboard focus.
@@ -137,6 +147,8 @@ private:
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacShell> m_shell;
     QPointer<ParkedCallsSource> m_parked;
+    QPointer<DialerContactsSource> m_contacts;
+    QPointer<DialerContactsSource> m_deviceContacts;
     QString m_shown;
     QString m_text;
     std::optional<QString> m_aside;

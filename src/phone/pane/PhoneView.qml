@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Contacts
 import Ostrane.Coordinator
 import Ostrane.Phone
 import Ostrane.Shell
@@ -22,6 +23,9 @@ Item {
     property MacShell shell: null
     // The company's parked calls, which the dial field's hint names; none where no store runs.
     property ParkedCallsSource parked: null
+    // The shared contacts and the address book's people, which the dial field's matches draw on.
+    property ContactsStore contacts: null
+    property DeviceContacts deviceContacts: null
 
     objectName: "phonePane"
 
@@ -53,6 +57,8 @@ Item {
                 session: root.session
                 shell: root.shell
                 parked: root.parked
+                contacts: root.contacts
+                deviceContacts: root.deviceContacts
             }
             onAudioSettings: paneState.audioSettings = true
         }

@@ -3,9 +3,11 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Contacts
 import Ostrane.Coordinator
 import Ostrane.OwnLine
 import Ostrane.Phone
+import Ostrane.People
 import Ostrane.Settings
 
 // The sheets below are built by SheetPresenter's Loader and read this file's ids, which Qt 6.4
@@ -22,6 +24,8 @@ Item {
     required property MacToasts toasts
     property OwnLineStore ownLineStore
     property MacCallCoordinator coordinator
+    // The names from the desktop's address book; the Contacts group shows while there are any.
+    property DeviceContacts deviceContacts: null
 
     objectName: "settingsView"
 
@@ -164,8 +168,13 @@ Item {
                     page: page
                     Layout.fillWidth: true
                 }
-                // The Contacts group (the address-book settings, titled "Contacts") stands here,
-                // between the own-line groups and the AI features.
+                DeviceContactsSettings {
+                    visible: root.deviceContacts !== null
+                    device: root.deviceContacts
+                    session: root.session
+                    toasts: root.toasts
+                    Layout.fillWidth: true
+                }
                 AIFeaturesSettings {
                     session: root.session
                     toasts: root.toasts

@@ -19,8 +19,11 @@ Rectangle {
     implicitHeight: layout.implicitHeight + 48
     color: Theme.page
 
+    // Only a frame on screen listens: a hidden one (the question of a closed popup) would make
+    // Escape ambiguous, and then no frame would close.
     Shortcut {
         sequence: "Escape"
+        enabled: root.visible
         onActivated: root.close()
     }
 
