@@ -2,6 +2,7 @@
 
 #include "contacts/store/ContactsStore.h"
 #include "ownline/store/OwnLineStore.h"
+#include "voicemail/store/VoicemailStore.h"
 
 #include "app/entry/QuitAlert.h"
 
@@ -34,6 +35,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
                                   .keychainService = reverseDomain + QStringLiteral(".session")},
           m_keychain))
     , m_contacts(std::make_unique<ContactsStore>(m_session.get()))
+    , m_voicemail(std::make_unique<VoicemailStore>())
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
     // 3. The own-line store (after the agent-status store, once there is one).

@@ -21,6 +21,7 @@ class MediaAdapter;
 class Notifier;
 class OwnLineStore;
 class QuorvelSession;
+class VoicemailStore;
 struct TextNotice;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
@@ -42,6 +43,9 @@ public:
     QuorvelSession *session() const { return m_session.get(); }
     /// The signed-in session's shared contacts and coworkers, made right after the session.
     ContactsStore *contacts() const { return m_contacts.get(); }
+    /// The signed-in session's voicemail, made right after the contacts; cleared whenever the
+    /// signed-in state changes.
+    VoicemailStore *voicemail() const { return m_voicemail.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
@@ -84,6 +88,7 @@ private:
     std::shared_ptr<KeychainStore> m_keychain;
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<ContactsStore> m_contacts;
+    std::unique_ptr<VoicemailStore> m_voicemail;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<OwnLineStore> m_ownLine;
     std::unique_ptr<Notifier> m_notifier;

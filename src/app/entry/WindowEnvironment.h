@@ -15,6 +15,7 @@
 #include "shell/sources/ParkedCallsSource.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
+#include "voicemail/store/VoicemailStore.h"
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -44,6 +45,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls CONSTANT)
     /// The signed-in session's shared contacts; none in windows made without them.
     Q_PROPERTY(ostrane::ContactsStore *contacts READ contacts CONSTANT)
+    /// The signed-in session's voicemail; none in windows made without it.
+    Q_PROPERTY(ostrane::VoicemailStore *voicemail READ voicemail CONSTANT)
     /// The selected section and the navigation requests; none in windows made without it.
     Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
     /// The company's parked calls; none until their store is made.
@@ -73,6 +76,7 @@ public:
         ServiceStatus *serviceStatus = nullptr;
         MacCallCoordinator *calls = nullptr;
         ContactsStore *contacts = nullptr;
+        VoicemailStore *voicemail = nullptr;
         MacShell *shell = nullptr;
         ParkedCallsSource *parked = nullptr;
         OwnLineSource *ownLine = nullptr;
@@ -95,6 +99,7 @@ public:
     RootActions *actions() const { return m_actions; }
     MacCallCoordinator *calls() const { return m_objects.calls; }
     ContactsStore *contacts() const { return m_objects.contacts; }
+    VoicemailStore *voicemail() const { return m_objects.voicemail; }
     MacShell *shell() const { return m_objects.shell; }
     ParkedCallsSource *parked() const { return m_objects.parked; }
     OwnLineSource *ownLine() const { return m_objects.ownLine; }
