@@ -37,7 +37,7 @@ Item {
                 required property real modelData
                 width: Math.max(1, (wave.width - wave.peaks.length) / wave.peaks.length)
                 height: Math.max(2, modelData * wave.height)
-                anchors.verticalCenter: parent.verticalCenter
+                y: (wave.height - height) / 2
                 radius: 1
                 color: wave.progress >= index / wave.peaks.length ? Theme.accent : Theme.controlFill
             }

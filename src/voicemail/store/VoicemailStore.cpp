@@ -242,8 +242,9 @@ QString VoicemailStore::messagePath(const QuorvelUser &user, const Voicemail &me
                            + pathSegment(message.id));
 }
 
-void VoicemailStore::deleteMessage(const Voicemail &message, Notice notice)
+void VoicemailStore::deleteMessage(const Voicemail &given, Notice notice)
 {
+    const Voicemail message = given; // `given` may be an entry of the list this changes
     if (!m_session || !m_session->user())
         return;
     QString path;
