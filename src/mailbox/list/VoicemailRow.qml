@@ -65,19 +65,20 @@ Item {
             Layout.minimumWidth: 0
             Layout.alignment: Qt.AlignTop
 
-            RowLayout {
+            Row {
+                id: callerLine
                 spacing: 8
                 Layout.fillWidth: true
                 Text {
                     objectName: "caller"
+                    width: Math.min(implicitWidth, Math.max(40, callerLine.width - 140))
                     text: row.callerName
                     font: TypeScale.weighted(TypeScale.bodyFont, row.isNew ? Font.DemiBold : Font.Medium)
                     color: Theme.ink
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                     elide: Text.ElideRight
-                    Layout.maximumWidth: implicitWidth
-                    Layout.fillWidth: true
+                    anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
                     objectName: "newTag"
@@ -86,6 +87,7 @@ Item {
                     font: TypeScale.system(11, Font.DemiBold)
                     color: Theme.accent
                     textFormat: Text.PlainText
+                    anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
                     visible: row.place !== ""
@@ -93,10 +95,8 @@ Item {
                     font: TypeScale.system(11, Font.DemiBold)
                     color: Theme.inkSoft
                     textFormat: Text.PlainText
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
+                    anchors.verticalCenter: parent.verticalCenter
                 }
-                Item { Layout.fillWidth: true }
             }
             RowLayout {
                 visible: !row.current
