@@ -5,6 +5,8 @@
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_MailboxPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_VoicemailPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PeoplePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ContactsPlugin)

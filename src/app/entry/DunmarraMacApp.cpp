@@ -1,6 +1,7 @@
 #include "app/entry/DunmarraMacApp.h"
 
 #include "ownline/store/OwnLineStore.h"
+#include "voicemail/store/VoicemailStore.h"
 
 #include "app/entry/MacDelegate.h"
 #include "app/entry/WindowEnvironment.h"
@@ -45,6 +46,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .contacts = delegate->contacts(),
         .messaging = delegate->messaging(),
         .deviceContacts = delegate->deviceContacts(),
+        .voicemail = delegate->voicemail(),
         .shell = delegate->shell(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
@@ -193,6 +195,7 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // What was read for the user before (or for nobody) goes with every change of the signed-in
     // state, so the next user never sees it.
     m_delegate->ownLine()->clear();
+    m_delegate->voicemail()->clear();
     // The signed-in user's services start here in their order (the Mac's contacts, messaging,
     // the tenant hub, crash reports), and stop for nobody, as they join the app; the
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.

@@ -5,6 +5,7 @@
 #include "messaging/store/MessagingStore.h"
 #include "messaging/words/NewTextNotice.h"
 #include "ownline/store/OwnLineStore.h"
+#include "voicemail/store/VoicemailStore.h"
 
 #include "app/entry/QuitAlert.h"
 
@@ -41,6 +42,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
           m_keychain))
     , m_contacts(std::make_unique<ContactsStore>(m_session.get()))
     , m_deviceContacts(std::make_unique<DeviceContacts>(std::make_shared<EdsAddressBook>()))
+    , m_voicemail(std::make_unique<VoicemailStore>())
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
     // 3. The own-line store (after the agent-status store, once there is one).

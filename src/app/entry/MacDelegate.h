@@ -24,6 +24,7 @@ class Notifier;
 class OwnLineStore;
 class QuorvelSession;
 class Updates;
+class VoicemailStore;
 struct TextNotice;
 
 /// The application's delegate: creates the long-lived objects once, in a fixed order (the
@@ -47,6 +48,9 @@ public:
     ContactsStore *contacts() const { return m_contacts.get(); }
     /// The names from the desktop's address book, made once with the contacts store.
     DeviceContacts *deviceContacts() const { return m_deviceContacts.get(); }
+    /// The signed-in session's voicemail, made right after the contacts; cleared whenever the
+    /// signed-in state changes.
+    VoicemailStore *voicemail() const { return m_voicemail.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<DeviceContacts> m_deviceContacts;
+    std::unique_ptr<VoicemailStore> m_voicemail;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<OwnLineStore> m_ownLine;
     std::unique_ptr<MessagingStore> m_messaging;

@@ -18,6 +18,7 @@
 #include "shell/sources/ParkedCallsSource.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
+#include "voicemail/store/VoicemailStore.h"
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -51,6 +52,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(ostrane::MessagingStore *messaging READ messaging CONSTANT)
     /// The names from the desktop's address book; none in windows made without them.
     Q_PROPERTY(ostrane::DeviceContacts *deviceContacts READ deviceContacts CONSTANT)
+    /// The signed-in session's voicemail; none in windows made without it.
+    Q_PROPERTY(ostrane::VoicemailStore *voicemail READ voicemail CONSTANT)
     /// The selected section and the navigation requests; none in windows made without it.
     Q_PROPERTY(ostrane::MacShell *shell READ shell CONSTANT)
     /// The company's parked calls; none until their store is made.
@@ -84,6 +87,7 @@ public:
         ContactsStore *contacts = nullptr;
         MessagingStore *messaging = nullptr;
         DeviceContacts *deviceContacts = nullptr;
+        VoicemailStore *voicemail = nullptr;
         MacShell *shell = nullptr;
         ParkedCallsSource *parked = nullptr;
         OwnLineSource *ownLine = nullptr;
@@ -109,6 +113,7 @@ public:
     ContactsStore *contacts() const { return m_objects.contacts; }
     MessagingStore *messaging() const { return m_objects.messaging; }
     DeviceContacts *deviceContacts() const { return m_objects.deviceContacts; }
+    VoicemailStore *voicemail() const { return m_objects.voicemail; }
     MacShell *shell() const { return m_objects.shell; }
     ParkedCallsSource *parked() const { return m_objects.parked; }
     OwnLineSource *ownLine() const { return m_objects.ownLine; }

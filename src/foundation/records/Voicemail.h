@@ -16,7 +16,8 @@ struct Voicemail {
     std::optional<QString> caller_id_number;
     /// Whole seconds.
     qint64 duration_seconds = 0;
-    /// "new" or "heard" (the values the client compares and writes); others are kept as sent.
+    /// "new" until someone marks it heard, then "saved" (what marking heard writes). Only "new" is
+    /// unheard: any other value, an older server's "heard" included, reads as heard.
     QString status;
     std::optional<QString> transcript;
     /// One-line summary.

@@ -110,7 +110,7 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
         FetchedAudio audio = co_await fetchRecording(session, std::move(source), false);
         if (!self || generation != m_generation)
             co_return;
-        m_file = PrivateAudioFile::write(audio.bytes, u"audio"_qs, audioExtension(audio.url));
+        m_file = PrivateAudioFile::write(audio.bytes, fileBaseName(key), audioExtension(audio.url));
     } catch (...) {
         if (!self || generation != m_generation)
             co_return;
@@ -127,11 +127,36 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
     connect(m_player, &QMediaPlayer::positionChanged, this, &VoicemailPlayer::positionChanged);
     connect(m_player, &QMediaPlayer::durationChanged, this,
             [this](qint64 milliseconds) { setDuration(qreal(milliseconds) / 1000.0); });
+    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &reason) {
+        if (error != QMediaPlayer::NoError)
+            failedToPlay(reason);
+    });
+    m_toasts = toasts;
     m_player->setSource(QUrl::fromLocalFile(m_file->path()));
     setLoadingID({});
     setPlayingID(key);
     m_player->play();
     readPeaks(m_file->path(), generation);
+}
+
+void VoicemailPlayer::failedToPlay(const QString &reason)
+{
+    qCInfo(lcPlayer) << "the audio could not be played:" << reason;
+    const QPointer<MacToasts> toasts = m_toasts;
+    stop();
+    if (toasts)
+        toasts->show(u"Couldn’t play it. "_qs + reason, true, MacToasts::UndoAction{});
+}
+
+QString VoicemailPlayer::fileBaseName(const QString &key)
+{
+    QString name = u"media-"_qs;
+    for (const QChar c : key) {
+        if (c.isLetterOrNumber() || c == u'-')
+            name.append(c);
+    }
+    // Well inside a file name's 255 bytes, whatever the key.
+    return name.left(120);
 }
 
 void VoicemailPlayer::readPeaks(const QString &path, quint64 generation)
@@ -170,6 +195,7 @@ void VoicemailPlayer::stop()
         Q_EMIT positionChanged();
     }
     m_file.reset();
+    m_toasts = nullptr;
     setLoadingID({});
     setPlayingID({});
     setPeaks({});

@@ -23,7 +23,8 @@ class PrivateAudioFile;
 /// Plays one recording or voicemail message at a time, each known by a key of its caller's
 /// ("recording-<call>", "voicemail-<message>"): asks the server for a playable link, downloads
 /// the audio to a private temporary file of its own, plays it with Qt Multimedia and reads its peaks for
-/// the waveform. Results of a load that was stopped or overtaken are dropped. One per view that
+/// the waveform. Results of a load that was stopped or overtaken are dropped; the file goes with
+/// every stop, failure or the player itself. One per view that
 /// plays (a call's detail pane, the voicemail screen). Main thread.
 class VoicemailPlayer : public QObject
 {
@@ -45,7 +46,7 @@ class VoicemailPlayer : public QObject
 
 public:
     /// How many bars the waveform has.
-    static constexpr int peakCount = 64;
+    static constexpr int peakCount = 60;
 
     explicit VoicemailPlayer(QObject *parent = nullptr);
     ~VoicemailPlayer() override;
@@ -69,6 +70,9 @@ public:
     /// Moves to that fraction of the audio (clamped) and plays; nothing without audio.
     Q_INVOKABLE void seek(qreal fraction);
 
+    /// The temporary file's name for a key: "media-" and the key's letters, numbers and "-".
+    static QString fileBaseName(const QString &key);
+
     /// `count` peaks of `levels` (any length): the highest level of each of as many equal
     /// stretches, scaled so that the loudest is 1. Pure.
     static QList<qreal> downsample(const QList<qreal> &levels, int count);
@@ -88,6 +92,8 @@ private:
     void setDuration(qreal duration);
     /// Reads the file's peaks; drops them when the audio changed meanwhile.
     void readPeaks(const QString &path, quint64 generation);
+    /// The audio could not be played (not audio, say an error page): stop, then say why.
+    void failedToPlay(const QString &reason);
 
     QString m_playingID;
     QString m_loadingID;
@@ -98,6 +104,8 @@ private:
     QMediaPlayer *m_player = nullptr;
     QAudioOutput *m_output = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
+    /// Where the loaded item's playback failure is told.
+    QPointer<MacToasts> m_toasts;
 };
 
 } // namespace ostrane

@@ -3,7 +3,9 @@ import QtQuick
 import Ostrane.Ui
 
 
-// The waveform of a recording as bars, played part in the accent colour; a click or drag seeks.
+// The waveform of a recording as bars, the played part in the accent colour. A click seeks to
+// its point; a drag seeks where it is released (nothing moves while dragging). Without peaks
+// it is a thin line across its width.
 Item {
     id: wave
 
@@ -14,7 +16,17 @@ Item {
     signal seek(real fraction)
 
     implicitHeight: 24
+    objectName: "waveform"
+    Accessible.role: Accessible.Slider
+    Accessible.name: "Playback position"
 
+    Rectangle {
+        visible: wave.peaks.length === 0
+        anchors.verticalCenter: parent.verticalCenter
+        width: wave.width
+        height: 2
+        color: Theme.controlFill
+    }
     Row {
         anchors.fill: parent
         spacing: 1
@@ -23,17 +35,16 @@ Item {
             Rectangle {
                 required property int index
                 required property real modelData
-                width: Math.max(1, (wave.width - (wave.peaks.length - 1)) / Math.max(1, wave.peaks.length))
+                width: Math.max(1, (wave.width - wave.peaks.length) / wave.peaks.length)
                 height: Math.max(2, modelData * wave.height)
-                anchors.verticalCenter: parent.verticalCenter
+                y: (wave.height - height) / 2
                 radius: 1
-                color: (index + 0.5) / wave.peaks.length <= wave.progress ? Theme.accent : Theme.inkFaint
+                color: wave.progress >= index / wave.peaks.length ? Theme.accent : Theme.controlFill
             }
         }
     }
     MouseArea {
         anchors.fill: parent
-        onPressed: mouse => wave.seek(Math.max(0, Math.min(1, mouse.x / width)))
-        onPositionChanged: mouse => { if (pressed) wave.seek(Math.max(0, Math.min(1, mouse.x / width))) }
+        onReleased: mouse => wave.seek(Math.max(0, Math.min(1, mouse.x / width)))
     }
 }

@@ -1,0 +1,15 @@
+// The QML modules the Voicemail screen imports, linked statically into the test runner: imported
+// once for every test that loads its QML.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_MailboxPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_VoicemailPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_TranscriptPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PlaybackPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ContactsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)

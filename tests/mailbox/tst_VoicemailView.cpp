@@ -1,0 +1,318 @@
+#include "../phone/ShownItems.h"
+#include "mailbox/screen/VoicemailScreenState.h"
+#include "shell/state/MacShell.h"
+#include "support/TestRegistry.h"
+#include "support/VoicemailJson.h"
+#include "support/audio/PrivateSoundServer.h"
+#include "support/audio/WavRecording.h"
+#include "support/session/SessionFixture.h"
+#include "ui/style/Theme.h"
+#include "ui/toasts/MacToasts.h"
+#include "voicemail/store/VoicemailStore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+
+#include <cmath>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+const QString kViewM1 = u"tenants/t1/voicemail-boxes/b1/messages/m1"_qs;
+const QString kViewM2 = u"tenants/t1/voicemail-boxes/b2/messages/m2"_qs;
+
+} // namespace
+
+/// The Voicemail screen in a real offscreen window against the stand-in, which serves a WAV
+/// recording made here, played through the tests' own sound server: the inbox with its picker
+/// and day groups, playing with the waveform filling, seeking by a click, marking heard,
+/// deleting with undo, and leaving inside the undo window. Photographed to /tmp/shots.
+class TestVoicemailView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void playsSeeksMarksAndDeletes();
+    void statesAndThePicker();
+
+private:
+    void show();
+    /// The shown items of that name from the top of the window down.
+    QList<QQuickItem *> inOrder(const QString &objectName) const;
+    QList<QQuickItem *> rows() const { return inOrder(u"voicemailRow"_qs); }
+    QQuickItem *inRow(int row, const QString &objectName) const;
+    QQuickItem *shown(const QString &objectName) const;
+    void click(QQuickItem *item, qreal fraction = 0.5);
+    void shoot(const QString &name, bool dark = false);
+    VoicemailScreenState *screen() const { return m_window->findChild<VoicemailScreenState *>(); }
+
+    std::unique_ptr<PrivateSoundServer> m_sound;
+    std::unique_ptr<SessionFixture> m_fixture;
+    std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<VoicemailStore> m_store;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QList<QQmlError> m_warnings;
+};
+
+void TestVoicemailView::initTestCase()
+{
+    m_sound = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
+    if (m_sound->isRunning()) {
+        m_sound->addSpeaker(u"desk"_qs, u"Desk speaker"_qs);
+        m_sound->setDefaultSpeaker(u"desk"_qs);
+    }
+    QDir().mkpath(u"/tmp/shots"_qs);
+}
+
+void TestVoicemailView::init()
+{
+    m_fixture = std::make_unique<SessionFixture>(true);
+    m_shell = std::make_unique<MacShell>();
+    m_shell->setSection(MacShell::Section::voicemail);
+    m_toasts = std::make_unique<MacToasts>();
+    m_store = std::make_unique<VoicemailStore>();
+    StubApiServer &server = m_fixture->server;
+    const QString today = QDateTime::currentDateTimeUtc().addSecs(-60).toString(Qt::ISODate);
+    const QString earlier = QDateTime::currentDateTimeUtc().addDays(-40).toString(Qt::ISODate);
+    server.route("GET", u"tenants/t1/voicemail-messages"_qs,
+                 StubResponse::data(QJsonArray{
+                     voicemailJson(u"m1"_qs, u"b1"_qs, today, u"new"_qs,
+                                   QJsonObject{{u"summary"_qs, u"Ann wants a quote for three desk phones."_qs}}),
+                     voicemailJson(u"m2"_qs, u"b2"_qs, earlier, u"saved"_qs,
+                                   QJsonObject{{u"caller_id_name"_qs, QJsonValue()},
+                                               {u"caller_id_number"_qs, u"205"_qs},
+                                               {u"duration_seconds"_qs, 74},
+                                               {u"transcript"_qs, u"  Front desk here, the courier came by.  "_qs}})}));
+    server.route("GET", u"tenants/t1"_qs,
+                 StubResponse::data(QJsonObject{{u"name"_qs, u"Acme"_qs}, {u"timezone"_qs, u"UTC"_qs}}));
+    server.route("POST", kViewM1 + u"/link"_qs, [&server](const RecordedRequest &) {
+        return StubResponse::data(QJsonObject{{u"url"_qs, server.baseUrl().toString() + u"/media/m1.wav"_qs}});
+    });
+    server.route("GET", u"media/m1.wav"_qs,
+                 StubResponse{200, {{"Content-Type", "audio/wav"}}, wavRecording(1, 6.0, [](qint64 f, int) {
+                                  // Louder towards the end, so the bars differ.
+                                  return std::sin(double(f) * 0.2) * (0.1 + 0.8 * double(f) / 48000.0);
+                              })});
+    m_fixture->signIn(u"tok"_qs);
+}
+
+void TestVoicemailView::cleanup()
+{
+    m_window.reset();
+    m_engine.reset();
+    m_store.reset();
+    m_toasts.reset();
+    m_shell.reset();
+    m_fixture.reset();
+    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    m_warnings.clear();
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+void TestVoicemailView::show()
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(u"qrc:/"_qs);
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Mailbox\n"
+                      "ApplicationWindow {\n id: win; visible: true; width: 860; height: 620\n"
+                      " required property var session\n required property var shell\n required property var toasts\n"
+                      " required property var store\n"
+                      " MacVoicemailView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                      " toasts: win.toasts; voicemail: win.store }\n"
+                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
+                      QUrl(u"qrc:/test/VoicemailView.qml"_qs));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject *made =
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
+                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
+                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
+                                               {u"store"_qs, QVariant::fromValue(m_store.get())}});
+    QVERIFY2(made, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(made));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QList<QQuickItem *> TestVoicemailView::inOrder(const QString &objectName) const
+{
+    QList<QQuickItem *> found = everyShown(objectName, m_window->contentItem());
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+QQuickItem *TestVoicemailView::inRow(int row, const QString &objectName) const
+{
+    const QList<QQuickItem *> all = rows();
+    if (row >= all.size())
+        return nullptr;
+    const QList<QQuickItem *> found = everyShown(objectName, all.at(row));
+    return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+QQuickItem *TestVoicemailView::shown(const QString &objectName) const
+{
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, top);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+void TestVoicemailView::click(QQuickItem *item, qreal fraction)
+{
+    QVERIFY(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() * fraction, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+}
+
+void TestVoicemailView::shoot(const QString &name, bool dark)
+{
+    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    style->setAppearance(dark ? Theme::Dark : Theme::Light);
+    QTest::qWait(80);
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/"_qs + name + u".png"_qs));
+}
+
+void TestVoicemailView::playsSeeksMarksAndDeletes()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"tenants/t1/voicemail-inboxes"_qs,
+                 StubResponse::data(QJsonArray{inboxJson(u"b1"_qs, u"Ann Lee"_qs, true),
+                                               inboxJson(u"b2"_qs, u"Front desk"_qs, false)}));
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 5000);
+    QVERIFY(shown(u"inboxPicker"_qs));
+    const QList<QQuickItem *> days = inOrder(u"dayTitle"_qs);
+    QCOMPARE(days.size(), 2);
+    QCOMPARE(days.first()->property("text").toString(), u"Today"_qs);
+    QVERIFY(!QStringList({u"Today"_qs, u"Yesterday"_qs}).contains(days.last()->property("text").toString()));
+    QCOMPARE(inRow(0, u"caller"_qs)->property("text").toString(), u"Ann Lee"_qs);
+    QVERIFY(inRow(0, u"newTag"_qs));
+    QVERIFY(inRow(0, u"callBack"_qs));
+    // The front desk's inbox is named beside its caller; an extension cannot be called back.
+    QCOMPARE(inRow(1, u"caller"_qs)->property("text").toString(), u"205"_qs);
+    QVERIFY(!inRow(1, u"newTag"_qs));
+    QVERIFY(!inRow(1, u"callBack"_qs));
+    QCOMPARE(inRow(1, u"preview"_qs)->property("text").toString(), u"Front desk here, the courier came by."_qs);
+    QVERIFY(shown(u"voicemailHint"_qs));
+    shoot(u"voicemail-inbox"_qs);
+    shoot(u"voicemail-inbox-dark"_qs, true);
+    shoot(u"voicemail-inbox"_qs);
+
+    // Play: the media link is asked for, the recording plays and the waveform fills.
+    VoicemailPlayer *player = screen()->player();
+    if (!m_sound->isRunning())
+        qWarning("no sound server (%s): playing is left out", qPrintable(m_sound->problem()));
+    if (m_sound->isRunning()) {
+        click(inRow(0, u"play"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(player->playingID(), u"m1"_qs, 10000);
+        QCOMPARE(QJsonDocument::fromJson(server.requestsTo("POST", kViewM1 + u"/link"_qs).first().body).object(),
+                 (QJsonObject{{u"purpose"_qs, u"play"_qs}}));
+        QTRY_COMPARE_WITH_TIMEOUT(player->peaks().size(), 60, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() > 0.3, 10000);
+        QVERIFY(inRow(0, u"waveform"_qs));
+        QVERIFY(!inRow(0, u"messageTime"_qs));
+        QCOMPARE(inRow(0, u"play"_qs)->property("title").toString(), u"Pause"_qs);
+        shoot(u"voicemail-playing"_qs);
+        shoot(u"voicemail-playing-dark"_qs, true);
+        shoot(u"voicemail-playing"_qs);
+
+        // A click at three quarters of the waveform seeks there.
+        click(inRow(0, u"waveform"_qs), 0.75);
+        QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 4.0, 10000);
+        // The same message's button pauses.
+        click(inRow(0, u"play"_qs));
+        QTRY_VERIFY(!player->playing());
+        QCOMPARE(player->playingID(), u"m1"_qs);
+        QCOMPARE(server.requestsTo("POST", kViewM1 + u"/link"_qs).size(), 1);
+    }
+
+    // Mark heard: the stand-in sees "saved", the tag goes at once.
+    server.route("PATCH", kViewM1,
+                 StubResponse::data(voicemailJson(u"m1"_qs, u"b1"_qs, u"2030-01-01T10:00:00Z"_qs, u"saved"_qs)));
+    click(inRow(0, u"markHeard"_qs));
+    QTRY_COMPARE(server.requestsTo("PATCH", kViewM1).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(server.requestsTo("PATCH", kViewM1).first().body).object(),
+             (QJsonObject{{u"status"_qs, u"saved"_qs}}));
+    QTRY_VERIFY(!inRow(0, u"newTag"_qs));
+    QCOMPARE(inRow(0, u"markHeard"_qs)->property("title").toString(), u"Mark as new"_qs);
+
+    // Delete the other message, then undo from the toast: nothing is sent.
+    click(inRow(1, u"deleteMessage"_qs));
+    QTRY_COMPARE(rows().size(), 1);
+    QCOMPARE(m_toasts->message(), u"Voicemail from 205 deleted."_qs);
+    QTRY_VERIFY(shown(u"toastUndo"_qs));
+    click(shown(u"toastUndo"_qs));
+    QTRY_COMPARE(rows().size(), 2);
+    QCOMPARE(inRow(1, u"caller"_qs)->property("text").toString(), u"205"_qs);
+
+    // Delete the message that is loaded: the player lets it go first, then leaving the screen
+    // inside the undo window sends the deletion at once.
+    server.route("DELETE", kViewM1, StubResponse::data(QJsonValue()));
+    click(inRow(0, u"deleteMessage"_qs));
+    QTRY_COMPARE(rows().size(), 1);
+    QVERIFY(player->playingID().isEmpty());
+    QVERIFY(server.requestsTo("DELETE", kViewM1).isEmpty());
+    m_window.reset();
+    QTRY_COMPARE(server.requestsTo("DELETE", kViewM1).size(), 1);
+    QVERIFY(server.requestsTo("DELETE", kViewM2).isEmpty());
+}
+
+void TestVoicemailView::statesAndThePicker()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"tenants/t1/voicemail-inboxes"_qs,
+                 StubResponse::json(500, QJsonObject{{u"detail"_qs, u"Voicemail is resting."_qs}}));
+    // What "Try again" gets.
+    server.route("GET", u"tenants/t1/voicemail-inboxes"_qs,
+                 StubResponse::data(QJsonArray{inboxJson(u"b1"_qs, u"Ann Lee"_qs, true),
+                                               inboxJson(u"b2"_qs, u"Front desk"_qs, false),
+                                               inboxJson(u"b3"_qs, u"Night line"_qs, false)}));
+    show();
+    QTRY_COMPARE(screen()->note(), VoicemailScreenState::Note::Error);
+    QCOMPARE(screen()->errorText(), u"The server returned an error (500)."_qs);
+    QTRY_VERIFY(shown(u"loadError"_qs));
+    QVERIFY(shown(u"tryAgain"_qs));
+    QVERIFY(!shown(u"loadingMessages"_qs));
+    QCOMPARE(rows().size(), 0);
+    shoot(u"voicemail-error"_qs);
+
+    click(shown(u"tryAgain"_qs));
+    QTRY_COMPARE(rows().size(), 2);
+    QTRY_VERIFY(!shown(u"loadError"_qs));
+    const QVariantList choices = screen()->inboxChoices();
+    QCOMPARE(choices.size(), 4);
+    QCOMPARE(choices.first().toMap().value(u"title"_qs).toString(), u"All inboxes"_qs);
+    QCOMPARE(choices.at(2).toMap().value(u"title"_qs).toString(), u"2b2 · Front desk"_qs);
+
+    // An inbox without messages: the caught-up note, no groups, no hint.
+    screen()->chooseInbox(u"b3"_qs);
+    QTRY_VERIFY(shown(u"caughtUp"_qs));
+    QCOMPARE(rows().size(), 0);
+    QVERIFY(!shown(u"voicemailHint"_qs));
+    screen()->chooseInbox(u"b2"_qs);
+    QTRY_COMPARE(rows().size(), 1);
+    QVERIFY(!shown(u"caughtUp"_qs));
+}
+
+OSTRANE_TEST_MAIN(TestVoicemailView)
+#include "tst_VoicemailView.moc"
