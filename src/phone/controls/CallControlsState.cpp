@@ -290,7 +290,8 @@ void CallControlsState::park(int slot)
 
 void CallControlsState::changeRecording(const QString &action)
 {
-    static const QStringList words{QStringLiteral("start"), QStringLiteral("pause"), QStringLiteral("resume")};
+    static const QStringList words{QStringLiteral("start"), QStringLiteral("pause"), QStringLiteral("resume"),
+                                   QStringLiteral("stop")};
     if (m_coordinator && !m_callId.isEmpty() && words.contains(action))
         m_coordinator->changeRecording(m_callId, action);
 }

@@ -121,7 +121,7 @@ public:
     Q_INVOKABLE void completeTransfer();
     /// Park in slot 1 to 9; 0 lets the phone system choose.
     Q_INVOKABLE void park(int slot);
-    /// "start", "pause" or "resume" for the recording.
+    /// "start", "pause", "resume" or "stop" (once confirmed) for the recording.
     Q_INVOKABLE void changeRecording(const QString &action);
     /// "Stop recording": true when the person must confirm first; otherwise it is stopped.
     Q_INVOKABLE bool stopRecording();
