@@ -29,7 +29,7 @@ QVariant OtherCallsModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> OtherCallsModel::roleNames() const
 {
-    return {{CallIdRole, "callId"},         {TitleRole, "title"}, {StatusRole, "status"}, {RoomRole, "room"},
+    return {{CallIdRole, "otherId"},        {TitleRole, "title"}, {StatusRole, "status"}, {RoomRole, "room"},
             {MergeTitleRole, "mergeTitle"}, {JoinsRole, "joins"}, {LastRole, "last"}};
 }
 

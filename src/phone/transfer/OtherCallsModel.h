@@ -7,7 +7,7 @@
 
 namespace ostrane {
 
-/// The transfer picker's "Your calls". Main thread.
+/// The transfer picker's "Your calls"; `otherId` is the other call's id. Main thread.
 class OtherCallsModel : public KeyedRowsModel<OtherCall>
 {
     Q_OBJECT

@@ -72,7 +72,7 @@ ModalFrame {
                 model: picker.showsCalls ? picker.otherCalls : null
                 delegate: TransferCard {
                     id: callRow
-                    property string callId
+                    required property string otherId
                     required property string title
                     required property string status
                     required property string mergeTitle
@@ -114,22 +114,22 @@ ModalFrame {
                             }
                         }
                         PillButton {
-                            objectName: "merge-" + callRow.callId
+                            objectName: "merge-" + callRow.otherId
                             visible: callRow.mergeTitle !== ""
                             text: callRow.mergeTitle
                             kind: callRow.room ? PillButtonStyle.Primary : PillButtonStyle.Secondary
                             compact: true
                             Layout.fillWidth: false
-                            onClicked: picker.merge(callRow.callId)
+                            onClicked: picker.merge(callRow.otherId)
                         }
                         PillButton {
-                            objectName: "join-" + callRow.callId
+                            objectName: "join-" + callRow.otherId
                             visible: callRow.joins
                             text: "Join"
                             kind: PillButtonStyle.Primary
                             compact: true
                             Layout.fillWidth: false
-                            onClicked: picker.join(callRow.callId)
+                            onClicked: picker.join(callRow.otherId)
                         }
                     }
                 }
