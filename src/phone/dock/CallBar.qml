@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -36,7 +37,7 @@ DockRow {
         callId: root.reading.id
     }
     CallControlsState {
-        id: controls
+        id: callControls
         coordinator: root.dock.coordinator
         session: root.session
         shell: root.dock.shell
@@ -155,11 +156,11 @@ DockRow {
                 }
                 PillButton {
                     objectName: "cancelConsult"
-                    visible: controls.consulting
-                    text: controls.cancelTitle
+                    visible: callControls.consulting
+                    text: callControls.cancelTitle
                     compact: true
                     Layout.fillWidth: false
-                    onClicked: controls.cancelConsult()
+                    onClicked: callControls.cancelConsult()
                 }
                 RoundIconButton {
                     objectName: "hold"
@@ -171,31 +172,31 @@ DockRow {
                     onClicked: root.dock.hold(root.reading.id)
                 }
                 ListenModes {
-                    visible: controls.listening
-                    controls: controls
+                    visible: callControls.listening
+                    controls: callControls
                 }
                 RoundIconButton {
                     objectName: "addParty"
-                    visible: controls.inRoom
+                    visible: callControls.inRoom
                     symbol: "person.badge.plus"
                     title: "Add"
                     size: 32
-                    onClicked: controls.addParty()
+                    onClicked: callControls.addParty()
                 }
                 RoundIconButton {
                     id: hostButton
                     objectName: "hostControls"
-                    visible: controls.inRoom
+                    visible: callControls.inRoom
                     symbol: "ellipsis"
                     title: "Everyone in the call"
                     size: 32
                     onClicked: hostMenu.toggleChoices("Everyone in the call", [], undefined, [
                         { title: "Mute everyone else", identifier: "muteOthers",
-                          perform: () => controls.hostAction("mute-others") },
+                          perform: () => callControls.hostAction("mute-others") },
                         { title: "Unmute everyone", identifier: "unmuteAll",
-                          perform: () => controls.hostAction("unmute-all") },
-                        { title: controls.lockTitle, identifier: "lockRoom",
-                          perform: () => controls.hostAction(controls.roomLocked ? "unlock" : "lock") }
+                          perform: () => callControls.hostAction("unmute-all") },
+                        { title: callControls.lockTitle, identifier: "lockRoom",
+                          perform: () => callControls.hostAction(callControls.roomLocked ? "unlock" : "lock") }
                     ], undefined, () => {})
 
                     PopUpAnchor {
@@ -204,11 +205,11 @@ DockRow {
                     }
                 }
                 RecordControl {
-                    visible: controls.showsRecord && form !== CallControlsState.None
-                    controls: controls
+                    visible: callControls.showsRecord && form !== CallControlsState.None
+                    controls: callControls
                 }
                 RowLayout {
-                    visible: controls.showsTransferGroup
+                    visible: callControls.showsTransferGroup
                     spacing: 8
 
                     RoundIconButton {
@@ -216,51 +217,51 @@ DockRow {
                         symbol: "arrow.left.arrow.right"
                         title: "Transfer"
                         size: 32
-                        enabled: controls.canHandOver
+                        enabled: callControls.canHandOver
                         onClicked: root.transfer(root.reading.id)
                     }
                     RoundIconButton {
                         objectName: "mergeCalls"
-                        visible: controls.showsMerge
+                        visible: callControls.showsMerge
                         symbol: "arrow.triangle.merge"
                         title: "Merge"
                         size: 32
-                        enabled: controls.canHandOver
-                        onClicked: controls.merge()
+                        enabled: callControls.canHandOver
+                        onClicked: callControls.merge()
                     }
                     RoundIconButton {
                         objectName: "addParty"
-                        visible: controls.showsAdd
+                        visible: callControls.showsAdd
                         symbol: "person.badge.plus"
                         title: "Add"
                         size: 32
-                        enabled: controls.canHandOver
-                        onClicked: controls.addParty()
+                        enabled: callControls.canHandOver
+                        onClicked: callControls.addParty()
                     }
                     ParkControl {
-                        visible: controls.parkSlots > 0
-                        enabled: controls.canHandOver
-                        controls: controls
+                        visible: callControls.parkSlots > 0
+                        enabled: callControls.canHandOver
+                        controls: callControls
                         parked: root.parked
                     }
                     RoundIconButton {
                         id: conferenceButton
                         objectName: "startConference"
-                        visible: controls.showsConference
+                        visible: callControls.showsConference
                         symbol: "person.3"
                         title: "Start a conference call"
                         size: 32
-                        enabled: controls.canHandOver
+                        enabled: callControls.canHandOver
                         onClicked: {
-                            if (controls.hostable.length === 0) {
-                                controls.startConference("");
+                            if (callControls.hostable.length === 0) {
+                                callControls.startConference("");
                                 return;
                             }
                             const items = [{ title: "Your conference line", identifier: "startLine",
-                                             perform: () => controls.startConference("") }];
-                            for (const room of controls.hostable)
+                                             perform: () => callControls.startConference("") }];
+                            for (const room of callControls.hostable)
                                 items.push({ title: room.name, identifier: "startRoom-" + room.number,
-                                             perform: () => controls.startConference(room.id) });
+                                             perform: () => callControls.startConference(room.id) });
                             conferenceMenu.toggleChoices("Start a conference call", [], undefined, items, undefined,
                                                          () => {});
                         }
@@ -290,13 +291,13 @@ DockRow {
                 }
                 PillButton {
                     objectName: "completeTransfer"
-                    visible: controls.consulting
+                    visible: callControls.consulting
                     text: "Complete transfer"
                     kind: PillButtonStyle.Primary
                     compact: true
-                    enabled: controls.canHandOver
+                    enabled: callControls.canHandOver
                     Layout.fillWidth: false
-                    onClicked: controls.completeTransfer()
+                    onClicked: callControls.completeTransfer()
                 }
                 RoundIconButton {
                     id: devicesButton
@@ -357,16 +358,16 @@ DockRow {
         // The room's participants, under the bar.
         ColumnLayout {
             objectName: "participants"
-            visible: controls.inRoom && root.showingPeople
+            visible: callControls.inRoom && root.showingPeople
             spacing: 0
             Layout.fillWidth: true
             Layout.leftMargin: 52
             Accessible.role: Accessible.Grouping
 
             Repeater {
-                model: controls.participants
+                model: callControls.participants
                 delegate: ParticipantRow {
-                    controls: controls
+                    controls: callControls
                     Layout.fillWidth: true
                 }
             }

@@ -47,7 +47,7 @@ Rectangle {
         session: root.session
     }
     CallControlsState {
-        id: controls
+        id: callControls
         coordinator: root.coordinator
         session: root.session
         shell: root.shell
@@ -240,7 +240,7 @@ Rectangle {
                     symbol: "arrow.uturn.backward"
                     title: "Cancel"
                     size: root.buttonSize
-                    onClicked: controls.cancelConsult()
+                    onClicked: callControls.cancelConsult()
                 }
                 StageButton {
                     identifier: "hold"
@@ -271,7 +271,7 @@ Rectangle {
                 }
                 ListenModes {
                     visible: screen.layout === CallScreenState.Listen
-                    controls: controls
+                    controls: callControls
                     size: root.buttonSize
                     labelled: true
                 }
@@ -297,8 +297,8 @@ Rectangle {
                     symbol: "checkmark"
                     title: "Complete"
                     size: root.buttonSize
-                    enabled: controls.canHandOver
-                    onClicked: controls.completeTransfer()
+                    enabled: callControls.canHandOver
+                    onClicked: callControls.completeTransfer()
                 }
                 StageButton {
                     identifier: "transfer"
@@ -306,47 +306,47 @@ Rectangle {
                     symbol: "arrow.left.arrow.right"
                     title: "Transfer"
                     size: root.buttonSize
-                    enabled: controls.canHandOver
+                    enabled: callControls.canHandOver
                     onClicked: root.transferring = screen.callId
                 }
                 StageButton {
                     identifier: "mergeCalls"
-                    visible: screen.layout === CallScreenState.Grid && !screen.consulting && controls.showsMerge
+                    visible: screen.layout === CallScreenState.Grid && !screen.consulting && callControls.showsMerge
                     symbol: "arrow.triangle.merge"
                     title: "Merge"
                     size: root.buttonSize
-                    enabled: controls.canHandOver
-                    onClicked: controls.merge()
+                    enabled: callControls.canHandOver
+                    onClicked: callControls.merge()
                 }
                 StageButton {
                     identifier: "addParty"
                     visible: screen.layout === CallScreenState.Conference
-                             || (screen.layout === CallScreenState.Grid && screen.offersAdd && !controls.showsMerge)
+                             || (screen.layout === CallScreenState.Grid && screen.offersAdd && !callControls.showsMerge)
                     symbol: "person.badge.plus"
                     title: "Add"
                     size: root.buttonSize
-                    enabled: screen.layout === CallScreenState.Conference || controls.canHandOver
+                    enabled: screen.layout === CallScreenState.Conference || callControls.canHandOver
                     onClicked: screen.addParty()
                 }
                 ParkControl {
-                    visible: screen.layout === CallScreenState.Grid && controls.parkSlots > 0
-                    enabled: controls.canHandOver
-                    controls: controls
+                    visible: screen.layout === CallScreenState.Grid && callControls.parkSlots > 0
+                    enabled: callControls.canHandOver
+                    controls: callControls
                     parked: root.parked
                     tile: root.buttonSize
                 }
                 StageButton {
                     identifier: "startConference"
-                    visible: screen.layout === CallScreenState.Grid && controls.showsConference
+                    visible: screen.layout === CallScreenState.Grid && callControls.showsConference
                     symbol: "person.2"
                     title: "Conference"
                     size: root.buttonSize
-                    enabled: controls.canHandOver
-                    onClicked: controls.startConference("")
+                    enabled: callControls.canHandOver
+                    onClicked: callControls.startConference("")
                 }
                 RecordControl {
                     visible: screen.layout === CallScreenState.Grid && form !== CallControlsState.None
-                    controls: controls
+                    controls: callControls
                     tile: root.buttonSize
                 }
             }
