@@ -1,9 +1,11 @@
 #include "ShownItems.h"
 #include "calling/audio/AudioChoice.h"
 #include "coordinator/CallFixture.h"
+#include "coordinator/ControlFixture.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "dialer/DialerJsonRecords.h"
 #include "platform/notifications/Notifier.h"
+#include "shell/sources/ParkedCallsSource.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
@@ -82,6 +84,34 @@ CallEntry activeCall(QString id, QString name, int secondsAgo, bool held = false
     return entry;
 }
 
+/// The company's parked calls as a test sets them; counts the fresh reads the views ask for.
+class ParkedStandIn : public ParkedCallsSource
+{
+public:
+    QList<ParkedCall> parked;
+    int refreshes = 0;
+    QList<ParkedCall> rows() const override { return parked; }
+    void refreshNow() override { ++refreshes; }
+};
+
+ParkedCall parkedBo(int slot, int secondsAgo)
+{
+    ParkedCall call;
+    call.slot = slot;
+    call.number = QStringLiteral("70") + QString::number(slot);
+    call.caller.name = QStringLiteral("Bo Chen");
+    call.since = QDateTime::currentDateTimeUtc().addSecs(-secondsAgo).toString(Qt::ISODate);
+    return call;
+}
+
+QJsonObject roomMember(int id, const QString &name, bool you)
+{
+    return QJsonObject{
+        {u"id"_qs, id},         {u"name"_qs, name},  {u"talking"_qs, !you}, {u"muted"_qs, false},
+        {u"on_hold"_qs, false}, {u"away"_qs, false}, {u"host"_qs, you},     {u"ends_conference"_qs, false},
+        {u"you"_qs, you}};
+}
+
 } // namespace
 
 /// The phone pane, its setup sheet and status line, the incoming panels, the call dock and the
@@ -113,6 +143,12 @@ private Q_SLOTS:
     void callWaitingHoldsThenAnswers();
     void callScreenRunsTheCall_data();
     void callScreenRunsTheCall();
+    void parkFromTheBar_data();
+    void parkFromTheBar();
+    void transferPickerHandsTheCallOn_data();
+    void transferPickerHandsTheCallOn();
+    void recordingStartsAndStops();
+    void mergeShowsTheRoom();
 
 private:
     void show(const QString &qml);
@@ -120,6 +156,8 @@ private:
     void click(const QString &objectName);
     /// Opens the named pop-up, types the start of a title and takes that row.
     void pick(const QString &popUp, const QString &typed);
+    /// Opens the named pop-up menu and takes its row at that index with the arrow keys.
+    void pickRow(const QString &popUp, int row);
     QString text(const QString &objectName) const;
     /// services: the account's services when given (the server's default list otherwise).
     void signIn(std::optional<QString> personID, const QStringList &services = {});
@@ -135,6 +173,13 @@ private:
     void useRealCall();
     /// A real call answered here, which the server then reports active.
     CallFixture &answeredRealCall();
+    /// An active real call that the server has confirmed, for the hand-off controls.
+    ControlFixture &controlledCall();
+    /// The call dock at the foot of the window, with the company's parked calls.
+    void showDock(ParkedStandIn *parked = nullptr);
+    /// Saves the window light and dark, at 820x560 and wide.
+    void saveShots(const QString &name);
+    std::unique_ptr<ControlFixture> m_control;
     CoordinatorFixture *m_calls = nullptr;
     std::unique_ptr<CoordinatorFixture> m_ownCalls;
     std::unique_ptr<CallFixture> m_call;
@@ -172,6 +217,7 @@ void TestPhoneViews::cleanup()
         disconnect(m_engine.get(), nullptr, this, nullptr);
     m_window.reset();
     m_engine.reset();
+    m_control.reset();
     m_call.reset();
     m_ownCalls.reset();
     m_calls = nullptr;
@@ -191,6 +237,41 @@ CallFixture &TestPhoneViews::answeredRealCall()
     m_call->answerAndJoin();
     m_call->media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
     return *m_call;
+}
+
+ControlFixture &TestPhoneViews::controlledCall()
+{
+    m_ownCalls.reset();
+    m_control = std::make_unique<ControlFixture>();
+    m_calls = &m_control->base;
+    return *m_control;
+}
+
+void TestPhoneViews::showDock(ParkedStandIn *parked)
+{
+    show(QStringLiteral("CallDock { objectName: \"dock\"; anchors.left: parent.left; anchors.right: parent.right;"
+                        " anchors.bottom: parent.bottom; coordinator: window.coordinator; shell: window.shell;"
+                        " session: window.session }"));
+    if (parked)
+        QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("dock"))
+                    ->setProperty("parked", QVariant::fromValue<QObject *>(parked)));
+    QTRY_VERIFY(shown(QStringLiteral("callBar")));
+}
+
+void TestPhoneViews::saveShots(const QString &name)
+{
+    const QSize size = m_window->size();
+    for (const bool dark : {false, true}) {
+        auto *theme = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+        theme->setAppearance(dark ? Theme::Dark : Theme::Light);
+        for (const QSize shot : {QSize(820, 560), QSize(1280, 720)}) {
+            m_window->resize(shot);
+            saveShot(name + (dark ? QStringLiteral("-dark-") : QStringLiteral("-light-"))
+                     + QString::number(shot.width()));
+        }
+    }
+    m_window->resize(size);
+    QTest::qWait(50);
 }
 
 void TestPhoneViews::signIn(std::optional<QString> personID, const QStringList &services)
@@ -265,6 +346,17 @@ void TestPhoneViews::pick(const QString &popUp, const QString &typed)
     QQuickWindow *menu = PopUpPanel::current()->window();
     for (const QChar c : typed)
         QTest::keyClick(menu, c.toLatin1());
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!PopUpPanel::current());
+}
+
+void TestPhoneViews::pickRow(const QString &popUp, int row)
+{
+    click(popUp);
+    QTRY_VERIFY(PopUpPanel::current());
+    QQuickWindow *menu = PopUpPanel::current()->window();
+    for (int i = 0; i <= row; ++i)
+        QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
     QTRY_VERIFY(!PopUpPanel::current());
 }
@@ -999,6 +1091,223 @@ void TestPhoneViews::callScreenRunsTheCall()
     click(QStringLiteral("hangUp"));
     QTRY_COMPARE(call.hangupBody().isEmpty(), false);
     QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));
+}
+
+void TestPhoneViews::parkFromTheBar_data()
+{
+    QTest::addColumn<bool>("pad");
+    QTest::addColumn<QJsonObject>("body");
+    QTest::newRow("a free slot of the pad") << true << QJsonObject{{u"slot"_qs, 3}};
+    QTest::newRow("the Park button, any slot") << false << QJsonObject{};
+}
+
+void TestPhoneViews::parkFromTheBar()
+{
+    QFETCH(bool, pad);
+    QFETCH(QJsonObject, body);
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    MobileCallingOptions withSlots = options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))});
+    withSlots.park_slots = 6;
+    call.coordinator->setOptions(withSlots);
+    call.api.route("POST", call.path(u"park"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    ParkedStandIn parked;
+    parked.parked = {parkedBo(2, 65)};
+    showDock(&parked);
+
+    if (pad) {
+        click(QStringLiteral("parkInSlot"));
+        QTRY_VERIFY(shown(QStringLiteral("parkPad")));
+        QCOMPARE(parked.refreshes, 1);
+        QCOMPARE(text(QStringLiteral("parkStatus-701")), QStringLiteral("Free"));
+        QVERIFY(text(QStringLiteral("parkStatus-702")).startsWith(QStringLiteral("Parked 1:0")));
+        QVERIFY(!shown(QStringLiteral("parkIn-702"))->isEnabled());
+        QVERIFY(shown(QStringLiteral("parkIn-706")));
+        QVERIFY(!shown(QStringLiteral("parkIn-707")));
+        saveShots(QStringLiteral("parkpad"));
+        // The slot taken, and a slot the account does not have, park nowhere.
+        typeKeys(QStringLiteral("27"));
+        QTest::qWait(200);
+        QVERIFY(call.api.requestsTo("POST", call.path(u"park"_qs)).isEmpty());
+        QVERIFY(shown(QStringLiteral("parkPad")));
+        typeKeys(QStringLiteral("3"));
+    } else {
+        click(QStringLiteral("park"));
+    }
+    QTRY_COMPARE(call.bodies("POST", call.path(u"park"_qs)), QList<QJsonObject>{body});
+    QVERIFY(!shown(QStringLiteral("parkPad")));
+    // The parked calls are read again once the park has ended.
+    QTRY_COMPARE(parked.refreshes, pad ? 2 : 1);
+}
+
+void TestPhoneViews::transferPickerHandsTheCallOn_data()
+{
+    QTest::addColumn<bool>("talkFirst");
+    QTest::newRow("blind") << false;
+    QTest::newRow("with consultation") << true;
+}
+
+void TestPhoneViews::transferPickerHandsTheCallOn()
+{
+    QFETCH(bool, talkFirst);
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    // Signing in bound the coordinator afresh; the call's calling record places the next call.
+    call.coordinator->setDevice(call.device());
+    StubApiServer &server = call.api;
+    server.route(
+        "GET", u"extension-directory"_qs,
+        StubResponse::data(QJsonArray{
+            QJsonObject{{u"id"_qs, u"e1"_qs}, {u"number"_qs, u"204"_qs}, {u"display_name"_qs, u"Bo Chen"_qs}},
+            QJsonObject{{u"id"_qs, u"e2"_qs}, {u"number"_qs, u"205"_qs}, {u"display_name"_qs, u"Cy Diaz"_qs}}}));
+    server.route("GET", u"tenants/t1/ring-groups"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"g1"_qs},
+                                                           {u"name"_qs, u"Sales"_qs},
+                                                           {u"number"_qs, u"600"_qs},
+                                                           {u"strategy"_qs, u"simultaneous"_qs},
+                                                           {u"destinations"_qs, QJsonArray{}}}}));
+    server.route("GET", u"tenants/t1/conference-rooms"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"tenants/t1/extensions"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{
+                     {u"number"_qs, u"204"_qs}, {u"voicemail_enabled"_qs, true}, {u"voicemail_id"_qs, u"b1"_qs}}}));
+    server.route("GET", u"tenants/t1/voicemail-boxes"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"b1"_qs}, {u"number"_qs, u"8204"_qs}}}));
+    showDock();
+
+    click(QStringLiteral("transfer"));
+    QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QTRY_VERIFY(shown(QStringLiteral("transferTo-204")));
+    QVERIFY(shown(QStringLiteral("voicemailTo-204")));
+    QVERIFY(!shown(QStringLiteral("voicemailTo-205")));
+    QVERIFY(!shown(QStringLiteral("talkFirst-600")));
+    if (!talkFirst)
+        saveShots(QStringLiteral("transferpicker"));
+    // The search narrows the list; a query that matches nothing says so.
+    click(QStringLiteral("transferSearch"));
+    typeKeys(QStringLiteral("zz"));
+    QTRY_COMPARE(text(QStringLiteral("transferStatus")),
+                 QStringLiteral("Nothing matches “zz”. Type a whole number to call it."));
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    typeKeys(QStringLiteral("bo"));
+    QTRY_VERIFY(!shown(QStringLiteral("transferTo-205")));
+
+    if (!talkFirst) {
+        server.route("POST", call.path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
+        click(QStringLiteral("transferTo-204"));
+        QTRY_VERIFY(!shown(QStringLiteral("transferPicker")));
+        QTRY_COMPARE(call.bodies("POST", call.path(u"transfer"_qs)), (QList<QJsonObject>{{{u"to"_qs, u"204"_qs}}}));
+        return;
+    }
+
+    // Talk first holds the call and places the consultation call, which names it.
+    server.route("POST", call.path(u"hold"_qs), StubResponse::data(call.call(u"active"_qs)));
+    server.route("POST", u"calls"_qs, ControlFixture::apiError(422));
+    click(QStringLiteral("talkFirst-204"));
+    QTRY_VERIFY(!shown(QStringLiteral("transferPicker")));
+
+    QTRY_COMPARE(server.requestsTo("POST", u"calls"_qs).size(), 1);
+    const QJsonObject placed = call.bodies("POST", u"calls"_qs).first();
+    QCOMPARE(placed.value(u"to"_qs).toString(), QStringLiteral("204"));
+    QCOMPARE(placed.value(u"consult_for"_qs).toString(), callId);
+    QTRY_VERIFY(call.entry()->isHeld());
+
+    // Once the consultation call talks, the bar completes the transfer into it.
+    call.addCall(test::otherCallId, QStringLiteral("Bo Chen"), callId);
+    QTRY_VERIFY(shown(QStringLiteral("completeTransfer")));
+    QCOMPARE(text(QStringLiteral("cancelConsult")), QStringLiteral("Cancel, back to Ann"));
+    saveShot(QStringLiteral("callbar-consulting"));
+    server.route("POST", call.path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    click(QStringLiteral("completeTransfer"));
+    QTRY_COMPARE(call.bodies("POST", call.path(u"transfer"_qs)),
+                 (QList<QJsonObject>{{{u"consult_call_id"_qs, test::otherCallId}}}));
+}
+
+void TestPhoneViews::recordingStartsAndStops()
+{
+    ControlFixture &call = controlledCall();
+    CallRecordingView offered;
+    offered.shown = true;
+    offered.recording = false;
+    offered.can_start = true;
+    call.coordinator->setRecordings({{callId, {offered, std::nullopt, std::nullopt}}});
+    const QJsonObject running{{u"shown"_qs, true},        {u"recording"_qs, true},  {u"paused"_qs, false},
+                              {u"can_change"_qs, true},   {u"can_start"_qs, false}, {u"can_restart"_qs, false},
+                              {u"started_by_me"_qs, true}};
+    call.api.route("POST", call.path(u"recording"_qs), StubResponse::data(running).withDelay(300));
+    showDock();
+
+    click(QStringLiteral("record"));
+    // A spinner while the change is on its way, then the running recording's menu.
+    QTRY_VERIFY(shown(QStringLiteral("recordingPending")));
+    QTRY_VERIFY(shown(QStringLiteral("recordingMenu")));
+    QCOMPARE(call.bodies("POST", call.path(u"recording"_qs)), (QList<QJsonObject>{{{u"action"_qs, u"start"_qs}}}));
+    saveShot(QStringLiteral("callbar-recording"));
+
+    // This recording cannot start again: stopping asks first, and Cancel leaves it running.
+    pickRow(QStringLiteral("recordingMenu"), 1);
+    QTRY_VERIFY(shown(QStringLiteral("confirmStopRecording")));
+    click(QStringLiteral("cancelStopRecording"));
+    QTRY_VERIFY(!shown(QStringLiteral("confirmStopRecording")));
+    QCOMPARE(call.api.requestsTo("POST", call.path(u"recording"_qs)).size(), 1);
+
+    QJsonObject stopped = running;
+    stopped.insert(u"recording"_qs, false);
+    call.api.route("POST", call.path(u"recording"_qs), StubResponse::data(stopped));
+    pickRow(QStringLiteral("recordingMenu"), 1);
+    QTRY_VERIFY(shown(QStringLiteral("confirmStopRecording")));
+    click(QStringLiteral("confirmStopRecording"));
+    QTRY_COMPARE(call.bodies("POST", call.path(u"recording"_qs)).size(), 2);
+    QCOMPARE(call.bodies("POST", call.path(u"recording"_qs)).last(), (QJsonObject{{u"action"_qs, u"stop"_qs}}));
+    QTRY_VERIFY(!shown(QStringLiteral("recordingMenu")));
+}
+
+void TestPhoneViews::mergeShowsTheRoom()
+{
+    ControlFixture &call = controlledCall();
+    call.addCall(test::otherCallId, QStringLiteral("Bob"));
+    const QString shownId = call.coordinator->shownCall()->id;
+    const QString otherId = shownId == callId ? test::otherCallId : callId;
+    QJsonObject inRoom = call.call(u"active"_qs, shownId);
+    inRoom.insert(u"conference_id"_qs, u"room-9"_qs);
+    call.api.route("POST", call.path(u"conference"_qs, shownId), StubResponse::data(inRoom));
+    call.api.route("GET", call.path({}, otherId), StubResponse::data(call.call(u"ended"_qs, otherId)));
+    const QJsonObject room{
+        {u"id"_qs, u"room-9"_qs},
+        {u"name"_qs, u"Weekly sync"_qs},
+        {u"live"_qs, true},
+        {u"max_members"_qs, 10},
+        {u"locked"_qs, false},
+        {u"members"_qs, QJsonArray{roomMember(1, u"Ann"_qs, true), roomMember(2, u"Bob"_qs, false)}}};
+    call.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(room));
+    showDock();
+
+    click(QStringLiteral("transfer"));
+    QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QTRY_VERIFY2(shown(QStringLiteral("merge-") + otherId),
+                 qPrintable(shownId + QStringLiteral(" with ") + call.stateOf(otherId) + u' ' + call.stateOf(shownId)));
+    QVERIFY(shown(QStringLiteral("join-") + otherId));
+    click(QStringLiteral("merge-") + otherId);
+    QTRY_COMPARE(call.bodies("POST", call.path(u"conference"_qs, shownId)),
+                 (QList<QJsonObject>{{{u"merge_call_id"_qs, otherId}}}));
+
+    // The bar becomes the room's console: its name, the member stack and the participants.
+    QTRY_COMPARE(text(QStringLiteral("callName")), QStringLiteral("Weekly sync"));
+    QTRY_VERIFY(shown(QStringLiteral("showParticipants")));
+    QVERIFY(shown(QStringLiteral("hostControls")));
+    QVERIFY(!shown(QStringLiteral("transfer")));
+    click(QStringLiteral("showParticipants"));
+    QTRY_VERIFY(shown(QStringLiteral("participant-2")));
+    QCOMPARE(text(QStringLiteral("participantState-2")), QStringLiteral("talking"));
+    QVERIFY(!shown(QStringLiteral("participantMenu-1")));
+    saveShots(QStringLiteral("callbar-room"));
+
+    // A host action goes to the room; the room is read again every 3 seconds meanwhile.
+    call.api.route("POST", u"conferences/room-9/mute-others"_qs, StubResponse::data(QJsonValue::Null));
+    pickRow(QStringLiteral("hostControls"), 0);
+    QTRY_COMPARE(call.api.requestsTo("POST", u"conferences/room-9/mute-others"_qs).size(), 1);
+    const qsizetype reads = call.api.requestsTo("GET", u"conferences/room-9"_qs).size();
+    QTRY_VERIFY_WITH_TIMEOUT(call.api.requestsTo("GET", u"conferences/room-9"_qs).size() > reads, 5000);
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)

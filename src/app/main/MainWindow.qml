@@ -93,6 +93,8 @@ Item {
                     coordinator: root.environment.calls
                     shell: root.environment.shell
                     screen: window.callOnScreen
+                    session: root.environment.session
+                    parked: root.environment.parked
                     Layout.fillWidth: true
                 }
             }

@@ -5,6 +5,7 @@ import Ostrane.Ui
 import Ostrane.Coordinator
 import Ostrane.Phone
 import Ostrane.Shell
+import Ostrane.Foundation
 
 // The calls of this computer along the foot of the main window's detail area: a row per held
 // call, oldest hold first, and the call bar of the shown call under them. Nothing while the
@@ -16,6 +17,12 @@ Rectangle {
     // Where "Open the call" shows the call screen.
     property MacShell shell: null
     property bool screen: false
+    // The signed-in session, for the bar's account checks and the transfer picker's lists.
+    property QuorvelSession session: null
+    // The company's parked calls, which the park pad shows.
+    property ParkedCallsSource parked: null
+    // The call whose transfer picker is open; empty while none is.
+    property string transferring: ""
 
     objectName: "callDock"
     color: Theme.pane
@@ -52,8 +59,18 @@ Rectangle {
             delegate: CallBar {
                 reading: dockState.bar
                 dock: dockState
+                session: root.session
+                parked: root.parked
                 Layout.fillWidth: true
+                onTransfer: callId => root.transferring = callId
             }
         }
+    }
+
+    TransferSheet {
+        coordinator: root.coordinator
+        session: root.session
+        callId: root.transferring
+        onFinished: root.transferring = ""
     }
 }

@@ -19,6 +19,10 @@ Rectangle {
     required property MacCallCoordinator coordinator
     property MacShell shell: null
     property QuorvelSession session: null
+    // The company's parked calls, which the park pad shows.
+    property ParkedCallsSource parked: null
+    // The call whose transfer picker is open; empty while none is.
+    property string transferring: ""
 
     // The keypad and audio popovers are open; the keys sent stay while the screen lives.
     property bool keypadShown: false
@@ -41,6 +45,13 @@ Rectangle {
         coordinator: root.coordinator
         shell: root.shell
         session: root.session
+    }
+    CallControlsState {
+        id: callControls
+        coordinator: root.coordinator
+        session: root.session
+        shell: root.shell
+        callId: screen.callId
     }
     KeypadState {
         id: keys
@@ -224,6 +235,14 @@ Rectangle {
                     onClicked: dock.toggleMute(screen.callId)
                 }
                 StageButton {
+                    identifier: "cancelConsult"
+                    visible: screen.consulting && screen.layout === CallScreenState.Grid
+                    symbol: "arrow.uturn.backward"
+                    title: "Cancel"
+                    size: root.buttonSize
+                    onClicked: callControls.cancelConsult()
+                }
+                StageButton {
                     identifier: "hold"
                     visible: !screen.consulting && screen.layout !== CallScreenState.Listen
                     symbol: "pause"
@@ -250,6 +269,12 @@ Rectangle {
                         onClosed: root.keypadShown = false
                     }
                 }
+                ListenModes {
+                    visible: screen.layout === CallScreenState.Listen
+                    controls: callControls
+                    size: root.buttonSize
+                    labelled: true
+                }
                 StageButton {
                     id: devicesButton
                     identifier: "audioDevices"
@@ -267,13 +292,62 @@ Rectangle {
                     }
                 }
                 StageButton {
+                    identifier: "completeTransfer"
+                    visible: screen.consulting && screen.layout === CallScreenState.Grid
+                    symbol: "checkmark"
+                    title: "Complete"
+                    size: root.buttonSize
+                    enabled: callControls.canHandOver
+                    onClicked: callControls.completeTransfer()
+                }
+                StageButton {
+                    identifier: "transfer"
+                    visible: !screen.consulting && screen.layout === CallScreenState.Grid
+                    symbol: "arrow.left.arrow.right"
+                    title: "Transfer"
+                    size: root.buttonSize
+                    enabled: callControls.canHandOver
+                    onClicked: root.transferring = screen.callId
+                }
+                StageButton {
+                    identifier: "mergeCalls"
+                    visible: screen.layout === CallScreenState.Grid && !screen.consulting && callControls.showsMerge
+                    symbol: "arrow.triangle.merge"
+                    title: "Merge"
+                    size: root.buttonSize
+                    enabled: callControls.canHandOver
+                    onClicked: callControls.merge()
+                }
+                StageButton {
                     identifier: "addParty"
                     visible: screen.layout === CallScreenState.Conference
-                             || (screen.layout === CallScreenState.Grid && screen.offersAdd)
+                             || (screen.layout === CallScreenState.Grid && screen.offersAdd && !callControls.showsMerge)
                     symbol: "person.badge.plus"
                     title: "Add"
                     size: root.buttonSize
+                    enabled: screen.layout === CallScreenState.Conference || callControls.canHandOver
                     onClicked: screen.addParty()
+                }
+                ParkControl {
+                    visible: screen.layout === CallScreenState.Grid && callControls.parkSlots > 0
+                    enabled: callControls.canHandOver
+                    controls: callControls
+                    parked: root.parked
+                    tile: root.buttonSize
+                }
+                StageButton {
+                    identifier: "startConference"
+                    visible: screen.layout === CallScreenState.Grid && callControls.showsConference
+                    symbol: "person.2"
+                    title: "Conference"
+                    size: root.buttonSize
+                    enabled: callControls.canHandOver
+                    onClicked: callControls.startConference("")
+                }
+                RecordControl {
+                    visible: screen.layout === CallScreenState.Grid && form !== CallControlsState.None
+                    controls: callControls
+                    tile: root.buttonSize
                 }
             }
 
@@ -349,5 +423,11 @@ Rectangle {
     EndForEveryone {
         id: confirm
         onConfirmed: dock.endCall(screen.callId)
+    }
+    TransferSheet {
+        coordinator: root.coordinator
+        session: root.session
+        callId: root.transferring
+        onFinished: root.transferring = ""
     }
 }

@@ -11,6 +11,10 @@ Column {
     property string symbol
     property string title
     property bool on: false
+    // A recording that runs is drawn in red.
+    property bool danger: false
+    // The title under the button; a call bar's compact form leaves it out.
+    property bool labelled: true
     property real size: 60
     // The button itself, for a popover's anchor.
     readonly property Item button: round
@@ -26,10 +30,11 @@ Column {
         symbol: root.symbol
         title: root.title
         size: root.size
-        kind: root.on ? PillButtonStyle.Primary : PillButtonStyle.Secondary
+        kind: root.danger ? PillButtonStyle.DangerSoft : (root.on ? PillButtonStyle.Primary : PillButtonStyle.Secondary)
         onClicked: root.clicked()
     }
     Text {
+        visible: root.labelled
         anchors.horizontalCenter: parent.horizontalCenter
         text: root.title
         font: TypeScale.system(12)

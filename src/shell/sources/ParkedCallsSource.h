@@ -21,6 +21,9 @@ public:
 
     /// In the server's order.
     virtual QList<ParkedCall> rows() const = 0;
+    /// Asks the server for the parked calls now (the park pad opening, a park that ended);
+    /// a source that cannot ask keeps what it has.
+    Q_INVOKABLE virtual void refreshNow() {}
 
 Q_SIGNALS:
     void rowsChanged();
