@@ -8,6 +8,7 @@ import Ostrane.Contacts
 import Ostrane.Voicemail
 import Ostrane.Coordinator
 import Ostrane.Shell
+import Ostrane.People
 import Ostrane.Settings
 import Ostrane.Mailbox
 
@@ -23,6 +24,7 @@ Item {
     /// The window's shared contacts and voicemail store, when it has them.
     property ContactsStore contacts: null
     property VoicemailStore voicemail: null
+    property DeviceContacts deviceContacts: null
 
     objectName: "voicemailView"
 
@@ -33,10 +35,35 @@ Item {
         toasts: root.toasts
         coordinator: root.coordinator
         contacts: root.contacts
+        device: root.deviceContacts
         store: root.voicemail
     }
     Component.onCompleted: screen.start()
     Component.onDestruction: screen.stop()
+
+    // Naming a caller from a row's menu: the shared naming state and its sheets.
+    CallerNamingState {
+        id: naming
+        contacts: root.contacts
+        session: root.session
+        toasts: root.toasts
+    }
+    CallerNamingSheets {
+        naming: naming
+    }
+    Connections {
+        target: screen
+        function onCallerNamingRequested(kind: int, number: string, callerID: string) {
+            naming.number = number
+            naming.callerID = callerID
+            if (kind === VoicemailScreenState.Name)
+                naming.nameNumber()
+            else if (kind === VoicemailScreenState.Rename)
+                naming.rename()
+            else
+                naming.askRemove()
+        }
+    }
 
     Rectangle {
         anchors.fill: parent
