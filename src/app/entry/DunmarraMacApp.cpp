@@ -1,8 +1,12 @@
 #include "app/entry/DunmarraMacApp.h"
 
 #include "ownline/store/OwnLineStore.h"
+#include "team/hub/MacTenantLive.h"
+#include "team/store/OwnAgentStore.h"
 
 #include "app/entry/MacDelegate.h"
+#include "app/entry/OwnAgentFeed.h"
+#include "app/entry/ParkedCallsFeed.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
@@ -39,12 +43,22 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .calls = delegate->calls(),
         .contacts = delegate->contacts(),
         .shell = delegate->shell(),
+        .parked = delegate->parkedFeed(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
+        .agent = delegate->agentFeed(),
         .hotKeys = delegate->hotKeys(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
+        .tenantLive = delegate->tenantLive(),
     };
+}
+
+/// The hub's read of the own line; nothing once the store is gone.
+QCoro::Task<> readOwnLine(QPointer<OwnLineStore> line, QuorvelSession *session)
+{
+    if (line)
+        co_await line->refreshLine(session);
 }
 
 } // namespace
@@ -121,6 +135,8 @@ void DunmarraMacApp::windowContent()
         m_engine.reset();
         return;
     }
+    // The main window keeps the parked calls and the own line live while it is shown.
+    m_stripLive = m_delegate->tenantLive()->keepStripLive();
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible)
             windowClosed();
@@ -137,6 +153,7 @@ void DunmarraMacApp::windowClosed()
 {
     // Closing the window ends its content and its tasks; opening it again starts both anew.
     disconnect(m_identityWatch);
+    m_stripLive.reset();
     if (m_engine)
         m_engine.release()->deleteLater();
     m_window = nullptr;
@@ -159,13 +176,22 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // What was read for the user before (or for nobody) goes with every change of the signed-in
     // state, so the next user never sees it.
     m_delegate->ownLine()->clear();
+    m_delegate->agent()->clear();
     // The signed-in user's services start here in their order (the Mac's contacts, messaging,
     // the tenant hub, crash reports), and stop for nobody, as they join the app; the
     // registration is refreshed last. Either way the toast of the earlier state goes at the end.
+    MacTenantLive *live = m_delegate->tenantLive();
     if (m_delegate->session()->isSignedIn()) {
+        OwnLineStore *line = m_delegate->ownLine();
+        live->start(
+            m_delegate->session(),
+            [line = QPointer(line)](QuorvelSession *session) { return readOwnLine(line, session); },
+            m_delegate->agent());
         co_await m_delegate->calls()->refresh();
         if (!self || run != m_sessionRun)
             co_return;
+    } else {
+        live->stop();
     }
     dismissToast();
 }
@@ -192,8 +218,10 @@ void DunmarraMacApp::createMenuBarItem()
                                                       .quit = [this] { quit(); },
                                                   });
     // The agent-status and own-line stores join the menu here once the application has them.
-    m_menuBarMenu->setStores(
-        {.line = m_delegate->ownLine(), .session = m_delegate->session(), .toasts = m_toasts.get()});
+    m_menuBarMenu->setStores({.agent = m_delegate->agentFeed(),
+                              .line = m_delegate->ownLine(),
+                              .session = m_delegate->session(),
+                              .toasts = m_toasts.get()});
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(this);

@@ -15,6 +15,7 @@ class QSystemTrayIcon;
 namespace ostrane {
 
 class MacDelegate;
+class TenantDemand;
 class MenuBarMenu;
 class MacToasts;
 class SingleInstance;
@@ -75,6 +76,8 @@ private:
     QMetaObject::Connection m_identityWatch;
     /// Counts the session task's runs: a run that finds a later one started stops.
     quint64 m_sessionRun = 0;
+    /// The main window's demand for the strip's live data, while the window exists.
+    std::unique_ptr<TenantDemand> m_stripLive;
 };
 
 } // namespace ostrane

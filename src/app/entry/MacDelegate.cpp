@@ -2,7 +2,11 @@
 
 #include "contacts/store/ContactsStore.h"
 #include "ownline/store/OwnLineStore.h"
+#include "team/hub/MacTenantLive.h"
+#include "team/store/OwnAgentStore.h"
 
+#include "app/entry/OwnAgentFeed.h"
+#include "app/entry/ParkedCallsFeed.h"
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -36,8 +40,12 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     , m_contacts(std::make_unique<ContactsStore>(m_session.get()))
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
-    // 3. The own-line store (after the agent-status store, once there is one).
+    // 3. The agent-status store, the own-line store and the tenant live hub.
+    , m_agent(std::make_unique<OwnAgentStore>())
     , m_ownLine(std::make_unique<OwnLineStore>())
+    , m_tenantLive(std::make_unique<MacTenantLive>())
+    , m_parkedFeed(std::make_unique<ParkedCallsFeed>(m_tenantLive.get()))
+    , m_agentFeed(std::make_unique<OwnAgentFeed>(m_agent.get()))
     , m_notifier(std::make_unique<Notifier>())
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // Last, the call coordinator with the media-room adapter (its engine starts with the first

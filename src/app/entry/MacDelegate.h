@@ -19,7 +19,11 @@ class MacCallCoordinator;
 class MacShell;
 class MediaAdapter;
 class Notifier;
+class OwnAgentFeed;
+class OwnAgentStore;
 class OwnLineStore;
+class MacTenantLive;
+class ParkedCallsFeed;
 class QuorvelSession;
 struct TextNotice;
 
@@ -44,8 +48,15 @@ public:
     ContactsStore *contacts() const { return m_contacts.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
+    /// The signed-in user's queue-agent status; cleared whenever the signed-in state changes.
+    OwnAgentStore *agent() const { return m_agent.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
     OwnLineStore *ownLine() const { return m_ownLine.get(); }
+    /// The account's live data (parked calls, team, queues), started for each signed-in user.
+    MacTenantLive *tenantLive() const { return m_tenantLive.get(); }
+    /// The strip's views of the hub's parked calls and of the agent status.
+    ParkedCallsFeed *parkedFeed() const { return m_parkedFeed.get(); }
+    OwnAgentFeed *agentFeed() const { return m_agentFeed.get(); }
     /// The desktop's notifications, known to the call coordinator.
     Notifier *notifier() const { return m_notifier.get(); }
     /// The global hot keys, held while this computer takes incoming calls.
@@ -85,7 +96,11 @@ private:
     std::unique_ptr<QuorvelSession> m_session;
     std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<OwnAgentStore> m_agent;
     std::unique_ptr<OwnLineStore> m_ownLine;
+    std::unique_ptr<MacTenantLive> m_tenantLive;
+    std::unique_ptr<ParkedCallsFeed> m_parkedFeed;
+    std::unique_ptr<OwnAgentFeed> m_agentFeed;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<HotKeys> m_hotKeys;
     std::unique_ptr<MacCallCoordinator> m_calls;

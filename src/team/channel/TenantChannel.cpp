@@ -60,10 +60,11 @@ void TenantChannel::stop()
         m_handlers.onState(false, false);
 }
 
-QCoro::Task<RealtimeAuthorization> TenantChannel::authorizeFor(quint64 generation)
+QCoro::Task<RealtimeAuthorization> TenantChannel::authorizeFor(QPointer<TenantChannel> self, quint64 generation)
 {
-    QPointer self(this);
-    auto authorize = m_authorize;
+    if (!self)
+        throw CancelledError(); // the channel is gone: nothing asks for its grants any more
+    auto authorize = self->m_authorize;
     try {
         co_return co_await authorize();
     } catch (const APIError &error) {
@@ -88,22 +89,16 @@ void TenantChannel::open()
                 handler(data.value_or(QByteArray()));
         };
     }
-    auto session = m_adapter->open(
-        [self, g]() -> QCoro::Task<RealtimeAuthorization> {
-            if (!self)
-                throw CancelledError();
-            co_return co_await self->authorizeFor(g);
-        },
-        [](const QString &) {},
-        [self, g](ChannelState state, bool resumed) {
-            if (self && self->isCurrent(g))
-                self->handleState(state, resumed);
-        },
-        [self, g](const QStringList &kinds) {
-            if (self && self->isCurrent(g) && self->m_handlers.onHint)
-                self->m_handlers.onHint(kinds);
-        },
-        std::move(onCallsChanged));
+    auto session = m_adapter->open([self, g] { return authorizeFor(self, g); }, [](const QString &) {},
+                                   [self, g](ChannelState state, bool resumed) {
+                                       if (self && self->isCurrent(g))
+                                           self->handleState(state, resumed);
+                                   },
+                                   [self, g](const QStringList &kinds) {
+                                       if (self && self->isCurrent(g) && self->m_handlers.onHint)
+                                           self->m_handlers.onHint(kinds);
+                                   },
+                                   std::move(onCallsChanged));
     if (!self)
         return;
     if (m_stopped || m_generation != g) {

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
@@ -50,7 +51,7 @@ private:
     void close();
     bool isCurrent(quint64 generation) const { return m_generation == generation && !m_stopped; }
     void handleState(ChannelState state, bool resumed);
-    QCoro::Task<RealtimeAuthorization> authorizeFor(quint64 generation);
+    static QCoro::Task<RealtimeAuthorization> authorizeFor(QPointer<TenantChannel> self, quint64 generation);
 
     std::shared_ptr<CallingRealtime> m_adapter;
     CallingRealtime::Authorize m_authorize;
