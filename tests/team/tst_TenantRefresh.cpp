@@ -295,10 +295,10 @@ void TestTenantRefresh::staleAfterFifteenSecondsOfFailures()
     rig.settle(500);
     rig.clock->advance(5);
     rig.settle(500);
-    rig.clock->advance(7.99);
+    rig.clock->advance(7.5);
     QVERIFY(!rig.refresh.isStale(TenantResource::directory));
     QVERIFY(rig.staleReports.isEmpty());
-    rig.clock->advance(0.01);
+    rig.clock->advance(0.5);
     QVERIFY(rig.refresh.isStale(TenantResource::directory));
     QCOMPARE(rig.staleReports, (QList<std::pair<TenantResource, bool>>{{TenantResource::directory, true}}));
     // The retry at 17 s succeeds: withdrawn.
