@@ -91,10 +91,8 @@ void BenchTeamDelta::applyDeltaAndStatuses()
     QBENCHMARK {
         const std::optional<ActiveCalls> brought = TeamStore::applyDeltas(m_snapshot, {m_record});
         free = 0;
-        for (const auto &person : m_people) {
-            const auto status = TeamLookups::personStatus(person, brought, false);
+        for (const auto &status : TeamLookups::personStatuses(m_people, brought, false))
             free += status && status->kind == PersonStatus::Kind::free;
-        }
     }
     QVERIFY(free > 0);
 }

@@ -5,6 +5,8 @@
 #include "team/words/TeamWords.h"
 
 #include <QCollator>
+#include <QHash>
+#include <QSet>
 
 namespace ostrane::TeamLookups {
 
@@ -17,41 +19,58 @@ bool statusesKnown(const TeamStore &store)
 std::optional<PersonStatus> personStatus(const DirectoryEntry &person, const std::optional<ActiveCalls> &calls,
                                          bool stale)
 {
-    if (!calls || !calls->live || stale || !calls->on_a_call || !person.number)
-        return std::nullopt;
-    const QString &number = *person.number;
-    const QList<ActiveCalls::Call> none;
-    const QList<ActiveCalls::Call> &list = calls->calls ? *calls->calls : none;
-    const auto findLeg = [&](bool ringing) -> const ActiveCalls::Call * {
-        for (const auto &call : list) {
+    return personStatuses({person}, calls, stale).constFirst();
+}
+
+QList<std::optional<PersonStatus>> personStatuses(const QList<DirectoryEntry> &people,
+                                                  const std::optional<ActiveCalls> &calls, bool stale)
+{
+    QList<std::optional<PersonStatus>> out(people.size());
+    if (!calls || !calls->live || stale || !calls->on_a_call)
+        return out;
+    const QSet<QString> onACall(calls->on_a_call->cbegin(), calls->on_a_call->cend());
+    // Per extension, the first call (in list order) with an answered leg of it, and the first
+    // with a ringing one.
+    QHash<QString, const ActiveCalls::Call *> answered;
+    QHash<QString, const ActiveCalls::Call *> ringing;
+    if (calls->calls) {
+        for (const auto &call : *calls->calls) {
             for (const auto &leg : call.people) {
-                if (leg.extension && *leg.extension == number && (leg.state == u"ringing") == ringing)
-                    return &call;
+                auto &first = leg.state == u"ringing" ? ringing : answered;
+                if (leg.extension && !first.contains(*leg.extension))
+                    first.insert(*leg.extension, &call);
             }
         }
-        return nullptr;
-    };
-    if (calls->on_a_call->contains(number)) {
-        if (const auto *call = findLeg(false)) {
-            const QString &since = call->answered_at ? *call->answered_at : call->started_at;
-            return PersonStatus::onCall(QuorvelDate::parse(since), TeamWords::counterpart(*call, number));
-        }
-        return PersonStatus::onCall(std::nullopt, std::nullopt);
     }
-    if (const auto *call = findLeg(true))
-        return PersonStatus::ringing(TeamWords::counterpart(*call, number));
-    if (person.dnd.value_or(false))
-        return PersonStatus::of(PersonStatus::Kind::doNotDisturb);
-    if (person.forwarding.value_or(false))
-        return PersonStatus::of(PersonStatus::Kind::forwarding);
-    return PersonStatus::of(PersonStatus::Kind::free);
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        const DirectoryEntry &person = people.at(i);
+        if (!person.number)
+            continue;
+        const QString &number = *person.number;
+        if (onACall.contains(number)) {
+            if (const auto *call = answered.value(number)) {
+                const QString &since = call->answered_at ? *call->answered_at : call->started_at;
+                out[i] = PersonStatus::onCall(QuorvelDate::parse(since), TeamWords::counterpart(*call, number));
+            } else {
+                out[i] = PersonStatus::onCall(std::nullopt, std::nullopt);
+            }
+        } else if (const auto *call = ringing.value(number)) {
+            out[i] = PersonStatus::ringing(TeamWords::counterpart(*call, number));
+        } else if (person.dnd.value_or(false)) {
+            out[i] = PersonStatus::of(PersonStatus::Kind::doNotDisturb);
+        } else if (person.forwarding.value_or(false)) {
+            out[i] = PersonStatus::of(PersonStatus::Kind::forwarding);
+        } else {
+            out[i] = PersonStatus::of(PersonStatus::Kind::free);
+        }
+    }
+    return out;
 }
 
 Counts peopleCounts(const QList<DirectoryEntry> &people, const TeamStore &store)
 {
     Counts counts{people.size(), 0};
-    for (const auto &person : people) {
-        const auto status = personStatus(person, store.calls(), store.stale());
+    for (const auto &status : personStatuses(people, store.calls(), store.stale())) {
         if (status && status->kind == PersonStatus::Kind::free)
             ++counts.free;
     }

@@ -21,6 +21,10 @@ bool statusesKnown(const TeamStore &store);
 /// None without a live, fresh snapshot with an on-a-call list, or for a person without number.
 std::optional<PersonStatus> personStatus(const DirectoryEntry &person, const std::optional<ActiveCalls> &calls,
                                          bool stale);
+/// personStatus() of every person, in their order, with the snapshot indexed once: what a list
+/// of the whole company uses.
+QList<std::optional<PersonStatus>> personStatuses(const QList<DirectoryEntry> &people,
+                                                  const std::optional<ActiveCalls> &calls, bool stale);
 
 struct Counts {
     qsizetype total = 0;
