@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/records/DirectoryEntry.h"
-#include "team/records/ActiveCalls.h"
+#include "team/records/CallsChanged.h"
 
 #include <QByteArray>
 #include <QList>

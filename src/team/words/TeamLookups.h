@@ -1,7 +1,7 @@
 #pragma once
 
+#include "foundation/records/ActiveCalls.h"
 #include "foundation/records/DirectoryEntry.h"
-#include "team/records/ActiveCalls.h"
 #include "team/words/PersonStatus.h"
 
 #include <QList>

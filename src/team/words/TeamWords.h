@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/records/ActiveCalls.h"
 #include "foundation/records/DirectoryEntry.h"
 #include "foundation/records/RingGroup.h"
 #include "foundation/records/Target.h"
-#include "team/records/ActiveCalls.h"
 #include "team/words/PersonStatus.h"
 
 #include <QList>
