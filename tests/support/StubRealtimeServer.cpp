@@ -365,6 +365,18 @@ void StubRealtimeServer::publish(const QString &channel, const QString &name, co
     publishMessages(channel, {message});
 }
 
+void StubRealtimeServer::publishTenantChanged(const QString &channel, const QStringList &projections)
+{
+    publish(channel, QStringLiteral("tenant_changed"),
+            QJsonObject{{QStringLiteral("projections"), QJsonArray::fromStringList(projections)}});
+}
+
+void StubRealtimeServer::publishCallsChanged(const QString &channel, const QJsonObject &record)
+{
+    publish(channel, QStringLiteral("calls_changed"),
+            QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Compact)), QStringLiteral("json"));
+}
+
 void StubRealtimeServer::publishMessages(const QString &channel, const QJsonArray &messages)
 {
     deliver(channel,

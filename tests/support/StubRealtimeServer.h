@@ -62,6 +62,12 @@ public:
     /// Publishes one message to every connection attached to the channel (queued for those
     /// whose transport is gone). `encoding` empty: none.
     void publish(const QString &channel, const QString &name, const QJsonValue &data, const QString &encoding = {});
+    /// The account's change hint as the service sends it: "tenant_changed" with the kinds of
+    /// data that changed in "projections".
+    void publishTenantChanged(const QString &channel, const QStringList &projections);
+    /// One change record of the account's calls in progress: "calls_changed" with the record
+    /// as JSON text (encoding "json").
+    void publishCallsChanged(const QString &channel, const QJsonObject &record);
     /// Publishes raw message objects as they are given.
     void publishMessages(const QString &channel, const QJsonArray &messages);
     /// Asks every live connection to re-authenticate (AUTH).

@@ -38,6 +38,7 @@ class TestStubRealtimeServer : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void tenantEventsReachTheOfficialClient();
     void init();
     void cleanup();
     void connectAttachAndMessages();
@@ -136,6 +137,23 @@ void TestStubRealtimeServer::connectAttachAndMessages()
     const QString id =
         m_peer->find(QStringLiteral("connection"), inState("connected")).value(u"connectionId").toString();
     QTRY_VERIFY(!m_server->connectionIds().contains(id)); // closed: forgotten at once
+}
+
+void TestStubRealtimeServer::tenantEventsReachTheOfficialClient()
+{
+    QVERIFY(startAttached());
+    m_server->publishTenantChanged(kChannel, {QStringLiteral("parking"), QStringLiteral("messages")});
+    const QJsonObject record{
+        {QStringLiteral("from"), 7}, {QStringLiteral("version"), 8}, {QStringLiteral("live"), true}};
+    m_server->publishCallsChanged(kChannel, record);
+    QTRY_COMPARE_WITH_TIMEOUT(m_peer->events(QStringLiteral("message")).size(), 2, 10000);
+    const QJsonObject hint = m_peer->events(QStringLiteral("message")).at(0);
+    QCOMPARE(hint.value(u"name").toString(), QStringLiteral("tenant_changed"));
+    QCOMPARE(hint.value(u"data").toObject().value(u"projections").toArray(),
+             (QJsonArray{QStringLiteral("parking"), QStringLiteral("messages")}));
+    const QJsonObject delta = m_peer->events(QStringLiteral("message")).at(1);
+    QCOMPARE(delta.value(u"name").toString(), QStringLiteral("calls_changed"));
+    QCOMPARE(delta.value(u"data").toObject(), record);
 }
 
 void TestStubRealtimeServer::renewalRequestedByTheServer()

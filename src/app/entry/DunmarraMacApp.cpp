@@ -1,9 +1,13 @@
 #include "app/entry/DunmarraMacApp.h"
 
 #include "ownline/store/OwnLineStore.h"
+#include "team/hub/MacTenantLive.h"
+#include "team/store/OwnAgentStore.h"
 #include "voicemail/store/VoicemailStore.h"
 
 #include "app/entry/MacDelegate.h"
+#include "app/entry/OwnAgentFeed.h"
+#include "app/entry/ParkedCallsFeed.h"
 #include "app/entry/WindowEnvironment.h"
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
@@ -48,13 +52,23 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .deviceContacts = delegate->deviceContacts(),
         .voicemail = delegate->voicemail(),
         .shell = delegate->shell(),
+        .parked = delegate->parkedFeed(),
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
+        .agent = delegate->agentFeed(),
         .hotKeys = delegate->hotKeys(),
         .updates = delegate->updates(),
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
+        .tenantLive = delegate->tenantLive(),
     };
+}
+
+/// The hub's read of the own line; nothing once the store is gone.
+QCoro::Task<> readOwnLine(QPointer<OwnLineStore> line, QuorvelSession *session)
+{
+    if (line)
+        co_await line->refreshLine(session);
 }
 
 } // namespace
@@ -156,6 +170,8 @@ void DunmarraMacApp::windowContent()
         m_engine.reset();
         return;
     }
+    // The main window keeps the parked calls and the own line live while it is shown.
+    m_stripLive = m_delegate->tenantLive()->keepStripLive();
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible)
             windowClosed();
@@ -173,6 +189,7 @@ void DunmarraMacApp::windowClosed()
     // Closing the window ends its content and its tasks; opening it again starts both anew.
     disconnect(m_identityWatch);
     ++m_sessionRun; // a session task under way stops at its next wait
+    m_stripLive.reset();
     if (m_engine)
         m_engine.release()->deleteLater();
     m_window = nullptr;
@@ -196,11 +213,13 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     // state, so the next user never sees it.
     m_delegate->ownLine()->clear();
     m_delegate->voicemail()->clear();
+    m_delegate->agent()->clear();
     // The signed-in user's services start here in their order (the Mac's contacts, messaging,
-    // the tenant hub, crash reports), and stop for nobody, as they join the app; the
-    // registration is refreshed last. Either way the toast of the earlier state goes at the end.
+    // the tenant hub, crash reports), and stop for nobody; the registration is refreshed last.
+    // Either way the toast of the earlier state goes at the end.
     QuorvelSession *session = m_delegate->session();
     MessagingStore *messaging = m_delegate->messaging();
+    MacTenantLive *live = m_delegate->tenantLive();
     // The address book's names are read anew for each signed-in user and dropped for nobody.
     DeviceContacts *device = m_delegate->deviceContacts();
     device->reload();
@@ -210,7 +229,10 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
             messaging->start(session);
         else
             messaging->reset();
-        // The tenant live hub starts here once the app has it.
+        OwnLineStore *line = m_delegate->ownLine();
+        live->start(
+            session, [line = QPointer(line)](QuorvelSession *signedIn) { return readOwnLine(line, signedIn); },
+            m_delegate->agent());
         // Crash reports go in a task of their own: not awaited, and not stopped by a later run.
         QCoro::connect(m_crashReports->send(session), m_crashReports.get(), [] {});
         co_await m_delegate->calls()->refresh();
@@ -218,7 +240,7 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
             co_return;
     } else {
         messaging->reset();
-        // The tenant live hub stops here once the app has it.
+        live->stop();
     }
     dismissToast();
 }
@@ -258,8 +280,10 @@ void DunmarraMacApp::createMenuBarItem()
                                                           },
                                                   });
     // The agent-status and own-line stores join the menu here once the application has them.
-    m_menuBarMenu->setStores(
-        {.line = m_delegate->ownLine(), .session = m_delegate->session(), .toasts = m_toasts.get()});
+    m_menuBarMenu->setStores({.agent = m_delegate->agentFeed(),
+                              .line = m_delegate->ownLine(),
+                              .session = m_delegate->session(),
+                              .toasts = m_toasts.get()});
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
     m_menuBarItem = new QSystemTrayIcon(this);

@@ -18,6 +18,7 @@ namespace ostrane {
 
 class CrashReports;
 class MacDelegate;
+class TenantDemand;
 class MenuBarMenu;
 class MacToasts;
 class SingleInstance;
@@ -91,6 +92,8 @@ private:
     /// Counts the session task's runs: a run that finds a later one started stops.
     quint64 m_sessionRun = 0;
     std::function<void()> m_terminate = [] { QCoreApplication::quit(); };
+    /// The main window's demand for the strip's live data, while the window exists.
+    std::unique_ptr<TenantDemand> m_stripLive;
 };
 
 } // namespace ostrane

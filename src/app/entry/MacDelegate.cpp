@@ -5,8 +5,12 @@
 #include "messaging/store/MessagingStore.h"
 #include "messaging/words/NewTextNotice.h"
 #include "ownline/store/OwnLineStore.h"
+#include "team/hub/MacTenantLive.h"
+#include "team/store/OwnAgentStore.h"
 #include "voicemail/store/VoicemailStore.h"
 
+#include "app/entry/OwnAgentFeed.h"
+#include "app/entry/ParkedCallsFeed.h"
 #include "app/entry/QuitAlert.h"
 
 #include "calling/audio/AudioDeviceManager.h"
@@ -45,16 +49,19 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     , m_voicemail(std::make_unique<VoicemailStore>())
     // 2. The shell.
     , m_shell(std::make_unique<MacShell>())
-    // 3. The own-line store (after the agent-status store, once there is one).
+    // 3. The agent-status store and the own-line store.
+    , m_agent(std::make_unique<OwnAgentStore>())
     , m_ownLine(std::make_unique<OwnLineStore>())
-    // The tenant live hub joins here, before the messaging store.
-    // 4. The messaging store, active for the whole run.
+    // 4. The tenant live hub, with the strip's views of it.
+    , m_tenantLive(std::make_unique<MacTenantLive>())
+    , m_parkedFeed(std::make_unique<ParkedCallsFeed>(m_tenantLive.get()))
+    , m_agentFeed(std::make_unique<OwnAgentFeed>(m_agent.get()))
+    // 5. The messaging store, active for the whole run.
     , m_messaging(std::make_unique<MessagingStore>(true))
     , m_notifier(std::make_unique<Notifier>())
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // The updater, when the bundle names a feed and its key.
     , m_updates(Updates::fromBundle(BundleInfo::load()))
-    // The reader of the desktop's address book joins here, after the updater.
     // Last, the call coordinator with the media-room adapter (its engine starts with the first
     // call, on the sound server's devices) and the realtime client, which it owns.
     , m_calls(std::make_unique<MacCallCoordinator>(
@@ -67,6 +74,8 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     // The keys are held while incoming calls can arrive, a reconnection included.
     m_calls->setOnAttached([keys = m_hotKeys.get()](bool attached) { keys->setOn(attached); });
     m_notifier->setOnOpenThread([this](const QString &threadId) { openThreadFromNotification(threadId); });
+    // A realtime hint about the texts reads them again at once.
+    m_tenantLive->setOnMessages([store = m_messaging.get()] { store->hintRefresh(); });
     // A new text is news unless the person is reading that very thread.
     m_messaging->setOnNewText([this](const ThreadSummary &summary) {
         showNewTextNotification(newTextNotice(summary),

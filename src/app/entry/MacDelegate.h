@@ -21,7 +21,11 @@ class MacShell;
 class MediaAdapter;
 class MessagingStore;
 class Notifier;
+class OwnAgentFeed;
+class OwnAgentStore;
 class OwnLineStore;
+class MacTenantLive;
+class ParkedCallsFeed;
 class QuorvelSession;
 class Updates;
 class VoicemailStore;
@@ -53,8 +57,15 @@ public:
     VoicemailStore *voicemail() const { return m_voicemail.get(); }
     /// The shell: the selected section and the navigation requests, made right after the session.
     MacShell *shell() const { return m_shell.get(); }
+    /// The signed-in user's queue-agent status; cleared whenever the signed-in state changes.
+    OwnAgentStore *agent() const { return m_agent.get(); }
     /// The signed-in user's own line settings; cleared whenever the signed-in state changes.
     OwnLineStore *ownLine() const { return m_ownLine.get(); }
+    /// The account's live data (parked calls, team, queues), started for each signed-in user.
+    MacTenantLive *tenantLive() const { return m_tenantLive.get(); }
+    /// The strip's views of the hub's parked calls and of the agent status.
+    ParkedCallsFeed *parkedFeed() const { return m_parkedFeed.get(); }
+    OwnAgentFeed *agentFeed() const { return m_agentFeed.get(); }
     /// The company's text threads, for the whole run: started for a signed-in user whose account
     /// texts, reset at sign-out; its new inbound texts become notifications.
     MessagingStore *messaging() const { return m_messaging.get(); }
@@ -101,7 +112,11 @@ private:
     std::unique_ptr<DeviceContacts> m_deviceContacts;
     std::unique_ptr<VoicemailStore> m_voicemail;
     std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<OwnAgentStore> m_agent;
     std::unique_ptr<OwnLineStore> m_ownLine;
+    std::unique_ptr<MacTenantLive> m_tenantLive;
+    std::unique_ptr<ParkedCallsFeed> m_parkedFeed;
+    std::unique_ptr<OwnAgentFeed> m_agentFeed;
     std::unique_ptr<MessagingStore> m_messaging;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<HotKeys> m_hotKeys;

@@ -17,6 +17,7 @@
 #include "shell/sources/OwnLineSource.h"
 #include "shell/sources/ParkedCallsSource.h"
 #include "shell/state/MacShell.h"
+#include "team/hub/MacTenantLive.h"
 #include "ui/toasts/MacToasts.h"
 #include "voicemail/store/VoicemailStore.h"
 #include <QObject>
@@ -76,6 +77,8 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(QString apiBaseURL READ apiBaseURL CONSTANT)
     /// The domain of the provider's web site, for links into it.
     Q_PROPERTY(QString linkDomain READ linkDomain CONSTANT)
+    /// The account's live data (parked calls, team, queues); none in windows made without it.
+    Q_PROPERTY(ostrane::MacTenantLive *tenantLive READ tenantLive CONSTANT)
 
 public:
     struct Objects {
@@ -98,6 +101,7 @@ public:
         Updates *updates = nullptr;
         QString apiBaseURL;
         QString linkDomain;
+        MacTenantLive *tenantLive = nullptr;
     };
 
     explicit WindowEnvironment(Objects objects, std::shared_ptr<SyncScheduler> scheduler, QObject *parent = nullptr);
@@ -124,6 +128,7 @@ public:
     Updates *updates() const { return m_objects.updates; }
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
+    MacTenantLive *tenantLive() const { return m_objects.tenantLive; }
     /// The timer service of the views' periodic work (the update re-check).
     SyncScheduler *scheduler() const { return m_scheduler.get(); }
 

@@ -6,6 +6,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
+#include "team/store/OwnAgentStore.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QActionGroup>
@@ -55,15 +56,7 @@ QCoro::Task<> switchDoNotDisturb(QPointer<OwnLineSource> line, QPointer<QuorvelS
 
 QString MenuBarMenu::statusWords(AgentStatus status)
 {
-    switch (status) {
-    case AgentStatus::available:
-        return QStringLiteral("You're available");
-    case AgentStatus::onBreak:
-        return QStringLiteral("You're on break");
-    case AgentStatus::loggedOut:
-        break;
-    }
-    return QStringLiteral("You're logged out of your queues");
+    return OwnAgentStore::sentence(status);
 }
 
 void MenuBarMenu::setStores(Stores stores)

@@ -1,6 +1,7 @@
 #include "app/strip/StripClusterState.h"
 
 #include "phone/common/Follow.h"
+#include "team/store/OwnAgentStore.h"
 
 #include <QCoreApplication>
 
@@ -78,15 +79,7 @@ std::optional<QString> StripClusterState::callingTrouble(const MacCallCoordinato
 
 QString StripClusterState::statusTitle(AgentStatus status)
 {
-    switch (status) {
-    case AgentStatus::available:
-        return QStringLiteral("Available");
-    case AgentStatus::onBreak:
-        return QStringLiteral("On break");
-    case AgentStatus::loggedOut:
-        break;
-    }
-    return QStringLiteral("Logged out");
+    return OwnAgentStore::label(status);
 }
 
 QString StripClusterState::trouble() const

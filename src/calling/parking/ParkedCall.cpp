@@ -23,6 +23,17 @@ QString ParkedCall::toastText(const std::optional<qint64> &slot, const QString &
     return where + QStringLiteral(" · ") + name;
 }
 
+QString ParkedCall::slotStatusText(const std::optional<ParkedCall> &call, const QDateTime &now)
+{
+    if (!call)
+        return QStringLiteral("Free");
+    if (call->since) {
+        if (const auto parked = QuorvelDate::parse(*call->since))
+            return QStringLiteral("Parked ") + CallBarWords::elapsed(double(parked->msecsTo(now)) / 1000.0);
+    }
+    return QStringLiteral("Parked");
+}
+
 QString ParkedCall::lineText(const QDateTime &now) const
 {
     QStringList parts{QStringLiteral("Slot ") + number};

@@ -44,6 +44,9 @@ struct ParkedCall {
     /// The row's line at `now`: "Slot " and the number, the time since parking (when `since`
     /// reads as a server time) and "parked by " and the parker's name, joined with " · ".
     QString lineText(const QDateTime &now) const;
+    /// A park slot tile's status at `now`: "Free" without a call, "Parked " and the time since
+    /// parking, or "Parked" when that time is unknown.
+    static QString slotStatusText(const std::optional<ParkedCall> &call, const QDateTime &now);
     /// The notice of a call parked from this computer: "Parked in 70" and the slot, or
     /// "Parked" without one, then " · " and the caller's name.
     static QString toastText(const std::optional<qint64> &slot, const QString &name);
