@@ -31,4 +31,10 @@ QList<ParkedCall> ParkedCallsFeed::rows() const
     return store ? store->rows() : QList<ParkedCall>();
 }
 
+void ParkedCallsFeed::refreshNow()
+{
+    if (m_hub)
+        m_hub->refreshNow({TenantResource::parking});
+}
+
 } // namespace ostrane

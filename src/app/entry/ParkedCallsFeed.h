@@ -21,6 +21,7 @@ public:
     ~ParkedCallsFeed() override;
 
     QList<ParkedCall> rows() const override;
+    void refreshNow() override;
 
 private:
     void follow();
