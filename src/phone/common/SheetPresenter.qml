@@ -23,6 +23,10 @@ Popup {
     closePolicy: Popup.NoAutoClose
     padding: 0
     background: null // the sheet draws its own frame
+    // The window behind is dimmed while the sheet asks for an answer.
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.22)
+    }
     onClosed: if (root.presented) root.dismissed()
 
     contentItem: Loader {

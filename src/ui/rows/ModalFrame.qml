@@ -6,7 +6,7 @@ import Ostrane.Ui
 // The frame of a sheet: title with a close button (also Escape), content, and footer buttons
 // at the trailing edge; the content scrolls when the window is shorter than the sheet. Set
 // `width` as the sheet asks; handle `close`.
-Rectangle {
+ContinuousRectangle {
     id: root
 
     property string title
@@ -18,6 +18,8 @@ Rectangle {
     implicitWidth: 480
     implicitHeight: layout.implicitHeight + 48
     color: Theme.page
+    radius: 12
+    borderColor: Theme.border
 
     // Only a frame on screen listens: a hidden one (the question of a closed popup) would make
     // Escape ambiguous, and then no frame would close.
