@@ -9,8 +9,14 @@ ContinuousRectangle {
 
     property string symbol
     default property alias content: row.data
-    // True while the field inside has the keyboard.
-    readonly property alias editing: scope.activeFocus
+    // True while a field inside has the keyboard.
+    readonly property bool editing: {
+        for (let i = 0; i < row.children.length; ++i) {
+            if (row.children[i].activeFocus)
+                return true
+        }
+        return false
+    }
 
     implicitHeight: 34
     implicitWidth: row.implicitWidth + 20
@@ -18,24 +24,18 @@ ContinuousRectangle {
     color: Theme.field
     borderColor: Theme.border
 
-    // The scope has the focus whenever the field in it does: that is what `editing` reads.
-    FocusScope {
-        id: scope
+    RowLayout {
+        id: row
         anchors.fill: parent
+        anchors.leftMargin: 10
+        anchors.rightMargin: 10
+        spacing: 7
 
-        RowLayout {
-            id: row
-            anchors.fill: parent
-            anchors.leftMargin: 10
-            anchors.rightMargin: 10
-            spacing: 7
-
-            Symbol {
-                visible: root.symbol !== ""
-                name: root.symbol
-                size: 12.5
-                color: Theme.inkFaint
-            }
+        Symbol {
+            visible: root.symbol !== ""
+            name: root.symbol
+            size: 12.5
+            color: Theme.inkFaint
         }
     }
 
