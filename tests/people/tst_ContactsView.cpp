@@ -359,11 +359,11 @@ void TestContactsView::threeListsAndMovingANumber()
     QTRY_VERIFY(!shown(QStringLiteral("coworker-204")));
     QVERIFY(shown(QStringLiteral("coworker-150")));
     QTRY_COMPARE(listed(), 0);
-    QVERIFY(!shown(QStringLiteral("device-p1")));
+    QTRY_VERIFY(!shown(QStringLiteral("device-p1")));
     clearField(QStringLiteral("contactSearch"));
     type(QStringLiteral("contactSearch"), QStringLiteral("014"));
     QTRY_VERIFY(shown(QStringLiteral("device-p1")));
-    QVERIFY(!shown(QStringLiteral("device-p2")));
+    QTRY_VERIFY(!shown(QStringLiteral("device-p2")));
     QCOMPARE(listed(), 0);
     click(QStringLiteral("device-p1"));
     QTRY_VERIFY(shown(QStringLiteral("otherPersonPane")));
