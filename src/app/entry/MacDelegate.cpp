@@ -86,6 +86,15 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     connect(
         qGuiApp, &QGuiApplication::applicationStateChanged, m_messaging.get(),
         [store = m_messaging.get()](Qt::ApplicationState state) { store->setInFront(state == Qt::ApplicationActive); });
+    // Callers are named from the desktop's address book where it names their number; the book is
+    // looked at again whenever the application comes to the front, as its permission may have changed.
+    m_calls->setDeviceName(
+        [book = m_deviceContacts.get()](const QString &number) { return book->nameForNumber(number); });
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, m_deviceContacts.get(),
+            [book = m_deviceContacts.get()](Qt::ApplicationState state) {
+                if (state == Qt::ApplicationActive)
+                    book->recheck();
+            });
 }
 
 void MacDelegate::performHotKey(HotKeys::Action action)
