@@ -13,8 +13,8 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
     qt6-qpa-plugins
-    # lint: clang-tidy and clang-format, and the QtQml module's type information that qmllint reads
-    clang-tidy clang-format qml6-module-qtqml
+    # lint: clang-tidy and clang-format, and the type information of QtQml and its models that qmllint reads
+    clang-tidy clang-format qml6-module-qtqml qml6-module-qtqml-models
     # time-zone rules (server dates by calendar day) and Unicode properties (phone numbers)
     tzdata libicu-dev
     # media rooms: WebRTC on GStreamer, the signalling protocol's protobuf, a sound server for tests
