@@ -42,5 +42,10 @@ int main(int argc, char *argv[])
 #endif
     const std::unique_ptr<QObject> testObject = found->second.create();
     QTest::setMainSourcePath(found->second.sourceFile);
-    return QTest::qExec(testObject.get(), count, arguments.data());
+    const int result = QTest::qExec(testObject.get(), count, arguments.data());
+    // A request still out when its stand-in went ends on a later turn of the event loop, and the
+    // coroutines awaiting it end with it; without these turns they would stay suspended at exit
+    // and count as leaks.
+    QTest::qWait(50);
+    return result;
 }
