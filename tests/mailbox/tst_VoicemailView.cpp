@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -298,10 +299,11 @@ void TestVoicemailView::playerKeepsOneFile()
     VoicemailPlayer *player = screen()->player();
     // Every file the player holds, as it takes it.
     QStringList files;
-    connect(player, &VoicemailPlayer::playingIDChanged, this, [player, &files] {
+    const QMetaObject::Connection taking = connect(player, &VoicemailPlayer::playingIDChanged, this, [player, &files] {
         if (!player->filePath().isEmpty())
             files << player->filePath();
     });
+    const auto stopTaking = qScopeGuard([taking] { disconnect(taking); });
 
     click(inRow(0, u"play"_qs));
     QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
@@ -309,17 +311,24 @@ void TestVoicemailView::playerKeepsOneFile()
     QCOMPARE(files.size(), 1);
     QVERIFY(QFileInfo::exists(files[0]));
 
-    // A drag along the waveform seeks where it ends, from three quarters back to a quarter.
+    // Paused past three quarters, a drag along the waveform moves nothing until it ends, then
+    // seeks where it ended and plays.
     QQuickItem *wave = inRow(0, u"waveform"_qs);
     QVERIFY(wave);
     const auto at = [wave](qreal fraction) {
         return wave->mapToScene(QPointF(wave->width() * fraction, wave->height() / 2)).toPoint();
     };
-    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at(0.75));
-    for (const qreal fraction : {0.6, 0.45, 0.3})
+    click(wave, 0.8);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 4.5, 10000);
+    click(inRow(0, u"play"_qs));
+    QTRY_VERIFY(!player->playing());
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at(0.8));
+    for (const qreal fraction : {0.6, 0.4, 0.2})
         QTest::mouseMove(m_window.get(), at(fraction), 20);
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at(0.25), 20);
-    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 1.3 && player->position() < 3.0, 10000);
+    QVERIFY(player->position() >= 4.5);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at(0.1), 20);
+    QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 0.5 && player->position() < 2.5, 10000);
 
     // Another message: the first stops and its file goes.
     click(inRow(1, u"play"_qs));
