@@ -311,21 +311,21 @@ void TestVoicemailView::playerKeepsOneFile()
     QCOMPARE(files.size(), 1);
     QVERIFY(QFileInfo::exists(files[0]));
 
-    // Paused past three quarters, a drag along the waveform moves nothing until it ends, then
+    // Paused past two thirds, a drag along the waveform moves nothing until it ends, then
     // seeks where it ended and plays.
     QQuickItem *wave = inRow(0, u"waveform"_qs);
     QVERIFY(wave);
     const auto at = [wave](qreal fraction) {
         return wave->mapToScene(QPointF(wave->width() * fraction, wave->height() / 2)).toPoint();
     };
-    click(wave, 0.8);
-    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 4.5, 10000);
+    click(wave, 0.7);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 4.0, 10000);
     click(inRow(0, u"play"_qs));
     QTRY_VERIFY(!player->playing());
     QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at(0.8));
     for (const qreal fraction : {0.6, 0.4, 0.2})
         QTest::mouseMove(m_window.get(), at(fraction), 20);
-    QVERIFY(player->position() >= 4.5);
+    QVERIFY(player->position() >= 4.0);
     QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at(0.1), 20);
     QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 0.5 && player->position() < 2.5, 10000);
