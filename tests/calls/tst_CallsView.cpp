@@ -75,6 +75,8 @@ private:
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<ContactsStore> m_contacts;
+    std::unique_ptr<DeviceContacts> m_device;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
 };
@@ -102,6 +104,8 @@ void TestCallsView::cleanup()
 {
     m_window.reset();
     m_engine.reset();
+    m_contacts.reset();
+    m_device.reset();
     m_toasts.reset();
     m_shell.reset();
     m_fixture.reset();
@@ -329,15 +333,15 @@ void TestCallsView::namesCallersFromBothContactLists()
     card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Cara at Home\r\nTEL:480-555-0177\r\nEND:VCARD\r\n");
     card.close();
     QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
-    DeviceContacts device(std::make_shared<VCardFolderAddressBook>(cards.path()));
-    await(device.refresh());
-    QVERIFY(device.loaded());
-    ContactsStore contacts(m_fixture->session.get(), std::make_shared<ManualScheduler>());
-    show(1100, &contacts, &device);
+    m_device = std::make_unique<DeviceContacts>(std::make_shared<VCardFolderAddressBook>(cards.path()));
+    await(m_device->refresh());
+    QVERIFY(m_device->loaded());
+    m_contacts = std::make_unique<ContactsStore>(m_fixture->session.get(), std::make_shared<ManualScheduler>());
+    show(1100, m_contacts.get(), m_device.get());
 
     QTRY_COMPARE(titles(), (QStringList{u"Cara at Home"_qs, u"Acme Plumbing"_qs}));
     // Names off: the rows go back to the names the calls came with.
-    device.turnOff();
+    m_device->turnOff();
     QTRY_COMPARE(titles(), (QStringList{u"Cara Diaz"_qs, u"Acme Plumbing"_qs}));
 
     // Acme's call: the detail pane offers to name the number for everyone, prefilled with the
