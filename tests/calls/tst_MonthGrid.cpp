@@ -50,7 +50,7 @@ void TestMonthGrid::laysOutSixWeeksFromSunday()
     QTEST(grid.title(), "title");
     QTEST(grid.data(grid.index(0), MonthGrid::DateRole).toDate(), "first");
     QTEST(grid.data(grid.index(MonthGrid::cellCount - 1), MonthGrid::DateRole).toDate(), "last");
-    QCOMPARE(grid.dayAt(0).dayOfWeek(), Qt::Sunday);
+    QCOMPARE(grid.dayAt(0).dayOfWeek(), int(Qt::Sunday));
     int inMonth = 0;
     int selected = 0;
     int today = 0;

@@ -8,7 +8,11 @@ namespace ostrane {
 
 namespace {
 
-const QLocale kMonthGridLocale(QLocale::English, QLocale::UnitedStates);
+/// The grid's words are the application's own English ones.
+QLocale monthGridLocale()
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates);
+}
 
 } // namespace
 
@@ -50,7 +54,7 @@ void MonthGrid::setToday(QDate day)
 
 QString MonthGrid::title() const
 {
-    return kMonthGridLocale.toString(m_month, u"MMMM yyyy"_qs);
+    return monthGridLocale().toString(m_month, u"MMMM yyyy"_qs);
 }
 
 bool MonthGrid::canShowPrevious() const
@@ -65,7 +69,7 @@ QStringList MonthGrid::weekdays() const
 
 QString MonthGrid::selectedText() const
 {
-    return kMonthGridLocale.toString(m_selected, u"MMM d, yyyy"_qs);
+    return monthGridLocale().toString(m_selected, u"MMM d, yyyy"_qs);
 }
 
 int MonthGrid::rowCount(const QModelIndex &parent) const
@@ -101,7 +105,7 @@ QVariant MonthGrid::data(const QModelIndex &index, int role) const
     case EnabledRole:
         return allowed(day);
     case AccessibleRole:
-        return kMonthGridLocale.toString(day, u"dddd, MMMM d, yyyy"_qs);
+        return monthGridLocale().toString(day, u"dddd, MMMM d, yyyy"_qs);
     default:
         return {};
     }
@@ -110,7 +114,7 @@ QVariant MonthGrid::data(const QModelIndex &index, int role) const
 QHash<int, QByteArray> MonthGrid::roleNames() const
 {
     return {
-        {DayRole, "day"},     {DateRole, "date"},       {InMonthRole, "inMonth"},          {SelectedRole, "selected"},
+        {DayRole, "day"},     {DateRole, "date"},         {InMonthRole, "inMonth"},          {SelectedRole, "selected"},
         {TodayRole, "today"}, {EnabledRole, "available"}, {AccessibleRole, "accessibleName"}};
 }
 
@@ -155,7 +159,7 @@ QDate MonthGrid::readDay(const QString &text)
     static const std::array<QString, 5> formats{u"M/d/yyyy"_qs, u"yyyy-MM-dd"_qs, u"MMM d, yyyy"_qs, u"MMMM d, yyyy"_qs,
                                                 u"MMM d yyyy"_qs};
     for (const QString &format : formats) {
-        const QDate day = kMonthGridLocale.toDate(typed, format);
+        const QDate day = monthGridLocale().toDate(typed, format);
         if (day.isValid())
             return day;
     }
