@@ -143,9 +143,9 @@ ColumnLayout {
                     Layout.preferredWidth: 1
                     implicitHeight: 26
                     radius: 6
-                    color: selected ? Theme.accent : cellArea.containsMouse && available ? Theme.hover : "transparent"
+                    color: cell.selected ? Theme.accent : cellArea.containsMouse && cell.available ? Theme.hover : "transparent"
                     Accessible.role: Accessible.Button
-                    Accessible.name: accessibleName
+                    Accessible.name: cell.accessibleName
                     Text {
                         anchors.centerIn: parent
                         text: cell.day
