@@ -22,8 +22,8 @@ ColumnLayout {
 
     MonthGrid {
         id: grid
-        selected: picker.day
-        earliest: picker.earliest
+        selected: picker.day // qmllint disable type
+        earliest: picker.earliest // qmllint disable type
         onPicked: value => picker.picked(value)
     }
 
