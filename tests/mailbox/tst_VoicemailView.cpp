@@ -305,7 +305,11 @@ void TestVoicemailView::playerKeepsOneFile()
     });
     const auto stopTaking = qScopeGuard([taking] { disconnect(taking); });
 
+    // The rows settle once the inboxes and the hint are in.
+    QTRY_VERIFY(shown(u"inboxPicker"_qs) && shown(u"voicemailHint"_qs));
+    QTest::qWait(100);
     click(inRow(0, u"play"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(player->playingID(), u"m1"_qs, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(player->peaks().size(), 60, 10000);
     QCOMPARE(files.size(), 1);
