@@ -326,6 +326,7 @@ void TestCallsView::namesCallersFromBothContactLists()
                           1, 2, 1));
     server.route("GET", u"extension-directory"_qs, StubResponse::data(QJsonArray{}));
     server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
     // The desktop's address book knows Cara's number under another name.
     QTemporaryDir cards;
     QFile card(cards.filePath(u"people.vcf"_qs));
@@ -340,6 +341,7 @@ void TestCallsView::namesCallersFromBothContactLists()
     show(1100, m_contacts.get(), m_device.get());
 
     QTRY_COMPARE(titles(), (QStringList{u"Cara at Home"_qs, u"Acme Plumbing"_qs}));
+    shoot(u"list-device-names"_qs);
     // Names off: the rows go back to the names the calls came with.
     m_device->turnOff();
     QTRY_COMPARE(titles(), (QStringList{u"Cara Diaz"_qs, u"Acme Plumbing"_qs}));
