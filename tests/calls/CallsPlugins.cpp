@@ -3,6 +3,8 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PeoplePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ContactsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PlaybackPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)

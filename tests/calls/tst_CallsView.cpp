@@ -1,7 +1,14 @@
 #include "CallJsonRecords.h"
+#include "calls/filters/CallFilterBar.h"
+#include "contacts/ContactJson.h"
+#include "contacts/device/DeviceContacts.h"
+#include "contacts/store/ContactsStore.h"
 #include "phone/ShownItems.h"
+#include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
+#include "support/Await.h"
 #include "support/TestRegistry.h"
+#include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
@@ -10,10 +17,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -23,6 +33,8 @@ using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
+
+const QString kContactsPath = u"tenants/t1/contacts"_qs;
 
 QJsonObject outbound(const QString &id, const QString &to, int minutes, int talk)
 {
@@ -46,9 +58,12 @@ private Q_SLOTS:
     void cleanup();
     void browsesAndActsOnCalls();
     void emptyAndFailedStates();
+    void namesCallersFromBothContactLists();
+    void picksACustomRange();
 
 private:
-    void show(int width = 1100);
+    void show(int width = 1100, ContactsStore *contacts = nullptr, DeviceContacts *device = nullptr);
+    QStringList titles() const;
     QQuickItem *shown(const QString &objectName) const;
     void click(QQuickItem *item);
     void click(const QString &objectName) { click(shown(objectName)); }
@@ -60,6 +75,8 @@ private:
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<ContactsStore> m_contacts;
+    std::unique_ptr<DeviceContacts> m_device;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
 };
@@ -87,6 +104,8 @@ void TestCallsView::cleanup()
 {
     m_window.reset();
     m_engine.reset();
+    m_contacts.reset();
+    m_device.reset();
     m_toasts.reset();
     m_shell.reset();
     m_fixture.reset();
@@ -95,7 +114,7 @@ void TestCallsView::cleanup()
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
-void TestCallsView::show(int width)
+void TestCallsView::show(int width, ContactsStore *contacts, DeviceContacts *device)
 {
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(u"qrc:/"_qs);
@@ -104,14 +123,17 @@ void TestCallsView::show(int width)
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Calls\n"
                       "ApplicationWindow {\n id: win; visible: true; height: 760\n"
                       " required property var session\n required property var shell\n required property var toasts\n"
+                      " property var contacts: null\n property var device: null\n"
                       " MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " coordinator: null; toasts: win.toasts }\n"
+                      " coordinator: null; toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device }\n"
                       " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
                       QUrl(u"qrc:/test/CallsView.qml"_qs));
     QObject *made =
         component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
                                                {u"shell"_qs, QVariant::fromValue(m_shell.get())},
                                                {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
+                                               {u"contacts"_qs, QVariant::fromValue(contacts)},
+                                               {u"device"_qs, QVariant::fromValue(device)},
                                                {u"width"_qs, width}});
     QVERIFY2(made, qPrintable(component.errorString()));
     m_window.reset(qobject_cast<QQuickWindow *>(made));
@@ -124,6 +146,14 @@ QQuickItem *TestCallsView::shown(const QString &objectName) const
         m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
     const QList<QQuickItem *> all = everyShown(objectName, top);
     return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+QStringList TestCallsView::titles() const
+{
+    QStringList titles;
+    for (QQuickItem *title : everyShown(u"callTitle"_qs, m_window->contentItem()))
+        titles << title->property("text").toString();
+    return titles;
 }
 
 void TestCallsView::click(QQuickItem *item)
@@ -285,6 +315,112 @@ void TestCallsView::emptyAndFailedStates()
     QTRY_VERIFY(shown(u"retryCalls"_qs));
     shoot(u"error"_qs);
     shoot(u"error-dark"_qs, true);
+}
+
+void TestCallsView::namesCallersFromBothContactLists()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs),
+                           callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ACME PLUMBING"_qs)},
+                          1, 2, 1));
+    server.route("GET", u"extension-directory"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    // The desktop's address book knows Cara's number under another name.
+    QTemporaryDir cards;
+    QFile card(cards.filePath(u"people.vcf"_qs));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Cara at Home\r\nTEL:480-555-0177\r\nEND:VCARD\r\n");
+    card.close();
+    QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
+    m_device = std::make_unique<DeviceContacts>(std::make_shared<VCardFolderAddressBook>(cards.path()));
+    await(m_device->refresh());
+    QVERIFY(m_device->loaded());
+    m_contacts = std::make_unique<ContactsStore>(m_fixture->session.get(), std::make_shared<ManualScheduler>());
+    show(1100, m_contacts.get(), m_device.get());
+
+    QTRY_COMPARE(titles(), (QStringList{u"Cara at Home"_qs, u"Acme Plumbing"_qs}));
+    shoot(u"list-device-names"_qs);
+    // Names off: the rows go back to the names the calls came with.
+    m_device->turnOff();
+    QTRY_COMPARE(titles(), (QStringList{u"Cara Diaz"_qs, u"Acme Plumbing"_qs}));
+
+    // Acme's call: the detail pane offers to name the number for everyone, prefilled with the
+    // caller ID; the new contact reaches the server and the pane shows it.
+    click(everyShown(u"callRow"_qs, m_window->contentItem())[1]);
+    QTRY_VERIFY(shown(u"nameThisNumber"_qs));
+    shoot(u"detail-contact"_qs);
+    click(u"nameThisNumber"_qs);
+    QTRY_VERIFY(shown(u"nameNumberSheet"_qs));
+    QCOMPARE(shown(u"namingName"_qs)->property("text").toString(), u"Acme Plumbing"_qs);
+    const QJsonObject acme =
+        contactJson(u"c9"_qs, u"Acme Plumbing"_qs, QJsonArray{numberJson(u"n9"_qs, u"+14805550123"_qs)}, 1);
+    server.route("POST", kContactsPath, StubResponse::data(acme));
+    server.route("GET", kContactsPath, StubResponse::data(QJsonArray{acme}));
+    server.clearRequests();
+    click(u"saveNaming"_qs);
+    QTRY_COMPARE(server.requestsTo("POST", kContactsPath).size(), 1);
+    const QJsonObject sent = QJsonDocument::fromJson(server.requestsTo("POST", kContactsPath)[0].body).object();
+    QCOMPARE(sent.value(u"name"_qs).toString(), u"Acme Plumbing"_qs);
+    QVERIFY(QJsonDocument(sent).toJson(QJsonDocument::Compact).contains("+14805550123"));
+    QTRY_VERIFY(shown(u"savedContact"_qs));
+    QCOMPARE(shown(u"savedContactName"_qs)->property("text").toString(), u"Acme Plumbing"_qs);
+    // The changed contacts load the first page of calls again.
+    QTRY_VERIFY(!pages().isEmpty());
+    shoot(u"detail-saved-contact"_qs);
+}
+
+void TestCallsView::picksACustomRange()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs)}, 1, 1, 1));
+    show();
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 1);
+    auto *filters = m_window->findChild<CallFilterBar *>();
+    QVERIFY(filters);
+    filters->openCustomRange();
+    QTRY_VERIFY(shown(u"rangeFromMonth"_qs));
+    // One grid at a time: the second day's is closed for now.
+    QVERIFY(!shown(u"rangeToMonth"_qs));
+
+    // The first day: the 1st of last month, clicked on its grid.
+    const QDate today = filters->firstDay();
+    const QDate first = today.addMonths(-1).addDays(1 - today.addMonths(-1).day());
+    click(u"rangeFromPreviousMonth"_qs);
+    QTRY_COMPARE(shown(u"rangeFromMonth"_qs)->property("text").toString(),
+                 QLocale(QLocale::English).toString(first, u"MMMM yyyy"_qs));
+    QQuickItem *firstCell = nullptr;
+    for (QQuickItem *cell : everyShown(u"dayCell"_qs, shown(u"rangeFrom"_qs)))
+        if (!firstCell && cell->property("inMonth").toBool() && cell->property("day").toInt() == 1)
+            firstCell = cell;
+    click(firstCell);
+    QTRY_COMPARE(filters->firstDay(), first);
+    QCOMPARE(shown(u"rangeFromField"_qs)->property("text").toString(),
+             QLocale(QLocale::English).toString(first, u"MMM d, yyyy"_qs));
+    shoot(u"custom-range"_qs);
+    shoot(u"custom-range-dark"_qs, true);
+    shoot(u"custom-range"_qs);
+
+    // The last day typed, its grid opened: the days before the first cannot be chosen.
+    click(u"rangeToCalendar"_qs);
+    QTRY_VERIFY(shown(u"rangeToMonth"_qs));
+    QTRY_VERIFY(!shown(u"rangeFromMonth"_qs));
+    const QDate last = first.addDays(9);
+    QQuickItem *field = shown(u"rangeToField"_qs);
+    field->forceActiveFocus();
+    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    server.clearRequests();
+    for (const char c : last.toString(Qt::ISODate).toLatin1())
+        QTest::keyClick(m_window.get(), c);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_COMPARE(filters->lastDay(), last);
+    QTRY_VERIFY(!filters->choosingDates());
+    QTRY_COMPARE(pages().size(), 1);
+    const QUrlQuery sent(pages().constFirst().query);
+    QCOMPARE(sent.queryItemValue(u"from"_qs), first.toString(Qt::ISODate));
+    QCOMPARE(sent.queryItemValue(u"to"_qs), last.toString(Qt::ISODate));
 }
 
 OSTRANE_TEST_MAIN(TestCallsView)

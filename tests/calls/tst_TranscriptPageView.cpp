@@ -11,6 +11,7 @@
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
@@ -257,8 +258,16 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
     openPage();
     TranscriptPageState *page = this->page();
     QVERIFY(page);
+    // The page's lists, the lines and every rail section, are checked through all that follows:
+    // the transcript's arrival, the finds that mark words and the layout change.
+    for (QAbstractItemModel *model :
+         std::initializer_list<QAbstractItemModel *>{page->lines(), page->pins(), page->claims(), page->commitments(),
+                                                     page->suggestions(), page->details(), page->shares()})
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, page);
     QTRY_VERIFY(page->isDone());
     QTRY_COMPARE(everyShown(u"transcriptLine"_qs, m_window->contentItem()).size(), 3);
+    QVERIFY(page->lines()->rowCount() > 0);
+    QVERIFY(page->details()->rowCount() > 0);
     QVERIFY(shown(u"holdMarker"_qs));
     QVERIFY(shown(u"analysisRail"_qs));
     QCOMPARE(page->note(), u"English · card numbers removed"_qs);

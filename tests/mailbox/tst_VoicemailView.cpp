@@ -18,6 +18,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void cleanup();
     void playsSeeksMarksAndDeletes();
     void statesAndThePicker();
+    void playerKeepsOneFile();
 
 private:
     void show();
@@ -275,6 +277,82 @@ void TestVoicemailView::playsSeeksMarksAndDeletes()
     m_window.reset();
     QTRY_COMPARE(server.requestsTo("DELETE", kViewM1).size(), 1);
     QVERIFY(server.requestsTo("DELETE", kViewM2).isEmpty());
+}
+
+void TestVoicemailView::playerKeepsOneFile()
+{
+    if (!m_sound->isRunning())
+        QSKIP(qPrintable(u"no sound server: "_qs + m_sound->problem()));
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"tenants/t1/voicemail-inboxes"_qs,
+                 StubResponse::data(QJsonArray{inboxJson(u"b1"_qs, u"Ann Lee"_qs, true),
+                                               inboxJson(u"b2"_qs, u"Front desk"_qs, false)}));
+    server.route("POST", kViewM2 + u"/link"_qs, [&server](const RecordedRequest &) {
+        return StubResponse::data(QJsonObject{{u"url"_qs, server.baseUrl().toString() + u"/media/m2.wav"_qs}});
+    });
+    server.route("GET", u"media/m2.wav"_qs,
+                 StubResponse{200, {{"Content-Type", "audio/wav"}}, wavRecording(1, 3.0, [](qint64 f, int) {
+                                  return std::sin(double(f) * 0.05) * 0.5;
+                              })});
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 5000);
+    VoicemailPlayer *player = screen()->player();
+    // Every file the player holds, as it takes it.
+    QStringList files;
+    const QMetaObject::Connection taking = connect(player, &VoicemailPlayer::playingIDChanged, this, [player, &files] {
+        if (!player->filePath().isEmpty())
+            files << player->filePath();
+    });
+    const auto stopTaking = qScopeGuard([taking] { disconnect(taking); });
+
+    // The rows settle once the inboxes and the hint are in.
+    QTRY_VERIFY(shown(u"inboxPicker"_qs) && shown(u"voicemailHint"_qs));
+    QTest::qWait(100);
+    click(inRow(0, u"play"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(player->playingID(), u"m1"_qs, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(player->peaks().size(), 60, 10000);
+    QCOMPARE(files.size(), 1);
+    QVERIFY(QFileInfo::exists(files[0]));
+
+    // Paused past two thirds, a drag along the waveform moves nothing until it ends, then
+    // seeks where it ended and plays.
+    QQuickItem *wave = inRow(0, u"waveform"_qs);
+    QVERIFY(wave);
+    const auto at = [wave](qreal fraction) {
+        return wave->mapToScene(QPointF(wave->width() * fraction, wave->height() / 2)).toPoint();
+    };
+    click(wave, 0.7);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 4.0, 10000);
+    click(inRow(0, u"play"_qs));
+    QTRY_VERIFY(!player->playing());
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at(0.8));
+    for (const qreal fraction : {0.6, 0.4, 0.2})
+        QTest::mouseMove(m_window.get(), at(fraction), 20);
+    QVERIFY(player->position() >= 4.0);
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at(0.1), 20);
+    QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 0.5 && player->position() < 2.5, 10000);
+
+    // Another message: the first stops and its file goes.
+    click(inRow(1, u"play"_qs));
+    QTRY_COMPARE_WITH_TIMEOUT(player->playingID(), u"m2"_qs, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
+    QCOMPARE(files.size(), 2);
+    QVERIFY(!QFileInfo::exists(QFileInfo(files[0]).absolutePath()));
+    QVERIFY(QFileInfo::exists(files[1]));
+
+    // The first again, now served as something that is no audio: it fails with a toast, and
+    // neither file is left.
+    server.route("GET", u"media/m1.wav"_qs,
+                 StubResponse{200, {{"Content-Type", "audio/wav"}}, QByteArray("<html>Bad gateway</html>")});
+    click(inRow(0, u"play"_qs));
+    QTRY_VERIFY_WITH_TIMEOUT(m_toasts->message().startsWith(u"Couldn’t play it. "_qs), 10000);
+    QTRY_VERIFY(player->playingID().isEmpty());
+    QVERIFY(player->filePath().isEmpty());
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : std::as_const(files))
+        QVERIFY2(!QFileInfo::exists(QFileInfo(file).absolutePath()), qPrintable(file));
 }
 
 void TestVoicemailView::statesAndThePicker()

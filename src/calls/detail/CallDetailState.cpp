@@ -136,6 +136,13 @@ bool CallDetailState::hidesNumber() const
     return m_call && m_callableNumber.isEmpty() && m_call->direction == u"inbound";
 }
 
+QString CallDetailState::callerID() const
+{
+    if (!m_call)
+        return {};
+    return m_call->direction == u"outbound" ? m_call->to.name.value_or(QString()) : m_call->from.name;
+}
+
 int CallDetailState::voicemail() const
 {
     if (!m_call || m_call->voicemail_seconds < 1)

@@ -27,6 +27,8 @@ class CallDetailState : public QObject
     Q_PROPERTY(QString numberLine READ numberLine NOTIFY changed)
     Q_PROPERTY(QString callableNumber READ callableNumber NOTIFY changed)
     Q_PROPERTY(bool hidesNumber READ hidesNumber NOTIFY changed)
+    /// The name the phone system showed for the other party (may be empty).
+    Q_PROPERTY(QString callerID READ callerID NOTIFY changed)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
     Q_PROPERTY(bool missed READ missed NOTIFY changed)
     Q_PROPERTY(QString when READ when NOTIFY changed)
@@ -56,6 +58,7 @@ public:
     QString numberLine() const { return m_numberLine; }
     QString callableNumber() const { return m_callableNumber; }
     bool hidesNumber() const;
+    QString callerID() const;
     QString headline() const { return m_headline; }
     bool missed() const { return m_call && m_call->isMissed(); }
     QString when() const { return m_when; }

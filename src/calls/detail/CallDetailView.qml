@@ -3,6 +3,8 @@ import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Contacts
+import Ostrane.People
 import Ostrane.Shell
 import Ostrane.Playback
 import Ostrane.Calls
@@ -19,6 +21,8 @@ Controls.ScrollView {
     required property QuorvelSession session
     required property MacShell shell
     required property MacToasts toasts
+    /// The account's shared contacts: the caller's section shows with them.
+    required property ContactsStore contacts
 
     signal close()
 
@@ -149,6 +153,21 @@ Controls.ScrollView {
                     color: Theme.amber
                     textFormat: Text.PlainText
                 }
+            }
+        }
+
+        DetailBlock {
+            objectName: "callerSection"
+            visible: !detail.hidesNumber && detail.callableNumber !== "" && pane.contacts !== null
+            CallerContactSection {
+                contacts: pane.contacts
+                session: pane.session
+                toasts: pane.toasts
+                shell: pane.shell
+                number: detail.callableNumber
+                callerID: detail.callerID
+                Layout.fillWidth: true
+                onOpened: pane.close()
             }
         }
 

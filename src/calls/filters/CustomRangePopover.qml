@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Calls
 
-// The date chip's "Custom range" popover: two days picked field by field, then "Show".
+// The date chip's "Custom range" popover: two days, each typed or picked on its month grid
+// (one grid open at a time, the first day's at the start), then "Show".
 Controls.Popup {
     id: popover
 
@@ -34,14 +35,21 @@ Controls.Popup {
             color: Theme.ink
         }
         DayPicker {
+            id: fromPicker
             objectName: "rangeFrom"
             label: "From"
+            expanded: true
+            Layout.fillWidth: true
+            onExpandedChanged: if (fromPicker.expanded) toPicker.expanded = false
             day: popover.filters.firstDay // qmllint disable type
             onPicked: value => popover.filters.firstDay = value
         }
         DayPicker {
+            id: toPicker
             objectName: "rangeTo"
             label: "To"
+            Layout.fillWidth: true
+            onExpandedChanged: if (toPicker.expanded) fromPicker.expanded = false
             day: popover.filters.lastDay // qmllint disable type
             earliest: popover.filters.firstDay // qmllint disable type
             onPicked: value => popover.filters.lastDay = value

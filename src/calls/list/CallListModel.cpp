@@ -44,13 +44,24 @@ void CallListModel::setSession(QuorvelSession *session)
     disconnect(m_userConnection);
     m_session = session;
     if (session) {
-        m_userConnection = connect(session, &QuorvelSession::userChanged, this, [this] {
-            for (Row &row : m_rows)
-                row.reading.reset();
-            if (!m_rows.isEmpty())
-                Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
-        });
+        m_userConnection = connect(session, &QuorvelSession::userChanged, this, &CallListModel::reread);
     }
+}
+
+void CallListModel::setDeviceNames(QHash<QString, QString> names)
+{
+    if (m_deviceNames == names)
+        return;
+    m_deviceNames = std::move(names);
+    reread();
+}
+
+void CallListModel::reread()
+{
+    for (Row &row : m_rows)
+        row.reading.reset();
+    if (!m_rows.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
 }
 
 void CallListModel::setNow(std::optional<QDateTime> now)
@@ -152,6 +163,7 @@ CallRowContext CallListModel::context() const
         context.zone = m_store->zone();
     }
     context.business = m_session && m_session->user() && m_session->user()->tenant.kind == AccountKind::business;
+    context.deviceNames = m_deviceNames;
     return context;
 }
 

@@ -60,6 +60,8 @@ public:
     /// business context. Both may change; the list follows.
     void setStore(CallHistoryStore *store);
     void setSession(QuorvelSession *session);
+    /// Names of the desktop's address book by number key; the rows read again when they change.
+    void setDeviceNames(QHash<QString, QString> names);
     /// The clock of the day titles ("Today"); the present moment unless a test sets one.
     void setNow(std::optional<QDateTime> now);
 
@@ -92,12 +94,15 @@ private:
     /// Rebuilds the rows from the store, telling the view of the rows that were inserted,
     /// removed or changed.
     void follow();
+    /// Drops every row's reading: the wording context changed.
+    void reread();
     QList<Row> rowsOf(const QList<CallRecord> &calls) const;
     const CallRowReading &readingOf(const Row &row) const;
 
     QPointer<CallHistoryStore> m_store;
     QPointer<QuorvelSession> m_session;
     std::optional<QDateTime> m_now;
+    QHash<QString, QString> m_deviceNames;
     QList<Row> m_rows;
     QMetaObject::Connection m_callsConnection;
     QMetaObject::Connection m_optionsConnection;

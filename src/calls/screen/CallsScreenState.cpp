@@ -91,6 +91,34 @@ void CallsScreenState::setToasts(MacToasts *toasts)
     Q_EMIT toastsChanged();
 }
 
+void CallsScreenState::setDevice(DeviceContacts *device)
+{
+    if (m_device == device)
+        return;
+    disconnect(m_namesConnection);
+    m_device = device;
+    const auto names = [this] { m_calls->setDeviceNames(m_device ? m_device->names() : QHash<QString, QString>()); };
+    if (device)
+        m_namesConnection = connect(device, &DeviceContacts::namesChanged, this, names);
+    names();
+    Q_EMIT deviceChanged();
+}
+
+void CallsScreenState::setContacts(ContactsStore *contacts)
+{
+    if (m_contacts == contacts)
+        return;
+    disconnect(m_versionConnection);
+    m_contacts = contacts;
+    // Saved names changed: the listed calls are read again with them.
+    if (contacts)
+        m_versionConnection = connect(contacts, &ContactsStore::versionChanged, this, [this] {
+            if (m_started)
+                loadFirstPage();
+        });
+    Q_EMIT contactsChanged();
+}
+
 void CallsScreenState::setSearch(const QString &search)
 {
     if (m_search == search)

@@ -4,6 +4,8 @@
 #include "calls/store/CallHistoryStore.h"
 #include "calls/strip/WaitingCallersModel.h"
 
+#include "contacts/device/DeviceContacts.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/state/MacShell.h"
@@ -35,6 +37,10 @@ class CallsScreenState : public QObject
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
     Q_PROPERTY(ostrane::MacToasts *toasts READ toasts WRITE setToasts NOTIFY toastsChanged)
+    /// The desktop's address book: its names name the callers of the list and the detail pane.
+    Q_PROPERTY(ostrane::DeviceContacts *device READ device WRITE setDevice NOTIFY deviceChanged)
+    /// The account's shared contacts: a change of them loads the first page again.
+    Q_PROPERTY(ostrane::ContactsStore *contacts READ contacts WRITE setContacts NOTIFY contactsChanged)
     Q_PROPERTY(ostrane::CallHistoryStore *store READ store CONSTANT)
     Q_PROPERTY(ostrane::CallListModel *calls READ calls CONSTANT)
     Q_PROPERTY(ostrane::WaitingCallersModel *waiting READ waiting CONSTANT)
@@ -80,6 +86,10 @@ public:
     void setCoordinator(MacCallCoordinator *coordinator);
     MacToasts *toasts() const { return m_toasts; }
     void setToasts(MacToasts *toasts);
+    DeviceContacts *device() const { return m_device; }
+    void setDevice(DeviceContacts *device);
+    ContactsStore *contacts() const { return m_contacts; }
+    void setContacts(ContactsStore *contacts);
     CallHistoryStore *store() const { return m_store; }
     CallListModel *calls() const { return m_calls; }
     WaitingCallersModel *waiting() const { return m_waiting; }
@@ -132,6 +142,8 @@ Q_SIGNALS:
     void shellChanged();
     void coordinatorChanged();
     void toastsChanged();
+    void deviceChanged();
+    void contactsChanged();
     void searchChanged();
     void tabsChanged();
     void summaryLineChanged();
@@ -156,6 +168,10 @@ private:
     QPointer<MacShell> m_shell;
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacToasts> m_toasts;
+    QPointer<DeviceContacts> m_device;
+    QMetaObject::Connection m_namesConnection;
+    QPointer<ContactsStore> m_contacts;
+    QMetaObject::Connection m_versionConnection;
     QMetaObject::Connection m_userConnection;
     QMetaObject::Connection m_requestConnection;
     QMetaObject::Connection m_showsConnection;

@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Contacts
 import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.Settings
@@ -22,6 +23,9 @@ Item {
     required property MacShell shell
     required property MacCallCoordinator coordinator
     required property MacToasts toasts
+    /// The window's shared contacts and desktop address book, when it has them.
+    property ContactsStore contacts: null
+    property DeviceContacts deviceContacts: null
 
     readonly property bool wide: width >= 860
 
@@ -33,6 +37,8 @@ Item {
         shell: root.shell
         coordinator: root.coordinator
         toasts: root.toasts
+        device: root.deviceContacts
+        contacts: root.contacts
     }
     CallFilterBar {
         id: filters
@@ -133,6 +139,7 @@ Item {
                         session: root.session
                         shell: root.shell
                         toasts: root.toasts
+                        contacts: root.contacts
                         onClose: screenState.clearSelection()
                     }
                 }
@@ -163,6 +170,7 @@ Item {
                 session: root.session
                 shell: root.shell
                 toasts: root.toasts
+                contacts: root.contacts
                 onClose: screenState.clearSelection()
             }
         }

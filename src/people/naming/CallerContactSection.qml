@@ -82,6 +82,9 @@ ColumnLayout {
                         font: TypeScale.detailFont
                         color: Theme.inkSoft
                         textFormat: Text.PlainText
+                        // Narrow panes: the line gives way before the card outgrows them.
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
                     }
                 }
                 PillButton {

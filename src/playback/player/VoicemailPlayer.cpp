@@ -53,6 +53,11 @@ QString VoicemailPlayer::positionText() const
     return CallBarWords::elapsed(position());
 }
 
+QString VoicemailPlayer::filePath() const
+{
+    return m_file ? m_file->path() : QString();
+}
+
 void VoicemailPlayer::setLoadingID(const QString &key)
 {
     if (m_loadingID == key)

@@ -58,6 +58,8 @@ public:
     bool playing() const;
     qreal position() const;
     QString positionText() const;
+    /// The loaded audio's private file; empty when none.
+    QString filePath() const;
 
     /// Toggles pause and play of the loaded item; otherwise stops it, fetches the item of that
     /// key and plays it. A failure shows "Couldn’t play it. " and the reason as an error toast.

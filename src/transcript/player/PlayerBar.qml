@@ -123,8 +123,9 @@ ColumnLayout {
             font: TypeScale.system(12.5)
             color: Theme.inkSoft
             elide: Text.ElideRight
-            Layout.maximumWidth: implicitWidth
-            Layout.fillWidth: true
+            // Its own width while there is room (the spacer takes the rest); less only when the
+            // bar is short of room.
+            Layout.minimumWidth: 0
         }
         RoundIconButton {
             objectName: "downloadRecordingButton"
