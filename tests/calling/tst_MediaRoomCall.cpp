@@ -244,7 +244,7 @@ private Q_SLOTS:
         const auto audio = std::find_if(sections.begin(), sections.end(),
                                         [](const SdpMedia &media) { return media.kind == u"audio"_qs; });
         QVERIFY(audio != sections.end());
-        QCOMPARE(audio->trackId, m_server->clientTrackCid());
+        QVERIFY2(audio->trackId == m_server->clientTrackCid(), qPrintable(offer));
         const QRegularExpression msid(u"a=msid:\\S+ (\\S+)\r\n"_qs);
         QCOMPARE(msid.match(offer).captured(1), m_server->clientTrackCid());
         const QRegularExpression ssrc(u"a=ssrc:\\d+ msid:\\S+ (\\S+)\r\n"_qs);

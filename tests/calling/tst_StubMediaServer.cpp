@@ -122,10 +122,6 @@ private Q_SLOTS:
         QCOMPARE(sip.value(u"attributes").toObject().toVariantMap(),
                  QVariantMap({{u"sip.callStatus"_qs, u"active"_qs}, {u"sip.phoneNumber"_qs, u"+15550100"_qs}}));
 
-        // It hears the SIP side's tone.
-        const QString sipTrack = m_server->sipTrackSid();
-        QTRY_VERIFY_WITH_TIMEOUT(hearsTone(levelsAfterSubscription(sipTrack, 0)), peerWaitMs);
-
         // The SIP side hears its tone.
         command({{u"cmd"_qs, u"publish"_qs}});
         QVERIFY2(result(u"publish"_qs).value(u"error").isUndefined(),
@@ -142,6 +138,10 @@ private Q_SLOTS:
         QCOMPARE(m_server->dtmf().at(1).code, 11u);
         QCOMPARE(m_server->dtmf().at(1).digit, u"#"_qs);
         QVERIFY(m_server->dtmf().at(1).sequence > m_server->dtmf().at(0).sequence);
+
+        // It hears the SIP side's tone.
+        const QString sipTrack = m_server->sipTrackSid();
+        QTRY_VERIFY_WITH_TIMEOUT(hearsTone(levelsAfterSubscription(sipTrack, 0)), peerWaitMs);
 
         // Unsubscribed, then subscribed again: the tone comes back.
         command({{u"cmd"_qs, u"subscribe"_qs}, {u"sid"_qs, sipTrack}, {u"on"_qs, false}});

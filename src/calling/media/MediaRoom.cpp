@@ -266,6 +266,8 @@ QCoro::Task<> MediaRoom::joinOnce()
         if (m_peers->subscriber->state() == WebRtcPeer::State::Failed)
             throw MediaRoomError(MediaRoomError::Kind::network, u"The call's audio connection failed."_qs);
         const bool changed = co_await SignalWait(m_peers->subscriber.get(), &WebRtcPeer::stateChanged, connectTimeout);
+        if (self && m_joinError)
+            throw *m_joinError;
         if (!self || !m_peers || m_state == ConnectionState::disconnected)
             throw ended();
         if (!changed)

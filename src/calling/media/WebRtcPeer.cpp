@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QSet>
 
 #include <atomic>
@@ -34,18 +35,23 @@ constexpr guint jitterBufferMs = 60;
 
 /// What webrtcbin answers with for received Opus (an offer's own parameters come on top).
 constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
-/// What a sent stream offers, as browsers and the room servers write it: Opus in two channels
-/// with in-band error correction, and the media-id and audio-level header extensions.
+/// What a sent stream carries, as browsers and the room servers write it: Opus in two channels
+/// with in-band error correction.
 constexpr auto opusSendCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2,"
-    "minptime=(string)10,useinbandfec=(string)1,"
-    "extmap-1=(string)\"urn:ietf:params:rtp-hdrext:ssrc-audio-level\","
-    "extmap-4=(string)\"urn:ietf:params:rtp-hdrext:sdes:mid\"";
+    "minptime=(string)10,useinbandfec=(string)1";
+/// What its offers name besides: the media-id and audio-level header extensions. They reach the
+/// payloader through webrtcbin's caps; 1.22's payloader refuses the stream when it is to write
+/// them itself, so it leaves them out (a sender may, RFC 8285).
+constexpr auto sendExtensions = ",extmap-1=(string)\"urn:ietf:params:rtp-hdrext:ssrc-audio-level\","
+                                "extmap-4=(string)\"urn:ietf:params:rtp-hdrext:sdes:mid\"";
 
-/// The media ids of the local description, by media-section index: a candidate carries its own.
+/// The media ids of the local description, by media-section index (a candidate carries its
+/// own), and the track id of the sent stream.
 struct LocalMids {
     QMutex lock;
     QStringList mids;
+    QString sendTrack;
 };
 
 /// Runs f on the main thread with the peer, unless the peer is gone by then.
@@ -85,14 +91,26 @@ const GstStructure *repliedStructure(GstPromise *promise)
     return gst_promise_get_reply(promise);
 }
 
-/// Writes a=msid for each sent stream that webrtcbin names only in its a=ssrc lines, so that
-/// peers which read only a=msid (browsers' engines) tie the stream to its track.
-void addStreamIds(GstSDPMessage *sdp)
+/// Writes a=msid for each sent stream, which webrtcbin names at most in its a=ssrc lines, so
+/// that peers which read only a=msid (browsers' engines) tie the stream to its track.
+void addStreamIds(GstSDPMessage *sdp, LocalMids &local)
 {
+    QString sendTrack;
+    {
+        const QMutexLocker locker(&local.lock);
+        sendTrack = local.sendTrack;
+    }
     for (guint m = 0; m < gst_sdp_message_medias_len(sdp); ++m) {
         auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, m));
         if (gst_sdp_media_get_attribute_val(media, "msid"))
             continue;
+        const bool sends =
+            gst_sdp_media_get_attribute_val(media, "sendonly") || gst_sdp_media_get_attribute_val(media, "sendrecv");
+        if (sends && g_str_equal(gst_sdp_media_get_media(media), "audio") && !sendTrack.isEmpty()
+            && !gst_sdp_media_get_attribute_val(media, "ssrc")) {
+            gst_sdp_media_add_attribute(media, "msid", (u"- "_qs + sendTrack).toUtf8().constData());
+            continue;
+        }
         for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
             const GstSDPAttribute *attribute = gst_sdp_media_get_attribute(media, a);
             const char *msid =
@@ -127,7 +145,7 @@ void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
         });
         return;
     }
-    addStreamIds(description->sdp);
+    addStreamIds(description->sdp, *context->mids);
     recordMids(*context->mids, description->sdp); // before gathering starts
     g_signal_emit_by_name(context->webrtc, "set-local-description", description, nullptr);
     gchar *text = gst_sdp_message_as_text(description->sdp);
@@ -531,7 +549,7 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
             + echoProbe.toUtf8() + '"';
     const QByteArray description = capture.toUtf8() + processing
         + " ! audioconvert ! audioresample ! volume name=send_volume ! valve name=send_valve"
-          " ! opusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
+          " ! opusenc ! rtpopuspay pt=111 auto-header-extension=false ! capsfilter name=send_caps";
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
     if (!bin) {
@@ -546,7 +564,10 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     if (d->sendValve)
         gst_object_unref(d->sendValve);
     d->sendValve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
-    GstCaps *caps = gst_caps_from_string(opusSendCaps);
+    // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the
+    // media-id extension needs to tell the bundled streams apart.
+    const QByteArray ssrc = ",ssrc=(uint)" + QByteArray::number(QRandomGenerator::global()->bounded(1u, 0xffffffffu));
+    GstCaps *caps = gst_caps_from_string((opusSendCaps + ssrc).constData());
     GstElement *filter = gst_bin_get_by_name(GST_BIN(bin), "send_caps");
     g_object_set(filter, "caps", caps, nullptr);
     gst_object_unref(filter);
@@ -560,9 +581,13 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     GstWebRTCRTPTransceiver *transceiver = nullptr;
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
-        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences", caps,
-                     nullptr);
+        GstCaps *offered = gst_caps_from_string((opusSendCaps + ssrc + sendExtensions).constData());
+        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
+                     offered, nullptr);
+        gst_caps_unref(offered);
         trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
+        const QMutexLocker locker(&d->mids->lock);
+        d->mids->sendTrack = trackId;
         if (d->sendTransceiver)
             gst_object_unref(d->sendTransceiver);
         d->sendTransceiver = transceiver;
