@@ -44,15 +44,16 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# The realtime service's official JavaScript client: the test peer that holds the realtime
-# stand-in to the real protocol (tests/support/realtime-peer, installed into its node_modules).
+# The realtime and media room services' official JavaScript clients: the test peers that hold the
+# stand-ins to the real protocols (tests/support/*-peer, each installed into its node_modules).
 if ! command -v node >/dev/null; then
     sudo_cmd=()
     [[ $(id -u) -eq 0 ]] || sudo_cmd=(sudo)
     "${sudo_cmd[@]}" apt-get update -q
     DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends nodejs npm
 fi
-peer="$(cd "$(dirname "$0")/.." && pwd)/tests/support/realtime-peer"
-if [[ ! -f "$peer/node_modules/.package-lock.json" || "$peer/package-lock.json" -nt "$peer/node_modules/.package-lock.json" ]]; then
-    (cd "$peer" && npm ci --no-audit --no-fund --loglevel=error)
-fi
+for peer in "$(cd "$(dirname "$0")/.." && pwd)"/tests/support/{realtime,media}-peer; do
+    if [[ ! -f "$peer/node_modules/.package-lock.json" || "$peer/package-lock.json" -nt "$peer/node_modules/.package-lock.json" ]]; then
+        (cd "$peer" && npm ci --no-audit --no-fund --loglevel=error)
+    fi
+done

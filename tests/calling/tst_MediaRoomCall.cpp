@@ -1,11 +1,15 @@
 // Real calls on loopback: our room client against the stand-in media server, both on webrtcbin.
 
 #include "calling/media/MediaRoom.h"
+#include "calling/media/SdpMedia.h"
 #include "support/Await.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
+#include <media/proto/room_signal.pb.h>
+
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslConfiguration>
@@ -200,16 +204,123 @@ private Q_SLOTS:
 
     void unsubscribingAndSubscribingAgain()
     {
+        // Hold and resume: the SIP side's audio stops and comes back, as heard, twice over.
         joinCall();
         QSignalSpy subscribed(m_room.get(), &MediaRoom::trackSubscribed);
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
         const QString track = m_server->sipTrackSid();
-        test::await(m_room->setSubscribed(track, false));
-        QTRY_COMPARE(m_server->subscriptions(), QStringList{track + u":0"_qs});
-        test::await(m_room->setSubscribed(track, true));
-        QTRY_COMPARE(m_server->subscriptions().size(), 2);
-        QTRY_VERIFY_WITH_TIMEOUT(!subscribed.isEmpty(), 5000);
-        QCOMPARE(subscribed.last().at(1).toString(), track);
+        for (int round = 1; round <= 2; ++round) {
+            test::await(m_room->setSubscribed(track, false));
+            QTRY_COMPARE(m_server->subscriptions().size(), 2 * round - 1);
+            QCOMPARE(m_server->subscriptions().last(), track + u":0"_qs);
+            QTest::qWait(300); // what was on its way has played
+            const qsizetype announced = subscribed.size();
+            m_heard = -200;
+            QTest::qWait(500);
+            QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
+            QCOMPARE(subscribed.size(), announced);
+
+            test::await(m_room->setSubscribed(track, true));
+            QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(subscribed.size(), announced + 1, 5000);
+            QCOMPARE(subscribed.last().at(1).toString(), track);
+        }
+    }
+
+    void publisherOfferIsConformant()
+    {
+        // What a browser engine needs to take our audio: Opus in two channels with its
+        // parameters, the stream tied to the track of the add-track request, and the
+        // media-id and audio-level header extensions.
+        joinCall();
+        const QString offer = m_server->clientOffer();
+        QVERIFY(!m_server->clientTrackCid().isEmpty());
+        for (const QString &line :
+             {u"a=rtpmap:111 OPUS/48000/2"_qs, u"a=fmtp:111 minptime=10;useinbandfec=1"_qs,
+              u"urn:ietf:params:rtp-hdrext:ssrc-audio-level"_qs, u"urn:ietf:params:rtp-hdrext:sdes:mid"_qs}) {
+            QVERIFY2(offer.contains(line, Qt::CaseInsensitive), qPrintable(line + u"\n"_qs + offer));
+        }
+        const QList<SdpMedia> sections = SdpMedia::parse(offer);
+        const auto audio = std::find_if(sections.begin(), sections.end(),
+                                        [](const SdpMedia &media) { return media.kind == u"audio"_qs; });
+        QVERIFY(audio != sections.end());
+        QVERIFY2(audio->trackId == m_server->clientTrackCid(), qPrintable(offer));
+        const QRegularExpression msid(u"a=msid:\\S+ (\\S+)\r\n"_qs);
+        QCOMPARE(msid.match(offer).captured(1), m_server->clientTrackCid());
+        const QRegularExpression ssrc(u"a=ssrc:\\d+ msid:\\S+ (\\S+)\r\n"_qs);
+        QCOMPARE(ssrc.match(offer).captured(1), m_server->clientTrackCid());
+    }
+
+    void unusableSignallingEndsTheCall_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<bool>("atJoin"); // else during the call
+        QTest::newRow("answer refuses our audio") << u"refused audio"_qs << false;
+        QTest::newRow("offer without Opus") << u"no opus"_qs << true;
+        QTest::newRow("offer that is no SDP") << u"no sdp"_qs << true;
+        QTest::newRow("unreadable frame") << u"frame"_qs << false;
+        QTest::newRow("unreadable candidate") << u"candidate"_qs << false;
+    }
+
+    void unusableSignallingEndsTheCall()
+    {
+        // Whatever the server sends, webrtcbin never sees what it cannot take: the call ends
+        // with a media failure, the server hears that we left, and the process goes on.
+        QFETCH(QString, fault);
+        QFETCH(bool, atJoin);
+        m_server = std::make_unique<StubMediaServer>();
+        QVERIFY(m_server->listen());
+        m_server->addSipParticipant(QString::fromLatin1(sipIdentity));
+        m_server->setDescriptionFilter([fault](const QString &type, const QString &sdp) {
+            QString out = sdp;
+            if (fault == u"refused audio"_qs && type == u"answer"_qs)
+                out.replace(QRegularExpression(u"m=audio \\d+"_qs), u"m=audio 0"_qs);
+            else if (fault == u"no opus"_qs && type == u"offer"_qs)
+                out.replace(QRegularExpression(u"OPUS/48000(/2)?"_qs, QRegularExpression::CaseInsensitiveOption),
+                            u"PCMU/8000"_qs);
+            else if (fault == u"no sdp"_qs && type == u"offer"_qs)
+                out = u"v=0\r\nm=audio"_qs;
+            return out;
+        });
+        m_room = std::make_unique<MediaRoom>(testRoute());
+        QSignalSpy disconnected(m_room.get(), &MediaRoom::disconnected);
+        if (atJoin) {
+            try {
+                test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
+                QFAIL("joined");
+            } catch (const MediaRoomError &error) {
+                QCOMPARE(error.kindName(), u"mediaFailure"_qs);
+            }
+        } else {
+            test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
+            if (fault == u"frame"_qs) {
+                m_server->sendRawFrame(QByteArray("\xff\xff\xff\xff", 4));
+            } else if (fault == u"candidate"_qs) {
+                media::wire::SignalResponse response;
+                response.mutable_trickle()->set_candidateinit("{\"candidate\":");
+                response.mutable_trickle()->set_target(media::wire::SUBSCRIBER);
+                m_server->sendRawFrame(QByteArray::fromStdString(response.SerializeAsString()));
+            }
+            // Publishing fails when its answer is refused; the call ends either way.
+            try {
+                test::await(m_room->setMicrophoneEnabled(true));
+            } catch (const MediaRoomError &) {
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 5000);
+            const auto error = disconnected.first().at(0).value<std::optional<MediaRoomError>>();
+            QVERIFY(error.has_value());
+            QCOMPARE(error->kindName(), u"mediaFailure"_qs);
+        }
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::disconnected);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->clientLeft(), 5000);
+
+        // The same room object joins the next call.
+        m_server->setDescriptionFilter({});
+        double heardSince = -200;
+        connect(m_server.get(), &StubMediaServer::heard, this, [&heardSince](double db) { heardSince = db; });
+        test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
+        test::await(m_room->setMicrophoneEnabled(true));
+        QTRY_VERIFY_WITH_TIMEOUT(heardSince > audible, 5000);
     }
 
     void rejoinsAfterADroppedConnection()

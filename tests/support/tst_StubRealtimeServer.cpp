@@ -1,4 +1,4 @@
-#include "support/JsRealtimePeer.h"
+#include "support/NodePeer.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
 
@@ -55,17 +55,17 @@ private:
     QString peerConnectionId() const;
 
     std::unique_ptr<StubRealtimeServer> m_server;
-    std::unique_ptr<JsRealtimePeer> m_peer;
+    std::unique_ptr<NodePeer> m_peer;
 };
 
 void TestStubRealtimeServer::init()
 {
-    if (const QString reason = JsRealtimePeer::unavailableReason(); !reason.isEmpty())
+    m_peer = std::make_unique<NodePeer>(QStringLiteral("realtime-peer"), QStringLiteral("ably"));
+    if (const QString reason = m_peer->unavailableReason(); !reason.isEmpty())
         QFAIL(qPrintable(reason));
     m_server = std::make_unique<StubRealtimeServer>();
     QVERIFY(m_server->start());
     m_server->acceptToken(QStringLiteral("token-1"));
-    m_peer = std::make_unique<JsRealtimePeer>();
 }
 
 void TestStubRealtimeServer::cleanup()
@@ -81,7 +81,7 @@ void TestStubRealtimeServer::cleanup()
 
 bool TestStubRealtimeServer::startAttached()
 {
-    if (!m_peer->start(m_server->port(), kChannel))
+    if (!m_peer->start({QString::number(m_server->port()), kChannel}))
         return false;
     m_peer->send({{QStringLiteral("cmd"), QStringLiteral("attach")}});
     return QTest::qWaitFor([this] { return !m_peer->find(QStringLiteral("result")).isEmpty(); }, 15000)

@@ -111,8 +111,6 @@ QString turnUrl(const QString &url, const QString &username, const QString &cred
 struct MediaRoom::Peers {
     std::unique_ptr<WebRtcPeer> publisher;
     std::unique_ptr<WebRtcPeer> subscriber;
-    QStringList publisherMids;
-    QStringList subscriberMids;
     bool publisherRemoteSet = false;
     bool subscriberRemoteSet = false;
     QList<QPair<int, QString>> publisherPending;
@@ -252,6 +250,7 @@ QCoro::Task<> MediaRoom::joinOnce()
     m_signal = new SignalConnection(this);
     QObject::connect(m_signal, &SignalConnection::received, this, &MediaRoom::onResponse);
     QObject::connect(m_signal, &SignalConnection::lost, this, &MediaRoom::onSignalLost);
+    QObject::connect(m_signal, &SignalConnection::malformed, this, &MediaRoom::refuseMedia);
     m_signal->open(m_url, m_token);
 
     const bool answered = co_await SignalWait(this, &MediaRoom::joinAnswered, joinTimeout);
@@ -267,6 +266,8 @@ QCoro::Task<> MediaRoom::joinOnce()
         if (m_peers->subscriber->state() == WebRtcPeer::State::Failed)
             throw MediaRoomError(MediaRoomError::Kind::network, u"The call's audio connection failed."_qs);
         const bool changed = co_await SignalWait(m_peers->subscriber.get(), &WebRtcPeer::stateChanged, connectTimeout);
+        if (self && m_joinError)
+            throw *m_joinError;
         if (!self || !m_peers || m_state == ConnectionState::disconnected)
             throw ended();
         if (!changed)
@@ -313,11 +314,8 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
     publisher->createDataChannel(QString::fromLatin1(reliableChannel), true);
     publisher->createDataChannel(QString::fromLatin1(lossyChannel), false, 0);
 
-    const auto trickle = [this](wire::SignalTarget target, const QStringList &mids, int mline,
-                                const QString &candidate) {
-        QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMLineIndex"_qs, mline}};
-        if (mline >= 0 && mline < mids.size())
-            init.insert(u"sdpMid"_qs, mids.at(mline));
+    const auto trickle = [this](wire::SignalTarget target, int mline, const QString &mid, const QString &candidate) {
+        const QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMid"_qs, mid}, {u"sdpMLineIndex"_qs, mline}};
         wire::SignalRequest request;
         request.mutable_trickle()->set_candidateinit(QJsonDocument(init).toJson(QJsonDocument::Compact).toStdString());
         request.mutable_trickle()->set_target(target);
@@ -325,16 +323,14 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
             m_signal->send(request);
     };
     QObject::connect(publisher, &WebRtcPeer::localCandidate, this,
-                     [this, trickle](int mline, const QString &candidate) {
-                         trickle(wire::PUBLISHER, m_peers->publisherMids, mline, candidate);
+                     [trickle](int mline, const QString &mid, const QString &candidate) {
+                         trickle(wire::PUBLISHER, mline, mid, candidate);
                      });
     QObject::connect(subscriber, &WebRtcPeer::localCandidate, this,
-                     [this, trickle](int mline, const QString &candidate) {
-                         trickle(wire::SUBSCRIBER, m_peers->subscriberMids, mline, candidate);
+                     [trickle](int mline, const QString &mid, const QString &candidate) {
+                         trickle(wire::SUBSCRIBER, mline, mid, candidate);
                      });
     QObject::connect(publisher, &WebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
-        for (const SdpMedia &media : SdpMedia::parse(sdp))
-            m_peers->publisherMids.append(media.mid);
         wire::SignalRequest request;
         auto *offer = request.mutable_offer();
         offer->set_type(type.toStdString());
@@ -343,9 +339,6 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
             m_signal->send(request);
     });
     QObject::connect(subscriber, &WebRtcPeer::localDescription, this, [this](const QString &type, const QString &sdp) {
-        m_peers->subscriberMids.clear();
-        for (const SdpMedia &media : SdpMedia::parse(sdp))
-            m_peers->subscriberMids.append(media.mid);
         wire::SignalRequest request;
         auto *answer = request.mutable_answer();
         answer->set_type(type.toStdString());
@@ -374,7 +367,6 @@ void MediaRoom::dropConnection()
     }
     m_peers.reset();
     m_midToTrack.clear();
-    m_midActive.clear();
     m_trackSsrc.clear();
     m_micTrack.reset();
     m_published.clear();
@@ -399,7 +391,12 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
     }
     case R::kAnswer:
         if (m_peers) {
-            m_peers->publisher->setRemoteDescription(u"answer"_qs, QString::fromStdString(response.answer().sdp()));
+            QString refusal;
+            if (!m_peers->publisher->setRemoteDescription(u"answer"_qs, QString::fromStdString(response.answer().sdp()),
+                                                          &refusal)) {
+                refuseMedia(refusal);
+                break;
+            }
             m_peers->publisherRemoteSet = true;
             for (const auto &[mline, candidate] : std::as_const(m_peers->publisherPending))
                 m_peers->publisher->addRemoteCandidate(mline, candidate);
@@ -410,8 +407,13 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
     case R::kTrickle: {
         if (!m_peers)
             break;
-        const QJsonObject init =
-            QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit())).object();
+        const QJsonDocument json =
+            QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit()));
+        if (!json.isObject()) {
+            refuseMedia(u"an unreadable candidate"_qs);
+            break;
+        }
+        const QJsonObject init = json.object();
         const QString candidate = init.value(u"candidate"_qs).toString();
         const int mline = init.value(u"sdpMLineIndex"_qs).toInt(-1);
         // A room has a handful of media sections; an index outside them would reach the
@@ -515,27 +517,22 @@ void MediaRoom::onSubscriberOffer(const QString &sdp, quint32 id, const QHash<QS
     if (!m_peers)
         return;
     m_peers->offerId = id;
-    QStringList resumed;
     for (const SdpMedia &media : SdpMedia::parse(sdp)) {
         if (media.kind != u"audio"_qs)
             continue;
         const QString track = midToTrack.value(media.mid, media.trackId);
         if (!track.isEmpty())
             m_midToTrack.insert(media.mid, track);
-        const bool active = media.direction != u"inactive"_qs;
-        const bool wasActive = m_midActive.value(media.mid, false);
-        m_midActive.insert(media.mid, active);
-        // A track brought back on a stream that already played starts no new stream.
-        if (active && !wasActive && m_trackSsrc.contains(m_midToTrack.value(media.mid)))
-            resumed.append(media.mid);
     }
-    m_peers->subscriber->setRemoteDescription(u"offer"_qs, sdp);
+    QString refusal;
+    if (!m_peers->subscriber->setRemoteDescription(u"offer"_qs, sdp, &refusal)) {
+        refuseMedia(refusal);
+        return;
+    }
     m_peers->subscriberRemoteSet = true;
     for (const auto &[mline, candidate] : std::as_const(m_peers->subscriberPending))
         m_peers->subscriber->addRemoteCandidate(mline, candidate);
     m_peers->subscriberPending.clear();
-    for (const QString &mid : std::as_const(resumed))
-        onRemoteAudio(mid, m_trackSsrc.value(m_midToTrack.value(mid)));
 }
 
 void MediaRoom::onRemoteAudio(const QString &mid, quint32 ssrc)
@@ -678,6 +675,23 @@ void MediaRoom::endWith(const std::optional<MediaRoomError> &error)
     Q_EMIT publisherAnswered();
     if (wasJoined)
         Q_EMIT disconnected(error);
+}
+
+void MediaRoom::refuseMedia(const QString &why)
+{
+    qCWarning(lcRoom) << "the media room's signalling was refused:" << why;
+    const MediaRoomError error(MediaRoomError::Kind::mediaFailure,
+                               u"The call's audio could not be set up with the media room."_qs);
+    if (m_signal)
+        m_signal->leave();
+    if (m_state == ConnectionState::connecting && !m_rejoining) {
+        m_joinError = error;
+        dropConnection();
+        Q_EMIT joinAnswered();
+        return;
+    }
+    m_rejoining = false;
+    endWith(error);
 }
 
 void MediaRoom::onServerLeave(int reason, int action)

@@ -120,6 +120,8 @@ private:
     void onSignalLost(const QString &why);
     void onPeerState(WebRtcPeer::State state);
     void onServerLeave(int reason, int action);
+    /// Ends the call (or the join) with a media failure: the server sent what cannot be used.
+    void refuseMedia(const QString &why);
     void makePeers(const media::wire::JoinResponse &join);
     void dropConnection();
     void endWith(const std::optional<MediaRoomError> &error);
@@ -143,7 +145,6 @@ private:
     QList<RoomParticipant> m_participants;
     QHash<QString, QString> m_midToTrack; // subscriber mid → track sid
     QHash<QString, quint32> m_trackSsrc; // subscribed track sid → ssrc
-    QHash<QString, bool> m_midActive; // subscriber mid → direction not inactive
     std::optional<QString> m_micTrack;
     QHash<QString, QString> m_published; // cid → track sid, as the server took them
     bool m_micEnabled = false;

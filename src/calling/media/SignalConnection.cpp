@@ -132,7 +132,7 @@ void SignalConnection::onBinary(const QByteArray &frame)
         m_silenceTimer.start();
     wire::SignalResponse response;
     if (!response.ParseFromArray(frame.constData(), int(frame.size()))) {
-        qCWarning(lcSignal) << "unreadable signal frame of" << frame.size() << "bytes skipped";
+        Q_EMIT malformed(u"an unreadable signal frame of %1 bytes"_qs.arg(frame.size()));
         return;
     }
     if (response.has_pong_resp()) {

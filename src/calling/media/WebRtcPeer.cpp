@@ -2,6 +2,8 @@
 
 #include "calling/media/DecodeCounter.h"
 #include "calling/media/GstSupport.h"
+#include "calling/media/SdpCheck.h"
+#include "calling/media/SdpMedia.h"
 
 #define GST_USE_UNSTABLE_API
 #include <agent.h>
@@ -13,8 +15,13 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
 
 #include <atomic>
+#include <cstring>
+#include <memory>
+#include <optional>
 
 Q_LOGGING_CATEGORY(lcPeer, "ostrane.calling.peer")
 
@@ -26,7 +33,26 @@ namespace {
 /// path, short enough to keep the conversation's delay (and the echo canceller's) low.
 constexpr guint jitterBufferMs = 60;
 
+/// What webrtcbin answers with for received Opus (an offer's own parameters come on top).
 constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
+/// What a sent stream carries, as browsers and the room servers write it: Opus in two channels
+/// with in-band error correction.
+constexpr auto opusSendCaps =
+    "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2,"
+    "minptime=(string)10,useinbandfec=(string)1";
+/// What its offers name besides: the media-id and audio-level header extensions. They reach the
+/// payloader through webrtcbin's caps; 1.22's payloader refuses the stream when it is to write
+/// them itself, so it leaves them out (a sender may, RFC 8285).
+constexpr auto sendExtensions = ",extmap-1=(string)\"urn:ietf:params:rtp-hdrext:ssrc-audio-level\","
+                                "extmap-4=(string)\"urn:ietf:params:rtp-hdrext:sdes:mid\"";
+
+/// The media ids of the local description, by media-section index (a candidate carries its
+/// own), and the track id of the sent stream.
+struct LocalMids {
+    QMutex lock;
+    QStringList mids;
+    QString sendTrack;
+};
 
 /// Runs f on the main thread with the peer, unless the peer is gone by then.
 template<typename F>
@@ -45,9 +71,11 @@ void toMain(const QPointer<WebRtcPeer> &peer, F f)
 struct PromiseContext {
     GstElement *webrtc;
     QPointer<WebRtcPeer> peer;
-    static GstPromise *promise(GstElement *webrtc, QPointer<WebRtcPeer> peer, GstPromiseChangeFunc func)
+    std::shared_ptr<LocalMids> mids;
+    static GstPromise *promise(GstElement *webrtc, QPointer<WebRtcPeer> peer, std::shared_ptr<LocalMids> mids,
+                               GstPromiseChangeFunc func)
     {
-        auto *context = new PromiseContext{GST_ELEMENT(gst_object_ref(webrtc)), std::move(peer)};
+        auto *context = new PromiseContext{GST_ELEMENT(gst_object_ref(webrtc)), std::move(peer), std::move(mids)};
         return gst_promise_new_with_change_func(func, context, [](gpointer data) {
             auto *c = static_cast<PromiseContext *>(data);
             gst_object_unref(c->webrtc);
@@ -63,6 +91,47 @@ const GstStructure *repliedStructure(GstPromise *promise)
     return gst_promise_get_reply(promise);
 }
 
+/// Writes a=msid for each sent stream, which webrtcbin names at most in its a=ssrc lines, so
+/// that peers which read only a=msid (browsers' engines) tie the stream to its track.
+void addStreamIds(GstSDPMessage *sdp, LocalMids &local)
+{
+    QString sendTrack;
+    {
+        const QMutexLocker locker(&local.lock);
+        sendTrack = local.sendTrack;
+    }
+    for (guint m = 0; m < gst_sdp_message_medias_len(sdp); ++m) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, m));
+        if (gst_sdp_media_get_attribute_val(media, "msid"))
+            continue;
+        const bool sends =
+            gst_sdp_media_get_attribute_val(media, "sendonly") || gst_sdp_media_get_attribute_val(media, "sendrecv");
+        if (sends && g_str_equal(gst_sdp_media_get_media(media), "audio") && !sendTrack.isEmpty()
+            && !gst_sdp_media_get_attribute_val(media, "ssrc")) {
+            gst_sdp_media_add_attribute(media, "msid", (u"- "_qs + sendTrack).toUtf8().constData());
+            continue;
+        }
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            const GstSDPAttribute *attribute = gst_sdp_media_get_attribute(media, a);
+            const char *msid =
+                attribute->value && g_str_equal(attribute->key, "ssrc") ? strstr(attribute->value, " msid:") : nullptr;
+            if (msid) {
+                gst_sdp_media_add_attribute(media, "msid", msid + 6);
+                break;
+            }
+        }
+    }
+}
+
+void recordMids(LocalMids &record, const GstSDPMessage *sdp)
+{
+    QStringList mids;
+    for (guint m = 0; m < gst_sdp_message_medias_len(sdp); ++m)
+        mids.append(QString::fromUtf8(gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(sdp, m), "mid")));
+    const QMutexLocker locker(&record.lock);
+    record.mids = std::move(mids);
+}
+
 /// Sets the description as the local one and hands its text to the main thread.
 void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
 {
@@ -76,10 +145,12 @@ void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
         });
         return;
     }
+    addStreamIds(description->sdp, *context->mids);
+    recordMids(*context->mids, description->sdp); // before gathering starts
     g_signal_emit_by_name(context->webrtc, "set-local-description", description, nullptr);
     gchar *text = gst_sdp_message_as_text(description->sdp);
     toMain(context->peer, [type = QString::fromLatin1(type), sdp = QString::fromUtf8(text)](WebRtcPeer *peer) {
-        Q_EMIT peer->localDescription(type, sdp);
+        Q_EMIT peer->localDescriptionMade(type, sdp);
     });
     g_free(text);
     gst_webrtc_session_description_free(description);
@@ -111,19 +182,37 @@ struct WebRtcPeer::Native {
     GstElement *pipeline = nullptr;
     GstElement *webrtc = nullptr;
     GstElement *sendVolume = nullptr;
+    GstElement *sendValve = nullptr;
     GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
     QPointer<WebRtcPeer> peer;
+    std::shared_ptr<LocalMids> mids = std::make_shared<LocalMids>();
     QString playback;
     GstElement *echoProbe = nullptr; // held until the first received stream takes it
     std::atomic_bool echoProbePlaced = false;
     QHash<QString, GstWebRTCDataChannel *> channels; // main thread only
+    QMutex awaitingLock;
+    QSet<QString> awaitingMedia; // mids of sections made active again, until their media flows
+    std::atomic_int awaitingCount = 0;
     QMutex decodersLock;
     QHash<quint32, std::shared_ptr<DecodeCounter>> decoders; // by the received stream's SSRC
 
+    /// What the probe on a received stream's pad knows of it.
+    struct StreamWatch {
+        Native *self;
+        QString mid;
+        quint32 ssrc;
+    };
+
     static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
     {
-        toMain(static_cast<Native *>(data)->peer, [mline, text = QString::fromUtf8(candidate)](WebRtcPeer *peer) {
-            Q_EMIT peer->localCandidate(int(mline), text);
+        auto *self = static_cast<Native *>(data);
+        QString mid;
+        {
+            const QMutexLocker locker(&self->mids->lock);
+            mid = self->mids->mids.value(qsizetype(mline));
+        }
+        toMain(self->peer, [mline, mid, text = QString::fromUtf8(candidate)](WebRtcPeer *peer) {
+            Q_EMIT peer->localCandidate(int(mline), mid, text);
         });
     }
 
@@ -162,7 +251,40 @@ struct WebRtcPeer::Native {
             g_free(text);
             gst_object_unref(transceiver);
         }
+        self->mediaFlows(mid);
+        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, onRemoteBuffer, new StreamWatch{self, mid, ssrc},
+                          [](gpointer watch) { delete static_cast<StreamWatch *>(watch); });
         toMain(self->peer, [mid, ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
+    }
+
+    /// A received stream's packet: the first one after its section came back announces it.
+    static GstPadProbeReturn onRemoteBuffer(GstPad *, GstPadProbeInfo *, gpointer data)
+    {
+        const auto *watch = static_cast<const StreamWatch *>(data);
+        if (watch->self->awaitingCount.load() > 0 && watch->self->mediaFlows(watch->mid)) {
+            toMain(watch->self->peer,
+                   [mid = watch->mid, ssrc = watch->ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
+        }
+        return GST_PAD_PROBE_OK;
+    }
+
+    void awaitMedia(const QString &mid)
+    {
+        const QMutexLocker locker(&awaitingLock);
+        if (!awaitingMedia.contains(mid)) {
+            awaitingMedia.insert(mid);
+            ++awaitingCount;
+        }
+    }
+
+    /// Media of the section flows: true when it was awaited.
+    bool mediaFlows(const QString &mid)
+    {
+        const QMutexLocker locker(&awaitingLock);
+        if (!awaitingMedia.remove(mid))
+            return false;
+        --awaitingCount;
+        return true;
     }
 
     GstElement *parseBin(const QByteArray &description)
@@ -334,6 +456,7 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     gst::ensureInitialised();
     d->peer = this;
     d->playback = options.playback;
+    connect(this, &WebRtcPeer::localDescriptionMade, this, &WebRtcPeer::publishLocal);
     d->pipeline = gst_pipeline_new(nullptr);
     gst::shareRunningTime(d->pipeline);
     if (!options.echoProbe.isEmpty()) {
@@ -400,6 +523,8 @@ WebRtcPeer::~WebRtcPeer()
     gst_object_unref(bus);
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
+    if (d->sendValve)
+        gst_object_unref(d->sendValve);
     if (d->sendTransceiver)
         gst_object_unref(d->sendTransceiver);
     if (d->echoProbe)
@@ -423,8 +548,8 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         : " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! webrtcdsp probe=\""
             + echoProbe.toUtf8() + '"';
     const QByteArray description = capture.toUtf8() + processing
-        + " ! audioconvert ! audioresample ! volume name=send_volume ! opusenc ! rtpopuspay pt=111 ! capsfilter caps=\""
-        + opusRtpCaps + '"';
+        + " ! audioconvert ! audioresample ! volume name=send_volume ! valve name=send_valve"
+          " ! opusenc ! rtpopuspay pt=111 auto-header-extension=false ! capsfilter name=send_caps";
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
     if (!bin) {
@@ -436,6 +561,16 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
     d->sendVolume = gst_bin_get_by_name(GST_BIN(bin), "send_volume");
+    if (d->sendValve)
+        gst_object_unref(d->sendValve);
+    d->sendValve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
+    // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the
+    // media-id extension needs to tell the bundled streams apart.
+    const QByteArray ssrc = ",ssrc=(uint)" + QByteArray::number(QRandomGenerator::global()->bounded(1u, 0xffffffffu));
+    GstCaps *caps = gst_caps_from_string((opusSendCaps + ssrc).constData());
+    GstElement *filter = gst_bin_get_by_name(GST_BIN(bin), "send_caps");
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_object_unref(filter);
     gst_bin_add(GST_BIN(d->pipeline), bin);
     GstPad *sink = gst_element_request_pad_simple(d->webrtc, "sink_%u");
     GstPad *source = gst_element_get_static_pad(bin, "src");
@@ -446,15 +581,18 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     GstWebRTCRTPTransceiver *transceiver = nullptr;
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
-        GstCaps *caps = gst_caps_from_string(opusRtpCaps);
-        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences", caps,
-                     nullptr);
-        gst_caps_unref(caps);
+        GstCaps *offered = gst_caps_from_string((opusSendCaps + ssrc + sendExtensions).constData());
+        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
+                     offered, nullptr);
+        gst_caps_unref(offered);
         trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
+        const QMutexLocker locker(&d->mids->lock);
+        d->mids->sendTrack = trackId;
         if (d->sendTransceiver)
             gst_object_unref(d->sendTransceiver);
         d->sendTransceiver = transceiver;
     }
+    gst_caps_unref(caps);
     gst_object_unref(sink);
     gst_element_sync_state_with_parent(bin);
     return trackId;
@@ -468,12 +606,29 @@ void WebRtcPeer::setSendMuted(bool muted)
 
 void WebRtcPeer::setSendActive(bool active)
 {
-    if (d->sendTransceiver) {
-        g_object_set(d->sendTransceiver, "direction",
-                     active ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY
-                            : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_INACTIVE,
-                     nullptr);
+    m_sendPaused = !active;
+    if (d->sendValve)
+        g_object_set(d->sendValve, "drop", gboolean(!active), nullptr);
+}
+
+void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
+{
+    // The directions webrtcbin could not take are shown on the wire.
+    QHash<QString, QString> shown;
+    if (type == u"answer"_qs) {
+        for (auto it = m_remoteDirection.cbegin(); it != m_remoteDirection.cend(); ++it) {
+            if (it.value() == u"inactive"_qs)
+                shown.insert(it.key(), it.value());
+        }
+    } else if (m_sendPaused && d->sendTransceiver) {
+        gchar *mid = nullptr;
+        g_object_get(d->sendTransceiver, "mid", &mid, nullptr);
+        if (mid)
+            shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
+        g_free(mid);
     }
+    m_localSdp = SdpMedia::withDirections(sdp, shown);
+    Q_EMIT localDescription(type, m_localSdp);
 }
 
 void WebRtcPeer::createDataChannel(const QString &label, bool ordered, int maxRetransmits)
@@ -525,20 +680,45 @@ bool WebRtcPeer::sendData(const QString &label, const QByteArray &data)
 
 void WebRtcPeer::createOffer()
 {
-    GstPromise *promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
+    GstPromise *promise = PromiseContext::promise(d->webrtc, this, d->mids, [](GstPromise *p, gpointer data) {
         applyLocal(static_cast<PromiseContext *>(data), p, "offer");
         gst_promise_unref(p);
     });
     g_signal_emit_by_name(d->webrtc, "create-offer", nullptr, promise);
 }
 
-void WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
+bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, QString *refusal)
 {
+    std::optional<QString> problem = SdpCheck::refusal(type, sdp, m_localSdp);
     GstSDPMessage *message = nullptr;
-    gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &message);
-    if (!message) {
-        Q_EMIT failed(u"unreadable session description"_qs);
-        return;
+    if (!problem && gst_sdp_message_new_from_text(sdp.toUtf8().constData(), &message) != GST_SDP_OK)
+        problem = u"an unreadable session description"_qs;
+    if (problem) {
+        qCWarning(lcPeer) << "remote description refused:" << *problem;
+        if (message)
+            gst_sdp_message_free(message);
+        if (refusal)
+            *refusal = *problem;
+        return false;
+    }
+    // webrtcbin keeps each section's first direction; a section made active again is announced
+    // once its media flows.
+    QHash<QString, QString> held;
+    for (const SdpMedia &media : SdpMedia::parse(sdp)) {
+        const QString before = m_remoteDirection.value(media.mid);
+        m_remoteDirection.insert(media.mid, media.direction);
+        const auto first = m_heldDirection.constFind(media.mid);
+        if (first == m_heldDirection.cend())
+            m_heldDirection.insert(media.mid, media.direction);
+        else if (*first != media.direction)
+            held.insert(media.mid, *first);
+        if (before == u"inactive"_qs && media.direction != u"inactive"_qs)
+            d->awaitMedia(media.mid);
+    }
+    if (!held.isEmpty()) {
+        gst_sdp_message_free(message);
+        message = nullptr;
+        gst_sdp_message_new_from_text(SdpMedia::withDirections(sdp, held).toUtf8().constData(), &message);
     }
     const bool offer = type == u"offer"_qs;
     GstWebRTCSessionDescription *description =
@@ -546,11 +726,11 @@ void WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
     GstPromise *promise = nullptr;
     if (offer) {
         // Answer once the offer is set; promise callbacks never wait on another promise.
-        promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
+        promise = PromiseContext::promise(d->webrtc, this, d->mids, [](GstPromise *p, gpointer data) {
             auto *context = static_cast<PromiseContext *>(data);
             if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED) {
-                GstPromise *answer =
-                    PromiseContext::promise(context->webrtc, context->peer, [](GstPromise *a, gpointer c) {
+                GstPromise *answer = PromiseContext::promise(
+                    context->webrtc, context->peer, context->mids, [](GstPromise *a, gpointer c) {
                         applyLocal(static_cast<PromiseContext *>(c), a, "answer");
                         gst_promise_unref(a);
                     });
@@ -561,6 +741,7 @@ void WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp)
     }
     g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
     gst_webrtc_session_description_free(description);
+    return true;
 }
 
 void WebRtcPeer::addRemoteCandidate(int mline, const QString &candidate)
@@ -570,7 +751,7 @@ void WebRtcPeer::addRemoteCandidate(int mline, const QString &candidate)
 
 void WebRtcPeer::requestStats()
 {
-    GstPromise *promise = PromiseContext::promise(d->webrtc, this, [](GstPromise *p, gpointer data) {
+    GstPromise *promise = PromiseContext::promise(d->webrtc, this, d->mids, [](GstPromise *p, gpointer data) {
         auto *context = static_cast<PromiseContext *>(data);
         if (const GstStructure *reply = repliedStructure(p)) {
             QVariantMap entries = gst::toVariantMap(reply);

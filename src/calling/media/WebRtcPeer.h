@@ -44,7 +44,10 @@ public:
     QString addAudioSource(const QString &capture, const QString &echoProbe = {});
     /// Silences the outgoing audio without stopping the stream.
     void setSendMuted(bool muted);
-    /// Offers the added stream as sending or inactive at the next createOffer.
+    /// Stops or restarts sending the added stream, which the next offers show as inactive or
+    /// sending. webrtcbin 1.22 cannot change the direction of a negotiated media section, so it
+    /// keeps the one first agreed on and only the descriptions on the wire change (see
+    /// setRemoteDescription).
     void setSendActive(bool active);
     void createDataChannel(const QString &label, bool ordered, int maxRetransmits = -1);
     /// Sends on an open channel; false when the channel is unknown or not open (yet).
@@ -52,8 +55,13 @@ public:
     bool isChannelOpen(const QString &label) const;
 
     void createOffer();
-    /// Applies the remote description; an offer is answered (localDescription follows).
-    void setRemoteDescription(const QString &type, const QString &sdp);
+    /// Applies the remote description; an offer is answered (localDescription follows). One
+    /// that webrtcbin cannot take safely (SdpCheck) is refused: false, with the reason.
+    /// A media section whose direction changed since it was first negotiated reaches webrtcbin
+    /// with its first direction (webrtcbin 1.22 refuses any change), while our answer shows it
+    /// inactive when the remote side made it so. When a section comes back from inactive,
+    /// remoteAudio follows once its media flows again.
+    bool setRemoteDescription(const QString &type, const QString &sdp, QString *refusal = nullptr);
     void addRemoteCandidate(int mline, const QString &candidate);
 
     /// Asks for the connection's statistics; statsReady follows with entry id → members.
@@ -63,7 +71,8 @@ public:
 
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);
-    void localCandidate(int mline, const QString &candidate);
+    /// A local candidate of the media section at index mline, whose media id is mid.
+    void localCandidate(int mline, const QString &mid, const QString &candidate);
     void stateChanged(ostrane::WebRtcPeer::State state);
     /// Media of a remote audio stream started to flow and is being played.
     void remoteAudio(const QString &mid, quint32 ssrc);
@@ -74,14 +83,21 @@ Q_SIGNALS:
     void levelMeasured(double rmsDb);
     void failed(const QString &reason);
 
+    // internal hand-off from webrtcbin's thread
+    void localDescriptionMade(const QString &type, const QString &sdp);
+
 private:
     struct Native;
     friend struct Native;
     void setState(State state);
-    void onRemotePad(void *pad);
+    void publishLocal(const QString &type, const QString &sdp);
 
     std::unique_ptr<Native> d;
     State m_state = State::New;
+    QString m_localSdp; // the last local description, as sent
+    QHash<QString, QString> m_heldDirection; // mid → the remote direction webrtcbin holds
+    QHash<QString, QString> m_remoteDirection; // mid → the remote side's latest direction
+    bool m_sendPaused = false;
 };
 
 } // namespace ostrane

@@ -21,6 +21,43 @@ namespace ostrane::test {
 
 namespace wire = ostrane::media::wire;
 
+namespace {
+
+/// The SDP with each named section's stream tied to its publisher and track as a server writes
+/// it (a=msid:<participant>|<track> <track>, and the same in a=ssrc … msid:), and the stream ids
+/// of the other sections left out.
+QString withTrackIds(const QString &sdp, const QString &participantSid, const QHash<QString, QString> &trackOfMid)
+{
+    QStringList sections = sdp.split(u"\r\nm="_qs);
+    for (qsizetype i = 1; i < sections.size(); ++i) {
+        QStringList lines = sections[i].split(u"\r\n"_qs);
+        QString mid;
+        for (const QString &line : std::as_const(lines)) {
+            if (line.startsWith(u"a=mid:"_qs))
+                mid = line.mid(6);
+        }
+        const QString track = trackOfMid.value(mid);
+        const QString msid = participantSid + u'|' + track + u' ' + track;
+        QStringList out;
+        for (const QString &line : std::as_const(lines)) {
+            const qsizetype ssrcMsid = line.startsWith(u"a=ssrc:"_qs) ? line.indexOf(u" msid:"_qs) : -1;
+            if (line.startsWith(u"a=msid:"_qs))
+                out.append(track.isEmpty() ? QString() : u"a=msid:"_qs + msid);
+            else if (ssrcMsid >= 0)
+                out.append(track.isEmpty() ? QString() : line.left(ssrcMsid + 6) + msid);
+            else
+                out.append(line);
+        }
+        out.removeAll(QString());
+        if (lines.last().isEmpty())
+            out.append(QString()); // the final line break
+        sections[i] = out.join(u"\r\n"_qs);
+    }
+    return sections.join(u"\r\nm="_qs);
+}
+
+} // namespace
+
 struct StubMediaServer::Participant {
     QString sid;
     QString identity;
@@ -83,10 +120,10 @@ struct StubMediaServer::Connection {
         socket->sendBinaryMessage(QByteArray::fromStdString(bytes));
     }
 
-    void trickle(wire::SignalTarget target, int mline, const QString &candidate) const
+    void trickle(wire::SignalTarget target, int mline, const QString &mid, const QString &candidate) const
     {
         wire::SignalResponse response;
-        const QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMLineIndex"_qs, mline}};
+        const QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMid"_qs, mid}, {u"sdpMLineIndex"_qs, mline}};
         response.mutable_trickle()->set_candidateinit(QJsonDocument(init).toJson(QJsonDocument::Compact).toStdString());
         response.mutable_trickle()->set_target(target);
         send(response);
@@ -227,7 +264,7 @@ void StubMediaServer::sendPong(qint64 lastPingTimestamp)
 void StubMediaServer::sendSubscriberCandidate(int mline, const QString &candidate)
 {
     if (m_connection)
-        m_connection->trickle(wire::SUBSCRIBER, mline, candidate);
+        m_connection->trickle(wire::SUBSCRIBER, mline, QString::number(mline), candidate);
 }
 
 void StubMediaServer::sendRefreshToken(const QString &token)
@@ -237,6 +274,17 @@ void StubMediaServer::sendRefreshToken(const QString &token)
     wire::SignalResponse response;
     response.set_refresh_token(token.toStdString());
     m_connection->send(response);
+}
+
+void StubMediaServer::sendRawFrame(const QByteArray &frame)
+{
+    if (m_connection)
+        m_connection->socket->sendBinaryMessage(frame);
+}
+
+QString StubMediaServer::filtered(const QString &type, const QString &sdp) const
+{
+    return m_descriptionFilter ? m_descriptionFilter(type, sdp) : sdp;
 }
 
 void StubMediaServer::dropConnection()
@@ -271,9 +319,12 @@ void StubMediaServer::closeConnection()
 void StubMediaServer::onNewConnection()
 {
     QWebSocket *socket = m_server->nextPendingConnection();
-    const QUrlQuery query(socket->requestUrl());
-    const auto claims =
-        MediaAccessToken::verify(query.queryItemValue(u"access_token"_qs, QUrl::FullyDecoded), m_secret);
+    // The token comes in the query or, as native clients send it, in an Authorization header.
+    QString token = QUrlQuery(socket->requestUrl()).queryItemValue(u"access_token"_qs, QUrl::FullyDecoded);
+    const QByteArray authorization = socket->request().rawHeader("Authorization");
+    if (token.isEmpty() && authorization.startsWith("Bearer "))
+        token = QString::fromLatin1(authorization.mid(7).trimmed());
+    const auto claims = MediaAccessToken::verify(token, m_secret);
     const QString identity = claims ? claims->value(u"sub"_qs).toString() : QString();
     const QJsonObject video = claims ? claims->value(u"video"_qs).toObject() : QJsonObject();
     if (socket->requestUrl().path() != u"/rtc"_qs || identity.isEmpty() || !video.value(u"roomJoin"_qs).toBool()) {
@@ -315,17 +366,19 @@ void StubMediaServer::onNewConnection()
                     {packet.sip_dtmf().code(), QString::fromStdString(packet.sip_dtmf().digit()), packet.sequence()});
                 Q_EMIT dtmfReceived();
             });
-    connect(
-        connection->receiving.get(), &WebRtcPeer::localCandidate, this,
-        [connection](int mline, const QString &candidate) { connection->trickle(wire::PUBLISHER, mline, candidate); });
-    connect(
-        connection->sending.get(), &WebRtcPeer::localCandidate, this,
-        [connection](int mline, const QString &candidate) { connection->trickle(wire::SUBSCRIBER, mline, candidate); });
+    connect(connection->receiving.get(), &WebRtcPeer::localCandidate, this,
+            [connection](int mline, const QString &mid, const QString &candidate) {
+                connection->trickle(wire::PUBLISHER, mline, mid, candidate);
+            });
+    connect(connection->sending.get(), &WebRtcPeer::localCandidate, this,
+            [connection](int mline, const QString &mid, const QString &candidate) {
+                connection->trickle(wire::SUBSCRIBER, mline, mid, candidate);
+            });
     connect(connection->receiving.get(), &WebRtcPeer::localDescription, this,
-            [connection](const QString &, const QString &sdp) {
+            [this, connection](const QString &, const QString &sdp) {
                 wire::SignalResponse response;
                 response.mutable_answer()->set_type("answer");
-                response.mutable_answer()->set_sdp(sdp.toStdString());
+                response.mutable_answer()->set_sdp(filtered(u"answer"_qs, sdp).toStdString());
                 connection->send(response);
             });
     connect(connection->sending.get(), &WebRtcPeer::localDescription, this,
@@ -335,11 +388,16 @@ void StubMediaServer::onNewConnection()
                 offer->set_type("offer");
                 offer->set_sdp(sdp.toStdString());
                 offer->set_id(++connection->offerId);
-                // webrtcbin writes no a=msid, so the track of each m-line is named here.
+                // webrtcbin names its own stream and track ids; a server names the publisher's.
+                QHash<QString, QString> tracks;
                 for (const SdpMedia &media : SdpMedia::parse(sdp)) {
-                    if (media.kind == u"audio"_qs && !m_sipTrack.isEmpty())
-                        (*offer->mutable_mid_to_track_id())[media.mid.toStdString()] = m_sipTrack.toStdString();
+                    if (media.kind == u"audio"_qs && media.direction != u"inactive"_qs && m_sip)
+                        tracks.insert(media.mid, m_sip->trackSid);
                 }
+                for (auto it = tracks.cbegin(); it != tracks.cend(); ++it)
+                    (*offer->mutable_mid_to_track_id())[it.key().toStdString()] = it.value().toStdString();
+                offer->set_sdp(
+                    filtered(u"offer"_qs, withTrackIds(sdp, m_sip ? m_sip->sid : QString(), tracks)).toStdString());
                 connection->send(response);
             });
 
@@ -357,7 +415,13 @@ void StubMediaServer::onNewConnection()
     join->set_subscriber_primary(true);
     join->set_ping_interval(m_pingInterval);
     join->set_ping_timeout(m_pingTimeout);
+    // As a server on one machine answers: no relay of its own, resuming left to the client.
+    join->mutable_client_configuration()->set_resume_connection(wire::UNSET);
+    join->mutable_client_configuration()->set_force_relay(wire::DISABLED);
+    join->mutable_server_info()->set_edition(0);
+    join->mutable_server_info()->set_version("1.13.5");
     join->mutable_server_info()->set_protocol(16);
+    join->mutable_server_info()->set_region("loopback");
     connection->send(response);
     ++m_joins;
     offerSubscriber();
@@ -388,7 +452,8 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
     using R = wire::SignalRequest;
     switch (request.message_case()) {
     case R::kOffer:
-        connection->receiving->setRemoteDescription(u"offer"_qs, QString::fromStdString(request.offer().sdp()));
+        m_clientOffer = QString::fromStdString(request.offer().sdp());
+        connection->receiving->setRemoteDescription(u"offer"_qs, m_clientOffer);
         break;
     case R::kAnswer:
         connection->sending->setRemoteDescription(u"answer"_qs, QString::fromStdString(request.answer().sdp()));
@@ -406,6 +471,7 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
     }
     case R::kAddTrack: {
         m_clientTrack = u"TR_AMclient%1"_qs.arg(m_nextId++);
+        m_clientCid = QString::fromStdString(request.add_track().cid());
         wire::SignalResponse response;
         auto *published = response.mutable_track_published();
         published->set_cid(request.add_track().cid());

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 
 class QWebSocket;
@@ -71,6 +72,13 @@ public:
     /// A candidate for the client's receiving connection with any media-section index.
     void sendSubscriberCandidate(int mline, const QString &candidate);
     void sendRefreshToken(const QString &token);
+    /// Rewrites each session description before it goes out, as a faulty server might.
+    void setDescriptionFilter(std::function<QString(const QString &type, const QString &sdp)> filter)
+    {
+        m_descriptionFilter = std::move(filter);
+    }
+    /// Sends any bytes as one binary signal frame.
+    void sendRawFrame(const QByteArray &frame);
     /// Closes the socket without a word, as a network failure would.
     void dropConnection();
     /// Sends a leave with the reason (its wire number) and action DISCONNECT, then closes.
@@ -86,6 +94,9 @@ public:
     bool clientMuted() const { return m_clientMuted; }
     bool clientLeft() const { return m_clientLeft; }
     QString clientTrackSid() const { return m_clientTrack; }
+    /// The cid of the client's last add-track request and its last publisher offer.
+    QString clientTrackCid() const { return m_clientCid; }
+    QString clientOffer() const { return m_clientOffer; }
     QString sipTrackSid() const { return m_sipTrack; }
     QString clientSid() const;
     /// The round trips the client reported in its pings, in order.
@@ -105,6 +116,7 @@ private:
     void sendParticipantUpdate(const Participant &participant);
     void offerSubscriber();
     void closeConnection();
+    QString filtered(const QString &type, const QString &sdp) const;
 
     Transport m_transport = Transport::Plain;
     QWebSocketServer *m_server = nullptr;
@@ -121,7 +133,10 @@ private:
     bool m_clientMuted = false;
     bool m_clientLeft = false;
     QString m_clientTrack;
+    QString m_clientCid;
+    QString m_clientOffer;
     QString m_sipTrack;
+    std::function<QString(const QString &, const QString &)> m_descriptionFilter;
     int m_levelInterval = 50;
     int m_pingInterval = 5;
     int m_pingTimeout = 15;

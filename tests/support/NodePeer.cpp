@@ -1,4 +1,4 @@
-#include "support/JsRealtimePeer.h"
+#include "support/NodePeer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,50 +9,52 @@ namespace ostrane::test {
 
 namespace {
 
-QString peerDirectory()
+QString peerDirectory(const QString &folder)
 {
-    return qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR") + QStringLiteral("/tests/support/realtime-peer");
+    return qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR") + QStringLiteral("/tests/support/") + folder;
 }
 
 } // namespace
 
-JsRealtimePeer::JsRealtimePeer(QObject *parent)
+NodePeer::NodePeer(const QString &folder, const QString &package, QObject *parent)
     : QObject(parent)
+    , m_package(package)
 {
-    m_process.setWorkingDirectory(peerDirectory());
-    connect(&m_process, &QProcess::readyReadStandardOutput, this, &JsRealtimePeer::readLines);
+    m_process.setWorkingDirectory(peerDirectory(folder));
+    connect(&m_process, &QProcess::readyReadStandardOutput, this, &NodePeer::readLines);
     connect(&m_process, &QProcess::readyReadStandardError, this,
             [this] { m_errors += m_process.readAllStandardError(); });
 }
 
-JsRealtimePeer::~JsRealtimePeer()
+NodePeer::~NodePeer()
 {
     m_process.disconnect(this);
     m_process.kill();
     m_process.waitForFinished(5000);
 }
 
-QString JsRealtimePeer::unavailableReason()
+QString NodePeer::unavailableReason() const
 {
     if (QStandardPaths::findExecutable(QStringLiteral("node")).isEmpty())
         return QStringLiteral("Node is not installed: run scripts/install-dependencies.sh");
-    if (!QFileInfo::exists(peerDirectory() + QStringLiteral("/node_modules/ably/package.json")))
+    if (!QFileInfo::exists(m_process.workingDirectory() + QStringLiteral("/node_modules/") + m_package
+                           + QStringLiteral("/package.json")))
         return QStringLiteral("the JavaScript peer is not installed: run scripts/install-dependencies.sh");
     return {};
 }
 
-bool JsRealtimePeer::start(quint16 port, const QString &channel)
+bool NodePeer::start(const QStringList &arguments)
 {
-    m_process.start(QStringLiteral("node"), {QStringLiteral("peer.mjs"), QString::number(port), channel});
+    m_process.start(QStringLiteral("node"), QStringList{QStringLiteral("peer.mjs")} + arguments);
     return m_process.waitForStarted(10000);
 }
 
-void JsRealtimePeer::send(const QJsonObject &command)
+void NodePeer::send(const QJsonObject &command)
 {
     m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
 }
 
-void JsRealtimePeer::readLines()
+void NodePeer::readLines()
 {
     m_buffer += m_process.readAllStandardOutput();
     qsizetype end;
@@ -67,7 +69,7 @@ void JsRealtimePeer::readLines()
     }
 }
 
-QList<QJsonObject> JsRealtimePeer::events(const QString &kind) const
+QList<QJsonObject> NodePeer::events(const QString &kind) const
 {
     QList<QJsonObject> out;
     for (const QJsonObject &event : m_events) {
@@ -77,7 +79,7 @@ QList<QJsonObject> JsRealtimePeer::events(const QString &kind) const
     return out;
 }
 
-QJsonObject JsRealtimePeer::find(const QString &kind, const std::function<bool(const QJsonObject &)> &match) const
+QJsonObject NodePeer::find(const QString &kind, const std::function<bool(const QJsonObject &)> &match) const
 {
     for (const QJsonObject &event : m_events) {
         if (event.value(u"event").toString() == kind && (!match || match(event)))

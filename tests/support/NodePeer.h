@@ -9,26 +9,27 @@
 
 namespace ostrane::test {
 
-/// The realtime service's official JavaScript client (tests/support/realtime-peer, installed by
-/// scripts/install-dependencies.sh) run under Node as a peer of StubRealtimeServer. It prints
-/// every state change, message and token request as one JSON object per line; commands go to
-/// it the same way ({"cmd":"attach"}, {"cmd":"publish",…}, {"cmd":"close"}).
-class JsRealtimePeer : public QObject
+/// A service's official JavaScript client, installed by scripts/install-dependencies.sh into a
+/// folder of tests/support, run under Node as a peer of a stand-in. Its script prints every
+/// event as one JSON object per line ({"event":…}); commands go to it the same way ({"cmd":…}).
+class NodePeer : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit JsRealtimePeer(QObject *parent = nullptr);
-    ~JsRealtimePeer() override;
+    /// The peer in tests/support/<folder>, whose client package is `package` (as named in
+    /// node_modules).
+    NodePeer(const QString &folder, const QString &package, QObject *parent = nullptr);
+    ~NodePeer() override;
 
     /// Empty when the peer can run; else why not (no Node, packages not installed).
-    static QString unavailableReason();
-    /// Starts the client against the stand-in on 127.0.0.1:port, with one channel.
-    bool start(quint16 port, const QString &channel);
+    QString unavailableReason() const;
+    /// Runs peer.mjs with the arguments.
+    bool start(const QStringList &arguments);
     void send(const QJsonObject &command);
 
     const QList<QJsonObject> &events() const { return m_events; }
-    /// Events of one kind ("connection", "channel", "message", "token", "result").
+    /// Events of one kind.
     QList<QJsonObject> events(const QString &kind) const;
     /// The first event of that kind for which `match` holds, or an empty object.
     QJsonObject find(const QString &kind, const std::function<bool(const QJsonObject &)> &match = {}) const;
@@ -38,6 +39,7 @@ public:
 private:
     void readLines();
 
+    QString m_package;
     QProcess m_process;
     QByteArray m_buffer;
     QByteArray m_errors;

@@ -1,0 +1,98 @@
+// The test every remote session description passes before webrtcbin sees it, and the direction
+// rewrite that stands in for the direction changes webrtcbin cannot make.
+
+#include "calling/media/SdpCheck.h"
+#include "calling/media/SdpMedia.h"
+#include "support/TestRegistry.h"
+
+#include <QTest>
+
+using namespace ostrane;
+
+namespace {
+
+/// An offer as our publisher makes it: bundled audio with Opus and a data section.
+const QString checkOffer = u"v=0\r\n"
+                           "o=- 1 0 IN IP4 0.0.0.0\r\n"
+                           "s=-\r\n"
+                           "t=0 0\r\n"
+                           "a=group:BUNDLE audio0 application1\r\n"
+                           "m=audio 9 UDP/TLS/RTP/SAVPF 111\r\n"
+                           "a=mid:audio0\r\n"
+                           "a=sendonly\r\n"
+                           "a=rtpmap:111 opus/48000/2\r\n"
+                           "m=application 9 UDP/DTLS/SCTP webrtc-datachannel\r\n"
+                           "a=mid:application1\r\n"_qs;
+
+QString replaced(QString text, const QString &from, const QString &to)
+{
+    return text.replace(from, to);
+}
+
+} // namespace
+
+class TestSdpCheck : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void refusal_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("sdp");
+        QTest::addColumn<QString>("refusal"); // empty: taken
+        const QString answer = replaced(checkOffer, u"a=sendonly"_qs, u"a=recvonly"_qs);
+        QTest::newRow("answer") << u"answer"_qs << answer << QString();
+        QTest::newRow("offer") << u"offer"_qs << checkOffer << QString();
+        QTest::newRow("upper-case Opus, no channels")
+            << u"offer"_qs << replaced(checkOffer, u"opus/48000/2"_qs, u"OPUS/48000"_qs) << QString();
+        QTest::newRow("answer refuses audio") << u"answer"_qs << replaced(answer, u"m=audio 9"_qs, u"m=audio 0"_qs)
+                                              << u"an answer that refuses our audio"_qs;
+        QTest::newRow("answer refuses data")
+            << u"answer"_qs << replaced(answer, u"m=application 9"_qs, u"m=application 0"_qs)
+            << u"an answer that refuses a media section"_qs;
+        QTest::newRow("answer drops a section") << u"answer"_qs << answer.left(answer.indexOf(u"m=application"_qs))
+                                                << u"an answer with other media sections than the offer"_qs;
+        QTest::newRow("answer renames a section") << u"answer"_qs << replaced(answer, u"mid:audio0"_qs, u"mid:x"_qs)
+                                                  << u"an answer with other media sections than the offer"_qs;
+        QTest::newRow("audio without Opus") << u"offer"_qs << replaced(checkOffer, u"opus/48000/2"_qs, u"PCMU/8000"_qs)
+                                            << u"audio without the Opus codec"_qs;
+        QTest::newRow("Opus at another rate")
+            << u"offer"_qs << replaced(checkOffer, u"opus/48000/2"_qs, u"opus/16000"_qs)
+            << u"audio without the Opus codec"_qs;
+        QTest::newRow("no media") << u"offer"_qs << checkOffer.left(checkOffer.indexOf(u"m=audio"_qs))
+                                  << u"a session description without media"_qs;
+        QTest::newRow("not a description") << u"offer"_qs << u"hello"_qs << u"not a session description"_qs;
+        QTest::newRow("port not a number")
+            << u"offer"_qs << replaced(checkOffer, u"m=audio 9"_qs, u"m=audio x"_qs) << u"a malformed media line"_qs;
+        QTest::newRow("short media line")
+            << u"offer"_qs << replaced(checkOffer, u"m=audio 9 UDP/TLS/RTP/SAVPF 111"_qs, u"m=audio 9"_qs)
+            << u"a malformed media line"_qs;
+        QTest::newRow("no mid") << u"offer"_qs << replaced(checkOffer, u"a=mid:audio0\r\n"_qs, QString())
+                                << u"a media section without an id"_qs;
+        QTest::newRow("unknown type") << u"pranswer"_qs << answer << u"a session description of unknown type"_qs;
+    }
+
+    void refusal()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, sdp);
+        QFETCH(QString, refusal);
+        QCOMPARE(SdpCheck::refusal(type, sdp, checkOffer).value_or(QString()), refusal);
+    }
+
+    void directionsAreRewrittenPerSection()
+    {
+        const QString inactive = SdpMedia::withDirections(checkOffer, {{u"audio0"_qs, u"inactive"_qs}});
+        QCOMPARE(inactive, replaced(checkOffer, u"a=sendonly"_qs, u"a=inactive"_qs));
+        // A section without a direction gets one; an unknown mid changes nothing.
+        const QString data = SdpMedia::withDirections(checkOffer, {{u"application1"_qs, u"inactive"_qs}});
+        QCOMPARE(SdpMedia::parse(data).at(1).direction, u"inactive"_qs);
+        QCOMPARE(SdpMedia::parse(data).at(0).direction, u"sendonly"_qs);
+        QVERIFY(data.endsWith(u"a=inactive\r\n"_qs));
+        QCOMPARE(SdpMedia::withDirections(checkOffer, {{u"x"_qs, u"inactive"_qs}}), checkOffer);
+    }
+};
+
+OSTRANE_TEST_MAIN(TestSdpCheck)
+#include "tst_SdpCheck.moc"
