@@ -137,6 +137,12 @@ void SignInForm::retrySavedSession()
         QCoro::connect(m_session->restore(), m_session.data(), [] {});
 }
 
+void SignInForm::cancel()
+{
+    if (m_busy && m_session)
+        m_session->cancelSignIn();
+}
+
 void SignInForm::acceptUsername()
 {
     setFocusedField(Field::Password);
