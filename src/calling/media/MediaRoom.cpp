@@ -3,6 +3,7 @@
 #include "calling/media/GstSupport.h"
 #include "calling/media/SdpMedia.h"
 #include "calling/media/SignalConnection.h"
+#include "calling/media/SignalFrames.h"
 #include "calling/media/SignalWait.h"
 #include "calling/media/WebRtcStats.h"
 
@@ -29,7 +30,6 @@ constexpr auto connectTimeout = 15s;
 constexpr auto reliableChannel = "_reliable";
 constexpr auto lossyChannel = "_lossy";
 // More media sections than a room ever negotiates.
-constexpr int maxMediaSections = 16;
 
 MediaRoomError ended()
 {
@@ -410,17 +410,14 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
     case R::kTrickle: {
         if (!m_peers)
             break;
-        const QJsonObject init =
-            QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit())).object();
-        const QString candidate = init.value(u"candidate"_qs).toString();
-        const int mline = init.value(u"sdpMLineIndex"_qs).toInt(-1);
-        // A room has a handful of media sections; an index outside them would reach the
-        // connection as a huge unsigned number.
-        if (candidate.isEmpty() || mline < 0 || mline > maxMediaSections) {
-            if (!candidate.isEmpty())
-                qCWarning(lcRoom) << "candidate for media section" << mline << "skipped";
+        const std::optional<SignalFrames::TrickleCandidate> trickled =
+            SignalFrames::trickleCandidate(response.trickle().candidateinit());
+        if (!trickled) {
+            qCDebug(lcRoom) << "trickle message without a usable candidate skipped";
             break;
         }
+        const int mline = trickled->mediaSection;
+        const QString &candidate = trickled->candidate;
         const bool toPublisher = response.trickle().target() == wire::PUBLISHER;
         WebRtcPeer *peer = toPublisher ? m_peers->publisher.get() : m_peers->subscriber.get();
         const bool remoteSet = toPublisher ? m_peers->publisherRemoteSet : m_peers->subscriberRemoteSet;
