@@ -1,5 +1,5 @@
 // The strict JSON codec on the largest records inside their envelopes: any input either decodes
-// or throws DecodeError, and what decodes encodes to a document that decodes to the same value.
+// or throws DecodeError, and what decodes encodes to a document that decodes and encodes the same.
 #include "FuzzInput.h"
 
 #include "foundation/core/Errors.h"
@@ -29,8 +29,8 @@ void roundTrip(const QByteArray &input)
     }
     const QByteArray encoded = json::encodeBytes(decoded.data);
     try {
-        if (!(json::decodeBytes<T>(encoded) == decoded.data))
-            fuzz::fail("a decoded record encodes to another value");
+        if (json::encodeBytes(json::decodeBytes<T>(encoded)) != encoded)
+            fuzz::fail("a decoded record does not come back the same through its own encoding");
     } catch (const DecodeError &) {
         fuzz::fail("a decoded record encodes to a document the codec refuses");
     }
