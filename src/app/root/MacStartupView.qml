@@ -60,7 +60,7 @@ Rectangle {
     }
 
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Escape"
         onActivated: root.actions.cancelRestore()
     }
 }

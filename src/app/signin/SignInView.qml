@@ -32,7 +32,7 @@ SignInCanvas {
 
     // Escape gives up waiting for the sign-in, as "Cancel" does.
     Shortcut {
-        sequences: [StandardKey.Cancel]
+        sequence: "Escape"
         enabled: form.busy
         onActivated: form.cancel()
     }
