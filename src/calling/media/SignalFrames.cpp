@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QtNumeric>
 
 namespace ostrane::SignalFrames {
 
@@ -18,10 +19,11 @@ std::optional<TrickleCandidate> trickleCandidate(const std::string &candidateIni
 
 std::optional<qint64> pongRoundTrip(qint64 sent, qint64 now, qint64 longestMs)
 {
-    // Compared before subtracting: an extreme timestamp would overflow the difference.
-    if (sent > now || sent < now - longestMs)
+    // An extreme timestamp (or clock) would overflow the difference: checked, not assumed.
+    qint64 rtt = 0;
+    if (sent > now || qSubOverflow(now, sent, &rtt) || rtt > longestMs)
         return std::nullopt;
-    return now - sent;
+    return rtt;
 }
 
 } // namespace ostrane::SignalFrames

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         roundTrip<Screening>(body);
         break;
     default:
-        roundTrip<std::optional<QuorvelUser>>(body);
+        roundTrip<QuorvelUser>(body);
         break;
     }
     return 0;
