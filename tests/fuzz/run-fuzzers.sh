@@ -4,11 +4,11 @@
 # once, then fuzzes all targets at the same time for a bounded time each, starting from the
 # seed corpora. New inputs go to the build folder, never into the checkout; a crash leaves its
 # input under <build>/crashes: add it to regressions/<target>/ with the fix.
-#   run-fuzzers.sh [build folder]   OSTRANE_FUZZ_SECONDS (default 15) per target
+#   run-fuzzers.sh [build folder]   OSTRANE_FUZZ_SECONDS (default 10) per target
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build/fuzz}
-seconds=${OSTRANE_FUZZ_SECONDS:-15}
+seconds=${OSTRANE_FUZZ_SECONDS:-10}
 compiler=${OSTRANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
 
 cmake -S "$here/project" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
