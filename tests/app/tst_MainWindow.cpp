@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/ui/FocusWalk.h"
 #include "ui/popup/PopUpPanel.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
@@ -63,6 +64,8 @@ private Q_SLOTS:
     void opensWithTitleAndSizes();
     void everySectionByShortcutAndRail_data();
     void everySectionByShortcutAndRail();
+    void tabGoesRoundEveryScreen_data();
+    void tabGoesRoundEveryScreen();
     void setupRequestOpensTheSetupSheet();
     void quickJumpOpensWhatItFinds();
     void stripShowsAndActs();
@@ -238,6 +241,51 @@ void TestMainWindow::everySectionByShortcutAndRail()
     m_shell->setSection(std::nullopt);
     QTRY_VERIFY(shown(QStringLiteral("phonePane")));
     QVERIFY(!highlighted(item));
+}
+
+void TestMainWindow::tabGoesRoundEveryScreen_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("controls"); // the screen has controls of its own in this state
+    QTest::newRow("Phone") << int(Qt::Key_1) << u"phonePane"_qs << false;
+    QTest::newRow("Calls") << int(Qt::Key_2) << u"callsView"_qs << true;
+    QTest::newRow("Contacts") << int(Qt::Key_3) << u"contactsView"_qs << true;
+    QTest::newRow("Voicemail") << int(Qt::Key_5) << u"voicemailView"_qs << true;
+    QTest::newRow("Settings") << int(Qt::Key_Comma) << u"settingsView"_qs << true;
+}
+
+void TestMainWindow::tabGoesRoundEveryScreen()
+{
+    QFETCH(int, key);
+    QFETCH(QString, screen);
+    QFETCH(bool, controls);
+    load();
+    m_window->resize(820, 560);
+    QTest::keyClick(m_window, Qt::Key(key), Qt::ControlModifier);
+    QTRY_VERIFY(shown(screen));
+    QTest::qWait(300); // the screen's first answers
+    // Round the window once: every stop shows its ring, the rail and the screen's controls both
+    // take the keyboard, and the walk comes back to where it started.
+    const FocusWalk walk = walkFocus(m_window, 40);
+    QCOMPARE(walk.withoutRing, QStringList());
+    // The rail from the top, then the account; the first stop comes round again.
+    const qsizetype rail = walk.order.indexOf(u"sectionPhone"_qs);
+    QVERIFY(rail >= 0);
+    QCOMPARE(walk.order.mid(rail, 8),
+             (QStringList{u"sectionPhone"_qs, u"sectionCalls"_qs, u"sectionContacts"_qs, u"sectionMessages"_qs,
+                          u"sectionVoicemail"_qs, u"sectionTeam"_qs, u"sectionSettings"_qs, u"accountMenu"_qs}));
+    QVERIFY(walk.order.lastIndexOf(u"sectionPhone"_qs) > rail);
+    if (!controls)
+        return;
+    const QQuickItem *view = shown(screen);
+    bool inScreen = false;
+    for (int i = 0; i < 40 && !inScreen; ++i) {
+        QTest::keyClick(m_window, Qt::Key_Tab);
+        for (const QQuickItem *item = m_window->activeFocusItem(); item && !inScreen; item = item->parentItem())
+            inScreen = item == view;
+    }
+    QVERIFY2(inScreen, qPrintable(screen));
 }
 
 void TestMainWindow::setupRequestOpensTheSetupSheet()

@@ -11,6 +11,7 @@
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/AIConsentReplies.h"
+#include "support/ui/FocusWalk.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
@@ -62,6 +63,7 @@ private Q_SLOTS:
     void cleanup();
     void launchShowsStartupThenSignIn();
     void signInByKeyboard();
+    void restoreAndSignInCanBeCancelled();
     void gatesFollowTheSession_data();
     void gatesFollowTheSession();
     void finishOnWebSignOutSendsNothing();
@@ -244,14 +246,7 @@ void TestRootView::signInByKeyboard()
 
     // Both filled: Tab goes on to "Sign in" and the link, each showing its focus, and back.
     type(QStringLiteral("pw"));
-    // A control's ring is inside it; a field's is on the frame around it.
-    const auto ringShown = [this](const QString &objectName) {
-        for (const QQuickItem *item = shown(objectName); item; item = item->parentItem()) {
-            if (const auto *ring = item->findChild<QQuickItem *>(QStringLiteral("focusRing")))
-                return ring->isVisible();
-        }
-        return false;
-    };
+    const auto ringShown = [this](const QString &objectName) { return focusRingShown(shown(objectName)); };
     for (const QString &next : {QStringLiteral("signIn"), QStringLiteral("forgotPassword")}) {
         QTest::keyClick(m_window, Qt::Key_Tab);
         QTRY_VERIFY2(shown(next)->hasActiveFocus(), qPrintable(next));
@@ -292,6 +287,52 @@ void TestRootView::signInByKeyboard()
         QJsonDocument::fromJson(m_server->requestsTo("POST", QStringLiteral("auth/login")).constLast().body).object(),
         (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
                      {QStringLiteral("password"), QStringLiteral("other")}}));
+}
+
+void TestRootView::restoreAndSignInCanBeCancelled()
+{
+    // Answers that never come in the test's time: only "Cancel" or Escape end the wait.
+    await(m_session->storage().save(record(*m_server, QStringLiteral("stored"))));
+    m_server->route("GET", QStringLiteral("me"), StubResponse::data(QJsonObject{}).withDelay(600000));
+    m_server->route("POST", QStringLiteral("auth/login"), StubResponse::data(QJsonObject{}).withDelay(600000));
+    load(m_ownUpdate.get());
+    QCoro::Task<> restoring = m_session->restore();
+    QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 1);
+    QTRY_VERIFY(shown(QStringLiteral("startupCancel")));
+    saveScreen(QStringLiteral("restoring"));
+
+    // Escape on the start-up screen: on to sign-in, with no error and no retry offer.
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    await(std::move(restoring), 5000);
+    QVERIFY(!shown(QStringLiteral("signInError")));
+    QVERIFY(!shown(QStringLiteral("retrySavedSession")));
+    QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
+
+    type(QStringLiteral("ana"));
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    type(QStringLiteral("pw"));
+    const auto cancelled = [this](int sent) {
+        QTRY_VERIFY(!shown(QStringLiteral("signInCancel")));
+        QTRY_VERIFY(shown(QStringLiteral("signIn"))->isEnabled());
+        QCOMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), sent);
+        QCOMPARE(shown(QStringLiteral("username"))->property("text").toString(), QStringLiteral("ana"));
+        QCOMPARE(shown(QStringLiteral("password"))->property("text").toString(), QStringLiteral("pw"));
+        QVERIFY(!shown(QStringLiteral("signInError")));
+    };
+    // "Cancel" under the spinning "Sign in", then Escape: each time back to the filled form.
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 1);
+    QTRY_VERIFY(shown(QStringLiteral("signInCancel")));
+    saveScreen(QStringLiteral("signing-in"));
+    click(QStringLiteral("signInCancel"));
+    cancelled(1);
+    click(QStringLiteral("signIn"));
+    QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/login")).size(), 2);
+    QTRY_VERIFY(shown(QStringLiteral("signInCancel")));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    cancelled(2);
+    QVERIFY(!m_session->isSignedIn());
 }
 
 void TestRootView::gatesFollowTheSession_data()

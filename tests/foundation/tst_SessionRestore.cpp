@@ -32,6 +32,7 @@ private Q_SLOTS:
     void mobileExpiryExtendsTheStoredRecord();
     void restoreWhileSignedInChangesNothing();
     void restoreOvertakenBySignInDropsItsResult();
+    void cancelledRestoreKeepsTheStoredSession();
     void extendExpiry_data();
     void extendExpiry();
     void signOut_data();
@@ -161,6 +162,29 @@ void TestSessionRestore::restoreOvertakenBySignInDropsItsResult()
     await(std::move(restoring));
     QCOMPARE(f.session->record()->access_token, u"fresh"_qs);
     QCOMPARE(f.session->user()->tenant.id, u"t1"_qs);
+}
+
+void TestSessionRestore::cancelledRestoreKeepsTheStoredSession()
+{
+    SessionFixture f;
+    await(f.session->storage().save(f.record(u"stored"_qs)));
+    f.server.route("GET", u"me"_qs, me().withDelay(600000)); // never in the test's time
+    QCoro::Task<> restoring = f.session->restore();
+    QTRY_COMPARE(f.server.requestsTo("GET", u"me"_qs).size(), 1);
+    const qint64 generation = f.session->generation();
+    f.session->cancelRestore();
+    // At once: nobody signed in, no error, no retry offer, a new generation.
+    QVERIFY(!f.session->restoring());
+    QVERIFY(!f.session->isSignedIn());
+    QVERIFY(!f.session->error());
+    QVERIFY(!f.session->canRetryRestore());
+    QVERIFY(f.session->generation() > generation);
+    // The abandoned request ends the task without waiting for the answer or changing the state.
+    await(std::move(restoring), 5000);
+    QVERIFY(!f.session->restoring());
+    QVERIFY(!f.session->error());
+    // The saved session stays for the next launch.
+    QCOMPARE(await(f.session->storage().load())->access_token, u"stored"_qs);
 }
 
 void TestSessionRestore::extendExpiry_data()

@@ -6,6 +6,7 @@
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QTest>
 
@@ -25,6 +26,7 @@ private Q_SLOTS:
     void keychainRefusalRevokesTheToken();
     void hookFailureAbortsBeforeSending();
     void overtakenSignInRevokesItsToken();
+    void cancelledSignInStopsWaiting();
 
 private:
     static QCoro::Task<std::optional<QList<TenantChoice>>> signIn(SessionFixture &f, std::optional<QString> tenant = {})
@@ -199,6 +201,29 @@ void TestSignIn::overtakenSignInRevokesItsToken()
     QTRY_COMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).size(), 1);
     QCOMPARE(f.server.requestsTo("POST", u"auth/logout"_qs).constFirst().header("Authorization"),
              QByteArray("Bearer late"));
+}
+
+void TestSignIn::cancelledSignInStopsWaiting()
+{
+    SessionFixture f;
+    // An answer that never comes in the test's time: only the cancel ends the wait.
+    f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"never"_qs).withDelay(600000));
+    connect(
+        &f.server, &StubApiServer::requestReceived, f.session.get(), [&f] { f.session->cancelSignIn(); },
+        Qt::SingleShotConnection);
+    QElapsedTimer waited;
+    waited.start();
+    const std::exception_ptr failure = failureOf(signIn(f), 10000);
+    QVERIFY(errorAs<CancelledError>(failure));
+    QVERIFY(waited.elapsed() < 5000);
+    QCOMPARE(f.server.requestsTo("POST", u"auth/login"_qs).size(), 1);
+    QVERIFY(!f.session->isSignedIn());
+    QVERIFY(!f.session->error());
+
+    // The next sign-in is a new attempt, not cancelled with the last one.
+    f.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"tok"_qs));
+    QCOMPARE(await(signIn(f)), std::nullopt);
+    QCOMPARE(f.session->record()->access_token, u"tok"_qs);
 }
 
 OSTRANE_TEST_MAIN(TestSignIn)

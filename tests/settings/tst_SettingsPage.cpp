@@ -2,6 +2,7 @@
 #include "ownline/store/OwnLineStore.h"
 #include "settings/page/SettingsPageState.h"
 #include "support/TestRegistry.h"
+#include "support/ui/FocusWalk.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractItemModelTester>
@@ -55,6 +56,8 @@ private Q_SLOTS:
     void screeningChanges();
     void resetPINs();
     void screenshots();
+    void sheetsTakeTabInOrder_data();
+    void sheetsTakeTabInOrder();
 
 private:
     void show(const QString &role = u"owner"_qs, bool settle = true);
@@ -464,6 +467,50 @@ void TestSettingsPage::screenshots()
         QTest::qWait(350);
         shot(u"group-"_qs + QString(group).replace(u' ', u'-').toLower());
     }
+}
+
+void TestSettingsPage::sheetsTakeTabInOrder_data()
+{
+    QTest::addColumn<QString>("group"); // the index entry that shows the sheet's button
+    QTest::addColumn<QString>("opener");
+    QTest::addColumn<QString>("sheet");
+    QTest::newRow("forward") << u"Calls to you"_qs << u"forward-always"_qs << u"forwardSheet"_qs;
+    QTest::newRow("pin") << u"Voicemail"_qs << u"changePIN"_qs << u"pinSheet"_qs;
+    QTest::newRow("email") << u"Voicemail"_qs << u"emailMessages"_qs << u"emailSheet"_qs;
+    QTest::newRow("block") << u"Blocked numbers"_qs << u"blockNumber"_qs << u"blockSheet"_qs;
+}
+
+void TestSettingsPage::sheetsTakeTabInOrder()
+{
+    QFETCH(QString, group);
+    QFETCH(QString, opener);
+    QFETCH(QString, sheet);
+    show();
+    // The window's smallest size: the whole sheet is reachable, by the keyboard too.
+    m_window->resize(820, 560);
+    click(u"index-"_qs + group);
+    QTest::qWait(400);
+    click(opener);
+    QTRY_VERIFY(item(sheet));
+    shot(u"small-"_qs + sheet);
+    // Tab goes round the sheet's own controls, never to the page behind it, each showing its
+    // ring, the close button among them.
+    const QQuickItem *frame = item(sheet);
+    QStringList outside;
+    for (int press = 0; press < 12; ++press) {
+        const test::FocusWalk step = test::walkFocus(m_window.get(), 1);
+        QCOMPARE(step.withoutRing, QStringList());
+        const QQuickItem *focused = m_window->activeFocusItem();
+        while (focused && focused != frame)
+            focused = focused->parentItem();
+        if (!focused)
+            outside += step.order;
+        if (step.order.constFirst() == u"closeModal"_qs) {
+            QCOMPARE(outside, QStringList());
+            return;
+        }
+    }
+    QFAIL(qPrintable(u"the close button never took the keyboard; outside the sheet: "_qs + outside.join(u", "_qs)));
 }
 
 OSTRANE_TEST_MAIN(TestSettingsPage)

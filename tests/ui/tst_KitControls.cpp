@@ -1,6 +1,7 @@
 #include "platform/appearance/DesktopAppearance.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
+#include "support/ui/FocusWalk.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void modalFrameClosesOnEscapeAndOnItsButton();
     void rowsAndNotesFollowTheirInputs();
     void spinnerTurnsOnlyWhileRunning();
+    void tabReachesEveryControlShowingItsRing();
     void undoClearsTheToastThenRunsOnce();
 
 private:
@@ -290,6 +292,52 @@ void TestKitControls::rowsAndNotesFollowTheirInputs()
     QTRY_VERIFY(row->height() > shortHeight + 10);
 
     QCOMPARE(item("loading")->height(), 0.0); // no rows: nothing drawn
+}
+
+void TestKitControls::tabReachesEveryControlShowingItsRing()
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            width: 360; height: 560; visible: true
+            Column {
+                x: 20; y: 20; width: 300; spacing: 8
+                InputCapsule { width: parent.width; PlainTextField { objectName: "field" } }
+                PillButton { objectName: "pill"; text: "Save" }
+                PillButton { objectName: "off"; text: "Off"; enabled: false }
+                RoundIconButton { objectName: "round"; symbol: "xmark"; title: "Close" }
+                Chip { objectName: "chip"; text: "Missed" }
+                Tab { objectName: "tab"; text: "All calls" }
+                LinkButton { objectName: "link"; text: "Forgot your password?" }
+                SwitchToggle { objectName: "switch"; text: "Do not disturb" }
+                CheckToggle { objectName: "check"; text: "Attach the recording" }
+                ChoicePopUp {
+                    objectName: "choice"; name: "Through"; width: 120; height: 28
+                    choices: [{ value: 1, title: "Any line" }]
+                    contentItem: Text { text: "Any line" }
+                }
+                PopUpButton { objectName: "popUp"; name: "Ring time"; choices: [{ value: 5, title: "5 rings" }]; selection: 5 }
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    // Top to bottom, the disabled button left out, round to the start; each shows its ring.
+    const test::FocusWalk forwards = test::walkFocus(window, 11);
+    QCOMPARE(forwards.order,
+             (QStringList{u"field"_qs, u"pill"_qs, u"round"_qs, u"chip"_qs, u"tab"_qs, u"link"_qs, u"switch"_qs,
+                          u"check"_qs, u"choice"_qs, u"popUp"_qs, u"field"_qs}));
+    QCOMPARE(forwards.withoutRing, QStringList());
+    const test::FocusWalk backwards = test::walkFocus(window, 2, true);
+    QCOMPARE(backwards.order, (QStringList{u"popUp"_qs, u"choice"_qs}));
+    QCOMPARE(backwards.withoutRing, QStringList());
 }
 
 void TestKitControls::spinnerTurnsOnlyWhileRunning()

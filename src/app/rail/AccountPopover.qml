@@ -64,7 +64,14 @@ Item {
             Accessible.name: "Sign out"
             Layout.fillWidth: true
             implicitHeight: row.implicitHeight
+            focusPolicy: Qt.TabFocus
             onClicked: root.signOut()
+
+            FocusRing {
+                anchors.fill: parent
+                controlRadius: 4
+                shown: signOutButton.visualFocus
+            }
 
             contentItem: RowLayout {
                 id: row

@@ -108,6 +108,13 @@ Item {
                 }
             }
             background: null
+            focusPolicy: Qt.TabFocus
+
+            FocusRing {
+                anchors.fill: parent
+                controlRadius: width / 2
+                shown: account.visualFocus
+            }
 
             Popup {
                 id: popover

@@ -27,6 +27,12 @@ T.Button {
         color: control.selected ? Theme.selection
              : control.hovered ? Qt.rgba(Theme.selection.r, Theme.selection.g, Theme.selection.b, 0.5 * Theme.selection.a)
              : "transparent"
+
+        FocusRing {
+            anchors.fill: parent
+            controlRadius: 10
+            shown: control.visualFocus
+        }
     }
     contentItem: Symbol {
         name: control.symbol

@@ -60,6 +60,12 @@ void RootActions::signOut()
         QCoro::connect(signOutQuietly(m_session, m_contacts), m_session.data(), [] {});
 }
 
+void RootActions::cancelRestore()
+{
+    if (m_session)
+        m_session->cancelRestore();
+}
+
 void RootActions::update()
 {
     if (canUpdate())

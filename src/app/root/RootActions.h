@@ -11,8 +11,8 @@
 
 namespace ostrane {
 
-/// What the root view's buttons do: leave the finish-on-the-web step, sign out from the account
-/// notice, update, postpone the update offer, open a web page. Held by the window environment.
+/// What the root view's buttons do: stop the restore, leave the finish-on-the-web step, sign out
+/// from the account notice, update, postpone the update offer, open a web page. Held by the window environment.
 /// Main thread.
 class ContactsStore;
 
@@ -45,6 +45,8 @@ public:
     Q_INVOKABLE void update();
     /// "Later": hides the update offer for the rest of the run.
     Q_INVOKABLE void later();
+    /// "Cancel" on the start-up screen: stops restoring the saved session, on to sign-in.
+    Q_INVOKABLE void cancelRestore();
     /// Opens an https page; any other address is ignored.
     Q_INVOKABLE void openExternally(const QUrl &url);
 

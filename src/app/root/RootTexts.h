@@ -20,6 +20,7 @@ class RootTexts : public QObject
     Q_PROPERTY(QString blockTitle MEMBER blockTitle CONSTANT)
     Q_PROPERTY(QString blockMessage MEMBER blockMessage CONSTANT)
     Q_PROPERTY(QString restoring MEMBER restoring CONSTANT)
+    Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
 
 public:
     using QObject::QObject;
@@ -32,6 +33,7 @@ public:
     const QString blockMessage =
         QStringLiteral("This version no longer works. Until you update, it can't make or take calls.");
     const QString restoring = QStringLiteral("Restoring your session");
+    const QString cancel = QStringLiteral("Cancel");
 };
 
 } // namespace ostrane

@@ -70,7 +70,9 @@ AIPermissionPresenter {
     }
     Component {
         id: startup
-        MacStartupView {}
+        MacStartupView {
+            actions: root.environment.actions
+        }
     }
     Component {
         id: signIn

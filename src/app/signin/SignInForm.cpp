@@ -137,6 +137,12 @@ void SignInForm::retrySavedSession()
         QCoro::connect(m_session->restore(), m_session.data(), [] {});
 }
 
+void SignInForm::cancel()
+{
+    if (m_busy && m_session)
+        m_session->cancelSignIn();
+}
+
 void SignInForm::acceptUsername()
 {
     setFocusedField(Field::Password);
@@ -158,10 +164,13 @@ QCoro::Task<> SignInForm::signIn(std::optional<QString> tenantId)
     setError(std::nullopt);
     std::optional<QString> failure;
     std::optional<QList<TenantChoice>> choices;
+    bool cancelled = false;
     try {
         choices = co_await session->signIn(m_server, m_username, m_password, std::move(tenantId));
     } catch (const CancelledError &) {
-        // Superseded by another sign-in or an end of the session: nothing to report.
+        // Cancelled, or superseded by another sign-in or an end of the session: nothing to
+        // report, and the form stays as it was filled.
+        cancelled = true;
     } catch (const Error &error) {
         failure = error.description();
     } catch (const std::exception &error) {
@@ -171,7 +180,7 @@ QCoro::Task<> SignInForm::signIn(std::optional<QString> tenantId)
         co_return;
     if (failure) {
         setError(std::move(failure));
-    } else {
+    } else if (!cancelled) {
         const bool done = !choices.has_value();
         setChoices(std::move(choices));
         if (done)

@@ -80,6 +80,9 @@ public:
     /// the keyboard in the password field.
     Q_INVOKABLE void useAnotherLogin();
     Q_INVOKABLE void retrySavedSession();
+    /// "Cancel" (or Escape) while signing in: the request is abandoned and the form stays as
+    /// filled, without an error.
+    Q_INVOKABLE void cancel();
     /// Return in the username field moves on to the password field.
     Q_INVOKABLE void acceptUsername();
     /// Return in the password field signs in, but only when both fields are filled.

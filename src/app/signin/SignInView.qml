@@ -30,6 +30,13 @@ SignInCanvas {
         }
     }
 
+    // Escape gives up waiting for the sign-in, as "Cancel" does.
+    Shortcut {
+        sequence: "Escape"
+        enabled: form.busy
+        onActivated: form.cancel()
+    }
+
     AppMark {
         anchors.horizontalCenter: parent.horizontalCenter
     }
@@ -164,6 +171,14 @@ SignInCanvas {
                     running: form.busy
                     color: "white"
                 }
+            }
+            PillButton {
+                objectName: "signInCancel"
+                visible: form.busy
+                Layout.alignment: Qt.AlignHCenter
+                kind: PillButtonStyle.Soft
+                text: SignInTexts.cancel
+                onClicked: form.cancel()
             }
             LinkButton {
                 objectName: "forgotPassword"

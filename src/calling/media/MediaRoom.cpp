@@ -3,6 +3,7 @@
 #include "calling/media/GstSupport.h"
 #include "calling/media/SdpMedia.h"
 #include "calling/media/SignalConnection.h"
+#include "calling/media/SignalFrames.h"
 #include "calling/media/SignalWait.h"
 #include "calling/media/WebRtcStats.h"
 
@@ -29,7 +30,6 @@ constexpr auto connectTimeout = 15s;
 constexpr auto reliableChannel = "_reliable";
 constexpr auto lossyChannel = "_lossy";
 // More media sections than a room ever negotiates.
-constexpr int maxMediaSections = 16;
 
 MediaRoomError ended()
 {
@@ -407,22 +407,18 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
     case R::kTrickle: {
         if (!m_peers)
             break;
-        const QJsonDocument json =
-            QJsonDocument::fromJson(QByteArray::fromStdString(response.trickle().candidateinit()));
-        if (!json.isObject()) {
+        const std::string &init = response.trickle().candidateinit();
+        if (!QJsonDocument::fromJson(QByteArray::fromStdString(init)).isObject()) {
             refuseMedia(u"an unreadable candidate"_qs);
             break;
         }
-        const QJsonObject init = json.object();
-        const QString candidate = init.value(u"candidate"_qs).toString();
-        const int mline = init.value(u"sdpMLineIndex"_qs).toInt(-1);
-        // A room has a handful of media sections; an index outside them would reach the
-        // connection as a huge unsigned number.
-        if (candidate.isEmpty() || mline < 0 || mline > maxMediaSections) {
-            if (!candidate.isEmpty())
-                qCWarning(lcRoom) << "candidate for media section" << mline << "skipped";
+        const std::optional<SignalFrames::TrickleCandidate> trickled = SignalFrames::trickleCandidate(init);
+        if (!trickled) {
+            qCDebug(lcRoom) << "trickle message without a usable candidate skipped";
             break;
         }
+        const int mline = trickled->mediaSection;
+        const QString &candidate = trickled->candidate;
         const bool toPublisher = response.trickle().target() == wire::PUBLISHER;
         WebRtcPeer *peer = toPublisher ? m_peers->publisher.get() : m_peers->subscriber.get();
         const bool remoteSet = toPublisher ? m_peers->publisherRemoteSet : m_peers->subscriberRemoteSet;

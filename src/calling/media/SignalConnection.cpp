@@ -1,5 +1,7 @@
 #include "calling/media/SignalConnection.h"
 
+#include "calling/media/SignalFrames.h"
+
 #include <algorithm>
 
 #include <QDateTime>
@@ -138,10 +140,10 @@ void SignalConnection::onBinary(const QByteArray &frame)
     if (response.has_pong_resp()) {
         // A pong names the ping it answers by its timestamp; one from the future or from longer
         // ago than the silence allowed is not a round trip, so the last good figure stays.
-        const qint64 now = QDateTime::currentMSecsSinceEpoch();
-        const qint64 sent = response.pong_resp().last_ping_timestamp();
-        if (sent <= now && sent >= now - qint64(maxKeepAliveSeconds) * 1000)
-            m_rtt = now - sent;
+        if (const std::optional<qint64> rtt =
+                SignalFrames::pongRoundTrip(response.pong_resp().last_ping_timestamp(),
+                                            QDateTime::currentMSecsSinceEpoch(), qint64(maxKeepAliveSeconds) * 1000))
+            m_rtt = *rtt;
     }
     Q_EMIT received(response);
 }

@@ -73,6 +73,7 @@ Flow {
         onChoose: value => bar.filters.chooseThrough(value)
     }
     Controls.AbstractButton {
+        id: clearButton
         objectName: "clearFilters"
         visible: bar.filters.showsClear
         height: 28
@@ -86,6 +87,13 @@ Flow {
             verticalAlignment: Text.AlignVCenter
         }
         background: Item {}
+        focusPolicy: Qt.TabFocus
         onClicked: bar.filters.clear()
+
+        FocusRing {
+            anchors.fill: parent
+            controlRadius: 4
+            shown: clearButton.visualFocus
+        }
     }
 }

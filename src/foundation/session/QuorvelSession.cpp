@@ -174,6 +174,7 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
 {
     QPointer self(this);
     const qint64 noted = nextGeneration();
+    const CancellationToken attempt = m_signInAttempt = CancellationToken();
     if (m_hooks.beforeSessionEnds) {
         co_await m_hooks.beforeSessionEnds();
         if (!self)
@@ -181,6 +182,7 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
     }
     if (m_generation != noted)
         throw CancelledError();
+    attempt.throwIfCancelled();
     setError(std::nullopt);
     setFinishOnWeb(std::nullopt);
 
@@ -188,12 +190,15 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
     JSONObject body{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}};
     if (tenant)
         body.insert(QStringLiteral("tenant_id"), *tenant);
-    APIRequest login{.path = QStringLiteral("auth/login"), .method = QStringLiteral("POST"), .json = std::move(body)};
+    APIRequest login{.path = QStringLiteral("auth/login"),
+                     .method = QStringLiteral("POST"),
+                     .json = std::move(body),
+                     .cancellation = attempt};
     const QByteArray reply = co_await APIClient(address).request(std::move(login));
     const LoginResponse response = decodeEnvelope<LoginResponse>(reply);
     const QString token = response.access_token.value_or(QString());
 
-    if (!self || m_generation != noted) {
+    if (!self || m_generation != noted || attempt.isCancelled()) {
         if (!token.isEmpty())
             revoke(address, token, self ? m_lifetime : CancellationToken());
         throw CancelledError();
@@ -218,7 +223,7 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
             refused = std::current_exception();
         }
         // The keychain answers asynchronously: whoever moved the generation meanwhile wins.
-        if (refused || !self || m_generation != noted) {
+        if (refused || !self || m_generation != noted || attempt.isCancelled()) {
             revoke(address, token, self ? m_lifetime : CancellationToken());
             if (refused)
                 std::rethrow_exception(refused);
@@ -247,6 +252,7 @@ QCoro::Task<> QuorvelSession::restore()
     setRestoring(true);
     setError(std::nullopt);
     setCanRetryRestore(false);
+    m_restoreAttempt = CancellationToken();
     const qint64 noted = m_generation;
     std::exception_ptr failure;
     try {
@@ -283,7 +289,7 @@ QCoro::Task<> QuorvelSession::restoreRecord(qint64 noted)
         co_return;
     }
     const ServerAddress address = ServerAddress::parse(record->server, m_options.allowLocalHTTP);
-    APIRequest me{.path = QStringLiteral("me")};
+    APIRequest me{.path = QStringLiteral("me"), .cancellation = m_restoreAttempt};
     const QByteArray reply = co_await APIClient(address, record->access_token).request(std::move(me));
     const QuorvelUser user = decodeEnvelope<QuorvelUser>(reply);
     if (!self || m_generation != noted)
@@ -317,6 +323,23 @@ void QuorvelSession::finishRestore(qint64 generation)
 {
     if (m_generation == generation)
         setRestoring(false);
+}
+
+void QuorvelSession::cancelSignIn()
+{
+    m_signInAttempt.cancel();
+}
+
+void QuorvelSession::cancelRestore()
+{
+    if (!m_restoring || isSignedIn())
+        return;
+    qCInfo(lcSession) << "restore cancelled";
+    // A new generation: whatever the abandoned restore still hears of is no longer current.
+    nextGeneration();
+    m_restoreAttempt.cancel();
+    setRestoring(false);
+    setCanRetryRestore(false);
 }
 
 QCoro::Task<> QuorvelSession::extendExpiry(QString expiresAt, QString binding)

@@ -129,6 +129,12 @@ public:
     /// Restores the stored session; never fails: the outcome is left in the state.
     QCoro::Task<> restore();
     void finishRestore(qint64 generation);
+    /// The person gave up waiting for the sign-in in flight: its request is abandoned and the
+    /// sign-in fails with CancelledError; a token that came meanwhile is revoked.
+    void cancelSignIn();
+    /// The person gave up waiting for the restore: its request is abandoned, nobody is signed
+    /// in, no error shows, and the stored session stays for the next launch.
+    void cancelRestore();
     /// Moves the expiry later when the calling registration of this same session (binding:
     /// sessionBindingDigest of its server and token) carries a later date. CancelledError for
     /// another session's registration.
@@ -205,6 +211,9 @@ private:
     std::optional<SessionRecord> m_expiryRecord;
     /// Cancelled when the session goes away: background requests it started stop with it.
     CancellationToken m_lifetime;
+    /// The latest sign-in's and restore's: cancelled when the person stops waiting for it.
+    CancellationToken m_signInAttempt;
+    CancellationToken m_restoreAttempt;
 
     std::optional<QuorvelUser> m_user;
     bool m_restoring = true;

@@ -19,6 +19,8 @@ Popup {
     width: Math.min(implicitWidth, parent ? parent.width - 24 : implicitWidth)
     height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
     modal: true
+    // The sheet takes the keyboard, and Tab goes round its controls only.
+    focus: true
     visible: presented
     closePolicy: Popup.NoAutoClose
     padding: 0
@@ -30,6 +32,7 @@ Popup {
     onClosed: if (root.presented) root.dismissed()
 
     contentItem: Loader {
+        focus: true
         active: root.presented
         sourceComponent: root.sheet
     }

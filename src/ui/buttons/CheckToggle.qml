@@ -22,6 +22,11 @@ T.CheckBox {
         color: control.checked ? Theme.solid : Theme.panel
         border.color: control.checked ? Theme.solid : Theme.line
 
+        FocusRing {
+            anchors.fill: parent
+            controlRadius: parent.radius
+            shown: control.visualFocus
+        }
         Symbol {
             anchors.centerIn: parent
             visible: control.checked

@@ -21,6 +21,11 @@ T.Switch {
         color: control.checked ? Theme.accent : Theme.controlFill
         border.color: control.checked ? Theme.accent : Theme.border
 
+        FocusRing {
+            anchors.fill: parent
+            controlRadius: parent.radius
+            shown: control.visualFocus
+        }
         Rectangle {
             width: parent.height - 4
             height: width

@@ -39,6 +39,11 @@ T.AbstractButton {
         }
     }
 
+    FocusRing {
+        anchors.fill: parent
+        controlRadius: 4
+        shown: control.visualFocus
+    }
     Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right

@@ -13,6 +13,8 @@ T.AbstractButton {
     property var selection
     property var actions: []
     property var note
+    /// The corner radius of what the caller draws, for the focus ring around it.
+    property real focusRadius: 8
 
     signal choose(var value)
 
@@ -22,6 +24,12 @@ T.AbstractButton {
     Accessible.name: name
     onClicked: anchor.toggleChoices(name, choices, selection, actions, note, value => control.choose(value))
 
+    FocusRing {
+        anchors.fill: parent
+        z: 1
+        controlRadius: control.focusRadius
+        shown: control.visualFocus
+    }
     PopUpAnchor {
         id: anchor
         view: control

@@ -1,0 +1,55 @@
+// Phone links and dial text: whatever a link or a pasted text holds, what would be dialed is
+// ASCII digits, "*", "#" and one leading "+" only, and an extension ASCII digits only.
+#include "FuzzInput.h"
+
+#include "dialer/text/DialText.h"
+#include "shell/links/PhoneLink.h"
+
+using namespace ostrane;
+
+namespace {
+
+bool dialable(const QString &text, bool lettersAllowed)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool ascii = c.unicode() < 128;
+        if (!ascii)
+            return false;
+        if (c.isDigit() || c == u'*' || c == u'#' || (c == u'+' && i == 0) || (lettersAllowed && c.isLetter()))
+            continue;
+        return false;
+    }
+    return true;
+}
+
+void check(const QString &text)
+{
+    const Dialer::SplitNumber split = Dialer::splitExtension(text);
+    if (!dialable(split.number, true) || split.number.size() > 33)
+        fuzz::fail("splitExtension kept characters a phone cannot dial");
+    if (split.extension
+        && (split.extension->isEmpty() || split.extension->size() > 6 || !dialable(*split.extension, false)
+            || split.extension->contains(u'+')))
+        fuzz::fail("an extension that is not 1 to 6 ASCII digits");
+    const QString dial = Dialer::dialString(text);
+    if (!dialable(dial, false) || dial.size() > 33)
+        fuzz::fail("dialString kept characters a phone cannot dial");
+    if (const std::optional<QString> e164 = Dialer::northAmericanE164(text)) {
+        if (e164->size() != 12 || !e164->startsWith(u"+1") || !dialable(*e164, false))
+            fuzz::fail("northAmericanE164 gave something else than +1 and ten ASCII digits");
+    }
+    Dialer::keypadDigits(text);
+    Dialer::lastTenDigits(text);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QString input = fuzz::text(data, size);
+    check(input);
+    if (const std::optional<QString> fromLink = PhoneLink::dialText(input))
+        check(*fromLink);
+    return 0;
+}
