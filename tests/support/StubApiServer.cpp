@@ -144,8 +144,12 @@ bool StubApiServer::handleRequest(const QHttpServerRequest &request, QTcpSocket 
     Q_EMIT requestReceived(recorded);
 
     auto it = m_routes.find(routeKey(recorded.method, recorded.path));
-    if (it == m_routes.end() || it->answers.isEmpty())
-        return false;
+    if (it == m_routes.end() || it->answers.isEmpty()) {
+        if (!m_fallback)
+            return false;
+        respond(request, socket, m_fallback(recorded));
+        return true;
+    }
     it->lastUsed = it->answers.size() == 1;
     const Handler handler = it->lastUsed ? it->answers.head() : it->answers.dequeue();
     respond(request, socket, handler(recorded));

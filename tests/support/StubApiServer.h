@@ -75,6 +75,8 @@ public:
     /// is given for that route, which takes its place.
     void route(const QByteArray &method, const QString &path, StubResponse response);
     void route(const QByteArray &method, const QString &path, Handler handler);
+    /// Answers every request that no route takes (none: 404 "No route.").
+    void setFallback(Handler handler) { m_fallback = std::move(handler); }
     /// Every request that arrived, oldest first.
     const QList<RecordedRequest> &requests() const { return m_requests; }
     QList<RecordedRequest> requestsTo(const QByteArray &method, const QString &path) const;
@@ -99,6 +101,7 @@ private:
         bool lastUsed = false;
     };
     QHash<QString, Route> m_routes;
+    Handler m_fallback;
     QList<RecordedRequest> m_requests;
 };
 

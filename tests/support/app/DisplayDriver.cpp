@@ -36,6 +36,13 @@ bool DisplayDriver::key(const QStringList &keys)
     return xdotool(QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("30")} + keys);
 }
 
+bool DisplayDriver::click(quint64 window, int x, int y)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"),
+                    QString::number(window), QString::number(x), QString::number(y), QStringLiteral("click"),
+                    QStringLiteral("1")});
+}
+
 bool DisplayDriver::screenshot(quint64 window, const QString &path)
 {
     QScreen *screen = QGuiApplication::primaryScreen();

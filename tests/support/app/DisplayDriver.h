@@ -20,6 +20,9 @@ public:
     static bool type(const QString &text);
     /// Presses keys by their X names ("Return", "Tab", "space").
     static bool key(const QStringList &keys);
+    /// Clicks the left button at a point of the window (in its own coordinates), where a control
+    /// has no key of its own.
+    static bool click(quint64 window, int x, int y);
     /// Saves the window's pixels as a PNG; false when nothing could be grabbed.
     static bool screenshot(quint64 window, const QString &path);
 

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cmath>
+
 namespace ostrane::test {
 
 namespace {
@@ -147,6 +149,36 @@ std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments)
     if (!process.waitForFinished(5000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return std::nullopt;
     return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+std::optional<double> PrivateSoundServer::recordLevel(const QString &source, int milliseconds)
+{
+    QProcess recorder;
+    recorder.start(QStringLiteral("parec"),
+                   {u"--server="_qs + address(), u"--device="_qs + source, QStringLiteral("--raw"),
+                    QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"), QStringLiteral("--rate=16000"),
+                    QStringLiteral("--latency-msec=20")});
+    if (!recorder.waitForStarted(5000))
+        return std::nullopt;
+    QByteArray pcm;
+    const QDeadlineTimer deadline(milliseconds);
+    while (!deadline.hasExpired()) {
+        recorder.waitForReadyRead(20);
+        pcm += recorder.readAllStandardOutput();
+    }
+    recorder.kill();
+    recorder.waitForFinished(2000);
+    // The first tenth of a second holds the stream's start, not the level.
+    pcm = pcm.mid(3200);
+    const qsizetype samples = pcm.size() / 2;
+    if (samples == 0)
+        return std::nullopt;
+    double sum = 0;
+    const auto *data = reinterpret_cast<const qint16 *>(pcm.constData());
+    for (qsizetype i = 0; i < samples; ++i)
+        sum += double(data[i]) * double(data[i]);
+    const double rms = std::sqrt(sum / double(samples)) / 32768.0;
+    return rms > 0 ? 20.0 * std::log10(rms) : -200.0;
 }
 
 } // namespace ostrane::test

@@ -43,6 +43,9 @@ public:
     QStringList captureDevices() { return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")); }
     /// The device each playback stream plays on, one entry a stream.
     QStringList playbackDevices() { return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks")); }
+    /// Records a device (a speaker's "<name>.monitor" hears what plays on it) for a while and
+    /// returns the RMS level of what it heard, dBFS; none when nothing could be recorded.
+    std::optional<double> recordLevel(const QString &source, int milliseconds);
     /// Runs pactl against this server; its standard output, none when it failed.
     std::optional<QString> pactl(const QStringList &arguments);
 

@@ -1,0 +1,229 @@
+#include "support/standin/StandInAccount.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace ostrane::test {
+
+namespace {
+
+/// A page: a whole reply body whose "data" is the list, beside its paging or counts.
+const QString kItems = QStringLiteral("data");
+
+bool isPage(const QJsonValue &value)
+{
+    return value.isObject() && value.toObject().value(kItems).isArray();
+}
+
+bool isCollection(const QJsonValue &value)
+{
+    return value.isArray() || isPage(value);
+}
+
+QJsonArray itemsOf(const QJsonValue &value)
+{
+    return value.isArray() ? value.toArray() : value.toObject().value(kItems).toArray();
+}
+
+QJsonValue withItems(const QJsonValue &value, const QJsonArray &items)
+{
+    if (value.isArray())
+        return items;
+    QJsonObject object = value.toObject();
+    object.insert(kItems, items);
+    return object;
+}
+
+QString idText(const QJsonValue &id)
+{
+    return id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+}
+
+qsizetype indexOf(const QJsonArray &items, const QString &id)
+{
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (idText(items.at(i).toObject().value(QStringLiteral("id"))) == id)
+            return i;
+    }
+    return -1;
+}
+
+QString parentOf(const QString &path)
+{
+    return path.section(u'/', 0, -2);
+}
+
+QString lastSegmentOf(const QString &path)
+{
+    return QUrl::fromPercentEncoding(path.section(u'/', -1).toUtf8());
+}
+
+QJsonObject merged(QJsonObject item, const QJsonObject &fields)
+{
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        item.insert(it.key(), it.value());
+    return item;
+}
+
+} // namespace
+
+bool StandInAccount::load(const QString &file)
+{
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly)) {
+        m_error = QStringLiteral("cannot read %1").arg(file);
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(input.readAll(), &parseError);
+    const QJsonObject root = document.object();
+    if (parseError.error != QJsonParseError::NoError || !root.value(u"login").isObject()
+        || !root.value(u"resources").isObject()) {
+        m_error = QStringLiteral("%1 is not an account (%2)").arg(file, parseError.errorString());
+        return false;
+    }
+    m_login = root.value(u"login").toObject();
+    m_resources = root.value(u"resources").toObject();
+    return true;
+}
+
+QString StandInAccount::username() const
+{
+    return m_login.value(u"username").toString();
+}
+
+QString StandInAccount::password() const
+{
+    return m_login.value(u"password").toString();
+}
+
+QString StandInAccount::sessionToken() const
+{
+    return m_login.value(u"token").toString();
+}
+
+QString StandInAccount::tenantId() const
+{
+    return m_resources.value(u"me").toObject().value(u"tenant").toObject().value(u"id").toString();
+}
+
+StubResponse StandInAccount::failure(int status, const QString &message)
+{
+    return StubResponse::json(
+        status, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}}}});
+}
+
+StubResponse StandInAccount::answer(const RecordedRequest &request)
+{
+    if (request.method == "POST" && request.path == u"auth/login")
+        return signIn(request);
+    if (request.header("Authorization") != "Bearer " + sessionToken().toUtf8())
+        return failure(401, QStringLiteral("Sign in again."));
+    if (request.method == "POST" && request.path == u"auth/logout")
+        return StubResponse::data(QJsonValue::Null);
+
+    const QJsonDocument body = QJsonDocument::fromJson(request.body);
+    if (!request.body.isEmpty() && !body.isObject())
+        return failure(400, QStringLiteral("The body is not a JSON object."));
+    if (request.method == "GET")
+        return read(request.path);
+    if (request.method == "POST")
+        return add(request.path, body.object());
+    if (request.method == "PATCH" || request.method == "PUT")
+        return change(request.path, body.object(), request.method == "PUT");
+    if (request.method == "DELETE")
+        return remove(request.path);
+    return failure(405, QStringLiteral("Not here."));
+}
+
+void StandInAccount::prepend(const QString &path, const QJsonObject &item)
+{
+    const QJsonValue collection = m_resources.value(path);
+    if (!isCollection(collection))
+        return;
+    QJsonArray items = itemsOf(collection);
+    items.prepend(item);
+    m_resources.insert(path, withItems(collection, items));
+}
+
+StubResponse StandInAccount::signIn(const RecordedRequest &request) const
+{
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    if (body.value(u"username").toString() != username() || body.value(u"password").toString() != password())
+        return failure(401, QStringLiteral("The username or password is not correct."));
+    return StubResponse::data(QJsonObject{{QStringLiteral("access_token"), sessionToken()},
+                                          {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+                                          {QStringLiteral("user"), m_resources.value(u"me")}});
+}
+
+StubResponse StandInAccount::read(const QString &path) const
+{
+    if (m_resources.contains(path)) {
+        const QJsonValue value = m_resources.value(path);
+        return isPage(value) ? StubResponse::json(200, value) : StubResponse::data(value);
+    }
+    const QJsonValue collection = m_resources.value(parentOf(path));
+    if (isCollection(collection)) {
+        const QJsonArray items = itemsOf(collection);
+        const qsizetype index = indexOf(items, lastSegmentOf(path));
+        if (index >= 0)
+            return StubResponse::data(items.at(index));
+    }
+    return failure(404, QStringLiteral("Nothing at %1.").arg(path));
+}
+
+StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
+{
+    const QJsonValue collection = m_resources.value(path);
+    if (!isCollection(collection)) {
+        // An action on a resource ("calls/…/notes", "…/take"): done, nothing to show.
+        return StubResponse::data(QJsonValue::Null);
+    }
+    QJsonObject added = item;
+    if (!added.contains(u"id"))
+        added.insert(QStringLiteral("id"), QStringLiteral("new-%1").arg(m_nextId++));
+    if (!added.contains(u"created_at"))
+        added.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    QJsonArray items = itemsOf(collection);
+    items.append(added);
+    m_resources.insert(path, withItems(collection, items));
+    return StubResponse::data(added);
+}
+
+StubResponse StandInAccount::change(const QString &path, const QJsonObject &fields, bool replace)
+{
+    if (m_resources.value(path).isObject() && !isCollection(m_resources.value(path))) {
+        const QJsonObject changed = replace ? fields : merged(m_resources.value(path).toObject(), fields);
+        m_resources.insert(path, changed);
+        return StubResponse::data(changed);
+    }
+    const QString parent = parentOf(path);
+    const QJsonValue collection = m_resources.value(parent);
+    QJsonArray items = itemsOf(collection);
+    const qsizetype index = isCollection(collection) ? indexOf(items, lastSegmentOf(path)) : -1;
+    if (index < 0)
+        return failure(404, QStringLiteral("Nothing at %1.").arg(path));
+    QJsonObject changed = replace ? fields : merged(items.at(index).toObject(), fields);
+    changed.insert(QStringLiteral("id"), items.at(index).toObject().value(u"id"));
+    items.replace(index, changed);
+    m_resources.insert(parent, withItems(collection, items));
+    return StubResponse::data(changed);
+}
+
+StubResponse StandInAccount::remove(const QString &path)
+{
+    const QString parent = parentOf(path);
+    const QJsonValue collection = m_resources.value(parent);
+    QJsonArray items = itemsOf(collection);
+    const qsizetype index = isCollection(collection) ? indexOf(items, lastSegmentOf(path)) : -1;
+    if (index < 0)
+        return failure(404, QStringLiteral("Nothing at %1.").arg(path));
+    items.removeAt(index);
+    m_resources.insert(parent, withItems(collection, items));
+    return StubResponse::json(204, QJsonValue());
+}
+
+} // namespace ostrane::test

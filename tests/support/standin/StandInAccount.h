@@ -1,0 +1,56 @@
+#pragma once
+
+#include "support/StubApiServer.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace ostrane::test {
+
+/// The seeded account of the stand-in provider, kept in memory while it runs: the sign-in
+/// login and every resource the app reads, by path relative to the API base ("me",
+/// "call-history", "tenants/t-1/contacts"), answered in the {"data": …} envelope. A page (an
+/// object whose "data" is a list, beside its paging) is the whole answer. A list or a page is a
+/// collection: its items are reached by id ("contacts/c-1"), POST adds one, PATCH and PUT change
+/// one, DELETE removes it. What the app changes shows on the next read.
+class StandInAccount
+{
+public:
+    /// Reads the account from a JSON file ({"login": {...}, "resources": {...}}). False, with
+    /// error() set, when the file is missing or not such an object.
+    bool load(const QString &file);
+    QString error() const { return m_error; }
+
+    QString username() const;
+    QString password() const;
+    /// The session token the account's sign-in hands out.
+    QString sessionToken() const;
+    QString tenantId() const;
+
+    /// The answer to one request that no other part of the stand-in took.
+    StubResponse answer(const RecordedRequest &request);
+
+    /// The resource at path, or undefined.
+    QJsonValue resource(const QString &path) const { return m_resources.value(path); }
+    /// Puts an item first in the collection at path (a call that just ended, in the history).
+    void prepend(const QString &path, const QJsonObject &item);
+    /// Sets fields of the resource or item at path, as a PATCH would.
+    void merge(const QString &path, const QJsonObject &fields) { change(path, fields, false); }
+
+    /// {"error": {"message": text}} with the status.
+    static StubResponse failure(int status, const QString &message);
+
+private:
+    StubResponse signIn(const RecordedRequest &request) const;
+    StubResponse read(const QString &path) const;
+    StubResponse add(const QString &path, const QJsonObject &item);
+    StubResponse change(const QString &path, const QJsonObject &fields, bool replace);
+    StubResponse remove(const QString &path);
+
+    QJsonObject m_login;
+    QJsonObject m_resources;
+    QString m_error;
+    int m_nextId = 1;
+};
+
+} // namespace ostrane::test

@@ -1,0 +1,87 @@
+#include "support/standin/StandInControl.h"
+
+#include "support/standin/StandInCalls.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QRegularExpression>
+
+namespace ostrane::test {
+
+namespace {
+
+const QString kOk = QStringLiteral("ok");
+constexpr qint64 kMaxLine = 4096;
+
+/// A phone number as the far side would send it: "+" and digits, or an extension.
+bool isPhoneNumber(const QString &text)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\+?[0-9]{2,15}$"));
+    return pattern.match(text).hasMatch();
+}
+
+} // namespace
+
+StandInControl::StandInControl(StandInCalls &calls, QObject *parent)
+    : QObject(parent)
+    , m_calls(calls)
+    , m_server(new QLocalServer(this))
+{
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket *socket = m_server->nextPendingConnection()) {
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+            connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+                if (!socket->canReadLine() && socket->bytesAvailable() < kMaxLine)
+                    return;
+                const QString line = QString::fromUtf8(socket->readLine(kMaxLine)).trimmed();
+                socket->write((run(line).join(u'\n') + u'\n').toUtf8());
+                socket->disconnectFromServer();
+            });
+        }
+    });
+}
+
+bool StandInControl::listen(const QString &path)
+{
+    QLocalServer::removeServer(path);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    return m_server->listen(path);
+}
+
+QStringList StandInControl::run(const QString &line)
+{
+    const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
+    const QString command = words.value(0);
+    if (command == u"call") {
+        if (!isPhoneNumber(words.value(1)))
+            return {QStringLiteral("error: call needs a number, e.g. call +14805550123")};
+        return {QStringLiteral("offered ") + m_calls.offerCall(words.at(1), words.mid(2).join(u' ')), kOk};
+    }
+    if (command == u"hangup")
+        return {m_calls.hangUpFromFar() ? kOk : QStringLiteral("error: no call to end")};
+    if (command == u"changed") {
+        if (words.size() < 2)
+            return {QStringLiteral("error: changed needs the kinds of data, e.g. changed contacts")};
+        m_calls.publishTenantChanged(words.mid(1));
+        return {kOk};
+    }
+    if (command == u"status")
+        return m_calls.describe() << kOk;
+    return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status")};
+}
+
+std::optional<QStringList> StandInControl::send(const QString &path, const QStringList &command)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(3000))
+        return std::nullopt;
+    socket.write((command.join(u' ') + u'\n').toUtf8());
+    QByteArray answer;
+    while (socket.state() == QLocalSocket::ConnectedState && socket.waitForReadyRead(5000))
+        answer += socket.readAll();
+    answer += socket.readAll();
+    return QString::fromUtf8(answer).split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace ostrane::test

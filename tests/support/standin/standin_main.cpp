@@ -1,0 +1,165 @@
+// The stand-in provider as one program, to try the app against by hand and to test it end to end:
+//   ostrane-stand-in serve [--data account.json] [--folder DIR]
+//     serves the REST API (HTTPS), the realtime service and the media rooms on loopback, playing
+//     the account in the data file; writes DIR/ostrane-bundle.json (the bundle file of a copy of
+//     the app that talks to it), DIR/ca.pem (the authority that copy must trust) and the command
+//     socket DIR/control.sock, then prints "ready".
+//   ostrane-stand-in [--folder DIR] call +14805550123 [name] | hangup | changed <kind>… | status
+//     sends one command to the running stand-in.
+#include "support/StubApiServer.h"
+#include "support/StubRealtimeServer.h"
+#include "support/TestCertificates.h"
+#include "support/media/StubMediaServer.h"
+#include "support/standin/StandInAccount.h"
+#include "support/standin/StandInCalls.h"
+#include "support/standin/StandInControl.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSocketNotifier>
+#include <QTextStream>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using namespace ostrane::test;
+
+namespace {
+
+QString defaultFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR", QDir::tempPath());
+    return runtime + QStringLiteral("/ostrane-stand-in");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+QJsonObject bundleFor(const QUrl &api, quint16 realtimePort)
+{
+    return QJsonObject{
+        {QStringLiteral("APIBaseURL"), api.toString()},
+        {QStringLiteral("LinkDomain"), QStringLiteral("example.test")},
+        {QStringLiteral("CFBundleVersion"), QStringLiteral("1")},
+        {QStringLiteral("CFBundleExecutable"), QStringLiteral("ostrane")},
+        {QStringLiteral("CFBundleIdentifier"), QStringLiteral("test.ostrane.stand-in")},
+        // A namespace of its own: the keychain items and settings of this copy are not the real ones.
+        {QStringLiteral("OstraneNamespace"), QStringLiteral("test.ostrane.stand-in")},
+        {QStringLiteral("OstraneRealtimeHost"), QStringLiteral("ws://127.0.0.1:%1").arg(realtimePort)},
+    };
+}
+
+int sigtermPipe[2];
+
+int serve(const QString &dataFile, const QString &folder)
+{
+    QTextStream out(stdout);
+    StandInAccount account;
+    if (!account.load(dataFile)) {
+        out << account.error() << "\n";
+        return 1;
+    }
+    if (!QDir().mkpath(folder)) {
+        out << "cannot make " << folder << "\n";
+        return 1;
+    }
+    StubApiServer api(StubApiServer::Transport::Https);
+    StubRealtimeServer realtime;
+    StubMediaServer media(StubMediaServer::Transport::Secure);
+    if (!api.start() || !realtime.start() || !media.listen()) {
+        out << "cannot listen on loopback\n";
+        return 1;
+    }
+    realtime.setTokenRefusal(StubRealtimeServer::TokenRefusal::Error);
+    StandInCalls calls(account, realtime, media);
+    api.setFallback([&](const RecordedRequest &request) {
+        if (auto answer = calls.answer(request))
+            return *answer;
+        return account.answer(request);
+    });
+    StandInControl control(calls);
+    const QString socketPath = folder + QStringLiteral("/control.sock");
+    QFile ca(TestCertificates::shared().caFile());
+    if (!control.listen(socketPath) || !ca.open(QIODevice::ReadOnly)
+        || !writeFile(folder + QStringLiteral("/ca.pem"), ca.readAll())
+        || !writeFile(folder + QStringLiteral("/ostrane-bundle.json"),
+                      QJsonDocument(bundleFor(api.baseUrl(), realtime.port())).toJson())) {
+        out << "cannot prepare " << folder << "\n";
+        return 1;
+    }
+    QObject::connect(&api, &StubApiServer::requestReceived, &api, [&out](const RecordedRequest &request) {
+        out << request.method << ' ' << request.path << (request.query.isEmpty() ? QString() : u'?' + request.query)
+            << "\n";
+        out.flush();
+    });
+    QObject::connect(&realtime, &StubRealtimeServer::frameReceived, &realtime, [&out](const QJsonObject &frame) {
+        constexpr int kAttach = 10;
+        if (frame.value(u"action").toInt() == kAttach) {
+            out << "* attach " << frame.value(u"channel").toString() << "\n";
+            out.flush();
+        }
+    });
+    QObject::connect(&calls, &StandInCalls::changed, &calls, [&out](const QString &what) {
+        out << "* " << what << "\n";
+        out.flush();
+    });
+
+    // SIGTERM and SIGINT end the event loop, so the servers close and the socket goes.
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, sigtermPipe) != 0)
+        return 1;
+    QSocketNotifier quit(sigtermPipe[1], QSocketNotifier::Read);
+    QObject::connect(&quit, &QSocketNotifier::activated, qApp, &QCoreApplication::quit);
+    for (const int signal : {SIGTERM, SIGINT})
+        std::signal(signal, [](int) {
+            const char byte = 1;
+            [[maybe_unused]] const auto written = ::write(sigtermPipe[0], &byte, 1);
+        });
+
+    out << "api " << api.baseUrl().toString() << "\n"
+        << "login " << account.username() << " / " << account.password() << "\n"
+        << "folder " << folder << "\n"
+        << "ready\n";
+    out.flush();
+    const int code = QCoreApplication::exec();
+    QFile::remove(socketPath);
+    return code;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    QTextStream out(stdout);
+    QString folder = defaultFolder();
+    QString dataFile = QStringLiteral(OSTRANE_STAND_IN_DATA);
+    for (const QString &option : {QStringLiteral("--folder"), QStringLiteral("--data")}) {
+        const qsizetype at = args.indexOf(option);
+        if (at >= 0 && at + 1 < args.size()) {
+            (option == u"--folder" ? folder : dataFile) = args.at(at + 1);
+            args.remove(at, 2);
+        }
+    }
+    if (args.isEmpty()) {
+        out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json]\n"
+               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n";
+        return 2;
+    }
+    if (args.first() == u"serve")
+        return serve(dataFile, folder);
+    const auto answer = StandInControl::send(folder + QStringLiteral("/control.sock"), args);
+    if (!answer) {
+        out << "no stand-in is running with its folder at " << folder << "\n";
+        return 1;
+    }
+    out << answer->join(u'\n') << "\n";
+    return answer->isEmpty() || answer->constLast() != u"ok" ? 1 : 0;
+}
