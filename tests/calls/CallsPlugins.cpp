@@ -5,7 +5,7 @@
 Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_TranscriptPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PlaybackPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_OwnLinePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)

@@ -5,7 +5,7 @@ import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.Coordinator
 import Ostrane.Shell
-import Ostrane.Settings
+import Ostrane.OwnLine
 import Ostrane.Transcript
 import Ostrane.Calls
 
