@@ -1,6 +1,6 @@
 #include "mailbox/screen/VoicemailScreenState.h"
 
-#include "calls/actions/CallBack.h"
+#include "coordinator/CallBack.h"
 #include "foundation/links/MediaSource.h"
 #include "mailbox/list/VoicemailDays.h"
 #include "voicemail/words/VoicemailWords.h"
