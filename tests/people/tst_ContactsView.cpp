@@ -535,6 +535,11 @@ void TestContactsView::editorByKeyboard()
         QQuickItem *item = m_window->activeFocusItem();
         return item ? item->objectName() : QString();
     };
+    // Keys into whatever has the keyboard.
+    const auto typeHere = [this](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(m_window.get(), c.toLatin1());
+    };
 
     // Adding: the name has the keyboard; Tab walks the fields in order, then comes round again.
     click(QStringLiteral("addContact"));
@@ -546,7 +551,7 @@ void TestContactsView::editorByKeyboard()
         if (focused().startsWith(QStringLiteral("contact")))
             fields << focused();
         if (focused() == QStringLiteral("contactPhone1"))
-            QTest::keyClicks(m_window.get(), QStringLiteral("4805550177"));
+            typeHere(QStringLiteral("4805550177"));
     }
     QCOMPARE(fields,
              (QStringList{QStringLiteral("contactPhone1"), QStringLiteral("contactExtension1"),
@@ -573,7 +578,7 @@ void TestContactsView::editorByKeyboard()
     QTRY_VERIFY(shown(QStringLiteral("editContact")));
     click(QStringLiteral("editContact"));
     QTRY_COMPARE(focused(), QStringLiteral("contactNameField"));
-    QTest::keyClicks(m_window.get(), QStringLiteral(" Jr"));
+    typeHere(QStringLiteral(" Jr"));
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
     QTest::qWait(100);
