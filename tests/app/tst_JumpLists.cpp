@@ -1,7 +1,6 @@
 #include "app/jump/JumpLists.h"
 #include "app/jump/JumpToState.h"
 #include "calls/CallJsonRecords.h"
-#include "contacts/ContactJson.h"
 #include "contacts/store/ContactsStore.h"
 #include "dialer/DialerJsonRecords.h"
 #include "messaging/MessagingStand.h"
@@ -16,6 +15,16 @@ using namespace ostrane::test;
 namespace {
 
 const QString kJumpContactsPath = QStringLiteral("tenants/t1/contacts");
+
+/// A shared contact with one number, as the server sends it.
+const QJsonObject kAnnaJson{
+    {u"id"_qs, u"c1"_qs},
+    {u"name"_qs, u"Anna Berg"_qs},
+    {u"emails"_qs, QJsonArray{}},
+    {u"numbers"_qs,
+     QJsonArray{QJsonObject{{u"id"_qs, u"n1"_qs}, {u"number"_qs, u"+14805550177"_qs}, {u"kind"_qs, u"external"_qs}}}},
+    {u"revision"_qs, 1},
+    {u"updated_at"_qs, u"2030-01-01T12:00:00Z"_qs}};
 
 /// The rows of the panel as "kind title", in order.
 QStringList jumpRows(const JumpToState &jump)
@@ -65,9 +74,7 @@ void TestJumpLists::init()
                  StubResponse::data(QJsonArray{ringGroupJson(u"600"_qs, u"Annex desk"_qs)}));
     server.route("GET", u"call-history/handled-callers"_qs, StubResponse::data(QJsonArray{}));
     server.route("GET", u"call-history"_qs, pageJson(QJsonArray{}, 1, 0, 1));
-    server.route("GET", kJumpContactsPath,
-                 StubResponse::data(QJsonArray{
-                     contactJson(u"c1"_qs, u"Anna Berg"_qs, QJsonArray{numberJson(u"n1"_qs, u"+14805550177"_qs)})}));
+    server.route("GET", kJumpContactsPath, StubResponse::data(QJsonArray{kAnnaJson}));
     // The second thread's number holds 266, the keypad digits of "ann".
     m_stand->listPage = ostrane::test::pageJson(
         {summaryJson(u"T1"_qs), summaryJson(u"T2"_qs, u"2030-01-01T10:00:00Z"_qs, false, u"+14805552662"_qs)});
