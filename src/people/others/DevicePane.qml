@@ -148,20 +148,13 @@ ColumnLayout {
             spacing: 2
             Repeater {
                 model: person
-                delegate: KitButton {
+                delegate: NumberChoice {
                     id: choice
                     required property int index
                     required property string number
                     required property string formatted
                     objectName: "chooseNumber-" + index
                     text: formatted
-                    padding: 6
-                    contentItem: Text {
-                        text: choice.text
-                        font: TypeScale.monospacedDigits(TypeScale.bodyFont)
-                        color: Theme.ink
-                        textFormat: Text.PlainText
-                    }
                     Layout.minimumWidth: 200
                     Layout.fillWidth: true
                     onClicked: {

@@ -95,7 +95,7 @@ ColumnLayout {
                     spacing: 2
                     Repeater {
                         model: paneState.numbers
-                        delegate: KitButton {
+                        delegate: NumberChoice {
                             id: choice
                             required property int index
                             required property string number
@@ -105,13 +105,6 @@ ColumnLayout {
                             objectName: "chooseNumber-" + index
                             visible: !isShortCode
                             text: labelText + "  " + numberText
-                            padding: 6
-                            contentItem: Text {
-                                text: choice.text
-                                font: TypeScale.monospacedDigits(TypeScale.bodyFont)
-                                color: Theme.ink
-                                textFormat: Text.PlainText
-                            }
                             Layout.minimumWidth: 240
                             Layout.fillWidth: true
                             onClicked: {
