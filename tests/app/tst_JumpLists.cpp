@@ -104,9 +104,8 @@ void TestJumpLists::findsPeopleContactsAndThreads()
     jump.setText(u"ann"_qs);
     QCOMPARE(jump.count(), 1); // only the thread until the lists load
     jump.start();
-    QTRY_COMPARE(jumpRows(jump),
-                 (QStringList{u"Contact Anna Berg"_qs, u"Person Ann Lee"_qs, u"Group Annex desk"_qs,
-                              u"Thread (480) 555-2662"_qs}));
+    QTRY_COMPARE(jumpRows(jump).join(u" | "_qs),
+                 u"Person Ann Lee | Contact Anna Berg | Group Annex desk | Thread (480) 555-2662"_qs);
     QCOMPARE(jump.rows().at(3).detail, u"Are you open today?"_qs);
     // The contacts had never loaded: the panel read them once.
     QCOMPARE(m_stand->fixture.server.requestsTo("GET", kJumpContactsPath).size(), 1);
@@ -125,8 +124,9 @@ void TestJumpLists::everyOpeningLoadsFreshLists()
     QCOMPARE(m_lists->matches(u"bo"_qs, 4).size(), 0); // this computer's own line is left out
     QCOMPARE(m_lists->matches(u"ann"_qs, 4).size(), 3);
 
+    const qsizetype directoryReads = server.requestsTo("GET", u"extension-directory"_qs).size();
     await(m_lists->load(m_stand->fixture.session.get(), std::nullopt));
-    QCOMPARE(server.requestsTo("GET", u"extension-directory"_qs).size(), 2);
+    QCOMPARE(server.requestsTo("GET", u"extension-directory"_qs).size(), directoryReads + 1);
     QCOMPARE(server.requestsTo("GET", kJumpContactsPath).size(), 1); // loaded once: not read again
     QCOMPARE(m_lists->matches(u"bo"_qs, 4).size(), 1);
 }

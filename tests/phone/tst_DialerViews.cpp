@@ -264,6 +264,10 @@ void TestDialerViews::blockingARecentCaller()
         QTest::mouseClick(m_window.get(), Qt::RightButton, {},
                           row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
         QTRY_VERIFY(shown(u"blockCaller"_qs));
+        // Clicked once the menu stands still: while it opens, its items move.
+        auto *menu = shown(u"blockCaller"_qs)->property("menu").value<QObject *>();
+        QVERIFY(menu);
+        QTRY_VERIFY(menu->property("opened").toBool());
         clickOn(shown(u"blockCaller"_qs));
         QTRY_VERIFY(shown(u"confirmBlock"_qs));
     };
