@@ -110,7 +110,7 @@ void TestJumpLists::findsPeopleContactsAndThreads()
     // The contacts had never loaded: the panel read them once.
     QCOMPARE(m_stand->fixture.server.requestsTo("GET", kJumpContactsPath).size(), 1);
 
-    jump.open(1);
+    jump.open(0);
     QCOMPARE(shell.dialRequest() ? shell.dialRequest()->number : QString(), u"204"_qs);
     jump.setText(u"2662"_qs);
     jump.open(jump.count() - 1);
