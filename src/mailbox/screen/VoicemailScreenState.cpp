@@ -209,7 +209,7 @@ void VoicemailScreenState::reload()
         QCoro::connect(store->load(m_session), this, [] {});
 }
 
-void VoicemailScreenState::chooseInbox(const QString &inbox)
+void VoicemailScreenState::chooseInbox(const QString &inbox) const
 {
     if (VoicemailStore *store = this->store())
         store->setInbox(inbox);

@@ -26,21 +26,20 @@ ColumnLayout {
         id: calling
         coordinator: pane.coordinator
     }
-    DevicePaneState {
-        id: person
+    readonly property DevicePaneState person: DevicePaneState {
         device: pane.device
         personId: pane.personId
     }
 
     PersonHeader {
         id: header
-        name: person.name
+        name: pane.person.name
         line: "On this Mac. Only you see it."
-        callEnabled: person.count > 0 && !calling.blocks
+        callEnabled: pane.person.count > 0 && !calling.blocks
         Layout.fillWidth: true
         onCallPressed: {
-            if (person.onlyNumber !== "")
-                calling.call(person.onlyNumber, person.name);
+            if (pane.person.onlyNumber !== "")
+                calling.call(pane.person.onlyNumber, pane.person.name);
             else
                 chooser.open();
         }
@@ -71,7 +70,7 @@ ColumnLayout {
                 anchors.right: parent.right
                 spacing: 0
                 Repeater {
-                    model: person
+                    model: pane.person
                     delegate: Item {
                         id: numberRow
                         required property int index
@@ -109,11 +108,11 @@ ColumnLayout {
                                 size: 30
                                 kind: PillButtonStyle.Positive
                                 enabled: !calling.blocks
-                                onClicked: calling.call(numberRow.number, person.name)
+                                onClicked: calling.call(numberRow.number, pane.person.name)
                             }
                         }
                         Rectangle {
-                            visible: numberRow.index < person.count - 1
+                            visible: numberRow.index < pane.person.count - 1
                             anchors.left: parent.left
                             anchors.right: parent.right
                             anchors.bottom: parent.bottom
@@ -147,7 +146,7 @@ ColumnLayout {
         contentItem: ColumnLayout {
             spacing: 2
             Repeater {
-                model: person
+                model: pane.person
                 delegate: NumberChoice {
                     id: choice
                     required property int index
@@ -159,7 +158,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     onClicked: {
                         chooser.close();
-                        calling.call(choice.number, person.name);
+                        calling.call(choice.number, pane.person.name);
                     }
                 }
             }
