@@ -4,6 +4,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_OwnLinePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_MailboxPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_VoicemailPlugin)

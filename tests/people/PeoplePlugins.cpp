@@ -5,6 +5,7 @@
 Q_IMPORT_QML_PLUGIN(Ostrane_PeoplePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ContactsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PlatformPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)

@@ -1,11 +1,14 @@
+#include "calls/CallJsonRecords.h"
 #include "contacts/ContactJson.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
+#include "phone/ListedCalls.h"
 #include "phone/ShownItems.h"
 #include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/coordinator/CoordinatorFixture.h"
 #include "support/session/SessionFixture.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
@@ -56,6 +59,8 @@ private Q_SLOTS:
     void searchesAddsEditsAndRemoves();
     void aFailedFirstLoadOffersTryAgain();
     void threeListsAndMovingANumber();
+    void panesCallAndListRecentCalls();
+    void editorByKeyboard();
 
 private:
     void show();
@@ -65,6 +70,9 @@ private:
     void type(const QString &objectName, const QString &text);
     void clearField(const QString &objectName);
     void shoot(const QString &name, bool dark = false);
+    /// The address book holds these vCards (switched on and read), and the coworkers are read
+    /// again from the directory the test routed.
+    void readCards(const QByteArray &vcards);
 
     std::unique_ptr<SessionFixture> m_fixture;
     std::shared_ptr<ManualScheduler> m_clock;
@@ -72,6 +80,8 @@ private:
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<DeviceContacts> m_device;
+    std::unique_ptr<CoordinatorFixture> m_calls;
+    std::unique_ptr<QTemporaryDir> m_cards;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
@@ -93,8 +103,10 @@ void TestContactsView::cleanup()
 {
     m_window.reset();
     m_engine.reset();
+    m_calls.reset();
     m_toasts.reset();
     m_device.reset();
+    m_cards.reset();
     m_shell.reset();
     m_store.reset();
     m_fixture.reset();
@@ -112,9 +124,9 @@ void TestContactsView::show()
     component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.People\n"
                       "ApplicationWindow {\n id: win; visible: true; width: 1100; height: 760\n"
                       " required property var session\n required property var shell\n required property var toasts\n"
-                      " required property var contacts\n required property var device\n"
+                      " required property var contacts\n required property var device\n required property var calls\n"
                       " MacContactsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device }\n"
+                      " toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device; calls: win.calls }\n"
                       " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
                       QUrl(QStringLiteral("qrc:/test/ContactsView.qml")));
     QObject *made = component.createWithInitialProperties(
@@ -122,7 +134,8 @@ void TestContactsView::show()
          {QStringLiteral("shell"), QVariant::fromValue(m_shell.get())},
          {QStringLiteral("toasts"), QVariant::fromValue(m_toasts.get())},
          {QStringLiteral("contacts"), QVariant::fromValue(m_store.get())},
-         {QStringLiteral("device"), QVariant::fromValue(m_device.get())}});
+         {QStringLiteral("device"), QVariant::fromValue(m_device.get())},
+         {QStringLiteral("calls"), QVariant::fromValue(m_calls ? m_calls->coordinator.get() : nullptr)}});
     QVERIFY2(made, qPrintable(component.errorString()));
     m_window.reset(qobject_cast<QQuickWindow *>(made));
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
@@ -175,6 +188,22 @@ void TestContactsView::shoot(const QString &name, bool dark)
     style->setAppearance(dark ? Theme::Dark : Theme::Light);
     QTest::qWait(50);
     QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/contacts-") + name + QStringLiteral(".png")));
+}
+
+void TestContactsView::readCards(const QByteArray &vcards)
+{
+    m_cards = std::make_unique<QTemporaryDir>();
+    QFile card(m_cards->path() + QStringLiteral("/people.vcf"));
+    QVERIFY(card.open(QIODevice::WriteOnly));
+    card.write(vcards);
+    card.close();
+    QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
+    m_device = std::make_unique<DeviceContacts>(std::make_shared<VCardFolderAddressBook>(m_cards->path()));
+    await(m_device->refresh());
+    QVERIFY(m_device->loaded());
+    // The first answer is the empty directory every test starts with; the second is the test's.
+    await(m_store->loadCoworkers());
+    await(m_store->loadCoworkers());
 }
 
 void TestContactsView::searchesAddsEditsAndRemoves()
@@ -328,19 +357,8 @@ void TestContactsView::threeListsAndMovingANumber()
     const QJsonObject bob = contactJson(QStringLiteral("c2"), QStringLiteral("Bob Stone"),
                                         QJsonArray{numberJson(QStringLiteral("n3"), QStringLiteral("+13125550199"))});
     server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3), bob}));
-    QTemporaryDir cards;
-    QFile card(cards.path() + QStringLiteral("/people.vcf"));
-    QVERIFY(card.open(QIODevice::WriteOnly));
-    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nEND:VCARD\r\n"
-               "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p2\r\nFN:Eli Moss\r\nTEL:312-555-0177\r\nEND:VCARD\r\n");
-    card.close();
-    QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
-    m_device = std::make_unique<DeviceContacts>(std::make_shared<VCardFolderAddressBook>(cards.path()));
-    await(m_device->refresh());
-    QVERIFY(m_device->loaded());
-    // The first answer is the empty directory every test starts with; the second is this one.
-    await(m_store->loadCoworkers());
-    await(m_store->loadCoworkers());
+    readCards("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nEND:VCARD\r\n"
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p2\r\nFN:Eli Moss\r\nTEL:312-555-0177\r\nEND:VCARD\r\n");
     QCOMPARE(m_store->coworkers()->size(), 4);
     show();
     QTRY_COMPARE(listed(), 2);
@@ -366,7 +384,7 @@ void TestContactsView::threeListsAndMovingANumber()
     QTRY_VERIFY(!shown(QStringLiteral("device-p2")));
     QCOMPARE(listed(), 0);
     click(QStringLiteral("device-p1"));
-    QTRY_VERIFY(shown(QStringLiteral("otherPersonPane")));
+    QTRY_VERIFY(shown(QStringLiteral("devicePane")));
     clearField(QStringLiteral("contactSearch"));
     QTRY_COMPARE(listed(), 2);
 
@@ -374,7 +392,7 @@ void TestContactsView::threeListsAndMovingANumber()
     QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
     click(QStringLiteral("contact-c1"));
     QTRY_VERIFY(shown(QStringLiteral("contactPane")));
-    QVERIFY(!shown(QStringLiteral("otherPersonPane")));
+    QVERIFY(!shown(QStringLiteral("devicePane")));
     click(QStringLiteral("moveNumber-n2"));
     QTRY_VERIFY(shown(QStringLiteral("moveNumberSheet")));
     QVERIFY(!shown(QStringLiteral("moveTo-c1")));
@@ -412,6 +430,159 @@ void TestContactsView::threeListsAndMovingANumber()
              (QJsonObject{{QStringLiteral("revision"), 3},
                           {QStringLiteral("to_contact_id"), QStringLiteral("c2")},
                           {QStringLiteral("to_revision"), 1}}));
+}
+
+void TestContactsView::panesCallAndListRecentCalls()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route(
+        "GET", QStringLiteral("extension-directory"),
+        StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
+                                                  {QStringLiteral("number"), QStringLiteral("204")},
+                                                  {QStringLiteral("display_name"), QStringLiteral("Zoe Park")}}}));
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
+    // Ann's first number has six calls in the history; the coworker none.
+    QJsonArray annCalls;
+    for (int i = 0; i < 6; ++i)
+        annCalls.append(callJson(QStringLiteral("k%1").arg(i), QStringLiteral("+14805550123"), i, i == 5 ? 75 : 0));
+    server.route("GET", QStringLiteral("call-history"), [annCalls](const RecordedRequest &request) -> StubResponse {
+        const QJsonArray found = request.query.contains(u"q=4805550123") ? annCalls : QJsonArray{};
+        return pageJson(found, 1, int(found.size()), 1);
+    });
+    readCards("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nTEL:312-555-0177\r\n"
+              "END:VCARD\r\n");
+    m_calls = std::make_unique<CoordinatorFixture>(true);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.setToasts(m_toasts.get());
+    show();
+    const auto searched = [this] { return m_shell->callsRequest() ? m_shell->callsRequest()->search : QString(); };
+
+    // A shared contact: the five newest of its calls, each on one line, and all of them in Calls.
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
+    click(QStringLiteral("contact-c1"));
+    QTRY_COMPARE(everyShown(QStringLiteral("recentCall"), m_window->contentItem()).size(), 5);
+    QVERIFY(!shown(QStringLiteral("recentCallsNote")));
+    QVERIFY(!shown(QStringLiteral("callingNotice")));
+    shoot(QStringLiteral("pane-recent-calls"));
+    shoot(QStringLiteral("pane-recent-calls-dark"), true);
+    shoot(QStringLiteral("pane-recent-calls"));
+    click(QStringLiteral("seeAllCalls"));
+    QCOMPARE(searched(), QStringLiteral("4805550123"));
+    // Two numbers to call: Call asks which; the call goes to the coordinator, which refuses it
+    // here, as this computer does not take calls.
+    click(QStringLiteral("callContact"));
+    QTRY_VERIFY(shown(QStringLiteral("chooseNumber-1")));
+    QCOMPARE(shown(QStringLiteral("chooseNumber-1"))->property("text").toString(),
+             QStringLiteral("No label  (602) 555-0100"));
+    shoot(QStringLiteral("pane-number-chooser"));
+    click(QStringLiteral("chooseNumber-1"));
+    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this Mac first."));
+    QTRY_VERIFY(!shown(QStringLiteral("chooseNumber-1")));
+
+    // A call still connecting stops new calls: every call button is off and the notice says why.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    coordinator.setCalls(
+        {dialingCall(QStringLiteral("x1"), QStringLiteral("Ana Lima"), now, QStringLiteral("+14805550199"))});
+    QTRY_COMPARE(shown(QStringLiteral("callingNotice"))->property("text").toString(),
+                 QStringLiteral("Your call with Ana Lima is still connecting."));
+    QVERIFY(!shown(QStringLiteral("callContact"))->isEnabled());
+    QVERIFY(!shown(QStringLiteral("callNumber-n1"))->isEnabled());
+    shoot(QStringLiteral("pane-calling-notice"));
+
+    // A coworker: blocked the same way, no calls yet, and Calls searched for the extension.
+    click(QStringLiteral("coworker-204"));
+    QTRY_VERIFY(shown(QStringLiteral("coworkerPane")));
+    QTRY_COMPARE(shown(QStringLiteral("recentCallsNote"))->property("text").toString(),
+                 QStringLiteral("No calls yet."));
+    QVERIFY(!shown(QStringLiteral("callContact"))->isEnabled());
+    QVERIFY(shown(QStringLiteral("callingNotice")));
+    shoot(QStringLiteral("coworker-pane"));
+    click(QStringLiteral("seeAllCalls"));
+    QCOMPARE(searched(), QStringLiteral("204"));
+
+    // An address-book person: nothing is looked up until "Search Calls"; with the notice gone
+    // the Call button asks which number.
+    coordinator.setCalls({});
+    server.clearRequests();
+    click(QStringLiteral("device-p1"));
+    QTRY_VERIFY(shown(QStringLiteral("devicePane")));
+    QTRY_VERIFY(!shown(QStringLiteral("callingNotice")));
+    QVERIFY(!shown(QStringLiteral("recentCalls")));
+    QTest::qWait(100);
+    QVERIFY(server.requestsTo("GET", QStringLiteral("call-history")).isEmpty());
+    shoot(QStringLiteral("device-pane"));
+    click(QStringLiteral("searchCalls-1"));
+    QCOMPARE(searched(), QStringLiteral("3125550177"));
+    click(QStringLiteral("callContact"));
+    QTRY_VERIFY(shown(QStringLiteral("chooseNumber-0")));
+    QCOMPARE(shown(QStringLiteral("chooseNumber-0"))->property("text").toString(), QStringLiteral("(602) 555-0142"));
+    m_toasts->show(QStringLiteral("-"));
+    click(QStringLiteral("chooseNumber-0"));
+    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this Mac first."));
+    QTRY_VERIFY(!shown(QStringLiteral("chooseNumber-0")));
+    m_toasts->show(QStringLiteral("-"));
+    click(QStringLiteral("callNumber-1"));
+    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this Mac first."));
+}
+
+void TestContactsView::editorByKeyboard()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
+    show();
+    QTRY_COMPARE(listed(), 1);
+    const auto focused = [this] {
+        QQuickItem *item = m_window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    // Keys into whatever has the keyboard.
+    const auto typeHere = [this](const QString &text) {
+        for (const QChar c : text)
+            QTest::keyClick(m_window.get(), c.toLatin1());
+    };
+
+    // Adding: the name has the keyboard; Tab walks the fields in order, then comes round again.
+    click(QStringLiteral("addContact"));
+    QTRY_COMPARE(focused(), QStringLiteral("contactNameField"));
+    type(QStringLiteral("contactNameField"), QStringLiteral("Cy Park"));
+    QStringList fields;
+    for (int press = 0; press < 12 && fields.value(fields.size() - 1) != QStringLiteral("contactNameField"); ++press) {
+        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        if (focused().startsWith(QStringLiteral("contact")))
+            fields << focused();
+        if (focused() == QStringLiteral("contactPhone1"))
+            typeHere(QStringLiteral("4805550177"));
+    }
+    QCOMPARE(fields,
+             (QStringList{QStringLiteral("contactPhone1"), QStringLiteral("contactExtension1"),
+                          QStringLiteral("contactCompanyField"), QStringLiteral("contactNotesField"),
+                          QStringLiteral("contactNameField")}));
+    QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QVERIFY(focused() != QStringLiteral("contactNameField"));
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QCOMPARE(focused(), QStringLiteral("contactNameField"));
+
+    // Return saves.
+    server.route(
+        "POST", kPeoplePath,
+        StubResponse::data(contactJson(QStringLiteral("c9"), QStringLiteral("Cy Park"),
+                                       QJsonArray{numberJson(QStringLiteral("n7"), QStringLiteral("+14805550177"))})));
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_COMPARE(server.requestsTo("POST", kPeoplePath).size(), 1);
+    QCOMPARE(sentBody(server.requestsTo("POST", kPeoplePath).constFirst()).value(QStringLiteral("name")),
+             QJsonValue(QStringLiteral("Cy Park")));
+    QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
+
+    // Escape closes the editor of a changed contact without saving or asking.
+    click(QStringLiteral("contact-c1"));
+    QTRY_VERIFY(shown(QStringLiteral("editContact")));
+    click(QStringLiteral("editContact"));
+    QTRY_COMPARE(focused(), QStringLiteral("contactNameField"));
+    typeHere(QStringLiteral(" Jr"));
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
+    QTest::qWait(100);
+    QVERIFY(server.requestsTo("PATCH", kPeoplePath + QStringLiteral("/c1")).isEmpty());
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

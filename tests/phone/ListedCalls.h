@@ -25,4 +25,15 @@ inline CallEntry listedCall(QString id, QString name, const QDateTime &now, int 
     return entry;
 }
 
+/// An outgoing call of this computer to `to` that is still connecting.
+inline CallEntry dialingCall(QString id, QString name, const QDateTime &now, QString to)
+{
+    CallEntry entry = listedCall(id, std::move(name), now, 0);
+    CallState::Dialing out;
+    out.callId = std::move(id);
+    out.to = std::move(to);
+    entry.state = out;
+    return entry;
+}
+
 } // namespace ostrane::test

@@ -4,6 +4,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_DialerPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_OwnLinePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)

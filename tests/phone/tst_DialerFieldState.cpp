@@ -119,13 +119,9 @@ void TestDialerFieldState::blockingNoticeStopsTheCall()
     QCOMPARE(field.callLabel(), QStringLiteral("Call (480) 555-0199"));
 
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    CallEntry dialing = listedCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), now, 0);
-    CallState::Dialing out;
-    out.callId = dialing.id;
-    out.to = QStringLiteral("+14805550123");
-    dialing.state = out;
     QSignalSpy changes(&field, &DialerFieldState::changed);
-    coordinator.setCalls({dialing});
+    coordinator.setCalls(
+        {dialingCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), now, QStringLiteral("+14805550123"))});
     QVERIFY(!changes.isEmpty());
     QCOMPARE(field.notice(), QStringLiteral("Your call with Ana Lima is still connecting."));
     QVERIFY(field.noticeBlocks());

@@ -2,8 +2,10 @@
 #include "dialer/DialerJsonRecords.h"
 #include "dialer/lists/DialerListsState.h"
 #include "dialer/lists/KeypadSlotState.h"
+#include "ownline/OwnLineReplies.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -27,6 +29,7 @@ private Q_SLOTS:
     void cleanup();
     void listsShowPanesAndMatches();
     void keypadAndItsSlot();
+    void blockingARecentCaller();
 
 private:
     void show();
@@ -38,12 +41,15 @@ private:
     }
     void clickOn(QQuickItem *item, bool twice = false);
     QString textOf(const QString &objectName) const;
+    /// Whether a visible item shows exactly this text.
+    bool showsText(const QString &text) const;
     void saveShot(const QString &name);
 
     std::unique_ptr<SessionFixture> m_fixture;
     std::unique_ptr<DialerListsStore> m_store;
     std::unique_ptr<DialerListsState> m_lists;
     std::unique_ptr<KeypadSlotState> m_slot;
+    std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
@@ -74,6 +80,7 @@ void TestDialerViews::init()
     m_lists->setOwnNumber(u"207"_qs);
     m_slot = std::make_unique<KeypadSlotState>();
     m_slot->setStore(m_store.get());
+    m_toasts = std::make_unique<MacToasts>();
     m_warnings.clear();
 }
 
@@ -82,6 +89,7 @@ void TestDialerViews::cleanup()
     m_window.reset();
     m_engine.reset();
     m_slot.reset();
+    m_toasts.reset();
     m_lists.reset();
     m_store.reset();
     m_fixture.reset();
@@ -98,13 +106,15 @@ void TestDialerViews::show()
 import QtQuick.Controls
 import Ostrane.Phone
 import Ostrane.Dialer
+import Ostrane.Ui
 ApplicationWindow {
     id: window
     width: 420; height: 720; visible: true
     required property DialerListsState lists
     required property KeypadSlotState slot
+    required property MacToasts toasts
     property string keys
-    DialerLists { lists: window.lists; width: parent.width; height: 360 }
+    DialerLists { lists: window.lists; toasts: window.toasts; width: parent.width; height: 360 }
     Column {
         y: 370; width: parent.width
         KeypadSlot { slot: window.slot; width: parent.width }
@@ -112,8 +122,9 @@ ApplicationWindow {
     }
 })",
                       QUrl(u"qrc:/test/DialerViews.qml"_qs));
-    QObject *made = component.createWithInitialProperties(
-        {{u"lists"_qs, QVariant::fromValue(m_lists.get())}, {u"slot"_qs, QVariant::fromValue(m_slot.get())}});
+    QObject *made = component.createWithInitialProperties({{u"lists"_qs, QVariant::fromValue(m_lists.get())},
+                                                           {u"slot"_qs, QVariant::fromValue(m_slot.get())},
+                                                           {u"toasts"_qs, QVariant::fromValue(m_toasts.get())}});
     QVERIFY2(made, qPrintable(component.errorString()));
     m_window.reset(qobject_cast<QQuickWindow *>(made));
     QVERIFY(m_window);
@@ -140,6 +151,20 @@ QString TestDialerViews::textOf(const QString &objectName) const
 {
     QQuickItem *item = shown(objectName);
     return item ? item->property("text").toString() : QString();
+}
+
+bool TestDialerViews::showsText(const QString &text) const
+{
+    QList<QQuickItem *> pending{top()};
+    while (!pending.isEmpty()) {
+        QQuickItem *item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->property("text").toString() == text)
+            return true;
+        pending += item->childItems();
+    }
+    return false;
 }
 
 void TestDialerViews::saveShot(const QString &name)
@@ -221,6 +246,42 @@ void TestDialerViews::keypadAndItsSlot()
     QTRY_COMPARE(m_window->property("keys").toString(), u"5#+"_qs);
     QCOMPARE(shown(u"dial1"_qs)->width(), 64.0);
     saveShot(u"dialer-keypad"_qs);
+}
+
+void TestDialerViews::blockingARecentCaller()
+{
+    const QString blocks = u"tenants/t1/blocked-numbers"_qs;
+    m_fixture->server.route("POST", blocks,
+                            StubResponse::data(OwnLineReplies::blockedNumber(u"b1"_qs, u"+14805550123"_qs)));
+    m_store->noteDialed(u"4805550123"_qs, u""_qs);
+    show();
+    QTRY_VERIFY(m_store->loaded() && !m_store->loading());
+    QTRY_COMPARE(everyShown(u"dialerRow"_qs, top()).size(), 1);
+
+    // The row asks (what its "Block this caller…" does); Cancel closes the question and sends
+    // nothing.
+    QVERIFY(shown(u"call-4805550123"_qs));
+    const auto askFromTheMenu = [this] {
+        m_lists->block(0);
+        QTRY_VERIFY(shown(u"confirmBlock"_qs));
+    };
+    askFromTheMenu();
+    QCOMPARE(m_lists->blocking(), u"+14805550123"_qs);
+    QVERIFY(showsText(u"Block (480) 555-0123?"_qs));
+    saveShot(u"dialer-block-alert"_qs);
+    clickOn(shown(u"cancelBlock"_qs));
+    QTRY_VERIFY(!shown(u"confirmBlock"_qs));
+    QCOMPARE(m_lists->blocking(), QString());
+    QCOMPARE(m_fixture->server.requestsTo("POST", blocks).size(), 0);
+
+    // Block: the number goes out in its full form and the toast names it.
+    askFromTheMenu();
+    clickOn(shown(u"confirmBlock"_qs));
+    QTRY_COMPARE(m_toasts->message(), u"(480) 555-0123 is blocked."_qs);
+    QCOMPARE(m_fixture->server.requestsTo("POST", blocks).value(0).body,
+             QByteArray(R"({"note":null,"phone_number":"+14805550123","spam":false})"));
+    QTRY_VERIFY(!shown(u"confirmBlock"_qs));
+    QCOMPARE(m_lists->blocking(), QString());
 }
 
 OSTRANE_TEST_MAIN(TestDialerViews)

@@ -9,6 +9,7 @@
 #include "app/entry/OwnAgentFeed.h"
 #include "app/entry/ParkedCallsFeed.h"
 #include "app/entry/WindowEnvironment.h"
+#include "app/jump/JumpLists.h"
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
 #include "calling/timing/MainScheduler.h"
@@ -56,6 +57,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .ownLine = delegate->ownLine(),
         .ownLineStore = delegate->ownLine(),
         .agent = delegate->agentFeed(),
+        .jumpSources = delegate->jumpLists(),
         .hotKeys = delegate->hotKeys(),
         .updates = delegate->updates(),
         .apiBaseURL = bundle.apiBaseURL(),

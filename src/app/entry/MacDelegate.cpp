@@ -1,5 +1,6 @@
 #include "app/entry/MacDelegate.h"
 
+#include "app/jump/JumpLists.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "messaging/store/MessagingStore.h"
@@ -58,6 +59,7 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     , m_agentFeed(std::make_unique<OwnAgentFeed>(m_agent.get()))
     // 5. The messaging store, active for the whole run.
     , m_messaging(std::make_unique<MessagingStore>(true))
+    , m_jumpLists(std::make_unique<JumpLists>(m_contacts.get(), m_deviceContacts.get(), m_messaging.get()))
     , m_notifier(std::make_unique<Notifier>())
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // The updater, when the bundle names a feed and its key.

@@ -15,6 +15,7 @@ class CallCardPanel;
 class CallingRealtime;
 class ContactsStore;
 class DeviceContacts;
+class JumpLists;
 class KeychainStore;
 class MacCallCoordinator;
 class MacShell;
@@ -69,6 +70,8 @@ public:
     /// The company's text threads, for the whole run: started for a signed-in user whose account
     /// texts, reset at sign-out; its new inbound texts become notifications.
     MessagingStore *messaging() const { return m_messaging.get(); }
+    /// What the quick jump searches: the dialer's matches and the text threads.
+    JumpLists *jumpLists() const { return m_jumpLists.get(); }
     /// The desktop's notifications, known to the call coordinator.
     Notifier *notifier() const { return m_notifier.get(); }
     /// The global hot keys, held while this computer takes incoming calls.
@@ -118,6 +121,7 @@ private:
     std::unique_ptr<ParkedCallsFeed> m_parkedFeed;
     std::unique_ptr<OwnAgentFeed> m_agentFeed;
     std::unique_ptr<MessagingStore> m_messaging;
+    std::unique_ptr<JumpLists> m_jumpLists;
     std::unique_ptr<Notifier> m_notifier;
     std::unique_ptr<HotKeys> m_hotKeys;
     std::unique_ptr<Updates> m_updates;

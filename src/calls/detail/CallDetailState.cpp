@@ -1,7 +1,7 @@
 #include "calls/detail/CallDetailState.h"
 
-#include "calls/actions/CallBack.h"
 #include "calls/list/CallRowReading.h"
+#include "coordinator/CallBack.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/days/ServerTimeText.h"

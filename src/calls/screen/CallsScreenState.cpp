@@ -1,7 +1,7 @@
 #include "calls/screen/CallsScreenState.h"
 
-#include "calls/actions/CallBack.h"
 #include "calls/screen/CallsTab.h"
+#include "coordinator/CallBack.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/session/QuorvelSession.h"

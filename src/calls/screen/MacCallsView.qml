@@ -6,7 +6,7 @@ import Ostrane.Foundation
 import Ostrane.Contacts
 import Ostrane.Coordinator
 import Ostrane.Shell
-import Ostrane.Settings
+import Ostrane.OwnLine
 import Ostrane.Transcript
 import Ostrane.Calls
 

@@ -1,7 +1,7 @@
 #include "calls/strip/WaitingCallersModel.h"
 
-#include "calls/actions/CallBack.h"
 #include "calls/store/CallHistoryStore.h"
+#include "coordinator/CallBack.h"
 #include "dialer/text/CallerNames.h"
 #include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"

@@ -9,7 +9,7 @@ import Ostrane.Voicemail
 import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.People
-import Ostrane.Settings
+import Ostrane.OwnLine
 import Ostrane.Mailbox
 
 // The Voicemail section: the title with the inbox picker, the state note, the messages under

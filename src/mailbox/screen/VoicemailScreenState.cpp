@@ -1,6 +1,6 @@
 #include "mailbox/screen/VoicemailScreenState.h"
 
-#include "calls/actions/CallBack.h"
+#include "coordinator/CallBack.h"
 #include "foundation/links/MediaSource.h"
 #include "mailbox/list/VoicemailDays.h"
 #include "voicemail/words/VoicemailWords.h"
@@ -209,7 +209,7 @@ void VoicemailScreenState::reload()
         QCoro::connect(store->load(m_session), this, [] {});
 }
 
-void VoicemailScreenState::chooseInbox(const QString &inbox)
+void VoicemailScreenState::chooseInbox(const QString &inbox) const
 {
     if (VoicemailStore *store = this->store())
         store->setInbox(inbox);

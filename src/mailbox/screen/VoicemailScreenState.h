@@ -95,7 +95,7 @@ public:
     Q_INVOKABLE void stop();
     /// "Try again".
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void chooseInbox(const QString &inbox);
+    Q_INVOKABLE void chooseInbox(const QString &inbox) const;
 
     /// Plays the message, or pauses and resumes it when it is the player's.
     Q_INVOKABLE void play(const QString &messageId);

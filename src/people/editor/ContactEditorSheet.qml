@@ -182,6 +182,7 @@ ModalFrame {
                     implicitHeight: 34
                     implicitWidth: 76
                     PlainTextField {
+                        objectName: "contactExtension" + (numberRow.position + 1)
                         placeholderText: "ext"
                         implicitWidth: 50
                         text: numberRow.extension

@@ -61,6 +61,11 @@ QVariant ContactNumbersModel::data(const QModelIndex &index, int role) const
         return number.displayText();
     case IsShortCodeRole:
         return number.isShortCode();
+    case NumberRole:
+        return number.number;
+    case CallTitleRole:
+        // "Call mobile (480) 555-0123", "Call number (480) 555-0123".
+        return u"Call "_qs + (number.label ? number.label->toLower() : u"number"_qs) + u' ' + number.displayText();
     default:
         return {};
     }
@@ -68,10 +73,8 @@ QVariant ContactNumbersModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ContactNumbersModel::roleNames() const
 {
-    return {{NumberIdRole, "numberId"},
-            {LabelTextRole, "labelText"},
-            {NumberTextRole, "numberText"},
-            {IsShortCodeRole, "isShortCode"}};
+    return {{NumberIdRole, "numberId"},       {LabelTextRole, "labelText"}, {NumberTextRole, "numberText"},
+            {IsShortCodeRole, "isShortCode"}, {NumberRole, "number"},       {CallTitleRole, "callTitle"}};
 }
 
 } // namespace ostrane

@@ -15,7 +15,14 @@ class ContactNumbersModel : public QAbstractListModel
     QML_UNCREATABLE("owned by a contact pane's state")
 
 public:
-    enum Roles { NumberIdRole = Qt::UserRole, LabelTextRole, NumberTextRole, IsShortCodeRole };
+    enum Roles {
+        NumberIdRole = Qt::UserRole,
+        LabelTextRole,
+        NumberTextRole,
+        IsShortCodeRole,
+        NumberRole,
+        CallTitleRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -5,10 +5,13 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.Contacts
+import Ostrane.Coordinator
+import Ostrane.Shell
 import Ostrane.People
 
-// The pane of one shared contact: name and company, its numbers with their removal, e-mail
-// links, shared notes; Edit opens the editor, Delete asks first.
+// The pane of one shared contact: name and company with Call (a chooser when it has several
+// numbers to call), the calling notice, its numbers with their call buttons and removal, e-mail
+// links, shared notes and its recent calls; Edit opens the editor, Delete asks first.
 ColumnLayout {
     id: pane
 
@@ -16,6 +19,8 @@ ColumnLayout {
     required property MacToasts toasts
     required property QuorvelSession session
     required property string contactId
+    property MacCallCoordinator coordinator: null
+    property MacShell shell: null
 
     signal editRequested()
     /// "Move to Another Contact…" of a number.
@@ -30,6 +35,10 @@ ColumnLayout {
         toasts: pane.toasts
         session: pane.session
         contactId: pane.contactId
+    }
+    PaneCalling {
+        id: calling
+        coordinator: pane.coordinator
     }
 
     RowLayout {
@@ -60,6 +69,54 @@ ColumnLayout {
             }
         }
         PillButton {
+            id: headerCall
+            objectName: "callContact"
+            text: "Call"
+            symbol: "phone.fill"
+            kind: PillButtonStyle.Positive
+            compact: true
+            enabled: paneState.dialable.length > 0 && !calling.blocks
+            onClicked: {
+                if (paneState.dialable.length === 1)
+                    calling.call(paneState.dialable[0], paneState.name);
+                else
+                    chooser.open();
+            }
+
+            // The chooser of several numbers, under the button.
+            Controls.Popup {
+                id: chooser
+                objectName: "numberChooser"
+                y: parent.height + 4
+                x: parent.width - width
+                padding: 6
+                background: PanelBackground {}
+                contentItem: ColumnLayout {
+                    spacing: 2
+                    Repeater {
+                        model: paneState.numbers
+                        delegate: NumberChoice {
+                            id: choice
+                            required property int index
+                            required property string number
+                            required property string labelText
+                            required property string numberText
+                            required property bool isShortCode
+                            objectName: "chooseNumber-" + index
+                            visible: !isShortCode
+                            text: labelText + "  " + numberText
+                            Layout.minimumWidth: 240
+                            Layout.fillWidth: true
+                            onClicked: {
+                                chooser.close();
+                                calling.call(choice.number, paneState.name);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        PillButton {
             objectName: "editContact"
             text: "Edit"
             compact: true
@@ -74,6 +131,11 @@ ColumnLayout {
             enabled: paneState.canEdit
             onClicked: paneState.askDelete()
         }
+    }
+
+    CallingNoticeLine {
+        calling: calling
+        Layout.fillWidth: true
     }
 
     Text {
@@ -100,6 +162,8 @@ ColumnLayout {
                     required property string labelText
                     required property string numberText
                     required property bool isShortCode
+                    required property string number
+                    required property string callTitle
                     spacing: 12
                     Layout.fillWidth: true
                     Layout.leftMargin: 16
@@ -129,6 +193,16 @@ ColumnLayout {
                     }
                     Item {
                         Layout.fillWidth: true
+                    }
+                    RoundIconButton {
+                        objectName: "callNumber-" + numberRow.numberId
+                        visible: !numberRow.isShortCode
+                        symbol: "phone.fill"
+                        title: numberRow.callTitle
+                        size: 30
+                        kind: PillButtonStyle.Positive
+                        enabled: !calling.blocks
+                        onClicked: calling.call(numberRow.number, paneState.name)
                     }
                     PillButton {
                         objectName: "moveNumber-" + numberRow.numberId
@@ -202,6 +276,17 @@ ColumnLayout {
         color: Theme.inkSoft
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
+        Layout.fillWidth: true
+    }
+
+    RecentCallsSection {
+        visible: paneState.dialable.length > 0
+        recent: RecentCallsState {
+            session: pane.session
+            shell: pane.shell
+            numbers: paneState.dialable
+            search: paneState.recentSearch
+        }
         Layout.fillWidth: true
     }
 

@@ -3,6 +3,7 @@
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactsStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "history/numbers/NumberKey.h"
 #include "people/toasts/RemovalToasts.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -61,6 +62,22 @@ QString ContactPaneState::notesFootnote() const
 {
     const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
     return u"Visible to "_qs + ContactWords::audience(user) + u". Support can read them too."_qs;
+}
+
+QStringList ContactPaneState::dialable() const
+{
+    QStringList numbers;
+    if (m_contact) {
+        for (const Contact::Number &number : m_contact->dialableNumbers())
+            numbers << number.number;
+    }
+    return numbers;
+}
+
+QString ContactPaneState::recentSearch() const
+{
+    const QStringList numbers = dialable();
+    return numbers.isEmpty() ? QString() : numberKey(numbers.constFirst());
 }
 
 bool ContactPaneState::canEdit() const

@@ -35,6 +35,10 @@ class ContactPaneState : public QObject
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
     Q_PROPERTY(ostrane::ContactNumbersModel *numbers READ numbers CONSTANT)
     Q_PROPERTY(int numberCount READ numberCount NOTIFY changed)
+    /// The numbers that can be called (not short codes), as stored, in order.
+    Q_PROPERTY(QStringList dialable READ dialable NOTIFY changed)
+    /// What the recent calls' "See all in Calls" searches: the first dialable number's key.
+    Q_PROPERTY(QString recentSearch READ recentSearch NOTIFY changed)
     /// The question before a removal that deletes the contact ("" when none is open).
     Q_PROPERTY(QString askTitle READ askTitle NOTIFY askingChanged)
     Q_PROPERTY(QString askMessage READ askMessage NOTIFY askingChanged)
@@ -56,6 +60,8 @@ public:
     bool canEdit() const;
     ContactNumbersModel *numbers() const { return m_numbers; }
     int numberCount() const { return m_contact ? int(m_contact->numbers.size()) : 0; }
+    QStringList dialable() const;
+    QString recentSearch() const;
     QString askTitle() const { return prompt().title; }
     QString askMessage() const { return prompt().message; }
     QString askButton() const;

@@ -6,6 +6,7 @@ import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.Shell
 import Ostrane.Contacts
+import Ostrane.Coordinator
 import Ostrane.People
 
 // The Contacts section: the list column (title, Add contact, search, stale-data banner, the
@@ -20,6 +21,8 @@ Item {
     property ContactsStore contacts: null
     /// The names from the desktop's address book, when the window has them.
     property DeviceContacts deviceContacts: null
+    /// The call coordinator the panes call through, when the window has one.
+    property MacCallCoordinator calls: null
 
     property bool adding: false
     property bool editing: false
@@ -30,16 +33,12 @@ Item {
     property string otherKind: ""
     property string otherId: ""
     property string otherName: ""
-    property string otherLine: ""
-    property string otherDetail: ""
 
-    function chooseOther(kind: string, id: string, name: string, detail: string) {
+    function chooseOther(kind: string, id: string, name: string) {
         screen.choose("");
         otherKind = kind;
         otherId = id;
         otherName = name;
-        otherLine = kind === "coworker" ? "Coworker, Ext " + id : "On this Mac. Only you see it.";
-        otherDetail = kind === "device" ? detail : "";
     }
 
     objectName: "contactsView"
@@ -186,7 +185,7 @@ Item {
                         prefix: "coworker-"
                         width: ListView.view.width
                         selected: root.otherKind === "coworker" && root.otherId === personId
-                        onChosen: id => root.chooseOther("coworker", id, name, detail)
+                        onChosen: id => root.chooseOther("coworker", id, name)
                     }
                 }
                 SectionLabel {
@@ -313,7 +312,7 @@ Item {
                         prefix: "device-"
                         width: ListView.view.width
                         selected: root.otherKind === "device" && root.otherId === personId
-                        onChosen: id => root.chooseOther("device", id, name, detail)
+                        onChosen: id => root.chooseOther("device", id, name)
                     }
                 }
                 Item {
@@ -357,15 +356,37 @@ Item {
                     Layout.fillWidth: true
                     Layout.topMargin: 22
                 }
-                OtherPersonPane {
-                    visible: root.otherKind !== ""
-                    name: root.otherName
-                    line: root.otherLine
-                    detail: root.otherDetail
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 28
-                    Layout.rightMargin: 28
-                    Layout.topMargin: 22
+                // One pane per chosen person, so its state starts fresh for each.
+                Repeater {
+                    model: root.otherKind === "coworker" ? [root.otherId] : []
+                    delegate: CoworkerPane {
+                        required property string modelData
+                        name: root.otherName
+                        number: modelData
+                        coordinator: root.calls
+                        session: root.session
+                        shell: root.shell
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        Layout.topMargin: 22
+                        Layout.bottomMargin: 22
+                    }
+                }
+                Repeater {
+                    model: root.otherKind === "device" ? [root.otherId] : []
+                    delegate: DevicePane {
+                        required property string modelData
+                        device: root.deviceContacts
+                        personId: modelData
+                        coordinator: root.calls
+                        shell: root.shell
+                        Layout.fillWidth: true
+                        Layout.leftMargin: 28
+                        Layout.rightMargin: 28
+                        Layout.topMargin: 22
+                        Layout.bottomMargin: 22
+                    }
                 }
                 // One pane per chosen contact, so its state starts fresh for each.
                 Repeater {
@@ -376,6 +397,8 @@ Item {
                         toasts: root.toasts
                         session: root.session
                         contactId: modelData
+                        coordinator: root.calls
+                        shell: root.shell
                         onEditRequested: root.editing = true
                         onMoveRequested: id => root.movingNumber = id
                         Layout.fillWidth: true
@@ -393,6 +416,8 @@ Item {
         objectName: "contactEditorSheet"
         visible: root.adding || root.editing
         modal: true
+        // The keyboard goes to the sheet: its name field first, Tab through its fields.
+        focus: true
         parent: Controls.Overlay.overlay
         anchors.centerIn: parent
         padding: 0

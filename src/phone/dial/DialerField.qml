@@ -16,6 +16,8 @@ Rectangle {
 
     required property DialerFieldState field
     required property MacCallCoordinator coordinator
+    // Where blocking a caller from the lists reports; none shows nothing.
+    property MacToasts toasts: null
 
     // The status line's audio button asks the pane for its "Audio and alerts" sheet.
     signal audioSettings()
@@ -60,6 +62,7 @@ Rectangle {
                 }
                 DialerLists {
                     lists: root.field.lists
+                    toasts: root.toasts
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                 }

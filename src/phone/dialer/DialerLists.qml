@@ -2,12 +2,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import Ostrane.Ui
+import Ostrane.Foundation
 import Ostrane.Dialer
+import Ostrane.OwnLine
 
 // The list beside the dial field: the Recent and People tabs, then the rows of the chosen pane,
 // or the matches of the typed text, with a note when there is nothing to show. The host owns
 // `lists` (its store, text and pick) and hears its `entryCalled`; while `lists.blocking` holds
-// a number it shows the block confirmation.
+// a number it shows the block confirmation, whose toasts go to `toasts`.
 //
 //   DialerListsState { id: lists; store: field.store; session: root.session; text: field.text }
 //   DialerLists { lists: lists; anchors.fill: parent }
@@ -15,6 +17,7 @@ FocusScope {
     id: root
 
     required property DialerListsState lists
+    property MacToasts toasts: null
 
     objectName: "dialerLists"
     Accessible.role: Accessible.List
@@ -94,5 +97,14 @@ FocusScope {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
         }
+    }
+
+    BlockCallerAlert {
+        parent: Controls.Overlay.overlay
+        anchors.centerIn: parent
+        number: root.lists.blocking
+        session: root.lists.session
+        toasts: root.toasts
+        onDone: root.lists.blocking = ""
     }
 }

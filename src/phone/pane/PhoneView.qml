@@ -26,6 +26,8 @@ Item {
     // The shared contacts and the address book's people, which the dial field's matches draw on.
     property ContactsStore contacts: null
     property DeviceContacts deviceContacts: null
+    // The application's toasts, for what the dial field's lists do.
+    property MacToasts toasts: null
 
     objectName: "phonePane"
 
@@ -52,6 +54,7 @@ Item {
         id: dialField
         DialerField {
             coordinator: root.coordinator
+            toasts: root.toasts
             field: DialerFieldState {
                 coordinator: root.coordinator
                 session: root.session

@@ -1,4 +1,4 @@
-#include "calls/actions/CallBack.h"
+#include "coordinator/CallBack.h"
 
 #include "calling/model/CallParty.h"
 #include "coordinator/MacCallCoordinator.h"

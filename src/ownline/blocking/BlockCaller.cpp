@@ -1,4 +1,4 @@
-#include "settings/blocking/BlockCaller.h"
+#include "ownline/blocking/BlockCaller.h"
 
 #include "foundation/phone/PhoneNumbers.h"
 #include "ownline/blocking/BlockNumber.h"

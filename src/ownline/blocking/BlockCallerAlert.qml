@@ -3,7 +3,7 @@ import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
-import Ostrane.Settings
+import Ostrane.OwnLine
 
 // Asks whether to block a number while `number` is set; however it closes, it reports `done`.
 Controls.Popup {
@@ -29,6 +29,7 @@ Controls.Popup {
         onClose: alert.close()
         footer: [
             PillButton {
+                objectName: "cancelBlock"
                 text: "Cancel"
                 onClicked: alert.close()
             },
