@@ -1379,7 +1379,12 @@ void TestPhoneViews::voicemailDropLeavesTheCall()
                  ControlFixture::apiError(422, u"not_ready"_qs, u"That recording is still converting."_qs));
     showDock();
 
+    // The files are read when the control shows, and again at every opening of the picker.
+    const QString files = u"tenants/t1/audio-files"_qs;
+    QTRY_VERIFY(!server.requestsTo("GET", files).isEmpty());
+    const qsizetype reads = server.requestsTo("GET", files).size();
     click(QStringLiteral("voicemailDrop"));
+    QTRY_COMPARE(server.requestsTo("GET", files).size(), reads + 1);
     QTRY_VERIFY(shown(QStringLiteral("dropRecording-b2")));
     // By name, digits by their value; the file without phone audio cannot be chosen.
     const auto top = [this](const QString &name) { return shown(name)->mapToScene({0, 0}).y(); };
@@ -1415,16 +1420,13 @@ void TestPhoneViews::voicemailDropLeavesTheCall()
     QTRY_VERIFY(!shown(u"dropPicker"_qs));
     QTRY_COMPARE(call.bodies("POST", call.path(u"voicemail-drop"_qs)),
                  (QList<QJsonObject>{{{u"audio_file_id"_qs, u"f1"_qs}, {u"version"_qs, u"v7"_qs}}}));
-
-    // The files were read when the control showed and again when the picker opened.
-    QCOMPARE(server.requestsTo("GET", u"tenants/t1/audio-files"_qs).size(), 2);
 }
 
 void TestPhoneViews::callScreenNotes_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::newRow("wide") << QSize(1000, 700);
-    QTest::newRow("narrow") << QSize(700, 760);
+    QTest::newRow("narrow") << QSize(700, 860);
 }
 
 void TestPhoneViews::callScreenNotes()

@@ -14,7 +14,7 @@ ColumnLayout {
     required property VoicemailDropState drop
 
     objectName: "dropPicker"
-    width: 300
+    implicitWidth: 300
     spacing: 2
 
     Text {

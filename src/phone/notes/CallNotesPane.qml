@@ -158,7 +158,7 @@ ColumnLayout {
             text: root.notes.adding ? "Adding…" : "Add note"
             kind: PillButtonStyle.Primary
             compact: true
-            enabled: root.notes.canAdd(root.draft)
+            enabled: !root.notes.adding && root.notes.canAdd(root.draft)
             onClicked: root.notes.add(box.text)
         }
     }
