@@ -1388,8 +1388,8 @@ void TestPhoneViews::voicemailDropLeavesTheCall()
     QTRY_VERIFY(shown(QStringLiteral("dropRecording-b2")));
     // By name, digits by their value; the file without phone audio cannot be chosen.
     const auto top = [this](const QString &name) { return shown(name)->mapToScene({0, 0}).y(); };
-    QVERIFY(top(u"dropRecording-b2"_qs) < top(u"dropRecording-B10"_qs));
-    QVERIFY(top(u"dropRecording-B10"_qs) < top(u"dropRecording-Untitled"_qs));
+    QTRY_VERIFY(top(u"dropRecording-b2"_qs) < top(u"dropRecording-B10"_qs));
+    QTRY_VERIFY(top(u"dropRecording-B10"_qs) < top(u"dropRecording-Untitled"_qs));
     QCOMPARE(text(u"dropLength-B10"_qs), u"1:15"_qs);
     QCOMPARE(text(u"dropLength-Untitled"_qs), u"No phone audio"_qs);
     QVERIFY(!shown(u"dropRecording-Untitled"_qs)->isEnabled());

@@ -492,16 +492,13 @@ Rectangle {
                 Layout.fillHeight: true
             }
 
-            Loader {
-                active: root.compact
-                visible: active
+            CallSidePanes {
+                visible: root.compact
+                side: sideState
+                notes: notesState
+                pane: root.pane
+                onPaneChanged: root.pane = pane
                 Layout.fillWidth: true
-                sourceComponent: CallSidePanes {
-                    side: sideState
-                    notes: notesState
-                    pane: root.pane
-                    onPaneChanged: root.pane = pane
-                }
             }
         }
 
@@ -549,13 +546,10 @@ Rectangle {
                         Layout.fillWidth: true
                         Layout.topMargin: 8
                     }
-                    Loader {
-                        active: !root.compact
+                    CallSideColumn {
+                        side: sideState
+                        notes: notesState
                         Layout.fillWidth: true
-                        sourceComponent: CallSideColumn {
-                            side: sideState
-                            notes: notesState
-                        }
                     }
                 }
             }

@@ -123,8 +123,13 @@ QCoro::Task<> CallSideState::readEarlier(QString key)
 {
     QPointer self(this);
     NumberHistory::Loaded loaded;
-    if (key.size() >= 7)
-        loaded = co_await NumberHistory::load(EarlierCalls::Who::forNumbers({key}), m_session, earlierShown);
+    if (key.size() >= 7) {
+        QList<QString> numbers;
+        numbers.append(key);
+        QPointer<QuorvelSession> session(m_session);
+        auto reading = NumberHistory::load(EarlierCalls::Who::forNumbers(std::move(numbers)), session, earlierShown);
+        loaded = co_await std::move(reading);
+    }
     // Only the read for the caller's present number counts.
     if (!self || key != m_key)
         co_return;
