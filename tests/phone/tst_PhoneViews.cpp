@@ -1515,7 +1515,7 @@ void TestPhoneViews::roomBarActsOnTheRoom()
     for (const QString &action : {u"mute-others"_qs, u"unmute-all"_qs, u"unlock"_qs})
         server.route("POST", u"conferences/room-9/"_qs + action, StubResponse::data(QJsonValue::Null));
     call.coordinator->setRooms({{callId, u"room-9"_qs}});
-    showScreen();
+    showScreen(QSize(1000, 900));
 
     QTRY_VERIFY(shown(u"roomBar"_qs));
     // Once the room has been read the stage shows it, and its lock.

@@ -3,6 +3,7 @@
 #include "calling/words/CallBarWords.h"
 
 #include <QCollator>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -31,7 +32,11 @@ DropRecording DropRecording::make(const AudioFile &file, const Choice &choice)
 
 QList<DropRecording> DropRecording::rows(const QList<AudioFile> &files, const Choice &choice)
 {
-    QCollator collator;
+    // The C locale compares code units alone; the order people know wants a language's.
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    QCollator collator(locale);
     collator.setNumericMode(true);
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     QList<DropRecording> rows;
