@@ -69,7 +69,8 @@ RowLayout {
         property string symbol
 
         objectName: identifier
-        height: 32
+        implicitWidth: implicitContentWidth + leftPadding + rightPadding
+        implicitHeight: 32
         leftPadding: 12
         rightPadding: 12
         topPadding: 0

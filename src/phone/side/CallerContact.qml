@@ -25,6 +25,8 @@ ColumnLayout {
         Avatar {
             name: root.side.name
             size: 32
+            Layout.preferredWidth: 32
+            Layout.preferredHeight: 32
         }
         ColumnLayout {
             spacing: 1
