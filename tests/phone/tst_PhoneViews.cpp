@@ -1239,7 +1239,7 @@ void TestPhoneViews::transferPickerHandsTheCallOn()
     click(QStringLiteral("transfer"));
     QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
     QTRY_VERIFY(shown(QStringLiteral("transferTo-204")));
-    QVERIFY(shown(QStringLiteral("voicemailTo-204")));
+    QTRY_VERIFY(shown(QStringLiteral("voicemailTo-204")));
     QVERIFY(!shown(QStringLiteral("voicemailTo-205")));
     QVERIFY(!shown(QStringLiteral("talkFirst-600")));
     if (!talkFirst)
