@@ -14,7 +14,6 @@ ColumnLayout {
     required property VoicemailDropState drop
 
     objectName: "dropPicker"
-    implicitWidth: 300
     spacing: 2
 
     Text {
@@ -54,6 +53,7 @@ ColumnLayout {
         boundsBehavior: Flickable.StopAtBounds
         implicitHeight: Math.min(contentHeight, 260)
         Layout.fillWidth: true
+        Layout.preferredWidth: 288
         Layout.preferredHeight: implicitHeight
         Layout.leftMargin: 6
         Layout.rightMargin: 6
