@@ -58,7 +58,7 @@ ColumnLayout {
         Layout.leftMargin: 6
         Layout.rightMargin: 6
         ScrollBar.vertical: ScrollBar {
-            policy: list.contentHeight > list.height ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
+            policy: list.contentHeight > 260 ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
         }
 
         delegate: ContinuousRectangle {
