@@ -1,6 +1,7 @@
 #include "phone/drop/DropRecording.h"
 #include "phone/drop/DropRecordingsModel.h"
 #include "phone/notes/CallNoteCard.h"
+#include "phone/notes/CallNoteCardsModel.h"
 #include "phone/side/CallerSide.h"
 #include "phone/side/ContactNumbersModel.h"
 #include "support/TestRegistry.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void dropChoice();
     void noteDraft_data();
     void noteDraft();
+    void noteCards();
     void callerContact();
     void contactNumbers_data();
     void contactNumbers();
@@ -129,6 +131,23 @@ void TestCallScreenSides::noteDraft()
     QTEST(note.counter(), "counter");
     QTEST(note.tooLong(), "tooLong");
     QTEST(note.sendable(), "sendable");
+}
+
+void TestCallScreenSides::noteCards()
+{
+    CallNote note;
+    note.id = u"n1"_qs;
+    note.body = u"Gate code 4411"_qs;
+    note.author_name = u"Ann Lee"_qs;
+    note.created_at = u"2026-12-16T17:05:00Z"_qs;
+    const QTimeZone zone("America/Phoenix");
+    CallNoteCardsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(CallNoteCard::cards({note}, zone));
+    QCOMPARE(model.index(0).data(CallNoteCardsModel::BylineRole).toString(), note.byline(zone));
+    QCOMPARE(model.index(0).data(CallNoteCardsModel::BodyRole).toString(), note.body);
+    model.setRows({});
+    QCOMPARE(model.rowCount(), 0);
 }
 
 void TestCallScreenSides::callerContact()

@@ -52,7 +52,7 @@ Item {
     }
 
     BarPopover {
-        anchor: root.tile > 0 ? tileButton.button : compactButton
+        anchor: root
         below: root.tile > 0
         shown: root.open
         onOpened: drop.opened()

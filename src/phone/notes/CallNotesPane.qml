@@ -34,7 +34,7 @@ ColumnLayout {
         textFormat: Text.PlainText
     }
     Repeater {
-        model: root.notes
+        model: root.notes.cards
         delegate: ContinuousRectangle {
             id: card
             required property string byline

@@ -7,7 +7,7 @@
 namespace ostrane {
 
 CallNotesState::CallNotesState(QObject *parent)
-    : KeyedRowsModel(parent)
+    : QObject(parent)
 {
 }
 
@@ -41,9 +41,9 @@ void CallNotesState::setZoneId(const QString &zone)
 
 void CallNotesState::showNotes()
 {
-    const int before = rowCount();
-    setRows(CallNoteCard::cards(m_notes, m_zone));
-    if (rowCount() != before)
+    const int before = m_cards.rowCount();
+    m_cards.setRows(CallNoteCard::cards(m_notes, m_zone));
+    if (m_cards.rowCount() != before)
         Q_EMIT countChanged();
 }
 
@@ -122,29 +122,6 @@ void CallNotesState::setError(const QString &error)
         return;
     m_error = error;
     Q_EMIT errorChanged();
-}
-
-QVariant CallNotesState::data(const QModelIndex &index, int role) const
-{
-    const CallNoteCard *row = rowAt(index);
-    if (!row)
-        return {};
-    switch (role) {
-    case IdRole:
-        return row->id;
-    case BylineRole:
-        return row->byline;
-    case Qt::DisplayRole:
-    case BodyRole:
-        return row->body;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> CallNotesState::roleNames() const
-{
-    return {{IdRole, "noteId"}, {BylineRole, "byline"}, {BodyRole, "body"}};
 }
 
 } // namespace ostrane

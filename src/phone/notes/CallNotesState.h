@@ -1,8 +1,7 @@
 #pragma once
 
 #include "coordinator/MacCallCoordinator.h"
-#include "foundation/models/KeyedRowsModel.h"
-#include "phone/notes/CallNoteCard.h"
+#include "phone/notes/CallNoteCardsModel.h"
 
 #include <QPointer>
 #include <QTimeZone>
@@ -14,9 +13,8 @@ namespace ostrane {
 
 /// The shared notes of the call on the call screen, read through the coordinator when the call
 /// is set (a failed read keeps what is shown and says nothing) and read again after a note has
-/// been added. One add at a time; a failed add keeps the draft and says why. Rows: `noteId`,
-/// `byline`, `body`. Main thread.
-class CallNotesState : public KeyedRowsModel<CallNoteCard>
+/// been added. One add at a time; a failed add keeps the draft and says why. Main thread.
+class CallNotesState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,15 +23,13 @@ class CallNotesState : public KeyedRowsModel<CallNoteCard>
     Q_PROPERTY(QString callId READ callId WRITE setCallId NOTIFY callIdChanged)
     /// The account's zone for the bylines; this computer's while empty or unknown.
     Q_PROPERTY(QString zone READ zoneId WRITE setZoneId NOTIFY zoneChanged)
+    Q_PROPERTY(ostrane::CallNoteCardsModel *cards READ cards CONSTANT)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool adding READ adding NOTIFY addingChanged)
     /// Why the last add failed; empty otherwise.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 
 public:
-    enum Roles { IdRole = Qt::UserRole, BylineRole, BodyRole };
-    Q_ENUM(Roles)
-
     explicit CallNotesState(QObject *parent = nullptr);
     ~CallNotesState() override;
 
@@ -43,12 +39,10 @@ public:
     void setCallId(const QString &callId);
     QString zoneId() const { return QString::fromUtf8(m_zone.id()); }
     void setZoneId(const QString &zone);
-    int count() const { return rowCount(); }
+    CallNoteCardsModel *cards() { return &m_cards; }
+    int count() const { return m_cards.rowCount(); }
     bool adding() const { return m_adding; }
     QString error() const { return m_error; }
-
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
     /// "0 / 2,000" for the draft as it would be sent.
     Q_INVOKABLE QString counter(const QString &draft) const { return NoteDraft::of(draft).counter(); }
@@ -79,6 +73,7 @@ private:
     QString m_callId;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     QList<CallNote> m_notes;
+    CallNoteCardsModel m_cards;
     bool m_adding = false;
     QString m_error;
 };
