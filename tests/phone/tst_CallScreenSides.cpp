@@ -2,8 +2,8 @@
 #include "phone/drop/DropRecordingsModel.h"
 #include "phone/notes/CallNoteCard.h"
 #include "phone/notes/CallNoteCardsModel.h"
+#include "phone/side/CallerNumbersModel.h"
 #include "phone/side/CallerSide.h"
-#include "phone/side/ContactNumbersModel.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
@@ -207,10 +207,10 @@ void TestCallScreenSides::contactNumbers()
     QTEST(rows.at(0).number, "shown");
     QTEST(rows.at(0).onThisCall, "onThisCall");
 
-    ContactNumbersModel model;
+    CallerNumbersModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     model.setRows(rows);
-    QTEST(model.index(0).data(ContactNumbersModel::OnThisCallRole).toBool(), "onThisCall");
+    QTEST(model.index(0).data(CallerNumbersModel::OnThisCallRole).toBool(), "onThisCall");
 }
 
 void TestCallScreenSides::earlierAndJoinWords()

@@ -4,7 +4,7 @@
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/side/ContactNumbersModel.h"
+#include "phone/side/CallerNumbersModel.h"
 #include "phone/side/DialInRowsModel.h"
 #include "phone/side/EarlierRowsModel.h"
 #include "shell/state/MacShell.h"
@@ -43,7 +43,7 @@ class CallSideState : public QObject
     /// The contact's name, or the call party's.
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString subtitle READ subtitle NOTIFY changed)
-    Q_PROPERTY(ostrane::ContactNumbersModel *numbers READ numbers CONSTANT)
+    Q_PROPERTY(ostrane::CallerNumbersModel *numbers READ numbers CONSTANT)
     /// The contact's notes; empty for none.
     Q_PROPERTY(QString sharedNotes READ sharedNotes NOTIFY changed)
     /// "Everyone at Acme sees these."
@@ -77,7 +77,7 @@ public:
     bool matched() const { return m_contact.has_value(); }
     QString name() const;
     QString subtitle() const;
-    ContactNumbersModel *numbers() { return &m_numbers; }
+    CallerNumbersModel *numbers() { return &m_numbers; }
     QString sharedNotes() const { return m_contact ? m_contact->notes.value_or(QString()) : QString(); }
     QString sharedNotesLine() const;
     EarlierRowsModel *earlier() { return &m_earlier; }
@@ -117,7 +117,7 @@ private:
     QString m_key;
     bool m_keyRead = false;
     std::optional<Contact> m_contact;
-    ContactNumbersModel m_numbers;
+    CallerNumbersModel m_numbers;
     EarlierRowsModel m_earlier;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
     bool m_lineAsked = false;

@@ -9,7 +9,7 @@ namespace ostrane {
 
 /// The matched contact's numbers, the one on the call marked. Owned by the call screen's side state, which replaces its
 /// rows. Main thread.
-class ContactNumbersModel : public KeyedRowsModel<CallerSide::NumberRow>
+class CallerNumbersModel : public KeyedRowsModel<CallerSide::NumberRow>
 {
     Q_OBJECT
     QML_ELEMENT

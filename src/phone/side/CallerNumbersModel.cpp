@@ -1,8 +1,8 @@
-#include "phone/side/ContactNumbersModel.h"
+#include "phone/side/CallerNumbersModel.h"
 
 namespace ostrane {
 
-QVariant ContactNumbersModel::data(const QModelIndex &index, int role) const
+QVariant CallerNumbersModel::data(const QModelIndex &index, int role) const
 {
     const CallerSide::NumberRow *row = rowAt(index);
     if (!row)
@@ -21,7 +21,7 @@ QVariant ContactNumbersModel::data(const QModelIndex &index, int role) const
     }
 }
 
-QHash<int, QByteArray> ContactNumbersModel::roleNames() const
+QHash<int, QByteArray> CallerNumbersModel::roleNames() const
 {
     return {{NumberIdRole, "numberId"}, {LabelRole, "label"}, {NumberRole, "number"}, {OnThisCallRole, "onThisCall"}};
 }
