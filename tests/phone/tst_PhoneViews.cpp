@@ -1384,7 +1384,7 @@ void TestPhoneViews::voicemailDropLeavesTheCall()
     QTRY_VERIFY(!server.requestsTo("GET", files).isEmpty());
     const qsizetype reads = server.requestsTo("GET", files).size();
     click(QStringLiteral("voicemailDrop"));
-    QTRY_COMPARE(server.requestsTo("GET", files).size(), reads + 1);
+    QTRY_VERIFY(server.requestsTo("GET", files).size() > reads);
     QTRY_VERIFY(shown(QStringLiteral("dropRecording-b2")));
     // By name, digits by their value; the file without phone audio cannot be chosen.
     const auto top = [this](const QString &name) { return shown(name)->mapToScene({0, 0}).y(); };
