@@ -112,6 +112,53 @@ QJsonObject roomMember(int id, const QString &name, bool you)
         {u"you"_qs, you}};
 }
 
+/// Room 9, "Weekly sync", with Ann (the person) and Bob in it.
+QJsonObject weeklySync(bool locked)
+{
+    return QJsonObject{{u"id"_qs, u"room-9"_qs},
+                       {u"name"_qs, u"Weekly sync"_qs},
+                       {u"live"_qs, true},
+                       {u"max_members"_qs, 10},
+                       {u"locked"_qs, locked},
+                       {u"members"_qs, QJsonArray{roomMember(1, u"Ann"_qs, true), roomMember(2, u"Bob"_qs, false)}}};
+}
+
+QJsonObject audioFile(const QString &id, const QString &name, const QJsonValue &phoneKey, const QJsonValue &seconds)
+{
+    return QJsonObject{{u"id"_qs, id},
+                       {u"name"_qs, name},
+                       {u"type"_qs, u"recording"_qs},
+                       {u"format"_qs, u"wav"_qs},
+                       {u"size_bytes"_qs, 1024},
+                       {u"duration_seconds"_qs, seconds},
+                       {u"object_key"_qs, u"audio/"_qs + id},
+                       {u"created_at"_qs, u"2026-12-01T10:00:00Z"_qs},
+                       {u"phone_object_key"_qs, phoneKey}};
+}
+
+QJsonObject callNote(const QString &id, const QString &body)
+{
+    return QJsonObject{{u"id"_qs, id},
+                       {u"body"_qs, body},
+                       {u"author_name"_qs, u"Ann Lee"_qs},
+                       {u"created_at"_qs, u"2026-12-16T17:05:00Z"_qs},
+                       {u"can_delete"_qs, true}};
+}
+
+/// Makes the test call one that was placed from here, as a voicemail drop needs.
+void makeOutgoing(MacCallCoordinator &coordinator)
+{
+    QList<CallEntry> calls = coordinator.calls();
+    for (CallEntry &entry : calls) {
+        if (const auto *active = entry.state.as<CallState::Active>()) {
+            CallState::Active placed = *active;
+            placed.incoming = false;
+            entry.state = placed;
+        }
+    }
+    coordinator.setCalls(std::move(calls));
+}
+
 } // namespace
 
 /// The phone pane, its setup sheet and status line, the incoming panels, the call dock and the
@@ -149,6 +196,10 @@ private Q_SLOTS:
     void transferPickerHandsTheCallOn();
     void recordingStartsAndStops();
     void mergeShowsTheRoom();
+    void voicemailDropLeavesTheCall();
+    void callScreenNotes_data();
+    void callScreenNotes();
+    void roomBarActsOnTheRoom();
 
 private:
     void show(const QString &qml);
@@ -175,6 +226,8 @@ private:
     CallFixture &answeredRealCall();
     /// An active real call that the server has confirmed, for the hand-off controls.
     ControlFixture &controlledCall();
+    /// The call screen for the shown call, at the window's size.
+    void showScreen(QSize size = QSize(1000, 700));
     /// The call dock at the foot of the window, with the company's parked calls.
     void showDock(ParkedStandIn *parked = nullptr);
     /// Saves the window light and dark, at 820x560 and wide.
@@ -256,6 +309,15 @@ void TestPhoneViews::showDock(ParkedStandIn *parked)
         QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("dock"))
                     ->setProperty("parked", QVariant::fromValue<QObject *>(parked)));
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
+}
+
+void TestPhoneViews::showScreen(QSize size)
+{
+    m_shell.setShowingCall(true);
+    show(QStringLiteral("CallScreen { anchors.fill: parent; coordinator: window.coordinator; shell: window.shell;"
+                        " session: window.session }"));
+    m_window->resize(size);
+    QTRY_VERIFY(shown(QStringLiteral("callName")));
 }
 
 void TestPhoneViews::saveShots(const QString &name)
@@ -1177,7 +1239,7 @@ void TestPhoneViews::transferPickerHandsTheCallOn()
     click(QStringLiteral("transfer"));
     QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
     QTRY_VERIFY(shown(QStringLiteral("transferTo-204")));
-    QVERIFY(shown(QStringLiteral("voicemailTo-204")));
+    QTRY_VERIFY(shown(QStringLiteral("voicemailTo-204")));
     QVERIFY(!shown(QStringLiteral("voicemailTo-205")));
     QVERIFY(!shown(QStringLiteral("talkFirst-600")));
     if (!talkFirst)
@@ -1272,14 +1334,7 @@ void TestPhoneViews::mergeShowsTheRoom()
     inRoom.insert(u"conference_id"_qs, u"room-9"_qs);
     call.api.route("POST", call.path(u"conference"_qs, shownId), StubResponse::data(inRoom));
     call.api.route("GET", call.path({}, otherId), StubResponse::data(call.call(u"ended"_qs, otherId)));
-    const QJsonObject room{
-        {u"id"_qs, u"room-9"_qs},
-        {u"name"_qs, u"Weekly sync"_qs},
-        {u"live"_qs, true},
-        {u"max_members"_qs, 10},
-        {u"locked"_qs, false},
-        {u"members"_qs, QJsonArray{roomMember(1, u"Ann"_qs, true), roomMember(2, u"Bob"_qs, false)}}};
-    call.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(room));
+    call.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(weeklySync(false)));
     showDock();
 
     click(QStringLiteral("transfer"));
@@ -1308,6 +1363,180 @@ void TestPhoneViews::mergeShowsTheRoom()
     QTRY_COMPARE(call.api.requestsTo("POST", u"conferences/room-9/mute-others"_qs).size(), 1);
     const qsizetype reads = call.api.requestsTo("GET", u"conferences/room-9"_qs).size();
     QTRY_VERIFY_WITH_TIMEOUT(call.api.requestsTo("GET", u"conferences/room-9"_qs).size() > reads, 5000);
+}
+
+void TestPhoneViews::voicemailDropLeavesTheCall()
+{
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"), {u"hosted_pbx"_qs});
+    makeOutgoing(*call.coordinator);
+    StubApiServer &server = call.api;
+    server.route("GET", u"tenants/t1/audio-files"_qs,
+                 StubResponse::data(QJsonArray{audioFile(u"f1"_qs, u"B10"_qs, u"phone/f1"_qs, 75),
+                                               audioFile(u"f2"_qs, u""_qs, QJsonValue::Null, QJsonValue::Null),
+                                               audioFile(u"f3"_qs, u"b2"_qs, u"phone/f3"_qs, QJsonValue::Null)}));
+    server.route("POST", call.path(u"voicemail-drop/prepare"_qs),
+                 ControlFixture::apiError(422, u"not_ready"_qs, u"That recording is still converting."_qs));
+    showDock();
+
+    // The files are read when the control shows, and again at every opening of the picker.
+    const QString files = u"tenants/t1/audio-files"_qs;
+    QTRY_VERIFY(!server.requestsTo("GET", files).isEmpty());
+    const qsizetype reads = server.requestsTo("GET", files).size();
+    click(QStringLiteral("voicemailDrop"));
+    QTRY_VERIFY(server.requestsTo("GET", files).size() > reads);
+    QTRY_VERIFY(shown(QStringLiteral("dropRecording-b2")));
+    // By name, digits by their value; the file without phone audio cannot be chosen.
+    const auto top = [this](const QString &name) { return shown(name)->mapToScene({0, 0}).y(); };
+    QTRY_VERIFY(top(u"dropRecording-b2"_qs) < top(u"dropRecording-B10"_qs));
+    QTRY_VERIFY(top(u"dropRecording-B10"_qs) < top(u"dropRecording-Untitled"_qs));
+    QCOMPARE(text(u"dropLength-B10"_qs), u"1:15"_qs);
+    QCOMPARE(text(u"dropLength-Untitled"_qs), u"No phone audio"_qs);
+    QVERIFY(!shown(u"dropRecording-Untitled"_qs)->isEnabled());
+    QVERIFY(!shown(u"dropAndLeave"_qs));
+
+    // A refusal says why, in place of the Drop button.
+    click(u"dropRecording-b2"_qs);
+    QTRY_COMPARE(text(u"dropProblem"_qs), u"That recording is still converting."_qs);
+    QVERIFY(!shown(u"dropAndLeave"_qs));
+    saveShot(u"drop-problem"_qs);
+
+    // "Drop" waits for the recording to be ready for this call, then leaves the call.
+    server.route(
+        "POST", call.path(u"voicemail-drop/prepare"_qs),
+        StubResponse::data(QJsonObject{{u"version"_qs, u"v7"_qs}, {u"name"_qs, u"B10"_qs}, {u"seconds"_qs, 75}})
+            .withDelay(400));
+    click(u"dropRecording-B10"_qs);
+    QTRY_VERIFY(shown(u"dropAndLeave"_qs));
+    QVERIFY(!shown(u"dropAndLeave"_qs)->isEnabled());
+    QVERIFY(!shown(u"dropProblem"_qs));
+    QTRY_VERIFY(shown(u"dropAndLeave"_qs)->isEnabled());
+    saveShots(u"drop-ready"_qs);
+    QCOMPARE(call.bodies("POST", call.path(u"voicemail-drop/prepare"_qs)),
+             (QList<QJsonObject>{{{u"audio_file_id"_qs, u"f3"_qs}}, {{u"audio_file_id"_qs, u"f1"_qs}}}));
+
+    server.route("POST", call.path(u"voicemail-drop"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    click(u"dropAndLeave"_qs);
+    QTRY_VERIFY(!shown(u"dropPicker"_qs));
+    QTRY_COMPARE(call.bodies("POST", call.path(u"voicemail-drop"_qs)),
+                 (QList<QJsonObject>{{{u"audio_file_id"_qs, u"f1"_qs}, {u"version"_qs, u"v7"_qs}}}));
+}
+
+void TestPhoneViews::callScreenNotes_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("wide") << QSize(1000, 700);
+    QTest::newRow("narrow") << QSize(700, 860);
+}
+
+void TestPhoneViews::callScreenNotes()
+{
+    QFETCH(QSize, size);
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    StubApiServer &server = call.api;
+    server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{}));
+    showScreen(size);
+    QTRY_COMPARE(server.requestsTo("GET", call.path(u"notes"_qs)).size(), 1);
+    QCOMPARE(shown(u"callSideColumn"_qs) != nullptr, size.width() >= 760);
+    QCOMPARE(shown(u"sidePanes"_qs) != nullptr, size.width() < 760);
+    if (size.width() >= 760) {
+        QCOMPARE(text(u"contactName"_qs), u"Ann"_qs);
+        QCOMPARE(text(u"contactSubtitle"_qs), u"Not in your contacts"_qs);
+        QVERIFY(!shown(u"openContact"_qs));
+    }
+
+    // Ctrl+Return adds the trimmed note; the list is read again and the box empties.
+    const QJsonObject added = callNote(u"n1"_qs, u"Gate code 4411"_qs);
+    server.route("POST", call.path(u"notes"_qs), StubResponse::data(added));
+    server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{added}));
+    click(u"noteField"_qs);
+    typeKeys(u" Gate code 4411"_qs);
+    QCOMPARE(text(u"noteCounter"_qs), u"14 / 2,000"_qs);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::qWait(200);
+    QVERIFY(server.requestsTo("POST", call.path(u"notes"_qs)).isEmpty());
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(call.bodies("POST", call.path(u"notes"_qs)),
+                 (QList<QJsonObject>{{{u"body"_qs, u"Gate code 4411"_qs}}}));
+    QTRY_VERIFY(shown(u"callNote"_qs));
+    QTRY_COMPARE(text(u"noteField"_qs), QString());
+    QVERIFY(!shown(u"addNote"_qs)->isEnabled());
+    saveShots(u"screen-notes-"_qs + QString::fromLatin1(QTest::currentDataTag()));
+
+    // A refused note keeps the draft and says why.
+    server.route("POST", call.path(u"notes"_qs), ControlFixture::apiError(422, u"refused"_qs, u"Notes are off."_qs));
+    click(u"noteField"_qs);
+    typeKeys(u"Call back"_qs);
+    click(u"addNote"_qs);
+    QTRY_COMPARE(text(u"noteError"_qs), u"Notes are off."_qs);
+    QCOMPARE(text(u"noteField"_qs), u"Call back"_qs);
+    QCOMPARE(server.requestsTo("POST", call.path(u"notes"_qs)).size(), 2);
+    if (size.width() >= 760)
+        return;
+
+    // The narrow screen's other panes, one at a time.
+    const auto tab = [this](const QString &title) -> QQuickItem * {
+        for (QQuickItem *item : shown(u"sidePanes"_qs)->childItems()) {
+            if (item->property("text").toString() == title)
+                return item;
+        }
+        return nullptr;
+    };
+    for (const QString &pane : {u"Contact"_qs, u"Earlier"_qs}) {
+        QQuickItem *item = tab(pane);
+        QVERIFY2(item, qPrintable(pane));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+        QTRY_VERIFY(!shown(u"callNotes"_qs));
+        saveShot(u"screen-pane-"_qs + pane.toLower());
+    }
+    QVERIFY(shown(u"earlierList"_qs));
+}
+
+void TestPhoneViews::roomBarActsOnTheRoom()
+{
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    StubApiServer &server = call.api;
+    server.route("GET", u"conferences/room-9"_qs, StubResponse::data(weeklySync(true)));
+    server.route(
+        "GET", u"me/conference"_qs,
+        StubResponse::data(QJsonObject{
+            {u"id"_qs, u"line-1"_qs},
+            {u"extension"_qs, u"800"_qs},
+            {u"participant_pin"_qs, u"4411"_qs},
+            {u"host_pin"_qs, u"9900"_qs},
+            {u"bridge_numbers"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"b1"_qs}, {u"number"_qs, u"+14155550123"_qs}}}},
+            {u"menu_keys"_qs, QJsonArray{}},
+            {u"feature_code"_qs, u"*88"_qs},
+            {u"rooms"_qs, QJsonArray{}}}));
+    for (const QString &action : {u"mute-others"_qs, u"unmute-all"_qs, u"unlock"_qs})
+        server.route("POST", u"conferences/room-9/"_qs + action, StubResponse::data(QJsonValue::Null));
+    call.coordinator->setRooms({{callId, u"room-9"_qs}});
+    showScreen(QSize(1000, 900));
+
+    QTRY_VERIFY(shown(u"roomBar"_qs));
+    // Once the room has been read the stage shows it, and its lock.
+    QTRY_COMPARE(text(u"memberCount"_qs), u"2 participants"_qs);
+    QCOMPARE(text(u"callName"_qs), u"Weekly sync"_qs);
+    QVERIFY(shown(u"participant-2"_qs));
+    QVERIFY(shown(u"lockedBadge"_qs));
+    QTRY_COMPARE(text(u"lockRoom"_qs), u"Unlock"_qs);
+    QTRY_COMPARE(text(u"dialIn-b1"_qs), u"(415) 555-0123, then 800"_qs);
+    QCOMPARE(text(u"participantPin"_qs), u"4411"_qs);
+    QCOMPARE(text(u"coworkersDial"_qs), u"Coworkers can also dial *88 from any phone on the account."_qs);
+    QVERIFY(!shown(u"contactSection"_qs));
+    QVERIFY(!shown(u"callNotes"_qs));
+    saveShots(u"screen-room"_qs);
+
+    click(u"muteOthers"_qs);
+    click(u"unmuteAll"_qs);
+    click(u"lockRoom"_qs);
+    for (const QString &action : {u"mute-others"_qs, u"unmute-all"_qs, u"unlock"_qs})
+        QTRY_COMPARE(server.requestsTo("POST", u"conferences/room-9/"_qs + action).size(), 1);
+    QVERIFY(server.requestsTo("POST", u"conferences/room-9/lock"_qs).isEmpty());
 }
 
 OSTRANE_TEST_MAIN(TestPhoneViews)

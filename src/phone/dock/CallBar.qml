@@ -9,7 +9,8 @@ import Ostrane.Phone
 // The call the coordinator shows, at the foot of the dock: the caller or room with the status
 // line, and the call's controls while it lasts: Mute; Hold (Away in a room), or the way back
 // from a consultation; then a listen session's modes, a room's Add and host menu, or the
-// recording, the hand-on group (Transfer, Merge or Add, Park, Start a conference call) and Keypad; Complete transfer or Audio devices; Open the call and End
+// recording, the hand-on group (Transfer, Merge or Add, Park, Voicemail drop, Start a
+// conference call) and Keypad; Complete transfer or Audio devices; Open the call and End
 // call. Call again and Close once it has ended. Under it, a room's participants on request.
 // `reading` is CallDockState.bar.
 DockRow {
@@ -243,6 +244,13 @@ DockRow {
                         enabled: callControls.canHandOver
                         controls: callControls
                         parked: root.parked
+                    }
+                    VoicemailDropControl {
+                        visible: callControls.showsDrop
+                        enabled: callControls.canHandOver
+                        coordinator: root.dock.coordinator
+                        session: root.session
+                        callId: root.reading.id
                     }
                     RoundIconButton {
                         id: conferenceButton

@@ -6,13 +6,17 @@ import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.Coordinator
 import Ostrane.Shell
+import Ostrane.Contacts
 import Ostrane.Phone
 
 // The full-window view of the coordinator's shown call, in place of the section's screen:
 // the stage (back and shrink, the recording and lock badges, the caller or room with the
-// status line, the controls and End call) and, in a wide window, a side column with the calls
-// on hold. The call's words and its everyday actions are the call bar's (CallDockState); the
-// screen's own rules are CallScreenState's. Leaving the screen leaves the call in the call bar.
+// status line, the controls, a room's bar, and End call) and beside it, in a wide window, a
+// column with the calls on hold and the caller's contact, the notes on this call, the shared
+// notes and the earlier calls (how others join, for a room); a narrow window shows one of
+// them at a time under the stage. The call's words and its everyday actions are the call
+// bar's (CallDockState); the screen's own rules are CallScreenState's, the side's
+// CallSideState's. Leaving the screen leaves the call in the call bar.
 Rectangle {
     id: root
 
@@ -21,6 +25,10 @@ Rectangle {
     property QuorvelSession session: null
     // The company's parked calls, which the park pad shows.
     property ParkedCallsSource parked: null
+    // The shared contacts, for the caller's contact.
+    property ContactsStore contacts: null
+    // The side pane a narrow window shows: "Contact", "Notes" or "Earlier".
+    property string pane: "Notes"
     // The call whose transfer picker is open; empty while none is.
     property string transferring: ""
 
@@ -28,7 +36,7 @@ Rectangle {
     property bool keypadShown: false
     property bool devicesShown: false
     readonly property bool compact: width < 760
-    readonly property real buttonSize: compact ? 48 : 60
+    readonly property real buttonSize: compact ? 48 : (screen.layout === CallScreenState.Conference ? 52 : 60)
     readonly property var reading: dock.bar
 
     objectName: "callScreen"
@@ -57,6 +65,21 @@ Rectangle {
         id: keys
         coordinator: root.coordinator
         callId: screen.callId
+    }
+    CallSideState {
+        id: sideState
+        coordinator: root.coordinator
+        contacts: root.contacts
+        session: root.session
+        shell: root.shell
+        callId: screen.callId
+    }
+    CallNotesState {
+        id: notesState
+        coordinator: root.coordinator
+        // A conference room has no notes of its own here.
+        callId: sideState.inRoom ? "" : screen.callId
+        zone: sideState.zone
     }
 
     RowLayout {
@@ -161,14 +184,98 @@ Rectangle {
                 Layout.fillHeight: true
             }
 
-            // The caller, or the room.
+            // The room once its details were read: its name, size and time, and its members.
+            ColumnLayout {
+                objectName: "conferenceBlock"
+                visible: screen.showsRoom
+                spacing: 0
+                Layout.maximumWidth: 560
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignHCenter
+
+                RowLayout {
+                    spacing: 14
+                    Layout.fillWidth: true
+                    ContinuousRectangle {
+                        implicitWidth: 48
+                        implicitHeight: 48
+                        radius: 15
+                        color: Theme.fill
+                        Accessible.ignored: true
+                        Symbol {
+                            anchors.centerIn: parent
+                            name: "person.2"
+                            size: 20
+                            color: Theme.inkSoft
+                        }
+                    }
+                    ColumnLayout {
+                        spacing: 2
+                        Layout.fillWidth: true
+                        Text {
+                            objectName: "callName"
+                            text: root.reading.title
+                            font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 26, Font.DemiBold), -0.5)
+                            color: Theme.ink
+                            textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            elide: Text.ElideRight
+                            Layout.fillWidth: true
+                        }
+                        Text {
+                            objectName: "memberCount"
+                            text: screen.memberCount
+                            font: TypeScale.system(13)
+                            color: Theme.inkSecondary
+                            textFormat: Text.PlainText
+                        }
+                    }
+                    Text {
+                        objectName: "callStatus"
+                        text: root.reading.status
+                        font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 26 : 34, Font.Light))
+                        color: Theme.ink
+                        textFormat: Text.PlainText
+                        Accessible.name: root.reading.spoken
+                        Layout.leftMargin: 8
+                    }
+                }
+                SectionLabel {
+                    title: "In the call"
+                    Layout.topMargin: 22
+                    Layout.bottomMargin: 2
+                }
+                ColumnLayout {
+                    objectName: "participants"
+                    spacing: 0
+                    Layout.fillWidth: true
+                    Accessible.role: Accessible.List
+                    Repeater {
+                        model: screen.showsRoom ? callControls.participants : null
+                        delegate: ParticipantRow {
+                            controls: callControls
+                            Layout.fillWidth: true
+                            Rectangle {
+                                anchors.bottom: parent.bottom
+                                width: parent.width
+                                height: 1
+                                color: Theme.line
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The caller, while the room's details are not known.
             Avatar {
+                visible: !screen.showsRoom
                 name: root.reading.title
                 size: root.compact ? 72 : 100
                 Layout.alignment: Qt.AlignHCenter
             }
             Text {
                 objectName: "callName"
+                visible: !screen.showsRoom
                 text: root.reading.title
                 font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 28, Font.DemiBold), -0.6)
                 color: Theme.ink
@@ -181,7 +288,7 @@ Rectangle {
             }
             Text {
                 objectName: "callDetail"
-                visible: text !== ""
+                visible: text !== "" && !screen.showsRoom
                 text: root.reading.detail
                 font: TypeScale.monospacedDigits(TypeScale.system(13.5))
                 color: Theme.inkSecondary
@@ -192,6 +299,7 @@ Rectangle {
             }
             Text {
                 objectName: "callStatus"
+                visible: !screen.showsRoom
                 text: root.reading.status
                 font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 34 : 46, Font.Light))
                 color: root.reading.warning ? Theme.amber : Theme.ink
@@ -335,6 +443,14 @@ Rectangle {
                     parked: root.parked
                     tile: root.buttonSize
                 }
+                VoicemailDropControl {
+                    visible: screen.layout === CallScreenState.Grid && !screen.consulting && callControls.showsDrop
+                    enabled: callControls.canHandOver
+                    coordinator: root.coordinator
+                    session: root.session
+                    callId: screen.callId
+                    tile: root.buttonSize
+                }
                 StageButton {
                     identifier: "startConference"
                     visible: screen.layout === CallScreenState.Grid && callControls.showsConference
@@ -349,6 +465,13 @@ Rectangle {
                     controls: callControls
                     tile: root.buttonSize
                 }
+            }
+
+            RoomBar {
+                visible: screen.layout === CallScreenState.Conference
+                controls: callControls
+                Layout.topMargin: 16
+                Layout.alignment: Qt.AlignHCenter
             }
 
             PillButton {
@@ -368,9 +491,18 @@ Rectangle {
                 Layout.minimumHeight: root.compact ? 8 : 18
                 Layout.fillHeight: true
             }
+
+            CallSidePanes {
+                visible: root.compact
+                side: sideState
+                notes: notesState
+                pane: root.pane
+                onPaneChanged: root.pane = pane
+                Layout.fillWidth: true
+            }
         }
 
-        // The side column of a wide window: the calls on hold.
+        // The side column of a wide window: the calls on hold, then the caller's sections.
         Rectangle {
             objectName: "callSideColumn"
             visible: !root.compact
@@ -407,13 +539,17 @@ Rectangle {
                             Layout.fillWidth: true
                         }
                     }
-                    EmptyNote {
-                        visible: held.count === 0
-                        symbol: "pause"
-                        title: "No calls on hold"
-                        line: "Calls you hold or swap wait here."
+                    Rectangle {
+                        visible: held.count > 0
+                        color: Theme.line
+                        Layout.preferredHeight: 1
                         Layout.fillWidth: true
-                        Layout.preferredHeight: 180
+                        Layout.topMargin: 8
+                    }
+                    CallSideColumn {
+                        side: sideState
+                        notes: notesState
+                        Layout.fillWidth: true
                     }
                 }
             }

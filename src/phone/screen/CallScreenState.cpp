@@ -114,6 +114,24 @@ QString CallScreenState::whoHearsYou() const
     return CallBarWords::whoHearsYou(listening->name, listening->mode);
 }
 
+bool CallScreenState::showsRoom() const
+{
+    const QString id = callId();
+    return !id.isEmpty() && m_coordinator->rooms().contains(id) && m_coordinator->roomViews().contains(id);
+}
+
+QString CallScreenState::memberCount() const
+{
+    if (!showsRoom())
+        return {};
+    return memberCountOf(m_coordinator->roomViews().value(callId()).members.size());
+}
+
+QString CallScreenState::memberCountOf(qsizetype members)
+{
+    return members == 1 ? QStringLiteral("1 participant") : QString::number(members) + QStringLiteral(" participants");
+}
+
 void CallScreenState::leave()
 {
     if (m_shell)

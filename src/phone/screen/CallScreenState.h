@@ -37,6 +37,10 @@ class CallScreenState : public QObject
     Q_PROPERTY(bool consulting READ consulting NOTIFY changed)
     /// The grid offers Add: a company account.
     Q_PROPERTY(bool offersAdd READ offersAdd NOTIFY changed)
+    /// The call is in a conference room whose details were read: the stage shows the room.
+    Q_PROPERTY(bool showsRoom READ showsRoom NOTIFY changed)
+    /// "1 participant", "3 participants" for the room's members.
+    Q_PROPERTY(QString memberCount READ memberCount NOTIFY changed)
     /// "No one hears you" … for a listen session; empty otherwise.
     Q_PROPERTY(QString whoHearsYou READ whoHearsYou NOTIFY changed)
 
@@ -62,6 +66,11 @@ public:
     bool consulting() const;
     bool offersAdd() const;
     QString whoHearsYou() const;
+    bool showsRoom() const;
+    QString memberCount() const;
+
+    /// "1 participant", else the count and " participants".
+    static QString memberCountOf(qsizetype members);
 
     /// "Recording" or "Recording paused" while the recording view says the call records.
     static QString badgeOf(const std::optional<CallRecordingView> &recording);
