@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QLocale>
 #include <QTest>
 
 using namespace ostrane;
@@ -205,7 +206,10 @@ private Q_SLOTS:
         Words context{kScreenNow, std::nullopt, false, std::nullopt, false};
         QList<TeamRowItem> rows = TeamScreenWords::waitingRows(TeamScreenWords::waitingCallers(board, false), context);
         QCOMPARE(titles(rows), (QStringList{u"Cy"_qs, u"Ann"_qs, u"Bo"_qs}));
-        QCOMPARE(rows[0].line, u"Support · waiting 0:09 · ringing Ann Lee and Bo Ray"_qs);
+        // The names are joined as the locale joins a list.
+        QCOMPARE(rows[0].line,
+                 u"Support · waiting 0:09 · ringing "_qs
+                     + QLocale().createSeparatedList({u"Ann Lee"_qs, u"Bo Ray"_qs}));
         QCOMPARE(rows[2].line, u"Sales"_qs);
         QCOMPARE(rows[0].action, TeamRowItem::Action::none);
         QCOMPARE(rows[1].action, TeamRowItem::Action::take);

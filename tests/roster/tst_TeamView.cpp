@@ -8,6 +8,7 @@
 #include "support/coordinator/CoordinatorFixture.h"
 #include "team/hub/MacTenantLive.h"
 #include "team/store/OwnAgentStore.h"
+#include "team/words/TeamLookups.h"
 #include "ui/popup/PopUpPanel.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
@@ -247,6 +248,10 @@ void TestTeamView::shoot(const QString &name, bool dark)
 void TestTeamView::showsTheLiveTeamAndFollowsADelta()
 {
     show();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_live->team()->calls().has_value(), "no calls snapshot", 10000);
+    QVERIFY2(TeamLookups::statusesKnown(*m_live->team()),
+             qPrintable(u"stale %1, on a call %2"_qs.arg(m_live->team()->stale())
+                            .arg(m_live->team()->calls()->on_a_call.has_value())));
     QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c1"_qs), 10000);
     QCOMPARE(textOf(u"teamCall-c1"_qs, u"teamRowTitle"_qs), u"Bo Ray"_qs);
     QVERIFY2(textOf(u"teamCall-c1"_qs, u"teamRowLine"_qs).startsWith(u"With Dana Whit · 5:0"_qs),
