@@ -9,10 +9,7 @@
 
 #include <QCoreApplication>
 
-#include <QCoro/QCoroTimer>
-
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 namespace ostrane {
@@ -31,11 +28,6 @@ constexpr double kCallbackPollSeconds = 30;
 void detach(QCoro::Task<> task)
 {
     QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
-
-QCoro::Task<> sleepOnTimer(double seconds)
-{
-    co_await QCoro::sleepFor(std::chrono::milliseconds(qint64(seconds * 1000)));
 }
 
 std::optional<AgentStatus> statusNamed(const QString &name)
@@ -74,9 +66,10 @@ TeamScreenState::TeamScreenState(QObject *parent)
     , m_people(new TeamRowsModel(this))
     , m_ringGroups(new TeamRowsModel(this))
     , m_callbackStore(new CallbacksStore(this))
-    , m_sleep(sleepOnTimer)
 {
     m_tick.setInterval(1000);
+    m_poll.setInterval(int(kCallbackPollSeconds * 1000));
+    connect(&m_poll, &QTimer::timeout, this, &TeamScreenState::refreshCallbacks);
     connect(&m_tick, &QTimer::timeout, this, &TeamScreenState::rebuild);
     connect(m_callbackStore, &CallbacksStore::readChanged, this, &TeamScreenState::rebuild);
     connect(m_callbackStore, &CallbacksStore::errorChanged, this, &TeamScreenState::rebuild);
@@ -395,7 +388,9 @@ void TeamScreenState::start()
     if (m_agent && !m_agent->agent() && !m_agent->notAnAgent())
         QCoro::connect(m_agent->load(m_session), this, [] {});
     QCoro::connect(loadRingGroups(showing), this, [] {});
-    QCoro::connect(pollCallbacks(showing), this, [] {});
+    // The callback requests at once, then every 30 s while the screen shows.
+    refreshCallbacks();
+    m_poll.start();
     m_tick.start();
     rebuild();
 }
@@ -407,6 +402,7 @@ void TeamScreenState::stop()
     m_started = false;
     ++m_showing;
     m_demand.reset();
+    m_poll.stop();
     m_tick.stop();
 }
 
@@ -429,16 +425,10 @@ QCoro::Task<> TeamScreenState::loadRingGroups(quint64 showing)
     rebuild();
 }
 
-QCoro::Task<> TeamScreenState::pollCallbacks(quint64 showing)
+void TeamScreenState::refreshCallbacks()
 {
-    QPointer self(this);
-    while (self && showing == m_showing) {
-        if (m_session)
-            co_await m_callbackStore->refresh(m_session);
-        if (!self || showing != m_showing)
-            co_return;
-        co_await m_sleep(kCallbackPollSeconds);
-    }
+    if (m_session)
+        QCoro::connect(m_callbackStore->refresh(m_session), this, [] {});
 }
 
 // ---- actions --------------------------------------------------------------------------------

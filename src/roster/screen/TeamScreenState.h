@@ -81,9 +81,6 @@ class TeamScreenState : public QObject
     Q_PROPERTY(QString ownQueues READ ownQueues NOTIFY agentShownChanged)
 
 public:
-    /// Waits `seconds` on the main loop; tests shorten it.
-    using Sleep = std::function<QCoro::Task<>(double seconds)>;
-
     explicit TeamScreenState(QObject *parent = nullptr);
     ~TeamScreenState() override;
 
@@ -138,7 +135,6 @@ public:
     std::optional<QString> ownExtension() const;
     /// The moment the rows were last worked out for (tests set it).
     void setNow(const QDateTime &now);
-    void setSleep(Sleep sleep) { m_sleep = std::move(sleep); }
 
     /// The screen shows: the live demands, the ring groups, the callback requests every 30 s
     /// and the own agent record when none is held.
@@ -182,7 +178,7 @@ private:
     void setTaking(std::optional<QString> taking);
     QCoro::Task<> runTake(QString id, bool callback);
     QCoro::Task<> loadRingGroups(quint64 showing);
-    QCoro::Task<> pollCallbacks(quint64 showing);
+    void refreshCallbacks();
     void placeCall(const QString &number, CallParty party);
 
     QPointer<QuorvelSession> m_session;
@@ -200,7 +196,7 @@ private:
     TeamRowsModel *m_ringGroups;
     CallbacksStore *m_callbackStore;
     QTimer m_tick;
-    Sleep m_sleep;
+    QTimer m_poll;
     std::optional<QDateTime> m_fixedNow;
     QList<RingGroup> m_groups;
     TeamWords::PeopleFilter m_filter = TeamWords::PeopleFilter::all;
