@@ -20,14 +20,15 @@ inline QJsonObject leg(const QString &id, const QString &extension, const QStrin
 inline QJsonObject inboundCall(const QString &id, const QString &startedAt, const QJsonObject &answeredBy,
                                const QString &callerName = QStringLiteral("Dana Whit"))
 {
-    return {
-        {QStringLiteral("id"), id},
-        {QStringLiteral("direction"), QStringLiteral("inbound")},
-        {QStringLiteral("state"), QStringLiteral("active")},
-        {QStringLiteral("started_at"), startedAt},
-        {QStringLiteral("caller"),
-         QJsonObject{{QStringLiteral("name"), callerName}, {QStringLiteral("number"), QStringLiteral("+12125550188")}}},
-        {QStringLiteral("people"), QJsonArray{answeredBy}}};
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("direction"), QStringLiteral("inbound")},
+            {QStringLiteral("state"), QStringLiteral("active")},
+            {QStringLiteral("started_at"), startedAt},
+            {QStringLiteral("caller"),
+             QJsonObject{{QStringLiteral("name"), callerName},
+                         {QStringLiteral("number"), QStringLiteral("+12125550188")},
+                         {QStringLiteral("withheld"), false}}},
+            {QStringLiteral("people"), QJsonArray{answeredBy}}};
 }
 
 inline QJsonObject person(const QString &id, const QString &number, const QString &name)

@@ -7,6 +7,7 @@
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "team/hub/MacTenantLive.h"
+#include "team/refresh/TenantDemand.h"
 #include "team/store/OwnAgentStore.h"
 #include "team/words/TeamLookups.h"
 #include "ui/popup/PopUpPanel.h"
@@ -21,6 +22,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <utility>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -77,6 +80,8 @@ private:
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<OwnAgentStore> m_agent;
     std::unique_ptr<MacTenantLive> m_live;
+    /// The main window's demand, which keeps the parked calls read.
+    std::unique_ptr<TenantDemand> m_strip;
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
@@ -164,6 +169,7 @@ void TestTeamView::init()
             },
     });
     m_live->start(&m_rig->session(), teamViewNoLineRead, m_agent.get());
+    m_strip = m_live->keepStripLive();
 }
 
 void TestTeamView::cleanup()
@@ -172,6 +178,7 @@ void TestTeamView::cleanup()
         PopUpPanel::current()->close();
     m_window.reset();
     m_engine.reset();
+    m_strip.reset();
     m_live->stop();
     QTest::qWait(20);
     m_live.reset();
@@ -233,7 +240,15 @@ QString TestTeamView::textOf(const QString &rowName, const QString &childName) c
 void TestTeamView::click(QQuickItem *item)
 {
     QVERIFY(item);
-    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    // A row that has just arrived is placed by its layout on the next polish, and groups that
+    // arrive later push it down: press where it has come to rest.
+    const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    QPointF at(-1, -1);
+    const auto settled = [&] {
+        const QPointF now = centre();
+        return std::exchange(at, now) == now;
+    };
+    QTRY_VERIFY(settled());
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
 }
 
