@@ -63,6 +63,7 @@ WindowEnvironment::Objects environmentObjects(MacDelegate *delegate, MacToasts *
         .apiBaseURL = bundle.apiBaseURL(),
         .linkDomain = bundle.linkDomain(),
         .tenantLive = delegate->tenantLive(),
+        .agentStore = delegate->agent(),
     };
 }
 

@@ -18,6 +18,7 @@
 #include "shell/sources/ParkedCallsSource.h"
 #include "shell/state/MacShell.h"
 #include "team/hub/MacTenantLive.h"
+#include "team/store/OwnAgentStore.h"
 #include "ui/toasts/MacToasts.h"
 #include "voicemail/store/VoicemailStore.h"
 #include <QObject>
@@ -79,6 +80,9 @@ class WindowEnvironment : public QObject
     Q_PROPERTY(QString linkDomain READ linkDomain CONSTANT)
     /// The account's live data (parked calls, team, queues); none in windows made without it.
     Q_PROPERTY(ostrane::MacTenantLive *tenantLive READ tenantLive CONSTANT)
+    /// The own queue-agent store itself, which the Team screen reads, loads and changes; none in
+    /// windows made without it.
+    Q_PROPERTY(ostrane::OwnAgentStore *agentStore READ agentStore CONSTANT)
 
 public:
     struct Objects {
@@ -102,6 +106,7 @@ public:
         QString apiBaseURL;
         QString linkDomain;
         MacTenantLive *tenantLive = nullptr;
+        OwnAgentStore *agentStore = nullptr;
     };
 
     explicit WindowEnvironment(Objects objects, std::shared_ptr<SyncScheduler> scheduler, QObject *parent = nullptr);
@@ -129,6 +134,7 @@ public:
     QString apiBaseURL() const { return m_objects.apiBaseURL; }
     QString linkDomain() const { return m_objects.linkDomain; }
     MacTenantLive *tenantLive() const { return m_objects.tenantLive; }
+    OwnAgentStore *agentStore() const { return m_objects.agentStore; }
     /// The timer service of the views' periodic work (the update re-check).
     SyncScheduler *scheduler() const { return m_scheduler.get(); }
 

@@ -14,7 +14,7 @@ constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
     {MacShell::Section::contacts, "qrc:/Ostrane/People/screen/MacContactsView.qml"},
     {MacShell::Section::messages, ""},
     {MacShell::Section::voicemail, "qrc:/Ostrane/Mailbox/screen/MacVoicemailView.qml"},
-    {MacShell::Section::team, ""},
+    {MacShell::Section::team, "qrc:/Ostrane/Roster/screen/MacTeamView.qml"},
     {MacShell::Section::settings, "qrc:/Ostrane/Settings/page/MacSettingsView.qml"},
 }};
 

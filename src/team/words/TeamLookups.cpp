@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 
 namespace ostrane::TeamLookups {
@@ -80,7 +81,10 @@ Counts peopleCounts(const QList<DirectoryEntry> &people, const TeamStore &store)
 bool peopleOrder(const DirectoryEntry &a, const DirectoryEntry &b)
 {
     static const QCollator collator = [] {
-        QCollator c;
+        // The C locale's collator compares code points and has no numeric mode: order digits by
+        // value with the English rules there.
+        const QLocale locale = QLocale().language() == QLocale::C ? QLocale(QLocale::English) : QLocale();
+        QCollator c(locale);
         c.setNumericMode(true);
         c.setCaseSensitivity(Qt::CaseInsensitive);
         return c;

@@ -1,0 +1,14 @@
+// The QML modules the Team screen imports, linked statically into the test runner: imported once
+// for every test that loads its QML.
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_RosterPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_OwnLinePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_TeamPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_DialerPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ContactsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)

@@ -1,0 +1,408 @@
+#include "../phone/ShownItems.h"
+#include "calling/realtime/AblyRealtime.h"
+#include "calling/timing/MainScheduler.h"
+#include "roster/TeamViewJson.h"
+#include "roster/screen/TeamScreenState.h"
+#include "support/StubRealtimeServer.h"
+#include "support/TestRegistry.h"
+#include "support/coordinator/CoordinatorFixture.h"
+#include "team/hub/MacTenantLive.h"
+#include "team/refresh/TenantDemand.h"
+#include "team/store/OwnAgentStore.h"
+#include "team/words/TeamLookups.h"
+#include "ui/popup/PopUpPanel.h"
+#include "ui/style/Theme.h"
+#include "ui/toasts/MacToasts.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <utility>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+const QString kTeamChannel = u"private:tenant-t1"_qs;
+const QString kTeamCalls = u"tenants/t1/active-calls"_qs;
+const QString kTeamQueues = u"tenants/t1/live-queues"_qs;
+const QString kTakePath = u"tenants/t1/live-queues/q1/callers/w1/take"_qs;
+constexpr auto kTeamDeviceId = "5d3c1b2a-0f9e-4d8c-b7a6-1e2d3c4b5a69";
+
+QString ago(int seconds)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-seconds).toString(Qt::ISODate);
+}
+
+QCoro::Task<> teamViewNoLineRead(QuorvelSession *)
+{
+    co_return;
+}
+
+} // namespace
+
+/// The Team screen in a real offscreen window, fed by the tenant live hub over the API and
+/// realtime stand-ins, acting through a real coordinator with a calling registration: what the
+/// stand-ins serve and publish shows, Take goes out once however often it is pressed, Hang up
+/// asks and then posts, and the listen menu sends the listen request. Photographed to
+/// /tmp/shots.
+class TestTeamView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void showsTheLiveTeamAndFollowsADelta();
+    void takeGoesOutOnceOnADoublePress();
+    void hangUpAsksThenPosts();
+    void listenMenuSendsTheListenRequest();
+    void screenshots();
+
+private:
+    void show(int width = 1180, int height = 760);
+    QQuickItem *shown(const QString &objectName) const;
+    QString textOf(const QString &rowName, const QString &childName) const;
+    void click(QQuickItem *item);
+    void shoot(const QString &name, bool dark);
+    StubApiServer &api() { return m_rig->server(); }
+
+    std::unique_ptr<CoordinatorFixture> m_rig;
+    std::unique_ptr<StubRealtimeServer> m_realtime;
+    std::unique_ptr<MacToasts> m_toasts;
+    std::unique_ptr<OwnAgentStore> m_agent;
+    std::unique_ptr<MacTenantLive> m_live;
+    /// The main window's demand, which keeps the parked calls read.
+    std::unique_ptr<TenantDemand> m_strip;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QList<QQmlError> m_warnings;
+};
+
+void TestTeamView::initTestCase()
+{
+    QDir().mkpath(u"/tmp/shots"_qs);
+}
+
+void TestTeamView::init()
+{
+    m_rig = std::make_unique<CoordinatorFixture>();
+    m_realtime = std::make_unique<StubRealtimeServer>();
+    m_realtime->start();
+    m_realtime->acceptToken(u"rt-1"_qs);
+    StubApiServer &server = api();
+    QJsonObject user = SessionFixture::user();
+    user.insert(u"role"_qs, u"admin"_qs);
+    QJsonObject tenant = user.value(u"tenant"_qs).toObject();
+    tenant.insert(u"active_services"_qs, QJsonArray{u"hosted_pbx"_qs, u"contact_center"_qs});
+    user.insert(u"tenant"_qs, tenant);
+    server.route("POST", u"auth/login"_qs,
+                 SessionFixture::login(u"tok"_qs, QString::fromLatin1(SessionFixture::kLater), user));
+    server.route("POST", u"realtime-token"_qs,
+                 StubResponse::data(QJsonObject{{u"token"_qs, u"rt-1"_qs},
+                                                {u"channel"_qs, kTeamChannel},
+                                                {u"expires_at"_qs, u"2099-01-02T12:00:00Z"_qs}}));
+    server.route("GET", u"tenants/t1/parked-calls"_qs,
+                 StubResponse::data(QJsonArray{TeamViewJson::parked(3, u"Gil Moss"_qs, ago(95))}));
+    server.route("GET", kTeamCalls,
+                 StubResponse::data(QJsonObject{
+                     {u"live"_qs, true},
+                     {u"calls"_qs,
+                      QJsonArray{TeamViewJson::inboundCall(
+                          u"c1"_qs, ago(300), TeamViewJson::leg(u"c1-l"_qs, u"202"_qs, u"Bo Ray"_qs, true))}},
+                     {u"on_a_call"_qs, QJsonArray{u"202"_qs}},
+                     {u"version"_qs, 7}}));
+    server.route("GET", u"extension-directory"_qs,
+                 StubResponse::data(QJsonArray{TeamViewJson::person(u"p1"_qs, u"201"_qs, u"Ann Lee"_qs),
+                                               TeamViewJson::person(u"p2"_qs, u"202"_qs, u"Bo Ray"_qs),
+                                               TeamViewJson::person(u"p3"_qs, u"203"_qs, u"Cy Diaz"_qs)}));
+    server.route("GET", kTeamQueues,
+                 StubResponse::data(
+                     QJsonObject{{u"live"_qs, true}, {u"queues"_qs, QJsonArray{TeamViewJson::waitingQueue(ago(42))}}}));
+    server.route("GET", u"tenants/t1/callback-requests"_qs, StubResponse::data(TeamViewJson::callbacks(ago(245))));
+    server.route("GET", u"tenants/t1/ring-groups"_qs,
+                 StubResponse::data(
+                     QJsonArray{TeamViewJson::ringGroup(u"g1"_qs, u"Front desk"_qs, u"500"_qs, {u"p1"_qs, u"p2"_qs})}));
+    server.route("GET", u"me/agent"_qs,
+                 StubResponse::data(QJsonObject{
+                     {u"id"_qs, u"a1"_qs},
+                     {u"status"_qs, u"available"_qs},
+                     {u"status_changed_at"_qs, ago(600)},
+                     {u"allow_breaks"_qs, true},
+                     {u"always_available"_qs, false},
+                     {u"queues"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"q1"_qs}, {u"name"_qs, u"Sales"_qs}}}}}));
+    m_rig->fixture.signIn(u"tok"_qs);
+    m_rig->coordinator->setSession(&m_rig->session());
+    m_toasts = std::make_unique<MacToasts>();
+    m_rig->coordinator->setToasts(m_toasts.get());
+    CallingDeviceRecord device;
+    device.server = server.baseUrl().toString() + u'/';
+    device.id = QUuid::fromString(QLatin1StringView(kTeamDeviceId));
+    device.credential = u"device-credential"_qs;
+    device.expires_at = u"2099-01-01T00:00:00Z"_qs;
+    device.quorvel_expires_at = device.expires_at;
+    device.line_id = u"L1"_qs;
+    m_rig->coordinator->setDevice(device);
+
+    const quint16 port = m_realtime->port();
+    m_agent = std::make_unique<OwnAgentStore>();
+    m_live = std::make_unique<MacTenantLive>(MacTenantLive::Options{
+        .scheduler = {},
+        .now = {},
+        .unit = [] { return 0.0; },
+        .realtime =
+            [port] {
+                RealtimeClientOptions options;
+                options.host = u"127.0.0.1"_qs;
+                options.port = port;
+                options.tls = false;
+                options.jitter = [] { return 1.0; };
+                return std::make_shared<AblyRealtime>(options, std::make_shared<MainScheduler>());
+            },
+    });
+    m_live->start(&m_rig->session(), teamViewNoLineRead, m_agent.get());
+    m_strip = m_live->keepStripLive();
+}
+
+void TestTeamView::cleanup()
+{
+    if (PopUpPanel::current())
+        PopUpPanel::current()->close();
+    m_window.reset();
+    m_engine.reset();
+    m_strip.reset();
+    m_live->stop();
+    QTest::qWait(20);
+    m_live.reset();
+    m_agent.reset();
+    m_realtime.reset();
+    m_rig.reset();
+    m_toasts.reset();
+    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    m_warnings.clear();
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+void TestTeamView::show(int width, int height)
+{
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(u"qrc:/"_qs);
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    QQmlComponent component(m_engine.get());
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Roster\n"
+                      "ApplicationWindow {\n id: win; visible: true\n"
+                      " required property var session\n required property var toasts\n"
+                      " required property var coordinator\n required property var live\n required property var agent\n"
+                      " MacTeamView { anchors.fill: parent; session: win.session; toasts: win.toasts;"
+                      " coordinator: win.coordinator; tenantLive: win.live; agentStore: win.agent }\n"
+                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
+                      QUrl(u"qrc:/test/TeamView.qml"_qs));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject *made =
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(&m_rig->session())},
+                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
+                                               {u"coordinator"_qs, QVariant::fromValue(m_rig->coordinator.get())},
+                                               {u"live"_qs, QVariant::fromValue(m_live.get())},
+                                               {u"agent"_qs, QVariant::fromValue(m_agent.get())}});
+    QVERIFY2(made, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(made));
+    m_window->resize(width, height);
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+QQuickItem *TestTeamView::shown(const QString &objectName) const
+{
+    if (!m_window)
+        return nullptr;
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, top);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+QString TestTeamView::textOf(const QString &rowName, const QString &childName) const
+{
+    QQuickItem *row = shown(rowName);
+    if (!row)
+        return {};
+    const QList<QQuickItem *> found = everyShown(childName, row);
+    return found.isEmpty() ? QString() : found.constFirst()->property("text").toString();
+}
+
+void TestTeamView::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    // A row that has just arrived is placed by its layout on the next polish, and groups that
+    // arrive later push it down: press where it has come to rest.
+    const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
+    QPointF at(-1, -1);
+    const auto settled = [&] {
+        const QPointF now = centre();
+        return std::exchange(at, now) == now;
+    };
+    QTRY_VERIFY(settled());
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+}
+
+void TestTeamView::shoot(const QString &name, bool dark)
+{
+    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    style->setAppearance(dark ? Theme::Dark : Theme::Light);
+    QTest::qWait(120);
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/"_qs + name + u".png"_qs));
+}
+
+void TestTeamView::showsTheLiveTeamAndFollowsADelta()
+{
+    show();
+    QTRY_VERIFY2_WITH_TIMEOUT(m_live->team()->calls().has_value(), "no calls snapshot", 10000);
+    QVERIFY2(TeamLookups::statusesKnown(*m_live->team()),
+             qPrintable(u"stale %1, on a call %2"_qs.arg(m_live->team()->stale())
+                            .arg(m_live->team()->calls()->on_a_call.has_value())));
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c1"_qs), 10000);
+    QCOMPARE(textOf(u"teamCall-c1"_qs, u"teamRowTitle"_qs), u"Bo Ray"_qs);
+    QVERIFY2(textOf(u"teamCall-c1"_qs, u"teamRowLine"_qs).startsWith(u"With Dana Whit · 5:0"_qs),
+             qPrintable(textOf(u"teamCall-c1"_qs, u"teamRowLine"_qs)));
+    QTRY_VERIFY(shown(u"parked-3"_qs));
+    QCOMPARE(textOf(u"parked-3"_qs, u"teamRowTitle"_qs), u"Gil Moss"_qs);
+    QVERIFY(shown(u"teamPickUp-703"_qs));
+    QTRY_VERIFY(shown(u"waiting-w1"_qs));
+    QTRY_VERIFY(shown(u"callback-cb-1"_qs));
+    QVERIFY(shown(u"queue-q1"_qs));
+    QTRY_VERIFY(shown(u"ringGroup-500"_qs));
+    QCOMPARE(textOf(u"ringGroup-500"_qs, u"teamRowUnder"_qs), u"Ann Lee, Bo Ray"_qs);
+    QTRY_VERIFY(shown(u"person-203"_qs));
+    QCOMPARE(textOf(u"person-202"_qs, u"personStatus"_qs).left(11), u"On a call · "_qs.left(11));
+    QCOMPARE(textOf(u"person-203"_qs, u"personStatus"_qs), u"Free"_qs);
+    QTRY_COMPARE(shown(u"ownStatus"_qs)->property("text").toString(), u"You're available"_qs);
+    QVERIFY(shown(u"statusPicker"_qs));
+    QVERIFY(!shown(u"allQuiet"_qs));
+
+    // A change record on the account's channel: Cy's call appears without a read.
+    QTRY_VERIFY_WITH_TIMEOUT(m_live->refresh()->isAttached(), 10000);
+    const qsizetype reads = api().requestsTo("GET", kTeamCalls).size();
+    m_realtime->publishCallsChanged(
+        kTeamChannel,
+        QJsonObject{
+            {u"from"_qs, 7},
+            {u"version"_qs, 8},
+            {u"live"_qs, true},
+            {u"changed"_qs,
+             QJsonArray{TeamViewJson::inboundCall(
+                 u"c2"_qs, ago(20), TeamViewJson::leg(u"c2-l"_qs, u"203"_qs, u"Cy Diaz"_qs, false), u"Hal North"_qs)}},
+            {u"removed"_qs, QJsonArray{}},
+            {u"on_a_call"_qs, QJsonArray{u"202"_qs, u"203"_qs}}});
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c2"_qs), 10000);
+    QCOMPARE(textOf(u"teamCall-c2"_qs, u"teamRowTitle"_qs), u"Cy Diaz"_qs);
+    // Cy may not be listened to: no menu on that row.
+    QVERIFY(!shown(u"listenMenu-c2"_qs));
+    QVERIFY(shown(u"listenMenu-c1"_qs));
+    QCOMPARE(api().requestsTo("GET", kTeamCalls).size(), reads);
+}
+
+void TestTeamView::takeGoesOutOnceOnADoublePress()
+{
+    api().route(
+        "POST", kTakePath,
+        StubResponse::json(
+            409,
+            QJsonObject{{u"error"_qs, QJsonObject{{u"code"_qs, u"taken"_qs}, {u"message"_qs, u"Someone took it."_qs}}}})
+            .withDelay(400));
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"take-w1"_qs), 10000);
+    QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
+    QQuickItem *take = shown(u"take-w1"_qs);
+    QVERIFY(take->isEnabled());
+    const qsizetype queueReads = api().requestsTo("GET", kTeamQueues).size();
+    click(take);
+    click(take);
+    // While the take is out, every Take button of the screen waits.
+    QTRY_VERIFY(!shown(u"takeCallback-cb-1"_qs)->isEnabled());
+    QVERIFY(!take->isEnabled());
+    QTRY_COMPARE(m_toasts->message(), u"Someone took it."_qs);
+    QTRY_VERIFY(take->isEnabled());
+    QVERIFY(shown(u"takeCallback-cb-1"_qs)->isEnabled());
+    QCOMPARE(api().requestsTo("POST", kTakePath).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(api().requestsTo("POST", kTakePath).first().body).object(),
+             (QJsonObject{{u"endpoint_id"_qs, QString::fromLatin1(kTeamDeviceId)}}));
+    // The take is followed by a prompt read of the queues.
+    QTRY_VERIFY(api().requestsTo("GET", kTeamQueues).size() > queueReads);
+}
+
+void TestTeamView::hangUpAsksThenPosts()
+{
+    const QString hangUpPath = u"tenants/t1/active-calls/c1/hangup"_qs;
+    api().route("POST", hangUpPath, StubResponse::data(QJsonObject{{u"outcome"_qs, u"done"_qs}}));
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"hangUpCall-c1"_qs), 10000);
+    click(shown(u"hangUpCall-c1"_qs));
+    QTRY_VERIFY(shown(u"confirmHangUp"_qs));
+    auto *screen = m_window->findChild<TeamScreenState *>();
+    QCOMPARE(screen->hangUpMessage(), u"It ends at once for everyone on it: Bo Ray and Dana Whit."_qs);
+    QTest::qWait(100);
+    QVERIFY(api().requestsTo("POST", hangUpPath).isEmpty());
+    // Cancel sends nothing.
+    click(shown(u"cancelHangUp"_qs));
+    QTRY_VERIFY(!shown(u"confirmHangUp"_qs));
+    QTRY_VERIFY(screen->hangingUpId().isEmpty());
+    const qsizetype reads = api().requestsTo("GET", kTeamCalls).size();
+    click(shown(u"hangUpCall-c1"_qs));
+    QTRY_VERIFY(shown(u"confirmHangUp"_qs));
+    click(shown(u"confirmHangUp"_qs));
+    QTRY_COMPARE(api().requestsTo("POST", hangUpPath).size(), 1);
+    QCOMPARE(api().requestsTo("POST", hangUpPath).first().header("Authorization"), QByteArray("Bearer tok"));
+    QTRY_COMPARE(m_toasts->message(), u"Call hung up."_qs);
+    QVERIFY(!m_toasts->isError());
+    QTRY_VERIFY(api().requestsTo("GET", kTeamCalls).size() > reads);
+}
+
+void TestTeamView::listenMenuSendsTheListenRequest()
+{
+    const QString listenPath = u"tenants/t1/active-calls/c1/listen"_qs;
+    api().route("POST", listenPath,
+                StubResponse::json(
+                    403,
+                    QJsonObject{{u"error"_qs,
+                                 QJsonObject{{u"code"_qs, u"forbidden"_qs}, {u"message"_qs, u"Not allowed."_qs}}}}));
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
+    click(shown(u"listenMenu-c1"_qs));
+    QTRY_VERIFY(PopUpPanel::current());
+    QQuickWindow *menu = PopUpPanel::current()->window();
+    // The second item: whisper to Bo.
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QTRY_VERIFY(!PopUpPanel::current());
+    QTRY_COMPARE(api().requestsTo("POST", listenPath).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(api().requestsTo("POST", listenPath).first().body).object(),
+             (QJsonObject{{u"leg"_qs, u"c1-l"_qs}, {u"endpoint_id"_qs, QString::fromLatin1(kTeamDeviceId)}}));
+    QTRY_COMPARE(m_toasts->message(), u"Not allowed."_qs);
+}
+
+void TestTeamView::screenshots()
+{
+    for (const auto &[width, height] : {std::pair{1180, 760}, std::pair{820, 560}}) {
+        show(width, height);
+        QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c1"_qs), 10000);
+        QTRY_VERIFY(shown(u"ringGroup-500"_qs));
+        QTRY_VERIFY(shown(u"callback-cb-1"_qs));
+        QTRY_VERIFY(shown(u"ownStatus"_qs));
+        const QString size = QString::number(width) + u'x' + QString::number(height);
+        shoot(u"team-light-"_qs + size, false);
+        shoot(u"team-dark-"_qs + size, true);
+        m_window.reset();
+        m_engine.reset();
+    }
+}
+
+OSTRANE_TEST_MAIN(TestTeamView)
+#include "tst_TeamView.moc"
