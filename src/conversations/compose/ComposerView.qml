@@ -138,7 +138,7 @@ ColumnLayout {
                     color: "transparent"
                     minimumHeight: 36
                     text: composer.draft
-                    onEdited: composer.draft = text
+                    onEdited: text => composer.draft = text
                     onSendAsked: composer.send()
                     Layout.fillWidth: true
                 }
@@ -260,7 +260,7 @@ ColumnLayout {
             color: Theme.amberWash
             borderColor: Theme.current.color(Theme.Amber, 0.18)
             text: composer.note
-            onEdited: composer.note = text
+            onEdited: text => composer.note = text
             onSendAsked: composer.addNote()
             Layout.fillWidth: true
         }

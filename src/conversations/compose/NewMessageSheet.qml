@@ -42,7 +42,7 @@ ModalFrame {
                 font: TypeScale.monospacedDigits(TypeScale.controlFont)
                 focus: true
                 text: draft.to
-                onTextEdited: draft.to = text
+                onTextEdited: draft.to = toField.text
                 Component.onCompleted: toField.forceActiveFocus()
             }
         }
@@ -63,7 +63,7 @@ ModalFrame {
             minimumHeight: 96
             maximumHeight: 200
             text: draft.text
-            onEdited: draft.text = text
+            onEdited: text => draft.text = text
             onSendAsked: draft.send()
             Layout.fillWidth: true
         }

@@ -16,7 +16,7 @@ ContinuousRectangle {
     readonly property alias editor: area
 
     signal sendAsked()
-    signal edited()
+    signal edited(string text)
 
     radius: 12
     implicitHeight: Math.max(minimumHeight, Math.min(maximumHeight, area.implicitHeight)) + 20
@@ -39,7 +39,7 @@ ContinuousRectangle {
             selectByMouse: true
             placeholderText: box.placeholder
             placeholderTextColor: Theme.secondary
-            onTextChanged: box.edited()
+            onTextChanged: box.edited(area.text)
             Keys.onPressed: event => {
                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
                     event.accepted = true

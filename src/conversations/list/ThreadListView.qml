@@ -102,7 +102,7 @@ ColumnLayout {
             required property string section
             title: section
             x: 20
-            width: ListView.view.width - 40
+            width: threads.width - 40
             height: implicitHeight + 12
         }
         delegate: ThreadRowView {

@@ -93,10 +93,11 @@ ModalFrame {
             Layout.fillWidth: true
             Layout.preferredHeight: 32
             PlainTextField {
+                id: nameField
                 objectName: "savedReplyName"
                 placeholderText: "Name"
                 text: replies.name
-                onTextEdited: replies.name = text
+                onTextEdited: replies.name = nameField.text
             }
         }
         TextBox {
@@ -107,7 +108,7 @@ ModalFrame {
             minimumHeight: 80
             maximumHeight: 160
             text: replies.body
-            onEdited: replies.body = text
+            onEdited: text => replies.body = text
             Layout.fillWidth: true
         }
         Text {

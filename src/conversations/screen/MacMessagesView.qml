@@ -100,11 +100,12 @@ Item {
                     Layout.rightMargin: 14
                     Layout.topMargin: 12
                     PlainTextField {
+                        id: searchField
                         objectName: "messagesSearch"
                         placeholderText: "Search messages"
                         Accessible.name: "Search messages"
                         text: root.messaging ? root.messaging.search : ""
-                        onTextEdited: root.messaging.search = text
+                        onTextEdited: root.messaging.search = searchField.text
                         Layout.fillWidth: true
                     }
                 }
