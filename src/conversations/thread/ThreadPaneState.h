@@ -4,6 +4,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingStore.h"
+#include "messaging/words/TimelineEntry.h"
 
 #include <QObject>
 #include <QPointer>
