@@ -295,7 +295,7 @@ ColumnLayout {
 
     SheetPresenter {
         id: savedSheet
-        onDismissed: presented = false
+        onDismissed: savedSheet.presented = false
         sheet: SavedRepliesSheet {
             store: root.store
             onClosed: savedSheet.presented = false

@@ -44,9 +44,10 @@ Item {
         id: hover
     }
     TapHandler {
-        onTapped: (point, button) => {
+        id: tap
+        onTapped: {
             row.opened()
-            row.list.open(row.threadId, (point.modifiers & Qt.ControlModifier) !== 0)
+            row.list.open(row.threadId, (tap.point.modifiers & Qt.ControlModifier) !== 0)
         }
     }
     TapHandler {
