@@ -211,7 +211,7 @@ void TestMessagesView::newMessageFromCtrlN()
     m_shell->setSection(MacShell::Section::calls); // Ctrl+N brings the section back
     QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
     QTRY_VERIFY(shown(u"toField"_qs));
-    QCOMPARE(m_shell->section(), MacShell::Section::messages);
+    QCOMPARE(m_shell->section(), std::optional(MacShell::Section::messages));
     QTRY_VERIFY(shown(u"toField"_qs)->hasActiveFocus());
     QTest::keyClicks(m_window.get(), u"(480) 555-0123"_qs);
     // Two numbers text: Send waits for a choice.
