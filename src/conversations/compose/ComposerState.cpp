@@ -1,4 +1,5 @@
 #include "conversations/compose/ComposerState.h"
+#include "conversations/thread/TaskOutcome.h"
 
 #include "calls/actions/CallBack.h"
 #include "conversations/screen/MessagingAccess.h"
@@ -22,8 +23,9 @@ const QString kUnreadable = u"The image couldn’t be read."_qs;
 } // namespace
 
 ComposerState::ComposerState(QObject *parent)
-    : QObject(parent)
+    : ThreadObjects(parent)
 {
+    connect(this, &ThreadObjects::objectsChanged, this, &ComposerState::replyChanged);
 }
 
 ComposerState::~ComposerState() = default;
@@ -36,56 +38,25 @@ QString ComposerState::withSavedReply(const QString &draft, const QString &body)
     return text + body;
 }
 
-void ComposerState::setStore(MessagingStore *store)
-{
-    if (m_store == store)
-        return;
-    m_store = store;
-    follow();
-}
-
-void ComposerState::setSession(QuorvelSession *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    follow();
-}
-
-void ComposerState::setCalls(MacCallCoordinator *calls)
-{
-    if (m_calls == calls)
-        return;
-    m_calls = calls;
-    follow();
-}
-
 void ComposerState::follow()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_following))
-        disconnect(connection);
-    m_following.clear();
-    if (m_session)
-        m_following.append(connect(m_session, &QuorvelSession::userChanged, this, &ComposerState::objectsChanged));
-    if (m_calls)
-        m_following.append(connect(m_calls, &MacCallCoordinator::readinessChanged, this, &ComposerState::replyChanged));
-    if (m_store) {
+    if (calls())
+        keep(connect(calls(), &MacCallCoordinator::readinessChanged, this, &ComposerState::replyChanged));
+    if (store()) {
         m_threadId = threadId();
-        m_following.append(connect(m_store, &MessagingStore::threadChanged, this, &ComposerState::threadMaybeChanged));
+        keep(connect(store(), &MessagingStore::threadChanged, this, &ComposerState::threadMaybeChanged));
         for (auto signal : {&MessagingStore::draftsChanged, &MessagingStore::sendingChanged,
                             &MessagingStore::numbersChanged, &MessagingStore::assigneesChanged})
-            m_following.append(connect(m_store, signal, this, &ComposerState::replyChanged));
-        m_following.append(
-            connect(m_store, &MessagingStore::savedRepliesChanged, this, &ComposerState::savedRepliesChanged));
+            keep(connect(store(), signal, this, &ComposerState::replyChanged));
+        keep(connect(store(), &MessagingStore::savedRepliesChanged, this, &ComposerState::savedRepliesChanged));
     }
-    Q_EMIT objectsChanged();
     Q_EMIT replyChanged();
     Q_EMIT savedRepliesChanged();
 }
 
 QString ComposerState::threadId() const
 {
-    return m_store && m_store->thread() ? m_store->thread()->summary.id : QString();
+    return store() && store()->thread() ? store()->thread()->summary.id : QString();
 }
 
 void ComposerState::threadMaybeChanged()
@@ -113,23 +84,23 @@ void ComposerState::setError(const QString &error)
 
 QString ComposerState::draft() const
 {
-    return m_store && !m_threadId.isEmpty() ? m_store->draft(m_threadId) : QString();
+    return store() && !m_threadId.isEmpty() ? store()->draft(m_threadId) : QString();
 }
 
 void ComposerState::setDraft(const QString &text)
 {
-    if (!m_store || m_threadId.isEmpty() || text == draft())
+    if (!store() || m_threadId.isEmpty() || text == draft())
         return;
-    m_store->setDraft(m_threadId, text);
+    store()->setDraft(m_threadId, text);
     setError({});
 }
 
 QVariantList ComposerState::images() const
 {
     QVariantList shown;
-    if (!m_store || m_threadId.isEmpty())
+    if (!store() || m_threadId.isEmpty())
         return shown;
-    for (const MessageImage &image : m_store->imageDraft(m_threadId)) {
+    for (const MessageImage &image : store()->imageDraft(m_threadId)) {
         shown.append(QVariantMap{
             {u"id"_qs, image.id.toString(QUuid::WithoutBraces)},
             {u"name"_qs, image.name},
@@ -141,17 +112,17 @@ QVariantList ComposerState::images() const
 
 bool ComposerState::canAttach() const
 {
-    return m_store && !m_threadId.isEmpty() && m_store->imageDraft(m_threadId).size() < MessageImages::kMaxImages;
+    return store() && !m_threadId.isEmpty() && store()->imageDraft(m_threadId).size() < MessageImages::kMaxImages;
 }
 
 std::optional<MessagingNumber> ComposerState::sendingNumber() const
 {
-    if (!m_store || !m_store->thread())
+    if (!store() || !store()->thread())
         return std::nullopt;
-    const std::optional<QString> wanted = m_fromID ? m_fromID : m_store->thread()->default_from_number_id;
+    const std::optional<QString> wanted = m_fromID ? m_fromID : store()->thread()->default_from_number_id;
     if (!wanted)
         return std::nullopt;
-    for (const MessagingNumber &number : m_store->textingNumbers()) {
+    for (const MessagingNumber &number : store()->textingNumbers()) {
         if (number.id == *wanted)
             return number;
     }
@@ -160,17 +131,17 @@ std::optional<MessagingNumber> ComposerState::sendingNumber() const
 
 bool ComposerState::canSend() const
 {
-    if (!m_store || m_threadId.isEmpty() || m_store->sending() || !sendingNumber())
+    if (!store() || m_threadId.isEmpty() || store()->sending() || !sendingNumber())
         return false;
-    return !draft().trimmed().isEmpty() || !m_store->imageDraft(m_threadId).isEmpty();
+    return !draft().trimmed().isEmpty() || !store()->imageDraft(m_threadId).isEmpty();
 }
 
 QVariantList ComposerState::fromChoices() const
 {
     QVariantList choices;
-    if (!m_store)
+    if (!store())
         return choices;
-    for (const MessagingNumber &number : m_store->textingNumbers())
+    for (const MessagingNumber &number : store()->textingNumbers())
         choices.append(QVariantMap{{u"value"_qs, number.id}, {u"title"_qs, u"From "_qs + number.label()}});
     return choices;
 }
@@ -183,20 +154,20 @@ QString ComposerState::fromSelection() const
 
 QString ComposerState::fromText() const
 {
-    if (!m_store || !m_store->thread())
+    if (!store() || !store()->thread())
         return {};
     const std::optional<MessagingNumber> number = sendingNumber();
-    return MessagingWords::replyFromText(*m_store->thread(), m_store->numbers(),
+    return MessagingWords::replyFromText(*store()->thread(), store()->numbers(),
                                          number ? std::optional<QString>(number->id) : std::nullopt)
         .text.value_or(QString());
 }
 
 bool ComposerState::fromWarning() const
 {
-    if (!m_store || !m_store->thread())
+    if (!store() || !store()->thread())
         return false;
     const std::optional<MessagingNumber> number = sendingNumber();
-    return MessagingWords::replyFromText(*m_store->thread(), m_store->numbers(),
+    return MessagingWords::replyFromText(*store()->thread(), store()->numbers(),
                                          number ? std::optional<QString>(number->id) : std::nullopt)
         .mustChoose;
 }
@@ -204,12 +175,12 @@ bool ComposerState::fromWarning() const
 QString ComposerState::hint() const
 {
     QStringList parts{u"Ctrl+Return sends."_qs};
-    if (!m_store || !m_store->thread())
+    if (!store() || !store()->thread())
         return parts.constFirst();
-    const ThreadSummary &summary = m_store->thread()->summary;
-    const std::optional<QString> me = m_store->myUserID();
+    const ThreadSummary &summary = store()->thread()->summary;
+    const std::optional<QString> me = store()->myUserID();
     const bool assignable = me
-        && std::any_of(m_store->assignees().cbegin(), m_store->assignees().cend(),
+        && std::any_of(store()->assignees().cbegin(), store()->assignees().cend(),
                        [&me](const MessagingPerson &person) { return person.id == *me; });
     if (assignable && !summary.assignee)
         parts.append(u"Sending assigns it to you."_qs);
@@ -220,27 +191,27 @@ QString ComposerState::hint() const
 
 QString ComposerState::fieldLabel() const
 {
-    return m_store && m_store->thread() ? u"Message to "_qs + m_store->thread()->summary.title() : QString();
+    return store() && store()->thread() ? u"Message to "_qs + store()->thread()->summary.title() : QString();
 }
 
 QString ComposerState::blockedText() const
 {
-    if (!m_store || !m_store->thread() || !m_store->thread()->reply_blocked)
+    if (!store() || !store()->thread() || !store()->thread()->reply_blocked)
         return {};
-    return MessagingWords::replyBlockedText(*m_store->thread()->reply_blocked);
+    return MessagingWords::replyBlockedText(*store()->thread()->reply_blocked);
 }
 
 bool ComposerState::showsBlockedCall() const
 {
-    if (!m_store || !m_store->thread() || !m_store->thread()->reply_blocked)
+    if (!store() || !store()->thread() || !store()->thread()->reply_blocked)
         return false;
-    return MessagingWords::offersCall(*m_store->thread()->reply_blocked) && m_store->thread()->summary.customerNumber()
-        && m_calls && m_calls->unavailableReason().kind == CallingReadiness::Kind::ready;
+    return MessagingWords::offersCall(*store()->thread()->reply_blocked) && store()->thread()->summary.customerNumber()
+        && calls() && calls()->unavailableReason().kind == CallingReadiness::Kind::ready;
 }
 
 bool ComposerState::showsModePicker() const
 {
-    return MessagingAccess::canChoose(m_session ? m_session->user() : std::nullopt);
+    return MessagingAccess::canChoose(session() ? session()->user() : std::nullopt);
 }
 
 void ComposerState::setWritingNote(bool writingNote)
@@ -272,9 +243,9 @@ bool ComposerState::canAddNote() const
 QVariantList ComposerState::savedReplies() const
 {
     QVariantList replies;
-    if (!m_store)
+    if (!store())
         return replies;
-    for (const SavedReply &reply : m_store->savedReplies())
+    for (const SavedReply &reply : store()->savedReplies())
         replies.append(QVariantMap{{u"id"_qs, reply.id}, {u"name"_qs, reply.name}});
     return replies;
 }
@@ -284,54 +255,35 @@ void ComposerState::send()
     if (!canSend())
         return;
     const QString thread = m_threadId;
-    const QString key = m_store->replyKey(thread);
+    const QString key = store()->replyKey(thread);
     setError({});
-    QCoro::connect(
-        [](QCoro::Task<> work) -> QCoro::Task<std::optional<QString>> {
-            try {
-                co_await std::move(work);
-            } catch (...) {
-                co_return MessagingWords::sendFailureText(std::current_exception()).value_or(QString());
-            }
-            co_return std::nullopt;
-        }(m_store->sendReply(draft(), m_store->imageDraft(thread), sendingNumber()->id, key)),
-        this,
-        [this](const std::optional<QString> &failure) {
-            if (failure && !failure->isEmpty())
-                setError(*failure);
-        });
+    QCoro::connect(outcomeOf(store()->sendReply(draft(), store()->imageDraft(thread), sendingNumber()->id, key)), this,
+                   [this](const std::exception_ptr &failure) {
+                       if (failure)
+                           setError(MessagingWords::sendFailureText(failure).value_or(QString()));
+                   });
 }
 
 void ComposerState::addNote()
 {
-    if (!m_store || !canAddNote())
+    if (!store() || !canAddNote())
         return;
     m_addingNote = true;
     setError({});
     Q_EMIT noteChanged();
-    QCoro::connect(
-        [](QCoro::Task<> work) -> QCoro::Task<bool> {
-            try {
-                co_await std::move(work);
-                co_return true;
-            } catch (...) {
-                co_return false;
-            }
-        }(m_store->addNote(trimmedNote())),
-        this,
-        [this](bool added) {
-            m_addingNote = false;
-            if (added)
-                m_note.clear();
-            else
-                setError(u"The note wasn’t added. Try again."_qs);
-            Q_EMIT noteChanged();
-        });
+    QCoro::connect(outcomeOf(store()->addNote(trimmedNote())), this, [this](const std::exception_ptr &failure) {
+        m_addingNote = false;
+        if (failure)
+            setError(u"The note wasn’t added. Try again."_qs);
+        else
+            m_note.clear();
+        Q_EMIT noteChanged();
+    });
 }
 
 void ComposerState::attach(const QList<QUrl> &files)
 {
-    if (!m_store || m_threadId.isEmpty() || files.isEmpty())
+    if (!store() || m_threadId.isEmpty() || files.isEmpty())
         return;
     QList<MessageImage> added;
     try {
@@ -343,7 +295,7 @@ void ComposerState::attach(const QList<QUrl> &files)
                     throw;
             }
         }
-        m_store->setImageDraft(m_threadId, MessageImages::attach(m_store->imageDraft(m_threadId), added));
+        store()->setImageDraft(m_threadId, MessageImages::attach(store()->imageDraft(m_threadId), added));
         setError({});
     } catch (const ValidationError &error) {
         setError(error.description());
@@ -352,19 +304,19 @@ void ComposerState::attach(const QList<QUrl> &files)
 
 void ComposerState::removeImage(const QString &imageId)
 {
-    if (!m_store || m_threadId.isEmpty())
+    if (!store() || m_threadId.isEmpty())
         return;
-    QList<MessageImage> images = m_store->imageDraft(m_threadId);
+    QList<MessageImage> images = store()->imageDraft(m_threadId);
     const QUuid id(imageId);
     images.removeIf([&id](const MessageImage &image) { return image.id == id; });
-    m_store->setImageDraft(m_threadId, images);
+    store()->setImageDraft(m_threadId, images);
 }
 
 void ComposerState::insertSavedReply(const QString &replyId)
 {
-    if (!m_store)
+    if (!store())
         return;
-    for (const SavedReply &reply : m_store->savedReplies()) {
+    for (const SavedReply &reply : store()->savedReplies()) {
         if (reply.id == replyId) {
             setDraft(withSavedReply(draft(), reply.body));
             return;
@@ -377,24 +329,24 @@ void ComposerState::chooseFrom(const QString &numberId)
     if (m_fromID == numberId)
         return;
     m_fromID = numberId;
-    if (m_store && !m_threadId.isEmpty())
-        m_store->dropReplyKey(m_threadId);
+    if (store() && !m_threadId.isEmpty())
+        store()->dropReplyKey(m_threadId);
     Q_EMIT replyChanged();
 }
 
 void ComposerState::callCustomer()
 {
-    if (!m_store || !m_store->thread())
+    if (!store() || !store()->thread())
         return;
-    const ThreadSummary &summary = m_store->thread()->summary;
+    const ThreadSummary &summary = store()->thread()->summary;
     if (const std::optional<QString> number = summary.customerNumber())
-        callBack(m_calls, *number, summary.title());
+        callBack(calls(), *number, summary.title());
 }
 
 void ComposerState::loadSavedReplies()
 {
-    if (m_store)
-        QCoro::connect(m_store->loadSavedReplies(), this, [] {});
+    if (store())
+        QCoro::connect(store()->loadSavedReplies(), this, [] {});
 }
 
 } // namespace ostrane

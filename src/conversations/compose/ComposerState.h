@@ -1,8 +1,6 @@
 #pragma once
 
-#include "coordinator/MacCallCoordinator.h"
-#include "foundation/session/QuorvelSession.h"
-#include "messaging/store/MessagingStore.h"
+#include "conversations/thread/ThreadObjects.h"
 
 #include <QObject>
 #include <QPointer>
@@ -15,13 +13,10 @@ namespace ostrane {
 /// The view state of the composer under the open thread: the reply (its text, images and
 /// idempotency key live in the store per thread), the From number, the team note, saved
 /// replies, and the blocked notice with its Call button. Main thread.
-class ComposerState : public QObject
+class ComposerState : public ThreadObjects
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ostrane::MessagingStore *store READ store WRITE setStore NOTIFY objectsChanged)
-    Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY objectsChanged)
-    Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls WRITE setCalls NOTIFY objectsChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY replyChanged)
     /// {id, name, size} of each attached image.
     Q_PROPERTY(QVariantList images READ images NOTIFY replyChanged)
@@ -40,7 +35,7 @@ class ComposerState : public QObject
     /// The thread refuses replies: the reason instead of the editor.
     Q_PROPERTY(QString blockedText READ blockedText NOTIFY replyChanged)
     Q_PROPERTY(bool showsBlockedCall READ showsBlockedCall NOTIFY replyChanged)
-    Q_PROPERTY(bool showsModePicker READ showsModePicker NOTIFY objectsChanged)
+    Q_PROPERTY(bool showsModePicker READ showsModePicker NOTIFY replyChanged)
     Q_PROPERTY(bool writingNote READ writingNote WRITE setWritingNote NOTIFY noteChanged)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY noteChanged)
     Q_PROPERTY(bool noteTooLong READ noteTooLong NOTIFY noteChanged)
@@ -60,20 +55,13 @@ public:
     /// empty or already ends with a space or a line feed.
     static QString withSavedReply(const QString &draft, const QString &body);
 
-    MessagingStore *store() const { return m_store; }
-    void setStore(MessagingStore *store);
-    QuorvelSession *session() const { return m_session; }
-    void setSession(QuorvelSession *session);
-    MacCallCoordinator *calls() const { return m_calls; }
-    void setCalls(MacCallCoordinator *calls);
-
     QString draft() const;
     void setDraft(const QString &text);
     QVariantList images() const;
     bool canAttach() const;
     bool canSend() const;
-    bool sending() const { return m_store && m_store->sending(); }
-    bool showsFromPicker() const { return m_store && m_store->textingNumbers().size() >= 2; }
+    bool sending() const { return store() && store()->sending(); }
+    bool showsFromPicker() const { return store() && store()->textingNumbers().size() >= 2; }
     QVariantList fromChoices() const;
     QString fromSelection() const;
     QString fromText() const;
@@ -107,30 +95,27 @@ public:
     Q_INVOKABLE void loadSavedReplies();
 
 Q_SIGNALS:
-    void objectsChanged();
     void replyChanged();
     void errorChanged();
     void noteChanged();
     void savedRepliesChanged();
 
+protected:
+    void follow() override;
+
 private:
-    void follow();
     void threadMaybeChanged();
     void setError(const QString &error);
     QString threadId() const;
     std::optional<MessagingNumber> sendingNumber() const;
     QString trimmedNote() const { return m_note.trimmed(); }
 
-    QPointer<MessagingStore> m_store;
-    QPointer<QuorvelSession> m_session;
-    QPointer<MacCallCoordinator> m_calls;
     QString m_threadId;
     std::optional<QString> m_fromID;
     QString m_error;
     bool m_writingNote = false;
     QString m_note;
     bool m_addingNote = false;
-    QList<QMetaObject::Connection> m_following;
 };
 
 } // namespace ostrane

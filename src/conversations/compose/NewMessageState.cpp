@@ -1,4 +1,5 @@
 #include "conversations/compose/NewMessageState.h"
+#include "conversations/thread/TaskOutcome.h"
 
 #include "foundation/json/UuidCodec.h"
 #include "messaging/words/MessagingWords.h"
@@ -102,25 +103,17 @@ void NewMessageState::send()
         return;
     if (!m_sendKey)
         m_sendKey = json::uuidText(QUuid::createUuid());
-    QCoro::connect(
-        [](QCoro::Task<> work) -> QCoro::Task<std::optional<QString>> {
-            try {
-                co_await std::move(work);
-            } catch (...) {
-                co_return MessagingWords::sendFailureText(std::current_exception()).value_or(QString());
-            }
-            co_return std::nullopt;
-        }(m_store->sendNew(*to, m_text, {}, number->id, *m_sendKey)),
-        this,
-        [this](const std::optional<QString> &failure) {
-            if (!failure) {
-                Q_EMIT sent();
-                return;
-            }
-            if (!failure->isEmpty())
-                m_error = *failure;
-            Q_EMIT changed();
-        });
+    QCoro::connect(outcomeOf(m_store->sendNew(*to, m_text, {}, number->id, *m_sendKey)), this,
+                   [this](const std::exception_ptr &failure) {
+                       if (!failure) {
+                           Q_EMIT sent();
+                           return;
+                       }
+                       // A cancellation shows nothing.
+                       if (const std::optional<QString> text = MessagingWords::sendFailureText(failure))
+                           m_error = *text;
+                       Q_EMIT changed();
+                   });
 }
 
 } // namespace ostrane

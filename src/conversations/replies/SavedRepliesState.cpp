@@ -1,4 +1,5 @@
 #include "conversations/replies/SavedRepliesState.h"
+#include "conversations/thread/TaskOutcome.h"
 
 #include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
@@ -9,15 +10,15 @@ namespace ostrane {
 
 namespace {
 
-/// The text of a failure, none for a cancellation.
+/// The text of a failure, none after a success (and the empty text for a cancellation).
 QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> work)
 {
-    try {
-        co_await std::move(work);
-    } catch (...) {
-        co_return userText(std::current_exception()).value_or(QString());
-    }
-    co_return std::nullopt;
+    // Named first: g++ 12 destroys a temporary argument inside co_await twice.
+    QCoro::Task<std::exception_ptr> outcome = outcomeOf(std::move(work));
+    const std::exception_ptr failure = co_await std::move(outcome);
+    if (!failure)
+        co_return std::nullopt;
+    co_return userText(failure).value_or(QString());
 }
 
 QCoro::Task<> saving(QCoro::Task<std::optional<QString>> work)

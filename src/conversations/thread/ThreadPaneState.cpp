@@ -1,4 +1,5 @@
 #include "conversations/thread/ThreadPaneState.h"
+#include "conversations/thread/TaskOutcome.h"
 
 #include "calls/actions/CallBack.h"
 #include "conversations/screen/MessagingAccess.h"
@@ -22,9 +23,10 @@ QCoro::Task<> awaitBlocked(QCoro::Task<bool> task)
 } // namespace
 
 ThreadPaneState::ThreadPaneState(QObject *parent)
-    : QObject(parent)
+    : ThreadObjects(parent)
     , m_timeline(new TimelineModel(this))
 {
+    connect(this, &ThreadObjects::objectsChanged, this, &ThreadPaneState::threadChanged);
 }
 
 ThreadPaneState::~ThreadPaneState() = default;
@@ -43,51 +45,20 @@ QList<TimelineEntry> ThreadPaneState::timelineEntries(const QList<Message> &text
     return timelineOf(texts, shown);
 }
 
-void ThreadPaneState::setStore(MessagingStore *store)
-{
-    if (m_store == store)
-        return;
-    m_store = store;
-    follow();
-}
-
-void ThreadPaneState::setSession(QuorvelSession *session)
-{
-    if (m_session == session)
-        return;
-    m_session = session;
-    follow();
-}
-
-void ThreadPaneState::setCalls(MacCallCoordinator *calls)
-{
-    if (m_calls == calls)
-        return;
-    m_calls = calls;
-    follow();
-}
-
 void ThreadPaneState::follow()
 {
-    for (const QMetaObject::Connection &connection : std::as_const(m_following))
-        disconnect(connection);
-    m_following.clear();
-    if (m_session)
-        m_following.append(connect(m_session, &QuorvelSession::userChanged, this, &ThreadPaneState::objectsChanged));
-    if (m_calls)
-        m_following.append(
-            connect(m_calls, &MacCallCoordinator::readinessChanged, this, &ThreadPaneState::callingChanged));
-    if (m_store) {
+    if (calls())
+        keep(connect(calls(), &MacCallCoordinator::readinessChanged, this, &ThreadPaneState::callingChanged));
+    if (store()) {
         for (auto signal :
              {&MessagingStore::threadChanged, &MessagingStore::olderChanged, &MessagingStore::threadErrorChanged,
               &MessagingStore::numbersChanged, &MessagingStore::zoneChanged, &MessagingStore::assigneesChanged})
-            m_following.append(connect(m_store, signal, this, &ThreadPaneState::rebuild));
-        m_following.append(connect(m_store, &MessagingStore::threadIDChanged, this, [this] {
+            keep(connect(store(), signal, this, &ThreadPaneState::rebuild));
+        keep(connect(store(), &MessagingStore::threadIDChanged, this, [this] {
             rebuild();
             markShown();
         }));
     }
-    Q_EMIT objectsChanged();
     Q_EMIT callingChanged();
     rebuild();
     markShown();
@@ -95,15 +66,15 @@ void ThreadPaneState::follow()
 
 void ThreadPaneState::markShown()
 {
-    if (!m_store)
+    if (!store())
         return;
-    m_store->setVisibleThreadID(m_store->threadID());
-    QCoro::connect(m_store->markRead(), this, [] {});
+    store()->setVisibleThreadID(store()->threadID());
+    QCoro::connect(store()->markRead(), this, [] {});
 }
 
 const ThreadSummary *ThreadPaneState::summary() const
 {
-    return m_store && m_store->thread() ? &m_store->thread()->summary : nullptr;
+    return store() && store()->thread() ? &store()->thread()->summary : nullptr;
 }
 
 void ThreadPaneState::rebuild()
@@ -111,16 +82,16 @@ void ThreadPaneState::rebuild()
     QList<TimelineRow> rows;
     const ThreadSummary *shown = summary();
     if (shown) {
-        const MessageThread &thread = *m_store->thread();
+        const MessageThread &thread = *store()->thread();
         const QList<TimelineEntry> entries =
-            timelineEntries(m_store->loadedMessages(), thread.notes, m_store->canLoadOlder());
-        const bool several = m_store->numbers().size() > 1;
+            timelineEntries(store()->loadedMessages(), thread.notes, store()->canLoadOlder());
+        const bool several = store()->numbers().size() > 1;
         const auto nameOf = [shown](const QString &number) { return shown->participantName(number); };
         rows.reserve(entries.size());
         for (const TimelineEntry &entry : entries) {
             rows.append(entry.message
-                            ? TimelineRow::ofText(*entry.message, several, m_store->numbers(), m_store->zone(), nameOf)
-                            : TimelineRow::ofNote(*entry.note, m_store->zone()));
+                            ? TimelineRow::ofText(*entry.message, several, store()->numbers(), store()->zone(), nameOf)
+                            : TimelineRow::ofNote(*entry.note, store()->zone()));
         }
     }
     const QString id = shown ? shown->id : QString();
@@ -134,11 +105,11 @@ void ThreadPaneState::rebuild()
 
 ThreadPaneState::Mode ThreadPaneState::mode() const
 {
-    if (!m_store || !m_store->threadID())
+    if (!store() || !store()->threadID())
         return Mode::NoThread;
-    if (m_store->thread())
+    if (store()->thread())
         return Mode::Thread;
-    return m_store->threadError() ? Mode::Failed : Mode::Loading;
+    return store()->threadError() ? Mode::Failed : Mode::Loading;
 }
 
 QString ThreadPaneState::threadId() const
@@ -173,7 +144,7 @@ bool ThreadPaneState::groupText() const
 
 bool ThreadPaneState::optedOut() const
 {
-    return m_store && m_store->thread() && m_store->thread()->opted_out;
+    return store() && store()->thread() && store()->thread()->opted_out;
 }
 
 bool ThreadPaneState::blocked() const
@@ -194,10 +165,10 @@ QString ThreadPaneState::statusTitle() const
 QVariantList ThreadPaneState::assigneeChoices() const
 {
     QVariantList choices{QVariantMap{{u"value"_qs, QString()}, {u"title"_qs, u"Unassigned"_qs}}};
-    if (!m_store)
+    if (!store())
         return choices;
-    const std::optional<QString> me = m_store->myUserID();
-    for (const MessagingPerson &person : m_store->assignees())
+    const std::optional<QString> me = store()->myUserID();
+    for (const MessagingPerson &person : store()->assignees())
         choices.append(QVariantMap{{u"value"_qs, person.id}, {u"title"_qs, MessagingAccess::personTitle(person, me)}});
     return choices;
 }
@@ -214,17 +185,17 @@ bool ThreadPaneState::hasCustomerNumber() const
 
 bool ThreadPaneState::canCall() const
 {
-    return hasCustomerNumber() && m_calls && m_calls->unavailableReason().kind == CallingReadiness::Kind::ready;
+    return hasCustomerNumber() && calls() && calls()->unavailableReason().kind == CallingReadiness::Kind::ready;
 }
 
 bool ThreadPaneState::canChoose() const
 {
-    return MessagingAccess::canChoose(m_session ? m_session->user() : std::nullopt);
+    return MessagingAccess::canChoose(session() ? session()->user() : std::nullopt);
 }
 
 bool ThreadPaneState::isManager() const
 {
-    return MessagingWords::isMessagingManager(m_session ? m_session->user() : std::nullopt);
+    return MessagingWords::isMessagingManager(session() ? session()->user() : std::nullopt);
 }
 
 QString ThreadPaneState::deleteThreadMessage() const
@@ -244,83 +215,73 @@ void ThreadPaneState::setActionError(const QString &text)
 void ThreadPaneState::runAction(QCoro::Task<> task)
 {
     setActionError({});
-    QCoro::connect(
-        [](QCoro::Task<> work) -> QCoro::Task<bool> {
-            try {
-                co_await std::move(work);
-                co_return true;
-            } catch (...) {
-                co_return false;
-            }
-        }(std::move(task)),
-        this,
-        [this](bool saved) {
-            if (!saved)
-                setActionError(u"That change wasn’t saved. Try again."_qs);
-        });
+    QCoro::connect(outcomeOf(std::move(task)), this, [this](const std::exception_ptr &failure) {
+        if (failure)
+            setActionError(u"That change wasn’t saved. Try again."_qs);
+    });
 }
 
 void ThreadPaneState::retry()
 {
-    if (!m_store || !m_store->threadID())
+    if (!store() || !store()->threadID())
         return;
-    const QString id = *m_store->threadID();
-    QCoro::connect(m_store->openThread(std::nullopt), this, [] {});
-    QCoro::connect(m_store->openThread(id), this, [] {});
+    const QString id = *store()->threadID();
+    QCoro::connect(store()->openThread(std::nullopt), this, [] {});
+    QCoro::connect(store()->openThread(id), this, [] {});
 }
 
 void ThreadPaneState::chooseAssignee(const QString &userId)
 {
-    if (!m_store)
+    if (!store())
         return;
-    runAction(m_store->setStatus(std::nullopt, userId.isEmpty() ? std::optional<QString>() : userId));
+    runAction(store()->setStatus(std::nullopt, userId.isEmpty() ? std::optional<QString>() : userId));
 }
 
 void ThreadPaneState::toggleStatus()
 {
-    if (!m_store || !summary())
+    if (!store() || !summary())
         return;
-    runAction(m_store->setStatus(summary()->status == u"open" ? u"done"_qs : u"open"_qs, std::nullopt));
+    runAction(store()->setStatus(summary()->status == u"open" ? u"done"_qs : u"open"_qs, std::nullopt));
 }
 
 void ThreadPaneState::togglePin()
 {
-    if (!m_store || !summary())
+    if (!store() || !summary())
         return;
-    runAction(m_store->setPinned(summary()->id, !summary()->pinned));
+    runAction(store()->setPinned(summary()->id, !summary()->pinned));
 }
 
 void ThreadPaneState::toggleBlock()
 {
-    if (!m_store || !summary())
+    if (!store() || !summary())
         return;
     const std::optional<QString> number = summary()->customerNumber();
     if (number)
-        runAction(awaitBlocked(m_store->setBlocked(*number, !summary()->blocked)));
+        runAction(awaitBlocked(store()->setBlocked(*number, !summary()->blocked)));
 }
 
 void ThreadPaneState::deleteThread()
 {
-    if (m_store && summary())
-        runAction(m_store->deleteThread(summary()->id));
+    if (store() && summary())
+        runAction(store()->deleteThread(summary()->id));
 }
 
 void ThreadPaneState::deleteText(const QString &messageId)
 {
-    if (m_store)
-        runAction(m_store->deleteText(messageId));
+    if (store())
+        runAction(store()->deleteText(messageId));
 }
 
 void ThreadPaneState::deleteNote(const QString &noteId)
 {
-    if (m_store)
-        runAction(m_store->deleteNote(noteId));
+    if (store())
+        runAction(store()->deleteNote(noteId));
 }
 
 void ThreadPaneState::loadOlder()
 {
-    if (m_store)
-        QCoro::connect(m_store->loadOlder(), this, [] {});
+    if (store())
+        QCoro::connect(store()->loadOlder(), this, [] {});
 }
 
 void ThreadPaneState::callCustomer()
@@ -328,7 +289,7 @@ void ThreadPaneState::callCustomer()
     if (!summary())
         return;
     if (const std::optional<QString> number = summary()->customerNumber())
-        callBack(m_calls, *number, title());
+        callBack(calls(), *number, title());
 }
 
 void ThreadPaneState::copy(const QString &text)

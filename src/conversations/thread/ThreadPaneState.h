@@ -1,9 +1,7 @@
 #pragma once
 
+#include "conversations/thread/ThreadObjects.h"
 #include "conversations/thread/TimelineModel.h"
-#include "coordinator/MacCallCoordinator.h"
-#include "foundation/session/QuorvelSession.h"
-#include "messaging/store/MessagingStore.h"
 #include "messaging/words/TimelineEntry.h"
 
 #include <QObject>
@@ -17,13 +15,10 @@ namespace ostrane {
 /// or the thread), the open thread's heading and timeline, its actions with their failure line,
 /// and the read mark of the thread on screen. Every change goes through the messaging store.
 /// Main thread.
-class ThreadPaneState : public QObject
+class ThreadPaneState : public ThreadObjects
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(ostrane::MessagingStore *store READ store WRITE setStore NOTIFY objectsChanged)
-    Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY objectsChanged)
-    Q_PROPERTY(ostrane::MacCallCoordinator *calls READ calls WRITE setCalls NOTIFY objectsChanged)
     Q_PROPERTY(ostrane::TimelineModel *timeline READ timeline CONSTANT)
     Q_PROPERTY(Mode mode READ mode NOTIFY threadChanged)
     Q_PROPERTY(QString threadId READ threadId NOTIFY threadChanged)
@@ -40,8 +35,8 @@ class ThreadPaneState : public QObject
     /// A one-to-one thread with an international number: Call and block apply.
     Q_PROPERTY(bool hasCustomerNumber READ hasCustomerNumber NOTIFY threadChanged)
     Q_PROPERTY(bool canCall READ canCall NOTIFY callingChanged)
-    Q_PROPERTY(bool canChoose READ canChoose NOTIFY objectsChanged)
-    Q_PROPERTY(bool isManager READ isManager NOTIFY objectsChanged)
+    Q_PROPERTY(bool canChoose READ canChoose NOTIFY threadChanged)
+    Q_PROPERTY(bool isManager READ isManager NOTIFY threadChanged)
     Q_PROPERTY(bool canLoadOlder READ canLoadOlder NOTIFY threadChanged)
     Q_PROPERTY(QString actionError READ actionError NOTIFY actionErrorChanged)
     Q_PROPERTY(QString deleteThreadMessage READ deleteThreadMessage NOTIFY threadChanged)
@@ -58,12 +53,6 @@ public:
     static QList<TimelineEntry> timelineEntries(const QList<Message> &texts, const QList<ConversationNote> &notes,
                                                 bool canLoadOlder);
 
-    MessagingStore *store() const { return m_store; }
-    void setStore(MessagingStore *store);
-    QuorvelSession *session() const { return m_session; }
-    void setSession(QuorvelSession *session);
-    MacCallCoordinator *calls() const { return m_calls; }
-    void setCalls(MacCallCoordinator *calls);
     TimelineModel *timeline() const { return m_timeline; }
     Mode mode() const;
     QString threadId() const;
@@ -80,7 +69,7 @@ public:
     bool canCall() const;
     bool canChoose() const;
     bool isManager() const;
-    bool canLoadOlder() const { return m_store && m_store->canLoadOlder(); }
+    bool canLoadOlder() const { return store() && store()->canLoadOlder(); }
     QString actionError() const { return m_actionError; }
     QString deleteThreadMessage() const;
 
@@ -100,13 +89,14 @@ public:
     Q_INVOKABLE void copy(const QString &text);
 
 Q_SIGNALS:
-    void objectsChanged();
     void threadChanged();
     void callingChanged();
     void actionErrorChanged();
 
+protected:
+    void follow() override;
+
 private:
-    void follow();
     void rebuild();
     void markShown();
     /// Clears the failure line, runs the change, and says "That change wasn’t saved." when it
@@ -115,14 +105,10 @@ private:
     void setActionError(const QString &text);
     const ThreadSummary *summary() const;
 
-    QPointer<MessagingStore> m_store;
-    QPointer<QuorvelSession> m_session;
-    QPointer<MacCallCoordinator> m_calls;
     TimelineModel *m_timeline;
     QString m_actionError;
     /// The thread the view state belongs to: another one starts it afresh.
     QString m_shownId;
-    QList<QMetaObject::Connection> m_following;
 };
 
 } // namespace ostrane
