@@ -37,7 +37,7 @@ Q_SIGNALS:
 
 protected:
     /// Connects to the current objects with `keep`; then tells of the change.
-    virtual void follow() = 0;
+    virtual void follow() {}
     void keep(QMetaObject::Connection connection) { m_following.append(std::move(connection)); }
     /// The signed-in user, when there is one.
     std::optional<QuorvelUser> user() const { return m_session ? m_session->user() : std::nullopt; }
