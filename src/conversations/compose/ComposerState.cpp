@@ -258,7 +258,8 @@ void ComposerState::send()
     const QString key = store()->replyKey(thread);
     setError({});
     QCoro::connect(outcomeOf(store()->sendReply(draft(), store()->imageDraft(thread), sendingNumber()->id, key)), this,
-                   [this](const std::exception_ptr &failure) {
+                   [this](const TaskOutcome &outcome) {
+                       const std::exception_ptr &failure = outcome.failure;
                        if (failure)
                            setError(MessagingWords::sendFailureText(failure).value_or(QString()));
                    });
@@ -271,7 +272,8 @@ void ComposerState::addNote()
     m_addingNote = true;
     setError({});
     Q_EMIT noteChanged();
-    QCoro::connect(outcomeOf(store()->addNote(trimmedNote())), this, [this](const std::exception_ptr &failure) {
+    QCoro::connect(outcomeOf(store()->addNote(trimmedNote())), this, [this](const TaskOutcome &outcome) {
+        const std::exception_ptr &failure = outcome.failure;
         m_addingNote = false;
         if (failure)
             setError(u"The note wasn’t added. Try again."_qs);

@@ -104,7 +104,8 @@ void NewMessageState::send()
     if (!m_sendKey)
         m_sendKey = json::uuidText(QUuid::createUuid());
     QCoro::connect(outcomeOf(m_store->sendNew(*to, m_text, {}, number->id, *m_sendKey)), this,
-                   [this](const std::exception_ptr &failure) {
+                   [this](const TaskOutcome &outcome) {
+                       const std::exception_ptr &failure = outcome.failure;
                        if (!failure) {
                            Q_EMIT sent();
                            return;

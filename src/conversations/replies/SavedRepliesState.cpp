@@ -14,8 +14,8 @@ namespace {
 QCoro::Task<std::optional<QString>> failureOf(QCoro::Task<> work)
 {
     // Named first: g++ 12 destroys a temporary argument inside co_await twice.
-    QCoro::Task<std::exception_ptr> outcome = outcomeOf(std::move(work));
-    const std::exception_ptr failure = co_await std::move(outcome);
+    QCoro::Task<TaskOutcome> outcome = outcomeOf(std::move(work));
+    const std::exception_ptr failure = (co_await std::move(outcome)).failure;
     if (!failure)
         co_return std::nullopt;
     co_return userText(failure).value_or(QString());

@@ -6,16 +6,20 @@
 
 namespace ostrane {
 
-/// Runs `work` to its end: its failure, or a null pointer when it succeeded. For a view that
-/// words the failure itself.
-inline QCoro::Task<std::exception_ptr> outcomeOf(QCoro::Task<> work)
+/// How a change ended: its failure, or a null pointer when it succeeded.
+struct TaskOutcome {
+    std::exception_ptr failure;
+};
+
+/// Runs `work` to its end and tells how it ended. For a view that words the failure itself.
+inline QCoro::Task<TaskOutcome> outcomeOf(QCoro::Task<> work)
 {
     try {
         co_await std::move(work);
     } catch (...) {
-        co_return std::current_exception();
+        co_return TaskOutcome{std::current_exception()};
     }
-    co_return nullptr;
+    co_return TaskOutcome{};
 }
 
 } // namespace ostrane

@@ -215,7 +215,8 @@ void ThreadPaneState::setActionError(const QString &text)
 void ThreadPaneState::runAction(QCoro::Task<> task)
 {
     setActionError({});
-    QCoro::connect(outcomeOf(std::move(task)), this, [this](const std::exception_ptr &failure) {
+    QCoro::connect(outcomeOf(std::move(task)), this, [this](const TaskOutcome &outcome) {
+        const std::exception_ptr &failure = outcome.failure;
         if (failure)
             setActionError(u"That change wasn’t saved. Try again."_qs);
     });
