@@ -264,10 +264,10 @@ void TestConversationStates::timelineHidesNotesBeforeTheLoadedTexts()
     const QList<ConversationNote> notes{note(u"n1"_qs, u"2030-01-01T08:00:00Z"_qs),
                                         note(u"n2"_qs, u"2030-01-02T09:30:00Z"_qs)};
     const auto ids = [](const QList<TimelineEntry> &entries) {
-        QStringList ids;
+        QStringList listed;
         for (const TimelineEntry &entry : entries)
-            ids.append(entry.id);
-        return ids;
+            listed.append(entry.id);
+        return listed;
     };
     QCOMPARE(ids(ThreadPaneState::timelineEntries(texts, notes, true)),
              (QStringList{u"text-m1"_qs, u"note-n2"_qs, u"text-m2"_qs}));

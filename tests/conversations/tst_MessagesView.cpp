@@ -77,6 +77,8 @@ private:
     QQuickItem *shown(const QString &objectName) const;
     QList<QQuickItem *> rows() const;
     void click(QQuickItem *item);
+    /// Types the text into the window's focused item, key by key.
+    void type(const QString &text);
     void shoot(const QString &name);
 
     std::unique_ptr<MessagingStand> m_stand;
@@ -187,6 +189,12 @@ void TestMessagesView::click(QQuickItem *item)
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
 }
 
+void TestMessagesView::type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_window.get(), c.toLatin1());
+}
+
 void TestMessagesView::shoot(const QString &name)
 {
     auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
@@ -213,14 +221,14 @@ void TestMessagesView::newMessageFromCtrlN()
     QTRY_VERIFY(shown(u"toField"_qs));
     QCOMPARE(m_shell->section(), std::optional(MacShell::Section::messages));
     QTRY_VERIFY(shown(u"toField"_qs)->hasActiveFocus());
-    QTest::keyClicks(m_window.get(), u"(480) 555-0123"_qs);
+    type(u"(480) 555-0123"_qs);
     // Two numbers text: Send waits for a choice.
     QVERIFY(!shown(u"sendNewMessage"_qs)->isEnabled());
     QVERIFY(shown(u"fromPicker"_qs));
     QMetaObject::invokeMethod(shown(u"fromPicker"_qs), "chosen", Q_ARG(QVariant, QVariant(u"d2"_qs)));
     click(shown(u"newMessageField"_qs));
     QTRY_VERIFY(shown(u"newMessageField"_qs)->hasActiveFocus());
-    QTest::keyClicks(m_window.get(), u"Your order is ready for pickup."_qs);
+    type(u"Your order is ready for pickup."_qs);
     QTRY_VERIFY(shown(u"sendNewMessage"_qs)->isEnabled());
     shoot(u"new-message"_qs);
     QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
@@ -273,10 +281,10 @@ void TestMessagesView::chooseTwoAndMarkThemDone()
     // Typing a search of three letters hides the chips and searches.
     QQuickItem *search = shown(u"messagesSearch"_qs);
     click(search);
-    QTest::keyClicks(m_window.get(), u"ma"_qs);
+    type(u"ma"_qs);
     QTRY_COMPARE(m_stand->store->search(), u"ma"_qs);
     QVERIFY(shown(u"messageViews"_qs));
-    QTest::keyClicks(m_window.get(), u"y"_qs);
+    type(u"y"_qs);
     QTRY_VERIFY(!shown(u"messageViews"_qs));
     QTRY_VERIFY(!server.requestsTo("GET", MessagingStand::path("conversations")).isEmpty());
     QTRY_VERIFY(
@@ -328,7 +336,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
     auto *composer = m_window->findChild<ComposerState *>();
     QVERIFY(composer);
     click(shown(u"replyField"_qs));
-    QTest::keyClicks(m_window.get(), u"Yes,"_qs);
+    type(u"Yes,"_qs);
     composer->insertSavedReply(u"r1"_qs);
     QTRY_COMPARE(m_stand->store->draft(u"T1"_qs), u"Yes, We're open 8 to 6."_qs);
     QTemporaryDir dir;
