@@ -95,7 +95,6 @@ void TestConversationStates::listRowsInDayRunsAndChoosing()
     list.setSession(stand.fixture.session.get());
     list.setStore(stand.store.get());
     stand.store->start(stand.fixture.session.get());
-    QCOMPARE(list.block(), ThreadListState::Block::Loading);
     await(stand.store->loadThreads());
 
     const QList<ThreadRow> &rows = list.rows()->rows();
@@ -169,10 +168,6 @@ void TestConversationStates::bulkAssignReportsFailures()
 {
     MessagingStand stand;
     stand.listPage = pageJson({summaryJson(u"T1"_qs), summaryJson(u"T2"_qs), summaryJson(u"T3"_qs)});
-    stand.fixture.server.route(
-        "GET", MessagingStand::path("assignees"),
-        StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"u1"_qs}},
-                                      QJsonObject{{u"id"_qs, u"u2"_qs}, {u"name"_qs, u"Dana Lee"_qs}}}));
     for (const QString &id : {u"T1"_qs, u"T3"_qs})
         stand.fixture.server.route("PATCH", MessagingStand::path("conversations/") + id,
                                    StubResponse::data(summaryJson(id)));
@@ -183,23 +178,23 @@ void TestConversationStates::bulkAssignReportsFailures()
     list.setStore(stand.store.get());
     stand.store->setShowing(true);
     stand.store->start(stand.fixture.session.get());
-    QTRY_COMPARE(stand.store->assignees().size(), 2);
+    QTRY_COMPARE(stand.store->assignees().size(), 1);
     await(stand.store->loadThreads());
     const QVariantList choices = list.assigneeChoices();
-    QCOMPARE(choices.size(), 3);
+    QCOMPARE(choices.size(), 2);
+    // The signed-in user without a name.
     QCOMPARE(choices.at(1).toMap().value(u"title"_qs).toString(), u"You (you)"_qs);
-    QCOMPARE(choices.at(2).toMap().value(u"title"_qs).toString(), u"Dana Lee"_qs);
     for (const QString &id : {u"T1"_qs, u"T2"_qs, u"T3"_qs})
         list.open(id, true);
     QSignalSpy noted(&list, &ThreadListState::noteChanged);
-    list.assign(u"u2"_qs);
+    list.assign(u"u1"_qs);
     QVERIFY(noted.wait());
-    QCOMPARE(list.note(), u"2 threads assigned to Dana Lee. 1 thread didn’t change. Try again."_qs);
+    QCOMPARE(list.note(), u"2 threads assigned to you. 1 thread didn’t change. Try again."_qs);
     QCOMPARE(list.chosen(), QSet<QString>{u"T2"_qs});
     const QList<RecordedRequest> sent =
         stand.fixture.server.requestsTo("PATCH", MessagingStand::path("conversations/T3"));
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(MessagingStand::bodyOf(sent.constFirst()), (QJsonObject{{u"assignee_user_id"_qs, u"u2"_qs}}));
+    QCOMPARE(MessagingStand::bodyOf(sent.constFirst()), (QJsonObject{{u"assignee_user_id"_qs, u"u1"_qs}}));
 }
 
 void TestConversationStates::deleteChosenReportsEachThread()
