@@ -260,6 +260,7 @@ void TestMessagesView::chooseTwoAndMarkThemDone()
     QVERIFY(shown(u"messageViews"_qs));
     QVERIFY(shown(u"numberPicker"_qs));
     shoot(u"thread-list"_qs);
+    QTRY_VERIFY(shown(u"selectThreads"_qs));
     click(shown(u"selectThreads"_qs));
     QTRY_COMPARE(shown(u"selectThreads"_qs)->property("text").toString(), u"Cancel"_qs);
     click(rows().at(0));
