@@ -268,7 +268,9 @@ void TestMessagesView::chooseTwoAndMarkThemDone()
     QTRY_COMPARE(shown(u"chosenCount"_qs)->property("text").toString(), u"2 threads"_qs);
     QVERIFY(!m_stand->store->threadID());
     shoot(u"thread-list-choosing"_qs);
+    QTRY_VERIFY(shown(u"bulkDone"_qs));
     click(shown(u"bulkDone"_qs));
+    QTRY_VERIFY(shown(u"listNote"_qs));
     QTRY_COMPARE(shown(u"listNote"_qs)->property("text").toString(), u"2 threads marked done."_qs);
     for (const QString &id : {u"T1"_qs, u"T2"_qs}) {
         const QList<RecordedRequest> sent = server.requestsTo("PATCH", MessagingStand::path("conversations/") + id);
