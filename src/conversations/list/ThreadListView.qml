@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -16,6 +15,8 @@ ColumnLayout {
 
     required property MessagingStore store
     required property QuorvelSession session
+    // The list's state under a name no delegate's own property hides.
+    readonly property ThreadListState listState: list
 
     spacing: 8
 
@@ -106,7 +107,7 @@ ColumnLayout {
             height: implicitHeight + 12
         }
         delegate: ThreadRowView {
-            list: list
+            list: root.listState
             width: threads.width
             onOpened: threads.forceActiveFocus()
         }
@@ -135,23 +136,24 @@ ColumnLayout {
         borderColor: Theme.line
         implicitHeight: bar.implicitHeight + 16
         Layout.fillWidth: true
+        Layout.maximumWidth: root.width - 24
         Layout.leftMargin: 12
         Layout.rightMargin: 12
         RowLayout {
             id: bar
             anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            spacing: 8
+            anchors.leftMargin: 10
+            anchors.rightMargin: 10
+            spacing: 6
+            // The count gives way to the buttons in a narrow column.
             Text {
                 objectName: "chosenCount"
                 text: list.chosenPhrase
                 font: TypeScale.monospacedDigits(TypeScale.weighted(TypeScale.detailFont, Font.DemiBold))
                 color: Theme.ink
-            }
-            Item {
+                elide: Text.ElideRight
                 Layout.fillWidth: true
-                Layout.minimumWidth: 4
+                Layout.minimumWidth: 0
             }
             PillButton {
                 objectName: list.bulkStatus === "done" ? "bulkDone" : ""

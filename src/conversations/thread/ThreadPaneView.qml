@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -17,6 +16,8 @@ Item {
     required property MessagingStore store
     required property QuorvelSession session
     required property MacCallCoordinator calls
+    // The pane's state under a name no delegate's own property hides.
+    readonly property ThreadPaneState paneState: pane
 
     ThreadPaneState {
         id: pane
@@ -229,7 +230,7 @@ Item {
             }
             delegate: TimelineItem {
                 id: entry
-                pane: pane
+                pane: root.paneState
                 store: root.store
                 width: timeline.width
                 onMenuAsked: entryMenu.show(entry)
