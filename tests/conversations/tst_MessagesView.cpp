@@ -75,6 +75,8 @@ private Q_SLOTS:
 private:
     void show();
     QQuickItem *shown(const QString &objectName) const;
+    /// The text of the item on show with that name; empty while none is.
+    QString textOf(const QString &objectName) const;
     QList<QQuickItem *> rows() const;
     void click(QQuickItem *item);
     /// Types the text into the window's focused item, key by key.
@@ -173,6 +175,12 @@ QQuickItem *TestMessagesView::shown(const QString &objectName) const
     return all.isEmpty() ? nullptr : all.constFirst();
 }
 
+QString TestMessagesView::textOf(const QString &objectName) const
+{
+    QQuickItem *item = shown(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
 QList<QQuickItem *> TestMessagesView::rows() const
 {
     QList<QQuickItem *> found = everyShown(u"threadRow"_qs, m_window->contentItem());
@@ -262,16 +270,16 @@ void TestMessagesView::chooseTwoAndMarkThemDone()
     shoot(u"thread-list"_qs);
     QTRY_VERIFY(shown(u"selectThreads"_qs));
     click(shown(u"selectThreads"_qs));
-    QTRY_COMPARE(shown(u"selectThreads"_qs)->property("text").toString(), u"Cancel"_qs);
+    QTRY_COMPARE(textOf(u"selectThreads"_qs), u"Cancel"_qs);
     click(rows().at(0));
     click(rows().at(1));
-    QTRY_COMPARE(shown(u"chosenCount"_qs)->property("text").toString(), u"2 threads"_qs);
+    QTRY_COMPARE(textOf(u"chosenCount"_qs), u"2 threads"_qs);
     QVERIFY(!m_stand->store->threadID());
     shoot(u"thread-list-choosing"_qs);
     QTRY_VERIFY(shown(u"bulkDone"_qs));
     click(shown(u"bulkDone"_qs));
     QTRY_VERIFY(shown(u"listNote"_qs));
-    QTRY_COMPARE(shown(u"listNote"_qs)->property("text").toString(), u"2 threads marked done."_qs);
+    QTRY_COMPARE(textOf(u"listNote"_qs), u"2 threads marked done."_qs);
     for (const QString &id : {u"T1"_qs, u"T2"_qs}) {
         const QList<RecordedRequest> sent = server.requestsTo("PATCH", MessagingStand::path("conversations/") + id);
         QCOMPARE(sent.size(), 1);
@@ -327,7 +335,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
     show();
     QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
     click(rows().at(0));
-    QTRY_COMPARE(shown(u"threadHeading"_qs)->property("text").toString(), u"Maya Ortiz"_qs);
+    QTRY_COMPARE(textOf(u"threadHeading"_qs), u"Maya Ortiz"_qs);
     // Each image is fetched once, when its text is on screen, and drawn.
     QTRY_COMPARE(everyShown(u"attachmentImage"_qs, m_window->contentItem()).size(), 2);
     QCOMPARE(server.requestsTo("GET", MessagingStand::path("media/a1")).size(), 1);
@@ -355,8 +363,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
     QTRY_VERIFY(shown(u"imageChip"_qs));
     shoot(u"thread-with-images"_qs);
     composer->attach({file(u"scan.png"_qs, 600'000)});
-    QTRY_COMPARE(shown(u"sendError"_qs)->property("text").toString(),
-                 u"The images are over 500 KB in total. Remove one and try again."_qs);
+    QTRY_COMPARE(textOf(u"sendError"_qs), u"The images are over 500 KB in total. Remove one and try again."_qs);
     QCOMPARE(everyShown(u"imageChip"_qs, m_window->contentItem()).size(), 1);
     shoot(u"composer-refusal"_qs);
 
