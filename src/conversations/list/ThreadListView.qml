@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -98,16 +99,13 @@ ColumnLayout {
         Controls.ScrollBar.vertical: Controls.ScrollBar {
             policy: Controls.ScrollBar.AsNeeded
         }
+        // The day heads the first row of its run inside the row: a section delegate is not
+        // built from a bound component.
         section.property: "group"
-        section.delegate: SectionLabel {
-            required property string section
-            title: section
-            x: 20
-            width: threads.width - 40
-            height: implicitHeight + 12
-        }
         delegate: ThreadRowView {
+            id: threadRow
             list: root.listState
+            heading: threadRow.ListView.section !== threadRow.ListView.previousSection ? threadRow.ListView.section : ""
             width: threads.width
             onOpened: threads.forceActiveFocus()
         }

@@ -24,18 +24,31 @@ Item {
     required property bool selected
     required property int chosen
 
+    /// The day over the first row of its run; empty for the others.
+    property string heading
+    readonly property real headingHeight: heading.length > 0 ? dayLabel.implicitHeight + 12 : 0
+
     signal opened()
 
     objectName: "threadRow"
-    implicitHeight: content.implicitHeight + 18 + 2
+    implicitHeight: headingHeight + content.implicitHeight + 18 + 2
     Accessible.role: Accessible.ListItem
     Accessible.name: title
 
+    SectionLabel {
+        id: dayLabel
+        objectName: "dayHeading"
+        visible: row.heading.length > 0
+        title: row.heading
+        x: 20
+        y: 6
+        width: row.width - 40
+    }
     ContinuousRectangle {
         anchors.fill: parent
         anchors.leftMargin: 8
         anchors.rightMargin: 8
-        anchors.topMargin: 1
+        anchors.topMargin: row.headingHeight + 1
         anchors.bottomMargin: 1
         radius: 8
         color: row.selected || row.chosen === 1 ? Theme.selection : hover.hovered ? Theme.hover : "transparent"
@@ -64,7 +77,7 @@ Item {
             top: parent.top
             leftMargin: 18
             rightMargin: 18
-            topMargin: 10
+            topMargin: row.headingHeight + 10
         }
         spacing: 8
 
