@@ -129,7 +129,12 @@ Item {
                         objectName: "messageViews"
                         x: 20
                         y: 8
-                        items: screen.chips.map(chip => chip.value)
+                        items: {
+                            const values = []
+                            for (const chip of screen.chips)
+                                values.push(chip.value)
+                            return values
+                        }
                         selection: screen.view
                         label: view => screen.chips.find(chip => chip.value === view).label
                         count: view => screen.chips.find(chip => chip.value === view).count

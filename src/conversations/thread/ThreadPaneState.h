@@ -15,7 +15,7 @@ namespace ostrane {
 /// or the thread), the open thread's heading and timeline, its actions with their failure line,
 /// and the read mark of the thread on screen. Every change goes through the messaging store.
 /// Main thread.
-class ThreadPaneState : public ThreadObjects
+class ThreadPaneState : public ostrane::ThreadObjects
 {
     Q_OBJECT
     QML_ELEMENT
