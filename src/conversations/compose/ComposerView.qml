@@ -8,6 +8,9 @@ import Ostrane.Coordinator
 import Ostrane.Phone
 import Ostrane.Conversations
 
+// The sheets built by the presenter read this file's ids directly (unbound).
+// qmllint disable unqualified
+
 // Under the open thread: a reply (text, images, From number, saved replies) or a team note.
 // A thread that refuses replies shows why, with Call where calling helps.
 ColumnLayout {

@@ -239,12 +239,18 @@ Item {
             // Newest at the bottom: opened scrolled to its end, and kept there while it is.
             property bool atEnd: true
             onContentYChanged: atEnd = atYEnd
-            onCountChanged: if (atEnd) Qt.callLater(positionViewAtEnd)
+            onCountChanged: if (atEnd) toEnd.restart()
+            // Scrolls once the list has laid out what just arrived.
+            Timer {
+                id: toEnd
+                interval: 0
+                onTriggered: timeline.positionViewAtEnd()
+            }
             Connections {
                 target: pane
                 function onThreadIdChanged() {
                     timeline.atEnd = true
-                    Qt.callLater(timeline.positionViewAtEnd)
+                    toEnd.restart()
                 }
             }
         }
