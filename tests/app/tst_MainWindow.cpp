@@ -206,7 +206,7 @@ void TestMainWindow::everySectionByShortcutAndRail_data()
     QTest::newRow("Phone") << u"Phone"_qs << int(Qt::Key_1) << u"phonePane"_qs;
     QTest::newRow("Calls") << u"Calls"_qs << int(Qt::Key_2) << u"callsView"_qs;
     QTest::newRow("Contacts") << u"Contacts"_qs << int(Qt::Key_3) << u"contactsView"_qs;
-    QTest::newRow("Messages") << u"Messages"_qs << int(Qt::Key_4) << u"sectionNotBuilt"_qs;
+    QTest::newRow("Messages") << u"Messages"_qs << int(Qt::Key_4) << u"messagesView"_qs;
     QTest::newRow("Voicemail") << u"Voicemail"_qs << int(Qt::Key_5) << u"voicemailView"_qs;
     QTest::newRow("Team") << u"Team"_qs << int(Qt::Key_6) << u"teamView"_qs;
     QTest::newRow("Settings") << u"Settings"_qs << int(Qt::Key_Comma) << u"settingsView"_qs;

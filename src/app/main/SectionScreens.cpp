@@ -12,7 +12,7 @@ constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
     {MacShell::Section::phone, "qrc:/Ostrane/Phone/pane/PhoneView.qml"},
     {MacShell::Section::calls, "qrc:/Ostrane/Calls/screen/MacCallsView.qml"},
     {MacShell::Section::contacts, "qrc:/Ostrane/People/screen/MacContactsView.qml"},
-    {MacShell::Section::messages, ""},
+    {MacShell::Section::messages, "qrc:/Ostrane/Conversations/screen/MacMessagesView.qml"},
     {MacShell::Section::voicemail, "qrc:/Ostrane/Mailbox/screen/MacVoicemailView.qml"},
     {MacShell::Section::team, "qrc:/Ostrane/Roster/screen/MacTeamView.qml"},
     {MacShell::Section::settings, "qrc:/Ostrane/Settings/page/MacSettingsView.qml"},

@@ -2,6 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QList>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
@@ -41,8 +42,21 @@ void KeyedListModel::replaceRows(QList<Row> &rows, const QList<Row> &next)
             std::find_if(list.cbegin() + from, list.cend(), [&id](const Row &row) { return row.id == id; });
         return found == list.cend() ? -1 : int(found - list.cbegin());
     };
+    // A first fill is one insertion, so a long list is announced once.
+    if (rows.isEmpty()) {
+        if (!next.isEmpty()) {
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            rows = next;
+            endInsertRows();
+        }
+        return;
+    }
+    QSet<QString> nextIds;
+    nextIds.reserve(next.size());
+    for (const Row &row : next)
+        nextIds.insert(row.id);
     for (int i = int(rows.size()) - 1; i >= 0; --i) {
-        if (listed(next, rows[i].id) < 0) {
+        if (!nextIds.contains(rows[i].id)) {
             beginRemoveRows({}, i, i);
             rows.removeAt(i);
             endRemoveRows();

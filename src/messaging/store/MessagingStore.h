@@ -166,6 +166,8 @@ public:
     /// attempt, else a new one, kept until the send succeeds or what it would send changes.
     QString replyKey(const QString &threadId);
     std::optional<QString> keptReplyKey(const QString &threadId) const;
+    /// The thread's next send is a new submission (another From number was chosen).
+    void dropReplyKey(const QString &threadId) { m_replyKeys.remove(threadId); }
 
     // ---- lifecycle -------------------------------------------------------------------------
 

@@ -1,0 +1,202 @@
+// Budgets of the Messages screen, with a list of 10,000 threads and a thread of 5,000 texts:
+// - the list's rows worked out and applied to its model within 50 ms, once per change of the
+//   store (here: one thread's new text);
+// - the timeline's rows worked out (sorted, notes merged) and applied within 50 ms;
+// - scrolling either list by a screenful is drawn within 16 ms a frame, so it never stutters
+//   (each frame is measured whole: delegates made or reused, laid out and rendered).
+#include "conversations/list/ThreadListState.h"
+#include "conversations/thread/ThreadPaneState.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(Ostrane_ConversationsPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_MessagingPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
+
+using namespace ostrane;
+
+namespace {
+
+QString stamp(int minutesAgo)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-60LL * minutesAgo).toString(Qt::ISODateWithMs);
+}
+
+QList<ThreadSummary> threadsOf(int count)
+{
+    static const QStringList names{u"Maya Ortiz"_qs, u"Lucas Brandt"_qs, u"Priya Raman"_qs, u"Omar Haddad"_qs,
+                                   u"Ines Costa"_qs};
+    QList<ThreadSummary> threads;
+    threads.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        const QString number = u"+1480"_qs + QString::number(5550000 + i);
+        const QString at = stamp(i * 7);
+        threads.append(ThreadSummary{
+            .id = u"thread-"_qs + QString::number(i),
+            .participants = {number},
+            .participant_names = {CallerName{number, std::nullopt, names.at(i % names.size())}},
+            .did_ids = {u"d1"_qs},
+            .status = u"open"_qs,
+            .assignee = i % 3 ? std::optional(MessagingPerson{u"u2"_qs, u"Dana Ruiz"_qs}) : std::nullopt,
+            .last_message_at = at,
+            .last_inbound_at = at,
+            .unread = i % 4 == 0,
+            .last_message = MessagePreview{u"m"_qs + QString::number(i), u"inbound"_qs, false,
+                                           u"Can I move my appointment to Friday afternoon?"_qs, 0, u"d1"_qs, at},
+        });
+    }
+    return threads;
+}
+
+QList<Message> textsOf(int count)
+{
+    QList<Message> texts;
+    texts.reserve(count);
+    // Newest first, as the server sends them.
+    for (int i = 0; i < count; ++i) {
+        const bool outbound = i % 2;
+        texts.append(Message{
+            .id = u"m"_qs + QString::number(i),
+            .conversation_id = u"T1"_qs,
+            .direction = outbound ? u"outbound"_qs : u"inbound"_qs,
+            .did_id = u"d1"_qs,
+            .from_number = u"+14805550123"_qs,
+            .to_numbers = {u"+14805550100"_qs},
+            .body = outbound ? u"Thanks, we can replace it on Friday at ten."_qs
+                             : u"Great. Do I need to bring the receipt, or is the order number enough?"_qs,
+            .status = outbound ? u"delivered"_qs : u"received"_qs,
+            .sent_by = outbound ? std::optional(MessagingPerson{u"u1"_qs, u"Ann Lee"_qs}) : std::nullopt,
+            .created_at = stamp(i * 3),
+        });
+    }
+    return texts;
+}
+
+QList<TimelineRow> timelineRowsOf(const QList<Message> &texts, const QList<ConversationNote> &notes)
+{
+    QList<TimelineRow> rows;
+    const QList<TimelineEntry> entries = ThreadPaneState::timelineEntries(texts, notes, false);
+    rows.reserve(entries.size());
+    const QTimeZone zone(QByteArrayLiteral("America/Phoenix"));
+    for (const TimelineEntry &entry : entries)
+        rows.append(entry.message ? TimelineRow::ofText(*entry.message, false, {}, zone, {})
+                                  : TimelineRow::ofNote(*entry.note, zone));
+    return rows;
+}
+
+} // namespace
+
+class BenchConversations : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void listRowsOf10000Threads();
+    void timelineOf5000Texts();
+    void scrollFrames_data();
+    void scrollFrames();
+};
+
+void BenchConversations::listRowsOf10000Threads()
+{
+    QList<ThreadSummary> threads = threadsOf(10000);
+    ThreadRowsModel model;
+    ThreadListState::RowInputs inputs{.zone = QTimeZone(QByteArrayLiteral("America/Phoenix")),
+                                      .now = QDateTime::currentDateTimeUtc(),
+                                      .me = u"u1"_qs};
+    model.setRows(ThreadListState::rowsOf(threads, inputs));
+    int round = 0;
+    QBENCHMARK {
+        // A new text in one thread moves it to the top.
+        threads.move(threads.size() - 1 - (round++ % 100), 0);
+        threads[0].last_message_at = stamp(0);
+        model.setRows(ThreadListState::rowsOf(threads, inputs));
+    }
+    QCOMPARE(model.rowCount(), 10000);
+}
+
+void BenchConversations::timelineOf5000Texts()
+{
+    QList<Message> texts = textsOf(5000);
+    QList<ConversationNote> notes;
+    for (int i = 0; i < 200; ++i)
+        notes.append(ConversationNote{u"n"_qs + QString::number(i), u"T1"_qs, u"Warranty covers it."_qs, std::nullopt,
+                                      stamp(i * 70 + 1), true});
+    TimelineModel model;
+    model.setRows(timelineRowsOf(texts, notes));
+    int round = 0;
+    QBENCHMARK {
+        // A reload that brings one new text.
+        Message fresh = texts.constFirst();
+        fresh.id = u"new-"_qs + QString::number(round++);
+        texts.prepend(fresh);
+        model.setRows(timelineRowsOf(texts, notes));
+    }
+    QVERIFY(model.rowCount() >= 5200);
+}
+
+void BenchConversations::scrollFrames_data()
+{
+    QTest::addColumn<bool>("timeline");
+    QTest::newRow("thread list, 10,000 threads") << false;
+    QTest::newRow("thread, 5,000 texts") << true;
+}
+
+void BenchConversations::scrollFrames()
+{
+    QFETCH(bool, timeline);
+    ThreadRowsModel threads;
+    ThreadListState list;
+    threads.setRows(ThreadListState::rowsOf(threadsOf(10000), {.now = QDateTime::currentDateTimeUtc()}));
+    TimelineModel texts;
+    ThreadPaneState pane;
+    texts.setRows(timelineRowsOf(textsOf(5000), {}));
+
+    QQmlEngine engine;
+    engine.addImportPath(u"qrc:/"_qs);
+    QQmlComponent component(&engine);
+    component.setData(timeline
+                          ? "import QtQuick\nimport Ostrane.Conversations\n"
+                            "Window {\n visible: true; width: 720; height: 680\n"
+                            " required property var model\n required property var pane\n"
+                            " ListView { id: view; objectName: 'view'; anchors.fill: parent; spacing: 12;"
+                            " model: parent.model\n"
+                            "  delegate: TimelineItem { pane: view.parent.pane; store: null; width: view.width } }\n}\n"
+                          : "import QtQuick\nimport Ostrane.Conversations\n"
+                            "Window {\n visible: true; width: 318; height: 680\n"
+                            " required property var model\n required property var pane\n"
+                            " ListView { id: view; objectName: 'view'; anchors.fill: parent; reuseItems: true;"
+                            " model: parent.model\n"
+                            "  section.property: 'group'\n"
+                            "  delegate: ThreadRowView { list: view.parent.pane; width: view.width } }\n}\n",
+                      QUrl(u"qrc:/bench/Scroll.qml"_qs));
+    std::unique_ptr<QObject> made(component.createWithInitialProperties(
+        {{u"model"_qs, QVariant::fromValue<QObject *>(timeline ? static_cast<QObject *>(&texts) : &threads)},
+         {u"pane"_qs, QVariant::fromValue<QObject *>(timeline ? static_cast<QObject *>(&pane) : &list)}}));
+    QVERIFY2(made, qPrintable(component.errorString()));
+    auto *window = qobject_cast<QQuickWindow *>(made.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *view = window->findChild<QQuickItem *>(u"view"_qs);
+    QVERIFY(view);
+    qreal y = 0;
+    QBENCHMARK {
+        y += 600;
+        if (y > view->property("contentHeight").toReal() - view->height())
+            y = 0;
+        view->setProperty("contentY", y);
+        (void)window->grabWindow();
+    }
+    QVERIFY(view->property("count").toInt() >= 5000);
+}
+
+QTEST_MAIN(BenchConversations)
+#include "bench_Conversations.moc"

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import Ostrane.Ui
+
+// A multi-line text box on a rounded fill, with its placeholder behind the text while empty.
+// Return breaks the line; Ctrl+Return asks to send.
+ContinuousRectangle {
+    id: box
+
+    property alias text: area.text
+    property string placeholder
+    property string identifier
+    property string label
+    property real minimumHeight: 56
+    property real maximumHeight: 140
+    readonly property alias editor: area
+
+    signal sendAsked()
+    signal edited(string text)
+
+    radius: 12
+    implicitHeight: Math.max(minimumHeight, Math.min(maximumHeight, area.implicitHeight)) + 20
+
+    Controls.ScrollView {
+        anchors.fill: parent
+        anchors.margins: 10
+        Controls.TextArea {
+            id: area
+            objectName: box.identifier
+            Accessible.name: box.label
+            background: null
+            padding: 0
+            leftPadding: 5
+            topPadding: 2
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            font: TypeScale.bodyFont
+            color: Theme.ink
+            selectByMouse: true
+            placeholderText: box.placeholder
+            placeholderTextColor: Theme.secondary
+            onTextChanged: box.edited(area.text)
+            Keys.onPressed: event => {
+                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
+                    event.accepted = true
+                    box.sendAsked()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,319 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Layouts
+import Ostrane.Ui
+import Ostrane.Foundation
+import Ostrane.Messaging
+import Ostrane.Coordinator
+import Ostrane.Phone
+import Ostrane.Conversations
+
+// The right-hand pane: the note to choose a thread, the loading line, the load error with
+// "Try again", or the open thread with its heading, actions, timeline and composer.
+Item {
+    id: root
+
+    required property MessagingStore store
+    required property QuorvelSession session
+    required property MacCallCoordinator calls
+    // The pane's state under a name no delegate's own property hides.
+    readonly property ThreadPaneState paneState: pane
+
+    ThreadPaneState {
+        id: pane
+        store: root.store
+        session: root.session
+        calls: root.calls
+    }
+
+    StateNote {
+        visible: pane.mode === ThreadPaneState.NoThread
+        anchors.fill: parent
+        symbol: "bubble.left.and.bubble.right"
+        title: "Choose a thread"
+        line: "Texts with that customer show here, newest at the bottom."
+        identifier: "noThread"
+    }
+    Text {
+        visible: pane.mode === ThreadPaneState.Loading
+        anchors.centerIn: parent
+        text: "Loading the thread…"
+        font: TypeScale.bodyFont
+        color: Theme.secondary
+    }
+    ColumnLayout {
+        visible: pane.mode === ThreadPaneState.Failed
+        x: 16
+        y: 16
+        width: parent.width - 32
+        spacing: 8
+        Text {
+            objectName: "threadError"
+            text: root.store ? root.store.threadError : ""
+            font: TypeScale.bodyFont
+            color: Theme.danger
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            Layout.fillWidth: true
+        }
+        PillButton {
+            text: "Try again"
+            compact: true
+            onClicked: pane.retry()
+        }
+    }
+
+    ColumnLayout {
+        visible: pane.mode === ThreadPaneState.Thread
+        anchors.fill: parent
+        spacing: 0
+
+        RowLayout {
+            spacing: 8
+            Layout.fillWidth: true
+            Layout.minimumHeight: 64
+            Layout.leftMargin: 22
+            Layout.rightMargin: 16
+            Avatar {
+                name: pane.title
+                size: 36
+            }
+            ColumnLayout {
+                spacing: 2
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                RowLayout {
+                    spacing: 6
+                    Layout.fillWidth: true
+                    Symbol {
+                        visible: pane.groupText
+                        name: "person.2"
+                        size: 12
+                        color: Theme.secondary
+                    }
+                    Text {
+                        objectName: "threadHeading"
+                        text: pane.title
+                        font: TypeScale.tracked(TypeScale.system(15, Font.DemiBold), -0.2)
+                        color: Theme.ink
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                    }
+                }
+                RowLayout {
+                    spacing: 8
+                    Text {
+                        visible: text !== ""
+                        text: pane.detail
+                        font: TypeScale.monospacedDigits(TypeScale.system(12.5, Font.Normal))
+                        color: Theme.secondary
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        visible: pane.optedOut
+                        text: "Opted out"
+                        font: TypeScale.system(11, Font.DemiBold)
+                        color: Theme.danger
+                    }
+                }
+            }
+            PopUpButton {
+                objectName: "assignee"
+                name: "Assigned to"
+                choices: pane.assigneeChoices
+                selection: pane.assigneeSelection
+                onChosen: value => pane.chooseAssignee(value)
+            }
+            PillButton {
+                objectName: "markDone"
+                text: pane.statusTitle
+                compact: true
+                onClicked: pane.toggleStatus()
+            }
+            PillButton {
+                objectName: "callCustomer"
+                visible: pane.canCall
+                text: "Call"
+                symbol: "phone.fill"
+                kind: PillButtonStyle.Positive
+                compact: true
+                Accessible.name: "Call " + pane.title
+                onClicked: pane.callCustomer()
+            }
+            RoundIconButton {
+                objectName: "threadMore"
+                visible: pane.canChoose
+                symbol: "ellipsis.circle"
+                title: "More actions for " + pane.title
+                size: 28
+                onClicked: more.popup()
+                Controls.Menu {
+                    id: more
+                    Controls.MenuItem {
+                        text: pane.pinned ? "Unpin thread" : "Pin thread"
+                        onTriggered: pane.togglePin()
+                    }
+                    Controls.MenuItem {
+                        visible: pane.hasCustomerNumber
+                        height: visible ? implicitHeight : 0
+                        text: pane.blocked ? "Unblock number" : "Block number"
+                        onTriggered: pane.toggleBlock()
+                    }
+                    Controls.MenuSeparator {
+                        visible: pane.isManager
+                        height: visible ? implicitHeight : 0
+                    }
+                    Controls.MenuItem {
+                        visible: pane.isManager
+                        height: visible ? implicitHeight : 0
+                        text: "Delete thread…"
+                        onTriggered: deleteThread.open()
+                    }
+                }
+            }
+        }
+        Text {
+            visible: pane.blocked
+            text: "Blocked. Their texts are kept here, with no alerts."
+            font: TypeScale.detailFont
+            color: Theme.secondary
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.bottomMargin: 8
+        }
+        Rectangle {
+            color: Theme.line
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+        }
+        Text {
+            objectName: "actionError"
+            visible: pane.actionError !== ""
+            text: pane.actionError
+            font: TypeScale.detailFont
+            color: Theme.danger
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.topMargin: 10
+        }
+
+        ListView {
+            id: timeline
+            objectName: "timeline"
+            model: pane.timeline
+            clip: true
+            spacing: 12
+            reuseItems: false
+            boundsBehavior: Flickable.StopAtBounds
+            topMargin: 16
+            bottomMargin: 16
+            verticalLayoutDirection: ListView.TopToBottom
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Controls.ScrollBar.vertical: Controls.ScrollBar {
+                policy: Controls.ScrollBar.AsNeeded
+            }
+            header: Item {
+                width: timeline.width
+                height: pane.canLoadOlder ? earlier.implicitHeight + 12 : 0
+                PillButton {
+                    id: earlier
+                    visible: pane.canLoadOlder
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: "Show earlier"
+                    compact: true
+                    onClicked: pane.loadOlder()
+                }
+            }
+            delegate: TimelineItem {
+                id: entry
+                pane: root.paneState
+                store: root.store
+                width: timeline.width
+                onMenuAsked: entryMenu.show(entry)
+            }
+            // Newest at the bottom: opened scrolled to its end, and kept there while it is.
+            property bool atEnd: true
+            onContentYChanged: atEnd = atYEnd
+            onCountChanged: if (atEnd) toEnd.restart()
+            // Scrolls once the list has laid out what just arrived.
+            Timer {
+                id: toEnd
+                interval: 0
+                onTriggered: timeline.positionViewAtEnd()
+            }
+            Connections {
+                target: pane
+                function onThreadIdChanged() {
+                    timeline.atEnd = true
+                    toEnd.restart()
+                }
+            }
+        }
+        Rectangle {
+            color: Theme.line
+            Layout.fillWidth: true
+            Layout.preferredHeight: 1
+        }
+        ComposerView {
+            store: root.store
+            session: root.session
+            calls: root.calls
+            Layout.fillWidth: true
+        }
+    }
+
+    // The context menu of the timeline entry under the pointer.
+    Controls.Menu {
+        id: entryMenu
+        property string body
+        property string itemId
+        property bool isNote
+        property bool canDelete
+        function show(entry: TimelineItem) {
+            body = entry.body
+            itemId = entry.itemId
+            isNote = entry.isNote
+            canDelete = entry.canDelete
+            popup()
+        }
+        Controls.MenuItem {
+            visible: entryMenu.body !== ""
+            height: visible ? implicitHeight : 0
+            text: "Copy"
+            onTriggered: pane.copy(entryMenu.body)
+        }
+        Controls.MenuItem {
+            visible: !entryMenu.isNote && pane.isManager
+            height: visible ? implicitHeight : 0
+            text: "Delete text…"
+            onTriggered: deleteText.open()
+        }
+        Controls.MenuItem {
+            visible: entryMenu.isNote && entryMenu.canDelete
+            height: visible ? implicitHeight : 0
+            text: "Delete note"
+            onTriggered: pane.deleteNote(entryMenu.itemId)
+        }
+    }
+    ConfirmAlert {
+        id: deleteText
+        title: "Delete this text?"
+        message: "It's deleted here for everyone on the account, never from the customer's phone."
+        confirmTitle: "Delete for everyone"
+        confirmName: "confirmDeleteText"
+        onConfirmed: pane.deleteText(entryMenu.itemId)
+    }
+    ConfirmAlert {
+        id: deleteThread
+        title: "Delete this thread?"
+        message: pane.deleteThreadMessage
+        confirmTitle: "Delete for everyone"
+        confirmName: "confirmDeleteThread"
+        onConfirmed: pane.deleteThread()
+    }
+}

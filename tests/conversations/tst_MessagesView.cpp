@@ -1,0 +1,396 @@
+#include "../phone/ShownItems.h"
+#include "conversations/compose/ComposerState.h"
+#include "messaging/MessagingStand.h"
+#include "shell/state/MacShell.h"
+#include "support/TestRegistry.h"
+#include "ui/style/Theme.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace ostrane;
+using namespace ostrane::test;
+
+namespace {
+
+const QString kShots = u"/work/shots/conversations/"_qs;
+
+QString minutesAgo(int minutes)
+{
+    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
+}
+
+/// A summary with a customer's name and last text.
+QJsonObject namedThread(const QString &id, const QString &number, const QString &name, const QString &text,
+                        const QString &at, bool unread)
+{
+    QJsonObject summary = summaryJson(id, at, unread, number);
+    summary.insert(u"participant_names"_qs, QJsonArray{QJsonObject{{u"number"_qs, number}, {u"custom"_qs, name}}});
+    QJsonObject last = summary.value(u"last_message"_qs).toObject();
+    last.insert(u"body"_qs, text);
+    summary.insert(u"last_message"_qs, last);
+    return summary;
+}
+
+QByteArray pngOf(int width, int height, const QColor &colour)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour);
+    QPainter painter(&image);
+    painter.fillRect(width / 4, height / 4, width / 2, height / 2, Qt::white);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+/// The Messages screen in a real offscreen window under the window's command menus, against the
+/// stand-in API: Ctrl+N, a new text sent as multipart and its thread opened; two threads chosen
+/// and marked done; a thread with images; an image over the limit refused. Photographed to
+/// /work/shots/conversations.
+class TestMessagesView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void newMessageFromCtrlN();
+    void chooseTwoAndMarkThemDone();
+    void threadWithImagesAndTheComposer();
+    void accountWithoutTexting();
+
+private:
+    void show();
+    QQuickItem *shown(const QString &objectName) const;
+    /// The text of the item on show with that name; empty while none is.
+    QString textOf(const QString &objectName) const;
+    QList<QQuickItem *> rows() const;
+    void click(QQuickItem *item);
+    /// Types the text into the window's focused item, key by key.
+    void type(const QString &text);
+    void shoot(const QString &name);
+
+    std::unique_ptr<MessagingStand> m_stand;
+    std::unique_ptr<MacShell> m_shell;
+    std::unique_ptr<QQmlEngine> m_engine;
+    std::unique_ptr<QQuickWindow> m_window;
+    QList<QQmlError> m_warnings;
+};
+
+void TestMessagesView::init()
+{
+    QDir().mkpath(kShots);
+    m_stand = std::make_unique<MessagingStand>();
+    // An account that texts, from two numbers.
+    QJsonObject user = SessionFixture::user();
+    QJsonObject tenant = user.value(u"tenant"_qs).toObject();
+    tenant.insert(u"active_services"_qs, QJsonArray{u"hosted_pbx"_qs, u"messaging"_qs});
+    user.insert(u"tenant"_qs, tenant);
+    user.insert(u"role"_qs, u"admin"_qs);
+    SessionFixture &fixture = m_stand->fixture;
+    fixture.server.route("POST", u"auth/login"_qs,
+                         SessionFixture::login(u"tok"_qs, QString::fromLatin1(SessionFixture::kLater), user));
+    await(fixture.session->signIn(fixture.server.baseUrl().toString(), u"ann"_qs, u"pw"_qs));
+    QJsonObject front = numberJson(u"d1"_qs, u"+14805550100"_qs);
+    front.insert(u"friendly_name"_qs, u"Front desk"_qs);
+    QJsonObject sales = numberJson(u"d2"_qs, u"+14805550111"_qs);
+    sales.insert(u"friendly_name"_qs, u"Sales"_qs);
+    fixture.server.route("GET", MessagingStand::path("numbers"), StubResponse::json(200, numbersJson({front, sales})));
+    fixture.server.route(
+        "GET", MessagingStand::path("assignees"),
+        StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"u1"_qs}, {u"name"_qs, u"Ann Lee"_qs}},
+                                      QJsonObject{{u"id"_qs, u"u2"_qs}, {u"name"_qs, u"Dana Ruiz"_qs}}}));
+    fixture.server.route(
+        "GET", MessagingStand::path("saved-replies"),
+        StubResponse::data(QJsonArray{
+            QJsonObject{{u"id"_qs, u"r1"_qs}, {u"name"_qs, u"Hours"_qs}, {u"body"_qs, u"We're open 8 to 6."_qs}}}));
+    m_stand->listPage = pageJson({
+        namedThread(u"T1"_qs, u"+14805550123"_qs, u"Maya Ortiz"_qs, u"Can I move my appointment to Friday?"_qs,
+                    minutesAgo(4), true),
+        namedThread(u"T2"_qs, u"+16025550147"_qs, u"Lucas Brandt"_qs, u"Thanks, the part arrived."_qs, minutesAgo(90),
+                    false),
+        namedThread(u"T3"_qs, u"+15205550188"_qs, u"Priya Raman"_qs, u"Is the quote still good?"_qs,
+                    QDateTime::currentDateTimeUtc().addDays(-20).toString(Qt::ISODate), false),
+    });
+    m_shell = std::make_unique<MacShell>();
+    m_shell->setSection(MacShell::Section::messages);
+}
+
+void TestMessagesView::cleanup()
+{
+    m_window.reset();
+    m_engine.reset();
+    m_shell.reset();
+    m_stand.reset();
+    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    m_warnings.clear();
+    QVERIFY2(warning.isEmpty(), qPrintable(warning));
+}
+
+void TestMessagesView::show()
+{
+    m_stand->store->start(m_stand->fixture.session.get());
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(u"qrc:/"_qs);
+    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
+    QQmlComponent component(m_engine.get());
+    component.setData(
+        "import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.App\n"
+        "import Ostrane.Conversations\n"
+        "ApplicationWindow {\n id: win; visible: true; width: 1040; height: 680\n"
+        " required property var session\n required property var shell\n required property var store\n"
+        " menuBar: CommandMenuBar { session: win.session; calls: null; shell: win.shell; updates: null }\n"
+        " MacMessagesView { anchors.fill: parent; session: win.session; shell: win.shell;"
+        " messaging: win.store }\n}\n",
+        QUrl(u"qrc:/test/MessagesView.qml"_qs));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject *made =
+        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_stand->fixture.session.get())},
+                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
+                                               {u"store"_qs, QVariant::fromValue(m_stand->store.get())}});
+    QVERIFY2(made, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(made));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    m_window->requestActivate();
+}
+
+QQuickItem *TestMessagesView::shown(const QString &objectName) const
+{
+    QQuickItem *top =
+        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, top);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+QString TestMessagesView::textOf(const QString &objectName) const
+{
+    QQuickItem *item = shown(objectName);
+    return item ? item->property("text").toString() : QString();
+}
+
+QList<QQuickItem *> TestMessagesView::rows() const
+{
+    QList<QQuickItem *> found = everyShown(u"threadRow"_qs, m_window->contentItem());
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+void TestMessagesView::click(QQuickItem *item)
+{
+    QVERIFY(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+}
+
+void TestMessagesView::type(const QString &text)
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_window.get(), c.toLatin1());
+}
+
+void TestMessagesView::shoot(const QString &name)
+{
+    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    for (const bool dark : {false, true}) {
+        style->setAppearance(dark ? Theme::Dark : Theme::Light);
+        QTest::qWait(80);
+        QVERIFY(m_window->grabWindow().save(kShots + name + (dark ? u"-dark.png"_qs : u".png"_qs)));
+    }
+    style->setAppearance(Theme::Light);
+}
+
+void TestMessagesView::newMessageFromCtrlN()
+{
+    StubApiServer &server = m_stand->fixture.server;
+    server.route("POST", MessagingStand::path("messages"), [](const RecordedRequest &) {
+        return StubResponse::data(textJson(u"m9"_qs, u"T9"_qs, u"outbound"_qs));
+    });
+    server.route("GET", MessagingStand::path("conversations/T9"),
+                 StubResponse::data(threadJson(u"T9"_qs, {textJson(u"m9"_qs, u"T9"_qs, u"outbound"_qs)}, false)));
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    m_shell->setSection(MacShell::Section::calls); // Ctrl+N brings the section back
+    QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+    QTRY_VERIFY(shown(u"toField"_qs));
+    QCOMPARE(m_shell->section(), std::optional(MacShell::Section::messages));
+    QTRY_VERIFY(shown(u"toField"_qs)->hasActiveFocus());
+    type(u"(480) 555-0123"_qs);
+    // Two numbers text: Send waits for a choice.
+    QVERIFY(!shown(u"sendNewMessage"_qs)->isEnabled());
+    QVERIFY(shown(u"fromPicker"_qs));
+    QMetaObject::invokeMethod(shown(u"fromPicker"_qs), "chosen", Q_ARG(QVariant, QVariant(u"d2"_qs)));
+    click(shown(u"newMessageField"_qs));
+    QTRY_VERIFY(shown(u"newMessageField"_qs)->hasActiveFocus());
+    type(u"Your order is ready for pickup."_qs);
+    QTRY_VERIFY(shown(u"sendNewMessage"_qs)->isEnabled());
+    shoot(u"new-message"_qs);
+    QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+
+    QTRY_COMPARE(server.requestsTo("POST", MessagingStand::path("messages")).size(), 1);
+    const RecordedRequest sent = server.requestsTo("POST", MessagingStand::path("messages")).constFirst();
+    QVERIFY(sent.header("Content-Type").startsWith("multipart/form-data; boundary=Dunmarra-"));
+    QVERIFY(!sent.header("Idempotency-Key").isEmpty());
+    QVERIFY(sent.body.contains("name=\"to\"\r\n\r\n+14805550123\r\n"));
+    QVERIFY(sent.body.contains("name=\"body\"\r\n\r\nYour order is ready for pickup.\r\n"));
+    QVERIFY(sent.body.contains("name=\"from_number_id\"\r\n\r\nd2\r\n"));
+    // The sheet closes and the new thread opens.
+    QTRY_VERIFY(!shown(u"toField"_qs));
+    QVERIFY(!m_shell->composing());
+    QTRY_COMPARE(m_stand->store->threadID(), u"T9"_qs);
+    QTRY_VERIFY(shown(u"threadHeading"_qs));
+}
+
+void TestMessagesView::chooseTwoAndMarkThemDone()
+{
+    StubApiServer &server = m_stand->fixture.server;
+    for (const QString &id : {u"T1"_qs, u"T2"_qs}) {
+        QJsonObject done = summaryJson(id);
+        done.insert(u"status"_qs, u"done"_qs);
+        server.route("PATCH", MessagingStand::path("conversations/") + id, StubResponse::data(done));
+    }
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    QVERIFY(shown(u"messageViews"_qs));
+    QVERIFY(shown(u"numberPicker"_qs));
+    shoot(u"thread-list"_qs);
+    QTRY_VERIFY(shown(u"selectThreads"_qs));
+    click(shown(u"selectThreads"_qs));
+    QTRY_COMPARE(textOf(u"selectThreads"_qs), u"Cancel"_qs);
+    click(rows().at(0));
+    click(rows().at(1));
+    QTRY_COMPARE(textOf(u"chosenCount"_qs), u"2 threads"_qs);
+    QVERIFY(!m_stand->store->threadID());
+    shoot(u"thread-list-choosing"_qs);
+    QTRY_VERIFY(shown(u"bulkDone"_qs));
+    click(shown(u"bulkDone"_qs));
+    QTRY_VERIFY(shown(u"listNote"_qs));
+    QTRY_COMPARE(textOf(u"listNote"_qs), u"2 threads marked done."_qs);
+    for (const QString &id : {u"T1"_qs, u"T2"_qs}) {
+        const QList<RecordedRequest> sent = server.requestsTo("PATCH", MessagingStand::path("conversations/") + id);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(MessagingStand::bodyOf(sent.constFirst()), (QJsonObject{{u"status"_qs, u"done"_qs}}));
+    }
+    QCOMPARE(server.requestsTo("PATCH", MessagingStand::path("conversations/T3")).size(), 0);
+    QTRY_VERIFY(!shown(u"chosenCount"_qs));
+    QCOMPARE(shown(u"selectThreads"_qs)->property("text").toString(), u"Select"_qs);
+
+    // Typing a search of three letters hides the chips and searches.
+    QQuickItem *search = shown(u"messagesSearch"_qs);
+    click(search);
+    type(u"ma"_qs);
+    QTRY_COMPARE(m_stand->store->search(), u"ma"_qs);
+    QVERIFY(shown(u"messageViews"_qs));
+    type(u"y"_qs);
+    QTRY_VERIFY(!shown(u"messageViews"_qs));
+    QTRY_VERIFY(!server.requestsTo("GET", MessagingStand::path("conversations")).isEmpty());
+    QTRY_VERIFY(
+        server.requestsTo("GET", MessagingStand::path("conversations")).constLast().query.startsWith(u"search=may"_qs));
+}
+
+void TestMessagesView::threadWithImagesAndTheComposer()
+{
+    StubApiServer &server = m_stand->fixture.server;
+    QJsonObject photo = textJson(u"m1"_qs, u"T1"_qs, u"inbound"_qs, minutesAgo(30));
+    photo.insert(u"body"_qs, u"Here's the crack in the screen."_qs);
+    photo.insert(
+        u"media"_qs,
+        QJsonArray{
+            QJsonObject{{u"id"_qs, u"a1"_qs}, {u"content_type"_qs, u"image/png"_qs}, {u"state"_qs, u"stored"_qs}},
+            QJsonObject{{u"id"_qs, u"a2"_qs}, {u"content_type"_qs, u"image/png"_qs}, {u"state"_qs, u"stored"_qs}}});
+    QJsonObject reply = textJson(u"m2"_qs, u"T1"_qs, u"outbound"_qs, minutesAgo(20));
+    reply.insert(u"body"_qs, u"Thanks, we can replace it on Friday."_qs);
+    reply.insert(u"sent_by"_qs, QJsonObject{{u"id"_qs, u"u1"_qs}, {u"name"_qs, u"Ann Lee"_qs}});
+    QJsonObject question = textJson(u"m3"_qs, u"T1"_qs, u"inbound"_qs, minutesAgo(4));
+    question.insert(u"body"_qs, u"Can I move my appointment to Friday?"_qs);
+    QJsonObject thread = namedThread(u"T1"_qs, u"+14805550123"_qs, u"Maya Ortiz"_qs,
+                                     u"Can I move my appointment to Friday?"_qs, minutesAgo(4), true);
+    thread.insert(u"opted_out"_qs, false);
+    thread.insert(u"default_from_number_id"_qs, u"d1"_qs);
+    thread.insert(u"messages"_qs, QJsonArray{question, reply, photo});
+    QJsonObject note = noteJson(u"n1"_qs, u"T1"_qs);
+    note.insert(u"created_at"_qs, minutesAgo(10));
+    note.insert(u"author"_qs, QJsonObject{{u"id"_qs, u"u2"_qs}, {u"name"_qs, u"Dana Ruiz"_qs}});
+    note.insert(u"body"_qs, u"Warranty covers it."_qs);
+    thread.insert(u"notes"_qs, QJsonArray{note});
+    m_stand->threadOne = thread;
+    server.route("GET", MessagingStand::path("media/a1"),
+                 StubResponse{200, {{"Content-Type", "image/png"}}, pngOf(640, 420, QColor(0x2f6f9f))});
+    server.route("GET", MessagingStand::path("media/a2"),
+                 StubResponse{200, {{"Content-Type", "image/png"}}, pngOf(300, 400, QColor(0x9f6f2f))});
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    click(rows().at(0));
+    QTRY_COMPARE(textOf(u"threadHeading"_qs), u"Maya Ortiz"_qs);
+    // Each image is fetched once, when its text is on screen, and drawn.
+    QTRY_COMPARE(everyShown(u"attachmentImage"_qs, m_window->contentItem()).size(), 2);
+    QCOMPARE(server.requestsTo("GET", MessagingStand::path("media/a1")).size(), 1);
+    QVERIFY(shown(u"teamNote"_qs));
+    // The read mark for the latest inbound text reached the server.
+    QTRY_COMPARE(server.requestsTo("POST", MessagingStand::path("conversations/T1/read")).size(), 1);
+
+    // A draft with a saved reply and an image within the limits, then one over them.
+    auto *composer = m_window->findChild<ComposerState *>();
+    QVERIFY(composer);
+    click(shown(u"replyField"_qs));
+    type(u"Yes,"_qs);
+    composer->insertSavedReply(u"r1"_qs);
+    QTRY_COMPARE(m_stand->store->draft(u"T1"_qs), u"Yes, We're open 8 to 6."_qs);
+    QTemporaryDir dir;
+    const auto file = [&dir](const QString &name, qsizetype size) {
+        QFile out(dir.filePath(name));
+        if (!out.open(QIODevice::WriteOnly))
+            return QUrl();
+        out.write(pngOf(40, 40, Qt::gray));
+        out.write(QByteArray(size, '\0'));
+        return QUrl::fromLocalFile(out.fileName());
+    };
+    composer->attach({file(u"receipt.png"_qs, 120'000)});
+    QTRY_VERIFY(shown(u"imageChip"_qs));
+    shoot(u"thread-with-images"_qs);
+    composer->attach({file(u"scan.png"_qs, 600'000)});
+    QTRY_COMPARE(textOf(u"sendError"_qs), u"The images are over 500 KB in total. Remove one and try again."_qs);
+    QCOMPARE(everyShown(u"imageChip"_qs, m_window->contentItem()).size(), 1);
+    shoot(u"composer-refusal"_qs);
+
+    // Ctrl+Return in the box sends the reply with its image.
+    server.route("POST", MessagingStand::path("conversations/T1/messages"),
+                 StubResponse::data(textJson(u"m4"_qs, u"T1"_qs, u"outbound"_qs)));
+    click(shown(u"replyField"_qs));
+    QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).size(), 1);
+    const RecordedRequest sent =
+        server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).constFirst();
+    QVERIFY(sent.body.contains("Yes, We're open 8 to 6."));
+    QVERIFY(sent.body.contains("filename=\"receipt.png\""));
+    QTRY_VERIFY(m_stand->store->draft(u"T1"_qs).isEmpty());
+}
+
+void TestMessagesView::accountWithoutTexting()
+{
+    // The same person on an account without the messaging service.
+    m_stand->fixture.server.route("POST", u"auth/login"_qs, SessionFixture::login(u"tok"_qs));
+    await(m_stand->fixture.session->signIn(m_stand->fixture.server.baseUrl().toString(), u"ann"_qs, u"pw"_qs));
+    show();
+    QTRY_VERIFY(shown(u"messagingOff"_qs));
+    QVERIFY(!shown(u"threadList"_qs));
+    QVERIFY(m_stand->store->showing());
+    shoot(u"messaging-off"_qs);
+}
+
+OSTRANE_TEST_MAIN(TestMessagesView)
+#include "tst_MessagesView.moc"
