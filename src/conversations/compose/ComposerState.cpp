@@ -1,8 +1,8 @@
 #include "conversations/compose/ComposerState.h"
 #include "conversations/thread/TaskOutcome.h"
 
-#include "calls/actions/CallBack.h"
 #include "conversations/screen/MessagingAccess.h"
+#include "coordinator/CallBack.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
 #include "messaging/images/MessageImages.h"

@@ -1,8 +1,8 @@
 #include "conversations/thread/ThreadPaneState.h"
 #include "conversations/thread/TaskOutcome.h"
 
-#include "calls/actions/CallBack.h"
 #include "conversations/screen/MessagingAccess.h"
+#include "coordinator/CallBack.h"
 #include "messaging/words/MessagingWords.h"
 #include "messaging/words/TimelineEntry.h"
 
