@@ -105,6 +105,7 @@ void TestMainRoadEndToEnd::screenshot(const QString &name)
 void TestMainRoadEndToEnd::press(const QString &keys)
 {
     QVERIFY(DisplayDriver::focus(m_window));
+    QTest::qWait(300);
     QVERIFY(DisplayDriver::key(keys.split(u' ')));
 }
 
@@ -112,6 +113,9 @@ void TestMainRoadEndToEnd::signsInByTyping()
 {
     screenshot(QStringLiteral("01-sign-in.png"));
     QVERIFY(DisplayDriver::focus(m_window));
+    // The window takes the keyboard a moment after the display gives it the focus: keys typed
+    // before that go nowhere on a loaded machine.
+    QTest::qWait(800);
     QVERIFY(DisplayDriver::type(kUsername));
     QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
     QVERIFY(DisplayDriver::type(kPassword));
