@@ -38,7 +38,7 @@ private Q_SLOTS:
 
 private:
     void screenshot(const QString &name);
-    void press(const QString &keys);
+    void press(const QString &keys) const;
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     std::unique_ptr<StandInProcess> m_standIn;
@@ -102,7 +102,7 @@ void TestMainRoadEndToEnd::screenshot(const QString &name)
     QVERIFY(DisplayDriver::screenshot(m_window, m_screens + u'/' + name));
 }
 
-void TestMainRoadEndToEnd::press(const QString &keys)
+void TestMainRoadEndToEnd::press(const QString &keys) const
 {
     QVERIFY(DisplayDriver::focus(m_window));
     QTest::qWait(300);
