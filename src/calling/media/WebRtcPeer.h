@@ -68,6 +68,9 @@ public:
     void requestStats();
 
     State state() const { return m_state; }
+    /// The audio level that the last received packet carried in its audio-level header
+    /// extension (RFC 6464: 0 is the loudest, 127 silence), or −1 before any.
+    int remoteLevelIndication() const;
 
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);

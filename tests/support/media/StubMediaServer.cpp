@@ -192,6 +192,11 @@ QString StubMediaServer::clientSid() const
     return m_connection ? m_connection->sid : QString();
 }
 
+int StubMediaServer::heardLevelIndication() const
+{
+    return m_connection ? m_connection->receiving->remoteLevelIndication() : -1;
+}
+
 void StubMediaServer::addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes)
 {
     m_sip = std::make_unique<Participant>();
