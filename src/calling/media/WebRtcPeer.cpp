@@ -23,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcPeer, "ostrane.calling.peer")
 
@@ -50,12 +51,6 @@ constexpr auto audioLevelExtension =
 /// The media-id header extension, which offers name and the sender leaves out of its packets (a
 /// sender may, RFC 8285): a=ssrc tells the bundled streams apart.
 constexpr auto midExtension = ",extmap-4=(string)\"urn:ietf:params:rtp-hdrext:sdes:mid\"";
-
-/// A sender's own SSRC.
-quint32 newSsrc()
-{
-    return QRandomGenerator::global()->bounded(1u, 0xffffffffu);
-}
 
 /// The sent stream's caps with its SSRC and the audio-level extension, and what else an offer
 /// names of it.
@@ -202,11 +197,8 @@ struct WebRtcPeer::Native {
     GstElement *webrtc = nullptr;
     GstElement *sendVolume = nullptr;
     GstElement *sendValve = nullptr;
-    GstElement *sendCaps = nullptr; // the sent stream's caps, its SSRC among them
-    GstPad *sendPad = nullptr; // webrtcbin's pad for the sent stream
     GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
-    std::atomic_uint renewedSsrc = 0; // a new SSRC on its way to webrtcbin
-    bool offerDeferred = false; // main thread: an offer waits for the new SSRC
+    QList<GstWebRTCRTPTransceiver *> retiredSenders; // stopped streams that another replaced
     QPointer<WebRtcPeer> peer;
     std::shared_ptr<LocalMids> mids = std::make_shared<LocalMids>();
     QString playback;
@@ -396,46 +388,6 @@ struct WebRtcPeer::Native {
         return decoding;
     }
 
-    void setSendPreferences(GstWebRTCRTPTransceiver *transceiver, quint32 ssrc)
-    {
-        GstCaps *offered = sendCapsWith(ssrc, midExtension);
-        g_object_set(transceiver, "codec-preferences", offered, nullptr);
-        gst_caps_unref(offered);
-    }
-
-    /// Gives the sent stream a new SSRC. Offers wait until webrtcbin has it (see createOffer).
-    void renewSsrc()
-    {
-        const quint32 ssrc = newSsrc();
-        renewedSsrc = ssrc;
-        setSendPreferences(sendTransceiver, ssrc);
-        gst_pad_add_probe(sendPad, GST_PAD_PROBE_TYPE_BUFFER, onRenewedBuffer, this, nullptr);
-        GstCaps *caps = sendCapsWith(ssrc);
-        g_object_set(sendCaps, "caps", caps, nullptr);
-        gst_caps_unref(caps);
-    }
-
-    /// A buffer reaches webrtcbin: once it comes with the new SSRC, a deferred offer may go.
-    static GstPadProbeReturn onRenewedBuffer(GstPad *pad, GstPadProbeInfo *, gpointer data)
-    {
-        auto *self = static_cast<Native *>(data);
-        guint ssrc = 0;
-        if (GstCaps *caps = gst_pad_get_current_caps(pad)) {
-            gst_structure_get_uint(gst_caps_get_structure(caps, 0), "ssrc", &ssrc);
-            gst_caps_unref(caps);
-        }
-        if (ssrc == 0 || ssrc != self->renewedSsrc.load())
-            return GST_PAD_PROBE_OK;
-        toMain(self->peer, [ssrc](WebRtcPeer *peer) {
-            if (peer->d->renewedSsrc.load() != ssrc)
-                return;
-            peer->d->renewedSsrc = 0;
-            if (std::exchange(peer->d->offerDeferred, false))
-                peer->createOffer();
-        });
-        return GST_PAD_PROBE_REMOVE;
-    }
-
     static void onMessageData(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer data)
     {
         gchar *label = nullptr;
@@ -604,10 +556,8 @@ WebRtcPeer::~WebRtcPeer()
         gst_object_unref(d->sendVolume);
     if (d->sendValve)
         gst_object_unref(d->sendValve);
-    if (d->sendCaps)
-        gst_object_unref(d->sendCaps);
-    if (d->sendPad)
-        gst_object_unref(d->sendPad);
+    for (GstWebRTCRTPTransceiver *retired : std::as_const(d->retiredSenders))
+        gst_object_unref(retired);
     if (d->sendTransceiver)
         gst_object_unref(d->sendTransceiver);
     if (d->echoProbe)
@@ -642,6 +592,12 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         Q_EMIT failed(message);
         return {};
     }
+    // A stream added in place of a stopped one gets a media section of its own; the old one
+    // stays inactive (its valve keeps dropping).
+    if (m_sendPaused && d->sendTransceiver) {
+        d->retiredSenders.append(std::exchange(d->sendTransceiver, nullptr));
+        m_sendPaused = false;
+    }
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
     d->sendVolume = gst_bin_get_by_name(GST_BIN(bin), "send_volume");
@@ -650,28 +606,26 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     d->sendValve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
     // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the
     // media-id extension needs to tell the bundled streams apart.
-    const quint32 ssrc = newSsrc();
-    if (d->sendCaps)
-        gst_object_unref(d->sendCaps);
-    d->sendCaps = gst_bin_get_by_name(GST_BIN(bin), "send_caps");
+    const quint32 ssrc = QRandomGenerator::global()->bounded(1u, 0xffffffffu);
+    GstElement *filter = gst_bin_get_by_name(GST_BIN(bin), "send_caps");
     GstCaps *caps = sendCapsWith(ssrc);
-    g_object_set(d->sendCaps, "caps", caps, nullptr);
+    g_object_set(filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
+    gst_object_unref(filter);
     gst_bin_add(GST_BIN(d->pipeline), bin);
     GstPad *sink = gst_element_request_pad_simple(d->webrtc, "sink_%u");
     GstPad *source = gst_element_get_static_pad(bin, "src");
     gst_pad_link(source, sink);
     gst_object_unref(source);
-    if (d->sendPad)
-        gst_object_unref(d->sendPad);
-    d->sendPad = sink;
 
     QString trackId;
     GstWebRTCRTPTransceiver *transceiver = nullptr;
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
-        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, nullptr);
-        d->setSendPreferences(transceiver, ssrc);
+        GstCaps *offered = sendCapsWith(ssrc, midExtension);
+        g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
+                     offered, nullptr);
+        gst_caps_unref(offered);
         trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
         const QMutexLocker locker(&d->mids->lock);
         d->mids->sendTrack = trackId;
@@ -679,6 +633,7 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
             gst_object_unref(d->sendTransceiver);
         d->sendTransceiver = transceiver;
     }
+    gst_object_unref(sink);
     gst_element_sync_state_with_parent(bin);
     return trackId;
 }
@@ -691,10 +646,6 @@ void WebRtcPeer::setSendMuted(bool muted)
 
 void WebRtcPeer::setSendActive(bool active)
 {
-    // A sender that comes back is a new sender, with an SSRC of its own: a receiver that keeps
-    // the section's old stream state would not play it otherwise.
-    if (m_sendPaused && active && d->sendCaps && d->sendTransceiver)
-        d->renewSsrc();
     m_sendPaused = !active;
     if (d->sendValve)
         g_object_set(d->sendValve, "drop", gboolean(!active), nullptr);
@@ -709,12 +660,17 @@ void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
             if (it.value() == u"inactive"_qs)
                 shown.insert(it.key(), it.value());
         }
-    } else if (m_sendPaused && d->sendTransceiver) {
-        gchar *mid = nullptr;
-        g_object_get(d->sendTransceiver, "mid", &mid, nullptr);
-        if (mid)
-            shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
-        g_free(mid);
+    } else {
+        QList<GstWebRTCRTPTransceiver *> stopped = d->retiredSenders;
+        if (m_sendPaused && d->sendTransceiver)
+            stopped.append(d->sendTransceiver);
+        for (GstWebRTCRTPTransceiver *sender : std::as_const(stopped)) {
+            gchar *mid = nullptr;
+            g_object_get(sender, "mid", &mid, nullptr);
+            if (mid)
+                shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
+            g_free(mid);
+        }
     }
     m_localSdp = SdpMedia::withDirections(sdp, shown);
     Q_EMIT localDescription(type, m_localSdp);
@@ -769,10 +725,6 @@ bool WebRtcPeer::sendData(const QString &label, const QByteArray &data)
 
 void WebRtcPeer::createOffer()
 {
-    if (d->renewedSsrc.load() != 0) {
-        d->offerDeferred = true; // the offer names the new SSRC once the stream carries it
-        return;
-    }
     GstPromise *promise = PromiseContext::promise(d->webrtc, this, d->mids, [](GstPromise *p, gpointer data) {
         applyLocal(static_cast<PromiseContext *>(data), p, "offer");
         gst_promise_unref(p);

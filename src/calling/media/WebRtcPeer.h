@@ -40,7 +40,9 @@ public:
     /// Adds a send-only Opus stream fed by the capture chain (gst-launch syntax, one source
     /// element and its properties). With an echo probe's name, the captured sound goes through
     /// echo cancellation (against what that probe plays) and noise suppression. Returns the
-    /// track id that the SDP names for it.
+    /// track id that the SDP names for it. Added while the previous stream is stopped
+    /// (setSendActive), it takes that stream's place in a media section of its own, and the old
+    /// section stays inactive.
     QString addAudioSource(const QString &capture, const QString &echoProbe = {});
     /// Silences the outgoing audio without stopping the stream.
     void setSendMuted(bool muted);
