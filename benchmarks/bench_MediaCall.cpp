@@ -117,12 +117,12 @@ int runStandIn(int argc, char *argv[])
                 server.token(u"mac-bench"_qs).toUtf8().constData());
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         if (::read(STDIN_FILENO, &byte, 1) <= 0)
-            app.quit();
+            QCoreApplication::quit();
     });
-    return app.exec();
+    return QCoreApplication::exec();
 }
 
 } // namespace
