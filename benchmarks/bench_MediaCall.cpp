@@ -1,7 +1,8 @@
 // Budgets of a call on loopback against the stand-in media server:
 // - join (signalling, both connections, microphone published) to the first remote audio heard
 //   within 500 ms;
-// - an active call under 3 % of one core (the stand-in runs in a process of its own);
+// - an active call, with voice processing, at most 5 % of one core (our process only: the
+//   stand-in runs in a process of its own), held for OSTRANE_BENCH_CALL_SECONDS (default 10);
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
 #include "calling/media/MediaRoom.h"
@@ -46,12 +47,25 @@ double median(QList<double> values)
     return values.at(values.size() / 2);
 }
 
-double cpuSeconds()
+/// The CPU time our process has used so far, in user and in kernel mode, in seconds.
+struct CpuTime {
+    double user = 0;
+    double system = 0;
+
+    static CpuTime now()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
+                double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6};
+    }
+};
+
+int callSeconds()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    bool valid = false;
+    const int seconds = qEnvironmentVariableIntValue("OSTRANE_BENCH_CALL_SECONDS", &valid);
+    return valid && seconds > 0 ? seconds : 10;
 }
 
 AudioRoute route(const QString &capture, int levelIntervalMs)
@@ -103,12 +117,12 @@ int runStandIn(int argc, char *argv[])
                 server.token(u"mac-bench"_qs).toUtf8().constData());
     std::fflush(stdout);
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QObject::connect(&input, &QSocketNotifier::activated, &app, [&app] {
+    QObject::connect(&input, &QSocketNotifier::activated, &app, [] {
         char byte = 0;
         if (::read(STDIN_FILENO, &byte, 1) <= 0)
-            app.quit();
+            QCoreApplication::quit();
     });
-    return app.exec();
+    return QCoreApplication::exec();
 }
 
 } // namespace
@@ -169,14 +183,21 @@ private Q_SLOTS:
 
         QElapsedTimer wall;
         wall.start();
-        const double before = cpuSeconds();
+        const CpuTime before = CpuTime::now();
         // A plain event loop: QTest::qWait would poll and count its own polling.
         QEventLoop loop;
-        QTimer::singleShot(std::chrono::seconds(10), &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::seconds(callSeconds()), &loop, &QEventLoop::quit);
         loop.exec();
-        const double share = (cpuSeconds() - before) / (double(wall.nsecsElapsed()) / 1e9) * 100;
+        const CpuTime after = CpuTime::now();
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        const double user = (after.user - before.user) / seconds * 100;
+        const double system = (after.system - before.system) / seconds * 100;
+        const QByteArray unit = u"% of one core (user %1 %, kernel %2 %, over %3 s)"_qs.arg(user, 0, 'f', 1)
+                                    .arg(system, 0, 'f', 1)
+                                    .arg(seconds, 0, 'f', 0)
+                                    .toUtf8();
         report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)",
-               share, "% of one core", "3 %");
+               user + system, unit.constData(), "an active call at most 5 % of one core");
 
         test::await(room.disconnect());
         standIn.closeWriteChannel();

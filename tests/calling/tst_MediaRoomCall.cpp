@@ -251,6 +251,30 @@ private Q_SLOTS:
         QCOMPARE(ssrc.match(offer).captured(1), m_server->clientTrackCid());
     }
 
+    void packetsCarryTheLevelOfWhatIsSent()
+    {
+        // The audio-level header extension (−dBov) as the server reads it off each packet: the
+        // level of what the SIP side hears, and silence from a muted microphone (the level
+        // element reads digital silence as −59 dBov).
+        joinCall();
+        const QRegularExpression extmap(u"a=extmap:1 urn:ietf:params:rtp-hdrext:ssrc-audio-level"_qs);
+        QVERIFY2(extmap.match(m_server->clientOffer()).hasMatch(), qPrintable(m_server->clientOffer()));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        const auto matchesWhatIsHeard = [this] {
+            return qAbs(m_server->heardLevelIndication() + m_server->heardLevel()) <= 3;
+        };
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            matchesWhatIsHeard(),
+            qPrintable(
+                u"indicated %1, heard %2 dBFS"_qs.arg(m_server->heardLevelIndication()).arg(m_server->heardLevel())),
+            5000);
+        test::await(m_room->setMicrophoneEnabled(false));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevelIndication() >= 59, 5000);
+        test::await(m_room->setMicrophoneEnabled(true));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(matchesWhatIsHeard(), 5000);
+    }
+
     void unusableSignallingEndsTheCall_data()
     {
         QTest::addColumn<QString>("fault");

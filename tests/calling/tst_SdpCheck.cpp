@@ -81,6 +81,28 @@ private Q_SLOTS:
         QCOMPARE(SdpCheck::refusal(type, sdp, checkOffer).value_or(QString()), refusal);
     }
 
+    void audioLevelExtensionId_data()
+    {
+        QTest::addColumn<QString>("extmap");
+        QTest::addColumn<int>("id");
+        const QString level = u" urn:ietf:params:rtp-hdrext:ssrc-audio-level"_qs;
+        QTest::newRow("none") << QString() << 0;
+        QTest::newRow("plain") << u"a=extmap:1"_qs + level << 1;
+        QTest::newRow("direction and attributes") << u"a=extmap:3/sendonly"_qs + level + u" vad=on"_qs << 3;
+        QTest::newRow("another extension") << u"a=extmap:4 urn:ietf:params:rtp-hdrext:sdes:mid"_qs << 0;
+        QTest::newRow("id not a number") << u"a=extmap:x"_qs + level << 0;
+    }
+
+    void audioLevelExtensionId()
+    {
+        QFETCH(QString, extmap);
+        QFETCH(int, id);
+        const QString sdp =
+            replaced(checkOffer, u"a=rtpmap:111 opus/48000/2\r\n"_qs,
+                     u"a=rtpmap:111 opus/48000/2\r\n"_qs + (extmap.isEmpty() ? QString() : extmap + u"\r\n"_qs));
+        QCOMPARE(SdpMedia::parse(sdp).at(0).audioLevelId, id);
+    }
+
     void directionsAreRewrittenPerSection()
     {
         const QString inactive = SdpMedia::withDirections(checkOffer, {{u"audio0"_qs, u"inactive"_qs}});

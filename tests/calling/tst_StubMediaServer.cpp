@@ -151,11 +151,7 @@ private Q_SLOTS:
         command({{u"cmd"_qs, u"subscribe"_qs}, {u"sid"_qs, sipTrack}, {u"on"_qs, true}});
         QTRY_COMPARE_WITH_TIMEOUT(m_server->subscriptions(), QStringList({sipTrack + u":0"_qs, sipTrack + u":1"_qs}),
                                   peerWaitMs);
-        // The stand-in brings the track back on its old media section (as a server reusing its
-        // transceivers does), and the official client does not make a new remote track of it yet.
-        QTest::qWait(3000);
-        QEXPECT_FAIL("", "the official client does not take the track back on its old media section", Continue);
-        QVERIFY(hearsTone(levelsAfterSubscription(sipTrack, 1)));
+        QTRY_VERIFY_WITH_TIMEOUT(hearsTone(levelsAfterSubscription(sipTrack, 1)), peerWaitMs);
 
         // It leaves.
         command({{u"cmd"_qs, u"leave"_qs}});

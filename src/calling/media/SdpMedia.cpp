@@ -36,6 +36,10 @@ QList<SdpMedia> SdpMedia::parse(const QString &sdp)
             media.direction = attribute;
         } else if (attribute.startsWith(u"rtpmap:"_qs)) {
             media.codecs.append(attribute.section(u' ', 1).toLower());
+        } else if (attribute.startsWith(u"extmap:"_qs)
+                   && attribute.section(u' ', 1, 1) == u"urn:ietf:params:rtp-hdrext:ssrc-audio-level"_qs) {
+            // extmap:<id>[/<direction>] <uri> [<attributes>]
+            media.audioLevelId = attribute.mid(7).section(u' ', 0, 0).section(u'/', 0, 0).toInt();
         } else if (attribute.startsWith(u"msid:"_qs)) {
             media.trackId = attribute.mid(5).section(u' ', 1, 1);
         } else if (attribute.startsWith(u"ssrc:"_qs) && media.trackId.isEmpty()) {

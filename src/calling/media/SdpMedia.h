@@ -15,6 +15,7 @@ struct SdpMedia {
     QString direction; // "sendrecv", "sendonly", "recvonly" or "inactive"
     QString trackId; // from a=msid, else from a=ssrc … msid:
     QStringList codecs; // from a=rtpmap, in lower case: "opus/48000/2" …
+    int audioLevelId = 0; // the id of the audio-level header extension (a=extmap); 0: not named
     bool operator==(const SdpMedia &) const = default;
 
     static QList<SdpMedia> parse(const QString &sdp);

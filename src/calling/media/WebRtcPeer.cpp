@@ -8,6 +8,7 @@
 #define GST_USE_UNSTABLE_API
 #include <agent.h>
 #include <gst/gst.h>
+#include <gst/rtp/rtp.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -22,6 +23,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcPeer, "ostrane.calling.peer")
 
@@ -40,11 +42,23 @@ constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,p
 constexpr auto opusSendCaps =
     "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000,encoding-params=(string)2,"
     "minptime=(string)10,useinbandfec=(string)1";
-/// What its offers name besides: the media-id and audio-level header extensions. They reach the
-/// payloader through webrtcbin's caps; 1.22's payloader refuses the stream when it is to write
-/// them itself, so it leaves them out (a sender may, RFC 8285).
-constexpr auto sendExtensions = ",extmap-1=(string)\"urn:ietf:params:rtp-hdrext:ssrc-audio-level\","
-                                "extmap-4=(string)\"urn:ietf:params:rtp-hdrext:sdes:mid\"";
+/// The audio-level header extension (RFC 6464), written by the payloader from the level that a
+/// level element puts on each buffer. Its caps must be in the array form the payloader writes
+/// (direction, URI, attributes), or webrtcbin refuses the stream. The level element tells no
+/// voice activity, hence vad=off.
+constexpr auto audioLevelExtension =
+    ",extmap-1=(string)<\"\",\"urn:ietf:params:rtp-hdrext:ssrc-audio-level\",\"vad=off\">";
+/// The media-id header extension, which offers name and the sender leaves out of its packets (a
+/// sender may, RFC 8285): a=ssrc tells the bundled streams apart.
+constexpr auto midExtension = ",extmap-4=(string)\"urn:ietf:params:rtp-hdrext:sdes:mid\"";
+
+/// The sent stream's caps with its SSRC and the audio-level extension, and what else an offer
+/// names of it.
+GstCaps *sendCapsWith(quint32 ssrc, const char *more = "")
+{
+    const QByteArray text = opusSendCaps + (",ssrc=(uint)" + QByteArray::number(ssrc)) + audioLevelExtension + more;
+    return gst_caps_from_string(text.constData());
+}
 
 /// The media ids of the local description, by media-section index (a candidate carries its
 /// own), and the track id of the sent stream.
@@ -184,6 +198,7 @@ struct WebRtcPeer::Native {
     GstElement *sendVolume = nullptr;
     GstElement *sendValve = nullptr;
     GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
+    QList<GstWebRTCRTPTransceiver *> retiredSenders; // stopped streams that another replaced
     QPointer<WebRtcPeer> peer;
     std::shared_ptr<LocalMids> mids = std::make_shared<LocalMids>();
     QString playback;
@@ -193,6 +208,8 @@ struct WebRtcPeer::Native {
     QMutex awaitingLock;
     QSet<QString> awaitingMedia; // mids of sections made active again, until their media flows
     std::atomic_int awaitingCount = 0;
+    std::atomic_int levelExtensionId = 0; // of received streams; 0: not negotiated
+    std::atomic_int levelIndication = -1;
     QMutex decodersLock;
     QHash<quint32, std::shared_ptr<DecodeCounter>> decoders; // by the received stream's SSRC
 
@@ -258,14 +275,28 @@ struct WebRtcPeer::Native {
     }
 
     /// A received stream's packet: the first one after its section came back announces it.
-    static GstPadProbeReturn onRemoteBuffer(GstPad *, GstPadProbeInfo *, gpointer data)
+    static GstPadProbeReturn onRemoteBuffer(GstPad *, GstPadProbeInfo *info, gpointer data)
     {
         const auto *watch = static_cast<const StreamWatch *>(data);
+        watch->self->readLevelIndication(GST_PAD_PROBE_INFO_BUFFER(info));
         if (watch->self->awaitingCount.load() > 0 && watch->self->mediaFlows(watch->mid)) {
             toMain(watch->self->peer,
                    [mid = watch->mid, ssrc = watch->ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
         }
         return GST_PAD_PROBE_OK;
+    }
+
+    void readLevelIndication(GstBuffer *buffer)
+    {
+        const int id = levelExtensionId.load();
+        GstRTPBuffer rtp = GST_RTP_BUFFER_INIT;
+        if (id <= 0 || !buffer || !gst_rtp_buffer_map(buffer, GST_MAP_READ, &rtp))
+            return;
+        gpointer level = nullptr;
+        guint size = 0;
+        if (gst_rtp_buffer_get_extension_onebyte_header(&rtp, guint8(id), 0, &level, &size) && size >= 1)
+            levelIndication = *static_cast<const guint8 *>(level) & 0x7f; // the top bit tells voice
+        gst_rtp_buffer_unmap(&rtp);
     }
 
     void awaitMedia(const QString &mid)
@@ -525,6 +556,8 @@ WebRtcPeer::~WebRtcPeer()
         gst_object_unref(d->sendVolume);
     if (d->sendValve)
         gst_object_unref(d->sendValve);
+    for (GstWebRTCRTPTransceiver *retired : std::as_const(d->retiredSenders))
+        gst_object_unref(retired);
     if (d->sendTransceiver)
         gst_object_unref(d->sendTransceiver);
     if (d->echoProbe)
@@ -548,8 +581,9 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         : " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! webrtcdsp probe=\""
             + echoProbe.toUtf8() + '"';
     const QByteArray description = capture.toUtf8() + processing
-        + " ! audioconvert ! audioresample ! volume name=send_volume ! valve name=send_valve"
-          " ! opusenc ! rtpopuspay pt=111 auto-header-extension=false ! capsfilter name=send_caps";
+        + " ! audioconvert ! audioresample ! volume name=send_volume"
+          " ! level audio-level-meta=true post-messages=false ! valve name=send_valve"
+          " ! opusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
     if (!bin) {
@@ -557,6 +591,12 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         g_error_free(error);
         Q_EMIT failed(message);
         return {};
+    }
+    // A stream added in place of a stopped one gets a media section of its own; the old one
+    // stays inactive (its valve keeps dropping).
+    if (m_sendPaused && d->sendTransceiver) {
+        d->retiredSenders.append(std::exchange(d->sendTransceiver, nullptr));
+        m_sendPaused = false;
     }
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
@@ -566,10 +606,11 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     d->sendValve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
     // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the
     // media-id extension needs to tell the bundled streams apart.
-    const QByteArray ssrc = ",ssrc=(uint)" + QByteArray::number(QRandomGenerator::global()->bounded(1u, 0xffffffffu));
-    GstCaps *caps = gst_caps_from_string((opusSendCaps + ssrc).constData());
+    const quint32 ssrc = QRandomGenerator::global()->bounded(1u, 0xffffffffu);
     GstElement *filter = gst_bin_get_by_name(GST_BIN(bin), "send_caps");
+    GstCaps *caps = sendCapsWith(ssrc);
     g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
     gst_object_unref(filter);
     gst_bin_add(GST_BIN(d->pipeline), bin);
     GstPad *sink = gst_element_request_pad_simple(d->webrtc, "sink_%u");
@@ -581,7 +622,7 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     GstWebRTCRTPTransceiver *transceiver = nullptr;
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
-        GstCaps *offered = gst_caps_from_string((opusSendCaps + ssrc + sendExtensions).constData());
+        GstCaps *offered = sendCapsWith(ssrc, midExtension);
         g_object_set(transceiver, "direction", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY, "codec-preferences",
                      offered, nullptr);
         gst_caps_unref(offered);
@@ -592,7 +633,6 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
             gst_object_unref(d->sendTransceiver);
         d->sendTransceiver = transceiver;
     }
-    gst_caps_unref(caps);
     gst_object_unref(sink);
     gst_element_sync_state_with_parent(bin);
     return trackId;
@@ -620,12 +660,17 @@ void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
             if (it.value() == u"inactive"_qs)
                 shown.insert(it.key(), it.value());
         }
-    } else if (m_sendPaused && d->sendTransceiver) {
-        gchar *mid = nullptr;
-        g_object_get(d->sendTransceiver, "mid", &mid, nullptr);
-        if (mid)
-            shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
-        g_free(mid);
+    } else {
+        QList<GstWebRTCRTPTransceiver *> stopped = d->retiredSenders;
+        if (m_sendPaused && d->sendTransceiver)
+            stopped.append(d->sendTransceiver);
+        for (GstWebRTCRTPTransceiver *sender : std::as_const(stopped)) {
+            gchar *mid = nullptr;
+            g_object_get(sender, "mid", &mid, nullptr);
+            if (mid)
+                shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
+            g_free(mid);
+        }
     }
     m_localSdp = SdpMedia::withDirections(sdp, shown);
     Q_EMIT localDescription(type, m_localSdp);
@@ -714,6 +759,8 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
             held.insert(media.mid, *first);
         if (before == u"inactive"_qs && media.direction != u"inactive"_qs)
             d->awaitMedia(media.mid);
+        if (media.kind == u"audio"_qs && media.audioLevelId > 0)
+            d->levelExtensionId = media.audioLevelId;
     }
     if (!held.isEmpty()) {
         gst_sdp_message_free(message);
@@ -742,6 +789,11 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
     g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
     gst_webrtc_session_description_free(description);
     return true;
+}
+
+int WebRtcPeer::remoteLevelIndication() const
+{
+    return d->levelIndication.load();
 }
 
 void WebRtcPeer::addRemoteCandidate(int mline, const QString &candidate)

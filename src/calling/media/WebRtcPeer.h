@@ -40,7 +40,9 @@ public:
     /// Adds a send-only Opus stream fed by the capture chain (gst-launch syntax, one source
     /// element and its properties). With an echo probe's name, the captured sound goes through
     /// echo cancellation (against what that probe plays) and noise suppression. Returns the
-    /// track id that the SDP names for it.
+    /// track id that the SDP names for it. Added while the previous stream is stopped
+    /// (setSendActive), it takes that stream's place in a media section of its own, and the old
+    /// section stays inactive.
     QString addAudioSource(const QString &capture, const QString &echoProbe = {});
     /// Silences the outgoing audio without stopping the stream.
     void setSendMuted(bool muted);
@@ -68,6 +70,9 @@ public:
     void requestStats();
 
     State state() const { return m_state; }
+    /// The audio level that the last received packet carried in its audio-level header
+    /// extension (RFC 6464: 0 is the loudest, 127 silence), or −1 before any.
+    int remoteLevelIndication() const;
 
 Q_SIGNALS:
     void localDescription(const QString &type, const QString &sdp);

@@ -15,10 +15,9 @@ import {
     TrackPublishOptions,
     TrackSource,
 } from '@livekit/rtc-node';
-import readline from 'node:readline';
+import { print, serveCommands } from '../peer-commands.mjs';
 
 const [url, token] = process.argv.slice(2);
-const print = (event) => process.stdout.write(JSON.stringify(event) + '\n');
 const rate = 48000;
 const windowSamples = rate / 10;
 
@@ -98,13 +97,7 @@ const run = async (command) => {
     }
 };
 
-readline.createInterface({ input: process.stdin }).on('line', (line) => {
-    const command = JSON.parse(line);
-    run(command).then(
-        (result) => print({ event: 'result', cmd: command.cmd, ...result }),
-        (error) => print({ event: 'result', cmd: command.cmd, error: String(error) }),
-    );
-});
+serveCommands(run);
 
 try {
     await room.connect(url, token, { autoSubscribe: true, dynacast: false, singlePeerConnection: false });

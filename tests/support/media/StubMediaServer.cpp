@@ -23,6 +23,9 @@ namespace wire = ostrane::media::wire;
 
 namespace {
 
+/// What the SIP participant says.
+constexpr auto sipTone = "audiotestsrc is-live=true wave=sine freq=440 volume=0.4";
+
 /// The SDP with each named section's stream tied to its publisher and track as a server writes
 /// it (a=msid:<participant>|<track> <track>, and the same in a=ssrc … msid:), and the stream ids
 /// of the other sections left out.
@@ -99,6 +102,7 @@ struct StubMediaServer::Connection {
     bool offerAgain = false; // another offer is due once it has one
 
     std::optional<bool> sipAudioActive; // direction of the SIP audio for the next offer
+    bool sipAudioStopped = false;
 
     /// Offers now, or once the outstanding offer is answered. The direction changes only then:
     /// webrtcbin reads it when it gets round to making the offer, which may be later.
@@ -109,8 +113,16 @@ struct StubMediaServer::Connection {
             return;
         }
         offerOutstanding = true;
-        if (const auto active = std::exchange(sipAudioActive, std::nullopt))
-            sending->setSendActive(*active);
+        if (const auto active = std::exchange(sipAudioActive, std::nullopt)) {
+            // A new subscription gets a media section of its own, with a sender of its own, as
+            // a server does for clients that name their streams (protocol 10 and up): it reuses
+            // no media section, and the old one stays inactive.
+            if (*active && sipAudioStopped)
+                sending->addAudioSource(QString::fromLatin1(sipTone));
+            else
+                sending->setSendActive(*active);
+            sipAudioStopped = !*active;
+        }
         sending->createOffer();
     }
 
@@ -190,6 +202,11 @@ QString StubMediaServer::token(const QString &identity, const QString &room) con
 QString StubMediaServer::clientSid() const
 {
     return m_connection ? m_connection->sid : QString();
+}
+
+int StubMediaServer::heardLevelIndication() const
+{
+    return m_connection ? m_connection->receiving->remoteLevelIndication() : -1;
 }
 
 void StubMediaServer::addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes)
@@ -438,7 +455,7 @@ void StubMediaServer::offerSubscriber()
 {
     Connection *connection = m_connection.get();
     if (m_sip)
-        connection->sending->addAudioSource(u"audiotestsrc is-live=true wave=sine freq=440 volume=0.4"_qs);
+        connection->sending->addAudioSource(QString::fromLatin1(sipTone));
     connection->sending->createDataChannel(u"_reliable"_qs, true);
     connection->sending->createDataChannel(u"_lossy"_qs, false, 0);
     connection->offer();

@@ -88,6 +88,9 @@ public:
     QString lastIdentity() const { return m_lastIdentity; }
     /// The last level the SIP side measured of the client's audio, dBFS (−200 before any).
     double heardLevel() const { return m_heardLevel; }
+    /// The audio level the client's last packet carried in its header (0 loudest, 127 silence),
+    /// or −1 before any.
+    int heardLevelIndication() const;
     QList<Dtmf> dtmf() const { return m_dtmf; }
     /// Subscription requests as "sid:1" / "sid:0", in order.
     QStringList subscriptions() const { return m_subscriptions; }

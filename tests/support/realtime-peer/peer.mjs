@@ -5,10 +5,9 @@
 // results of commands. Reads commands, one JSON object per line, on standard input:
 //   {"cmd":"attach"}  {"cmd":"publish","name":…,"data":…}  {"cmd":"close"}
 import * as Ably from 'ably';
-import readline from 'node:readline';
+import { print, serveCommands } from '../peer-commands.mjs';
 
 const [port, channelName] = process.argv.slice(2);
-const print = (event) => process.stdout.write(JSON.stringify(event) + '\n');
 const reasonOf = (reason) => (reason ? { code: reason.code, statusCode: reason.statusCode } : null);
 
 let tokens = 0;
@@ -65,10 +64,4 @@ const run = async (command) => {
     }
 };
 
-readline.createInterface({ input: process.stdin }).on('line', (line) => {
-    const command = JSON.parse(line);
-    run(command).then(
-        (result) => print({ event: 'result', cmd: command.cmd, ...result }),
-        (error) => print({ event: 'result', cmd: command.cmd, error: reasonOf(error) }),
-    );
-});
+serveCommands(run, reasonOf);
