@@ -1510,8 +1510,9 @@ void TestPhoneViews::callScreenSideKnowsTheCaller()
     // The earlier calls arrive after their read: newest first, asked by the caller's number.
     QTRY_VERIFY_WITH_TIMEOUT(shown(u"earlier-call-h1"_qs), 5000);
     QVERIFY(shown(u"earlier-call-h2"_qs));
-    QVERIFY(shown(u"earlier-call-h1"_qs)->mapToScene(QPointF()).y()
-            < shown(u"earlier-call-h2"_qs)->mapToScene(QPointF()).y());
+    // Laid out on the next polish: the newer call stands first.
+    QTRY_VERIFY(shown(u"earlier-call-h1"_qs)->mapToScene(QPointF()).y()
+                < shown(u"earlier-call-h2"_qs)->mapToScene(QPointF()).y());
     const QList<RecordedRequest> asked = server.requestsTo("GET", u"call-history"_qs);
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked.first().query.contains(u"q=5551230000"_qs), qPrintable(asked.first().query));

@@ -437,8 +437,6 @@ void TestTeamView::listenMenuSendsTheListenRequest()
 void TestTeamView::callbacksAreReadAgain30SecondsAfterEachRead()
 {
     const QString path = u"tenants/t1/callback-requests"_qs;
-    // The first answer takes its time: long enough for the test to move the clock meanwhile.
-    api().route("GET", path, StubResponse::data(TeamViewJson::callbacks(ago(245))).withDelay(2000));
     const auto clock = std::make_shared<ManualScheduler>();
     TeamScreenState screen;
     screen.setScheduler(clock);
@@ -448,36 +446,43 @@ void TestTeamView::callbacksAreReadAgain30SecondsAfterEachRead()
         QTest::qWait(60);
         QCOMPARE(reads(), expected);
     };
+    // The first read answers at once (the answer of init()); the second takes its time, long
+    // enough for the test to move the clock meanwhile.
+    api().route("GET", path, StubResponse::data(TeamViewJson::callbacks(ago(245))).withDelay(2000));
     screen.start();
     QTRY_COMPARE(reads(), qsizetype(1));
-    // While the read is out no wait runs: the clock moving changes nothing.
-    QVERIFY(!screen.callbackStore()->read().has_value());
-    QCOMPARE(clock->pendingCount(), qsizetype(0));
-    clock->advance(45);
-    idle(1);
-    api().route("GET", path, StubResponse::data(TeamViewJson::callbacks(ago(245))));
-    QTRY_VERIFY_WITH_TIMEOUT(screen.callbackStore()->read().has_value(), 10000);
+    QTRY_VERIFY(screen.callbackStore()->read().has_value());
     QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
+    QCOMPARE(clock->pendingDelays(), QList<double>{30});
     clock->advance(29.9);
     idle(1);
     clock->advance(0.1);
     QTRY_COMPARE(reads(), qsizetype(2));
-    QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
+    // While that read is out no wait runs: the clock moving changes nothing.
+    QCOMPARE(clock->pendingCount(), qsizetype(0));
+    clock->advance(45);
+    idle(2);
+    api().route("GET", path, StubResponse::data(TeamViewJson::callbacks(ago(245))));
+    // The wait starts when the read ends.
+    QTRY_COMPARE_WITH_TIMEOUT(clock->pendingCount(), qsizetype(1), 10000);
     QCOMPARE(clock->pendingDelays(), QList<double>{30});
+    clock->advance(30);
+    QTRY_COMPARE(reads(), qsizetype(3));
+    QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
     // A failed read waits its 30 s just the same.
     api().route("GET", path, StubResponse::json(500, QJsonObject{}));
     clock->advance(30);
-    QTRY_COMPARE(reads(), qsizetype(3));
+    QTRY_COMPARE(reads(), qsizetype(4));
     QTRY_VERIFY(screen.callbackStore()->error().has_value());
     QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
     // Gone from the screen: no further read.
     screen.stop();
     QCOMPARE(clock->pendingCount(), qsizetype(0));
     clock->advance(120);
-    idle(3);
+    idle(4);
     // Shown again: at once, then on the same rhythm.
     screen.start();
-    QTRY_COMPARE(reads(), qsizetype(4));
+    QTRY_COMPARE(reads(), qsizetype(5));
     QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
     screen.stop();
 }
