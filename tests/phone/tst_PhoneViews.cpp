@@ -614,6 +614,9 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     QCOMPARE(hero->implicitWidth(), 52 * 1.44);
     QVERIFY(!within(panels[1], QStringLiteral("heroHalo")));
     QVERIFY(!within(panels[1], QStringLiteral("heroAvatar"))->property("pulsing").toBool());
+    saveShot(QStringLiteral("incoming-ringing-light"));
+    darken();
+    saveShot(QStringLiteral("incoming-ringing-dark"));
     m_window->hide();
     QTRY_VERIFY(!hero->property("pulsing").toBool());
     m_window->show();
@@ -1472,6 +1475,7 @@ void TestPhoneViews::callScreenSideKnowsTheCaller()
     QFETCH(bool, dark);
     ControlFixture &call = controlledCall();
     signIn(QStringLiteral("p1"));
+    m_shell.setSection(MacShell::Section::calls);
     StubApiServer &server = call.api;
     server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{}));
     // A saved contact with the caller's number among two, and two earlier calls from it.

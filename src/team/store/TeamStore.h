@@ -71,9 +71,9 @@ public:
     /// Stores a freshly read snapshot after replaying the waiting records on it.
     void adoptSnapshot(ActiveCalls snapshot);
 
-    /// The snapshot brought forward by the records in order, by the version rule; none when
+    /// The snapshot `state` brought forward by the records in order, by the version rule; none when
     /// only a full read can bring it up to date. Pure.
-    static std::optional<ActiveCalls> applyDeltas(ActiveCalls snapshot, const QList<CallsChanged> &records);
+    static std::optional<ActiveCalls> applyDeltas(ActiveCalls state, const QList<CallsChanged> &records);
     /// The ids of the calls a live record ends, begins or changes. Pure.
     static QSet<QString> touchedBy(const CallsChanged &record);
     /// Whether call a goes before call b: the earlier start first (an unreadable start counts
