@@ -1,5 +1,6 @@
 #include "TeamBenchCompany.h"
 #include "roster/rows/TeamRowsModel.h"
+#include "roster/words/TeamLiveRows.h"
 #include "roster/words/TeamScreenWords.h"
 #include "team/store/TeamStore.h"
 #include "team/words/TeamLookups.h"
@@ -12,8 +13,9 @@ using namespace ostrane;
 using namespace ostrane::bench;
 
 /// The Team screen's rows when one change record arrives while the company has 500 calls in
-/// progress and 2,000 coworkers: the snapshot brought forward, every call row and coworker row
-/// worked out again, and the two list models updated in place (only the changed rows announce).
+/// progress and 2,000 coworkers: the snapshot brought forward, the rows of the touched calls and
+/// of the people on them worked out again, and the two list models updated in place (only the
+/// changed rows announce).
 class BenchTeamScreen : public QObject
 {
     Q_OBJECT
@@ -21,6 +23,7 @@ class BenchTeamScreen : public QObject
 private Q_SLOTS:
     void initTestCase();
     void deltaToRows();
+    void tickToRows();
 
 private:
     ActiveCalls m_snapshot;
@@ -40,20 +43,44 @@ void BenchTeamScreen::deltaToRows()
     const QDateTime now = QDateTime::fromString(QStringLiteral("2030-01-01T12:00:00Z"), Qt::ISODate);
     const TeamScreenWords::Context context{now, std::nullopt, true, QStringLiteral("1000"), true};
     const QList<DirectoryEntry> sorted = TeamScreenWords::sortedPeople(m_people);
+    const std::optional<ActiveCalls> applied = TeamStore::applyDeltas(m_snapshot, {m_record});
+    const QSet<QString> touched = TeamStore::touchedBy(m_record);
+    TeamLiveRows live;
     TeamRowsModel calls;
     TeamRowsModel people;
-    const auto draw = [&](const std::optional<ActiveCalls> &snapshot) {
-        calls.setRows(TeamScreenWords::callRows(TeamScreenWords::callsInProgress(snapshot, true), context));
-        people.setRows(TeamScreenWords::peopleRows(sorted, TeamLookups::personStatuses(sorted, snapshot, false),
-                                                   TeamWords::PeopleFilter::all, context));
+    const auto draw = [&](const std::optional<ActiveCalls> &snapshot, const std::optional<QSet<QString>> &changed) {
+        live.update({snapshot, true, false, sorted, TeamWords::PeopleFilter::all, context}, changed);
+        calls.setRows(live.callRows());
+        people.setRows(live.peopleRows());
     };
-    draw(m_snapshot);
+    draw(m_snapshot, std::nullopt);
     QBENCHMARK {
-        // Each round starts from the snapshot's rows, so every round applies the same change.
-        draw(m_snapshot);
-        draw(TeamStore::applyDeltas(m_snapshot, {m_record}));
+        // Each round goes back to the snapshot's rows (the same calls touched), so every round
+        // applies the same change.
+        draw(m_snapshot, touched);
+        draw(TeamStore::applyDeltas(m_snapshot, {m_record}), touched);
     }
     QCOMPARE(calls.count(), TeamCompany::kCalls);
+    QCOMPARE(people.count(), TeamCompany::kPeople);
+    QCOMPARE(calls.rows(), TeamScreenWords::callRows(TeamScreenWords::callsInProgress(applied, true), context));
+}
+
+void BenchTeamScreen::tickToRows()
+{
+    // The once-a-second redraw: every elapsed time moves on, so every row is worked out anew.
+    QDateTime now = QDateTime::fromString(QStringLiteral("2030-01-01T12:00:00Z"), Qt::ISODate);
+    const QList<DirectoryEntry> sorted = TeamScreenWords::sortedPeople(m_people);
+    TeamLiveRows live;
+    TeamRowsModel calls;
+    TeamRowsModel people;
+    QBENCHMARK {
+        now = now.addSecs(1);
+        live.update({m_snapshot, true, false, sorted, TeamWords::PeopleFilter::all,
+                     TeamScreenWords::Context{now, std::nullopt, true, QStringLiteral("1000"), true}},
+                    QSet<QString>());
+        calls.setRows(live.callRows());
+        people.setRows(live.peopleRows());
+    }
     QCOMPARE(people.count(), TeamCompany::kPeople);
 }
 

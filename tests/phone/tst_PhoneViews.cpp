@@ -1,5 +1,8 @@
 #include "ShownItems.h"
 #include "calling/audio/AudioChoice.h"
+#include "calls/CallJsonRecords.h"
+#include "contacts/ContactJson.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/CallFixture.h"
 #include "coordinator/ControlFixture.h"
 #include "coordinator/MacCallCoordinator.h"
@@ -199,6 +202,8 @@ private Q_SLOTS:
     void voicemailDropLeavesTheCall();
     void callScreenNotes_data();
     void callScreenNotes();
+    void callScreenSideKnowsTheCaller_data();
+    void callScreenSideKnowsTheCaller();
     void roomBarActsOnTheRoom();
 
 private:
@@ -571,10 +576,11 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     show(QStringLiteral("IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator }"));
     using Phase = CallBarWords::IncomingPhase;
-    coordinator.setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
-                            QStringLiteral("L1"), Phase::ringing},
-                           {QStringLiteral("c2"), QStringLiteral("4805550999"), std::nullopt, QStringLiteral("L1"),
-                            Phase::answeredElsewhere}});
+    const QList<MacCallCoordinator::Offer> offers{{QStringLiteral("c1"), QStringLiteral("4805550123"),
+                                                   QStringLiteral("Ana Lima"), QStringLiteral("L1"), Phase::ringing},
+                                                  {QStringLiteral("c2"), QStringLiteral("4805550999"), std::nullopt,
+                                                   QStringLiteral("L1"), Phase::answeredElsewhere}};
+    coordinator.setOffers(offers);
     coordinator.setDialed({{QStringLiteral("c1"), QStringLiteral("Sales")}});
     QTRY_VERIFY(shown(QStringLiteral("incomingPanel")));
     const QList<QQuickItem *> panels = everyShown(QStringLiteral("incomingPanel"), m_window->contentItem());
@@ -598,12 +604,40 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     QVERIFY(!within(panels[1], QStringLiteral("answer")));
     QVERIFY(!within(panels[1], QStringLiteral("incomingCalling")));
 
+    // The ringing caller's avatar pulses: its halo swells and shrinks, and the animation runs
+    // only while the halo shows in a shown window. The other offer's avatar has no halo.
+    QQuickItem *hero = within(panels[0], QStringLiteral("heroAvatar"));
+    QVERIFY(hero);
+    QVERIFY(within(panels[0], QStringLiteral("heroHalo")));
+    QVERIFY(hero->property("pulsing").toBool());
+    QTRY_VERIFY(within(panels[0], QStringLiteral("heroHalo"))->scale() > 1.02);
+    QCOMPARE(hero->implicitWidth(), 52 * 1.44);
+    QVERIFY(!within(panels[1], QStringLiteral("heroHalo")));
+    QVERIFY(!within(panels[1], QStringLiteral("heroAvatar"))->property("pulsing").toBool());
+    saveShot(QStringLiteral("incoming-ringing-light"));
+    darken();
+    saveShot(QStringLiteral("incoming-ringing-dark"));
+    m_window->hide();
+    QTRY_VERIFY(!hero->property("pulsing").toBool());
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QTRY_VERIFY(hero->property("pulsing").toBool());
+
     // While this computer answers the first, neither of its buttons works and it shows progress.
     const auto first = [&] { return everyShown(QStringLiteral("incomingPanel"), m_window->contentItem()).value(0); };
     coordinator.setAnswering(QStringLiteral("c1"));
     QTRY_VERIFY(within(first(), QStringLiteral("answeringProgress")));
     QVERIFY(!within(first(), QStringLiteral("answer"))->isEnabled());
     QVERIFY(!within(first(), QStringLiteral("decline"))->isEnabled());
+
+    // Picked up elsewhere: the halo goes at once and the animation stops; the size stays.
+    auto moved = offers;
+    moved[0].phase = Phase::connectingElsewhere;
+    coordinator.setOffers(moved);
+    QTRY_VERIFY(!hero->property("pulsing").toBool());
+    QVERIFY(!within(first(), QStringLiteral("heroHalo")));
+    QCOMPARE(hero->implicitWidth(), 52 * 1.44);
+    coordinator.setOffers(offers);
 
     // Decline takes the offer off at once.
     coordinator.setAnswering(std::nullopt);
@@ -1427,6 +1461,73 @@ void TestPhoneViews::callScreenNotes_data()
     QTest::addColumn<QSize>("size");
     QTest::newRow("wide") << QSize(1000, 700);
     QTest::newRow("narrow") << QSize(700, 860);
+}
+
+void TestPhoneViews::callScreenSideKnowsTheCaller_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::newRow("light") << false;
+    QTest::newRow("dark") << true;
+}
+
+void TestPhoneViews::callScreenSideKnowsTheCaller()
+{
+    QFETCH(bool, dark);
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    m_shell.setSection(MacShell::Section::calls);
+    StubApiServer &server = call.api;
+    server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{}));
+    // A saved contact with the caller's number among two, and two earlier calls from it.
+    server.route("GET", u"tenants/t1/contacts"_qs,
+                 StubResponse::data(QJsonArray{contactJson(
+                     u"k1"_qs, u"Ann Lee"_qs,
+                     QJsonArray{numberJson(u"n1"_qs, u"+15557770000"_qs), numberJson(u"n2"_qs, u"+15551230000"_qs)}, 1,
+                     QJsonObject{{u"notes"_qs, u"Prefers mornings."_qs}})}));
+    const auto earlier = [](const QString &id, int daysAgo, int talk) {
+        QJsonObject record = callJson(id, u"+15551230000"_qs, 0, talk);
+        record.insert(u"start_time"_qs, QDateTime::currentDateTimeUtc().addDays(-daysAgo).toString(Qt::ISODate));
+        return record;
+    };
+    server.route("GET", u"call-history"_qs,
+                 pageJson(QJsonArray{earlier(u"h1"_qs, 1, 65), earlier(u"h2"_qs, 3, 0)}, 1, 2, 1).withDelay(300));
+    ContactsStore contacts(&m_calls->session());
+    await(contacts.refresh());
+    QCOMPARE(contacts.visibleContacts().size(), 1);
+    m_shell.setShowingCall(true);
+    show(
+        QStringLiteral("CallScreen { objectName: \"callScreen\"; anchors.fill: parent; coordinator: window.coordinator;"
+                       " shell: window.shell; session: window.session }"));
+    m_window->resize(1000, 700);
+    if (dark)
+        darken();
+    QVERIFY(
+        m_window->findChild<QQuickItem *>(u"callScreen"_qs)->setProperty("contacts", QVariant::fromValue(&contacts)));
+
+    QTRY_COMPARE(text(u"contactName"_qs), u"Ann Lee"_qs);
+    QVERIFY(shown(u"openContact"_qs));
+    // Both numbers are listed; the one calling is marked.
+    QTRY_VERIFY(shown(u"contactNumber-n1"_qs));
+    QVERIFY(shown(u"contactNumber-n2"_qs));
+    QVERIFY(everyShown(u"onThisCall"_qs, shown(u"contactNumber-n1"_qs)).isEmpty());
+    QCOMPARE(everyShown(u"onThisCall"_qs, shown(u"contactNumber-n2"_qs)).size(), 1);
+    // The earlier calls arrive after their read: newest first, asked by the caller's number.
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"earlier-call-h1"_qs), 5000);
+    QVERIFY(shown(u"earlier-call-h2"_qs));
+    // Laid out on the next polish: the newer call stands first.
+    QTRY_VERIFY(shown(u"earlier-call-h1"_qs)->mapToScene(QPointF()).y()
+                < shown(u"earlier-call-h2"_qs)->mapToScene(QPointF()).y());
+    const QList<RecordedRequest> asked = server.requestsTo("GET", u"call-history"_qs);
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked.first().query.contains(u"q=5551230000"_qs), qPrintable(asked.first().query));
+    saveShot(u"screen-side-"_qs + QString::fromLatin1(QTest::currentDataTag()));
+
+    // "Open" leaves the call screen for the contact.
+    click(u"openContact"_qs);
+    QTRY_VERIFY(!m_shell.showingCall());
+    QCOMPARE(m_shell.section(), std::optional(MacShell::Section::contacts));
+    QVERIFY(m_shell.contactRequest());
+    QCOMPARE(m_shell.contactRequest()->id, u"k1"_qs);
 }
 
 void TestPhoneViews::callScreenNotes()

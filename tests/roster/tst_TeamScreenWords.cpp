@@ -145,10 +145,17 @@ private Q_SLOTS:
         QCOMPARE(both[3].title, u"Listen · Someone"_qs);
         QCOMPARE(both[5].identifier, u"listen-join-l9"_qs);
         QCOMPARE(both[4].leg, u"l9"_qs);
-        // Each leg's items stand in a section of their own.
+        // A divider stands between the legs' items, and only there; no headings.
         const QList<TeamRowItem> rows = TeamScreenWords::callRows({two}, Words{kScreenNow, {}, false, {}, false});
-        QCOMPARE(rows[0].listenChoices[0].toMap().value(u"section"_qs).toString(), u"Bo"_qs);
-        QCOMPARE(rows[0].listenChoices[3].toMap().value(u"section"_qs).toString(), u"Someone"_qs);
+        for (qsizetype i = 0; i < rows[0].listenChoices.size(); ++i) {
+            const QVariantMap choice = rows[0].listenChoices[i].toMap();
+            QCOMPARE(choice.value(u"divider"_qs).toBool(), i == 3);
+            QVERIFY(!choice.contains(u"section"_qs));
+        }
+        const QList<TeamRowItem> alone = TeamScreenWords::callRows({one}, Words{kScreenNow, {}, false, {}, false});
+        QCOMPARE(alone[0].listenChoices.size(), 3);
+        for (const QVariant &choice : alone[0].listenChoices)
+            QVERIFY(!choice.toMap().value(u"divider"_qs).toBool());
         QCOMPARE(rows[0].listenHelp, u"Turn on calls from this Mac first."_qs);
     }
 

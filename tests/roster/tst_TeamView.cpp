@@ -3,13 +3,17 @@
 #include "calling/timing/MainScheduler.h"
 #include "roster/TeamViewJson.h"
 #include "roster/screen/TeamScreenState.h"
+#include "support/Await.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
+#include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/ui/FocusWalk.h"
 #include "team/hub/MacTenantLive.h"
 #include "team/refresh/TenantDemand.h"
 #include "team/store/OwnAgentStore.h"
 #include "team/words/TeamLookups.h"
+#include "ui/popup/PopUpMenuModel.h"
 #include "ui/popup/PopUpPanel.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
@@ -65,6 +69,10 @@ private Q_SLOTS:
     void takeGoesOutOnceOnADoublePress();
     void hangUpAsksThenPosts();
     void listenMenuSendsTheListenRequest();
+    void callbacksAreReadAgain30SecondsAfterEachRead();
+    void statusPickerSendsTheChosenStatus_data();
+    void statusPickerSendsTheChosenStatus();
+    void tabWalksTheScreenInReadingOrder();
     void screenshots();
 
 private:
@@ -386,6 +394,190 @@ void TestTeamView::listenMenuSendsTheListenRequest()
     QCOMPARE(QJsonDocument::fromJson(api().requestsTo("POST", listenPath).first().body).object(),
              (QJsonObject{{u"leg"_qs, u"c1-l"_qs}, {u"endpoint_id"_qs, QString::fromLatin1(kTeamDeviceId)}}));
     QTRY_COMPARE(m_toasts->message(), u"Not allowed."_qs);
+
+    // A call with two coworkers to listen to: each one's three items, a divider between them.
+    QTRY_VERIFY_WITH_TIMEOUT(m_live->refresh()->isAttached(), 10000);
+    QJsonObject both = TeamViewJson::inboundCall(u"c3"_qs, ago(70), {});
+    both.insert(u"people"_qs,
+                QJsonArray{TeamViewJson::leg(u"c3-a"_qs, u"201"_qs, u"Ann Lee"_qs, true),
+                           TeamViewJson::leg(u"c3-b"_qs, u"203"_qs, u"Cy Diaz"_qs, true)});
+    m_realtime->publishCallsChanged(kTeamChannel,
+                                    QJsonObject{{u"from"_qs, 7},
+                                                {u"version"_qs, 8},
+                                                {u"live"_qs, true},
+                                                {u"changed"_qs, QJsonArray{both}},
+                                                {u"removed"_qs, QJsonArray{}},
+                                                {u"on_a_call"_qs, QJsonArray{u"201"_qs, u"202"_qs, u"203"_qs}}});
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c3"_qs), 10000);
+    for (const bool dark : {false, true}) {
+        auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+        style->setAppearance(dark ? Theme::Dark : Theme::Light);
+        click(shown(u"listenMenu-c3"_qs));
+        QTRY_VERIFY(PopUpPanel::current());
+        QQuickWindow *two = PopUpPanel::current()->window();
+        QQuickItem *list = two->contentItem()->childItems().value(0);
+        QVERIFY(list && list->objectName() == u"popUpMenu"_qs);
+        const QVariantList rows = list->property("model").value<PopUpMenuModel *>()->rowList();
+        QCOMPARE(rows.size(), 6);
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QVariantMap row = rows[i].toMap();
+            QCOMPARE(row.value(u"dividerAbove"_qs).toBool(), i == 3);
+            QCOMPARE(row.value(u"headingAbove"_qs).toBool(), false);
+        }
+        QCOMPARE(rows[0].toMap().value(u"title"_qs).toString(), u"Listen · Ann Lee"_qs);
+        QCOMPARE(rows[3].toMap().value(u"title"_qs).toString(), u"Listen · Cy Diaz"_qs);
+        QTest::qWait(120);
+        QVERIFY(two->grabWindow().save(u"/tmp/shots/team-listen-menu-"_qs + (dark ? u"dark"_qs : u"light"_qs)
+                                       + u".png"_qs));
+        QTest::keyClick(two, Qt::Key_Escape);
+        QTRY_VERIFY(!PopUpPanel::current());
+    }
+}
+
+void TestTeamView::callbacksAreReadAgain30SecondsAfterEachRead()
+{
+    const QString path = u"tenants/t1/callback-requests"_qs;
+    const auto clock = std::make_shared<ManualScheduler>();
+    TeamScreenState screen;
+    screen.setScheduler(clock);
+    screen.setSession(&m_rig->session());
+    const auto reads = [&] { return api().requestsTo("GET", path).size(); };
+    const auto idle = [&](qsizetype expected) {
+        QTest::qWait(60);
+        QCOMPARE(reads(), expected);
+    };
+    // The first read answers at once (the answer of init()); the second takes its time, long
+    // enough for the test to move the clock meanwhile.
+    api().route("GET", path, StubResponse::data(TeamViewJson::callbacks(ago(245))).withDelay(2000));
+    screen.start();
+    QTRY_COMPARE(reads(), qsizetype(1));
+    QTRY_VERIFY(screen.callbackStore()->read().has_value());
+    QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
+    QCOMPARE(clock->pendingDelays(), QList<double>{30});
+    clock->advance(29.9);
+    idle(1);
+    clock->advance(0.1);
+    QTRY_COMPARE(reads(), qsizetype(2));
+    // While that read is out no wait runs: the clock moving changes nothing.
+    QCOMPARE(clock->pendingCount(), qsizetype(0));
+    clock->advance(45);
+    idle(2);
+    api().route("GET", path, StubResponse::data(TeamViewJson::callbacks(ago(245))));
+    // The wait starts when the read ends.
+    QTRY_COMPARE_WITH_TIMEOUT(clock->pendingCount(), qsizetype(1), 10000);
+    QCOMPARE(clock->pendingDelays(), QList<double>{30});
+    clock->advance(30);
+    QTRY_COMPARE(reads(), qsizetype(3));
+    QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
+    // A failed read waits its 30 s just the same.
+    api().route("GET", path, StubResponse::json(500, QJsonObject{}));
+    clock->advance(30);
+    QTRY_COMPARE(reads(), qsizetype(4));
+    QTRY_VERIFY(screen.callbackStore()->error().has_value());
+    QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
+    // Gone from the screen: no further read.
+    screen.stop();
+    QCOMPARE(clock->pendingCount(), qsizetype(0));
+    clock->advance(120);
+    idle(4);
+    // Shown again: at once, then on the same rhythm.
+    screen.start();
+    QTRY_COMPARE(reads(), qsizetype(5));
+    QTRY_COMPARE(clock->pendingCount(), qsizetype(1));
+    screen.stop();
+}
+
+void TestTeamView::statusPickerSendsTheChosenStatus_data()
+{
+    QTest::addColumn<bool>("breaks");
+    QTest::addColumn<QString>("press");
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("toast");
+    QTest::newRow("on break") << true << u"status-onBreak"_qs << u"on_break"_qs << u"You're on break"_qs;
+    QTest::newRow("logged out") << true << u"status-loggedOut"_qs << u"logged_out"_qs
+                                << u"You're logged out of your queues"_qs;
+    QTest::newRow("breaks off: on break stays shut") << false << u"status-onBreak"_qs << QString() << QString();
+    QTest::newRow("the status already held") << true << u"status-available"_qs << QString() << QString();
+}
+
+void TestTeamView::statusPickerSendsTheChosenStatus()
+{
+    QFETCH(bool, breaks);
+    QFETCH(QString, press);
+    QFETCH(QString, sent);
+    QFETCH(QString, toast);
+    const auto agent = [&](const QString &status) {
+        return QJsonObject{{u"id"_qs, u"a1"_qs},
+                           {u"status"_qs, status},
+                           {u"status_changed_at"_qs, ago(600)},
+                           {u"allow_breaks"_qs, breaks},
+                           {u"always_available"_qs, false},
+                           {u"queues"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"q1"_qs}, {u"name"_qs, u"Sales"_qs}}}}};
+    };
+    api().route("GET", u"me/agent"_qs, StubResponse::data(agent(u"available"_qs)));
+    api().route("PATCH", u"me/agent"_qs, StubResponse::data(agent(sent.isEmpty() ? u"available"_qs : sent)));
+    // The hub's first read of the agent record has landed; this one reads the record above.
+    QTRY_VERIFY_WITH_TIMEOUT(m_agent->agent().has_value(), 10000);
+    await(m_agent->load(&m_rig->session()));
+    QCOMPARE(m_agent->agent()->allow_breaks, breaks);
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"statusPicker"_qs), 10000);
+    QTRY_VERIFY(shown(u"status-available"_qs));
+    QCOMPARE(shown(u"status-available"_qs)->property("selected").toBool(), true);
+    QCOMPARE(shown(u"status-onBreak"_qs)->isEnabled(), breaks);
+    click(shown(press));
+    if (sent.isEmpty()) {
+        QTest::qWait(150);
+        QVERIFY(api().requestsTo("PATCH", u"me/agent"_qs).isEmpty());
+        QVERIFY(shown(u"status-available"_qs)->property("selected").toBool());
+        return;
+    }
+    // The picker shows the choice at once, before the server answers.
+    QTRY_VERIFY(shown(press)->property("selected").toBool());
+    QTRY_COMPARE(api().requestsTo("PATCH", u"me/agent"_qs).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(api().requestsTo("PATCH", u"me/agent"_qs).first().body).object(),
+             (QJsonObject{{u"status"_qs, sent}}));
+    QTRY_COMPARE(m_toasts->message(), toast);
+    QCOMPARE(shown(u"ownStatus"_qs)->property("text").toString(), toast);
+    QVERIFY(!shown(u"status-available"_qs)->property("selected").toBool());
+}
+
+void TestTeamView::tabWalksTheScreenInReadingOrder()
+{
+    show(820, 560);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
+    QTRY_VERIFY(shown(u"take-w1"_qs));
+    QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
+    QTRY_VERIFY(shown(u"status-available"_qs));
+    QTRY_VERIFY(shown(u"peopleFilter-all"_qs));
+    QTRY_VERIFY(shown(u"callPerson-203"_qs));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QStringList expected{u"status-available"_qs,  u"status-onBreak"_qs,    u"status-loggedOut"_qs,
+                               u"take-w1"_qs,           u"teamPickUp-703"_qs,    u"takeCallback-cb-1"_qs,
+                               u"listenMenu-c1"_qs,     u"hangUpCall-c1"_qs,     u"peopleFilter-all"_qs,
+                               u"peopleFilter-free"_qs, u"peopleFilter-busy"_qs, u"callPerson-201"_qs,
+                               u"callPerson-202"_qs,    u"callPerson-203"_qs};
+    // Twice round: every stop shows its ring and stands whole in the window once the page has
+    // scrolled to it, and the walk comes back to the start.
+    QStringList order;
+    QStringList unseen;
+    const QRectF window(0, 0, m_window->width(), m_window->height());
+    for (qsizetype i = 0; i < 2 * expected.size(); ++i) {
+        const FocusWalk step = walkFocus(m_window.get(), 1);
+        QCOMPARE(step.withoutRing, QStringList());
+        order += step.order;
+        QQuickItem *focused = m_window->activeFocusItem();
+        const auto inView = [&] {
+            return window.contains(focused->mapRectToScene(QRectF(0, 0, focused->width(), focused->height())));
+        };
+        if (!QTest::qWaitFor(inView, 1000))
+            unseen.append(step.order.constFirst());
+        if (i == expected.indexOf(u"hangUpCall-c1"_qs))
+            shoot(u"team-tab-walk-820x560"_qs, false);
+    }
+    QCOMPARE(order, expected + expected);
+    QCOMPARE(unseen, QStringList());
 }
 
 void TestTeamView::screenshots()

@@ -185,11 +185,13 @@ void TestPopUpMenuModel::headingsAndDivider()
     rows[1].section = QStringLiteral("Lines");
     rows[3].section = QStringLiteral("Lines"); // after a row without a section: heading again
     rows[4].section = QStringLiteral("Groups");
+    rows[0].divider = true; // nothing to set apart above the first row
+    rows[2].divider = true;
     const PopUpMenuModel model(QStringLiteral("Menu"), rows, QStringLiteral("A note"));
     const QList<bool> headings{true, false, false, true, true, false, false};
     for (int id = 0; id < rows.size(); ++id) {
         QCOMPARE(model.headingAbove(id), headings[id]);
-        QCOMPARE(model.dividerAbove(id), id == 5); // only the first action row
+        QCOMPARE(model.dividerAbove(id), id == 2 || id == 5); // the row that asks, and the first action row
     }
     QVERIFY(model.hasNote());
     QVERIFY(!model.scrolls());
@@ -219,7 +221,7 @@ void TestPopUpMenuModel::choiceRows()
     QList<QVariant> chosen;
     const QList<PopUpChoice> choices{{QVariant(2), QStringLiteral("2 rings"), std::nullopt, false},
                                      {QVariant(3.0), QStringLiteral("3 rings"), QStringLiteral("Longer"), true},
-                                     {QVariant(3), QStringLiteral("Three again"), std::nullopt, false}};
+                                     {QVariant(3), QStringLiteral("Three again"), std::nullopt, false, true}};
     bool added = false;
     const QList<PopUpAction> actions{{QStringLiteral("Add…"), QStringLiteral("addLine"), [&] { added = true; }}};
     const auto rows = ChoiceMenu::rows(choices, QVariant(3), actions, [&](const QVariant &v) { chosen << v; });
@@ -229,6 +231,7 @@ void TestPopUpMenuModel::choiceRows()
     QVERIFY(rows[1].chosen && rows[1].disabled); // a disabled current value still shows its check mark
     QCOMPARE(rows[1].section, std::optional(QStringLiteral("Longer")));
     QVERIFY(rows[2].chosen); // equal values both show the check mark
+    QVERIFY(rows[2].divider && !rows[1].divider);
     QCOMPARE(rows[3].id, 3);
     QVERIFY(rows[3].action && !rows[3].chosen);
     QCOMPARE(rows[3].identifier, QStringLiteral("addLine"));
@@ -241,6 +244,12 @@ void TestPopUpMenuModel::choiceRows()
     QCOMPARE(PopUpChoice::selectedTitle(choices, QVariant(9)), QString());
     const auto none = ChoiceMenu::rows(choices, QVariant(), {}, {});
     QVERIFY(std::none_of(none.begin(), none.end(), [](const Row &row) { return row.chosen; }));
+
+    // From QML: `divider` is read like `disabled`, off unless given.
+    QVERIFY(PopUpChoice::fromVariant(
+                QVariantMap{{QStringLiteral("title"), QStringLiteral("B")}, {QStringLiteral("divider"), true}})
+                .divider);
+    QVERIFY(!PopUpChoice::fromVariant(QVariantMap{{QStringLiteral("title"), QStringLiteral("A")}}).divider);
 }
 
 void TestPopUpMenuModel::placement_data()

@@ -81,24 +81,11 @@ Item {
             spacing: 4
             Layout.fillWidth: true
 
-            Item {
-                implicitWidth: 52
-                implicitHeight: 52
-                Layout.rightMargin: 8
-                Avatar {
-                    id: avatar
-                    anchors.centerIn: parent
-                    name: root.title
-                    size: 52
-                    // Pulses while the offer rings.
-                    SequentialAnimation on scale {
-                        running: root.ringing && !root.Theme.reduceMotion
-                        loops: Animation.Infinite
-                        NumberAnimation { to: 1.06; duration: 700; easing.type: Easing.InOutSine }
-                        NumberAnimation { to: 1.0; duration: 700; easing.type: Easing.InOutSine }
-                        onStopped: avatar.scale = 1
-                    }
-                }
+            HeroAvatar {
+                objectName: "heroAvatar"
+                name: root.title
+                size: 52
+                ringing: root.ringing
             }
             ColumnLayout {
                 spacing: 2

@@ -54,6 +54,7 @@ ContinuousRectangle {
                     objectName: "status-" + place.modelData.value
                     enabled: place.modelData.value !== "onBreak" || control.allowBreaks
                     hoverEnabled: true
+                    focusPolicy: Qt.TabFocus
                     implicitWidth: face.implicitWidth + 24
                     implicitHeight: 28
                     Accessible.name: place.modelData.title
@@ -70,6 +71,12 @@ ContinuousRectangle {
                         radius: height / 2
                         color: segment.selected ? Theme.raised : "transparent"
                         borderColor: segment.selected ? Theme.border : "transparent"
+                    }
+                    FocusRing {
+                        anchors.fill: parent
+                        z: 1
+                        controlRadius: height / 2
+                        shown: segment.visualFocus
                     }
                     contentItem: Item {
                         Row {

@@ -1,5 +1,6 @@
 #include "roster/screen/TeamScreenState.h"
 
+#include "calling/timing/MainScheduler.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
@@ -66,11 +67,13 @@ TeamScreenState::TeamScreenState(QObject *parent)
     , m_people(new TeamRowsModel(this))
     , m_ringGroups(new TeamRowsModel(this))
     , m_callbackStore(new CallbacksStore(this))
+    , m_scheduler(std::make_shared<MainScheduler>())
 {
     m_tick.setInterval(1000);
-    m_poll.setInterval(int(kCallbackPollSeconds * 1000));
-    connect(&m_poll, &QTimer::timeout, this, &TeamScreenState::refreshCallbacks);
-    connect(&m_tick, &QTimer::timeout, this, &TeamScreenState::rebuild);
+    connect(&m_tick, &QTimer::timeout, this, [this] {
+        m_tickNow = QDateTime::currentDateTimeUtc();
+        rebuild();
+    });
     connect(m_callbackStore, &CallbacksStore::readChanged, this, &TeamScreenState::rebuild);
     connect(m_callbackStore, &CallbacksStore::errorChanged, this, &TeamScreenState::rebuild);
 }
@@ -191,13 +194,16 @@ void TeamScreenState::setNow(const QDateTime &now)
 void TeamScreenState::rebuild()
 {
     TeamScreenWords::Context context;
-    context.now = m_fixedNow.value_or(QDateTime::currentDateTimeUtc());
+    // Between ticks the rows keep the tick's time, so a change redraws only what it touched.
+    if (!m_tickNow.isValid())
+        m_tickNow = QDateTime::currentDateTimeUtc();
+    context.now = m_fixedNow.value_or(m_tickNow);
     context.taking = m_taking;
     context.deviceUsable = m_coordinator && m_coordinator->hasUsableDevice();
     context.ownExtension = ownExtension();
     context.ownerOrAdmin = m_session && m_session->user() && m_session->user()->isOwnerOrAdmin();
 
-    const TeamStore *team = m_live ? m_live->team() : nullptr;
+    TeamStore *const team = m_live ? m_live->team() : nullptr;
     const LiveQueuesStore *queues = m_live ? m_live->queues() : nullptr;
     const ParkedCallsStore *parked = m_live ? m_live->parked() : nullptr;
     const bool known = team && TeamLookups::statusesKnown(*team);
@@ -210,26 +216,40 @@ void TeamScreenState::rebuild()
     const std::optional<CallbackRequests> &read = m_callbackStore->read();
     m_callbacks->setRows(TeamScreenWords::callbackRows(read, read && read->live && !m_callbackStore->error(), context));
     m_queues->setRows(TeamScreenWords::queueRows(board, context.now));
-    const std::optional<ActiveCalls> noCalls;
-    const std::optional<ActiveCalls> &snapshot = team ? team->calls() : noCalls;
-    const QList<ActiveCalls::Call> inProgress = TeamScreenWords::callsInProgress(snapshot, known);
-    m_calls->setRows(TeamScreenWords::callRows(inProgress, context));
+    // The calls in progress and the people: after a change record only the rows it touched.
+    const std::optional<QList<DirectoryEntry>> noPeople;
+    const std::optional<QList<DirectoryEntry>> &listed = team ? team->people() : noPeople;
+    if (listed != m_sortedFrom) {
+        m_sortedFrom = listed;
+        m_sorted = listed ? TeamScreenWords::sortedPeople(*listed) : QList<DirectoryEntry>();
+    }
+    const QList<DirectoryEntry> &sorted = m_sorted;
+    std::optional<QSet<QString>> touched;
+    const quint64 serial = team ? team->callsSerial() : 0;
+    if (team && team == m_drawnTeam) {
+        if (serial == m_drawnSerial)
+            touched.emplace();
+        else if (serial == m_drawnSerial + 1)
+            touched = team->touchedCalls();
+    }
+    m_drawnTeam = team;
+    m_drawnSerial = serial;
+    const TeamWords::PeopleFilter effective = known ? m_filter : TeamWords::PeopleFilter::all;
+    m_liveRows.update({team ? team->calls() : std::nullopt, known, team && team->stale(), sorted, effective, context},
+                      touched);
+    m_calls->setRows(m_liveRows.callRows());
 
     const bool unavailable = team && !known && (team->stale() || team->calls().has_value());
-    const bool quiet = known && waiting.isEmpty() && inProgress.isEmpty() && (!parked || parked->rows().isEmpty())
-        && m_callbackStore->requestCount() == 0;
+    const bool quiet = known && waiting.isEmpty() && m_liveRows.callRows().isEmpty()
+        && (!parked || parked->rows().isEmpty()) && m_callbackStore->requestCount() == 0;
     const bool changed = unavailable != m_showsUnavailable || quiet != m_allQuiet || known != m_statusesKnown;
     m_showsUnavailable = unavailable;
     m_allQuiet = quiet;
     m_statusesKnown = known;
 
     // People.
-    const QList<DirectoryEntry> sorted =
-        team && team->people() ? TeamScreenWords::sortedPeople(*team->people()) : QList<DirectoryEntry>();
-    const QList<std::optional<PersonStatus>> statuses =
-        team ? TeamLookups::personStatuses(sorted, snapshot, team->stale()) : QList<std::optional<PersonStatus>>();
-    const TeamWords::PeopleFilter effective = known ? m_filter : TeamWords::PeopleFilter::all;
-    m_people->setRows(TeamScreenWords::peopleRows(sorted, statuses, effective, context));
+    const QList<std::optional<PersonStatus>> &statuses = m_liveRows.statuses();
+    m_people->setRows(m_liveRows.peopleRows());
     m_ringGroups->setRows(TeamScreenWords::ringGroupRows(m_groups, sorted, context.ownExtension));
     QString summary;
     if (known && team->people()) {
@@ -388,10 +408,10 @@ void TeamScreenState::start()
     if (m_agent && !m_agent->agent() && !m_agent->notAnAgent())
         QCoro::connect(m_agent->load(m_session), this, [] {});
     QCoro::connect(loadRingGroups(showing), this, [] {});
-    // The callback requests at once, then every 30 s while the screen shows.
-    refreshCallbacks();
-    m_poll.start();
+    // The callback requests at once, then 30 s after each read ends while the screen shows.
+    pollCallbacks(showing);
     m_tick.start();
+    m_tickNow = QDateTime::currentDateTimeUtc();
     rebuild();
 }
 
@@ -402,7 +422,10 @@ void TeamScreenState::stop()
     m_started = false;
     ++m_showing;
     m_demand.reset();
-    m_poll.stop();
+    if (m_nextPoll) {
+        m_nextPoll->invalidate();
+        m_nextPoll.reset();
+    }
     m_tick.stop();
 }
 
@@ -425,10 +448,26 @@ QCoro::Task<> TeamScreenState::loadRingGroups(quint64 showing)
     rebuild();
 }
 
-void TeamScreenState::refreshCallbacks()
+void TeamScreenState::setScheduler(std::shared_ptr<SyncScheduler> scheduler)
 {
-    if (m_session)
-        QCoro::connect(m_callbackStore->refresh(m_session), this, [] {});
+    m_scheduler = scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>();
+}
+
+void TeamScreenState::pollCallbacks(quint64 showing)
+{
+    const auto next = [this, showing] {
+        if (showing != m_showing)
+            return;
+        m_nextPoll = m_scheduler->after(kCallbackPollSeconds, [self = QPointer(this), showing] {
+            if (self && showing == self->m_showing)
+                self->pollCallbacks(showing);
+        });
+    };
+    if (!m_session) {
+        next();
+        return;
+    }
+    QCoro::connect(m_callbackStore->refresh(m_session), this, next);
 }
 
 // ---- actions --------------------------------------------------------------------------------

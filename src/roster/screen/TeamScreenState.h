@@ -1,11 +1,13 @@
 #pragma once
 
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/records/ActiveCalls.h"
 #include "foundation/records/RingGroup.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ownline/store/OwnLineStore.h"
 #include "roster/rows/TeamRowsModel.h"
+#include "roster/words/TeamLiveRows.h"
 #include "team/hub/MacTenantLive.h"
 #include "team/store/CallbacksStore.h"
 #include "team/store/OwnAgentStore.h"
@@ -30,7 +32,8 @@ namespace ostrane {
 /// caller or a callback request (one take at a time for the whole screen), pick up a parked
 /// call, call a coworker, listen to a call, hang a call up after the confirmation, change the
 /// own queue status. `start` when the screen shows (the live demands, the ring groups, the
-/// callback requests every 30 s, the own agent record), `stop` when it goes. Main thread.
+/// callback requests again 30 s after each read ends, the own agent record), `stop` when it
+/// goes. Main thread.
 class TeamScreenState : public QObject
 {
     Q_OBJECT
@@ -135,9 +138,12 @@ public:
     std::optional<QString> ownExtension() const;
     /// The moment the rows were last worked out for (tests set it).
     void setNow(const QDateTime &now);
+    /// The timers of the callback requests' polling (tests: a manual clock); the main loop's
+    /// when unset.
+    void setScheduler(std::shared_ptr<SyncScheduler> scheduler);
 
-    /// The screen shows: the live demands, the ring groups, the callback requests every 30 s
-    /// and the own agent record when none is held.
+    /// The screen shows: the live demands, the ring groups, the callback requests (again 30 s
+    /// after each read ends) and the own agent record when none is held.
     Q_INVOKABLE void start();
     /// The screen goes: the demands are released and the polling stops. Actions already
     /// started run to their end.
@@ -178,7 +184,8 @@ private:
     void setTaking(std::optional<QString> taking);
     QCoro::Task<> runTake(QString id, bool callback);
     QCoro::Task<> loadRingGroups(quint64 showing);
-    void refreshCallbacks();
+    /// Reads the callback requests, and again 30 s after the read ends, while this showing lasts.
+    void pollCallbacks(quint64 showing);
     void placeCall(const QString &number, CallParty party);
 
     QPointer<QuorvelSession> m_session;
@@ -196,8 +203,18 @@ private:
     TeamRowsModel *m_ringGroups;
     CallbacksStore *m_callbackStore;
     QTimer m_tick;
-    QTimer m_poll;
+    std::shared_ptr<SyncScheduler> m_scheduler;
+    std::unique_ptr<SyncTimer> m_nextPoll;
     std::optional<QDateTime> m_fixedNow;
+    /// The time of the last tick: what rows are drawn for until the next.
+    QDateTime m_tickNow;
+    TeamLiveRows m_liveRows;
+    /// The people as the store lists them, and in the people order.
+    std::optional<QList<DirectoryEntry>> m_sortedFrom;
+    QList<DirectoryEntry> m_sorted;
+    /// The store and its calls' serial the rows were last drawn for.
+    QPointer<TeamStore> m_drawnTeam;
+    quint64 m_drawnSerial = 0;
     QList<RingGroup> m_groups;
     TeamWords::PeopleFilter m_filter = TeamWords::PeopleFilter::all;
     std::optional<QString> m_taking;

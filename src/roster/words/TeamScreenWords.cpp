@@ -66,8 +66,8 @@ TeamRowItem takeRow(QString id, QString title, const QString &label, const Conte
     return row;
 }
 
-/// Marks the last row when asked, and keeps ids unique within the group: the server may list
-/// one id twice, and a row is found by its id.
+} // namespace
+
 QList<TeamRowItem> finished(QList<TeamRowItem> rows, bool markLast)
 {
     if (markLast && !rows.isEmpty())
@@ -80,8 +80,6 @@ QList<TeamRowItem> finished(QList<TeamRowItem> rows, bool markLast)
     }
     return rows;
 }
-
-} // namespace
 
 QList<ActiveCalls::Call> callsInProgress(const std::optional<ActiveCalls> &calls, bool statusesKnown)
 {
@@ -277,35 +275,39 @@ QList<ListenChoice> listenChoices(const ActiveCalls::Call &call)
     return choices;
 }
 
+TeamRowItem callRow(const ActiveCalls::Call &call, const Context &context)
+{
+    const QString base = hangUpOwnSide(call);
+    const bool own = !call.conference && context.ownExtension
+        && std::any_of(call.people.cbegin(), call.people.cend(),
+                       [&](const ActiveCalls::Person &leg) { return leg.extension == context.ownExtension; });
+    TeamRowItem row;
+    row.id = call.id;
+    row.identifier = QStringLiteral("teamCall-") + call.id;
+    row.title = own ? base + QStringLiteral(" (you)") : base;
+    row.line = callLine(call, context.now);
+    row.avatar = base;
+    row.busyDot = true;
+    row.hangUp = context.ownerOrAdmin && !call.conference;
+    row.hangUpLabel = QStringLiteral("Hang up ") + base + QStringLiteral("’s call");
+    const QList<ListenChoice> choices = listenChoices(call);
+    for (qsizetype i = 0; i < choices.size(); ++i) {
+        QVariantMap choice{{QStringLiteral("value"), int(i)}, {QStringLiteral("title"), choices[i].title}};
+        // A divider sets each further leg's items apart from the leg before.
+        if (i > 0 && choices[i].leg != choices[i - 1].leg)
+            choice.insert(QStringLiteral("divider"), true);
+        row.listenChoices.append(choice);
+    }
+    row.listenHelp = context.deviceUsable ? QStringLiteral("Listen, whisper or join") : kTurnOn;
+    return row;
+}
+
 QList<TeamRowItem> callRows(const QList<ActiveCalls::Call> &calls, const Context &context)
 {
     QList<TeamRowItem> rows;
     rows.reserve(calls.size());
-    for (const ActiveCalls::Call &call : calls) {
-        const QString base = hangUpOwnSide(call);
-        const bool own = !call.conference && context.ownExtension
-            && std::any_of(call.people.cbegin(), call.people.cend(),
-                           [&](const ActiveCalls::Person &leg) { return leg.extension == context.ownExtension; });
-        TeamRowItem row;
-        row.id = call.id;
-        row.identifier = QStringLiteral("teamCall-") + call.id;
-        row.title = own ? base + QStringLiteral(" (you)") : base;
-        row.line = callLine(call, context.now);
-        row.avatar = base;
-        row.busyDot = true;
-        row.hangUp = context.ownerOrAdmin && !call.conference;
-        row.hangUpLabel = QStringLiteral("Hang up ") + base + QStringLiteral("’s call");
-        const QList<ListenChoice> choices = listenChoices(call);
-        for (qsizetype i = 0; i < choices.size(); ++i) {
-            QVariantMap choice{{QStringLiteral("value"), int(i)}, {QStringLiteral("title"), choices[i].title}};
-            // With more than one leg, each leg's three items stand under a line of their own.
-            if (choices.size() > 3)
-                choice.insert(QStringLiteral("section"), choices[i].name);
-            row.listenChoices.append(choice);
-        }
-        row.listenHelp = context.deviceUsable ? QStringLiteral("Listen, whisper or join") : kTurnOn;
-        rows.append(std::move(row));
-    }
+    for (const ActiveCalls::Call &call : calls)
+        rows.append(callRow(call, context));
     return finished(std::move(rows), true);
 }
 
@@ -355,35 +357,38 @@ int toneOf(PersonStatus::Kind kind)
 
 } // namespace
 
+TeamRowItem personRow(const DirectoryEntry &person, const std::optional<PersonStatus> &status, const Context &context)
+{
+    const bool own = person.number && context.ownExtension && *person.number == *context.ownExtension;
+    TeamRowItem row;
+    row.id = person.id;
+    row.identifier = QStringLiteral("person-") + person.number.value_or(person.id);
+    row.title = own ? person.display_name + QStringLiteral(" (you)") : person.display_name;
+    row.avatar = person.display_name;
+    if (person.number)
+        row.line = QStringLiteral("Ext ") + *person.number;
+    if (status) {
+        row.status = statusText(*status, context.now);
+        row.statusTone = toneOf(status->kind);
+    }
+    if (!own && person.number) {
+        row.action = TeamRowItem::Action::call;
+        row.actionTitle = QStringLiteral("Call ") + person.display_name;
+        row.actionIdentifier = QStringLiteral("callPerson-") + *person.number;
+        row.number = *person.number;
+    }
+    return row;
+}
+
 QList<TeamRowItem> peopleRows(const QList<DirectoryEntry> &people, const QList<std::optional<PersonStatus>> &statuses,
                               TeamWords::PeopleFilter filter, const Context &context)
 {
     QList<TeamRowItem> rows;
     rows.reserve(people.size());
     for (qsizetype i = 0; i < people.size(); ++i) {
-        const DirectoryEntry &person = people[i];
         const std::optional<PersonStatus> &status = statuses.value(i);
-        if (!TeamWords::admits(filter, status))
-            continue;
-        const bool own = person.number && context.ownExtension && *person.number == *context.ownExtension;
-        TeamRowItem row;
-        row.id = person.id;
-        row.identifier = QStringLiteral("person-") + person.number.value_or(person.id);
-        row.title = own ? person.display_name + QStringLiteral(" (you)") : person.display_name;
-        row.avatar = person.display_name;
-        if (person.number)
-            row.line = QStringLiteral("Ext ") + *person.number;
-        if (status) {
-            row.status = statusText(*status, context.now);
-            row.statusTone = toneOf(status->kind);
-        }
-        if (!own && person.number) {
-            row.action = TeamRowItem::Action::call;
-            row.actionTitle = QStringLiteral("Call ") + person.display_name;
-            row.actionIdentifier = QStringLiteral("callPerson-") + *person.number;
-            row.number = *person.number;
-        }
-        rows.append(std::move(row));
+        if (TeamWords::admits(filter, status))
+            rows.append(personRow(people[i], status, context));
     }
     return finished(std::move(rows), true);
 }

@@ -33,6 +33,7 @@ struct Context {
     bool deviceUsable = false;
     std::optional<QString> ownExtension;
     bool ownerOrAdmin = false;
+    bool operator==(const Context &) const = default;
 };
 
 /// One item of a call's listen menu.
@@ -63,7 +64,12 @@ QList<TeamRowItem> parkedRows(const QList<ParkedCall> &parked, const QDateTime &
 /// `live`: the read is live and the last refresh did not fail.
 QList<TeamRowItem> callbackRows(const std::optional<CallbackRequests> &read, bool live, const Context &context);
 QList<TeamRowItem> queueRows(const std::optional<LiveQueues> &board, const QDateTime &now);
+/// One call's row, before its group is finished.
+TeamRowItem callRow(const ActiveCalls::Call &call, const Context &context);
 QList<TeamRowItem> callRows(const QList<ActiveCalls::Call> &calls, const Context &context);
+/// A group's rows as shown: the last one marked when asked, and ids unique within the group
+/// (the server may list one id twice, and a row is found by its id: "#2" is added).
+QList<TeamRowItem> finished(QList<TeamRowItem> rows, bool markLast);
 
 /// "With Bo · On hold · 1:02:03", "3 people · 4:05" …
 QString callLine(const ActiveCalls::Call &call, const QDateTime &now);
@@ -83,6 +89,8 @@ QList<ListenChoice> listenChoices(const ActiveCalls::Call &call);
 QList<DirectoryEntry> sortedPeople(QList<DirectoryEntry> people);
 /// "On a call · 4:05", "Ringing", "Free", "Do not disturb", "Forwarding calls".
 QString statusText(const PersonStatus &status, const QDateTime &now);
+/// One coworker's row, before its group is finished.
+TeamRowItem personRow(const DirectoryEntry &person, const std::optional<PersonStatus> &status, const Context &context);
 /// The rows of the people the filter admits; `statuses` lines up with `people`.
 QList<TeamRowItem> peopleRows(const QList<DirectoryEntry> &people, const QList<std::optional<PersonStatus>> &statuses,
                               TeamWords::PeopleFilter filter, const Context &context);

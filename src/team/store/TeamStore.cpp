@@ -64,8 +64,16 @@ void TeamStore::setPeople(std::optional<QList<DirectoryEntry>> people)
 
 void TeamStore::setCalls(std::optional<ActiveCalls> calls)
 {
-    if (assignIfChanged(m_calls, std::move(calls)))
-        Q_EMIT callsChanged();
+    storeCalls(std::move(calls), std::nullopt);
+}
+
+void TeamStore::storeCalls(std::optional<ActiveCalls> calls, std::optional<QSet<QString>> touched)
+{
+    if (!assignIfChanged(m_calls, std::move(calls)))
+        return;
+    m_touched = std::move(touched);
+    ++m_callsSerial;
+    Q_EMIT callsChanged();
 }
 
 void TeamStore::setStale(bool stale)
@@ -154,7 +162,11 @@ void TeamStore::receive(const QByteArray &payload)
         readAgain();
         return;
     }
-    setCalls(std::move(brought));
+    // A record that ends the live state clears every call.
+    std::optional<QSet<QString>> touched;
+    if (brought->live && brought->calls)
+        touched = touchedBy(record);
+    storeCalls(std::move(brought), std::move(touched));
 }
 
 std::optional<ActiveCalls> TeamStore::applyDeltas(ActiveCalls state, const QList<CallsChanged> &records)
@@ -197,6 +209,16 @@ std::optional<ActiveCalls> TeamStore::applyDeltas(ActiveCalls state, const QList
         state.version = record.version;
     }
     return state;
+}
+
+QSet<QString> TeamStore::touchedBy(const CallsChanged &record)
+{
+    QSet<QString> touched;
+    for (const QString &id : record.removed.value_or(QStringList()))
+        touched.insert(id);
+    for (const ActiveCalls::Call &call : record.changed.value_or(QList<ActiveCalls::Call>()))
+        touched.insert(call.id);
+    return touched;
 }
 
 bool TeamStore::callOrder(const ActiveCalls::Call &a, const ActiveCalls::Call &b)

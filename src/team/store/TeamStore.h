@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 #include <QCoro/QCoroTask>
@@ -45,6 +46,12 @@ public:
     bool stale() const { return m_stale; }
     bool callsStale() const { return m_callsStale; }
     bool mayListen() const { return m_mayListen; }
+    /// Counts the changes of calls(); touchedCalls() tells the last step, from one less.
+    quint64 callsSerial() const { return m_callsSerial; }
+    /// The ids of the calls the last change of calls() ended, began or changed, when it was one
+    /// realtime change record; none when the calls were replaced in any other way. The other
+    /// calls are as they were, though the on-a-call list may have changed.
+    const std::optional<QSet<QString>> &touchedCalls() const { return m_touched; }
 
     void setPeople(std::optional<QList<DirectoryEntry>> people);
     void setCalls(std::optional<ActiveCalls> calls);
@@ -64,9 +71,11 @@ public:
     /// Stores a freshly read snapshot after replaying the waiting records on it.
     void adoptSnapshot(ActiveCalls snapshot);
 
-    /// The snapshot brought forward by the records in order, by the version rule; none when
+    /// The snapshot `state` brought forward by the records in order, by the version rule; none when
     /// only a full read can bring it up to date. Pure.
-    static std::optional<ActiveCalls> applyDeltas(ActiveCalls snapshot, const QList<CallsChanged> &records);
+    static std::optional<ActiveCalls> applyDeltas(ActiveCalls state, const QList<CallsChanged> &records);
+    /// The ids of the calls a live record ends, begins or changes. Pure.
+    static QSet<QString> touchedBy(const CallsChanged &record);
     /// Whether call a goes before call b: the earlier start first (an unreadable start counts
     /// as the most distant past), then the smaller id.
     static bool callOrder(const ActiveCalls::Call &a, const ActiveCalls::Call &b);
@@ -84,6 +93,7 @@ Q_SIGNALS:
 
 private:
     void readAgain();
+    void storeCalls(std::optional<ActiveCalls> calls, std::optional<QSet<QString>> touched);
 
     std::optional<QList<DirectoryEntry>> m_people;
     bool m_peopleFailed = false;
@@ -91,6 +101,8 @@ private:
     bool m_stale = false;
     bool m_callsStale = false;
     bool m_mayListen = false;
+    quint64 m_callsSerial = 0;
+    std::optional<QSet<QString>> m_touched;
     std::function<void()> m_readAgain;
     QList<CallsChanged> m_arriving;
     int m_reading = 0;

@@ -12,6 +12,8 @@ Row {
     property var label: item => String(item)
     // Optional: item => text, or undefined for no count.
     property var count: null
+    // When set, each tab's object name: the prefix and its item ("peopleFilter-free").
+    property string tabPrefix
 
     signal chosen(var item)
 
@@ -21,6 +23,7 @@ Row {
         model: root.items
         Tab {
             required property var modelData
+            objectName: root.tabPrefix === "" ? "" : root.tabPrefix + String(modelData)
             // The caller's functions, called as values (qmllint cannot tell a function property).
             text: root.label.call(root, modelData)
             count: root.count ? (root.count.call(root, modelData) ?? "") : ""

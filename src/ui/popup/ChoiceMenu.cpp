@@ -9,10 +9,12 @@ QList<PopUpMenuModel::Row> rows(const QList<PopUpChoice> &choices, const QVarian
     for (const PopUpChoice &choice : choices) {
         const int id = int(result.size());
         result.append({id, choice.title, choice.section, choice.disabled, PopUpChoice::matches(choice.value, selection),
-                       false, choice.title, [choose, value = choice.value] {
+                       false, choice.title,
+                       [choose, value = choice.value] {
                            if (choose)
                                choose(value);
-                       }});
+                       },
+                       choice.divider});
     }
     for (const PopUpAction &action : actions) {
         const int id = int(result.size());

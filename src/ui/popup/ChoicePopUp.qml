@@ -4,7 +4,7 @@ import Ostrane.Ui
 
 // A button that opens the keyboard-driven pop-up menu of its choices, then of its actions, with
 // an optional note. The caller draws it (contentItem, background) and handles `choose`.
-// choices: [{ value, title, section?, disabled? }]; actions: [{ title, identifier, perform }].
+// choices: [{ value, title, section?, disabled?, divider? }]; actions: [{ title, identifier, perform }].
 T.AbstractButton {
     id: control
 

@@ -35,7 +35,7 @@ public:
     void toggle(PopUpMenuModel *model);
 
     /// The press of a choice control from QML: `choices` are objects {value, title, section,
-    /// disabled}, `actions` objects {title, identifier, perform}, `note` a text or undefined,
+    /// disabled, divider}, `actions` objects {title, identifier, perform}, `note` a text or undefined,
     /// and `choose` the function the chosen value goes to.
     Q_INVOKABLE void toggleChoices(const QString &name, const QVariantList &choices, const QVariant &selection,
                                    const QJSValue &actions, const QVariant &note, const QJSValue &choose);

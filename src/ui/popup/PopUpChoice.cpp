@@ -24,6 +24,7 @@ PopUpChoice PopUpChoice::fromVariant(const QVariant &entry)
     if (section.isValid() && !section.isNull())
         choice.section = section.toString();
     choice.disabled = map.value(QStringLiteral("disabled")).toBool();
+    choice.divider = map.value(QStringLiteral("divider")).toBool();
     return choice;
 }
 

@@ -13,8 +13,11 @@ struct PopUpChoice {
     QString title;
     std::optional<QString> section;
     bool disabled = false;
+    /// A divider line above the entry: it starts a new group without a heading.
+    bool divider = false;
 
-    /// From QML: an object with `value`, `title` and optionally `section` and `disabled`.
+    /// From QML: an object with `value`, `title` and optionally `section`, `disabled` and
+    /// `divider`.
     static PopUpChoice fromVariant(const QVariant &entry);
     /// Whether a choice's value is the current selection; an absent selection matches nothing.
     static bool matches(const QVariant &value, const QVariant &selection);

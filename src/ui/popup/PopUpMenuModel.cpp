@@ -148,6 +148,8 @@ bool PopUpMenuModel::headingAbove(int id) const
 
 bool PopUpMenuModel::dividerAbove(int id) const
 {
+    if (const Row *row = rowWithId(id); row && row->divider && id > 0)
+        return true;
     for (const Row &row : m_rows) {
         if (row.action)
             return row.id == id;

@@ -38,6 +38,8 @@ public:
         bool action = false;
         QString identifier;
         std::function<void()> perform;
+        /// A divider above the row (the first action row has one anyway).
+        bool divider = false;
     };
 
     /// The keys the menu acts on; everything else selects by typing.
@@ -65,7 +67,8 @@ public:
     /// The wall clock the type-to-select buffer measures its 1-second pause with.
     void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
 
-    /// View rules: a section heading above the row; the divider above the first action row.
+    /// View rules: a section heading above the row; a divider above a row that asks for one
+    /// and above the first action row.
     Q_INVOKABLE bool headingAbove(int id) const;
     Q_INVOKABLE bool dividerAbove(int id) const;
     /// Pointer entered a row: it becomes the highlight unless disabled.
