@@ -19,22 +19,26 @@ KitButton {
     tint: Theme.ink
     Accessible.name: key
 
-    contentItem: Column {
-        spacing: 1
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: control.key
-            font: TypeScale.system(control.size * 0.35)
-            color: Theme.ink
-            textFormat: Text.PlainText
-        }
-        Text {
-            visible: control.letters !== "" || control.size >= 60
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: control.letters === "" ? " " : control.letters
-            font: TypeScale.tracked(TypeScale.system(9, Font.DemiBold), 1)
-            color: Theme.inkSoft
-            textFormat: Text.PlainText
+    // The label (and its letters) sit in the middle of the round key, whatever its size.
+    contentItem: Item {
+        Column {
+            anchors.centerIn: parent
+            spacing: 1
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: control.key
+                font: TypeScale.system(control.size * 0.35)
+                color: Theme.ink
+                textFormat: Text.PlainText
+            }
+            Text {
+                visible: control.letters !== "" || control.size >= 60
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: control.letters === "" ? " " : control.letters
+                font: TypeScale.tracked(TypeScale.system(9, Font.DemiBold), 1)
+                color: Theme.inkSoft
+                textFormat: Text.PlainText
+            }
         }
     }
 }
