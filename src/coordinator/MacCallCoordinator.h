@@ -29,6 +29,7 @@
 #include "coordinator/Transfer.h"
 #include "coordinator/control/CallControl.h"
 #include "coordinator/offers/IncomingOffers.h"
+#include "coordinator/registration/Microphone.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
@@ -40,6 +41,7 @@
 #include "platform/power/PowerState.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QAbstractItemModel>
 #include <QDBusConnection>
 #include <QHash>
 #include <QObject>
@@ -58,7 +60,12 @@
 
 namespace ostrane {
 
+template<typename Row>
+class FieldRowsModel;
 class DeviceRecovery;
+namespace coordinator {
+class Registration;
+}
 
 /// The one object that holds everything this computer knows about calling: its registration as
 /// a calling endpoint, the account's calling options, the incoming-call loop, the offers that
@@ -76,7 +83,8 @@ class DeviceRecovery;
 /// every other write announces a change, also of an equal value.
 ///
 /// The operations are implemented in files by topic: construction, state, start-up and the
-/// derived status here; registration in MacCallCoordinatorRegistration.cpp; the incoming loop
+/// derived status here; registration in its part (coordinator/registration/Registration.h),
+/// forwarded from MacCallCoordinatorRegistration.cpp; the incoming loop
 /// in MacCallCoordinatorIncoming.cpp; offers in MacCallCoordinatorOffers.cpp; call control in
 /// MacCallCoordinatorCalls.cpp and its neighbours.
 class MacCallCoordinator final : public QObject
@@ -86,15 +94,15 @@ class MacCallCoordinator final : public QObject
     QML_UNCREATABLE("made once by the application")
 
     // ---- what the views read ------------------------------------------------------------
-    /// CallEntry maps: id, state (kind name), incoming, to, name, detail, note, muted, held.
-    Q_PROPERTY(QVariantList calls READ callsForViews NOTIFY callsChanged)
-    /// Offer maps: id, from, name (empty when none), lineId, phase ("ringing", …).
-    Q_PROPERTY(QVariantList offers READ offersForViews NOTIFY offersChanged)
+    /// The calls, following `calls()` (roles in coordinator/views/CoordinatorLists.h).
+    Q_PROPERTY(QAbstractItemModel *calls READ callRows CONSTANT)
+    /// The offers, following `offers()`.
+    Q_PROPERTY(QAbstractItemModel *offers READ offerRows CONSTANT)
     /// The id of the offer being answered; empty when none.
     Q_PROPERTY(QString answering READ answeringText NOTIFY answeringChanged)
     Q_PROPERTY(bool hasOptions READ hasOptions NOTIFY optionsChanged)
-    /// Line maps of the options: id, number, displayName, label, callerId, ready, reason.
-    Q_PROPERTY(QVariantList lines READ linesForViews NOTIFY optionsChanged)
+    /// The lines of the options; none without options.
+    Q_PROPERTY(QAbstractItemModel *lines READ lineRows CONSTANT)
     /// Whether a registration is held (also an expired or revoking one).
     Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY deviceChanged)
     /// The line map of this computer's registration; empty when none (line()).
@@ -130,7 +138,7 @@ public:
     using Handoff = coordinator::Handoff;
     using ConsultPartners = coordinator::CallControl::ConsultPartners;
 
-    enum class Microphone { unknown, granted, denied };
+    using Microphone = coordinator::Microphone;
 
     /// Names a phone number from this computer's own contacts.
     using DeviceName = std::function<std::optional<QString>(const QString &number)>;
@@ -154,28 +162,21 @@ public:
     void attachNotifier(QObject *notifier);
     const OnAttached &onAttached() const { return m_onAttached; }
     void setOnAttached(OnAttached onAttached);
-    const std::optional<MobileCallingOptions> &options() const { return m_options; }
-    void setOptions(std::optional<MobileCallingOptions> options);
-    const std::optional<CallingDeviceRecord> &device() const { return m_device; }
-    void setDevice(std::optional<CallingDeviceRecord> device);
+    // The registration's state is kept by the registration part; these read it there.
+    const std::optional<MobileCallingOptions> &options() const;
+    const std::optional<CallingDeviceRecord> &device() const;
     const QList<CallEntry> &calls() const { return m_calls; }
     void setCalls(QList<CallEntry> calls);
     const QList<Offer> &offers() const { return m_offerPart->offers(); }
-    void setOffers(QList<Offer> offers) { m_offerPart->setOffers(std::move(offers)); }
     const QHash<QString, QString> &dialed() const { return m_offerPart->dialed(); }
-    void setDialed(QHash<QString, QString> dialed) { m_offerPart->setDialed(std::move(dialed)); }
     const QSet<QString> &dialedLookups() const { return m_offerPart->dialedLookups(); }
-    void setDialedLookups(QSet<QString> lookups) { m_offerPart->setDialedLookups(std::move(lookups)); }
     const std::optional<IncomingAvailability> &availability() const { return m_availability; }
     void setAvailabilityValue(std::optional<IncomingAvailability> availability);
     const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
     void setIncomingRefusal(std::optional<QString> refusal);
-    const std::optional<QString> &error() const { return m_error; }
-    void setError(std::optional<QString> error);
-    bool busy() const { return m_busy; }
-    void setBusy(bool busy);
-    Microphone microphone() const { return m_microphone; }
-    void setMicrophone(Microphone microphone);
+    const std::optional<QString> &error() const;
+    bool busy() const;
+    Microphone microphone() const;
     const std::optional<QString> &answering() const { return m_answering; }
     void setAnswering(std::optional<QString> answering);
     int devicesChanged() const { return m_devicesChanged; }
@@ -194,67 +195,41 @@ public:
     const QHash<QString, std::shared_ptr<LiveCall>> &lives() const { return m_lives; }
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     IncomingSync *sync() const { return m_sync.get(); }
-    /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a
-    /// loop may be dropped from inside its own report.
-    void setSync(std::unique_ptr<IncomingSync> sync);
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
-    void setSyncClient(std::optional<APIClient> client);
     const QList<MobileCall> &snapshot() const { return m_offerPart->snapshot(); }
-    void setSnapshot(QList<MobileCall> snapshot) { m_offerPart->setSnapshot(std::move(snapshot)); }
     const QHash<QString, RememberedOffer> &memory() const { return m_offerPart->memory(); }
-    void setMemory(QHash<QString, RememberedOffer> memory) { m_offerPart->setMemory(std::move(memory)); }
     const QSet<QString> &declined() const { return m_offerPart->declined(); }
-    void setDeclined(QSet<QString> declined) { m_offerPart->setDeclined(std::move(declined)); }
     const std::optional<QString> &declining() const { return m_offerPart->declining(); }
-    void setDeclining(std::optional<QString> declining) { m_offerPart->setDeclining(std::move(declining)); }
     const QSet<QString> &tornDown() const { return m_offerPart->tornDown(); }
-    void setTornDown(QSet<QString> tornDown) { m_offerPart->setTornDown(std::move(tornDown)); }
     SyncTimer *settling() const { return m_offerPart->settling(); }
-    /// Takes the timer; the replaced one is invalidated.
-    void setSettling(std::unique_ptr<SyncTimer> settling) { m_offerPart->setSettling(std::move(settling)); }
     const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
-    void setDismissals(QHash<QString, CancellationToken> dismissals);
-    QUuid setupVersion() const { return m_setupVersion; }
-    void setSetupVersion(QUuid version);
-    bool refreshing() const { return m_refreshing; }
-    void setRefreshing(bool refreshing);
-    const std::shared_ptr<DeviceRecovery> &recovery() const { return m_recovery; }
-    void setRecovery(std::shared_ptr<DeviceRecovery> recovery);
+    QUuid setupVersion() const;
+    bool refreshing() const;
+    const std::shared_ptr<DeviceRecovery> &recovery() const;
     const QHash<QString, bool> &wishes() const { return m_wishes; }
-    void setWishes(QHash<QString, bool> wishes);
     // The state of transfers, parks, recordings, conferences and listening is kept by the
-    // call-control part; these read and write it there.
+    // call-control part; these read it there.
     const QHash<QString, Transfer> &transfers() const { return m_control->transfers(); }
-    void setTransfers(QHash<QString, Transfer> transfers) { m_control->setTransfers(std::move(transfers)); }
     const QHash<QString, QString> &parked() const { return m_control->parked(); }
-    void setParked(QHash<QString, QString> parked) { m_control->setParked(std::move(parked)); }
     const QHash<QString, Recording> &recordings() const { return m_control->recordings(); }
-    void setRecordings(QHash<QString, Recording> recordings) { m_control->setRecordings(std::move(recordings)); }
-    /// Changes the recordings in place; observers hear of it before and after.
-    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
-    {
-        m_control->changeRecordings(change);
-    }
     const QHash<QString, CancellationToken> &recordingReads() const { return m_control->recordingReads(); }
-    void setRecordingReads(QHash<QString, CancellationToken> reads) { m_control->setRecordingReads(std::move(reads)); }
     const QSet<QString> &recordingOut() const { return m_control->recordingOut(); }
-    void setRecordingOut(QSet<QString> out) { m_control->setRecordingOut(std::move(out)); }
     const QHash<QString, QString> &rooms() const { return m_control->rooms(); }
-    void setRooms(QHash<QString, QString> rooms) { m_control->setRooms(std::move(rooms)); }
     const QHash<QString, ConferenceRoom> &roomViews() const { return m_control->roomViews(); }
-    void setRoomViews(QHash<QString, ConferenceRoom> views) { m_control->setRoomViews(std::move(views)); }
     const QHash<QString, Listening> &listens() const { return m_control->listens(); }
-    void setListens(QHash<QString, Listening> listens) { m_control->setListens(std::move(listens)); }
-    /// Changes the listen sessions in place; observers hear of it before and after.
-    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
-    {
-        m_control->changeListens(change);
-    }
     const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
+    // The parts, which keep their own state; tests set it there.
+    /// The registration part: binding, turning calling on and off, renewal and recovery.
+    coordinator::Registration &registration() const { return *m_registration; }
+    /// The offers part: snapshots, offers, declines and dialed-number lookups.
+    coordinator::IncomingOffers &offerPart() const { return *m_offerPart; }
+    /// The call-control part: hand-offs, conferences, takes, listening, recording and notes.
+    coordinator::CallControl &control() const { return *m_control; }
+
     /// The application's services the coordinator was made with.
-    CallingDeviceKeychain &deviceKeychain() { return m_deviceKeychain; }
+    CallingDeviceKeychain &deviceKeychain();
     SyncScheduler &scheduler() const { return *m_services.scheduler; }
     QualityStore &qualityStore() const { return *m_services.qualityStore; }
     MicrophoneAccess &microphoneAccess() const { return *m_services.microphoneAccess; }
@@ -293,24 +268,17 @@ public:
     void syncIncoming();
 
     // ---- registration --------------------------------------------------------------------
+    // Carried out by the registration part (coordinator/registration/Registration.h), which
+    // says what each does.
 
-    /// Brings the calling state up to date with the server and the keychain; never throws.
     QCoro::Task<> refresh();
-    /// Registers this computer for calling on the line.
     QCoro::Task<> turnOn(QString lineId, bool acknowledgeE911);
-    /// Ends this computer's registration: on the server with its own credential, then here.
     QCoro::Task<> turnOff();
-    /// After the session ended: stops everything at once, removes the registration later.
     void forgetDevice();
-    /// Registers this computer again after its credential was refused; one for every caller.
     QCoro::Task<CallingDeviceRecord> recoverDevice();
-    /// Reads the microphone permission into `microphone`.
     void refreshMicrophone();
-    /// The session's mobileExpiry hook: the registration's session expiry for that record.
     std::optional<QString> registrationExpiry(const SessionRecord &record) const;
-    /// Delivers the stored quality reports of the registration.
     void startQualitySweep(const CallingDeviceRecord &record);
-    /// This computer's installation id ("callingInstallationID" in the user defaults).
     static QString installationID();
 
     // ---- incoming loop --------------------------------------------------------------------
@@ -501,15 +469,15 @@ public:
 
     // ---- readers for the views -----------------------------------------------------------
 
-    QVariantList callsForViews() const;
-    QVariantList offersForViews() const;
+    QAbstractItemModel *callRows() const;
+    QAbstractItemModel *offerRows() const;
     QString answeringText() const { return m_answering.value_or(QString()); }
-    bool hasOptions() const { return m_options.has_value(); }
-    QVariantList linesForViews() const;
-    bool hasDevice() const { return m_device.has_value(); }
+    bool hasOptions() const { return options().has_value(); }
+    QAbstractItemModel *lineRows() const;
+    bool hasDevice() const { return device().has_value(); }
     QVariantMap lineForViews() const;
     QString availabilityName() const;
-    QString errorText() const { return m_error.value_or(QString()); }
+    QString errorText() const { return error().value_or(QString()); }
     QString microphoneName() const;
     QString readinessName() const { return unavailableReason().kindName(); }
     QString readinessReason() const { return unavailableReason().reason; }
@@ -571,6 +539,15 @@ Q_SIGNALS:
 private:
     friend class coordinator::CallControl;
     friend class coordinator::IncomingOffers;
+    friend class coordinator::Registration;
+
+    // Writers of state only the coordinator and its parts change.
+    /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a
+    /// loop may be dropped from inside its own report.
+    void setSync(std::unique_ptr<IncomingSync> sync);
+    void setSyncClient(std::optional<APIClient> client);
+    void setDismissals(QHash<QString, CancellationToken> dismissals);
+    void setWishes(QHash<QString, bool> wishes);
 
     /// Stores the value; announces it when it differs, or always when `always` is set.
     template<typename T, typename U>
@@ -641,38 +618,19 @@ private:
     void onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind);
     void onRemoteAudio(const std::shared_ptr<LiveCall> &call);
 
-    // Registration internals (MacCallCoordinatorRegistration.cpp).
-    /// The session still holds a record with this binding.
-    bool sessionBound(const QString &binding) const;
     /// The session's clock (the system's before binding).
     QDateTime now() const;
-    QCoro::Task<> refreshRegistration(QString binding);
-    QCoro::Task<> refreshFailed(QString binding, std::exception_ptr failure);
-    bool lineUsable(const QString &lineId) const;
-    QString lineRefusal() const;
-    QCoro::Task<> registerLine(QString server, QString binding, QString lineId, bool acknowledgeE911);
-    QCoro::Task<> undoRegistration(QString server, QString credential);
-    void endAllCalls();
-    static QCoro::Task<> removeInBackground(QPointer<MacCallCoordinator> self, QUuid version);
-    static QCoro::Task<CallingDeviceRecord> recover(QPointer<MacCallCoordinator> self);
-    void recoveryFailed(const std::exception_ptr &failure);
 
     Services m_services;
-    CallingDeviceKeychain m_deviceKeychain;
     std::unique_ptr<PowerState> m_powerState;
 
     QPointer<MacToasts> m_toasts;
     DeviceName m_deviceName;
     QPointer<QObject> m_notifier;
     OnAttached m_onAttached;
-    std::optional<MobileCallingOptions> m_options;
-    std::optional<CallingDeviceRecord> m_device;
     QList<CallEntry> m_calls;
     std::optional<IncomingAvailability> m_availability;
     std::optional<QString> m_incomingRefusal;
-    std::optional<QString> m_error;
-    bool m_busy = false;
-    Microphone m_microphone = Microphone::unknown;
     std::optional<QString> m_answering;
     int m_devicesChanged = 0;
     const bool m_fakes;
@@ -687,15 +645,19 @@ private:
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;
     QHash<QString, CancellationToken> m_dismissals;
-    QUuid m_setupVersion = QUuid::createUuid();
-    bool m_refreshing = false;
-    std::shared_ptr<DeviceRecovery> m_recovery;
     QHash<QString, bool> m_wishes;
     QHash<QString, QSet<QString>> m_quietRings;
     /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
     coordinator::CallControl *const m_control;
     /// The offers, their declines and dialed-number lookups; a child of this object.
     coordinator::IncomingOffers *const m_offerPart;
+    /// The registration, the calling options and the microphone permission; a child of this
+    /// object.
+    coordinator::Registration *const m_registration;
+    /// What the views list; children of this object that follow the calls, offers and options.
+    FieldRowsModel<CallEntry> *const m_callRows;
+    FieldRowsModel<Offer> *const m_offerRows;
+    FieldRowsModel<MobileCallingOptions::Line> *const m_lineRows;
 
     bool m_updateBlocks = false;
     /// Set when destruction begins: members going away can resume a task of ours (a reply

@@ -117,7 +117,7 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
     const std::optional<QUuid> uuid = ConnectionRules::callUuid(offerId);
     if (!uuid)
         co_return;
-    if (m_microphone == Microphone::denied) {
+    if (microphone() == Microphone::denied) {
         showCallToast(CallControlTexts::microphoneDenied(), true);
         co_return;
     }
@@ -152,9 +152,9 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
     try {
         std::optional<APIClient> client = m_syncClient;
         if (!client) {
-            if (!m_device)
+            if (!device())
                 throw ValidationError(QStringLiteral("Calls from this Mac are off."));
-            client.emplace(ServerAddress::parse(m_device->server, allowLocalHTTP()), m_device->credential);
+            client.emplace(ServerAddress::parse(device()->server, allowLocalHTTP()), device()->credential);
         }
         const QString path = QStringLiteral("calls/") + pathSegment(callId);
         const QString method = QStringLiteral("GET");
@@ -180,7 +180,7 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
     }
 
     const CallParty party = coordinator::callerWords(chosen);
-    const std::optional<APIClient> client = m_device ? callClient(*m_device) : std::nullopt;
+    const std::optional<APIClient> client = device() ? callClient(*device()) : std::nullopt;
     if (!client || m_lives.contains(callId)) {
         clearAnswering();
         co_return;
@@ -268,12 +268,12 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
         showCallToast(CallControlTexts::updateRequired(), true);
         co_return;
     }
-    if (!usable(m_device)) {
+    if (!usable(device())) {
         showCallToast(CallControlTexts::turnOnCallsFirst(), true);
         co_return;
     }
-    const QUuid registration = m_device->id;
-    if (m_microphone == Microphone::denied) {
+    const QUuid registration = device()->id;
+    if (microphone() == Microphone::denied) {
         showCallToast(CallControlTexts::microphoneDenied(), true);
         co_return;
     }
@@ -305,7 +305,7 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
     if (!self || !clear)
         co_return;
     // The registration may have been replaced while the current call went on hold.
-    if (!usable(m_device) || m_device->id != registration)
+    if (!usable(device()) || device()->id != registration)
         co_return;
     start();
 }
@@ -316,7 +316,7 @@ bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::
 {
     const QUuid uuid = QUuid::createUuid();
     const QString callId = json::uuidText(uuid);
-    const std::optional<APIClient> client = m_device ? callClient(*m_device) : std::nullopt;
+    const std::optional<APIClient> client = device() ? callClient(*device()) : std::nullopt;
     if (!client || m_lives.contains(callId))
         return false;
 
@@ -337,7 +337,7 @@ bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::
         reconcileOffers();
     }
     if (listening) {
-        changeListens([&](QHash<QString, Listening> &listens) { listens.insert(callId, *listening); });
+        m_control->changeListens([&](QHash<QString, Listening> &listens) { listens.insert(callId, *listening); });
     }
     return true;
 }

@@ -75,8 +75,8 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
 
     if (call->media && call->media->close())
         call->media->disconnect();
-    if (report && m_device)
-        qualityStore().save(callId, json::uuidText(m_device->id), *report);
+    if (report && device())
+        qualityStore().save(callId, json::uuidText(device()->id), *report);
     QCoro::connect(hangupTask(call->client, *uuid, report, QPointer(this), callId), QCoreApplication::instance(),
                    [] {});
 

@@ -36,17 +36,17 @@ void MacCallCoordinator::startIncoming()
 {
     if (m_sync || updateBlocks())
         return;
-    if (!m_device || m_device->revoking)
+    if (!device() || device()->revoking)
         return;
     std::optional<ServerAddress> server;
     try {
-        server = ServerAddress::parse(m_device->server, m_services.allowLocalHTTP);
+        server = ServerAddress::parse(device()->server, m_services.allowLocalHTTP);
     } catch (const ValidationError &) {
         return;
     }
-    const APIClient client(*server, m_device->credential);
+    const APIClient client(*server, device()->credential);
     setSyncClient(client);
-    setTornDown({});
+    m_offerPart->setTornDown({});
 
     const QPointer self(this);
     IncomingSyncDeps deps{
@@ -93,9 +93,9 @@ void MacCallCoordinator::stopIncoming()
     if (m_sync)
         setSync(nullptr);
     setSyncClient(std::nullopt);
-    setSnapshot({});
-    setMemory({});
-    setOffers({});
+    m_offerPart->setSnapshot({});
+    m_offerPart->setMemory({});
+    m_offerPart->setOffers({});
     setAvailabilityValue(std::nullopt);
     setIncomingRefusal(std::nullopt);
     m_power->setAttached(nullptr);
