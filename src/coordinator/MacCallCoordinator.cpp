@@ -1,13 +1,28 @@
 #include "coordinator/MacCallCoordinator.h"
 
+#include "calling/audio/Ringer.h"
+#include "calling/media/MediaAdapter.h"
 #include "calling/model/CallList.h"
+#include "calling/power/Power.h"
+#include "calling/realtime/CallingRealtime.h"
+#include "calling/sync/IncomingSync.h"
+#include "calling/telemetry/CallContexts.h"
+#include "calling/telemetry/NetworkWatch.h"
+#include "calling/telemetry/QualityStore.h"
 #include "calling/timing/MainScheduler.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/CoordinatorViews.h"
 #include "coordinator/DeviceRecovery.h"
+#include "coordinator/control/CallControl.h"
+#include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Registration.h"
 #include "coordinator/views/CoordinatorLists.h"
+#include "foundation/api/AppUpdate.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/session/QuorvelSession.h"
 #include "platform/microphone/DesktopMicrophoneAccess.h"
+#include "platform/power/PowerState.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -48,6 +63,7 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_ringer(std::make_unique<Ringer>(*m_services.scheduler))
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
+    , m_contexts(std::make_unique<CallContexts>())
     , m_control(new coordinator::CallControl(*this))
     , m_offerPart(new coordinator::IncomingOffers(*this))
     , m_registration(new coordinator::Registration(*this, *m_services.keychain, m_services.reverseDomain))
@@ -139,6 +155,16 @@ void MacCallCoordinator::write(T &member, U &&value, void (MacCallCoordinator::*
         return;
     member = std::forward<U>(value);
     Q_EMIT(this->*changed)();
+}
+
+MacToasts *MacCallCoordinator::toasts() const
+{
+    return m_toasts;
+}
+
+QuorvelSession *MacCallCoordinator::session() const
+{
+    return m_session;
 }
 
 void MacCallCoordinator::setToasts(MacToasts *toasts)

@@ -1,25 +1,14 @@
 #pragma once
 
-#include "calling/audio/AudioChoice.h"
-#include "calling/audio/Ringer.h"
-#include "calling/conference/ConferenceRoom.h"
-#include "calling/device/CallingDeviceKeychain.h"
 #include "calling/device/CallingDeviceRecord.h"
-#include "calling/endpoint/MobileCall.h"
 #include "calling/endpoint/MobileCallingOptions.h"
-#include "calling/media/MediaAdapter.h"
 #include "calling/model/CallEntry.h"
 #include "calling/model/CallList.h"
-#include "calling/power/Power.h"
-#include "calling/realtime/CallingRealtime.h"
 #include "calling/sync/IncomingAvailability.h"
-#include "calling/sync/IncomingSync.h"
-#include "calling/telemetry/CallContexts.h"
-#include "calling/telemetry/NetworkWatch.h"
-#include "calling/telemetry/QualityStore.h"
-#include "calling/timing/SyncScheduler.h"
+#include "calling/words/CallBarWords.h"
 #include "coordinator/Admission.h"
 #include "coordinator/CallingReadiness.h"
+#include "coordinator/ConsultPartners.h"
 #include "coordinator/CoordinatorServices.h"
 #include "coordinator/Handoff.h"
 #include "coordinator/Listening.h"
@@ -27,28 +16,17 @@
 #include "coordinator/Offer.h"
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
-#include "coordinator/control/CallControl.h"
-#include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Microphone.h"
 #include "foundation/api/APIClient.h"
-#include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
-#include "foundation/keychain/KeychainStore.h"
-#include "foundation/records/PhoneNumberRecord.h"
-#include "foundation/records/SessionRecord.h"
-#include "foundation/session/QuorvelSession.h"
-#include "platform/microphone/MicrophoneAccess.h"
-#include "platform/power/PowerState.h"
-#include "ui/toasts/MacToasts.h"
+#include "foundation/core/CancellationToken.h"
 
 #include <QAbstractItemModel>
-#include <QDBusConnection>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -60,12 +38,42 @@
 
 namespace ostrane {
 
+class APIError;
+class AppUpdate;
+class CallingDeviceKeychain;
+class CallingRealtime;
+class DeviceRecovery;
+class IncomingSync;
+class MacToasts;
+class MediaAdapter;
+class MediaSession;
+class MicrophoneAccess;
+class NetworkWatch;
+class Power;
+class PowerState;
+class QualityStore;
+class QuorvelSession;
+class Ringer;
+class SyncScheduler;
+class SyncTimer;
+enum class AudioDeviceKind;
+struct AudioChoice;
+struct CallContexts;
+struct CallNote;
+struct CallQuality;
+struct ConferenceMember;
+struct ConferenceRoom;
+struct MediaEvents;
+struct MobileCall;
+struct SessionRecord;
+struct VoicemailDropReady;
 template<typename Row>
 class FieldRowsModel;
-class DeviceRecovery;
 namespace coordinator {
+class CallControl;
+class IncomingOffers;
 class Registration;
-}
+} // namespace coordinator
 
 /// The one object that holds everything this computer knows about calling: its registration as
 /// a calling endpoint, the account's calling options, the incoming-call loop, the offers that
@@ -94,6 +102,7 @@ class MacCallCoordinator final : public QObject
     QML_UNCREATABLE("made once by the application")
 
     // ---- what the views read ------------------------------------------------------------
+    Q_MOC_INCLUDE("ui/toasts/MacToasts.h")
     /// The calls, following `calls()` (roles in coordinator/views/CoordinatorLists.h).
     Q_PROPERTY(QAbstractItemModel *calls READ callRows CONSTANT)
     /// The offers, following `offers()`.
@@ -136,7 +145,7 @@ public:
     using Recording = coordinator::Recording;
     using Transfer = coordinator::Transfer;
     using Handoff = coordinator::Handoff;
-    using ConsultPartners = coordinator::CallControl::ConsultPartners;
+    using ConsultPartners = coordinator::ConsultPartners;
 
     using Microphone = coordinator::Microphone;
 
@@ -153,7 +162,7 @@ public:
 
     // ---- stored state -------------------------------------------------------------------
 
-    MacToasts *toasts() const { return m_toasts; }
+    MacToasts *toasts() const;
     void setToasts(MacToasts *toasts);
     const DeviceName &deviceName() const { return m_deviceName; }
     void setDeviceName(DeviceName deviceName);
@@ -167,9 +176,9 @@ public:
     const std::optional<CallingDeviceRecord> &device() const;
     const QList<CallEntry> &calls() const { return m_calls; }
     void setCalls(QList<CallEntry> calls);
-    const QList<Offer> &offers() const { return m_offerPart->offers(); }
-    const QHash<QString, QString> &dialed() const { return m_offerPart->dialed(); }
-    const QSet<QString> &dialedLookups() const { return m_offerPart->dialedLookups(); }
+    const QList<Offer> &offers() const;
+    const QHash<QString, QString> &dialed() const;
+    const QSet<QString> &dialedLookups() const;
     const std::optional<IncomingAvailability> &availability() const { return m_availability; }
     void setAvailabilityValue(std::optional<IncomingAvailability> availability);
     const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
@@ -182,7 +191,7 @@ public:
     int devicesChanged() const { return m_devicesChanged; }
     void setDevicesChanged(int count);
     bool fakes() const { return m_fakes; }
-    QuorvelSession *session() const { return m_session; }
+    QuorvelSession *session() const;
     void setSession(QuorvelSession *session);
     MediaAdapter &media() const { return *m_media; }
     CallingRealtime &realtime() const { return *m_realtime; }
@@ -190,18 +199,18 @@ public:
     Power &power() const { return *m_power; }
     NetworkWatch &network() const { return *m_network; }
     /// Per-call telemetry marks; not observed.
-    CallContexts &contexts() { return m_contexts; }
-    const CallContexts &contexts() const { return m_contexts; }
+    CallContexts &contexts() { return *m_contexts; }
+    const CallContexts &contexts() const { return *m_contexts; }
     const QHash<QString, std::shared_ptr<LiveCall>> &lives() const { return m_lives; }
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     IncomingSync *sync() const { return m_sync.get(); }
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
-    const QList<MobileCall> &snapshot() const { return m_offerPart->snapshot(); }
-    const QHash<QString, RememberedOffer> &memory() const { return m_offerPart->memory(); }
-    const QSet<QString> &declined() const { return m_offerPart->declined(); }
-    const std::optional<QString> &declining() const { return m_offerPart->declining(); }
-    const QSet<QString> &tornDown() const { return m_offerPart->tornDown(); }
-    SyncTimer *settling() const { return m_offerPart->settling(); }
+    const QList<MobileCall> &snapshot() const;
+    const QHash<QString, RememberedOffer> &memory() const;
+    const QSet<QString> &declined() const;
+    const std::optional<QString> &declining() const;
+    const QSet<QString> &tornDown() const;
+    SyncTimer *settling() const;
     const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
     QUuid setupVersion() const;
     bool refreshing() const;
@@ -209,14 +218,14 @@ public:
     const QHash<QString, bool> &wishes() const { return m_wishes; }
     // The state of transfers, parks, recordings, conferences and listening is kept by the
     // call-control part; these read it there.
-    const QHash<QString, Transfer> &transfers() const { return m_control->transfers(); }
-    const QHash<QString, QString> &parked() const { return m_control->parked(); }
-    const QHash<QString, Recording> &recordings() const { return m_control->recordings(); }
-    const QHash<QString, CancellationToken> &recordingReads() const { return m_control->recordingReads(); }
-    const QSet<QString> &recordingOut() const { return m_control->recordingOut(); }
-    const QHash<QString, QString> &rooms() const { return m_control->rooms(); }
-    const QHash<QString, ConferenceRoom> &roomViews() const { return m_control->roomViews(); }
-    const QHash<QString, Listening> &listens() const { return m_control->listens(); }
+    const QHash<QString, Transfer> &transfers() const;
+    const QHash<QString, QString> &parked() const;
+    const QHash<QString, Recording> &recordings() const;
+    const QHash<QString, CancellationToken> &recordingReads() const;
+    const QSet<QString> &recordingOut() const;
+    const QHash<QString, QString> &rooms() const;
+    const QHash<QString, ConferenceRoom> &roomViews() const;
+    const QHash<QString, Listening> &listens() const;
     const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
@@ -299,34 +308,31 @@ public:
 
     /// Every snapshot the incoming loop reads: hangs up calls taken here that this computer no
     /// longer holds, follows up a pending decline, and reconciles the offers.
-    void receiveCalls(const QList<MobileCall> &calls) { m_offerPart->receiveCalls(calls); }
+    void receiveCalls(const QList<MobileCall> &calls);
     /// Rebuilds the offers from the snapshot, starts dialed-number lookups, and sets the
     /// settling timer and the ringer.
-    void reconcileOffers() { m_offerPart->reconcileOffers(); }
+    void reconcileOffers();
     /// Rings for the first ringing offer not being answered (the call-waiting tone during a
     /// call), or stops ringing.
     void updateRinging();
     /// Runs the 1-second settling timer while an offer is answered elsewhere or ended.
-    void updateSettling() { m_offerPart->updateSettling(); }
+    void updateSettling();
     /// POST calls/<id>/hangup with the loop's client; the outcome is ignored.
-    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call)
-    {
-        return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
-    }
+    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call);
     /// The first ringing offer that is not being answered.
-    std::optional<Offer> ringingOffer() const { return m_offerPart->ringingOffer(); }
+    std::optional<Offer> ringingOffer() const;
 
     // ---- declining, rejecting and claiming ------------------------------------------------
 
     /// Hides the offer at once, remembers the decline for 200 s and tells the server.
-    void decline(const QString &id) { m_offerPart->decline(id); }
+    void decline(const QString &id);
     /// The Decline command and hot key: declines ringingOffer().
     void declineRinging();
-    void rememberDeclining(const QString &id) { m_offerPart->rememberDeclining(id); }
+    void rememberDeclining(const QString &id);
     /// The call id of a decline mark still valid; none otherwise.
-    std::optional<QString> readDeclining() const { return m_offerPart->readDeclining(); }
+    std::optional<QString> readDeclining() const;
     /// POST calls/<id>/reject, unless one is on its way or no client can be made.
-    void sendReject(const QString &id) { m_offerPart->sendReject(id); }
+    void sendReject(const QString &id);
     /// POST calls/<id>/answer with the call's client; the call record it returns.
     static QCoro::Task<MobileCall> claimAnswer(APIClient client, QUuid id);
     void clearAnswering();
@@ -337,7 +343,7 @@ public:
 
     /// Looks up which company number the caller of a ringing offer dialed (business accounts
     /// with the hosted phone system only).
-    void startDialedLookup(const QString &id) { m_offerPart->startDialedLookup(id); }
+    void startDialedLookup(const QString &id);
 
     // ---- call control ----------------------------------------------------------------------
 
@@ -408,59 +414,29 @@ public:
     // Carried out by the call-control part (coordinator/control/CallControl.h), which says
     // what each does.
 
-    QCoro::Task<> transfer(QString callId, Handoff to) { return m_control->transfer(std::move(callId), std::move(to)); }
-    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId)
-    {
-        return m_control->prepareVoicemailDrop(std::move(callId), std::move(audioFileId));
-    }
-    QCoro::Task<> addCall(QString to, CallParty party) { return m_control->addCall(std::move(to), std::move(party)); }
-    QCoro::Task<> completeTransfer() { return m_control->completeTransfer(); }
-    QCoro::Task<> cancelConsult() { return m_control->cancelConsult(); }
-    ConsultPartners consultPartners(const CallEntry &entry) const { return m_control->consultPartners(entry); }
+    QCoro::Task<> transfer(QString callId, Handoff to);
+    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId);
+    QCoro::Task<> addCall(QString to, CallParty party);
+    QCoro::Task<> completeTransfer();
+    QCoro::Task<> cancelConsult();
+    ConsultPartners consultPartners(const CallEntry &entry) const;
     QCoro::Task<> conference(QString hostId, std::optional<QString> mergeId = std::nullopt,
-                             std::optional<QString> roomId = std::nullopt)
-    {
-        return m_control->conference(std::move(hostId), std::move(mergeId), std::move(roomId));
-    }
-    QList<CallEntry> mergeCandidates(const QString &callId) const { return m_control->mergeCandidates(callId); }
-    QCoro::Task<> merge(QString callId) { return m_control->merge(std::move(callId)); }
-    QCoro::Task<> refreshRoom(QString callId) { return m_control->refreshRoom(std::move(callId)); }
-    QCoro::Task<> conferenceAction(QString callId, QString action)
-    {
-        return m_control->conferenceAction(std::move(callId), std::move(action));
-    }
-    QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action)
-    {
-        return m_control->memberAction(std::move(callId), std::move(member), std::move(action));
-    }
-    QCoro::Task<> resumeHeld(QString callId) { return m_control->resumeHeld(std::move(callId)); }
-    QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label)
-    {
-        return m_control->takeQueueCaller(std::move(queueId), std::move(callerId), std::move(label));
-    }
-    QCoro::Task<> takeCallback(QString requestId, QString label)
-    {
-        return m_control->takeCallback(std::move(requestId), std::move(label));
-    }
-    QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode)
-    {
-        return m_control->listen(std::move(callId), std::move(leg), std::move(name), mode);
-    }
-    QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode)
-    {
-        return m_control->setListenMode(std::move(callId), mode);
-    }
-    Recording recording(const QString &callId) const { return m_control->recording(callId); }
-    void changeRecording(QString callId, QString action)
-    {
-        m_control->changeRecording(std::move(callId), std::move(action));
-    }
-    void startRecordingPoll(QString callId) { m_control->startRecordingPoll(std::move(callId)); }
-    QCoro::Task<QList<CallNote>> loadNotes(QString callId) { return m_control->loadNotes(std::move(callId)); }
-    QCoro::Task<CallNote> addNote(QString callId, QString text)
-    {
-        return m_control->addNote(std::move(callId), std::move(text));
-    }
+                             std::optional<QString> roomId = std::nullopt);
+    QList<CallEntry> mergeCandidates(const QString &callId) const;
+    QCoro::Task<> merge(QString callId);
+    QCoro::Task<> refreshRoom(QString callId);
+    QCoro::Task<> conferenceAction(QString callId, QString action);
+    QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action);
+    QCoro::Task<> resumeHeld(QString callId);
+    QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label);
+    QCoro::Task<> takeCallback(QString requestId, QString label);
+    QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode);
+    QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode);
+    Recording recording(const QString &callId) const;
+    void changeRecording(QString callId, QString action);
+    void startRecordingPoll(QString callId);
+    QCoro::Task<QList<CallNote>> loadNotes(QString callId);
+    QCoro::Task<CallNote> addNote(QString callId, QString text);
 
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);
@@ -640,7 +616,7 @@ private:
     const std::unique_ptr<Ringer> m_ringer;
     const std::unique_ptr<Power> m_power;
     const std::unique_ptr<NetworkWatch> m_network;
-    CallContexts m_contexts;
+    const std::unique_ptr<CallContexts> m_contexts;
     QHash<QString, std::shared_ptr<LiveCall>> m_lives;
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;

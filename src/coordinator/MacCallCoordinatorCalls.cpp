@@ -3,17 +3,24 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/endpoint/CallRequestBodies.h"
+#include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
+#include "calling/power/Power.h"
+#include "calling/sync/IncomingSync.h"
 #include "calling/telemetry/CallClock.h"
+#include "calling/telemetry/CallContexts.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/CallerWords.h"
 #include "coordinator/ConnectionRules.h"
+#include "coordinator/control/CallControl.h"
+#include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
 #include "foundation/json/UuidCodec.h"
 #include "platform/power/ProcessActivity.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QLoggingCategory>
 
@@ -89,7 +96,7 @@ std::shared_ptr<MacCallCoordinator::LiveCall> MacCallCoordinator::beginCall(cons
 
     CallContext context(false, false);
     context.action = action;
-    m_contexts.contexts.insert(callId, context);
+    m_contexts->contexts.insert(callId, context);
 
     setCalls(CallList::reduce(m_calls, entry, QDateTime::currentDateTimeUtc()));
     keepCallActivity();

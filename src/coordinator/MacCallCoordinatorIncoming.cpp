@@ -1,8 +1,16 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/endpoint/EndpointCalls.h"
+#include "calling/endpoint/MobileCall.h"
 #include "calling/endpoint/RealtimeAuthorization.h"
+#include "calling/power/Power.h"
+#include "calling/realtime/CallingRealtime.h"
+#include "calling/sync/IncomingSync.h"
 #include "calling/timing/MainScheduler.h"
+#include "calling/timing/SyncScheduler.h"
+#include "coordinator/offers/IncomingOffers.h"
+#include "foundation/api/APIError.h"
+#include "foundation/core/Errors.h"
 #include "platform/power/ProcessActivity.h"
 
 #include <QCoreApplication>

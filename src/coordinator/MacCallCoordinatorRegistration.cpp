@@ -1,8 +1,10 @@
 // The coordinator's registration operations and state, kept by its registration part.
 
+#include "calling/device/CallingDeviceKeychain.h"
 #include "coordinator/DeviceRecovery.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
+#include "foundation/session/QuorvelSession.h"
 
 namespace ostrane {
 

@@ -2,6 +2,7 @@
 
 #include "calling/model/CallList.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "foundation/session/QuorvelSession.h"
 #include "people/pane/ContactPaneState.h"
 
 #include <QDesktopServices>

@@ -5,16 +5,22 @@
 
 #include "coordinator/MacCallCoordinator.h"
 
+#include "calling/device/CallingDeviceKeychain.h"
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/endpoint/MobileDeviceRegistration.h"
 #include "calling/endpoint/MobileDeviceRenewal.h"
+#include "calling/telemetry/QualityStore.h"
 #include "coordinator/DeviceRecovery.h"
+#include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/json/UuidCodec.h"
+#include "foundation/keychain/KeychainStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "foundation/session/SessionBindingDigest.h"
+#include "platform/microphone/MicrophoneAccess.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
