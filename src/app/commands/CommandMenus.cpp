@@ -16,7 +16,7 @@ CommandMenus::CommandMenus(QObject *parent)
     connect(this, &CommandMenus::inputsChanged, this, &CommandMenus::changed);
 }
 
-void CommandMenus::follow(QObject *source)
+void CommandMenus::follow(QObject *source) const
 {
     // Every input's change may change any title or enabled state: the menus read them again.
     if (!source)
