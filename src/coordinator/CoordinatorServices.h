@@ -1,19 +1,20 @@
 #pragma once
 
-#include "calling/telemetry/NetworkWatch.h"
-#include "calling/telemetry/QualityStore.h"
-#include "calling/timing/SyncScheduler.h"
-#include "foundation/api/AppUpdate.h"
-#include "foundation/core/WallClock.h"
-#include "foundation/keychain/KeychainStore.h"
-#include "platform/microphone/MicrophoneAccess.h"
-
 #include <QDBusConnection>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace ostrane {
+
+class AppUpdate;
+class KeychainStore;
+class MicrophoneAccess;
+class NetworkPathMonitor;
+class QualityStore;
+class SyncScheduler;
+class WallClock;
 
 /// What the coordinator uses of the desktop and the application besides the media adapter
 /// and the realtime client. Empty members get the application's own (tests give theirs).
@@ -27,7 +28,7 @@ struct CoordinatorServices {
     /// The login manager's and the power daemon's bus.
     QDBusConnection systemBus = QDBusConnection::systemBus();
     /// The network monitors of the network watch (the desktop's when empty).
-    NetworkWatch::MonitorFactory networkMonitors;
+    std::function<std::unique_ptr<NetworkPathMonitor>()> networkMonitors;
     /// The microphone permission (the desktop's when empty).
     std::shared_ptr<MicrophoneAccess> microphoneAccess;
     /// The quality reports kept until delivered (the application data folder's when empty).

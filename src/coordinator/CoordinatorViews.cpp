@@ -2,32 +2,6 @@
 
 namespace ostrane::CoordinatorViews {
 
-QVariantMap call(const CallEntry &entry)
-{
-    return {
-        {QStringLiteral("id"), entry.id},
-        {QStringLiteral("state"), entry.state.kindName()},
-        {QStringLiteral("incoming"), entry.state.incoming()},
-        {QStringLiteral("to"), entry.state.to().value_or(QString())},
-        {QStringLiteral("name"), entry.party.name},
-        {QStringLiteral("detail"), entry.party.detail.value_or(QString())},
-        {QStringLiteral("note"), entry.party.note.value_or(QString())},
-        {QStringLiteral("muted"), entry.muted},
-        {QStringLiteral("held"), entry.isHeld()},
-    };
-}
-
-QVariantMap offer(const coordinator::Offer &offer)
-{
-    return {
-        {QStringLiteral("id"), offer.id},
-        {QStringLiteral("from"), offer.from},
-        {QStringLiteral("name"), offer.name.value_or(QString())},
-        {QStringLiteral("lineId"), offer.lineId},
-        {QStringLiteral("phase"), phaseName(offer.phase)},
-    };
-}
-
 QVariantMap line(const MobileCallingOptions::Line &line)
 {
     return {

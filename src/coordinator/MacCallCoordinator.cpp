@@ -1,11 +1,28 @@
 #include "coordinator/MacCallCoordinator.h"
 
+#include "calling/audio/Ringer.h"
+#include "calling/media/MediaAdapter.h"
 #include "calling/model/CallList.h"
+#include "calling/power/Power.h"
+#include "calling/realtime/CallingRealtime.h"
+#include "calling/sync/IncomingSync.h"
+#include "calling/telemetry/CallContexts.h"
+#include "calling/telemetry/NetworkWatch.h"
+#include "calling/telemetry/QualityStore.h"
 #include "calling/timing/MainScheduler.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/CoordinatorViews.h"
 #include "coordinator/DeviceRecovery.h"
+#include "coordinator/control/CallControl.h"
+#include "coordinator/offers/IncomingOffers.h"
+#include "coordinator/registration/Registration.h"
+#include "coordinator/views/CoordinatorLists.h"
+#include "foundation/api/AppUpdate.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/session/QuorvelSession.h"
 #include "platform/microphone/DesktopMicrophoneAccess.h"
+#include "platform/power/PowerState.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -39,7 +56,6 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
                                        bool fakes, Services services, QObject *parent)
     : QObject(parent)
     , m_services(completed(std::move(services)))
-    , m_deviceKeychain(*m_services.keychain, m_services.reverseDomain)
     , m_powerState(std::make_unique<PowerState>(m_services.systemBus))
     , m_fakes(fakes)
     , m_media(std::move(media))
@@ -47,9 +63,28 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_ringer(std::make_unique<Ringer>(*m_services.scheduler))
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
+    , m_contexts(std::make_unique<CallContexts>())
     , m_control(new coordinator::CallControl(*this))
     , m_offerPart(new coordinator::IncomingOffers(*this))
+    , m_registration(new coordinator::Registration(*this, *m_services.keychain, m_services.reverseDomain))
+    , m_callRows(CoordinatorLists::calls(this))
+    , m_offerRows(CoordinatorLists::offers(this))
+    , m_lineRows(CoordinatorLists::lines(this))
 {
+    // The lists the views read follow the state.
+    connect(this, &MacCallCoordinator::callsChanged, this, [this] { m_callRows->setRows(m_calls); });
+    connect(this, &MacCallCoordinator::offersChanged, this, [this] { m_offerRows->setRows(offers()); });
+    connect(this, &MacCallCoordinator::optionsChanged, this,
+            [this] { m_lineRows->setRows(options() ? options()->lines : QList<MobileCallingOptions::Line>()); });
+    using Registration = coordinator::Registration;
+    connect(m_registration, &Registration::optionsChanged, this, &MacCallCoordinator::optionsChanged);
+    connect(m_registration, &Registration::deviceChanged, this, &MacCallCoordinator::deviceChanged);
+    connect(m_registration, &Registration::errorChanged, this, &MacCallCoordinator::errorChanged);
+    connect(m_registration, &Registration::busyChanged, this, &MacCallCoordinator::busyChanged);
+    connect(m_registration, &Registration::microphoneChanged, this, &MacCallCoordinator::microphoneChanged);
+    connect(m_registration, &Registration::setupVersionChanged, this, &MacCallCoordinator::setupVersionChanged);
+    connect(m_registration, &Registration::refreshingChanged, this, &MacCallCoordinator::refreshingChanged);
+    connect(m_registration, &Registration::recoveryChanged, this, &MacCallCoordinator::recoveryChanged);
     using Offers = coordinator::IncomingOffers;
     connect(m_offerPart, &Offers::snapshotChanged, this, &MacCallCoordinator::snapshotChanged);
     connect(m_offerPart, &Offers::offersChanged, this, &MacCallCoordinator::offersChanged);
@@ -122,6 +157,16 @@ void MacCallCoordinator::write(T &member, U &&value, void (MacCallCoordinator::*
     Q_EMIT(this->*changed)();
 }
 
+MacToasts *MacCallCoordinator::toasts() const
+{
+    return m_toasts;
+}
+
+QuorvelSession *MacCallCoordinator::session() const
+{
+    return m_session;
+}
+
 void MacCallCoordinator::setToasts(MacToasts *toasts)
 {
     m_toasts = toasts;
@@ -148,16 +193,6 @@ void MacCallCoordinator::setOnAttached(OnAttached onAttached)
     Q_EMIT onAttachedChanged();
 }
 
-void MacCallCoordinator::setOptions(std::optional<MobileCallingOptions> options)
-{
-    write(m_options, std::move(options), &MacCallCoordinator::optionsChanged, true);
-}
-
-void MacCallCoordinator::setDevice(std::optional<CallingDeviceRecord> device)
-{
-    write(m_device, std::move(device), &MacCallCoordinator::deviceChanged, true);
-}
-
 void MacCallCoordinator::setCalls(QList<CallEntry> calls)
 {
     write(m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
@@ -171,21 +206,6 @@ void MacCallCoordinator::setAvailabilityValue(std::optional<IncomingAvailability
 void MacCallCoordinator::setIncomingRefusal(std::optional<QString> refusal)
 {
     write(m_incomingRefusal, std::move(refusal), &MacCallCoordinator::incomingRefusalChanged, false);
-}
-
-void MacCallCoordinator::setError(std::optional<QString> error)
-{
-    write(m_error, std::move(error), &MacCallCoordinator::errorChanged, false);
-}
-
-void MacCallCoordinator::setBusy(bool busy)
-{
-    write(m_busy, busy, &MacCallCoordinator::busyChanged, false);
-}
-
-void MacCallCoordinator::setMicrophone(Microphone microphone)
-{
-    write(m_microphone, microphone, &MacCallCoordinator::microphoneChanged, false);
 }
 
 void MacCallCoordinator::setAnswering(std::optional<QString> answering)
@@ -229,21 +249,6 @@ void MacCallCoordinator::setDismissals(QHash<QString, CancellationToken> dismiss
     Q_EMIT dismissalsChanged();
 }
 
-void MacCallCoordinator::setSetupVersion(QUuid version)
-{
-    write(m_setupVersion, version, &MacCallCoordinator::setupVersionChanged, false);
-}
-
-void MacCallCoordinator::setRefreshing(bool refreshing)
-{
-    write(m_refreshing, refreshing, &MacCallCoordinator::refreshingChanged, false);
-}
-
-void MacCallCoordinator::setRecovery(std::shared_ptr<DeviceRecovery> recovery)
-{
-    write(m_recovery, std::move(recovery), &MacCallCoordinator::recoveryChanged, false);
-}
-
 void MacCallCoordinator::setWishes(QHash<QString, bool> wishes)
 {
     write(m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
@@ -258,10 +263,10 @@ void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)
 
 std::optional<MobileCallingOptions::Line> MacCallCoordinator::line() const
 {
-    if (!m_options || !m_device)
+    if (!options() || !device())
         return std::nullopt;
-    for (const MobileCallingOptions::Line &line : m_options->lines) {
-        if (line.id == m_device->line_id)
+    for (const MobileCallingOptions::Line &line : options()->lines) {
+        if (line.id == device()->line_id)
             return line;
     }
     return std::nullopt;
@@ -299,16 +304,16 @@ JSONObject MacCallCoordinator::dialBody(const Admission &admission)
 
 bool MacCallCoordinator::hasUsableDevice() const
 {
-    return m_device && !m_device->revoking && !m_device->isExpired(now());
+    return device() && !device()->revoking && !device()->isExpired(now());
 }
 
 CallingReadiness MacCallCoordinator::unavailableReason() const
 {
-    if (!m_options)
-        return m_error ? CallingReadiness::unavailable(*m_error) : CallingReadiness{};
-    if (!m_options->available)
+    if (!options())
+        return error() ? CallingReadiness::unavailable(*error()) : CallingReadiness{};
+    if (!options()->available)
         return CallingReadiness::unavailable(
-            m_options->reason.value_or(QStringLiteral("Calling isn't available for this account.")));
+            options()->reason.value_or(QStringLiteral("Calling isn't available for this account.")));
     return {hasUsableDevice() ? CallingReadiness::Kind::ready : CallingReadiness::Kind::off, {}};
 }
 
@@ -318,8 +323,8 @@ std::optional<QString> MacCallCoordinator::incomingStatus() const
         QStringLiteral("Incoming calls can't ring this Mac right now. Calls you make still work.");
     if (!hasUsableDevice())
         return std::nullopt;
-    if (!m_options || !m_options->incoming_available)
-        return m_options && m_options->incoming_reason ? *m_options->incoming_reason : cannotRing;
+    if (!options() || !options()->incoming_available)
+        return options() && options()->incoming_reason ? *options()->incoming_reason : cannotRing;
     switch (m_availability.value_or(IncomingAvailability::connecting)) {
     case IncomingAvailability::connecting:
         return QStringLiteral("Connecting for incoming calls…");
@@ -365,30 +370,19 @@ void MacCallCoordinator::syncIncoming()
 
 // ---- readers for the views -----------------------------------------------------------------
 
-QVariantList MacCallCoordinator::callsForViews() const
+QAbstractItemModel *MacCallCoordinator::callRows() const
 {
-    QVariantList list;
-    for (const CallEntry &entry : m_calls)
-        list.append(CoordinatorViews::call(entry));
-    return list;
+    return m_callRows;
 }
 
-QVariantList MacCallCoordinator::offersForViews() const
+QAbstractItemModel *MacCallCoordinator::offerRows() const
 {
-    QVariantList list;
-    for (const Offer &offer : offers())
-        list.append(CoordinatorViews::offer(offer));
-    return list;
+    return m_offerRows;
 }
 
-QVariantList MacCallCoordinator::linesForViews() const
+QAbstractItemModel *MacCallCoordinator::lineRows() const
 {
-    QVariantList list;
-    if (m_options) {
-        for (const MobileCallingOptions::Line &line : m_options->lines)
-            list.append(CoordinatorViews::line(line));
-    }
-    return list;
+    return m_lineRows;
 }
 
 QVariantMap MacCallCoordinator::lineForViews() const
@@ -404,7 +398,7 @@ QString MacCallCoordinator::availabilityName() const
 
 QString MacCallCoordinator::microphoneName() const
 {
-    switch (m_microphone) {
+    switch (microphone()) {
     case Microphone::unknown:
         return QStringLiteral("unknown");
     case Microphone::granted:

@@ -1,25 +1,14 @@
 #pragma once
 
-#include "calling/audio/AudioChoice.h"
-#include "calling/audio/Ringer.h"
-#include "calling/conference/ConferenceRoom.h"
-#include "calling/device/CallingDeviceKeychain.h"
 #include "calling/device/CallingDeviceRecord.h"
-#include "calling/endpoint/MobileCall.h"
 #include "calling/endpoint/MobileCallingOptions.h"
-#include "calling/media/MediaAdapter.h"
 #include "calling/model/CallEntry.h"
 #include "calling/model/CallList.h"
-#include "calling/power/Power.h"
-#include "calling/realtime/CallingRealtime.h"
 #include "calling/sync/IncomingAvailability.h"
-#include "calling/sync/IncomingSync.h"
-#include "calling/telemetry/CallContexts.h"
-#include "calling/telemetry/NetworkWatch.h"
-#include "calling/telemetry/QualityStore.h"
-#include "calling/timing/SyncScheduler.h"
+#include "calling/words/CallBarWords.h"
 #include "coordinator/Admission.h"
 #include "coordinator/CallingReadiness.h"
+#include "coordinator/ConsultPartners.h"
 #include "coordinator/CoordinatorServices.h"
 #include "coordinator/Handoff.h"
 #include "coordinator/Listening.h"
@@ -27,26 +16,17 @@
 #include "coordinator/Offer.h"
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
-#include "coordinator/control/CallControl.h"
-#include "coordinator/offers/IncomingOffers.h"
+#include "coordinator/registration/Microphone.h"
 #include "foundation/api/APIClient.h"
-#include "foundation/api/AppUpdate.h"
 #include "foundation/api/JSONValue.h"
-#include "foundation/keychain/KeychainStore.h"
-#include "foundation/records/PhoneNumberRecord.h"
-#include "foundation/records/SessionRecord.h"
-#include "foundation/session/QuorvelSession.h"
-#include "platform/microphone/MicrophoneAccess.h"
-#include "platform/power/PowerState.h"
-#include "ui/toasts/MacToasts.h"
+#include "foundation/core/CancellationToken.h"
 
-#include <QDBusConnection>
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
-#include <QVariantList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -58,7 +38,42 @@
 
 namespace ostrane {
 
+class APIError;
+class AppUpdate;
+class CallingDeviceKeychain;
+class CallingRealtime;
 class DeviceRecovery;
+class IncomingSync;
+class MacToasts;
+class MediaAdapter;
+class MediaSession;
+class MicrophoneAccess;
+class NetworkWatch;
+class Power;
+class PowerState;
+class QualityStore;
+class QuorvelSession;
+class Ringer;
+class SyncScheduler;
+class SyncTimer;
+enum class AudioDeviceKind;
+struct AudioChoice;
+struct CallContexts;
+struct CallNote;
+struct CallQuality;
+struct ConferenceMember;
+struct ConferenceRoom;
+struct MediaEvents;
+struct MobileCall;
+struct SessionRecord;
+struct VoicemailDropReady;
+template<typename Row>
+class FieldRowsModel;
+namespace coordinator {
+class CallControl;
+class IncomingOffers;
+class Registration;
+} // namespace coordinator
 
 /// The one object that holds everything this computer knows about calling: its registration as
 /// a calling endpoint, the account's calling options, the incoming-call loop, the offers that
@@ -76,7 +91,8 @@ class DeviceRecovery;
 /// every other write announces a change, also of an equal value.
 ///
 /// The operations are implemented in files by topic: construction, state, start-up and the
-/// derived status here; registration in MacCallCoordinatorRegistration.cpp; the incoming loop
+/// derived status here; registration in its part (coordinator/registration/Registration.h),
+/// forwarded from MacCallCoordinatorRegistration.cpp; the incoming loop
 /// in MacCallCoordinatorIncoming.cpp; offers in MacCallCoordinatorOffers.cpp; call control in
 /// MacCallCoordinatorCalls.cpp and its neighbours.
 class MacCallCoordinator final : public QObject
@@ -86,15 +102,16 @@ class MacCallCoordinator final : public QObject
     QML_UNCREATABLE("made once by the application")
 
     // ---- what the views read ------------------------------------------------------------
-    /// CallEntry maps: id, state (kind name), incoming, to, name, detail, note, muted, held.
-    Q_PROPERTY(QVariantList calls READ callsForViews NOTIFY callsChanged)
-    /// Offer maps: id, from, name (empty when none), lineId, phase ("ringing", …).
-    Q_PROPERTY(QVariantList offers READ offersForViews NOTIFY offersChanged)
+    Q_MOC_INCLUDE("ui/toasts/MacToasts.h")
+    /// The calls, following `calls()` (roles in coordinator/views/CoordinatorLists.h).
+    Q_PROPERTY(QAbstractItemModel *calls READ callRows CONSTANT)
+    /// The offers, following `offers()`.
+    Q_PROPERTY(QAbstractItemModel *offers READ offerRows CONSTANT)
     /// The id of the offer being answered; empty when none.
     Q_PROPERTY(QString answering READ answeringText NOTIFY answeringChanged)
     Q_PROPERTY(bool hasOptions READ hasOptions NOTIFY optionsChanged)
-    /// Line maps of the options: id, number, displayName, label, callerId, ready, reason.
-    Q_PROPERTY(QVariantList lines READ linesForViews NOTIFY optionsChanged)
+    /// The lines of the options; none without options.
+    Q_PROPERTY(QAbstractItemModel *lines READ lineRows CONSTANT)
     /// Whether a registration is held (also an expired or revoking one).
     Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY deviceChanged)
     /// The line map of this computer's registration; empty when none (line()).
@@ -128,9 +145,9 @@ public:
     using Recording = coordinator::Recording;
     using Transfer = coordinator::Transfer;
     using Handoff = coordinator::Handoff;
-    using ConsultPartners = coordinator::CallControl::ConsultPartners;
+    using ConsultPartners = coordinator::ConsultPartners;
 
-    enum class Microphone { unknown, granted, denied };
+    using Microphone = coordinator::Microphone;
 
     /// Names a phone number from this computer's own contacts.
     using DeviceName = std::function<std::optional<QString>(const QString &number)>;
@@ -145,7 +162,7 @@ public:
 
     // ---- stored state -------------------------------------------------------------------
 
-    MacToasts *toasts() const { return m_toasts; }
+    MacToasts *toasts() const;
     void setToasts(MacToasts *toasts);
     const DeviceName &deviceName() const { return m_deviceName; }
     void setDeviceName(DeviceName deviceName);
@@ -154,34 +171,27 @@ public:
     void attachNotifier(QObject *notifier);
     const OnAttached &onAttached() const { return m_onAttached; }
     void setOnAttached(OnAttached onAttached);
-    const std::optional<MobileCallingOptions> &options() const { return m_options; }
-    void setOptions(std::optional<MobileCallingOptions> options);
-    const std::optional<CallingDeviceRecord> &device() const { return m_device; }
-    void setDevice(std::optional<CallingDeviceRecord> device);
+    // The registration's state is kept by the registration part; these read it there.
+    const std::optional<MobileCallingOptions> &options() const;
+    const std::optional<CallingDeviceRecord> &device() const;
     const QList<CallEntry> &calls() const { return m_calls; }
     void setCalls(QList<CallEntry> calls);
-    const QList<Offer> &offers() const { return m_offerPart->offers(); }
-    void setOffers(QList<Offer> offers) { m_offerPart->setOffers(std::move(offers)); }
-    const QHash<QString, QString> &dialed() const { return m_offerPart->dialed(); }
-    void setDialed(QHash<QString, QString> dialed) { m_offerPart->setDialed(std::move(dialed)); }
-    const QSet<QString> &dialedLookups() const { return m_offerPart->dialedLookups(); }
-    void setDialedLookups(QSet<QString> lookups) { m_offerPart->setDialedLookups(std::move(lookups)); }
+    const QList<Offer> &offers() const;
+    const QHash<QString, QString> &dialed() const;
+    const QSet<QString> &dialedLookups() const;
     const std::optional<IncomingAvailability> &availability() const { return m_availability; }
     void setAvailabilityValue(std::optional<IncomingAvailability> availability);
     const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
     void setIncomingRefusal(std::optional<QString> refusal);
-    const std::optional<QString> &error() const { return m_error; }
-    void setError(std::optional<QString> error);
-    bool busy() const { return m_busy; }
-    void setBusy(bool busy);
-    Microphone microphone() const { return m_microphone; }
-    void setMicrophone(Microphone microphone);
+    const std::optional<QString> &error() const;
+    bool busy() const;
+    Microphone microphone() const;
     const std::optional<QString> &answering() const { return m_answering; }
     void setAnswering(std::optional<QString> answering);
     int devicesChanged() const { return m_devicesChanged; }
     void setDevicesChanged(int count);
     bool fakes() const { return m_fakes; }
-    QuorvelSession *session() const { return m_session; }
+    QuorvelSession *session() const;
     void setSession(QuorvelSession *session);
     MediaAdapter &media() const { return *m_media; }
     CallingRealtime &realtime() const { return *m_realtime; }
@@ -189,72 +199,46 @@ public:
     Power &power() const { return *m_power; }
     NetworkWatch &network() const { return *m_network; }
     /// Per-call telemetry marks; not observed.
-    CallContexts &contexts() { return m_contexts; }
-    const CallContexts &contexts() const { return m_contexts; }
+    CallContexts &contexts() { return *m_contexts; }
+    const CallContexts &contexts() const { return *m_contexts; }
     const QHash<QString, std::shared_ptr<LiveCall>> &lives() const { return m_lives; }
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     IncomingSync *sync() const { return m_sync.get(); }
-    /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a
-    /// loop may be dropped from inside its own report.
-    void setSync(std::unique_ptr<IncomingSync> sync);
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
-    void setSyncClient(std::optional<APIClient> client);
-    const QList<MobileCall> &snapshot() const { return m_offerPart->snapshot(); }
-    void setSnapshot(QList<MobileCall> snapshot) { m_offerPart->setSnapshot(std::move(snapshot)); }
-    const QHash<QString, RememberedOffer> &memory() const { return m_offerPart->memory(); }
-    void setMemory(QHash<QString, RememberedOffer> memory) { m_offerPart->setMemory(std::move(memory)); }
-    const QSet<QString> &declined() const { return m_offerPart->declined(); }
-    void setDeclined(QSet<QString> declined) { m_offerPart->setDeclined(std::move(declined)); }
-    const std::optional<QString> &declining() const { return m_offerPart->declining(); }
-    void setDeclining(std::optional<QString> declining) { m_offerPart->setDeclining(std::move(declining)); }
-    const QSet<QString> &tornDown() const { return m_offerPart->tornDown(); }
-    void setTornDown(QSet<QString> tornDown) { m_offerPart->setTornDown(std::move(tornDown)); }
-    SyncTimer *settling() const { return m_offerPart->settling(); }
-    /// Takes the timer; the replaced one is invalidated.
-    void setSettling(std::unique_ptr<SyncTimer> settling) { m_offerPart->setSettling(std::move(settling)); }
+    const QList<MobileCall> &snapshot() const;
+    const QHash<QString, RememberedOffer> &memory() const;
+    const QSet<QString> &declined() const;
+    const std::optional<QString> &declining() const;
+    const QSet<QString> &tornDown() const;
+    SyncTimer *settling() const;
     const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
-    void setDismissals(QHash<QString, CancellationToken> dismissals);
-    QUuid setupVersion() const { return m_setupVersion; }
-    void setSetupVersion(QUuid version);
-    bool refreshing() const { return m_refreshing; }
-    void setRefreshing(bool refreshing);
-    const std::shared_ptr<DeviceRecovery> &recovery() const { return m_recovery; }
-    void setRecovery(std::shared_ptr<DeviceRecovery> recovery);
+    QUuid setupVersion() const;
+    bool refreshing() const;
+    const std::shared_ptr<DeviceRecovery> &recovery() const;
     const QHash<QString, bool> &wishes() const { return m_wishes; }
-    void setWishes(QHash<QString, bool> wishes);
     // The state of transfers, parks, recordings, conferences and listening is kept by the
-    // call-control part; these read and write it there.
-    const QHash<QString, Transfer> &transfers() const { return m_control->transfers(); }
-    void setTransfers(QHash<QString, Transfer> transfers) { m_control->setTransfers(std::move(transfers)); }
-    const QHash<QString, QString> &parked() const { return m_control->parked(); }
-    void setParked(QHash<QString, QString> parked) { m_control->setParked(std::move(parked)); }
-    const QHash<QString, Recording> &recordings() const { return m_control->recordings(); }
-    void setRecordings(QHash<QString, Recording> recordings) { m_control->setRecordings(std::move(recordings)); }
-    /// Changes the recordings in place; observers hear of it before and after.
-    void changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
-    {
-        m_control->changeRecordings(change);
-    }
-    const QHash<QString, CancellationToken> &recordingReads() const { return m_control->recordingReads(); }
-    void setRecordingReads(QHash<QString, CancellationToken> reads) { m_control->setRecordingReads(std::move(reads)); }
-    const QSet<QString> &recordingOut() const { return m_control->recordingOut(); }
-    void setRecordingOut(QSet<QString> out) { m_control->setRecordingOut(std::move(out)); }
-    const QHash<QString, QString> &rooms() const { return m_control->rooms(); }
-    void setRooms(QHash<QString, QString> rooms) { m_control->setRooms(std::move(rooms)); }
-    const QHash<QString, ConferenceRoom> &roomViews() const { return m_control->roomViews(); }
-    void setRoomViews(QHash<QString, ConferenceRoom> views) { m_control->setRoomViews(std::move(views)); }
-    const QHash<QString, Listening> &listens() const { return m_control->listens(); }
-    void setListens(QHash<QString, Listening> listens) { m_control->setListens(std::move(listens)); }
-    /// Changes the listen sessions in place; observers hear of it before and after.
-    void changeListens(const std::function<void(QHash<QString, Listening> &)> &change)
-    {
-        m_control->changeListens(change);
-    }
+    // call-control part; these read it there.
+    const QHash<QString, Transfer> &transfers() const;
+    const QHash<QString, QString> &parked() const;
+    const QHash<QString, Recording> &recordings() const;
+    const QHash<QString, CancellationToken> &recordingReads() const;
+    const QSet<QString> &recordingOut() const;
+    const QHash<QString, QString> &rooms() const;
+    const QHash<QString, ConferenceRoom> &roomViews() const;
+    const QHash<QString, Listening> &listens() const;
     const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
+    // The parts, which keep their own state; tests set it there.
+    /// The registration part: binding, turning calling on and off, renewal and recovery.
+    coordinator::Registration &registration() const { return *m_registration; }
+    /// The offers part: snapshots, offers, declines and dialed-number lookups.
+    coordinator::IncomingOffers &offerPart() const { return *m_offerPart; }
+    /// The call-control part: hand-offs, conferences, takes, listening, recording and notes.
+    coordinator::CallControl &control() const { return *m_control; }
+
     /// The application's services the coordinator was made with.
-    CallingDeviceKeychain &deviceKeychain() { return m_deviceKeychain; }
+    CallingDeviceKeychain &deviceKeychain();
     SyncScheduler &scheduler() const { return *m_services.scheduler; }
     QualityStore &qualityStore() const { return *m_services.qualityStore; }
     MicrophoneAccess &microphoneAccess() const { return *m_services.microphoneAccess; }
@@ -293,24 +277,17 @@ public:
     void syncIncoming();
 
     // ---- registration --------------------------------------------------------------------
+    // Carried out by the registration part (coordinator/registration/Registration.h), which
+    // says what each does.
 
-    /// Brings the calling state up to date with the server and the keychain; never throws.
     QCoro::Task<> refresh();
-    /// Registers this computer for calling on the line.
     QCoro::Task<> turnOn(QString lineId, bool acknowledgeE911);
-    /// Ends this computer's registration: on the server with its own credential, then here.
     QCoro::Task<> turnOff();
-    /// After the session ended: stops everything at once, removes the registration later.
     void forgetDevice();
-    /// Registers this computer again after its credential was refused; one for every caller.
     QCoro::Task<CallingDeviceRecord> recoverDevice();
-    /// Reads the microphone permission into `microphone`.
     void refreshMicrophone();
-    /// The session's mobileExpiry hook: the registration's session expiry for that record.
     std::optional<QString> registrationExpiry(const SessionRecord &record) const;
-    /// Delivers the stored quality reports of the registration.
     void startQualitySweep(const CallingDeviceRecord &record);
-    /// This computer's installation id ("callingInstallationID" in the user defaults).
     static QString installationID();
 
     // ---- incoming loop --------------------------------------------------------------------
@@ -331,34 +308,31 @@ public:
 
     /// Every snapshot the incoming loop reads: hangs up calls taken here that this computer no
     /// longer holds, follows up a pending decline, and reconciles the offers.
-    void receiveCalls(const QList<MobileCall> &calls) { m_offerPart->receiveCalls(calls); }
+    void receiveCalls(const QList<MobileCall> &calls);
     /// Rebuilds the offers from the snapshot, starts dialed-number lookups, and sets the
     /// settling timer and the ringer.
-    void reconcileOffers() { m_offerPart->reconcileOffers(); }
+    void reconcileOffers();
     /// Rings for the first ringing offer not being answered (the call-waiting tone during a
     /// call), or stops ringing.
     void updateRinging();
     /// Runs the 1-second settling timer while an offer is answered elsewhere or ended.
-    void updateSettling() { m_offerPart->updateSettling(); }
+    void updateSettling();
     /// POST calls/<id>/hangup with the loop's client; the outcome is ignored.
-    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call)
-    {
-        return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
-    }
+    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call);
     /// The first ringing offer that is not being answered.
-    std::optional<Offer> ringingOffer() const { return m_offerPart->ringingOffer(); }
+    std::optional<Offer> ringingOffer() const;
 
     // ---- declining, rejecting and claiming ------------------------------------------------
 
     /// Hides the offer at once, remembers the decline for 200 s and tells the server.
-    void decline(const QString &id) { m_offerPart->decline(id); }
+    void decline(const QString &id);
     /// The Decline command and hot key: declines ringingOffer().
     void declineRinging();
-    void rememberDeclining(const QString &id) { m_offerPart->rememberDeclining(id); }
+    void rememberDeclining(const QString &id);
     /// The call id of a decline mark still valid; none otherwise.
-    std::optional<QString> readDeclining() const { return m_offerPart->readDeclining(); }
+    std::optional<QString> readDeclining() const;
     /// POST calls/<id>/reject, unless one is on its way or no client can be made.
-    void sendReject(const QString &id) { m_offerPart->sendReject(id); }
+    void sendReject(const QString &id);
     /// POST calls/<id>/answer with the call's client; the call record it returns.
     static QCoro::Task<MobileCall> claimAnswer(APIClient client, QUuid id);
     void clearAnswering();
@@ -369,7 +343,7 @@ public:
 
     /// Looks up which company number the caller of a ringing offer dialed (business accounts
     /// with the hosted phone system only).
-    void startDialedLookup(const QString &id) { m_offerPart->startDialedLookup(id); }
+    void startDialedLookup(const QString &id);
 
     // ---- call control ----------------------------------------------------------------------
 
@@ -440,59 +414,29 @@ public:
     // Carried out by the call-control part (coordinator/control/CallControl.h), which says
     // what each does.
 
-    QCoro::Task<> transfer(QString callId, Handoff to) { return m_control->transfer(std::move(callId), std::move(to)); }
-    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId)
-    {
-        return m_control->prepareVoicemailDrop(std::move(callId), std::move(audioFileId));
-    }
-    QCoro::Task<> addCall(QString to, CallParty party) { return m_control->addCall(std::move(to), std::move(party)); }
-    QCoro::Task<> completeTransfer() { return m_control->completeTransfer(); }
-    QCoro::Task<> cancelConsult() { return m_control->cancelConsult(); }
-    ConsultPartners consultPartners(const CallEntry &entry) const { return m_control->consultPartners(entry); }
+    QCoro::Task<> transfer(QString callId, Handoff to);
+    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId);
+    QCoro::Task<> addCall(QString to, CallParty party);
+    QCoro::Task<> completeTransfer();
+    QCoro::Task<> cancelConsult();
+    ConsultPartners consultPartners(const CallEntry &entry) const;
     QCoro::Task<> conference(QString hostId, std::optional<QString> mergeId = std::nullopt,
-                             std::optional<QString> roomId = std::nullopt)
-    {
-        return m_control->conference(std::move(hostId), std::move(mergeId), std::move(roomId));
-    }
-    QList<CallEntry> mergeCandidates(const QString &callId) const { return m_control->mergeCandidates(callId); }
-    QCoro::Task<> merge(QString callId) { return m_control->merge(std::move(callId)); }
-    QCoro::Task<> refreshRoom(QString callId) { return m_control->refreshRoom(std::move(callId)); }
-    QCoro::Task<> conferenceAction(QString callId, QString action)
-    {
-        return m_control->conferenceAction(std::move(callId), std::move(action));
-    }
-    QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action)
-    {
-        return m_control->memberAction(std::move(callId), std::move(member), std::move(action));
-    }
-    QCoro::Task<> resumeHeld(QString callId) { return m_control->resumeHeld(std::move(callId)); }
-    QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label)
-    {
-        return m_control->takeQueueCaller(std::move(queueId), std::move(callerId), std::move(label));
-    }
-    QCoro::Task<> takeCallback(QString requestId, QString label)
-    {
-        return m_control->takeCallback(std::move(requestId), std::move(label));
-    }
-    QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode)
-    {
-        return m_control->listen(std::move(callId), std::move(leg), std::move(name), mode);
-    }
-    QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode)
-    {
-        return m_control->setListenMode(std::move(callId), mode);
-    }
-    Recording recording(const QString &callId) const { return m_control->recording(callId); }
-    void changeRecording(QString callId, QString action)
-    {
-        m_control->changeRecording(std::move(callId), std::move(action));
-    }
-    void startRecordingPoll(QString callId) { m_control->startRecordingPoll(std::move(callId)); }
-    QCoro::Task<QList<CallNote>> loadNotes(QString callId) { return m_control->loadNotes(std::move(callId)); }
-    QCoro::Task<CallNote> addNote(QString callId, QString text)
-    {
-        return m_control->addNote(std::move(callId), std::move(text));
-    }
+                             std::optional<QString> roomId = std::nullopt);
+    QList<CallEntry> mergeCandidates(const QString &callId) const;
+    QCoro::Task<> merge(QString callId);
+    QCoro::Task<> refreshRoom(QString callId);
+    QCoro::Task<> conferenceAction(QString callId, QString action);
+    QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action);
+    QCoro::Task<> resumeHeld(QString callId);
+    QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label);
+    QCoro::Task<> takeCallback(QString requestId, QString label);
+    QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode);
+    QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode);
+    Recording recording(const QString &callId) const;
+    void changeRecording(QString callId, QString action);
+    void startRecordingPoll(QString callId);
+    QCoro::Task<QList<CallNote>> loadNotes(QString callId);
+    QCoro::Task<CallNote> addNote(QString callId, QString text);
 
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);
@@ -501,15 +445,15 @@ public:
 
     // ---- readers for the views -----------------------------------------------------------
 
-    QVariantList callsForViews() const;
-    QVariantList offersForViews() const;
+    QAbstractItemModel *callRows() const;
+    QAbstractItemModel *offerRows() const;
     QString answeringText() const { return m_answering.value_or(QString()); }
-    bool hasOptions() const { return m_options.has_value(); }
-    QVariantList linesForViews() const;
-    bool hasDevice() const { return m_device.has_value(); }
+    bool hasOptions() const { return options().has_value(); }
+    QAbstractItemModel *lineRows() const;
+    bool hasDevice() const { return device().has_value(); }
     QVariantMap lineForViews() const;
     QString availabilityName() const;
-    QString errorText() const { return m_error.value_or(QString()); }
+    QString errorText() const { return error().value_or(QString()); }
     QString microphoneName() const;
     QString readinessName() const { return unavailableReason().kindName(); }
     QString readinessReason() const { return unavailableReason().reason; }
@@ -571,6 +515,15 @@ Q_SIGNALS:
 private:
     friend class coordinator::CallControl;
     friend class coordinator::IncomingOffers;
+    friend class coordinator::Registration;
+
+    // Writers of state only the coordinator and its parts change.
+    /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a
+    /// loop may be dropped from inside its own report.
+    void setSync(std::unique_ptr<IncomingSync> sync);
+    void setSyncClient(std::optional<APIClient> client);
+    void setDismissals(QHash<QString, CancellationToken> dismissals);
+    void setWishes(QHash<QString, bool> wishes);
 
     /// Stores the value; announces it when it differs, or always when `always` is set.
     template<typename T, typename U>
@@ -641,38 +594,19 @@ private:
     void onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind);
     void onRemoteAudio(const std::shared_ptr<LiveCall> &call);
 
-    // Registration internals (MacCallCoordinatorRegistration.cpp).
-    /// The session still holds a record with this binding.
-    bool sessionBound(const QString &binding) const;
     /// The session's clock (the system's before binding).
     QDateTime now() const;
-    QCoro::Task<> refreshRegistration(QString binding);
-    QCoro::Task<> refreshFailed(QString binding, std::exception_ptr failure);
-    bool lineUsable(const QString &lineId) const;
-    QString lineRefusal() const;
-    QCoro::Task<> registerLine(QString server, QString binding, QString lineId, bool acknowledgeE911);
-    QCoro::Task<> undoRegistration(QString server, QString credential);
-    void endAllCalls();
-    static QCoro::Task<> removeInBackground(QPointer<MacCallCoordinator> self, QUuid version);
-    static QCoro::Task<CallingDeviceRecord> recover(QPointer<MacCallCoordinator> self);
-    void recoveryFailed(const std::exception_ptr &failure);
 
     Services m_services;
-    CallingDeviceKeychain m_deviceKeychain;
     std::unique_ptr<PowerState> m_powerState;
 
     QPointer<MacToasts> m_toasts;
     DeviceName m_deviceName;
     QPointer<QObject> m_notifier;
     OnAttached m_onAttached;
-    std::optional<MobileCallingOptions> m_options;
-    std::optional<CallingDeviceRecord> m_device;
     QList<CallEntry> m_calls;
     std::optional<IncomingAvailability> m_availability;
     std::optional<QString> m_incomingRefusal;
-    std::optional<QString> m_error;
-    bool m_busy = false;
-    Microphone m_microphone = Microphone::unknown;
     std::optional<QString> m_answering;
     int m_devicesChanged = 0;
     const bool m_fakes;
@@ -682,20 +616,24 @@ private:
     const std::unique_ptr<Ringer> m_ringer;
     const std::unique_ptr<Power> m_power;
     const std::unique_ptr<NetworkWatch> m_network;
-    CallContexts m_contexts;
+    const std::unique_ptr<CallContexts> m_contexts;
     QHash<QString, std::shared_ptr<LiveCall>> m_lives;
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;
     QHash<QString, CancellationToken> m_dismissals;
-    QUuid m_setupVersion = QUuid::createUuid();
-    bool m_refreshing = false;
-    std::shared_ptr<DeviceRecovery> m_recovery;
     QHash<QString, bool> m_wishes;
     QHash<QString, QSet<QString>> m_quietRings;
     /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
     coordinator::CallControl *const m_control;
     /// The offers, their declines and dialed-number lookups; a child of this object.
     coordinator::IncomingOffers *const m_offerPart;
+    /// The registration, the calling options and the microphone permission; a child of this
+    /// object.
+    coordinator::Registration *const m_registration;
+    /// What the views list; children of this object that follow the calls, offers and options.
+    FieldRowsModel<CallEntry> *const m_callRows;
+    FieldRowsModel<Offer> *const m_offerRows;
+    FieldRowsModel<MobileCallingOptions::Line> *const m_lineRows;
 
     bool m_updateBlocks = false;
     /// Set when destruction begins: members going away can resume a task of ours (a reply

@@ -3,9 +3,13 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/audio/AudioChoice.h"
+#include "calling/audio/Ringer.h"
 #include "calling/audio/Ringtone.h"
+#include "calling/media/MediaAdapter.h"
+#include "calling/media/MediaSession.h"
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
+#include "calling/telemetry/CallContexts.h"
 
 #include <QSettings>
 

@@ -3,17 +3,24 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/endpoint/CallRequestBodies.h"
+#include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
+#include "calling/power/Power.h"
+#include "calling/sync/IncomingSync.h"
 #include "calling/telemetry/CallClock.h"
+#include "calling/telemetry/CallContexts.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/CallerWords.h"
 #include "coordinator/ConnectionRules.h"
+#include "coordinator/control/CallControl.h"
+#include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
 #include "foundation/json/UuidCodec.h"
 #include "platform/power/ProcessActivity.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QLoggingCategory>
 
@@ -89,7 +96,7 @@ std::shared_ptr<MacCallCoordinator::LiveCall> MacCallCoordinator::beginCall(cons
 
     CallContext context(false, false);
     context.action = action;
-    m_contexts.contexts.insert(callId, context);
+    m_contexts->contexts.insert(callId, context);
 
     setCalls(CallList::reduce(m_calls, entry, QDateTime::currentDateTimeUtc()));
     keepCallActivity();
@@ -117,7 +124,7 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
     const std::optional<QUuid> uuid = ConnectionRules::callUuid(offerId);
     if (!uuid)
         co_return;
-    if (m_microphone == Microphone::denied) {
+    if (microphone() == Microphone::denied) {
         showCallToast(CallControlTexts::microphoneDenied(), true);
         co_return;
     }
@@ -152,9 +159,9 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
     try {
         std::optional<APIClient> client = m_syncClient;
         if (!client) {
-            if (!m_device)
+            if (!device())
                 throw ValidationError(QStringLiteral("Calls from this Mac are off."));
-            client.emplace(ServerAddress::parse(m_device->server, allowLocalHTTP()), m_device->credential);
+            client.emplace(ServerAddress::parse(device()->server, allowLocalHTTP()), device()->credential);
         }
         const QString path = QStringLiteral("calls/") + pathSegment(callId);
         const QString method = QStringLiteral("GET");
@@ -180,7 +187,7 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
     }
 
     const CallParty party = coordinator::callerWords(chosen);
-    const std::optional<APIClient> client = m_device ? callClient(*m_device) : std::nullopt;
+    const std::optional<APIClient> client = device() ? callClient(*device()) : std::nullopt;
     if (!client || m_lives.contains(callId)) {
         clearAnswering();
         co_return;
@@ -268,12 +275,12 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
         showCallToast(CallControlTexts::updateRequired(), true);
         co_return;
     }
-    if (!usable(m_device)) {
+    if (!usable(device())) {
         showCallToast(CallControlTexts::turnOnCallsFirst(), true);
         co_return;
     }
-    const QUuid registration = m_device->id;
-    if (m_microphone == Microphone::denied) {
+    const QUuid registration = device()->id;
+    if (microphone() == Microphone::denied) {
         showCallToast(CallControlTexts::microphoneDenied(), true);
         co_return;
     }
@@ -305,7 +312,7 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
     if (!self || !clear)
         co_return;
     // The registration may have been replaced while the current call went on hold.
-    if (!usable(m_device) || m_device->id != registration)
+    if (!usable(device()) || device()->id != registration)
         co_return;
     start();
 }
@@ -316,7 +323,7 @@ bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::
 {
     const QUuid uuid = QUuid::createUuid();
     const QString callId = json::uuidText(uuid);
-    const std::optional<APIClient> client = m_device ? callClient(*m_device) : std::nullopt;
+    const std::optional<APIClient> client = device() ? callClient(*device()) : std::nullopt;
     if (!client || m_lives.contains(callId))
         return false;
 
@@ -337,7 +344,7 @@ bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::
         reconcileOffers();
     }
     if (listening) {
-        changeListens([&](QHash<QString, Listening> &listens) { listens.insert(callId, *listening); });
+        m_control->changeListens([&](QHash<QString, Listening> &listens) { listens.insert(callId, *listening); });
     }
     return true;
 }

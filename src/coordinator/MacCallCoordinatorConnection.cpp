@@ -4,14 +4,21 @@
 
 #include "calling/audio/AudioChoice.h"
 #include "calling/endpoint/MediaJoinInfo.h"
+#include "calling/endpoint/MobileCall.h"
+#include "calling/media/MediaAdapter.h"
+#include "calling/media/MediaSession.h"
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
+#include "calling/telemetry/CallContexts.h"
+#include "calling/telemetry/NetworkWatch.h"
 #include "calling/timing/ScheduledWait.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
+#include "platform/power/PowerState.h"
 
 #include <QSettings>
 
@@ -209,7 +216,7 @@ void MacCallCoordinator::failConnection(const std::shared_ptr<LiveCall> &call, c
     auto lives = m_lives;
     lives.remove(call->id);
     setLives(std::move(lives));
-    m_contexts.contexts.remove(call->id);
+    m_contexts->contexts.remove(call->id);
     if (m_lives.isEmpty())
         m_network->stop();
     if (call->media && call->media->close())

@@ -5,9 +5,14 @@
 #include "calling/conference/ConferenceRoom.h"
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
+#include "calling/telemetry/CallContexts.h"
+#include "calling/telemetry/NetworkWatch.h"
+#include "calling/telemetry/QualityStore.h"
 #include "calling/timing/ScheduledWait.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/CallDismissal.h"
 #include "coordinator/ConnectionRules.h"
+#include "coordinator/control/CallControl.h"
 #include "foundation/json/UuidCodec.h"
 
 namespace ostrane {
@@ -39,15 +44,15 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
     std::optional<CallQuality> report;
     if (call->media) {
         if (const auto raw = call->media->qualityReport()) {
-            const auto context = m_contexts.contexts.constFind(callId);
+            const auto context = m_contexts->contexts.constFind(callId);
             report = raw->finish(m_network->kind(), std::nullopt,
-                                 context != m_contexts.contexts.cend() ? std::optional(*context) : std::nullopt,
+                                 context != m_contexts->contexts.cend() ? std::optional(*context) : std::nullopt,
                                  CallClock::now());
         }
     }
 
     // Every per-call state goes before anything can wait, so late events find no live call.
-    m_contexts.contexts.remove(callId);
+    m_contexts->contexts.remove(callId);
     auto lives = m_lives;
     lives.remove(callId);
     setLives(std::move(lives));
@@ -75,8 +80,8 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
 
     if (call->media && call->media->close())
         call->media->disconnect();
-    if (report && m_device)
-        qualityStore().save(callId, json::uuidText(m_device->id), *report);
+    if (report && device())
+        qualityStore().save(callId, json::uuidText(device()->id), *report);
     QCoro::connect(hangupTask(call->client, *uuid, report, QPointer(this), callId), QCoreApplication::instance(),
                    [] {});
 

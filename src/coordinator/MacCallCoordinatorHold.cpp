@@ -4,8 +4,11 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/endpoint/CallRequestBodies.h"
+#include "calling/endpoint/MobileCall.h"
+#include "calling/media/MediaSession.h"
 #include "calling/model/CallList.h"
 #include "calling/timing/ScheduledWait.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/PathSegment.h"

@@ -1,8 +1,16 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/endpoint/EndpointCalls.h"
+#include "calling/endpoint/MobileCall.h"
 #include "calling/endpoint/RealtimeAuthorization.h"
+#include "calling/power/Power.h"
+#include "calling/realtime/CallingRealtime.h"
+#include "calling/sync/IncomingSync.h"
 #include "calling/timing/MainScheduler.h"
+#include "calling/timing/SyncScheduler.h"
+#include "coordinator/offers/IncomingOffers.h"
+#include "foundation/api/APIError.h"
+#include "foundation/core/Errors.h"
 #include "platform/power/ProcessActivity.h"
 
 #include <QCoreApplication>
@@ -36,17 +44,17 @@ void MacCallCoordinator::startIncoming()
 {
     if (m_sync || updateBlocks())
         return;
-    if (!m_device || m_device->revoking)
+    if (!device() || device()->revoking)
         return;
     std::optional<ServerAddress> server;
     try {
-        server = ServerAddress::parse(m_device->server, m_services.allowLocalHTTP);
+        server = ServerAddress::parse(device()->server, m_services.allowLocalHTTP);
     } catch (const ValidationError &) {
         return;
     }
-    const APIClient client(*server, m_device->credential);
+    const APIClient client(*server, device()->credential);
     setSyncClient(client);
-    setTornDown({});
+    m_offerPart->setTornDown({});
 
     const QPointer self(this);
     IncomingSyncDeps deps{
@@ -93,9 +101,9 @@ void MacCallCoordinator::stopIncoming()
     if (m_sync)
         setSync(nullptr);
     setSyncClient(std::nullopt);
-    setSnapshot({});
-    setMemory({});
-    setOffers({});
+    m_offerPart->setSnapshot({});
+    m_offerPart->setMemory({});
+    m_offerPart->setOffers({});
     setAvailabilityValue(std::nullopt);
     setIncomingRefusal(std::nullopt);
     m_power->setAttached(nullptr);

@@ -2,8 +2,11 @@
 
 #include "coordinator/MacCallCoordinator.h"
 
+#include "calling/endpoint/MobileCall.h"
 #include "calling/telemetry/CallClock.h"
+#include "calling/telemetry/CallContexts.h"
 #include "coordinator/CallControlTexts.h"
+#include "coordinator/control/CallControl.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
 
@@ -13,8 +16,8 @@ namespace CallControlTexts = coordinator::CallControlTexts;
 
 CallContext *MacCallCoordinator::callContext(const QString &callId)
 {
-    const auto context = m_contexts.contexts.find(callId);
-    return context != m_contexts.contexts.end() ? &*context : nullptr;
+    const auto context = m_contexts->contexts.find(callId);
+    return context != m_contexts->contexts.end() ? &*context : nullptr;
 }
 
 void MacCallCoordinator::markConnected(const std::shared_ptr<LiveCall> &call)
@@ -133,13 +136,13 @@ void MacCallCoordinator::onRemoteAudio(const std::shared_ptr<LiveCall> &call)
 
 void MacCallCoordinator::noteNetwork(const std::optional<QString> &kind)
 {
-    m_contexts.networkChanged(kind, CallClock::now());
+    m_contexts->networkChanged(kind, CallClock::now());
 }
 
 void MacCallCoordinator::notePower()
 {
     const std::optional<int> level = powerState().thermalLevel();
-    m_contexts.powerChanged(powerState().lowPowerMode(), level ? CallContext::thermalName(*level) : std::nullopt);
+    m_contexts->powerChanged(powerState().lowPowerMode(), level ? CallContext::thermalName(*level) : std::nullopt);
 }
 
 } // namespace ostrane

@@ -4,8 +4,11 @@
 #include "coordinator/MacCallCoordinator.h"
 
 #include "calling/audio/AudioChoice.h"
+#include "calling/audio/Ringer.h"
 #include "calling/audio/Ringtone.h"
+#include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
+#include "coordinator/offers/IncomingOffers.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
 #include "foundation/pipeline/EnvelopeReader.h"

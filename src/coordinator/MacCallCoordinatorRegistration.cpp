@@ -1,573 +1,116 @@
-#include "coordinator/MacCallCoordinator.h"
+// The coordinator's registration operations and state, kept by its registration part.
 
-#include "calling/endpoint/CallRequestBodies.h"
-#include "calling/endpoint/MobileDeviceRegistration.h"
-#include "calling/endpoint/MobileDeviceRenewal.h"
+#include "calling/device/CallingDeviceKeychain.h"
 #include "coordinator/DeviceRecovery.h"
-#include "foundation/core/UserText.h"
-#include "foundation/dates/QuorvelDate.h"
-#include "foundation/json/UuidCodec.h"
+#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "foundation/session/QuorvelSession.h"
-#include "foundation/session/SessionBindingDigest.h"
-
-#include <QCoreApplication>
-#include <QLoggingCategory>
-#include <QSettings>
-
-Q_LOGGING_CATEGORY(lcRegistration, "ostrane.coordinator.registration")
 
 namespace ostrane {
 
-namespace {
-
-/// A registration is renewed when it expires within this many seconds (30 days).
-constexpr qint64 kRenewWithin = 2'592'000;
-
-const QString kRemovalUnfinished =
-    QStringLiteral("Calling is off on this Mac. Reconnect to finish removing its registration.");
-
-QString bindingOf(const SessionRecord &record)
+const std::optional<MobileCallingOptions> &MacCallCoordinator::options() const
 {
-    return sessionBindingDigest(record.server, record.access_token);
+    return m_registration->options();
 }
 
-/// Turns calling off for a coordinator that may be gone: the session's hook before it ends.
-QCoro::Task<> turnOffIfAlive(QPointer<MacCallCoordinator> coordinator)
+const std::optional<CallingDeviceRecord> &MacCallCoordinator::device() const
 {
-    if (coordinator)
-        co_await coordinator->turnOff();
+    return m_registration->device();
 }
 
-/// DELETE calling/endpoint with the registration's own credential.
-QCoro::Task<> deleteEndpoint(ServerAddress server, QString credential)
+const std::optional<QString> &MacCallCoordinator::error() const
 {
-    const APIClient client(std::move(server), std::move(credential));
-    APIRequest request{.path = QStringLiteral("calling/endpoint"), .method = QStringLiteral("DELETE")};
-    co_await client.request(std::move(request));
+    return m_registration->error();
 }
 
-/// The registration the server is to forget cannot be found there any more.
-bool gone(const std::exception_ptr &failure)
+bool MacCallCoordinator::busy() const
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.status() == 401 || error.status() == 404;
-    } catch (...) {
-        return false;
-    }
+    return m_registration->busy();
 }
 
-bool isCancellation(const std::exception_ptr &failure)
+MacCallCoordinator::Microphone MacCallCoordinator::microphone() const
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const CancelledError &) {
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return m_registration->microphone();
 }
 
-std::optional<int> apiStatus(const std::exception_ptr &failure)
+QUuid MacCallCoordinator::setupVersion() const
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.status();
-    } catch (...) {
-        return std::nullopt;
-    }
+    return m_registration->setupVersion();
 }
 
-/// Keeps the record in the keychain when it can; forgetting goes on without it.
-QCoro::Task<> saveIgnoringFailure(CallingDeviceKeychain &keychain, CallingDeviceRecord record)
+bool MacCallCoordinator::refreshing() const
 {
-    try {
-        co_await keychain.save(std::move(record));
-    } catch (const Error &) {
-        qCInfo(lcRegistration) << "the registration being removed is marked in memory only";
-    }
+    return m_registration->refreshing();
 }
 
-/// This computer's registration as the server made it, bound to the session it was made under.
-CallingDeviceRecord registrationFrom(const MobileDeviceRegistration &answer, const QString &server,
-                                     const QString &sessionBinding, bool incomingEnabled)
+const std::shared_ptr<DeviceRecovery> &MacCallCoordinator::recovery() const
 {
-    return CallingDeviceRecord{
-        .server = server,
-        .id = answer.id,
-        .credential = answer.credential,
-        .expires_at = answer.expires_at,
-        .quorvel_expires_at = answer.quorvel_expires_at,
-        .line_id = answer.line_id,
-        .sessionBinding = sessionBinding,
-        .incomingEnabled = incomingEnabled,
-        .revoking = false,
-    };
+    return m_registration->recovery();
 }
 
-} // namespace
-
-// ---- binding ---------------------------------------------------------------------------------
-
-void MacCallCoordinator::bind(QuorvelSession *session)
+CallingDeviceKeychain &MacCallCoordinator::deviceKeychain()
 {
-    QCoro::connect(bindTask(session), this, [] {});
-}
-
-QCoro::Task<> MacCallCoordinator::bindTask(QuorvelSession *session)
-{
-    setSession(session);
-    const QPointer self(this);
-    session->setHooks(SessionHooks{
-        .beforeSessionEnds = [self] { return turnOffIfAlive(self); },
-        .sessionInvalidated =
-            [self] {
-                if (self)
-                    self->forgetDevice();
-            },
-        .mobileExpiry = [self](const SessionRecord &record) -> std::optional<QString> {
-            return self ? self->registrationExpiry(record) : std::nullopt;
-        },
-    });
-    try {
-        auto read = co_await m_deviceKeychain.read();
-        if (!self)
-            co_return;
-        setDevice(std::move(read));
-    } catch (...) {
-        if (!self)
-            co_return;
-        setError(userText(std::current_exception()));
-    }
-    refreshMicrophone();
-}
-
-// ---- refresh ----------------------------------------------------------------------------------
-
-bool MacCallCoordinator::sessionBound(const QString &binding) const
-{
-    return m_session && m_session->record() && bindingOf(*m_session->record()) == binding;
+    return m_registration->keychain();
 }
 
 QDateTime MacCallCoordinator::now() const
 {
-    return m_session ? m_session->clock().now() : QDateTime::currentDateTimeUtc();
+    return m_registration->now();
+}
+
+void MacCallCoordinator::bind(QuorvelSession *session)
+{
+    QCoro::connect(m_registration->bind(session), this, [] {});
+}
+
+QCoro::Task<> MacCallCoordinator::bindTask(QuorvelSession *session)
+{
+    return m_registration->bind(session);
 }
 
 QCoro::Task<> MacCallCoordinator::refresh()
 {
-    if (m_refreshing)
-        co_return;
-    if (!m_session || !m_session->isSignedIn() || !m_session->record())
-        co_return;
-    const QString binding = bindingOf(*m_session->record());
-    const QPointer self(this);
-    setRefreshing(true);
-    refreshMicrophone();
-    std::exception_ptr failure;
-    try {
-        co_await refreshRegistration(binding);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && failure)
-        co_await refreshFailed(binding, failure);
-    if (self)
-        setRefreshing(false);
+    return m_registration->refresh();
 }
-
-QCoro::Task<> MacCallCoordinator::refreshRegistration(QString binding)
-{
-    const QPointer self(this);
-    if (!m_device) {
-        auto read = co_await m_deviceKeychain.read();
-        if (!self)
-            co_return;
-        setDevice(std::move(read));
-    }
-    if (m_device && (m_device->revoking || m_device->sessionBinding != binding)) {
-        co_await turnOff();
-        if (!self)
-            co_return;
-    }
-
-    auto options = co_await m_session->request<MobileCallingOptions>(QStringLiteral("calling/options?kind=mac"));
-    if (!self || !sessionBound(binding))
-        co_return;
-    setOptions(std::move(options));
-    if (!m_device || m_device->revoking || m_device->sessionBinding != binding) {
-        setError(std::nullopt);
-        co_return;
-    }
-
-    CallingDeviceRecord copy = *m_device;
-    const QUuid version = m_setupVersion;
-    const std::optional<QDateTime> expires = QuorvelDate::parse(copy.expires_at);
-    if (!expires || now().secsTo(*expires) < kRenewWithin) {
-        const APIClient client(ServerAddress::parse(copy.server, m_services.allowLocalHTTP), copy.credential);
-        const MobileDeviceRenewal renewal = co_await client.fetch<MobileDeviceRenewal>(
-            QStringLiteral("calling/endpoint/renew"), QStringLiteral("POST"));
-        if (!self || m_setupVersion != version || !sessionBound(binding))
-            co_return;
-        copy.expires_at = renewal.expires_at;
-        copy.quorvel_expires_at = renewal.quorvel_expires_at;
-        co_await m_deviceKeychain.save(copy);
-        // The save waits for the keychain: a turn-off meanwhile keeps its own outcome.
-        if (!self || m_setupVersion != version || !sessionBound(binding))
-            co_return;
-        setDevice(copy);
-    }
-
-    co_await m_session->extendExpiry(copy.quorvel_expires_at, binding);
-    if (!self || !sessionBound(binding))
-        co_return;
-    startQualitySweep(copy);
-    if (m_options && m_options->incoming_available)
-        startIncoming();
-    else
-        stopIncoming();
-    setError(std::nullopt);
-}
-
-QCoro::Task<> MacCallCoordinator::refreshFailed(QString binding, std::exception_ptr failure)
-{
-    if (isCancellation(failure) || !sessionBound(binding))
-        co_return;
-    if (apiStatus(failure) == 401 && m_device && m_device->sessionBinding == binding) {
-        // The server refused this computer's credential: calling is off here.
-        const QPointer self(this);
-        try {
-            co_await turnOff();
-        } catch (...) {
-        }
-        if (!self)
-            co_return;
-    }
-    setError(userText(failure));
-}
-
-// ---- turning on ---------------------------------------------------------------------------------
 
 QCoro::Task<> MacCallCoordinator::turnOn(QString lineId, bool acknowledgeE911)
 {
-    if (m_busy || !m_session || !m_session->record())
-        throw ValidationError(QStringLiteral("Sign in before turning calling on."));
-    const SessionRecord record = *m_session->record();
-    const QString binding = bindingOf(record);
-    if (!lineUsable(lineId))
-        throw ValidationError(lineRefusal());
-
-    const QPointer self(this);
-    setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await registerLine(record.server, binding, std::move(lineId), acknowledgeE911);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self)
-        setBusy(false);
-    if (failure)
-        std::rethrow_exception(failure);
+    return m_registration->turnOn(std::move(lineId), acknowledgeE911);
 }
-
-bool MacCallCoordinator::lineUsable(const QString &lineId) const
-{
-    if (!m_options || !m_options->available)
-        return false;
-    return std::any_of(m_options->lines.cbegin(), m_options->lines.cend(),
-                       [&](const MobileCallingOptions::Line &line) { return line.id == lineId; });
-}
-
-QString MacCallCoordinator::lineRefusal() const
-{
-    if (m_options && m_options->reason)
-        return *m_options->reason;
-    if (m_session && m_session->user())
-        return u"Choose a phone line enabled by "_qs + m_session->user()->partner.name + u'.';
-    return QStringLiteral("Choose a phone line enabled for calling.");
-}
-
-QCoro::Task<> MacCallCoordinator::registerLine(QString server, QString binding, QString lineId, bool acknowledgeE911)
-{
-    const QPointer self(this);
-    QUuid version = m_setupVersion;
-
-    if (m_fakes) {
-        setMicrophone(Microphone::granted);
-    } else {
-        const bool allowed = co_await m_services.microphoneAccess->request();
-        if (!self)
-            throw CancelledError();
-        setMicrophone(allowed ? Microphone::granted : Microphone::denied);
-        if (!allowed)
-            throw ValidationError(QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings "
-                                                 "› Privacy & Security › Microphone, then try again."));
-    }
-    if (!sessionBound(binding) || m_setupVersion != version)
-        throw CancelledError();
-
-    if (m_device) {
-        co_await turnOff();
-        if (!self)
-            throw CancelledError();
-        version = m_setupVersion;
-    }
-
-    const JSONObject body = CallRequestBodies::endpointRegistration(installationID(), lineId, acknowledgeE911);
-    const MobileDeviceRegistration answer = co_await m_session->request<MobileDeviceRegistration>(
-        QStringLiteral("calling/endpoints"), QStringLiteral("POST"), body);
-    if (!self)
-        throw CancelledError();
-
-    const CallingDeviceRecord made =
-        registrationFrom(answer, server, binding, m_options && m_options->incoming_available);
-    std::exception_ptr failure;
-    try {
-        if (m_setupVersion != version || !sessionBound(binding) || made.line_id != lineId || made.isExpired(now())
-            || made.credential.isEmpty())
-            throw CancelledError();
-        co_await m_deviceKeychain.save(made);
-        if (!self)
-            throw CancelledError();
-        setDevice(made);
-        co_await m_session->extendExpiry(made.quorvel_expires_at, binding);
-        if (!self)
-            throw CancelledError();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        // The registration was made but cannot be kept: the server forgets it again.
-        if (self)
-            co_await undoRegistration(server, made.credential);
-        std::rethrow_exception(failure);
-    }
-
-    setError(std::nullopt);
-    startQualitySweep(made);
-    if (m_options && m_options->incoming_available)
-        startIncoming();
-}
-
-QCoro::Task<> MacCallCoordinator::undoRegistration(QString server, QString credential)
-{
-    const QPointer self(this);
-    try {
-        co_await deleteEndpoint(ServerAddress::parse(server, m_services.allowLocalHTTP), credential);
-    } catch (...) {
-        qCInfo(lcRegistration) << "a registration that could not be kept stays on the server";
-    }
-    if (!self)
-        co_return;
-    if (m_device && m_device->credential == credential) {
-        setDevice(std::nullopt);
-        co_await m_deviceKeychain.remove();
-    }
-}
-
-// ---- turning off ------------------------------------------------------------------------------
 
 QCoro::Task<> MacCallCoordinator::turnOff()
 {
-    const QPointer self(this);
-    setSetupVersion(QUuid::createUuid());
-    stopIncoming();
-    endAllCalls();
-    if (!m_device)
-        co_return;
-
-    CallingDeviceRecord marked = *m_device;
-    marked.revoking = true;
-    setDevice(marked);
-    co_await m_deviceKeychain.save(marked);
-    if (!self)
-        co_return;
-
-    const ServerAddress server = ServerAddress::parse(marked.server, m_services.allowLocalHTTP);
-    std::exception_ptr failure;
-    try {
-        co_await deleteEndpoint(server, marked.credential);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (failure && !gone(failure))
-        std::rethrow_exception(failure);
-    // Removed on the server: forget it here, unless a newer registration took its place.
-    if (m_device && m_device->credential == marked.credential) {
-        setDevice(std::nullopt);
-        co_await m_deviceKeychain.remove();
-    }
-}
-
-void MacCallCoordinator::endAllCalls()
-{
-    const QStringList ids = m_lives.keys();
-    for (const QString &id : ids)
-        endCall(id, CallState::EndedBy::you);
+    return m_registration->turnOff();
 }
 
 void MacCallCoordinator::forgetDevice()
 {
-    setOptions(std::nullopt);
-    setSetupVersion(QUuid::createUuid());
-    stopIncoming();
-    endAllCalls();
-    if (m_device) {
-        CallingDeviceRecord marked = *m_device;
-        marked.revoking = true;
-        setDevice(marked);
-        QCoro::connect(saveIgnoringFailure(m_deviceKeychain, marked), this, [] {});
-    }
-    // The removal runs as a task of its own, after this forgetting has returned.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [self = QPointer(this), version = m_setupVersion] {
-            if (self)
-                QCoro::connect(removeInBackground(self, version), self.get(), [] {});
-        },
-        Qt::QueuedConnection);
+    m_registration->forgetDevice();
 }
-
-QCoro::Task<> MacCallCoordinator::removeInBackground(QPointer<MacCallCoordinator> self, QUuid version)
-{
-    if (!self || self->m_setupVersion != version)
-        co_return;
-    try {
-        co_await self->turnOff();
-    } catch (...) {
-        if (self)
-            self->setError(kRemovalUnfinished);
-    }
-}
-
-// ---- recovery ---------------------------------------------------------------------------------
 
 QCoro::Task<CallingDeviceRecord> MacCallCoordinator::recoverDevice()
 {
-    const std::shared_ptr<DeviceRecovery> running = m_recovery;
-    if (running) {
-        const CallingDeviceRecord joined = co_await running->outcome();
-        co_return joined;
-    }
-
-    const QPointer self(this);
-    const auto started = std::make_shared<DeviceRecovery>(recover(self));
-    setRecovery(started);
-    std::exception_ptr failure;
-    std::optional<CallingDeviceRecord> record;
-    try {
-        record = co_await started->outcome();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self && m_recovery == started)
-        setRecovery(nullptr);
-    if (failure)
-        std::rethrow_exception(failure);
-    co_return *record;
+    return m_registration->recoverDevice();
 }
-
-QCoro::Task<CallingDeviceRecord> MacCallCoordinator::recover(QPointer<MacCallCoordinator> self)
-{
-    if (!self || !self->m_session || !self->m_session->record() || !self->m_device || self->m_device->revoking)
-        throw CancelledError();
-    const SessionRecord record = *self->m_session->record();
-    const QString binding = bindingOf(record);
-    const CallingDeviceRecord held = *self->m_device;
-    const QPointer<QuorvelSession> session = self->m_session;
-
-    CallingDeviceRecord made;
-    try {
-        const JSONObject body = CallRequestBodies::endpointRegistration(installationID(), held.line_id, true);
-        const MobileDeviceRegistration answer = co_await session->request<MobileDeviceRegistration>(
-            QStringLiteral("calling/endpoints"), QStringLiteral("POST"), body);
-        if (!self || !session)
-            throw CancelledError();
-        made = registrationFrom(answer, record.server, binding, held.incomingEnabled);
-        co_await self->m_deviceKeychain.save(made);
-        if (!self)
-            throw CancelledError();
-    } catch (...) {
-        const std::exception_ptr failure = std::current_exception();
-        if (self)
-            self->recoveryFailed(failure);
-        std::rethrow_exception(failure);
-    }
-    self->setDevice(made);
-    try {
-        if (session)
-            co_await session->extendExpiry(made.quorvel_expires_at, binding);
-    } catch (...) {
-        qCInfo(lcRegistration) << "the session keeps its expiry after a recovery";
-    }
-    if (self && self->m_options && self->m_options->incoming_available)
-        self->startIncoming();
-    co_return made;
-}
-
-void MacCallCoordinator::recoveryFailed(const std::exception_ptr &failure)
-{
-    if (const auto text = userText(failure))
-        setError(text);
-    stopIncoming();
-    setDevice(std::nullopt);
-    QCoro::connect(m_deviceKeychain.remove(), this, [] {});
-}
-
-// ---- small services ---------------------------------------------------------------------------
 
 void MacCallCoordinator::refreshMicrophone()
 {
-    if (m_fakes) {
-        setMicrophone(Microphone::granted);
-        return;
-    }
-    switch (m_services.microphoneAccess->status()) {
-    case MicrophoneAccess::Status::authorized:
-        setMicrophone(Microphone::granted);
-        break;
-    case MicrophoneAccess::Status::denied:
-    case MicrophoneAccess::Status::restricted:
-        setMicrophone(Microphone::denied);
-        break;
-    case MicrophoneAccess::Status::notDetermined:
-        setMicrophone(Microphone::unknown);
-        break;
-    }
+    m_registration->refreshMicrophone();
 }
 
 std::optional<QString> MacCallCoordinator::registrationExpiry(const SessionRecord &record) const
 {
-    if (!m_device || m_device->revoking || m_device->sessionBinding != bindingOf(record))
-        return std::nullopt;
-    return m_device->quorvel_expires_at;
+    return m_registration->registrationExpiry(record);
 }
 
 void MacCallCoordinator::startQualitySweep(const CallingDeviceRecord &record)
 {
-    std::optional<ServerAddress> server;
-    try {
-        server = ServerAddress::parse(record.server, m_services.allowLocalHTTP);
-    } catch (const ValidationError &) {
-        return;
-    }
-    const APIClient client(*server, record.credential);
-    QCoro::connect(m_services.qualityStore->sweep(client, json::uuidText(record.id)), this, [] {});
+    m_registration->startQualitySweep(record);
 }
 
 QString MacCallCoordinator::installationID()
 {
-    QSettings defaults;
-    QString id = defaults.value(QStringLiteral("callingInstallationID")).toString();
-    if (id.isEmpty())
-        id = json::uuidText(QUuid::createUuid());
-    defaults.setValue(QStringLiteral("callingInstallationID"), id);
-    return id;
+    return coordinator::Registration::installationID();
 }
 
 } // namespace ostrane

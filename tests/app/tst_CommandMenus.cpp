@@ -119,8 +119,8 @@ private Q_SLOTS:
         MacCallCoordinator &coordinator = *m_fixture->coordinator;
         QSignalSpy changed(m_menus.get(), &CommandMenus::changed);
         coordinator.setCalls(calls);
-        coordinator.setOffers(ringing ? QList<MacCallCoordinator::Offer>{menuOffer()}
-                                      : QList<MacCallCoordinator::Offer>{});
+        coordinator.offerPart().setOffers(ringing ? QList<MacCallCoordinator::Offer>{menuOffer()}
+                                                  : QList<MacCallCoordinator::Offer>{});
         if (answering)
             coordinator.setAnswering(kMenuOffer);
         const auto bit = [](bool on) { return on ? u'1' : u'0'; };
@@ -198,7 +198,7 @@ private Q_SLOTS:
         QTRY_VERIFY(m_shell->jumping());
 
         // Decline (Ctrl+Alt+X) reaches the server as the ringing call's rejection.
-        m_fixture->coordinator->setOffers({menuOffer()});
+        m_fixture->coordinator->offerPart().setOffers({menuOffer()});
         QTest::keyClick(m_window.get(), Qt::Key_X, Qt::ControlModifier | Qt::AltModifier);
         QTRY_VERIFY(m_fixture->coordinator->offers().isEmpty());
     }

@@ -8,6 +8,7 @@
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/keychain/MemoryKeychain.h"
+#include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
 #include "foundation/session/SessionStorage.h"
 #include "platform/CrashFiles.h"

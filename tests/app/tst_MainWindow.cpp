@@ -2,6 +2,7 @@
 #include "app/entry/WindowEnvironment.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "phone/ShownItems.h"
@@ -298,7 +299,7 @@ void TestMainWindow::setupRequestOpensTheSetupSheet()
     QVERIFY(!shown(QStringLiteral("setupSheet")));
 
     // Asked while another section is on screen: Phone comes back and opens the sheet.
-    coordinator.setOptions(callingOffered());
+    coordinator.registration().setOptions(callingOffered());
     click(QStringLiteral("sectionSettings"));
     QTRY_VERIFY(shown(QStringLiteral("settingsView")));
     m_shell->setSection(MacShell::Section::phone); // what the menu-bar menu's item does
@@ -457,7 +458,7 @@ void TestMainWindow::screenshots()
     QFETCH(QSize, size);
     QFETCH(int, appearance);
     QFETCH(bool, jumping);
-    m_calls->coordinator->setOptions(callingOffered());
+    m_calls->coordinator->registration().setOptions(callingOffered());
     m_parked->setRows({parkedCall(1, u"Dana"_qs, u"+14805550111"_qs)});
     PhoneLine line;
     line.dnd = true;

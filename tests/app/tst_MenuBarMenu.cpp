@@ -2,6 +2,7 @@
 
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
+#include "coordinator/registration/Registration.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
 #include "support/TestRegistry.h"
@@ -226,7 +227,7 @@ private Q_SLOTS:
         QFETCH(int, look);
         MacCallCoordinator &coordinator = *m_fixture->coordinator;
         coordinator.setCalls(calls);
-        coordinator.setOffers(offers);
+        coordinator.offerPart().setOffers(offers);
         m_menu->rebuild();
         QCOMPARE(lines(*m_menu->menu()), expected);
         QCOMPARE(int(MenuBarLabel::look(coordinator)), look);
@@ -236,11 +237,11 @@ private Q_SLOTS:
     void offersTheCallingSetupOnlyWhileCallingIsOff()
     {
         MacCallCoordinator &coordinator = *m_fixture->coordinator;
-        coordinator.setOptions(options(false));
+        coordinator.registration().setOptions(options(false));
         m_menu->rebuild();
         QCOMPARE(lines(*m_menu->menu()), kFoot);
 
-        coordinator.setOptions(options(true)); // available, but this computer holds no registration
+        coordinator.registration().setOptions(options(true)); // available, but this computer holds no registration
         m_menu->rebuild();
         QAction *setUp = item(*m_menu->menu(), QStringLiteral("Set up calls from this Mac…"));
         QVERIFY(setUp);
@@ -255,7 +256,7 @@ private Q_SLOTS:
     void declineHidesTheOffer()
     {
         MacCallCoordinator &coordinator = *m_fixture->coordinator;
-        coordinator.setOffers({offer(kFirst, QStringLiteral("Ada Park"))});
+        coordinator.offerPart().setOffers({offer(kFirst, QStringLiteral("Ada Park"))});
         // Opening the menu builds it from the state of that moment.
         Q_EMIT m_menu->menu()->aboutToShow();
         item(*m_menu->menu(), QStringLiteral("Decline"))->trigger();

@@ -1,6 +1,7 @@
 #include "WindowSources.h"
 #include "app/strip/ParkedListModel.h"
 #include "app/strip/StripClusterState.h"
+#include "coordinator/registration/Registration.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
@@ -88,7 +89,7 @@ void TestStripClusterState::callingTrouble()
                                                 : availability == u"ready"_qs  ? IncomingAvailability::ready
                                                                                : IncomingAvailability::unavailable);
     if (!expiresAt.isEmpty())
-        calls.coordinator->setDevice(device(expiresAt));
+        calls.coordinator->registration().setDevice(device(expiresAt));
     StripClusterState strip;
     strip.setCoordinator(calls.coordinator.get());
     QCOMPARE(strip.trouble(), trouble);

@@ -3,6 +3,7 @@
 #include "calling/media/LiveKitMedia.h"
 #include "calling/media/LiveKitMediaSession.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "support/Await.h"
 #include "support/calling/CallJson.h"
 #include "support/coordinator/CoordinatorFixture.h"
@@ -47,7 +48,7 @@ struct CallFixture {
         trusting.setCaCertificates(media.caCertificates());
         QSslConfiguration::setDefaultConfiguration(trusting);
         coordinator->setToasts(&toasts);
-        coordinator->setDevice(device());
+        coordinator->registration().setDevice(device());
     }
 
     ~CallFixture()
@@ -104,8 +105,9 @@ struct CallFixture {
     /// Offers the call to this computer as ringing.
     void offer(const QString &id = QString::fromLatin1(kCallId))
     {
-        coordinator->setOffers({MacCallCoordinator::Offer{id, QStringLiteral("+15551230000"), QStringLiteral("Ann"),
-                                                          QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
+        coordinator->offerPart().setOffers(
+            {MacCallCoordinator::Offer{id, QStringLiteral("+15551230000"), QStringLiteral("Ann"), QStringLiteral("L1"),
+                                       CallBarWords::IncomingPhase::ringing}});
     }
 
     /// Answers the offered call kCallId with the phone system's side in the room, and waits

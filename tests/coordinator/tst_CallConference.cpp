@@ -110,7 +110,7 @@ private Q_SLOTS:
     {
         ControlFixture f;
         f.addCall(test::otherCallId, u"Bob"_qs);
-        f.coordinator->setRooms({{callId, u"room-9"_qs}});
+        f.coordinator->control().setRooms({{callId, u"room-9"_qs}});
         f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
         f.api.route("GET", f.path({}, test::otherCallId), StubResponse::data(f.call(u"ended"_qs, test::otherCallId)));
         f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));

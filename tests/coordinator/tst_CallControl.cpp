@@ -231,14 +231,14 @@ private Q_SLOTS:
         room.id = QStringLiteral("room-1");
         room.live = true;
         room.members = {member(1, true, true), member(2, false, false)};
-        f.coordinator->setRooms({{id, room.id}});
-        f.coordinator->setRoomViews({{id, room}});
+        f.coordinator->control().setRooms({{id, room.id}});
+        f.coordinator->control().setRoomViews({{id, room}});
         QVERIFY(f.coordinator->endCallOrAsk(id));
         QVERIFY(f.coordinator->lives().contains(id));
 
         // Without the ends-the-conference mark the user only leaves.
         room.members = {member(1, true, false), member(2, false, false)};
-        f.coordinator->setRoomViews({{id, room}});
+        f.coordinator->control().setRoomViews({{id, room}});
         QVERIFY(!f.coordinator->endCallOrAsk(id));
         QVERIFY(!f.coordinator->lives().contains(id));
         QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);

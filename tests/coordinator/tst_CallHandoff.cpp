@@ -141,6 +141,37 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.message(), QStringLiteral("Transferred Ann to Sales."));
     }
 
+    void parkInATakenSlotKeepsTheCall()
+    {
+        ControlFixture f;
+        f.api.route("POST", f.path(QStringLiteral("park")),
+                    ControlFixture::apiError(409, QStringLiteral("park_slot_taken"),
+                                             QStringLiteral("Park slot 703 is taken.")));
+        test::await(f.coordinator->transfer(callId, Handoff::park(3)));
+        QCOMPARE(f.bodies("POST", f.path(QStringLiteral("park"))), (QList<QJsonObject>{QJsonObject{{u"slot"_qs, 3}}}));
+
+        // The call stays here, active and in its room, with nothing parked and nobody hung up.
+        QVERIFY(f.coordinator->lives().contains(callId));
+        QVERIFY(!f.media.clientLeft());
+        QVERIFY(f.entry()->state.as<CallState::Active>());
+        QCOMPARE(f.transferOf(), QString());
+        QVERIFY(f.coordinator->transfers().isEmpty());
+        QVERIFY(f.coordinator->parked().isEmpty());
+        QCOMPARE(f.toasts.message(), QStringLiteral("Park slot 703 is taken."));
+        QVERIFY(f.toasts.isError());
+        f.advance(15);
+        QCOMPARE(f.transferOf(), QString());
+        QVERIFY(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).isEmpty());
+
+        // Another slot may be tried at once.
+        f.api.route("POST", f.path(QStringLiteral("park")), StubResponse::data(f.call(QStringLiteral("ended"))));
+        test::await(f.coordinator->transfer(callId, Handoff::park(4)));
+        QCOMPARE(f.bodies("POST", f.path(QStringLiteral("park"))).last(), (QJsonObject{{u"slot"_qs, 4}}));
+        QVERIFY(f.coordinator->lives().isEmpty());
+        QCOMPARE(f.coordinator->parked().value(callId), QStringLiteral("Parked in 704 · Ann"));
+        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).size(), 1);
+    }
+
     void transferIntoAnotherCallEndsBothLegs()
     {
         ControlFixture f;

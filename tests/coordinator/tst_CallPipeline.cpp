@@ -2,6 +2,7 @@
 // claim with its retries, and every way the road can fail, against the stand-in API.
 
 #include "CallFixture.h"
+#include "coordinator/registration/Registration.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonDocument>
@@ -73,10 +74,10 @@ private Q_SLOTS:
         if (offerPhase != u"ringing") {
             auto offers = f.coordinator->offers();
             offers.first().phase = CallBarWords::IncomingPhase::ended;
-            f.coordinator->setOffers(offers);
+            f.coordinator->offerPart().setOffers(offers);
         }
         if (micDenied)
-            f.coordinator->setMicrophone(MacCallCoordinator::Microphone::denied);
+            f.coordinator->registration().setMicrophone(MacCallCoordinator::Microphone::denied);
 
         test::await(f.coordinator->answer(callId));
         QCOMPARE(f.toasts.message(), toast);
@@ -244,11 +245,11 @@ private Q_SLOTS:
         if (situation == u"update") {
             f.update.apply(AppUpdate::Verdict{.strength = AppUpdate::Strength::required});
         } else if (situation == u"no device") {
-            f.coordinator->setDevice(std::nullopt);
+            f.coordinator->registration().setDevice(std::nullopt);
         } else if (situation == u"revoking") {
             auto device = f.device();
             device.revoking = true;
-            f.coordinator->setDevice(device);
+            f.coordinator->registration().setDevice(device);
         } else if (situation == u"three") {
             auto calls = QList<CallEntry>{activeEntry(u"A"_qs), activeEntry(u"B"_qs), activeEntry(u"C"_qs)};
             f.coordinator->setCalls(calls);

@@ -3,6 +3,7 @@
 // carries the admission, and the listen mode switched once the call connects.
 
 #include "CallFixture.h"
+#include "coordinator/registration/Registration.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "support/TestRegistry.h"
 
@@ -126,11 +127,11 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         TakeFixture f;
         if (device == u"none") {
-            f.coordinator->setDevice(std::nullopt);
+            f.coordinator->registration().setDevice(std::nullopt);
         } else if (device == u"expired") {
             CallingDeviceRecord record = f.device();
             record.expires_at = u"2001-01-01T00:00:00Z"_qs;
-            f.coordinator->setDevice(record);
+            f.coordinator->registration().setDevice(record);
         }
         const StubResponse response = answer == u"drop" ? StubResponse::dropped() : takeRefusal();
         f.api.route("POST", u"tenants/t1/live-queues/q1/callers/c-7/take"_qs, response);

@@ -1,4 +1,5 @@
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 
 #include "support/TestRegistry.h"
 #include "support/coordinator/IncomingStand.h"
@@ -75,7 +76,7 @@ void TestCoordinatorIncoming::startsNothingWithoutAUsableRegistration()
     if (obstacle == 3)
         record.server = u"http://calls.example.com/v1/"_qs;
     if (obstacle != 0)
-        stand.coordinator().setDevice(record);
+        stand.coordinator().registration().setDevice(record);
     stand.coordinator().startIncoming();
     QVERIFY(!stand.coordinator().sync());
     QVERIFY(!stand.coordinator().syncClient());

@@ -1,5 +1,6 @@
 #include "OfferIds.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 
 #include "calling/audio/AudioChoice.h"
 #include "coordinator/offers/DeclineMark.h"
@@ -320,7 +321,7 @@ void TestCoordinatorOffers::failedRejectIsSentAgainBySnapshots()
     IncomingStand stand;
     stand.server().route("POST", kRejectA, StubResponse::json(500, QJsonObject{}));
     // No loop: the reject goes with a client made from the registration.
-    stand.coordinator().setDevice(stand.record());
+    stand.coordinator().registration().setDevice(stand.record());
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     stand.coordinator().decline(kA);
     QTRY_VERIFY(!stand.coordinator().declining());
@@ -391,7 +392,7 @@ void TestCoordinatorOffers::ringingOfferSkipsTheOneBeingAnswered()
 void TestCoordinatorOffers::answerRingingAnswersTheRingingOffer()
 {
     IncomingStand stand;
-    stand.coordinator().setDevice(stand.record());
+    stand.coordinator().registration().setDevice(stand.record());
     const QString callA = u"calls/"_qs + kA;
     stand.server().route("GET", callA, StubResponse::json(404, QJsonObject{}));
     stand.coordinator().receiveCalls(calls({offered(kB, {{u"claimed_elsewhere"_qs, true}}), offered(kA)}));

@@ -1,4 +1,5 @@
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "foundation/session/SessionBindingDigest.h"
 
 #include "support/TestRegistry.h"
@@ -65,7 +66,7 @@ private Q_SLOTS:
     void refreshWithoutRegistrationReadsOptionsOnly()
     {
         server().route("GET", optionsPath, StubResponse::data(optionsJson(true, true)));
-        c().setError(u"Old."_qs);
+        c().registration().setError(u"Old."_qs);
         await(c().refresh());
         QVERIFY(c().options() && c().options()->available);
         QVERIFY(!c().error());
@@ -251,7 +252,7 @@ private Q_SLOTS:
 
     void turnOnWhileBusy()
     {
-        c().setBusy(true);
+        c().registration().setBusy(true);
         QCOMPARE(failureText(c().turnOn(lineId, true)), u"Sign in before turning calling on."_qs);
         QVERIFY(c().busy());
     }
@@ -279,7 +280,7 @@ private Q_SLOTS:
         QFETCH(bool, incoming);
         useOptions(optionsJson(true, incoming));
         server().route("POST", endpointsPath, StubResponse::data(registrationJson()));
-        c().setError(u"Old."_qs);
+        c().registration().setError(u"Old."_qs);
         await(c().turnOn(lineId, false));
         const QJsonObject body =
             QJsonDocument::fromJson(server().requestsTo("POST", endpointsPath).constFirst().body).object();
@@ -357,7 +358,7 @@ private Q_SLOTS:
         QVERIFY(!c().registrationExpiry(other));
         CallingDeviceRecord revoking = record();
         revoking.revoking = true;
-        c().setDevice(revoking);
+        c().registration().setDevice(revoking);
         QVERIFY(!c().registrationExpiry(current));
     }
 
@@ -442,7 +443,7 @@ private Q_SLOTS:
         QTRY_COMPARE(server().requestsTo("DELETE", endpointPath).size(), 1);
         CallingDeviceRecord newer = record();
         newer.credential = u"newer-secret"_qs;
-        c().setDevice(newer);
+        c().registration().setDevice(newer);
         await(std::move(turningOff));
         QCOMPARE(c().device(), std::optional(newer));
     }
@@ -482,11 +483,11 @@ private Q_SLOTS:
     {
         CallingDeviceRecord revoking = record();
         revoking.revoking = true;
-        c().setDevice(revoking);
+        c().registration().setDevice(revoking);
         QVERIFY_THROWS_EXCEPTION(CancelledError, await(c().recoverDevice()));
-        c().setDevice(record());
+        c().registration().setDevice(record());
         m_f->session().end();
-        c().setDevice(record());
+        c().registration().setDevice(record());
         QVERIFY_THROWS_EXCEPTION(CancelledError, await(c().recoverDevice()));
         QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 0);
     }
@@ -526,7 +527,7 @@ private:
     void keep(const CallingDeviceRecord &held)
     {
         await(c().deviceKeychain().save(held));
-        c().setDevice(held);
+        c().registration().setDevice(held);
     }
 
     std::optional<CallingDeviceRecord> stored() { return await(c().deviceKeychain().read()); }
@@ -534,7 +535,7 @@ private:
     void useOptions(const QJsonObject &options)
     {
         MobileCallingOptions decoded = json::decodeBytes<MobileCallingOptions>(QJsonDocument(options).toJson());
-        c().setOptions(decoded);
+        c().registration().setOptions(decoded);
     }
 
     static QString failureText(QCoro::Task<> task)

@@ -1,8 +1,10 @@
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -129,20 +131,20 @@ private Q_SLOTS:
         c.setCalls(list);
         c.setCalls(list);
         QCOMPARE(calls.size(), 1);
-        c.setError(u"Nope."_qs);
-        c.setError(u"Nope."_qs);
-        c.setError(std::nullopt);
+        c.registration().setError(u"Nope."_qs);
+        c.registration().setError(u"Nope."_qs);
+        c.registration().setError(std::nullopt);
         QCOMPARE(error.size(), 2);
-        c.setSetupVersion(c.setupVersion());
+        c.registration().setSetupVersion(c.setupVersion());
         QCOMPARE(version.size(), 0);
         // Options are not among the skipped ones: an equal write still tells the views.
-        c.setOptions(::options(true));
-        c.setOptions(::options(true));
+        c.registration().setOptions(::options(true));
+        c.registration().setOptions(::options(true));
         QCOMPARE(options.size(), 2);
 
         QSignalSpy before(&c, &MacCallCoordinator::listensAboutToChange);
         QSignalSpy after(&c, &MacCallCoordinator::listensChanged);
-        c.changeListens([](auto &listens) { listens.insert(u"A"_qs, {}); });
+        c.control().changeListens([](auto &listens) { listens.insert(u"A"_qs, {}); });
         QCOMPARE(before.size(), 1);
         QCOMPARE(after.size(), 1);
         QVERIFY(c.listens().contains(u"A"_qs));
@@ -187,14 +189,14 @@ private Q_SLOTS:
     {
         MacCallCoordinator &c = *m_fixture->coordinator;
         QSignalSpy changed(&c, &MacCallCoordinator::lineChanged);
-        c.setOptions(options(true));
+        c.registration().setOptions(options(true));
         QVERIFY(!c.line()); // no registration, though the options list lines
-        c.setDevice(device());
+        c.registration().setDevice(device());
         QCOMPARE(c.line()->id, u"L2"_qs);
         QCOMPARE(c.lineForViews().value(u"label"_qs).toString(), line(u"L2"_qs).label());
         auto fewer = options(true);
         fewer.lines.removeLast();
-        c.setOptions(fewer);
+        c.registration().setOptions(fewer);
         QVERIFY(!c.line()); // the registration's line is no longer listed
         QCOMPARE(changed.size(), 3);
     }
@@ -256,9 +258,9 @@ private Q_SLOTS:
         QFETCH(CallingReadiness, readiness);
         MacCallCoordinator &c = *m_fixture->coordinator;
         QSignalSpy changed(&c, &MacCallCoordinator::readinessChanged);
-        c.setOptions(options);
-        c.setError(error);
-        c.setDevice(device);
+        c.registration().setOptions(options);
+        c.registration().setError(error);
+        c.registration().setDevice(device);
         QCOMPARE(c.unavailableReason(), readiness);
         QCOMPARE(c.property("readiness").toString(), readiness.kindName());
         QCOMPARE(c.property("readinessReason").toString(), readiness.reason);
@@ -312,8 +314,8 @@ private Q_SLOTS:
         QFETCH(std::optional<QString>, refusal);
         QFETCH(std::optional<QString>, status);
         MacCallCoordinator &c = *m_fixture->coordinator;
-        c.setOptions(options);
-        c.setDevice(device);
+        c.registration().setOptions(options);
+        c.registration().setDevice(device);
         c.setAvailabilityValue(availability);
         c.setIncomingRefusal(refusal);
         QCOMPARE(c.incomingStatus(), status);
@@ -339,21 +341,71 @@ private Q_SLOTS:
     void viewsReadPlainValues()
     {
         MacCallCoordinator &c = *m_fixture->coordinator;
-        c.setOffers({{.id = u"C1"_qs,
-                      .from = u"+15551112222"_qs,
-                      .name = {},
-                      .lineId = u"L1"_qs,
-                      .phase = CallBarWords::IncomingPhase::answeredElsewhere}});
-        const QVariantMap offer = c.property("offers").toList().constFirst().toMap();
-        QCOMPARE(offer.value(u"phase"_qs).toString(), u"answeredElsewhere"_qs);
-        QCOMPARE(offer.value(u"name"_qs).toString(), QString());
-        c.setCalls({entry(u"A"_qs, Kind::active)});
-        const QVariantMap call = c.property("calls").toList().constFirst().toMap();
-        QCOMPARE(call.value(u"state"_qs).toString(), u"active"_qs);
         c.setAvailabilityValue(IncomingAvailability::reconnecting);
         QCOMPARE(c.property("availability").toString(), u"reconnecting"_qs);
-        c.setMicrophone(MacCallCoordinator::Microphone::denied);
+        c.registration().setMicrophone(MacCallCoordinator::Microphone::denied);
         QCOMPARE(c.property("microphone").toString(), u"denied"_qs);
+    }
+
+    void listsFollowTheState()
+    {
+        MacCallCoordinator &c = *m_fixture->coordinator;
+        auto *calls = c.property("calls").value<QAbstractItemModel *>();
+        auto *offers = c.property("offers").value<QAbstractItemModel *>();
+        auto *lines = c.property("lines").value<QAbstractItemModel *>();
+        QVERIFY(calls && offers && lines);
+        using Tester = QAbstractItemModelTester;
+        const Tester callsTester(calls, Tester::FailureReportingMode::QtTest);
+        const Tester offersTester(offers, Tester::FailureReportingMode::QtTest);
+        const Tester linesTester(lines, Tester::FailureReportingMode::QtTest);
+        const auto read = [](QAbstractItemModel *model, int row, const QByteArray &role) {
+            return model->data(model->index(row, 0), model->roleNames().key(role));
+        };
+        const auto ids = [&read](QAbstractItemModel *model, const QByteArray &role) {
+            QStringList found;
+            for (int row = 0; row < model->rowCount(); ++row)
+                found.append(read(model, row, role).toString());
+            return found;
+        };
+
+        // Calls: added, changed in place, reordered and removed, each row keeping its id.
+        c.setCalls({entry(u"A"_qs, Kind::active)});
+        QCOMPARE(read(calls, 0, "state").toString(), u"active"_qs);
+        QCOMPARE(read(calls, 0, "to").toString(), u"+15551230000"_qs);
+        QCOMPARE(read(calls, 0, "held").toBool(), false);
+        QSignalSpy inserted(calls, &QAbstractItemModel::rowsInserted);
+        QSignalSpy changed(calls, &QAbstractItemModel::dataChanged);
+        c.setCalls({entry(u"A"_qs, Kind::ending), entry(u"B"_qs, Kind::dialing)});
+        QCOMPARE(ids(calls, "callId"), (QStringList{u"A"_qs, u"B"_qs}));
+        QCOMPARE(inserted.size(), 1);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(read(calls, 0, "state").toString(), u"ending"_qs);
+        c.setCalls({entry(u"B"_qs, Kind::active), entry(u"C"_qs, Kind::failed)});
+        QCOMPARE(ids(calls, "callId"), (QStringList{u"B"_qs, u"C"_qs}));
+        c.setCalls({});
+        QCOMPARE(calls->rowCount(), 0);
+
+        // Offers, with their phase and a missing name as empty text.
+        c.offerPart().setOffers({{.id = u"C1"_qs,
+                                  .from = u"+15551112222"_qs,
+                                  .name = {},
+                                  .lineId = u"L1"_qs,
+                                  .phase = CallBarWords::IncomingPhase::answeredElsewhere}});
+        QCOMPARE(ids(offers, "callId"), QStringList{u"C1"_qs});
+        QCOMPARE(read(offers, 0, "phase").toString(), u"answeredElsewhere"_qs);
+        QCOMPARE(read(offers, 0, "name").toString(), QString());
+        QCOMPARE(read(offers, 0, "lineId").toString(), u"L1"_qs);
+        c.offerPart().setOffers({});
+        QCOMPARE(offers->rowCount(), 0);
+
+        // Lines follow the options, and go with them.
+        c.registration().setOptions(options(true));
+        QCOMPARE(ids(lines, "lineId"), (QStringList{u"L1"_qs, u"L2"_qs}));
+        QCOMPARE(read(lines, 1, "label").toString(), line(u"L2"_qs).label());
+        QCOMPARE(read(lines, 1, "ready").toBool(), true); // absent counts as ready
+        QCOMPARE(read(lines, 1, "callerId").toString(), QString());
+        c.registration().setOptions(std::nullopt);
+        QCOMPARE(lines->rowCount(), 0);
     }
 
 private:

@@ -155,7 +155,7 @@ void TestCallCardPanel::visibility()
 
     MacCallCoordinator &coordinator = *m_calls->coordinator;
     if (offered)
-        coordinator.setOffers({offer(QStringLiteral("o1"))});
+        coordinator.offerPart().setOffers({offer(QStringLiteral("o1"))});
     coordinator.setCalls(calls);
     auto windows = std::make_unique<FakeWindows>();
     windows->main = mainWindow;
@@ -171,12 +171,12 @@ void TestCallCardPanel::followsTheCoordinatorAndTheMainWindow()
     QVERIFY(!m_windows->visible);
 
     // One update once the change is done, not within it.
-    coordinator.setOffers({offer(QStringLiteral("o1"))});
+    coordinator.offerPart().setOffers({offer(QStringLiteral("o1"))});
     QVERIFY(!m_windows->visible);
     QTRY_VERIFY(m_windows->visible);
     QCOMPARE(m_windows->contents, 1);
     coordinator.setCalls({panelCall(QStringLiteral("h"), active(true))});
-    coordinator.setOffers({});
+    coordinator.offerPart().setOffers({});
     QTest::qWait(10);
     QVERIFY(m_windows->visible);
     QCOMPARE(m_windows->contents, 1); // a visible card follows by itself
@@ -230,7 +230,7 @@ void TestCallCardPanel::placement()
     QFETCH(QRect, mainScreen);
     QFETCH(QRect, expected);
 
-    m_calls->coordinator->setOffers({offer(QStringLiteral("o1"))});
+    m_calls->coordinator->offerPart().setOffers({offer(QStringLiteral("o1"))});
     auto windows = std::make_unique<FakeWindows>();
     windows->saved = saved;
     windows->screens = screens;

@@ -98,8 +98,8 @@ void TestCallCardWindow::showsWhileTheMainWindowIsAway()
     m_main->show();
     m_main->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
-    coordinator.setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
-                            QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
+    coordinator.offerPart().setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
+                                        QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
     QTest::qWait(20);
     QVERIFY(!panel->isVisible());
 
@@ -119,7 +119,7 @@ void TestCallCardWindow::showsWhileTheMainWindowIsAway()
     // The offer is answered elsewhere and a held call stays: the card shrinks to its row,
     // keeping its top edge, and the row offers Resume.
     coordinator.setCalls({heldCall(QStringLiteral("h1"), QStringLiteral("Bo Chen"), 5)});
-    coordinator.setOffers({});
+    coordinator.offerPart().setOffers({});
     QTRY_VERIFY(!shown(QStringLiteral("incomingPanel")));
     QTRY_COMPARE(text(QStringLiteral("cardCallName")), QStringLiteral("Bo Chen"));
     QVERIFY(text(QStringLiteral("cardCallStatus")).startsWith(QStringLiteral("On hold · 0:0")));

@@ -34,7 +34,7 @@ void TestIncomingOffersState::panelsFollowTheOffersInPlace()
                                         QStringLiteral("L1"), Phase::ringing};
     const MacCallCoordinator::Offer other{QStringLiteral("c2"), QStringLiteral("4805550999"), std::nullopt,
                                           QStringLiteral("L1"), Phase::ringing};
-    coordinator.setOffers({ana, other});
+    coordinator.offerPart().setOffers({ana, other});
     const auto panel = [&panels](int at, IncomingPanelsModel::Roles role) {
         return panels.data(panels.index(at), role);
     };
@@ -56,7 +56,7 @@ void TestIncomingOffersState::panelsFollowTheOffersInPlace()
 
     // The first offer goes; the second panel stays the same row.
     coordinator.setAnswering(std::nullopt);
-    coordinator.setOffers({other});
+    coordinator.offerPart().setOffers({other});
     QCOMPARE(panels.rowCount(), 1);
     QVERIFY(second.isValid());
     QCOMPARE(second.row(), 0);

@@ -6,6 +6,7 @@
 #include "coordinator/CallFixture.h"
 #include "coordinator/ControlFixture.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "dialer/DialerJsonRecords.h"
 #include "platform/notifications/Notifier.h"
 #include "shell/sources/ParkedCallsSource.h"
@@ -468,26 +469,26 @@ void TestPhoneViews::paneFollowsTheReadiness()
     QTRY_VERIFY(shown(QStringLiteral("phoneOff")));
     QVERIFY(!shown(QStringLiteral("setUpCalling")));
 
-    coordinator.setOptions(options(false));
+    coordinator.registration().setOptions(options(false));
     QTRY_COMPARE(text(QStringLiteral("callingUnavailable")), QStringLiteral("Your plan has no calling."));
     QCOMPARE(text(QStringLiteral("extensionNote")),
              QStringLiteral("Only a person's own extension can call. Ask your administrator to put you on one."));
 
     // Off: a login without a person reads the extension note and may still set up.
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
-    coordinator.setError(QStringLiteral("Couldn't reach the server."));
+    coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.registration().setError(QStringLiteral("Couldn't reach the server."));
     QTRY_VERIFY(shown(QStringLiteral("setUpCalling")));
     QCOMPARE(text(QStringLiteral("phoneError")), QStringLiteral("Couldn't reach the server."));
     QVERIFY(!shown(QStringLiteral("extensionNote")));
 
     // On: the status line replaces the note.
-    coordinator.setError(std::nullopt);
-    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.registration().setError(std::nullopt);
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     QTRY_VERIFY(shown(QStringLiteral("phoneStatusLine")));
     QVERIFY(!shown(QStringLiteral("phoneOff")));
     QCOMPARE(text(QStringLiteral("callingAs")), QStringLiteral("Calling as Ext 204"));
     QCOMPARE(text(QStringLiteral("incomingLine")), QStringLiteral("Connecting for incoming calls…"));
-    coordinator.setMicrophone(MacCallCoordinator::Microphone::denied);
+    coordinator.registration().setMicrophone(MacCallCoordinator::Microphone::denied);
     QTRY_VERIFY(shown(QStringLiteral("microphoneWarning")));
 }
 
@@ -495,7 +496,7 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setOptions(
+    coordinator.registration().setOptions(
         options(true, {line(QStringLiteral("L1"), QStringLiteral("204"), QStringLiteral("4805550123"))}));
     show(
         QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
@@ -540,7 +541,7 @@ void TestPhoneViews::failedTurnOnStaysInTheSheet()
     MobileCallingOptions offered = options(
         true, {line(QStringLiteral("L1"), QStringLiteral("201")), line(QStringLiteral("L2"), QStringLiteral("202"))});
     offered.e911_acknowledged = true;
-    coordinator.setOptions(offered);
+    coordinator.registration().setOptions(offered);
     show(
         QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
     QTRY_VERIFY(shown(QStringLiteral("setUpCalling")));
@@ -572,16 +573,16 @@ void TestPhoneViews::failedTurnOnStaysInTheSheet()
 void TestPhoneViews::incomingPanelsAnswerAndDecline()
 {
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
-    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     show(QStringLiteral("IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator }"));
     using Phase = CallBarWords::IncomingPhase;
     const QList<MacCallCoordinator::Offer> offers{{QStringLiteral("c1"), QStringLiteral("4805550123"),
                                                    QStringLiteral("Ana Lima"), QStringLiteral("L1"), Phase::ringing},
                                                   {QStringLiteral("c2"), QStringLiteral("4805550999"), std::nullopt,
                                                    QStringLiteral("L1"), Phase::answeredElsewhere}};
-    coordinator.setOffers(offers);
-    coordinator.setDialed({{QStringLiteral("c1"), QStringLiteral("Sales")}});
+    coordinator.offerPart().setOffers(offers);
+    coordinator.offerPart().setDialed({{QStringLiteral("c1"), QStringLiteral("Sales")}});
     QTRY_VERIFY(shown(QStringLiteral("incomingPanel")));
     const QList<QQuickItem *> panels = everyShown(QStringLiteral("incomingPanel"), m_window->contentItem());
     QCOMPARE(panels.size(), 2);
@@ -633,11 +634,11 @@ void TestPhoneViews::incomingPanelsAnswerAndDecline()
     // Picked up elsewhere: the halo goes at once and the animation stops; the size stays.
     auto moved = offers;
     moved[0].phase = Phase::connectingElsewhere;
-    coordinator.setOffers(moved);
+    coordinator.offerPart().setOffers(moved);
     QTRY_VERIFY(!hero->property("pulsing").toBool());
     QVERIFY(!within(first(), QStringLiteral("heroHalo")));
     QCOMPARE(hero->implicitWidth(), 52 * 1.44);
-    coordinator.setOffers(offers);
+    coordinator.offerPart().setOffers(offers);
 
     // Decline takes the offer off at once.
     coordinator.setAnswering(std::nullopt);
@@ -746,8 +747,8 @@ void TestPhoneViews::conferenceHangUpAsksFirst()
         member.ends_conference = i == 0;
         room.members.append(member);
     }
-    call.coordinator->setRooms({{id, room.id}});
-    call.coordinator->setRoomViews({{id, room}});
+    call.coordinator->control().setRooms({{id, room.id}});
+    call.coordinator->control().setRoomViews({{id, room}});
     show(QStringLiteral(
         "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
         " coordinator: window.coordinator; shell: window.shell }"));
@@ -772,8 +773,8 @@ void TestPhoneViews::callAgainPlacesTheCallAnew()
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
-    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     coordinator.setDeviceName([](const QString &number) {
         return number == u"+14805550123" ? std::optional(QStringLiteral("Ana from the book")) : std::nullopt;
     });
@@ -891,8 +892,8 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
     Notifier notifier;
     notifier.setFake(true);
     coordinator.attachNotifier(&notifier);
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
-    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     show(
         QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
 
@@ -946,8 +947,8 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
-    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     StubResponse refused = StubResponse::json(409, QJsonObject{});
     m_calls->server().route("POST", QStringLiteral("calls"), refused.withDelay(1000));
     show(QStringLiteral("DialerField { anchors.fill: parent; coordinator: window.coordinator\n"
@@ -1005,8 +1006,8 @@ void TestPhoneViews::dialFieldCallsAMatchedCoworker()
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("207"))}));
-    coordinator.setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("207"))}));
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     StubApiServer &server = m_calls->server();
     server.route(
         "GET", QStringLiteral("extension-directory"),
@@ -1118,9 +1119,9 @@ void TestPhoneViews::callWaitingHoldsThenAnswers()
     const QString second = QStringLiteral("0B8F6C4E-2D1A-4F3B-9E7C-5A6B7C8D9E0F");
     call.api.route("GET", CallFixture::path({}, second), StubResponse::json(404, QJsonObject{}));
     show(QStringLiteral("IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator }"));
-    call.coordinator->setOffers({{second, QStringLiteral("4805550999"), QStringLiteral("Bo Chen"), QStringLiteral("L1"),
-                                  CallBarWords::IncomingPhase::ringing}});
-    call.coordinator->setDialed({{second, QStringLiteral("Sales")}});
+    call.coordinator->offerPart().setOffers({{second, QStringLiteral("4805550999"), QStringLiteral("Bo Chen"),
+                                              QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
+    call.coordinator->offerPart().setDialed({{second, QStringLiteral("Sales")}});
     QTRY_VERIFY(shown(QStringLiteral("callWaiting")));
     QVERIFY(!shown(QStringLiteral("incomingPanel")));
     QCOMPARE(text(QStringLiteral("waitingTag")), QStringLiteral("Call waiting · Calling Sales"));
@@ -1154,7 +1155,7 @@ void TestPhoneViews::callScreenRunsTheCall()
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     CallRecordingView recording;
     recording.recording = true;
-    call.coordinator->setRecordings({{callId, {recording, std::nullopt, std::nullopt}}});
+    call.coordinator->control().setRecordings({{callId, {recording, std::nullopt, std::nullopt}}});
     m_shell.setSection(MacShell::Section::calls);
     m_shell.setShowingCall(true);
     show(QStringLiteral("CallScreen { anchors.fill: parent; coordinator: window.coordinator; shell: window.shell }"));
@@ -1205,7 +1206,7 @@ void TestPhoneViews::parkFromTheBar()
     signIn(QStringLiteral("p1"));
     MobileCallingOptions withSlots = options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))});
     withSlots.park_slots = 6;
-    call.coordinator->setOptions(withSlots);
+    call.coordinator->registration().setOptions(withSlots);
     call.api.route("POST", call.path(u"park"_qs), StubResponse::data(call.call(u"ended"_qs)));
     ParkedStandIn parked;
     parked.parked = {parkedBo(2, 65)};
@@ -1249,7 +1250,7 @@ void TestPhoneViews::transferPickerHandsTheCallOn()
     ControlFixture &call = controlledCall();
     signIn(QStringLiteral("p1"));
     // Signing in bound the coordinator afresh; the call's calling record places the next call.
-    call.coordinator->setDevice(call.device());
+    call.coordinator->registration().setDevice(call.device());
     StubApiServer &server = call.api;
     server.route(
         "GET", u"extension-directory"_qs,
@@ -1326,7 +1327,7 @@ void TestPhoneViews::recordingStartsAndStops()
     offered.shown = true;
     offered.recording = false;
     offered.can_start = true;
-    call.coordinator->setRecordings({{callId, {offered, std::nullopt, std::nullopt}}});
+    call.coordinator->control().setRecordings({{callId, {offered, std::nullopt, std::nullopt}}});
     const QJsonObject running{{u"shown"_qs, true},        {u"recording"_qs, true},  {u"paused"_qs, false},
                               {u"can_change"_qs, true},   {u"can_start"_qs, false}, {u"can_restart"_qs, false},
                               {u"started_by_me"_qs, true}};
@@ -1615,7 +1616,7 @@ void TestPhoneViews::roomBarActsOnTheRoom()
             {u"rooms"_qs, QJsonArray{}}}));
     for (const QString &action : {u"mute-others"_qs, u"unmute-all"_qs, u"unlock"_qs})
         server.route("POST", u"conferences/room-9/"_qs + action, StubResponse::data(QJsonValue::Null));
-    call.coordinator->setRooms({{callId, u"room-9"_qs}});
+    call.coordinator->control().setRooms({{callId, u"room-9"_qs}});
     showScreen(QSize(1000, 900));
 
     QTRY_VERIFY(shown(u"roomBar"_qs));

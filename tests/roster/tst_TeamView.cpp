@@ -1,6 +1,7 @@
 #include "../phone/ShownItems.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "calling/timing/MainScheduler.h"
+#include "coordinator/registration/Registration.h"
 #include "roster/TeamViewJson.h"
 #include "roster/screen/TeamScreenState.h"
 #include "support/Await.h"
@@ -158,7 +159,7 @@ void TestTeamView::init()
     device.expires_at = u"2099-01-01T00:00:00Z"_qs;
     device.quorvel_expires_at = device.expires_at;
     device.line_id = u"L1"_qs;
-    m_rig->coordinator->setDevice(device);
+    m_rig->coordinator->registration().setDevice(device);
 
     const quint16 port = m_realtime->port();
     m_agent = std::make_unique<OwnAgentStore>();

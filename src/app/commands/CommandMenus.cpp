@@ -2,6 +2,7 @@
 
 #include "calling/model/CallList.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "foundation/session/QuorvelSession.h"
 #include "people/pane/ContactPaneState.h"
 
 #include <QDesktopServices>
@@ -15,7 +16,7 @@ CommandMenus::CommandMenus(QObject *parent)
     connect(this, &CommandMenus::inputsChanged, this, &CommandMenus::changed);
 }
 
-void CommandMenus::follow(QObject *source)
+void CommandMenus::follow(QObject *source) const
 {
     // Every input's change may change any title or enabled state: the menus read them again.
     if (!source)

@@ -18,6 +18,7 @@
 #include "calling/media/LiveKitMedia.h"
 #include "calling/model/CallList.h"
 #include "calling/realtime/AblyRealtime.h"
+#include "calling/realtime/CallingRealtime.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/keychain/KeychainStore.h"

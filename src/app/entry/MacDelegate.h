@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calling/realtime/CallingRealtime.h"
+#include "foundation/session/QuorvelSession.h"
 #include "platform/hotkeys/HotKeys.h"
 
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include "app/root/RootActions.h"
 #include "app/root/RootViewState.h"
+#include "calling/timing/SyncScheduler.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"

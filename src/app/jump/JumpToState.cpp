@@ -1,5 +1,6 @@
 #include "app/jump/JumpToState.h"
 
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 #include "shell/jump/JumpSearch.h"
 

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/records/OwnAgentRecord.h"
+#include "foundation/session/QuorvelSession.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,7 +1,9 @@
 #include "app/strip/StripClusterState.h"
 
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 #include "team/store/OwnAgentStore.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QCoreApplication>
 

@@ -5,6 +5,7 @@
 #include "coordinator/CallBack.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
+#include "foundation/session/QuorvelSession.h"
 #include "messaging/images/MessageImages.h"
 #include "messaging/words/MessagingWords.h"
 

@@ -1,4 +1,5 @@
 #include "conversations/thread/ThreadObjects.h"
+#include "foundation/session/QuorvelSession.h"
 
 namespace ostrane {
 

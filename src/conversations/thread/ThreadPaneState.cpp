@@ -3,6 +3,7 @@
 
 #include "conversations/screen/MessagingAccess.h"
 #include "coordinator/CallBack.h"
+#include "foundation/session/QuorvelSession.h"
 #include "messaging/words/MessagingWords.h"
 #include "messaging/words/TimelineEntry.h"
 

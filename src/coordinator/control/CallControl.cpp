@@ -2,10 +2,13 @@
 
 #include "coordinator/control/CallControl.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/json/UuidCodec.h"
+#include "foundation/session/QuorvelSession.h"
+#include "ui/toasts/MacToasts.h"
 
 namespace ostrane::coordinator {
 

@@ -6,6 +6,7 @@
 #include "calling/model/CallEntry.h"
 #include "calling/model/CallParty.h"
 #include "calling/words/CallBarWords.h"
+#include "coordinator/ConsultPartners.h"
 #include "coordinator/Handoff.h"
 #include "coordinator/Listening.h"
 #include "coordinator/LiveCall.h"
@@ -45,11 +46,7 @@ class CallControl final : public QObject
     Q_OBJECT
 
 public:
-    /// The calls a consultation links: the held first call and the consultation call.
-    struct ConsultPartners {
-        std::optional<CallEntry> first;
-        std::optional<CallEntry> consultation;
-    };
+    using ConsultPartners = coordinator::ConsultPartners;
 
     explicit CallControl(MacCallCoordinator &owner);
 

@@ -2,10 +2,12 @@
 
 #include "coordinator/control/CallControl.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
 #include "calling/timing/ScheduledWait.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/MacCallCoordinator.h"

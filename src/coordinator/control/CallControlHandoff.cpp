@@ -7,6 +7,7 @@
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
 #include "calling/timing/ScheduledWait.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/MacCallCoordinator.h"

@@ -5,6 +5,7 @@
 
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/timing/ScheduledWait.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/api/APIError.h"

@@ -9,8 +9,10 @@
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
+#include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "foundation/session/QuorvelSession.h"
 
 namespace ostrane::coordinator {
 

@@ -4,10 +4,13 @@
 
 #include "coordinator/offers/IncomingOffers.h"
 
+#include "calling/endpoint/MobileCall.h"
+#include "calling/timing/SyncScheduler.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/offers/DeclineMark.h"
 #include "coordinator/offers/OfferReconciliation.h"
 #include "dialer/hints/LiveCallLookups.h"
+#include "foundation/api/AppUpdate.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"

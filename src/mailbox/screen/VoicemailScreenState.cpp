@@ -2,7 +2,9 @@
 
 #include "coordinator/CallBack.h"
 #include "foundation/links/MediaSource.h"
+#include "foundation/session/QuorvelSession.h"
 #include "mailbox/list/VoicemailDays.h"
+#include "ui/toasts/MacToasts.h"
 #include "voicemail/words/VoicemailWords.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,9 @@
 #include "phone/audio/AudioSettingsState.h"
 
+#include "calling/audio/Ringer.h"
 #include "calling/media/LiveKitMedia.h"
 #include "foundation/core/UserText.h"
+#include "foundation/session/QuorvelSession.h"
 #include "phone/audio/SoundChoices.h"
 #include "phone/common/Follow.h"
 

@@ -1,5 +1,6 @@
 #include "phone/card/CallCardState.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "phone/card/CallCardLine.h"
 #include "phone/common/Follow.h"
 #include "phone/dock/HeldLine.h"

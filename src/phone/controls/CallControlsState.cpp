@@ -1,8 +1,11 @@
 #include "phone/controls/CallControlsState.h"
 
 #include "calling/conference/ConferenceLine.h"
+#include "calling/conference/ConferenceMember.h"
+#include "calling/conference/ConferenceRoom.h"
 #include "calling/model/CallList.h"
 #include "calling/words/CallBarWords.h"
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>

@@ -5,6 +5,7 @@
 #include "dialer/text/DialText.h"
 #include "dialer/text/LineText.h"
 #include "dialer/text/TypedNumbers.h"
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "phone/dock/CallDockState.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/ServiceStatus.h"
 #include "phone/common/Follow.h"

@@ -1,6 +1,8 @@
 #include "phone/drop/VoicemailDropState.h"
 
+#include "calling/endpoint/VoicemailDropReady.h"
 #include "foundation/api/APIError.h"
+#include "foundation/session/QuorvelSession.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calling/endpoint/AudioFile.h"
+#include "calling/endpoint/VoicemailDropReady.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/drop/DropRecordingsModel.h"

@@ -1,6 +1,7 @@
 #include "phone/notes/CallNotesState.h"
 
 #include "foundation/core/UserText.h"
+#include "history/records/CallNote.h"
 
 #include <QCoreApplication>
 

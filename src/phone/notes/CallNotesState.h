@@ -1,6 +1,7 @@
 #pragma once
 
 #include "coordinator/MacCallCoordinator.h"
+#include "history/records/CallNote.h"
 #include "phone/notes/CallNoteCardsModel.h"
 
 #include <QPointer>

@@ -1,6 +1,8 @@
 #include "phone/screen/CallScreenState.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "calling/words/CallBarWords.h"
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
 namespace ostrane {

@@ -1,6 +1,7 @@
 #include "phone/side/CallSideState.h"
 
 #include "calling/model/CallList.h"
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
 namespace ostrane {

@@ -1,6 +1,8 @@
 #include "phone/transfer/TransferPickerState.h"
 
+#include "calling/conference/ConferenceRoom.h"
 #include "dialer/transfer/TransferTargets.h"
+#include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>

@@ -5,8 +5,10 @@
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/JsonCodec.h"
+#include "foundation/session/QuorvelSession.h"
 #include "roster/words/TeamScreenWords.h"
 #include "team/words/TeamLookups.h"
+#include "ui/toasts/MacToasts.h"
 
 #include <QCoreApplication>
 

@@ -1,12 +1,14 @@
 #include "settings/page/SettingsPageState.h"
 
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/session/QuorvelSession.h"
 #include "ownline/forwarding/ForwardRule.h"
 #include "phone/common/Follow.h"
 #include "settings/index/SettingsIndex.h"
 #include "settings/sections/LineRows.h"
 #include "settings/sections/ListRows.h"
 #include "settings/sections/ScreeningRows.h"
+#include "ui/toasts/MacToasts.h"
 
 namespace ostrane {
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calling/endpoint/MobileCall.h"
+#include "coordinator/registration/Registration.h"
 #include "support/calling/CallJson.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
@@ -70,7 +71,7 @@ struct IncomingStand {
             answer("POST", QStringLiteral("calling/endpoint/heartbeat"), StubResponse::data(QJsonObject{}));
         if (!m_answered.contains(QStringLiteral("calling/endpoint/calls")))
             setSnapshot({});
-        coordinator().setDevice(record());
+        coordinator().registration().setDevice(record());
         coordinator().startIncoming();
         return fixture.realtime->latest();
     }

@@ -1,0 +1,261 @@
+// The coordinator's operations and state carried by its offers and call-control parts.
+
+#include "calling/conference/ConferenceMember.h"
+#include "calling/conference/ConferenceRoom.h"
+#include "calling/endpoint/MobileCall.h"
+#include "calling/endpoint/VoicemailDropReady.h"
+#include "calling/timing/SyncScheduler.h"
+#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/control/CallControl.h"
+#include "coordinator/offers/IncomingOffers.h"
+#include "history/records/CallNote.h"
+
+namespace ostrane {
+
+const QList<MacCallCoordinator::Offer> &MacCallCoordinator::offers() const
+{
+    return m_offerPart->offers();
+}
+
+const QHash<QString, QString> &MacCallCoordinator::dialed() const
+{
+    return m_offerPart->dialed();
+}
+
+const QSet<QString> &MacCallCoordinator::dialedLookups() const
+{
+    return m_offerPart->dialedLookups();
+}
+
+const QList<MobileCall> &MacCallCoordinator::snapshot() const
+{
+    return m_offerPart->snapshot();
+}
+
+const QHash<QString, coordinator::RememberedOffer> &MacCallCoordinator::memory() const
+{
+    return m_offerPart->memory();
+}
+
+const QSet<QString> &MacCallCoordinator::declined() const
+{
+    return m_offerPart->declined();
+}
+
+const std::optional<QString> &MacCallCoordinator::declining() const
+{
+    return m_offerPart->declining();
+}
+
+const QSet<QString> &MacCallCoordinator::tornDown() const
+{
+    return m_offerPart->tornDown();
+}
+
+SyncTimer *MacCallCoordinator::settling() const
+{
+    return m_offerPart->settling();
+}
+
+const QHash<QString, coordinator::Transfer> &MacCallCoordinator::transfers() const
+{
+    return m_control->transfers();
+}
+
+const QHash<QString, QString> &MacCallCoordinator::parked() const
+{
+    return m_control->parked();
+}
+
+const QHash<QString, MacCallCoordinator::Recording> &MacCallCoordinator::recordings() const
+{
+    return m_control->recordings();
+}
+
+const QHash<QString, CancellationToken> &MacCallCoordinator::recordingReads() const
+{
+    return m_control->recordingReads();
+}
+
+const QSet<QString> &MacCallCoordinator::recordingOut() const
+{
+    return m_control->recordingOut();
+}
+
+const QHash<QString, QString> &MacCallCoordinator::rooms() const
+{
+    return m_control->rooms();
+}
+
+const QHash<QString, ConferenceRoom> &MacCallCoordinator::roomViews() const
+{
+    return m_control->roomViews();
+}
+
+const QHash<QString, coordinator::Listening> &MacCallCoordinator::listens() const
+{
+    return m_control->listens();
+}
+
+void MacCallCoordinator::receiveCalls(const QList<MobileCall> &calls)
+{
+    m_offerPart->receiveCalls(calls);
+}
+
+void MacCallCoordinator::reconcileOffers()
+{
+    m_offerPart->reconcileOffers();
+}
+
+void MacCallCoordinator::updateSettling()
+{
+    m_offerPart->updateSettling();
+}
+
+std::optional<MacCallCoordinator::Offer> MacCallCoordinator::ringingOffer() const
+{
+    return m_offerPart->ringingOffer();
+}
+
+void MacCallCoordinator::decline(const QString &id)
+{
+    m_offerPart->decline(id);
+}
+
+void MacCallCoordinator::rememberDeclining(const QString &id)
+{
+    m_offerPart->rememberDeclining(id);
+}
+
+std::optional<QString> MacCallCoordinator::readDeclining() const
+{
+    return m_offerPart->readDeclining();
+}
+
+void MacCallCoordinator::sendReject(const QString &id)
+{
+    m_offerPart->sendReject(id);
+}
+
+void MacCallCoordinator::startDialedLookup(const QString &id)
+{
+    m_offerPart->startDialedLookup(id);
+}
+
+QCoro::Task<> MacCallCoordinator::transfer(QString callId, Handoff to)
+{
+    return m_control->transfer(std::move(callId), std::move(to));
+}
+
+QCoro::Task<> MacCallCoordinator::addCall(QString to, CallParty party)
+{
+    return m_control->addCall(std::move(to), std::move(party));
+}
+
+QCoro::Task<> MacCallCoordinator::completeTransfer()
+{
+    return m_control->completeTransfer();
+}
+
+QCoro::Task<> MacCallCoordinator::cancelConsult()
+{
+    return m_control->cancelConsult();
+}
+
+MacCallCoordinator::ConsultPartners MacCallCoordinator::consultPartners(const CallEntry &entry) const
+{
+    return m_control->consultPartners(entry);
+}
+
+QList<CallEntry> MacCallCoordinator::mergeCandidates(const QString &callId) const
+{
+    return m_control->mergeCandidates(callId);
+}
+
+QCoro::Task<> MacCallCoordinator::merge(QString callId)
+{
+    return m_control->merge(std::move(callId));
+}
+
+QCoro::Task<> MacCallCoordinator::refreshRoom(QString callId)
+{
+    return m_control->refreshRoom(std::move(callId));
+}
+
+QCoro::Task<> MacCallCoordinator::resumeHeld(QString callId)
+{
+    return m_control->resumeHeld(std::move(callId));
+}
+
+MacCallCoordinator::Recording MacCallCoordinator::recording(const QString &callId) const
+{
+    return m_control->recording(callId);
+}
+
+void MacCallCoordinator::startRecordingPoll(QString callId)
+{
+    m_control->startRecordingPoll(std::move(callId));
+}
+
+QCoro::Task<QList<CallNote>> MacCallCoordinator::loadNotes(QString callId)
+{
+    return m_control->loadNotes(std::move(callId));
+}
+
+QCoro::Task<> MacCallCoordinator::hangUpStale(APIClient client, MobileCall call)
+{
+    return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
+}
+
+QCoro::Task<VoicemailDropReady> MacCallCoordinator::prepareVoicemailDrop(QString callId, QString audioFileId)
+{
+    return m_control->prepareVoicemailDrop(std::move(callId), std::move(audioFileId));
+}
+
+QCoro::Task<> MacCallCoordinator::conference(QString hostId, std::optional<QString> mergeId,
+                                             std::optional<QString> roomId)
+{
+    return m_control->conference(std::move(hostId), std::move(mergeId), std::move(roomId));
+}
+
+QCoro::Task<> MacCallCoordinator::conferenceAction(QString callId, QString action)
+{
+    return m_control->conferenceAction(std::move(callId), std::move(action));
+}
+
+QCoro::Task<> MacCallCoordinator::memberAction(QString callId, ConferenceMember member, QString action)
+{
+    return m_control->memberAction(std::move(callId), std::move(member), std::move(action));
+}
+
+QCoro::Task<> MacCallCoordinator::takeQueueCaller(QString queueId, QString callerId, QString label)
+{
+    return m_control->takeQueueCaller(std::move(queueId), std::move(callerId), std::move(label));
+}
+
+QCoro::Task<> MacCallCoordinator::takeCallback(QString requestId, QString label)
+{
+    return m_control->takeCallback(std::move(requestId), std::move(label));
+}
+
+QCoro::Task<> MacCallCoordinator::listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode)
+{
+    return m_control->listen(std::move(callId), std::move(leg), std::move(name), mode);
+}
+
+QCoro::Task<> MacCallCoordinator::setListenMode(QString callId, CallBarWords::ListenMode mode)
+{
+    return m_control->setListenMode(std::move(callId), mode);
+}
+
+void MacCallCoordinator::changeRecording(QString callId, QString action)
+{
+    m_control->changeRecording(std::move(callId), std::move(action));
+}
+
+QCoro::Task<CallNote> MacCallCoordinator::addNote(QString callId, QString text)
+{
+    return m_control->addNote(std::move(callId), std::move(text));
+}
+
+} // namespace ostrane
