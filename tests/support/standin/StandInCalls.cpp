@@ -30,6 +30,13 @@ QString now(qint64 addSeconds = 0)
     return QDateTime::currentDateTimeUtc().addSecs(addSeconds).toString(Qt::ISODate);
 }
 
+/// The number the far side sees for a line: its caller ID, else its extension.
+QString publicNumber(const QJsonObject &line)
+{
+    const QString callerId = line.value(u"caller_id").toString();
+    return callerId.isEmpty() ? line.value(u"number").toString() : callerId;
+}
+
 bool isFinished(const QJsonObject &call)
 {
     const QString status = call.value(kStatus).toString();
@@ -48,7 +55,7 @@ StandInCalls::StandInCalls(StandInAccount &account, StubRealtimeServer &realtime
 {
     const QJsonArray lines = m_account.resource(QStringLiteral("calling/options")).toObject().value(u"lines").toArray();
     m_lineId = lines.isEmpty() ? QStringLiteral("line-1") : lines.first().toObject().value(u"id").toString();
-    m_lineNumber = lines.isEmpty() ? QString() : lines.first().toObject().value(u"number").toString();
+    m_lineNumber = lines.isEmpty() ? QString() : publicNumber(lines.first().toObject());
     connect(&m_media, &StubMediaServer::dtmfReceived, this, [this] { Q_EMIT changed(QStringLiteral("keypad")); });
 }
 
@@ -109,7 +116,7 @@ StubResponse StandInCalls::registerEndpoint(const RecordedRequest &request)
         return StandInAccount::failure(422, QStringLiteral("Acknowledge how 911 calls work from this computer first."));
     m_account.merge(options, QJsonObject{{QStringLiteral("e911_acknowledged"), true}});
     m_lineId = line->toObject().value(u"id").toString();
-    m_lineNumber = line->toObject().value(u"number").toString();
+    m_lineNumber = publicNumber(line->toObject());
     return StubResponse::data(QJsonObject{{QStringLiteral("id"), m_endpointId},
                                           {QStringLiteral("credential"), QStringLiteral("stand-in-device-credential")},
                                           {QStringLiteral("expires_at"), now(90 * 86400)},

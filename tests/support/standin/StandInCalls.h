@@ -61,6 +61,7 @@ private:
     StubMediaServer &m_media;
     QString m_endpointId;
     QString m_lineId;
+    /// The number of the line as the far side sees it: its caller ID.
     QString m_lineNumber;
     QHash<QString, QJsonObject> m_calls;
     QString m_current;
