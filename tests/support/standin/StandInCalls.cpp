@@ -158,15 +158,8 @@ StubResponse StandInCalls::placeCall(const RecordedRequest &request)
                      {QStringLiteral("accepted_here"), true}};
     m_calls.insert(id, call);
     m_current = id;
-    m_media.addSipParticipant(QStringLiteral("sip-") + to, {{kSipStatus, QStringLiteral("dialing")}});
-    // The far side picks up after a short ring.
-    QTimer::singleShot(kAnswerDelayMs, this, [this, id] {
-        if (m_calls.contains(id) && !isFinished(m_calls[id]) && m_calls[id].value(kStatus).toString() == u"dialing") {
-            m_calls[id].insert(QStringLiteral("answered_at"), now());
-            setStatus(id, QStringLiteral("active"));
-            m_media.setSipAttribute(kSipStatus, QStringLiteral("active"));
-        }
-    });
+    // The phone system's side of the call waits in the room under the name the app looks for.
+    m_media.addSipParticipant(QStringLiteral("sip-") + id.toLower(), {{kSipStatus, QStringLiteral("dialing")}});
     Q_EMIT changed(QStringLiteral("placed ") + id + u' ' + to);
     return StubResponse::data(withRoom(call));
 }
@@ -187,6 +180,8 @@ StubResponse StandInCalls::callAction(const QString &id, const QString &action, 
         setStatus(id, QStringLiteral("active"));
         return StubResponse::data(withRoom(m_calls[id]));
     }
+    if (action == u"dial")
+        return dial(id);
     if (action == u"reject") {
         call.insert(QStringLiteral("declined_here"), true);
         finish(id, QStringLiteral("declined"));
@@ -211,6 +206,23 @@ StubResponse StandInCalls::callAction(const QString &id, const QString &action, 
     }
     Q_EMIT changed(action + u' ' + id + u' ' + QString::fromUtf8(request.body));
     return StubResponse::data(QJsonValue::Null);
+}
+
+StubResponse StandInCalls::dial(const QString &id)
+{
+    QJsonObject &call = m_calls[id];
+    if (call.value(u"direction").toString() != u"outbound" || call.value(kStatus).toString() != u"dialing")
+        return StandInAccount::failure(409, QStringLiteral("The call is not waiting to be dialled."));
+    // The app is in the room: the far side rings and picks up after a moment.
+    QTimer::singleShot(kAnswerDelayMs, this, [this, id] {
+        if (m_calls.contains(id) && m_calls[id].value(kStatus).toString() == u"dialing") {
+            m_calls[id].insert(QStringLiteral("answered_at"), now());
+            setStatus(id, QStringLiteral("active"));
+            m_media.setSipAttribute(kSipStatus, QStringLiteral("active"));
+        }
+    });
+    Q_EMIT changed(QStringLiteral("dial ") + id);
+    return StubResponse::data(withRoom(call));
 }
 
 QJsonObject StandInCalls::withRoom(QJsonObject call) const
