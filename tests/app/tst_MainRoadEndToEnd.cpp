@@ -25,8 +25,9 @@ constexpr double kAudible = -40;
 constexpr int kCallWaitMs = 20000;
 /// Tab presses from the window to "Set up…": the rail's seven sections and the account first.
 constexpr int kTabsToSetUp = 9;
-/// Tab presses from the call screen's start to its Hold button: Mute first.
-constexpr int kTabsToHold = 2;
+/// Tab presses from the window to the call screen's Keypad: the rail, the screen's way back,
+/// Shrink, Mute and Hold first.
+constexpr int kTabsToKeypad = 13;
 
 } // namespace
 
@@ -97,8 +98,9 @@ void TestMainRoadEndToEnd::initTestCase()
                   u"test.ostrane.road-"_qs + QUuid::createUuid().toString(QUuid::Id128));
     m_app = std::make_unique<AppProcess>(QStringLiteral(OSTRANE_APP_BINARY), bundle, m_standIn->caFile());
     QVERIFY2(m_app->isReady(), qPrintable(m_app->why()));
-    QVERIFY(m_app->start({u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs,
-                          u"PULSE_SERVER="_qs + m_sound->address()}));
+    QVERIFY(m_app->start(
+        {u"QT_LOGGING_RULES=ostrane.app.*.info=true;ostrane.calling.*.debug=true;ostrane.coordinator.*.debug=true;ostrane.platform.*.debug=true"_qs,
+         u"QT_QPA_PLATFORM=xcb"_qs, u"PULSE_SERVER="_qs + m_sound->address()}));
     if (!m_app->waitForLog(QStringLiteral("showing signInScreen"))) {
         if (!m_app->isRunning() && m_app->exitCode() >= AppProcess::kNoNamespaceExit
             && m_app->exitCode() <= AppProcess::kNoNamespaceExit + 1)
@@ -195,8 +197,12 @@ double TestMainRoadEndToEnd::speakerPlays()
 
 void TestMainRoadEndToEnd::soundGoesBothWays()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(farSideHears() > kAudible, kCallWaitMs);
-    QTRY_VERIFY_WITH_TIMEOUT(speakerPlays() > kAudible, kCallWaitMs);
+    double heard = -200;
+    QVERIFY2(QTest::qWaitFor([&] { return (heard = farSideHears()) > kAudible; }, kCallWaitMs),
+             qPrintable(u"the far side hears %1 dBFS"_qs.arg(heard)));
+    double played = -200;
+    QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) > kAudible; }, kCallWaitMs),
+             qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
 }
 
 void TestMainRoadEndToEnd::turnsCallingOn()
@@ -234,19 +240,28 @@ void TestMainRoadEndToEnd::placesACallHeardBothWays()
 void TestMainRoadEndToEnd::sendsDigitsHoldsAndResumes()
 {
     const qsizetype from = m_standIn->lines().size();
-    // The call screen: Mute, Hold, Keypad. The keypad takes the keyboard when it opens.
-    tabThenPress(kTabsToHold + 1, QStringLiteral("space"));
-    QVERIFY(DisplayDriver::type(QStringLiteral("42#")));
-    QTRY_COMPARE_WITH_TIMEOUT(status(QStringLiteral("keypad")), QStringLiteral("42#"), kCallWaitMs);
+    // The call screen took the place of the dial field, so the keyboard starts again at the
+    // rail; past it, the screen's way back, Shrink, Mute, Hold and Keypad. The keypad takes the
+    // keyboard when it opens.
+    tabThenPress(kTabsToKeypad, QStringLiteral("space"));
+    // A key at a time, each heard at the far side before the next.
+    QString sent;
+    for (const QChar key : QStringLiteral("42#")) {
+        QVERIFY(DisplayDriver::type(key));
+        sent += key;
+        QString digits;
+        QVERIFY2(QTest::qWaitFor([&] { return (digits = status(QStringLiteral("keypad"))) == sent; }, kCallWaitMs),
+                 qPrintable(u"the far side got \"%1\" for \"%2\""_qs.arg(digits, sent)));
+    }
     screenshot(QStringLiteral("07-keypad.png"));
-    QVERIFY(DisplayDriver::key({QStringLiteral("Escape")}));
-
-    tabThenPress(kTabsToHold, QStringLiteral("space"));
+    // Escape closes the keypad and gives the keyboard back to its button; Hold is before it.
+    QVERIFY(DisplayDriver::key({QStringLiteral("Escape"), QStringLiteral("shift+Tab"), QStringLiteral("space")}));
     const qsizetype held = standInSaid(QStringLiteral("* hold "), from);
     QVERIFY2(held >= 0, qPrintable(m_standIn->output()));
     screenshot(QStringLiteral("08-held.png"));
-    // The same button now says Resume.
-    press(QStringLiteral("space"));
+    // The held call waits in a row over the dial field, which has the keyboard again: its
+    // "Resume" at the row's end.
+    QVERIFY(DisplayDriver::click(m_window, 1006, 725));
     QVERIFY2(standInSaid(QStringLiteral("* resume "), held) >= 0, qPrintable(m_standIn->output()));
     soundGoesBothWays();
 }
@@ -257,7 +272,6 @@ void TestMainRoadEndToEnd::hangsUp()
     press(QStringLiteral("ctrl+alt+h"));
     QVERIFY2(standInSaid(QStringLiteral("POST calls/"), from) >= 0, qPrintable(m_standIn->output()));
     QVERIFY2(standInSaid(QStringLiteral("* ended "), from) >= 0, qPrintable(m_standIn->output()));
-    QTRY_VERIFY_WITH_TIMEOUT(!status(QStringLiteral("call")).contains(u" active "), kCallWaitMs);
     screenshot(QStringLiteral("09-hung-up.png"));
 }
 

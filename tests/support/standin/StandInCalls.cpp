@@ -293,6 +293,9 @@ void StandInCalls::finish(const QString &id, const QString &reason)
     const QJsonObject me{{QStringLiteral("number"), own}, {QStringLiteral("name"), QString()}};
     const QJsonObject them{{QStringLiteral("number"), other},
                            {QStringLiteral("name"), call.value(u"from_label").toString()}};
+    // The called side also says whether a mailbox took the call.
+    QJsonObject to = inbound ? me : them;
+    to.insert(QStringLiteral("voicemail_box"), false);
     m_account.prepend(
         QStringLiteral("call-history"),
         QJsonObject{
@@ -300,7 +303,7 @@ void StandInCalls::finish(const QString &id, const QString &reason)
             {QStringLiteral("start_time"), call.value(u"created_at")},
             {QStringLiteral("direction"), inbound ? QStringLiteral("inbound") : QStringLiteral("outbound")},
             {QStringLiteral("from"), inbound ? them : me},
-            {QStringLiteral("to"), inbound ? me : them},
+            {QStringLiteral("to"), to},
             {QStringLiteral("dialed_number"), other},
             {QStringLiteral("talk_seconds"), answered ? answeredAt.secsTo(QDateTime::currentDateTimeUtc()) : qint64(0)},
             {QStringLiteral("answered"), answered},
