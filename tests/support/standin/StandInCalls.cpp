@@ -22,6 +22,8 @@ const QString kSipStatus = QStringLiteral("sip.callStatus");
 /// The one calling endpoint of the account: the same in every run, so a copy of the app that
 /// turned calling on against an earlier run keeps working.
 const QString kEndpointId = QStringLiteral("0b5e7a2c-4d1f-4e8a-9c3b-6f2d8e1a7b40");
+/// How long a registration of this computer lasts: ninety days.
+constexpr qint64 kRegistrationSeconds = qint64(90) * 86400;
 /// How long the far side of a placed call rings before it answers.
 constexpr int kAnswerDelayMs = 1500;
 
@@ -68,7 +70,7 @@ std::optional<StubResponse> StandInCalls::answer(const RecordedRequest &request)
     if (path == u"calling/endpoint")
         return StubResponse::json(204, QJsonValue());
     if (method == "POST" && path == u"calling/endpoint/renew")
-        return StubResponse::data(QJsonObject{{QStringLiteral("expires_at"), now(90 * 86400)},
+        return StubResponse::data(QJsonObject{{QStringLiteral("expires_at"), now(kRegistrationSeconds)},
                                               {QStringLiteral("quorvel_expires_at"), now(86400)}});
     if (method == "POST" && path == u"calling/endpoint/heartbeat")
         return StubResponse::data(QJsonValue::Null);
@@ -119,7 +121,7 @@ StubResponse StandInCalls::registerEndpoint(const RecordedRequest &request)
     m_lineNumber = publicNumber(line->toObject());
     return StubResponse::data(QJsonObject{{QStringLiteral("id"), m_endpointId},
                                           {QStringLiteral("credential"), QStringLiteral("stand-in-device-credential")},
-                                          {QStringLiteral("expires_at"), now(90 * 86400)},
+                                          {QStringLiteral("expires_at"), now(kRegistrationSeconds)},
                                           {QStringLiteral("quorvel_expires_at"), now(86400)},
                                           {QStringLiteral("line_id"), m_lineId}});
 }
@@ -238,7 +240,7 @@ QJsonObject StandInCalls::withRoom(QJsonObject call) const
 
 QString StandInCalls::offerCall(const QString &fromNumber, const QString &fromLabel)
 {
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QJsonObject call{{QStringLiteral("id"), id},
                      {QStringLiteral("direction"), QStringLiteral("inbound")},
                      {kStatus, QStringLiteral("ringing")},
