@@ -17,13 +17,27 @@ namespace {
 const QString kUsername = QStringLiteral("maya@harbour-dental.test");
 const QString kPassword = QStringLiteral("stand-in 2026");
 const QString kSpeaker = QStringLiteral("e2e_speaker");
+/// The number typed into the dial field, and the one that calls in.
+const QString kDialled = QStringLiteral("+15205550199");
+const QString kCaller = QStringLiteral("+16025550142");
+/// dBFS: the far side's tone and the test microphone's sine play at about -10.
+constexpr double kAudible = -40;
+constexpr int kCallWaitMs = 20000;
+/// Tab presses from the window to "Set up…": the rail's seven sections and the account first.
+constexpr int kTabsToSetUp = 9;
+/// Tab presses from the window to the call screen's Keypad: the rail, the screen's way back,
+/// Shrink, Mute and Hold first.
+constexpr int kTabsToKeypad = 13;
 
 } // namespace
 
 /// The main road through the real app binary against the stand-in provider program, as a person
-/// walks it under a real X server: sign in by typing, turn calling on in the setup sheet, find the
-/// calls in the history. Sound goes through a private sound server whose microphone is a sine and
-/// whose speaker the test records. The steps build on each other and run in order.
+/// walks it under a real X server with the keyboard: sign in by typing, turn calling on in the
+/// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
+/// digits, hold and resume, hang up, answer a call, find both calls first in the history. What
+/// happened is checked where it arrived: the stand-in's requests and its `status`, and the
+/// private sound server, whose microphone is a sine and whose speaker the test records. The steps
+/// build on each other and run in order.
 class TestMainRoadEndToEnd : public QObject
 {
     Q_OBJECT
@@ -34,11 +48,27 @@ private Q_SLOTS:
     void cleanupTestCase();
     void signsInByTyping();
     void turnsCallingOn();
+    void placesACallHeardBothWays();
+    void sendsDigitsHoldsAndResumes();
+    void hangsUp();
+    void answersAnIncomingCall();
     void findsTheCallsInTheHistory();
 
 private:
     void screenshot(const QString &name);
     void press(const QString &keys) const;
+    /// Presses Tab `count` times, then the keys.
+    void tabThenPress(int count, const QString &keys) const;
+    /// Waits until the stand-in prints a line starting with prefix after line `from`; its number.
+    qsizetype standInSaid(const QString &prefix, qsizetype from = 0);
+    /// The value of the stand-in's `status` line that starts with `name ` ("heard", "keypad").
+    QString status(const QString &name);
+    /// The level the far side hears of the app, dBFS.
+    double farSideHears();
+    /// The level the app plays on the speaker, dBFS.
+    double speakerPlays();
+    /// Both ends hear each other.
+    void soundGoesBothWays();
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     std::unique_ptr<StandInProcess> m_standIn;
@@ -68,8 +98,9 @@ void TestMainRoadEndToEnd::initTestCase()
                   u"test.ostrane.road-"_qs + QUuid::createUuid().toString(QUuid::Id128));
     m_app = std::make_unique<AppProcess>(QStringLiteral(OSTRANE_APP_BINARY), bundle, m_standIn->caFile());
     QVERIFY2(m_app->isReady(), qPrintable(m_app->why()));
-    QVERIFY(m_app->start({u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs,
-                          u"PULSE_SERVER="_qs + m_sound->address()}));
+    QVERIFY(m_app->start(
+        {u"QT_LOGGING_RULES=ostrane.app.*.info=true;ostrane.calling.*.debug=true;ostrane.coordinator.*.debug=true;ostrane.platform.*.debug=true"_qs,
+         u"QT_QPA_PLATFORM=xcb"_qs, u"PULSE_SERVER="_qs + m_sound->address()}));
     if (!m_app->waitForLog(QStringLiteral("showing signInScreen"))) {
         if (!m_app->isRunning() && m_app->exitCode() >= AppProcess::kNoNamespaceExit
             && m_app->exitCode() <= AppProcess::kNoNamespaceExit + 1)
@@ -126,28 +157,148 @@ void TestMainRoadEndToEnd::signsInByTyping()
     screenshot(QStringLiteral("02-main-window.png"));
 }
 
+void TestMainRoadEndToEnd::tabThenPress(int count, const QString &keys) const
+{
+    QStringList presses(count, QStringLiteral("Tab"));
+    presses += keys.split(u' ');
+    QVERIFY(DisplayDriver::focus(m_window));
+    QVERIFY(DisplayDriver::key(presses));
+}
+
+qsizetype TestMainRoadEndToEnd::standInSaid(const QString &prefix, qsizetype from)
+{
+    const qsizetype line = m_standIn->waitForLine(prefix, kCallWaitMs, from);
+    if (line < 0)
+        qWarning().noquote() << "the stand-in never said" << prefix;
+    return line;
+}
+
+QString TestMainRoadEndToEnd::status(const QString &name)
+{
+    const QString prefix = name + u' ';
+    for (const QString &line : m_standIn->command({QStringLiteral("status")})) {
+        if (line.startsWith(prefix))
+            return line.mid(prefix.size());
+    }
+    return {};
+}
+
+double TestMainRoadEndToEnd::farSideHears()
+{
+    bool ok = false;
+    const double level = status(QStringLiteral("heard")).toDouble(&ok);
+    return ok ? level : -200;
+}
+
+double TestMainRoadEndToEnd::speakerPlays()
+{
+    return m_sound->recordLevel(kSpeaker + QStringLiteral(".monitor"), 300).value_or(-200);
+}
+
+void TestMainRoadEndToEnd::soundGoesBothWays()
+{
+    double heard = -200;
+    QVERIFY2(QTest::qWaitFor([&] { return (heard = farSideHears()) > kAudible; }, kCallWaitMs),
+             qPrintable(u"the far side hears %1 dBFS"_qs.arg(heard)));
+    double played = -200;
+    QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) > kAudible; }, kCallWaitMs),
+             qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
+}
+
 void TestMainRoadEndToEnd::turnsCallingOn()
 {
     press(QStringLiteral("ctrl+1"));
     screenshot(QStringLiteral("03-phone-off.png"));
-    // "Set up…" sits in the middle of the pane, below the note.
-    QVERIFY(DisplayDriver::click(m_window, 620, 487));
+    // The keyboard starts on the window: the rail's seven sections and the account, the jump
+    // field and the strip's button, then "Set up…".
+    tabThenPress(kTabsToSetUp, QStringLiteral("space"));
     screenshot(QStringLiteral("04-setup-sheet.png"));
-    // The 911 acknowledgement, then "Turn on".
-    QVERIFY(DisplayDriver::click(m_window, 342, 408));
-    QVERIFY(DisplayDriver::click(m_window, 807, 614));
+    // In the sheet: the close button, the 911 acknowledgement (ticked), the two switches,
+    // Cancel, then "Turn on".
+    tabThenPress(2, QStringLiteral("space"));
+    tabThenPress(4, QStringLiteral("space"));
+    QVERIFY2(standInSaid(QStringLiteral("POST calling/endpoints")) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(standInSaid(QStringLiteral("* attach endpoint:")) >= 0, qPrintable(m_standIn->output()));
     screenshot(QStringLiteral("05-turned-on.png"));
-    QVERIFY2(m_standIn->waitForLine(QStringLiteral("POST calling/endpoints")) >= 0, qPrintable(m_standIn->output()));
-    QVERIFY2(m_standIn->waitForLine(QStringLiteral("* attach endpoint:")) >= 0, qPrintable(m_standIn->output()));
+}
+
+void TestMainRoadEndToEnd::placesACallHeardBothWays()
+{
+    const qsizetype from = m_standIn->lines().size();
+    // The dial field has the keyboard once calling is on.
+    QVERIFY(DisplayDriver::focus(m_window));
+    QVERIFY(DisplayDriver::type(kDialled));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    const qsizetype placed = standInSaid(QStringLiteral("* placed "), from);
+    QVERIFY2(placed >= 0, qPrintable(m_standIn->output()));
+    QVERIFY(m_standIn->lines().at(placed).endsWith(u' ' + kDialled));
+    QVERIFY(standInSaid(QStringLiteral("* active "), placed) >= 0);
+    soundGoesBothWays();
+    screenshot(QStringLiteral("06-in-call.png"));
+}
+
+void TestMainRoadEndToEnd::sendsDigitsHoldsAndResumes()
+{
+    const qsizetype from = m_standIn->lines().size();
+    // The call screen took the place of the dial field, so the keyboard starts again at the
+    // rail; past it, the screen's way back, Shrink, Mute, Hold and Keypad. The keypad takes the
+    // keyboard when it opens.
+    tabThenPress(kTabsToKeypad, QStringLiteral("space"));
+    // A key at a time, each heard at the far side before the next.
+    QString sent;
+    for (const QChar key : QStringLiteral("42#")) {
+        QVERIFY(DisplayDriver::type(key));
+        sent += key;
+        QString digits;
+        QVERIFY2(QTest::qWaitFor([&] { return (digits = status(QStringLiteral("keypad"))) == sent; }, kCallWaitMs),
+                 qPrintable(u"the far side got \"%1\" for \"%2\""_qs.arg(digits, sent)));
+    }
+    screenshot(QStringLiteral("07-keypad.png"));
+    // Escape closes the keypad and gives the keyboard back to its button; Hold is before it.
+    QVERIFY(DisplayDriver::key({QStringLiteral("Escape"), QStringLiteral("shift+Tab"), QStringLiteral("space")}));
+    const qsizetype held = standInSaid(QStringLiteral("* hold "), from);
+    QVERIFY2(held >= 0, qPrintable(m_standIn->output()));
+    screenshot(QStringLiteral("08-held.png"));
+    // The held call waits in a row over the dial field, which has the keyboard again: its
+    // "Resume" at the row's end.
+    QVERIFY(DisplayDriver::click(m_window, 1006, 725));
+    QVERIFY2(standInSaid(QStringLiteral("* resume "), held) >= 0, qPrintable(m_standIn->output()));
+    soundGoesBothWays();
+}
+
+void TestMainRoadEndToEnd::hangsUp()
+{
+    const qsizetype from = m_standIn->lines().size();
+    press(QStringLiteral("ctrl+alt+h"));
+    QVERIFY2(standInSaid(QStringLiteral("POST calls/"), from) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(standInSaid(QStringLiteral("* ended "), from) >= 0, qPrintable(m_standIn->output()));
+    screenshot(QStringLiteral("09-hung-up.png"));
+}
+
+void TestMainRoadEndToEnd::answersAnIncomingCall()
+{
+    const qsizetype from = m_standIn->lines().size();
+    const QStringList offered = m_standIn->command({QStringLiteral("call"), kCaller, QStringLiteral("Priya Shah")});
+    QVERIFY2(offered.value(offered.size() - 1) == u"ok", qPrintable(offered.join(u'\n')));
+    // The app reads the offer after the realtime nudge and rings.
+    QVERIFY2(standInSaid(QStringLiteral("GET calling/endpoint/calls"), from) >= 0, qPrintable(m_standIn->output()));
+    screenshot(QStringLiteral("10-ringing.png"));
+    press(QStringLiteral("ctrl+alt+a"));
+    QVERIFY2(standInSaid(QStringLiteral("* active "), from) >= 0, qPrintable(m_standIn->output()));
+    soundGoesBothWays();
+    screenshot(QStringLiteral("11-answered.png"));
+    // The caller hangs up.
+    const qsizetype answered = m_standIn->lines().size();
+    QCOMPARE(m_standIn->command({QStringLiteral("hangup")}).value(0), QStringLiteral("ok"));
+    QVERIFY(standInSaid(QStringLiteral("* ended "), answered) >= 0);
 }
 
 void TestMainRoadEndToEnd::findsTheCallsInTheHistory()
 {
     const qsizetype from = m_standIn->lines().size();
     press(QStringLiteral("ctrl+2"));
-    QVERIFY2(m_standIn->waitForLine(QStringLiteral("GET call-history"), 30000, from) >= 0,
-             qPrintable(m_standIn->output()));
-    screenshot(QStringLiteral("10-history.png"));
+    QVERIFY2(standInSaid(QStringLiteral("GET call-history"), from) >= 0, qPrintable(m_standIn->output()));
+    screenshot(QStringLiteral("12-history.png"));
 }
 
 int main(int argc, char *argv[])

@@ -14,6 +14,7 @@
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/ui/FocusWalk.h"
 #include "ui/popup/PopUpPanel.h"
 #include "ui/style/Theme.h"
 
@@ -500,11 +501,23 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
         options(true, {line(QStringLiteral("L1"), QStringLiteral("204"), QStringLiteral("4805550123"))}));
     show(
         QStringLiteral("PhoneView { anchors.fill: parent; coordinator: window.coordinator; session: window.session }"));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY(shown(QStringLiteral("setUpCalling")));
-    click(QStringLiteral("setUpCalling"));
+    // By keyboard, each stop showing its ring: Tab reaches "Set up…", Space opens the sheet, and
+    // Tab goes round the sheet's controls only ("Turn on" waits for the acknowledgement).
+    FocusWalk walk = walkFocus(m_window.get(), 1);
+    QCOMPARE(walk.order, QStringList{u"setUpCalling"_qs});
+    QCOMPARE(walk.withoutRing, QStringList());
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
     QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
     QVERIFY(!shown(QStringLiteral("lineChoice")));
     QVERIFY(!shown(QStringLiteral("turnOnCalling"))->isEnabled());
+    walk = walkFocus(m_window.get(), 6);
+    QCOMPARE(walk.order,
+             (QStringList{u"closeModal"_qs, u"acknowledge911"_qs, u"openAtLogin"_qs, u"phoneLinks"_qs,
+                          u"cancelSetup"_qs, u"closeModal"_qs}));
+    QCOMPARE(walk.withoutRing, QStringList());
 
     m_calls->server().route("POST", QStringLiteral("calling/endpoints"),
                             StubResponse::data(QJsonObject{
@@ -513,8 +526,13 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
                                 {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
                                 {QStringLiteral("quorvel_expires_at"), QString::fromLatin1(SessionFixture::kLater)},
                                 {QStringLiteral("line_id"), QStringLiteral("L1")}}));
-    click(QStringLiteral("acknowledge911"));
-    click(QStringLiteral("turnOnCalling"));
+    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
+    QTRY_VERIFY(shown(QStringLiteral("turnOnCalling"))->isEnabled());
+    walk = walkFocus(m_window.get(), 4);
+    QCOMPARE(walk.order.constLast(), u"turnOnCalling"_qs);
+    QCOMPARE(walk.withoutRing, QStringList());
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
     QTRY_VERIFY2(!shown(QStringLiteral("setupSheet")), qPrintable(text(QStringLiteral("setupError"))));
     const auto sent = m_calls->server().requestsTo("POST", QStringLiteral("calling/endpoints"));
     QCOMPARE(sent.size(), 1);

@@ -1,5 +1,7 @@
 #include "support/app/AppProcess.h"
 
+#include "support/app/ProcessStop.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -115,13 +117,7 @@ bool AppProcess::start(const QStringList &environment)
 
 void AppProcess::stop()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    stopProcess(m_process);
 }
 
 bool AppProcess::waitForLog(const QString &needle, int timeoutMs, qsizetype from)

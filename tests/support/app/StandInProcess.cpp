@@ -1,5 +1,7 @@
 #include "support/app/StandInProcess.h"
 
+#include "support/app/ProcessStop.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -16,13 +18,7 @@ StandInProcess::StandInProcess(const QString &binary)
 
 StandInProcess::~StandInProcess()
 {
-    if (m_process.state() == QProcess::NotRunning)
-        return;
-    m_process.terminate();
-    if (!m_process.waitForFinished(10000)) {
-        m_process.kill();
-        m_process.waitForFinished(5000);
-    }
+    stopProcess(m_process);
 }
 
 bool StandInProcess::start()

@@ -165,13 +165,9 @@ StubResponse StandInAccount::read(const QString &path) const
         const QJsonValue value = m_resources.value(path);
         return isPage(value) ? StubResponse::json(200, value) : StubResponse::data(value);
     }
-    const QJsonValue collection = m_resources.value(parentOf(path));
-    if (isCollection(collection)) {
-        const QJsonArray items = itemsOf(collection);
-        const qsizetype index = indexOf(items, lastSegmentOf(path));
-        if (index >= 0)
-            return StubResponse::data(items.at(index));
-    }
+    const Item item = itemAt(path);
+    if (item.index >= 0)
+        return StubResponse::data(item.items.at(item.index));
     return failure(404, QStringLiteral("Nothing at %1.").arg(path));
 }
 
@@ -193,6 +189,16 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
     return StubResponse::data(added);
 }
 
+StandInAccount::Item StandInAccount::itemAt(const QString &path) const
+{
+    Item item;
+    item.parent = parentOf(path);
+    item.collection = m_resources.value(item.parent);
+    item.items = itemsOf(item.collection);
+    item.index = isCollection(item.collection) ? indexOf(item.items, lastSegmentOf(path)) : -1;
+    return item;
+}
+
 StubResponse StandInAccount::change(const QString &path, const QJsonObject &fields, bool replace)
 {
     if (m_resources.value(path).isObject() && !isCollection(m_resources.value(path))) {
@@ -200,29 +206,24 @@ StubResponse StandInAccount::change(const QString &path, const QJsonObject &fiel
         m_resources.insert(path, changed);
         return StubResponse::data(changed);
     }
-    const QString parent = parentOf(path);
-    const QJsonValue collection = m_resources.value(parent);
-    QJsonArray items = itemsOf(collection);
-    const qsizetype index = isCollection(collection) ? indexOf(items, lastSegmentOf(path)) : -1;
-    if (index < 0)
+    Item item = itemAt(path);
+    if (item.index < 0)
         return failure(404, QStringLiteral("Nothing at %1.").arg(path));
-    QJsonObject changed = replace ? fields : merged(items.at(index).toObject(), fields);
-    changed.insert(QStringLiteral("id"), items.at(index).toObject().value(u"id"));
-    items.replace(index, changed);
-    m_resources.insert(parent, withItems(collection, items));
+    const QJsonObject before = item.items.at(item.index).toObject();
+    QJsonObject changed = replace ? fields : merged(before, fields);
+    changed.insert(QStringLiteral("id"), before.value(u"id"));
+    item.items.replace(item.index, changed);
+    m_resources.insert(item.parent, withItems(item.collection, item.items));
     return StubResponse::data(changed);
 }
 
 StubResponse StandInAccount::remove(const QString &path)
 {
-    const QString parent = parentOf(path);
-    const QJsonValue collection = m_resources.value(parent);
-    QJsonArray items = itemsOf(collection);
-    const qsizetype index = isCollection(collection) ? indexOf(items, lastSegmentOf(path)) : -1;
-    if (index < 0)
+    Item item = itemAt(path);
+    if (item.index < 0)
         return failure(404, QStringLiteral("Nothing at %1.").arg(path));
-    items.removeAt(index);
-    m_resources.insert(parent, withItems(collection, items));
+    item.items.removeAt(item.index);
+    m_resources.insert(item.parent, withItems(item.collection, item.items));
     return StubResponse::json(204, QJsonValue());
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/StubApiServer.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 
@@ -41,6 +42,16 @@ public:
     static StubResponse failure(int status, const QString &message);
 
 private:
+    /// An item of a collection, by its path ("contacts/c-1"): the collection's path and value,
+    /// its items, and the item's place among them (-1 when there is none).
+    struct Item {
+        QString parent;
+        QJsonValue collection;
+        QJsonArray items;
+        qsizetype index = -1;
+    };
+    Item itemAt(const QString &path) const;
+
     StubResponse signIn(const RecordedRequest &request) const;
     StubResponse read(const QString &path) const;
     StubResponse add(const QString &path, const QJsonObject &item);

@@ -22,12 +22,21 @@ const QString kSipStatus = QStringLiteral("sip.callStatus");
 /// The one calling endpoint of the account: the same in every run, so a copy of the app that
 /// turned calling on against an earlier run keeps working.
 const QString kEndpointId = QStringLiteral("0b5e7a2c-4d1f-4e8a-9c3b-6f2d8e1a7b40");
+/// How long a registration of this computer lasts: ninety days.
+constexpr qint64 kRegistrationSeconds = qint64(90) * 86400;
 /// How long the far side of a placed call rings before it answers.
 constexpr int kAnswerDelayMs = 1500;
 
 QString now(qint64 addSeconds = 0)
 {
     return QDateTime::currentDateTimeUtc().addSecs(addSeconds).toString(Qt::ISODate);
+}
+
+/// The number the far side sees for a line: its caller ID, else its extension.
+QString publicNumber(const QJsonObject &line)
+{
+    const QString callerId = line.value(u"caller_id").toString();
+    return callerId.isEmpty() ? line.value(u"number").toString() : callerId;
 }
 
 bool isFinished(const QJsonObject &call)
@@ -48,7 +57,7 @@ StandInCalls::StandInCalls(StandInAccount &account, StubRealtimeServer &realtime
 {
     const QJsonArray lines = m_account.resource(QStringLiteral("calling/options")).toObject().value(u"lines").toArray();
     m_lineId = lines.isEmpty() ? QStringLiteral("line-1") : lines.first().toObject().value(u"id").toString();
-    m_lineNumber = lines.isEmpty() ? QString() : lines.first().toObject().value(u"number").toString();
+    m_lineNumber = lines.isEmpty() ? QString() : publicNumber(lines.first().toObject());
     connect(&m_media, &StubMediaServer::dtmfReceived, this, [this] { Q_EMIT changed(QStringLiteral("keypad")); });
 }
 
@@ -61,7 +70,7 @@ std::optional<StubResponse> StandInCalls::answer(const RecordedRequest &request)
     if (path == u"calling/endpoint")
         return StubResponse::json(204, QJsonValue());
     if (method == "POST" && path == u"calling/endpoint/renew")
-        return StubResponse::data(QJsonObject{{QStringLiteral("expires_at"), now(90 * 86400)},
+        return StubResponse::data(QJsonObject{{QStringLiteral("expires_at"), now(kRegistrationSeconds)},
                                               {QStringLiteral("quorvel_expires_at"), now(86400)}});
     if (method == "POST" && path == u"calling/endpoint/heartbeat")
         return StubResponse::data(QJsonValue::Null);
@@ -109,10 +118,10 @@ StubResponse StandInCalls::registerEndpoint(const RecordedRequest &request)
         return StandInAccount::failure(422, QStringLiteral("Acknowledge how 911 calls work from this computer first."));
     m_account.merge(options, QJsonObject{{QStringLiteral("e911_acknowledged"), true}});
     m_lineId = line->toObject().value(u"id").toString();
-    m_lineNumber = line->toObject().value(u"number").toString();
+    m_lineNumber = publicNumber(line->toObject());
     return StubResponse::data(QJsonObject{{QStringLiteral("id"), m_endpointId},
                                           {QStringLiteral("credential"), QStringLiteral("stand-in-device-credential")},
-                                          {QStringLiteral("expires_at"), now(90 * 86400)},
+                                          {QStringLiteral("expires_at"), now(kRegistrationSeconds)},
                                           {QStringLiteral("quorvel_expires_at"), now(86400)},
                                           {QStringLiteral("line_id"), m_lineId}});
 }
@@ -151,15 +160,8 @@ StubResponse StandInCalls::placeCall(const RecordedRequest &request)
                      {QStringLiteral("accepted_here"), true}};
     m_calls.insert(id, call);
     m_current = id;
-    m_media.addSipParticipant(QStringLiteral("sip-") + to, {{kSipStatus, QStringLiteral("dialing")}});
-    // The far side picks up after a short ring.
-    QTimer::singleShot(kAnswerDelayMs, this, [this, id] {
-        if (m_calls.contains(id) && !isFinished(m_calls[id]) && m_calls[id].value(kStatus).toString() == u"dialing") {
-            m_calls[id].insert(QStringLiteral("answered_at"), now());
-            setStatus(id, QStringLiteral("active"));
-            m_media.setSipAttribute(kSipStatus, QStringLiteral("active"));
-        }
-    });
+    // The phone system's side of the call waits in the room under the name the app looks for.
+    m_media.addSipParticipant(QStringLiteral("sip-") + id.toLower(), {{kSipStatus, QStringLiteral("dialing")}});
     Q_EMIT changed(QStringLiteral("placed ") + id + u' ' + to);
     return StubResponse::data(withRoom(call));
 }
@@ -180,6 +182,8 @@ StubResponse StandInCalls::callAction(const QString &id, const QString &action, 
         setStatus(id, QStringLiteral("active"));
         return StubResponse::data(withRoom(m_calls[id]));
     }
+    if (action == u"dial")
+        return dial(id);
     if (action == u"reject") {
         call.insert(QStringLiteral("declined_here"), true);
         finish(id, QStringLiteral("declined"));
@@ -206,6 +210,23 @@ StubResponse StandInCalls::callAction(const QString &id, const QString &action, 
     return StubResponse::data(QJsonValue::Null);
 }
 
+StubResponse StandInCalls::dial(const QString &id)
+{
+    QJsonObject &call = m_calls[id];
+    if (call.value(u"direction").toString() != u"outbound" || call.value(kStatus).toString() != u"dialing")
+        return StandInAccount::failure(409, QStringLiteral("The call is not waiting to be dialled."));
+    // The app is in the room: the far side rings and picks up after a moment.
+    QTimer::singleShot(kAnswerDelayMs, this, [this, id] {
+        if (m_calls.contains(id) && m_calls[id].value(kStatus).toString() == u"dialing") {
+            m_calls[id].insert(QStringLiteral("answered_at"), now());
+            setStatus(id, QStringLiteral("active"));
+            m_media.setSipAttribute(kSipStatus, QStringLiteral("active"));
+        }
+    });
+    Q_EMIT changed(QStringLiteral("dial ") + id);
+    return StubResponse::data(withRoom(call));
+}
+
 QJsonObject StandInCalls::withRoom(QJsonObject call) const
 {
     const QString identity = QStringLiteral("desktop-") + m_endpointId.left(8);
@@ -219,7 +240,7 @@ QJsonObject StandInCalls::withRoom(QJsonObject call) const
 
 QString StandInCalls::offerCall(const QString &fromNumber, const QString &fromLabel)
 {
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     QJsonObject call{{QStringLiteral("id"), id},
                      {QStringLiteral("direction"), QStringLiteral("inbound")},
                      {kStatus, QStringLiteral("ringing")},
@@ -274,6 +295,9 @@ void StandInCalls::finish(const QString &id, const QString &reason)
     const QJsonObject me{{QStringLiteral("number"), own}, {QStringLiteral("name"), QString()}};
     const QJsonObject them{{QStringLiteral("number"), other},
                            {QStringLiteral("name"), call.value(u"from_label").toString()}};
+    // The called side also says whether a mailbox took the call.
+    QJsonObject to = inbound ? me : them;
+    to.insert(QStringLiteral("voicemail_box"), false);
     m_account.prepend(
         QStringLiteral("call-history"),
         QJsonObject{
@@ -281,7 +305,7 @@ void StandInCalls::finish(const QString &id, const QString &reason)
             {QStringLiteral("start_time"), call.value(u"created_at")},
             {QStringLiteral("direction"), inbound ? QStringLiteral("inbound") : QStringLiteral("outbound")},
             {QStringLiteral("from"), inbound ? them : me},
-            {QStringLiteral("to"), inbound ? me : them},
+            {QStringLiteral("to"), to},
             {QStringLiteral("dialed_number"), other},
             {QStringLiteral("talk_seconds"), answered ? answeredAt.secsTo(QDateTime::currentDateTimeUtc()) : qint64(0)},
             {QStringLiteral("answered"), answered},

@@ -48,6 +48,8 @@ private:
     StubResponse registerEndpoint(const RecordedRequest &request);
     StubResponse grant(const QString &channel);
     StubResponse placeCall(const RecordedRequest &request);
+    /// The app joined the placed call's room: the far side rings there, then answers.
+    StubResponse dial(const QString &id);
     StubResponse callAction(const QString &id, const QString &action, const RecordedRequest &request);
     /// The record with the room's address and a join token, for the computer that took it.
     QJsonObject withRoom(QJsonObject call) const;
@@ -61,6 +63,7 @@ private:
     StubMediaServer &m_media;
     QString m_endpointId;
     QString m_lineId;
+    /// The number of the line as the far side sees it: its caller ID.
     QString m_lineNumber;
     QHash<QString, QJsonObject> m_calls;
     QString m_current;
