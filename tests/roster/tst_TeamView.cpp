@@ -1,4 +1,3 @@
-#include "../phone/ShownItems.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "calling/timing/MainScheduler.h"
 #include "roster/TeamViewJson.h"
@@ -6,6 +5,7 @@
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/ui/ShownItems.h"
 #include "team/hub/MacTenantLive.h"
 #include "team/refresh/TenantDemand.h"
 #include "team/store/OwnAgentStore.h"
