@@ -1,4 +1,3 @@
-#include "ShownItems.h"
 #include "calling/audio/AudioChoice.h"
 #include "coordinator/CallFixture.h"
 #include "coordinator/ControlFixture.h"
@@ -10,6 +9,9 @@
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/ui/FocusWalk.h"
+#include "support/ui/ShownItems.h"
+#include "support/ui/ViewWindow.h"
 #include "ui/popup/PopUpPanel.h"
 #include "ui/style/Theme.h"
 
@@ -305,6 +307,7 @@ void TestPhoneViews::showDock(ParkedStandIn *parked)
     show(QStringLiteral("CallDock { objectName: \"dock\"; anchors.left: parent.left; anchors.right: parent.right;"
                         " anchors.bottom: parent.bottom; coordinator: window.coordinator; shell: window.shell;"
                         " session: window.session }"));
+    testEveryModel(m_window.get());
     if (parked)
         QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("dock"))
                     ->setProperty("parked", QVariant::fromValue<QObject *>(parked)));
@@ -316,6 +319,7 @@ void TestPhoneViews::showScreen(QSize size)
     m_shell.setShowingCall(true);
     show(QStringLiteral("CallScreen { anchors.fill: parent; coordinator: window.coordinator; shell: window.shell;"
                         " session: window.session }"));
+    testEveryModel(m_window.get());
     m_window->resize(size);
     QTRY_VERIFY(shown(QStringLiteral("callName")));
 }
@@ -499,6 +503,12 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
     QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
     QVERIFY(!shown(QStringLiteral("lineChoice")));
     QVERIFY(!shown(QStringLiteral("turnOnCalling"))->isEnabled());
+    // At the window's smallest size the keyboard reaches the whole sheet, and only the sheet.
+    m_window->resize(820, 560);
+    saveShot(QStringLiteral("setup-sheet-820"));
+    checkRound(m_window.get(), shown(QStringLiteral("setupSheet")),
+               {QStringLiteral("closeModal"), QStringLiteral("acknowledge911"), QStringLiteral("openAtLogin"),
+                QStringLiteral("phoneLinks"), QStringLiteral("cancelSetup")});
 
     m_calls->server().route("POST", QStringLiteral("calling/endpoints"),
                             StubResponse::data(QJsonObject{
@@ -872,6 +882,16 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
     QCOMPARE(shown(QStringLiteral("pickMicrophone"))->property("selectedTitle").toString(), u"System default"_qs);
     QCOMPARE(shown(QStringLiteral("pickRing"))->property("selectedTitle").toString(), u"Same as speaker"_qs);
     QCOMPARE(shown(QStringLiteral("pickRingtone"))->property("selectedTitle").toString(), u"Front Desk"_qs);
+    {
+        const QSize size = m_window->size();
+        m_window->resize(820, 560);
+        saveShot(QStringLiteral("audio-sheet-820"));
+        checkRound(m_window.get(), shown(QStringLiteral("audioSheet")),
+                   {QStringLiteral("closeModal"), QStringLiteral("pickMicrophone"), QStringLiteral("playTestSound"),
+                    QStringLiteral("pickRing"), QStringLiteral("pickRingtone"), QStringLiteral("playRingtone"),
+                    QStringLiteral("audioDone")});
+        m_window->resize(size);
+    }
 
     // The chosen microphone is saved and metered.
     pick(QStringLiteral("pickMicrophone"), QStringLiteral("Desk"));
@@ -1110,6 +1130,7 @@ void TestPhoneViews::callScreenRunsTheCall_data()
     QTest::addColumn<bool>("dark");
     QTest::newRow("wide-light") << QSize(1000, 700) << false;
     QTest::newRow("narrow-dark") << QSize(700, 640) << true;
+    QTest::newRow("smallest-light") << QSize(820, 560) << false;
 }
 
 void TestPhoneViews::callScreenRunsTheCall()
@@ -1137,6 +1158,12 @@ void TestPhoneViews::callScreenRunsTheCall()
     saveShot(QStringLiteral("screen-") + QString::fromLatin1(QTest::currentDataTag()));
     click(QStringLiteral("mute"));
     QTRY_VERIFY(!call.entry()->muted);
+    if (size == QSize(820, 560)) {
+        // The window's smallest size: the keyboard reaches every control of the screen.
+        checkRound(m_window.get(), m_window->contentItem(),
+                   {QStringLiteral("leaveCallScreen"), QStringLiteral("mute"), QStringLiteral("keypad"),
+                    QStringLiteral("hangUp"), QStringLiteral("shrinkCall")});
+    }
 
     click(QStringLiteral("keypad"));
     QTRY_VERIFY(shown(QStringLiteral("keypadView")));
@@ -1238,12 +1265,21 @@ void TestPhoneViews::transferPickerHandsTheCallOn()
 
     click(QStringLiteral("transfer"));
     QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QVERIFY(testEveryModel(m_window.get()).contains(u"ostrane::TransferRowsModel"_qs));
     QTRY_VERIFY(shown(QStringLiteral("transferTo-204")));
     QTRY_VERIFY(shown(QStringLiteral("voicemailTo-204")));
     QVERIFY(!shown(QStringLiteral("voicemailTo-205")));
     QVERIFY(!shown(QStringLiteral("talkFirst-600")));
     if (!talkFirst)
         saveShots(QStringLiteral("transferpicker"));
+    if (!talkFirst) {
+        const QSize size = m_window->size();
+        m_window->resize(820, 560);
+        checkRound(m_window.get(), shown(QStringLiteral("transferPicker")),
+                   {QStringLiteral("transferSearch"), QStringLiteral("voicemailTo-204"),
+                    QStringLiteral("transferTo-204"), QStringLiteral("transferTo-205")});
+        m_window->resize(size);
+    }
     // The search narrows the list; a query that matches nothing says so.
     click(QStringLiteral("transferSearch"));
     typeKeys(QStringLiteral("zz"));
@@ -1339,6 +1375,7 @@ void TestPhoneViews::mergeShowsTheRoom()
 
     click(QStringLiteral("transfer"));
     QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QVERIFY(testEveryModel(m_window.get()).contains(u"ostrane::OtherCallsModel"_qs));
     QTRY_VERIFY2(shown(QStringLiteral("merge-") + otherId),
                  qPrintable(shownId + QStringLiteral(" with ") + call.stateOf(otherId) + u' ' + call.stateOf(shownId)));
     QVERIFY(shown(QStringLiteral("join-") + otherId));
