@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -8,9 +9,6 @@ import Ostrane.Settings
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever
 // the window shows.
-// The screens are components that the presenter's content instantiates, outside the context a
-// bound component would need, so this file reads its ids from them unbound.
-// qmllint disable unqualified
 AIPermissionPresenter {
     id: root
 
@@ -47,11 +45,12 @@ AIPermissionPresenter {
             // signed-in state, is built anew rather than updated.
             Repeater {
                 model: [root.gates.contentKey]
-                delegate: Loader {
+                delegate: BoundLoader {
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
+                    fill: true
                     sourceComponent: [updateBlock, startup, signIn, finishOnWeb, mainWindow, accountGate][root.gates.screen]
-                    onLoaded: root.gates.noteShown(item.objectName)
+                    onItemChanged: if (item) root.gates.noteShown(item.objectName)
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -9,9 +10,6 @@ import Ostrane.Shell
 import Ostrane.OwnLine
 import Ostrane.Transcript
 import Ostrane.Calls
-
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The Calls section: header with the summary and the search, the tabs, the filter row, the
 // list of calls with its call-back strip and states, and the detail pane of the selected call
@@ -117,14 +115,15 @@ Item {
                 Layout.fillHeight: true
             }
 
-            Loader {
+            BoundLoader {
                 id: pane
+                fill: true
                 active: root.wide && screenState.selectedId !== ""
                 visible: active
                 Layout.preferredWidth: 372
                 Layout.fillHeight: true
                 // A fresh pane (player, notes, transcript card) for every call shown.
-                property string identity: screenState.selectedId + "-" + screenState.transcripts // qmllint disable type
+                property string identity: screenState.selectedId + "-" + screenState.transcripts
                 onIdentityChanged: if (active) { active = false; active = Qt.binding(() => root.wide && screenState.selectedId !== "") }
                 sourceComponent: Rectangle {
                     color: Theme.pane
@@ -163,7 +162,8 @@ Item {
             color: Theme.pane
             borderColor: Theme.border
         }
-        contentItem: Loader {
+        contentItem: BoundLoader {
+            fill: true
             active: sheet.visible
             sourceComponent: CallDetailView {
                 screen: screenState
@@ -177,8 +177,9 @@ Item {
     }
 
     // The page of one call covers the screen while it is open.
-    Loader {
+    BoundLoader {
         anchors.fill: parent
+        fill: true
         active: screenState.reading !== null
         z: 2
         sourceComponent: TranscriptPageView {
