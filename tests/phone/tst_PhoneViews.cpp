@@ -1161,8 +1161,8 @@ void TestPhoneViews::callScreenRunsTheCall()
     if (size == QSize(820, 560)) {
         // The window's smallest size: the keyboard reaches every control of the screen.
         checkRound(m_window.get(), m_window->contentItem(),
-                   {QStringLiteral("leaveCallScreen"), QStringLiteral("mute"), QStringLiteral("keypad"),
-                    QStringLiteral("hangUp"), QStringLiteral("shrinkCall")});
+                   {QStringLiteral("leaveCallScreen"), QStringLiteral("shrinkCall"), QStringLiteral("mute"),
+                    QStringLiteral("keypad"), QStringLiteral("hangUp")});
     }
 
     click(QStringLiteral("keypad"));
