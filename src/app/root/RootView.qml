@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -9,6 +8,9 @@ import Ostrane.Settings
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever
 // the window shows.
+// The screens are components that the presenter's content instantiates, outside the context a
+// bound component would need, so this file reads its ids from them unbound.
+// qmllint disable unqualified
 AIPermissionPresenter {
     id: root
 
@@ -45,12 +47,11 @@ AIPermissionPresenter {
             // signed-in state, is built anew rather than updated.
             Repeater {
                 model: [root.gates.contentKey]
-                delegate: BoundLoader {
+                delegate: Loader {
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
-                    fill: true
                     sourceComponent: [updateBlock, startup, signIn, finishOnWeb, mainWindow, accountGate][root.gates.screen]
-                    onItemChanged: if (item) root.gates.noteShown(item.objectName)
+                    onLoaded: root.gates.noteShown(item.objectName)
                 }
             }
         }
