@@ -1,10 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Phone
 import Ostrane.App
+
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
 
 // The main window of a signed-in user: the side rail, and the detail card with the selected
 // section's screen (or the call screen) over the kept Calls screen and above the call dock;
@@ -135,9 +137,8 @@ Item {
         atBottom: window.callOnScreen
     }
 
-    BoundLoader {
+    Loader {
         anchors.fill: parent
-        fill: true
         active: root.environment.shell.jumping
         sourceComponent: JumpToView {
             environment: root.environment

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -10,6 +9,9 @@ import Ostrane.Shell
 import Ostrane.OwnLine
 import Ostrane.Transcript
 import Ostrane.Calls
+
+// The delegates and loaded components below read this file's ids directly (unbound).
+// qmllint disable unqualified
 
 // The Calls section: header with the summary and the search, the tabs, the filter row, the
 // list of calls with its call-back strip and states, and the detail pane of the selected call
@@ -115,9 +117,8 @@ Item {
                 Layout.fillHeight: true
             }
 
-            BoundLoader {
+            Loader {
                 id: pane
-                fill: true
                 active: root.wide && screenState.selectedId !== ""
                 visible: active
                 Layout.preferredWidth: 372
@@ -162,8 +163,7 @@ Item {
             color: Theme.pane
             borderColor: Theme.border
         }
-        contentItem: BoundLoader {
-            fill: true
+        contentItem: Loader {
             active: sheet.visible
             sourceComponent: CallDetailView {
                 screen: screenState
@@ -177,9 +177,8 @@ Item {
     }
 
     // The page of one call covers the screen while it is open.
-    BoundLoader {
+    Loader {
         anchors.fill: parent
-        fill: true
         active: screenState.reading !== null
         z: 2
         sourceComponent: TranscriptPageView {

@@ -1,9 +1,12 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Transcript
+
+// The layouts below are built by a Loader and read this file's ids, which Qt 6.4 cannot
+// express as a bound component.
+// qmllint disable unqualified
 
 // The transcript column: a header row (tabs or "Transcript", the note, find in the call and
 // the layout choice) over the summary tab, a loading line, a load error, a status message or
@@ -181,10 +184,9 @@ ColumnLayout {
             wrapMode: Text.Wrap
             textFormat: Text.PlainText
         }
-        BoundLoader {
+        Loader {
             active: !column.summaryShowing && column.page.loaded && column.page.isDone
             anchors.fill: parent
-            fill: true
             sourceComponent: TranscriptLines {
                 page: column.page
             }

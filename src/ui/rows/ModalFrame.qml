@@ -68,6 +68,8 @@ ContinuousRectangle {
             clip: interactive
             interactive: contentHeight > height + 1
             boundsBehavior: Flickable.StopAtBounds
+            // Grown tall enough again (a larger window): the content shows from its top.
+            onInteractiveChanged: if (!scroller.interactive) scroller.contentY = 0
 
             // The control the keyboard moves to scrolls into view, its focus ring included.
             readonly property Item keyboardItem: Window.activeFocusItem

@@ -6,6 +6,7 @@
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -19,19 +20,43 @@ namespace ostrane::test {
 QSet<QString> testEveryModel(QQuickWindow *window)
 {
     static constexpr char kTested[] = "ostraneModelTested";
-    QSet<QString> kinds;
-    QQuickItem *content = window->contentItem();
-    QList<QQuickItem *> pending{content->parentItem() ? content->parentItem() : content};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        for (QAbstractItemModel *model : item->findChildren<QAbstractItemModel *>()) {
-            kinds.insert(QString::fromLatin1(model->metaObject()->className()));
-            if (model->property(kTested).toBool())
+    QSet<QAbstractItemModel *> models;
+    // A state's models are its children, or members it shows as properties.
+    const auto collect = [&models](QObject *object) {
+        if (auto *model = qobject_cast<QAbstractItemModel *>(object))
+            models.insert(model);
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!(property.metaType().flags() & QMetaType::PointerToQObject))
                 continue;
-            model->setProperty(kTested, true);
-            new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+            if (auto *model = qobject_cast<QAbstractItemModel *>(property.read(object).value<QObject *>()))
+                models.insert(model);
         }
-        pending += item->childItems();
+    };
+    // Both trees: a Repeater's items are no QObject children, a state's objects no items.
+    QQuickItem *content = window->contentItem();
+    QList<QObject *> pending{content->parentItem() ? content->parentItem() : content};
+    QSet<QObject *> seen;
+    while (!pending.isEmpty()) {
+        QObject *object = pending.takeFirst();
+        if (seen.contains(object))
+            continue;
+        seen.insert(object);
+        collect(object);
+        pending += object->children();
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                pending += child;
+        }
+    }
+    QSet<QString> kinds;
+    for (QAbstractItemModel *model : std::as_const(models)) {
+        kinds.insert(QString::fromLatin1(model->metaObject()->className()));
+        if (model->property(kTested).toBool())
+            continue;
+        model->setProperty(kTested, true);
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
     }
     return kinds;
 }
