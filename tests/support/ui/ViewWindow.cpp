@@ -119,7 +119,7 @@ void ViewWindow::close()
 
 QString ViewWindow::takeWarning()
 {
-    const QString first = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    QString first = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
     m_warnings.clear();
     return first;
 }
