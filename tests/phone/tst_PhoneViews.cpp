@@ -882,16 +882,6 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
     QCOMPARE(shown(QStringLiteral("pickMicrophone"))->property("selectedTitle").toString(), u"System default"_qs);
     QCOMPARE(shown(QStringLiteral("pickRing"))->property("selectedTitle").toString(), u"Same as speaker"_qs);
     QCOMPARE(shown(QStringLiteral("pickRingtone"))->property("selectedTitle").toString(), u"Front Desk"_qs);
-    {
-        const QSize size = m_window->size();
-        m_window->resize(820, 560);
-        saveShot(QStringLiteral("audio-sheet-820"));
-        checkRound(m_window.get(), shown(QStringLiteral("audioSheet")),
-                   {QStringLiteral("closeModal"), QStringLiteral("pickMicrophone"), QStringLiteral("playTestSound"),
-                    QStringLiteral("pickRing"), QStringLiteral("pickRingtone"), QStringLiteral("playRingtone"),
-                    QStringLiteral("audioDone")});
-        m_window->resize(size);
-    }
 
     // The chosen microphone is saved and metered.
     pick(QStringLiteral("pickMicrophone"), QStringLiteral("Desk"));
@@ -921,6 +911,11 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
                             ->mapRectToScene(QRectF(QPointF(), shown(QStringLiteral("audioDone"))->size()));
     QVERIFY2(done.top() >= 0 && done.bottom() <= 560, qPrintable(QString::number(done.bottom())));
     saveShot(QStringLiteral("audio-sheet-820x560"));
+    // The keyboard reaches every control of the sheet there, and only the sheet.
+    checkRound(m_window.get(), shown(QStringLiteral("audioSheet")),
+               {QStringLiteral("closeModal"), QStringLiteral("pickMicrophone"), QStringLiteral("playTestSound"),
+                QStringLiteral("pickRing"), QStringLiteral("pickRingtone"), QStringLiteral("playRingtone"),
+                QStringLiteral("audioDone")});
     click(QStringLiteral("audioDone"));
     QTRY_VERIFY(!shown(QStringLiteral("audioSheet")));
     QVERIFY(!coordinator.ringer().player());
