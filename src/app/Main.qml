@@ -18,9 +18,7 @@ ApplicationWindow {
     onClosing: close => close.accepted = window.environment.mayCloseWindow()
 
     Shortcut {
-        // qmllint disable unqualified
-        sequences: [StandardKey.Quit] // Qt 6.4's type information does not list StandardKey
-        // qmllint enable unqualified
+        sequence: "Ctrl+Q" // Quit's standard key on the Linux desktops
         context: Qt.ApplicationShortcut
         onActivated: window.environment.quit()
     }

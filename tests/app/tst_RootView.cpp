@@ -12,6 +12,7 @@
 #include "support/calling/ManualScheduler.h"
 #include "support/session/AIConsentReplies.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/ShownItems.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
@@ -153,20 +154,11 @@ void TestRootView::cleanup()
 
 QQuickItem *TestRootView::shown(const QString &objectName) const
 {
-    // The visual tree: content made by a Repeater or a Loader is not always a QObject child.
     // From the window's root item: pop-ups sit on its overlay, beside the content.
     QQuickItem *top =
         m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    QList<QQuickItem *> pending{top};
-    while (!pending.isEmpty()) {
-        QQuickItem *item = pending.takeFirst();
-        if (!item->isVisible())
-            continue;
-        if (item->objectName() == objectName)
-            return item;
-        pending += item->childItems();
-    }
-    return nullptr;
+    const QList<QQuickItem *> all = everyShown(objectName, top);
+    return all.isEmpty() ? nullptr : all.constFirst();
 }
 
 void TestRootView::click(const QString &objectName)

@@ -3,31 +3,26 @@
 #include "contacts/ContactJson.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
-#include "phone/ShownItems.h"
 #include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
-#include "ui/style/Theme.h"
+#include "support/ui/ShownItems.h"
+#include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QAbstractItemModelTester>
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
-
-#include <functional>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -64,21 +59,22 @@ private Q_SLOTS:
 private:
     void show(int width = 1100, ContactsStore *contacts = nullptr, DeviceContacts *device = nullptr);
     QStringList titles() const;
-    QQuickItem *shown(const QString &objectName) const;
-    void click(QQuickItem *item);
+    QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
+    void click(QQuickItem *item) { m_view.click(item); }
     void click(const QString &objectName) { click(shown(objectName)); }
-    void type(const QString &objectName, const QString &text);
-    void shoot(const QString &name, bool dark = false);
+    void type(const QString &objectName, const QString &text) { m_view.type(objectName, text); }
+    void shoot(const QString &name, bool dark = false)
+    {
+        m_view.shoot(u"/tmp/shots/calls-"_qs + name + u".png"_qs, dark);
+    }
     QList<RecordedRequest> pages() const { return m_fixture->server.requestsTo("GET", u"call-history"_qs); }
 
     std::unique_ptr<SessionFixture> m_fixture;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
-    std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<DeviceContacts> m_device;
-    std::unique_ptr<QQuickWindow> m_window;
-    QList<QQmlError> m_warnings;
+    ViewWindow m_view;
 };
 
 void TestCallsView::init()
@@ -102,82 +98,34 @@ void TestCallsView::init()
 
 void TestCallsView::cleanup()
 {
-    m_window.reset();
-    m_engine.reset();
+    m_view.close();
     m_contacts.reset();
     m_device.reset();
     m_toasts.reset();
     m_shell.reset();
     m_fixture.reset();
-    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
-    m_warnings.clear();
+    const QString warning = m_view.takeWarning();
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
 void TestCallsView::show(int width, ContactsStore *contacts, DeviceContacts *device)
 {
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(u"qrc:/"_qs);
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Calls\n"
-                      "ApplicationWindow {\n id: win; visible: true; height: 760\n"
-                      " required property var session\n required property var shell\n required property var toasts\n"
-                      " property var contacts: null\n property var device: null\n"
-                      " MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " coordinator: null; toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device }\n"
-                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
-                      QUrl(u"qrc:/test/CallsView.qml"_qs));
-    QObject *made =
-        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
-                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
-                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
-                                               {u"contacts"_qs, QVariant::fromValue(contacts)},
-                                               {u"device"_qs, QVariant::fromValue(device)},
-                                               {u"width"_qs, width}});
-    QVERIFY2(made, qPrintable(component.errorString()));
-    m_window.reset(qobject_cast<QQuickWindow *>(made));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-QQuickItem *TestCallsView::shown(const QString &objectName) const
-{
-    QQuickItem *top =
-        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    const QList<QQuickItem *> all = everyShown(objectName, top);
-    return all.isEmpty() ? nullptr : all.constFirst();
+    QVariantMap properties = screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, 760));
+    properties.insert(u"contacts"_qs, QVariant::fromValue(contacts));
+    properties.insert(u"device"_qs, QVariant::fromValue(device));
+    m_view.showInWindow(
+        u"Ostrane.Calls"_qs,
+        u"MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+        " coordinator: null; toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device }"_qs,
+        properties);
 }
 
 QStringList TestCallsView::titles() const
 {
     QStringList titles;
-    for (QQuickItem *title : everyShown(u"callTitle"_qs, m_window->contentItem()))
+    for (QQuickItem *title : everyShown(u"callTitle"_qs, m_view.window()->contentItem()))
         titles << title->property("text").toString();
     return titles;
-}
-
-void TestCallsView::click(QQuickItem *item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-}
-
-void TestCallsView::type(const QString &objectName, const QString &text)
-{
-    QQuickItem *field = shown(objectName);
-    QVERIFY2(field, qPrintable(objectName));
-    field->forceActiveFocus();
-    for (const QChar c : text)
-        QTest::keyClick(m_window.get(), char(c.toLatin1()));
-}
-
-void TestCallsView::shoot(const QString &name, bool dark)
-{
-    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
-    style->setAppearance(dark ? Theme::Dark : Theme::Light);
-    QTest::qWait(50);
-    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/calls-"_qs + name + u".png"_qs));
 }
 
 void TestCallsView::browsesAndActsOnCalls()
@@ -212,7 +160,7 @@ void TestCallsView::browsesAndActsOnCalls()
     show();
 
     // The list with its strip: Cara's missed call waits for a call back. One first page only.
-    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 4);
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 4);
     QTRY_VERIFY(shown(u"waitingCaller"_qs));
     QCOMPARE(pages().size(), 1);
     shoot(u"list"_qs);
@@ -225,7 +173,7 @@ void TestCallsView::browsesAndActsOnCalls()
     QCOMPARE(pages().size(), 0);
     QTRY_COMPARE(pages().size(), 1);
     QVERIFY(pages().constFirst().query.startsWith(u"q=Ann&"));
-    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 1);
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 1);
 
     // "Missed": the tab's request keeps the search.
     server.clearRequests();
@@ -244,28 +192,16 @@ void TestCallsView::browsesAndActsOnCalls()
     QQuickItem *search = shown(u"callSearch"_qs);
     search->setProperty("text", QString());
     QMetaObject::invokeMethod(search, "textEdited");
-    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 4);
-    click(everyShown(u"callRow"_qs, m_window->contentItem())[1]);
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 4);
+    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
     QTRY_VERIFY(shown(u"callDetail"_qs));
     QTRY_VERIFY(shown(u"playRecording"_qs));
     // Every list model on screen (the list, the waiting callers, the detail's lines and notes)
     // is checked through all that follows.
-    QSet<QAbstractItemModel *> models;
-    const std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
-        for (QAbstractItemModel *model : item->findChildren<QAbstractItemModel *>())
-            models.insert(model);
-        for (QQuickItem *child : item->childItems())
-            collect(child);
-    };
-    collect(m_window->contentItem());
-    QSet<QString> kinds;
-    for (QAbstractItemModel *model : std::as_const(models))
-        kinds.insert(QString::fromLatin1(model->metaObject()->className()));
+    const QSet<QString> kinds = m_view.testShownModels();
     for (const char *kind : {"ostrane::CallListModel", "ostrane::WaitingCallersModel", "ostrane::DetailLinesModel",
                              "ostrane::CallNotesSection"})
         QVERIFY2(kinds.contains(QString::fromLatin1(kind)), kind);
-    for (QAbstractItemModel *model : models)
-        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
 
     click(u"copyNumber"_qs);
     QCOMPARE(QGuiApplication::clipboard()->text(), u"(480) 555-0123"_qs);
@@ -348,7 +284,7 @@ void TestCallsView::namesCallersFromBothContactLists()
 
     // Acme's call: the detail pane offers to name the number for everyone, prefilled with the
     // caller ID; the new contact reaches the server and the pane shows it.
-    click(everyShown(u"callRow"_qs, m_window->contentItem())[1]);
+    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
     QTRY_VERIFY(shown(u"nameThisNumber"_qs));
     shoot(u"detail-contact"_qs);
     click(u"nameThisNumber"_qs);
@@ -377,8 +313,8 @@ void TestCallsView::picksACustomRange()
     server.route("GET", u"call-history"_qs,
                  pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs)}, 1, 1, 1));
     show();
-    QTRY_COMPARE(everyShown(u"callRow"_qs, m_window->contentItem()).size(), 1);
-    auto *filters = m_window->findChild<CallFilterBar *>();
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 1);
+    auto *filters = m_view.window()->findChild<CallFilterBar *>();
     QVERIFY(filters);
     filters->openCustomRange();
     QTRY_VERIFY(shown(u"rangeFromMonth"_qs));
@@ -410,11 +346,11 @@ void TestCallsView::picksACustomRange()
     const QDate last = first.addDays(9);
     QQuickItem *field = shown(u"rangeToField"_qs);
     field->forceActiveFocus();
-    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_view.window(), Qt::Key_A, Qt::ControlModifier);
     server.clearRequests();
     for (const char c : last.toString(Qt::ISODate).toLatin1())
-        QTest::keyClick(m_window.get(), c);
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+        QTest::keyClick(m_view.window(), c);
+    QTest::keyClick(m_view.window(), Qt::Key_Return);
     QTRY_COMPARE(filters->lastDay(), last);
     QTRY_VERIFY(!filters->choosingDates());
     QTRY_COMPARE(pages().size(), 1);

@@ -1,14 +1,14 @@
 #include "CallJsonRecords.h"
 #include "calls/screen/CallsScreenState.h"
-#include "phone/ShownItems.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/WavRecording.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/ShownItems.h"
+#include "support/ui/ViewWindow.h"
 #include "transcript/downloads/DownloadsFolder.h"
 #include "transcript/page/TranscriptPageState.h"
-#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractItemModelTester>
@@ -16,8 +16,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -123,20 +121,18 @@ private Q_SLOTS:
 private:
     void show(int width);
     void openPage();
-    TranscriptPageState *page() const { return m_window->findChild<CallsScreenState *>()->reading(); }
-    QQuickItem *shown(const QString &objectName) const;
-    void click(QQuickItem *item);
+    TranscriptPageState *page() const { return m_view.window()->findChild<CallsScreenState *>()->reading(); }
+    QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
+    void click(QQuickItem *item) { m_view.click(item); }
     void click(const QString &objectName) { click(shown(objectName)); }
-    void shoot(const QString &name, bool dark = false);
+    void shoot(const QString &name, bool dark = false) { m_view.shoot(u"/tmp/shots/"_qs + name + u".png"_qs, dark); }
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     std::unique_ptr<SessionFixture> m_fixture;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
     std::unique_ptr<QTemporaryDir> m_downloads;
-    QList<QQmlError> m_warnings;
+    ViewWindow m_view;
 };
 
 void TestTranscriptPageView::initTestCase()
@@ -182,39 +178,21 @@ void TestTranscriptPageView::init()
 
 void TestTranscriptPageView::cleanup()
 {
-    m_window.reset();
-    m_engine.reset();
+    m_view.close();
     m_toasts.reset();
     m_shell.reset();
     m_fixture.reset();
-    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
-    m_warnings.clear();
+    const QString warning = m_view.takeWarning();
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
 void TestTranscriptPageView::show(int width)
 {
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(u"qrc:/"_qs);
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Calls\n"
-                      "ApplicationWindow {\n id: win; visible: true; height: 820\n"
-                      " required property var session\n required property var shell\n required property var toasts\n"
-                      " MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " coordinator: null; toasts: win.toasts }\n"
-                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
-                      QUrl(u"qrc:/test/TranscriptPageView.qml"_qs));
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QObject *made =
-        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
-                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
-                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
-                                               {u"width"_qs, width}});
-    QVERIFY2(made, qPrintable(component.errorString()));
-    m_window.reset(qobject_cast<QQuickWindow *>(made));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->findChild<CallsScreenState *>()->setDownloadsFolder(m_downloads->path());
+    m_view.showInWindow(u"Ostrane.Calls"_qs,
+                        u"MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                        " coordinator: null; toasts: win.toasts }"_qs,
+                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, 820)));
+    m_view.window()->findChild<CallsScreenState *>()->setDownloadsFolder(m_downloads->path());
 }
 
 void TestTranscriptPageView::openPage()
@@ -225,29 +203,6 @@ void TestTranscriptPageView::openPage()
     shoot(u"transcript-card"_qs);
     click(u"openTranscript"_qs);
     QTRY_VERIFY(shown(u"callPage"_qs));
-}
-
-QQuickItem *TestTranscriptPageView::shown(const QString &objectName) const
-{
-    QQuickItem *top =
-        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    const QList<QQuickItem *> all = everyShown(objectName, top);
-    return all.isEmpty() ? nullptr : all.constFirst();
-}
-
-void TestTranscriptPageView::click(QQuickItem *item)
-{
-    QVERIFY(item);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-}
-
-void TestTranscriptPageView::shoot(const QString &name, bool dark)
-{
-    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
-    style->setAppearance(dark ? Theme::Dark : Theme::Light);
-    QTest::qWait(80);
-    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/"_qs + name + u".png"_qs));
 }
 
 void TestTranscriptPageView::readsPlaysFindsAndDownloads()
@@ -265,7 +220,7 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
                                                      page->suggestions(), page->details(), page->shares()})
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, page);
     QTRY_VERIFY(page->isDone());
-    QTRY_COMPARE(everyShown(u"transcriptLine"_qs, m_window->contentItem()).size(), 3);
+    QTRY_COMPARE(everyShown(u"transcriptLine"_qs, m_view.window()->contentItem()).size(), 3);
     QVERIFY(page->lines()->rowCount() > 0);
     QVERIFY(page->details()->rowCount() > 0);
     QVERIFY(shown(u"holdMarker"_qs));
@@ -293,14 +248,14 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
     QVERIFY(find);
     find->forceActiveFocus();
     for (const char c : QByteArray("quote"))
-        QTest::keyClick(m_window.get(), c);
+        QTest::keyClick(m_view.window(), c);
     QTRY_COMPARE(page->matchCountText(), u"2 matches"_qs);
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::keyClick(m_view.window(), Qt::Key_Return);
     QCOMPARE(page->matchCountText(), u"1 of 2"_qs);
     QCOMPARE(page->player()->position(), std::max(0.0, 1.28 - 0.3));
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::keyClick(m_view.window(), Qt::Key_Return);
     QCOMPARE(page->matchCountText(), u"2 of 2"_qs);
-    QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(m_view.window(), Qt::Key_Return, Qt::ShiftModifier);
     QCOMPARE(page->matchCountText(), u"1 of 2"_qs);
     shoot(u"transcript-page-wide"_qs);
     shoot(u"transcript-page-wide-dark"_qs, true);
@@ -335,7 +290,7 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
 
     // The narrow layout: tabs instead of the rail (the split, inside the page's 24-point margins,
     // is narrow below 900).
-    m_window->setWidth(900);
+    m_view.window()->setWidth(900);
     QTRY_VERIFY(shown(u"callPageTab-summary"_qs));
     shoot(u"transcript-page-narrow"_qs);
     click(u"callPageTab-summary"_qs);
@@ -383,8 +338,8 @@ void TestTranscriptPageView::refusedAndQueued()
                                                              {u"message"_qs, u"No."_qs}}}}));
     QTRY_VERIFY(shown(u"openTranscript"_qs));
     click(u"openTranscript"_qs);
-    QTRY_VERIFY(m_window->findChild<CallsScreenState *>()->reading());
-    QTRY_VERIFY(m_window->findChild<CallsScreenState *>()->reading()->refused());
+    QTRY_VERIFY(m_view.window()->findChild<CallsScreenState *>()->reading());
+    QTRY_VERIFY(m_view.window()->findChild<CallsScreenState *>()->reading()->refused());
     shoot(u"transcript-page-refused"_qs);
 }
 

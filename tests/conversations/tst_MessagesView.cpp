@@ -1,8 +1,8 @@
-#include "../phone/ShownItems.h"
 #include "conversations/compose/ComposerState.h"
 #include "messaging/MessagingStand.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
+#include "support/ui/ShownItems.h"
 #include "ui/style/Theme.h"
 
 #include <QBuffer>

@@ -18,12 +18,28 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
 Q_DECLARE_METATYPE(ostrane::APIRequest)
 
+// The address sanitizer's count of the heap in use (what its quarantine keeps aside is not in
+// use); absent from a build without it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes()
+    __attribute__((weak)); // NOLINT(bugprone-reserved-identifier)
+
 namespace {
+
+/// The bytes of heap the process holds now: the sanitizer's count where it runs, else malloc's.
+qint64 heldHeapBytes()
+{
+    if (__sanitizer_get_current_allocated_bytes)
+        return qint64(__sanitizer_get_current_allocated_bytes());
+    const struct mallinfo2 info = mallinfo2();
+    return qint64(info.uordblks + info.hblkhd);
+}
 
 APIClient clientFor(const StubApiServer &server, std::optional<QString> token = std::nullopt)
 {
@@ -34,6 +50,43 @@ StubResponse errorBody(int status, const QJsonObject &detail)
 {
     return StubResponse::json(status, QJsonObject{{u"error"_qs, detail}});
 }
+
+/// A stand-in on loopback that answers the first request with a 200 head and then writes
+/// `chunk` bytes of blanks every `everyMs` while fewer than four chunks wait in its buffer, for
+/// as long as the client reads; it counts what it wrote and notes the client's hang-up.
+class EndlessAnswerServer
+{
+public:
+    EndlessAnswerServer(QByteArray head, qint64 chunk, int everyMs)
+    {
+        QObject::connect(&m_server, &QTcpServer::newConnection, &m_server,
+                         [this, head = std::move(head), chunk, everyMs] {
+                             QTcpSocket *socket = m_server.nextPendingConnection();
+                             QObject::connect(socket, &QTcpSocket::disconnected, socket, [this] { closed = true; });
+                             QObject::connect(socket, &QTcpSocket::readyRead, socket, [=, this] {
+                                 socket->readAll();
+                                 if (m_pump.isActive())
+                                     return;
+                                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n");
+                                 QObject::connect(&m_pump, &QTimer::timeout, socket, [=, this] {
+                                     if (socket->bytesToWrite() < 4 * chunk)
+                                         written += socket->write(QByteArray(chunk, ' '));
+                                 });
+                                 m_pump.start(everyMs);
+                             });
+                         });
+    }
+    bool listen() { return m_server.listen(QHostAddress::LocalHost); }
+    QString url() const { return u"http://127.0.0.1:%1/v1"_qs.arg(m_server.serverPort()); }
+    void stop() { m_pump.stop(); }
+
+    qint64 written = 0;
+    bool closed = false;
+
+private:
+    QTcpServer m_server;
+    QTimer m_pump;
+};
 
 } // namespace
 
@@ -58,6 +111,8 @@ private Q_SLOTS:
     void garbageIsNotAnHttpReply();
     void limitsTheWholeExchangeAndItsSize_data();
     void limitsTheWholeExchangeAndItsSize();
+    void oversizedAnswerHoldsNoMoreThanTheCap_data();
+    void oversizedAnswerHoldsNoMoreThanTheCap();
     void httpsTrustsOnlyKnownAuthorities();
     void fetchDecodesTheEnvelope_data();
     void fetchDecodesTheEnvelope();
@@ -316,27 +371,9 @@ void TestAPIClient::limitsTheWholeExchangeAndItsSize()
     QFETCH(QByteArray, head);
     QFETCH(int, chunk);
     QFETCH(bool, timesOut);
-    QTcpServer server;
-    QVERIFY(server.listen(QHostAddress::LocalHost));
-    qint64 written = 0;
-    bool closed = false;
-    QTimer pump;
-    connect(&server, &QTcpServer::newConnection, this, [&] {
-        QTcpSocket *socket = server.nextPendingConnection();
-        connect(socket, &QTcpSocket::disconnected, this, [&closed] { closed = true; });
-        connect(socket, &QTcpSocket::readyRead, socket, [&, socket] {
-            socket->readAll();
-            if (pump.isActive())
-                return;
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n" + head + "\r\n");
-            connect(&pump, &QTimer::timeout, socket, [&, socket] {
-                if (socket->bytesToWrite() < 4 * chunk)
-                    written += socket->write(QByteArray(chunk, ' '));
-            });
-            pump.start(timesOut ? 50 : 1);
-        });
-    });
-    const APIClient client(ServerAddress::parse(u"http://127.0.0.1:%1/v1"_qs.arg(server.serverPort()), true));
+    EndlessAnswerServer server(head, chunk, timesOut ? 50 : 1);
+    QVERIFY(server.listen());
+    const APIClient client(ServerAddress::parse(server.url(), true));
     QElapsedTimer clock;
     clock.start();
     const std::exception_ptr failure = failureOf(
@@ -352,9 +389,55 @@ void TestAPIClient::limitsTheWholeExchangeAndItsSize()
         QVERIFY(error);
         QCOMPARE(error->message(), u"The server sent more data than this app accepts in one answer."_qs);
         // Abandoned as it arrived: the stand-in could write little more than the cap.
-        QTRY_VERIFY(closed);
-        QVERIFY2(written < 16 << 20, qPrintable(QString::number(written)));
+        QTRY_VERIFY(server.closed);
+        QVERIFY2(server.written < 16 << 20, qPrintable(QString::number(server.written)));
     }
+}
+
+void TestAPIClient::oversizedAnswerHoldsNoMoreThanTheCap_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<qint64>("cap");
+    // The stand-in writes as fast as the client reads, for ever: only the cap ends it.
+    QTest::newRow("endless, 4 MiB cap") << QByteArray("Connection: close\r\n") << qint64(4 << 20);
+    QTest::newRow("endless, default cap") << QByteArray("Connection: close\r\n") << APIRequest::defaultMaxReplyBytes;
+    QTest::newRow("announced 200 MB, default cap")
+        << QByteArray("Content-Length: 200000000\r\n") << APIRequest::defaultMaxReplyBytes;
+}
+
+void TestAPIClient::oversizedAnswerHoldsNoMoreThanTheCap()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(qint64, cap);
+    EndlessAnswerServer server(head, 256 << 10, 0);
+    QVERIFY(server.listen());
+    // The heap's peak while the answer arrives, looked at between the event loop's rounds.
+    const qint64 before = heldHeapBytes();
+    qint64 peak = before;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&peak] { peak = std::max(peak, heldHeapBytes()); });
+    sampler.start(0);
+
+    const APIClient client(ServerAddress::parse(server.url(), true));
+    const std::exception_ptr failure = failureOf(
+        client.request({.path = u"me"_qs, .timeLimit = std::chrono::seconds(60), .maxReplyBytes = cap}), 60'000);
+    sampler.stop();
+    server.stop();
+    peak = std::max(peak, heldHeapBytes());
+
+    const auto error = errorAs<ValidationError>(failure);
+    QVERIFY(error);
+    QCOMPARE(error->message(), u"The server sent more data than this app accepts in one answer."_qs);
+    const qint64 grown = peak - before;
+    qInfo("cap %lld MiB: the stand-in wrote %lld MiB, the heap grew by at most %lld MiB", cap >> 20,
+          server.written >> 20, grown >> 20);
+    // The client held the answer up to the cap (the measure sees it) and no more: the bytes exist
+    // twice for a moment, in the network thread's buffer and in the reply's, and the rest is
+    // the stand-in's own buffer and the sanitizer's bookkeeping. Without the cap the heap grows
+    // with the answer for as long as it lasts.
+    if (head.startsWith("Connection"))
+        QVERIFY2(grown > cap / 2, qPrintable(QString::number(grown)));
+    QVERIFY2(grown < 2 * cap + (8 << 20), qPrintable(QString::number(grown)));
 }
 
 void TestAPIClient::httpsTrustsOnlyKnownAuthorities()

@@ -1,4 +1,3 @@
-#include "../phone/ShownItems.h"
 #include "mailbox/screen/VoicemailScreenState.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
@@ -6,7 +5,8 @@
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/WavRecording.h"
 #include "support/session/SessionFixture.h"
-#include "ui/style/Theme.h"
+#include "support/ui/ShownItems.h"
+#include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
 #include "voicemail/store/VoicemailStore.h"
 
@@ -14,8 +14,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -54,22 +52,19 @@ private Q_SLOTS:
 private:
     void show();
     /// The shown items of that name from the top of the window down.
-    QList<QQuickItem *> inOrder(const QString &objectName) const;
-    QList<QQuickItem *> rows() const { return inOrder(u"voicemailRow"_qs); }
+    QList<QQuickItem *> rows() const { return m_view.shownInOrder(u"voicemailRow"_qs); }
     QQuickItem *inRow(int row, const QString &objectName) const;
-    QQuickItem *shown(const QString &objectName) const;
-    void click(QQuickItem *item, qreal fraction = 0.5);
-    void shoot(const QString &name, bool dark = false);
-    VoicemailScreenState *screen() const { return m_window->findChild<VoicemailScreenState *>(); }
+    QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
+    void click(QQuickItem *item, qreal fraction = 0.5) { m_view.click(item, fraction); }
+    void shoot(const QString &name, bool dark = false) { m_view.shoot(u"/tmp/shots/"_qs + name + u".png"_qs, dark); }
+    VoicemailScreenState *screen() const { return m_view.window()->findChild<VoicemailScreenState *>(); }
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     std::unique_ptr<SessionFixture> m_fixture;
     std::unique_ptr<MacShell> m_shell;
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<VoicemailStore> m_store;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QList<QQmlError> m_warnings;
+    ViewWindow m_view;
 };
 
 void TestVoicemailView::initTestCase()
@@ -116,49 +111,23 @@ void TestVoicemailView::init()
 
 void TestVoicemailView::cleanup()
 {
-    m_window.reset();
-    m_engine.reset();
+    m_view.close();
     m_store.reset();
     m_toasts.reset();
     m_shell.reset();
     m_fixture.reset();
-    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
-    m_warnings.clear();
+    const QString warning = m_view.takeWarning();
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
 void TestVoicemailView::show()
 {
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(u"qrc:/"_qs);
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.Mailbox\n"
-                      "ApplicationWindow {\n id: win; visible: true; width: 860; height: 620\n"
-                      " required property var session\n required property var shell\n required property var toasts\n"
-                      " required property var store\n"
-                      " MacVoicemailView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " toasts: win.toasts; voicemail: win.store }\n"
-                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
-                      QUrl(u"qrc:/test/VoicemailView.qml"_qs));
-    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
-    QObject *made =
-        component.createWithInitialProperties({{u"session"_qs, QVariant::fromValue(m_fixture->session.get())},
-                                               {u"shell"_qs, QVariant::fromValue(m_shell.get())},
-                                               {u"toasts"_qs, QVariant::fromValue(m_toasts.get())},
-                                               {u"store"_qs, QVariant::fromValue(m_store.get())}});
-    QVERIFY2(made, qPrintable(component.errorString()));
-    m_window.reset(qobject_cast<QQuickWindow *>(made));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-QList<QQuickItem *> TestVoicemailView::inOrder(const QString &objectName) const
-{
-    QList<QQuickItem *> found = everyShown(objectName, m_window->contentItem());
-    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
-        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-    });
-    return found;
+    QVariantMap withStore = screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(860, 620));
+    withStore.insert(u"store"_qs, QVariant::fromValue(m_store.get()));
+    m_view.showInWindow(u"Ostrane.Mailbox"_qs,
+                        u"MacVoicemailView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                        " toasts: win.toasts; voicemail: win.store }"_qs,
+                        withStore);
 }
 
 QQuickItem *TestVoicemailView::inRow(int row, const QString &objectName) const
@@ -170,29 +139,6 @@ QQuickItem *TestVoicemailView::inRow(int row, const QString &objectName) const
     return found.isEmpty() ? nullptr : found.constFirst();
 }
 
-QQuickItem *TestVoicemailView::shown(const QString &objectName) const
-{
-    QQuickItem *top =
-        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    const QList<QQuickItem *> all = everyShown(objectName, top);
-    return all.isEmpty() ? nullptr : all.constFirst();
-}
-
-void TestVoicemailView::click(QQuickItem *item, qreal fraction)
-{
-    QVERIFY(item);
-    const QPointF at = item->mapToScene(QPointF(item->width() * fraction, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
-}
-
-void TestVoicemailView::shoot(const QString &name, bool dark)
-{
-    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
-    style->setAppearance(dark ? Theme::Dark : Theme::Light);
-    QTest::qWait(80);
-    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/"_qs + name + u".png"_qs));
-}
-
 void TestVoicemailView::playsSeeksMarksAndDeletes()
 {
     StubApiServer &server = m_fixture->server;
@@ -202,7 +148,7 @@ void TestVoicemailView::playsSeeksMarksAndDeletes()
     show();
     QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 5000);
     QVERIFY(shown(u"inboxPicker"_qs));
-    const QList<QQuickItem *> days = inOrder(u"dayTitle"_qs);
+    const QList<QQuickItem *> days = m_view.shownInOrder(u"dayTitle"_qs);
     QCOMPARE(days.size(), 2);
     QCOMPARE(days.first()->property("text").toString(), u"Today"_qs);
     QVERIFY(!QStringList({u"Today"_qs, u"Yesterday"_qs}).contains(days.last()->property("text").toString()));
@@ -274,7 +220,7 @@ void TestVoicemailView::playsSeeksMarksAndDeletes()
     QTRY_COMPARE(rows().size(), 1);
     QVERIFY(player->playingID().isEmpty());
     QVERIFY(server.requestsTo("DELETE", kViewM1).isEmpty());
-    m_window.reset();
+    m_view.close();
     QTRY_COMPARE(server.requestsTo("DELETE", kViewM1).size(), 1);
     QVERIFY(server.requestsTo("DELETE", kViewM2).isEmpty());
 }
@@ -326,11 +272,11 @@ void TestVoicemailView::playerKeepsOneFile()
     QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 4.0, 10000);
     click(inRow(0, u"play"_qs));
     QTRY_VERIFY(!player->playing());
-    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, at(0.8));
+    QTest::mousePress(m_view.window(), Qt::LeftButton, {}, at(0.8));
     for (const qreal fraction : {0.6, 0.4, 0.2})
-        QTest::mouseMove(m_window.get(), at(fraction), 20);
+        QTest::mouseMove(m_view.window(), at(fraction), 20);
     QVERIFY(player->position() >= 4.0);
-    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, at(0.1), 20);
+    QTest::mouseRelease(m_view.window(), Qt::LeftButton, {}, at(0.1), 20);
     QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(player->position() >= 0.5 && player->position() < 2.5, 10000);
 

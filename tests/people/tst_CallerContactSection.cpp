@@ -1,17 +1,14 @@
 #include "contacts/ContactJson.h"
 #include "contacts/store/ContactsStore.h"
-#include "phone/ShownItems.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
-#include "ui/style/Theme.h"
+#include "support/ui/FocusWalk.h"
+#include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QDir>
 #include <QJsonDocument>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -36,38 +33,18 @@ private Q_SLOTS:
     void namesAndRenamesACaller();
 
 private:
-    QQuickItem *shown(const QString &objectName) const;
-    void click(const QString &objectName);
-    void shoot(const QString &name, bool dark);
+    /// A round of Tab through the sheet of that name (the window has its smallest size).
+    void walkSheet(const QString &sheet, const QStringList &stops)
+    {
+        checkRound(m_view->window(), m_view->shown(sheet), stops);
+    }
+    void shoot(const QString &name, bool dark)
+    {
+        m_view->shoot(QStringLiteral("/tmp/shots/naming-") + name + QStringLiteral(".png"), dark);
+    }
 
-    std::unique_ptr<QQuickWindow> m_window;
+    ViewWindow *m_view = nullptr;
 };
-
-QQuickItem *TestCallerContactSection::shown(const QString &objectName) const
-{
-    QQuickItem *top =
-        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    const QList<QQuickItem *> all = everyShown(objectName, top);
-    return all.isEmpty() ? nullptr : all.constFirst();
-}
-
-void TestCallerContactSection::click(const QString &objectName)
-{
-    QQuickItem *item = shown(objectName);
-    QVERIFY2(item, qPrintable(objectName));
-    QVERIFY2(item->isEnabled(), qPrintable(objectName + QStringLiteral(" is disabled")));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-}
-
-void TestCallerContactSection::shoot(const QString &name, bool dark)
-{
-    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
-    style->setAppearance(dark ? Theme::Dark : Theme::Light);
-    QTest::qWait(50);
-    QDir().mkpath(QStringLiteral("/tmp/shots"));
-    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/naming-") + name + QStringLiteral(".png")));
-}
 
 void TestCallerContactSection::namesAndRenamesACaller()
 {
@@ -82,28 +59,18 @@ void TestCallerContactSection::namesAndRenamesACaller()
     ContactsStore store(fixture.session.get(), std::make_shared<ManualScheduler>());
     MacShell shell;
     MacToasts toasts;
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    QList<QQmlError> warnings;
-    connect(&engine, &QQmlEngine::warnings, this, [&warnings](const QList<QQmlError> &w) { warnings += w; });
-    QQmlComponent component(&engine);
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.People\n"
-                      "ApplicationWindow {\n id: win; visible: true; width: 760; height: 560\n"
-                      " required property var session\n required property var shell\n required property var toasts\n"
-                      " required property var contacts\n"
-                      " CallerContactSection { x: 24; y: 24; width: 420; session: win.session; shell: win.shell;"
-                      " toasts: win.toasts; contacts: win.contacts; number: \"+14805550123\";"
-                      " callerID: \"  ACME PLUMBING \" }\n"
-                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
-                      QUrl(QStringLiteral("qrc:/test/CallerContactSection.qml")));
-    QObject *made =
-        component.createWithInitialProperties({{QStringLiteral("session"), QVariant::fromValue(fixture.session.get())},
-                                               {QStringLiteral("shell"), QVariant::fromValue(&shell)},
-                                               {QStringLiteral("toasts"), QVariant::fromValue(&toasts)},
-                                               {QStringLiteral("contacts"), QVariant::fromValue(&store)}});
-    QVERIFY2(made, qPrintable(component.errorString()));
-    m_window.reset(qobject_cast<QQuickWindow *>(made));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    ViewWindow view;
+    m_view = &view;
+    // The main window's smallest size.
+    QVariantMap properties = screenObjects(fixture.session.get(), &shell, &toasts, QSize(820, 560));
+    properties.insert(QStringLiteral("contacts"), QVariant::fromValue(&store));
+    view.showInWindow(QStringLiteral("Ostrane.People"),
+                      QStringLiteral("CallerContactSection { x: 24; y: 24; width: 420; session: win.session;"
+                                     " shell: win.shell; toasts: win.toasts; contacts: win.contacts;"
+                                     " number: \"+14805550123\"; callerID: \"  ACME PLUMBING \" }"),
+                      properties);
+    const auto shown = [&view](const QString &objectName) { return view.shown(objectName); };
+    const auto click = [&view](const QString &objectName) { view.click(objectName); };
 
     // The section loads the store itself, then offers to name the number.
     QTRY_VERIFY(shown(QStringLiteral("nameThisNumber")));
@@ -113,6 +80,7 @@ void TestCallerContactSection::namesAndRenamesACaller()
     QCOMPARE(shown(QStringLiteral("namingName"))->property("text").toString(), QStringLiteral("Acme Plumbing"));
     shoot(QStringLiteral("name-number"), false);
     shoot(QStringLiteral("name-number-dark"), true);
+    walkSheet(QStringLiteral("nameNumberSheet"), {QStringLiteral("namingName"), QStringLiteral("saveNaming")});
     server.route("POST", kSectionContacts,
                  StubResponse::data(
                      contactJson(QStringLiteral("c9"), QStringLiteral("Acme Plumbing"),
@@ -147,20 +115,22 @@ void TestCallerContactSection::namesAndRenamesACaller()
     QTRY_VERIFY(shown(QStringLiteral("renameSheet")));
     QQuickItem *field = shown(QStringLiteral("renameField"));
     QTRY_VERIFY(field->hasActiveFocus());
-    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(view.window(), Qt::Key_A, Qt::ControlModifier);
     for (const char c : QByteArrayLiteral("Acme Inc."))
-        QTest::keyClick(m_window.get(), c);
+        QTest::keyClick(view.window(), c);
     QTRY_VERIFY(shown(QStringLiteral("saveRename"))->isEnabled());
     shoot(QStringLiteral("rename"), false);
     shoot(QStringLiteral("rename-dark"), true);
     shoot(QStringLiteral("rename"), false);
+    walkSheet(QStringLiteral("renameSheet"), {QStringLiteral("renameField"), QStringLiteral("saveRename")});
+    shown(QStringLiteral("renameField"))->forceActiveFocus();
     const QString path = kSectionContacts + QStringLiteral("/c9");
     server.route("PATCH", path,
                  StubResponse::data(
                      contactJson(QStringLiteral("c9"), QStringLiteral("Acme Inc."),
                                  QJsonArray{numberJson(QStringLiteral("n9"), QStringLiteral("+14805550123"))}, 2)));
     listWith(QStringLiteral("Acme Inc."), 2);
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::keyClick(view.window(), Qt::Key_Return);
     QTRY_COMPARE(server.requestsTo("PATCH", path).size(), 1);
     QTRY_VERIFY(!shown(QStringLiteral("renameSheet")));
     QCOMPARE(toasts.message(), QStringLiteral("Renamed to Acme Inc."));
@@ -170,12 +140,12 @@ void TestCallerContactSection::namesAndRenamesACaller()
     // Escape closes the sheet without a word to the server.
     click(QStringLiteral("renameContact"));
     QTRY_VERIFY(shown(QStringLiteral("renameSheet")));
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTest::keyClick(view.window(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("renameSheet")));
     QCOMPARE(server.requestsTo("PATCH", path).size(), 1);
 
-    m_window.reset();
-    const QString warning = warnings.isEmpty() ? QString() : warnings.constFirst().toString();
+    view.close();
+    const QString warning = view.takeWarning();
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 

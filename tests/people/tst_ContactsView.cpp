@@ -3,20 +3,19 @@
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "phone/ListedCalls.h"
-#include "phone/ShownItems.h"
 #include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/session/SessionFixture.h"
-#include "ui/style/Theme.h"
+#include "support/ui/FocusWalk.h"
+#include "support/ui/ShownItems.h"
+#include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
 #include <QJsonDocument>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
@@ -61,15 +60,19 @@ private Q_SLOTS:
     void threeListsAndMovingANumber();
     void panesCallAndListRecentCalls();
     void editorByKeyboard();
+    void editorGoesRoundAtTheSmallestSize();
 
 private:
     void show();
-    QQuickItem *shown(const QString &objectName) const;
+    QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
     int listed() const;
-    void click(const QString &objectName);
-    void type(const QString &objectName, const QString &text);
+    void click(const QString &objectName) { m_view.click(objectName); }
+    void type(const QString &objectName, const QString &text) { m_view.type(objectName, text); }
     void clearField(const QString &objectName);
-    void shoot(const QString &name, bool dark = false);
+    void shoot(const QString &name, bool dark = false)
+    {
+        m_view.shoot(QStringLiteral("/tmp/shots/contacts-") + name + QStringLiteral(".png"), dark);
+    }
     /// The address book holds these vCards (switched on and read), and the coworkers are read
     /// again from the directory the test routed.
     void readCards(const QByteArray &vcards);
@@ -82,9 +85,7 @@ private:
     std::unique_ptr<DeviceContacts> m_device;
     std::unique_ptr<CoordinatorFixture> m_calls;
     std::unique_ptr<QTemporaryDir> m_cards;
-    std::unique_ptr<QQmlEngine> m_engine;
-    std::unique_ptr<QQuickWindow> m_window;
-    QList<QQmlError> m_warnings;
+    ViewWindow m_view;
 };
 
 void TestContactsView::init()
@@ -101,8 +102,7 @@ void TestContactsView::init()
 
 void TestContactsView::cleanup()
 {
-    m_window.reset();
-    m_engine.reset();
+    m_view.close();
     m_calls.reset();
     m_toasts.reset();
     m_device.reset();
@@ -110,43 +110,23 @@ void TestContactsView::cleanup()
     m_shell.reset();
     m_store.reset();
     m_fixture.reset();
-    const QString warning = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
-    m_warnings.clear();
+    const QString warning = m_view.takeWarning();
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
 void TestContactsView::show()
 {
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/"));
-    connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
-    QQmlComponent component(m_engine.get());
-    component.setData("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.People\n"
-                      "ApplicationWindow {\n id: win; visible: true; width: 1100; height: 760\n"
-                      " required property var session\n required property var shell\n required property var toasts\n"
-                      " required property var contacts\n required property var device\n required property var calls\n"
-                      " MacContactsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                      " toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device; calls: win.calls }\n"
-                      " ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n}\n",
-                      QUrl(QStringLiteral("qrc:/test/ContactsView.qml")));
-    QObject *made = component.createWithInitialProperties(
-        {{QStringLiteral("session"), QVariant::fromValue(m_fixture->session.get())},
-         {QStringLiteral("shell"), QVariant::fromValue(m_shell.get())},
-         {QStringLiteral("toasts"), QVariant::fromValue(m_toasts.get())},
-         {QStringLiteral("contacts"), QVariant::fromValue(m_store.get())},
-         {QStringLiteral("device"), QVariant::fromValue(m_device.get())},
-         {QStringLiteral("calls"), QVariant::fromValue(m_calls ? m_calls->coordinator.get() : nullptr)}});
-    QVERIFY2(made, qPrintable(component.errorString()));
-    m_window.reset(qobject_cast<QQuickWindow *>(made));
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-}
-
-QQuickItem *TestContactsView::shown(const QString &objectName) const
-{
-    QQuickItem *top =
-        m_window->contentItem()->parentItem() ? m_window->contentItem()->parentItem() : m_window->contentItem();
-    const QList<QQuickItem *> all = everyShown(objectName, top);
-    return all.isEmpty() ? nullptr : all.constFirst();
+    QVariantMap properties = screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(1100, 760));
+    properties.insert(QStringLiteral("contacts"), QVariant::fromValue(m_store.get()));
+    properties.insert(QStringLiteral("device"), QVariant::fromValue(m_device.get()));
+    properties.insert(QStringLiteral("calls"), QVariant::fromValue(m_calls ? m_calls->coordinator.get() : nullptr));
+    m_view.showInWindow(
+        QStringLiteral("Ostrane.People"),
+        QStringLiteral("MacContactsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                       " toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device; calls: win.calls }"),
+        properties);
+    // The screen's lists are checked through everything the test does with them.
+    m_view.testShownModels();
 }
 
 int TestContactsView::listed() const
@@ -155,39 +135,13 @@ int TestContactsView::listed() const
     return list ? list->property("count").toInt() : -1;
 }
 
-void TestContactsView::click(const QString &objectName)
-{
-    QQuickItem *item = shown(objectName);
-    QVERIFY2(item, qPrintable(objectName));
-    QVERIFY2(item->isEnabled(), qPrintable(objectName + QStringLiteral(" is disabled")));
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
-}
-
-void TestContactsView::type(const QString &objectName, const QString &text)
-{
-    QQuickItem *field = shown(objectName);
-    QVERIFY2(field, qPrintable(objectName));
-    field->forceActiveFocus();
-    for (const QChar c : text)
-        QTest::keyClick(m_window.get(), c.toLatin1());
-}
-
 void TestContactsView::clearField(const QString &objectName)
 {
     QQuickItem *field = shown(objectName);
     QVERIFY2(field, qPrintable(objectName));
     field->forceActiveFocus();
-    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
-}
-
-void TestContactsView::shoot(const QString &name, bool dark)
-{
-    auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
-    style->setAppearance(dark ? Theme::Dark : Theme::Light);
-    QTest::qWait(50);
-    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/contacts-") + name + QStringLiteral(".png")));
+    QTest::keyClick(m_view.window(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_view.window(), Qt::Key_Backspace);
 }
 
 void TestContactsView::readCards(const QByteArray &vcards)
@@ -364,6 +318,7 @@ void TestContactsView::threeListsAndMovingANumber()
     QTRY_COMPARE(listed(), 2);
     QTRY_VERIFY(shown(QStringLiteral("coworker-101")));
     QVERIFY(!shown(QStringLiteral("coworker-")));
+    QVERIFY(m_view.testShownModels().contains(QStringLiteral("ostrane::PersonListModel")));
     // Sorted by name, "Ext 101" first; the two Zoes keep the directory's order.
     QVERIFY(shown(QStringLiteral("coworker-101"))->y() < shown(QStringLiteral("coworker-204"))->y());
     QVERIFY(shown(QStringLiteral("coworker-204"))->y() < shown(QStringLiteral("coworker-150"))->y());
@@ -385,6 +340,7 @@ void TestContactsView::threeListsAndMovingANumber()
     QCOMPARE(listed(), 0);
     click(QStringLiteral("device-p1"));
     QTRY_VERIFY(shown(QStringLiteral("devicePane")));
+    QVERIFY(m_view.testShownModels().contains(QStringLiteral("ostrane::DevicePaneState")));
     clearField(QStringLiteral("contactSearch"));
     QTRY_COMPARE(listed(), 2);
 
@@ -460,7 +416,7 @@ void TestContactsView::panesCallAndListRecentCalls()
     // A shared contact: the five newest of its calls, each on one line, and all of them in Calls.
     QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
     click(QStringLiteral("contact-c1"));
-    QTRY_COMPARE(everyShown(QStringLiteral("recentCall"), m_window->contentItem()).size(), 5);
+    QTRY_COMPARE(everyShown(QStringLiteral("recentCall"), m_view.window()->contentItem()).size(), 5);
     QVERIFY(!shown(QStringLiteral("recentCallsNote")));
     QVERIFY(!shown(QStringLiteral("callingNotice")));
     shoot(QStringLiteral("pane-recent-calls"));
@@ -532,13 +488,13 @@ void TestContactsView::editorByKeyboard()
     show();
     QTRY_COMPARE(listed(), 1);
     const auto focused = [this] {
-        QQuickItem *item = m_window->activeFocusItem();
+        QQuickItem *item = m_view.window()->activeFocusItem();
         return item ? item->objectName() : QString();
     };
     // Keys into whatever has the keyboard.
     const auto typeHere = [this](const QString &text) {
         for (const QChar c : text)
-            QTest::keyClick(m_window.get(), c.toLatin1());
+            QTest::keyClick(m_view.window(), c.toLatin1());
     };
 
     // Adding: the name has the keyboard; Tab walks the fields in order, then comes round again.
@@ -547,7 +503,7 @@ void TestContactsView::editorByKeyboard()
     type(QStringLiteral("contactNameField"), QStringLiteral("Cy Park"));
     QStringList fields;
     for (int press = 0; press < 12 && fields.value(fields.size() - 1) != QStringLiteral("contactNameField"); ++press) {
-        QTest::keyClick(m_window.get(), Qt::Key_Tab);
+        QTest::keyClick(m_view.window(), Qt::Key_Tab);
         if (focused().startsWith(QStringLiteral("contact")))
             fields << focused();
         if (focused() == QStringLiteral("contactPhone1"))
@@ -557,9 +513,9 @@ void TestContactsView::editorByKeyboard()
              (QStringList{QStringLiteral("contactPhone1"), QStringLiteral("contactExtension1"),
                           QStringLiteral("contactCompanyField"), QStringLiteral("contactNotesField"),
                           QStringLiteral("contactNameField")}));
-    QTest::keyClick(m_window.get(), Qt::Key_Tab, Qt::ShiftModifier);
+    QTest::keyClick(m_view.window(), Qt::Key_Tab, Qt::ShiftModifier);
     QVERIFY(focused() != QStringLiteral("contactNameField"));
-    QTest::keyClick(m_window.get(), Qt::Key_Tab);
+    QTest::keyClick(m_view.window(), Qt::Key_Tab);
     QCOMPARE(focused(), QStringLiteral("contactNameField"));
 
     // Return saves.
@@ -567,7 +523,7 @@ void TestContactsView::editorByKeyboard()
         "POST", kPeoplePath,
         StubResponse::data(contactJson(QStringLiteral("c9"), QStringLiteral("Cy Park"),
                                        QJsonArray{numberJson(QStringLiteral("n7"), QStringLiteral("+14805550177"))})));
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTest::keyClick(m_view.window(), Qt::Key_Return);
     QTRY_COMPARE(server.requestsTo("POST", kPeoplePath).size(), 1);
     QCOMPARE(sentBody(server.requestsTo("POST", kPeoplePath).constFirst()).value(QStringLiteral("name")),
              QJsonValue(QStringLiteral("Cy Park")));
@@ -579,10 +535,46 @@ void TestContactsView::editorByKeyboard()
     click(QStringLiteral("editContact"));
     QTRY_COMPARE(focused(), QStringLiteral("contactNameField"));
     typeHere(QStringLiteral(" Jr"));
-    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTest::keyClick(m_view.window(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
     QTest::qWait(100);
     QVERIFY(server.requestsTo("PATCH", kPeoplePath + QStringLiteral("/c1")).isEmpty());
+}
+
+void TestContactsView::editorGoesRoundAtTheSmallestSize()
+{
+    StubApiServer &server = m_fixture->server;
+    QJsonArray numbers;
+    for (int n = 1; n <= 4; ++n)
+        numbers.append(numberJson(u"n"_qs + QString::number(n), u"+1480555012"_qs + QString::number(n)));
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{contactJson(u"c1"_qs, u"Ann Lee"_qs, numbers, 3)}));
+    server.route("PATCH", kPeoplePath + u"/c1"_qs,
+                 StubResponse::json(409,
+                                    QJsonObject{{u"error"_qs,
+                                                 QJsonObject{{u"code"_qs, u"stale_revision"_qs},
+                                                             {u"message"_qs, u"Changed"_qs},
+                                                             {u"contact"_qs, annJson(4, u"Ann Lee-Smith"_qs)}}}}));
+    show();
+    m_view.window()->resize(820, 560);
+    QTRY_COMPARE(listed(), 1);
+    click(u"contact-c1"_qs);
+    QTRY_VERIFY(shown(u"editContact"_qs));
+    click(u"editContact"_qs);
+    QTRY_VERIFY(shown(u"contactNameField"_qs));
+    // Someone else saved her first: the whole sheet, the conflict's choices too, is walked.
+    type(u"contactNameField"_qs, u" Jr"_qs);
+    click(u"saveContact"_qs);
+    QTRY_VERIFY(shown(u"conflictBlock"_qs));
+    shoot(u"editor-small"_qs);
+    shoot(u"editor-small-dark"_qs, true);
+    shoot(u"editor-small"_qs);
+
+    // The order of the sheet as it reads, the close button first; Save waits for the choice.
+    QStringList stops{u"closeModal"_qs, u"discardMyChanges"_qs, u"keepMyChanges"_qs, u"contactNameField"_qs};
+    for (const QString &n : {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs})
+        stops << u"contactPhone"_qs + n << u"contactExtension"_qs + n << u"removeNumber"_qs + n;
+    stops << u"addNumber"_qs << u"contactCompanyField"_qs << u"contactNotesField"_qs << u"cancelContact"_qs;
+    checkRound(m_view.window(), shown(u"contactEditor"_qs), stops);
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

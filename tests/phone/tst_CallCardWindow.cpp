@@ -1,9 +1,9 @@
-#include "ShownItems.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/ui/ShownItems.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QQuickItem>

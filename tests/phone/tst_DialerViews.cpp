@@ -1,10 +1,10 @@
-#include "ShownItems.h"
 #include "dialer/DialerJsonRecords.h"
 #include "dialer/lists/DialerListsState.h"
 #include "dialer/lists/KeypadSlotState.h"
 #include "ownline/OwnLineReplies.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/ShownItems.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>

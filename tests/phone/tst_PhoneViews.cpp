@@ -1,4 +1,3 @@
-#include "ShownItems.h"
 #include "calling/audio/AudioChoice.h"
 #include "calls/CallJsonRecords.h"
 #include "contacts/ContactJson.h"
@@ -15,6 +14,8 @@
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/ShownItems.h"
+#include "support/ui/ViewWindow.h"
 #include "ui/popup/PopUpPanel.h"
 #include "ui/style/Theme.h"
 
@@ -312,6 +313,7 @@ void TestPhoneViews::showDock(ParkedStandIn *parked)
     show(QStringLiteral("CallDock { objectName: \"dock\"; anchors.left: parent.left; anchors.right: parent.right;"
                         " anchors.bottom: parent.bottom; coordinator: window.coordinator; shell: window.shell;"
                         " session: window.session }"));
+    testEveryModel(m_window.get());
     if (parked)
         QVERIFY(m_window->findChild<QQuickItem *>(QStringLiteral("dock"))
                     ->setProperty("parked", QVariant::fromValue<QObject *>(parked)));
@@ -323,6 +325,7 @@ void TestPhoneViews::showScreen(QSize size)
     m_shell.setShowingCall(true);
     show(QStringLiteral("CallScreen { anchors.fill: parent; coordinator: window.coordinator; shell: window.shell;"
                         " session: window.session }"));
+    testEveryModel(m_window.get());
     m_window->resize(size);
     QTRY_VERIFY(shown(QStringLiteral("callName")));
 }
@@ -513,6 +516,10 @@ void TestPhoneViews::setupSheetTurnsCallingOn()
     QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
     QVERIFY(!shown(QStringLiteral("lineChoice")));
     QVERIFY(!shown(QStringLiteral("turnOnCalling"))->isEnabled());
+    // At the window's smallest size the keyboard goes round the sheet's controls only, each
+    // showing its ring.
+    m_window->resize(820, 560);
+    saveShot(QStringLiteral("setup-sheet-820"));
     walk = walkFocus(m_window.get(), 6);
     QCOMPARE(walk.order,
              (QStringList{u"closeModal"_qs, u"acknowledge911"_qs, u"openAtLogin"_qs, u"phoneLinks"_qs,
@@ -954,6 +961,11 @@ void TestPhoneViews::audioSheetFromTheStatusLine()
                             ->mapRectToScene(QRectF(QPointF(), shown(QStringLiteral("audioDone"))->size()));
     QVERIFY2(done.top() >= 0 && done.bottom() <= 560, qPrintable(QString::number(done.bottom())));
     saveShot(QStringLiteral("audio-sheet-820x560"));
+    // The keyboard reaches every control of the sheet there, and only the sheet.
+    checkRound(m_window.get(), shown(QStringLiteral("audioSheet")),
+               {QStringLiteral("closeModal"), QStringLiteral("pickMicrophone"), QStringLiteral("playTestSound"),
+                QStringLiteral("pickRing"), QStringLiteral("pickRingtone"), QStringLiteral("playRingtone"),
+                QStringLiteral("audioDone")});
     click(QStringLiteral("audioDone"));
     QTRY_VERIFY(!shown(QStringLiteral("audioSheet")));
     QVERIFY(!coordinator.ringer().player());
@@ -1163,6 +1175,7 @@ void TestPhoneViews::callScreenRunsTheCall_data()
     QTest::addColumn<bool>("dark");
     QTest::newRow("wide-light") << QSize(1000, 700) << false;
     QTest::newRow("narrow-dark") << QSize(700, 640) << true;
+    QTest::newRow("smallest-light") << QSize(820, 560) << false;
 }
 
 void TestPhoneViews::callScreenRunsTheCall()
@@ -1190,6 +1203,12 @@ void TestPhoneViews::callScreenRunsTheCall()
     saveShot(QStringLiteral("screen-") + QString::fromLatin1(QTest::currentDataTag()));
     click(QStringLiteral("mute"));
     QTRY_VERIFY(!call.entry()->muted);
+    if (size == QSize(820, 560)) {
+        // The window's smallest size: the keyboard reaches every control of the screen.
+        checkRound(m_window.get(), m_window->contentItem(),
+                   {QStringLiteral("leaveCallScreen"), QStringLiteral("shrinkCall"), QStringLiteral("mute"),
+                    QStringLiteral("keypad"), QStringLiteral("hangUp")});
+    }
 
     click(QStringLiteral("keypad"));
     QTRY_VERIFY(shown(QStringLiteral("keypadView")));
@@ -1291,12 +1310,21 @@ void TestPhoneViews::transferPickerHandsTheCallOn()
 
     click(QStringLiteral("transfer"));
     QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QVERIFY(testEveryModel(m_window.get()).contains(u"ostrane::TransferRowsModel"_qs));
     QTRY_VERIFY(shown(QStringLiteral("transferTo-204")));
     QTRY_VERIFY(shown(QStringLiteral("voicemailTo-204")));
     QVERIFY(!shown(QStringLiteral("voicemailTo-205")));
     QVERIFY(!shown(QStringLiteral("talkFirst-600")));
     if (!talkFirst)
         saveShots(QStringLiteral("transferpicker"));
+    if (!talkFirst) {
+        const QSize size = m_window->size();
+        m_window->resize(820, 560);
+        checkRound(m_window.get(), shown(QStringLiteral("transferPicker")),
+                   {QStringLiteral("transferSearch"), QStringLiteral("voicemailTo-204"),
+                    QStringLiteral("transferTo-204"), QStringLiteral("transferTo-205")});
+        m_window->resize(size);
+    }
     // The search narrows the list; a query that matches nothing says so.
     click(QStringLiteral("transferSearch"));
     typeKeys(QStringLiteral("zz"));
@@ -1392,6 +1420,7 @@ void TestPhoneViews::mergeShowsTheRoom()
 
     click(QStringLiteral("transfer"));
     QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QVERIFY(testEveryModel(m_window.get()).contains(u"ostrane::OtherCallsModel"_qs));
     QTRY_VERIFY2(shown(QStringLiteral("merge-") + otherId),
                  qPrintable(shownId + QStringLiteral(" with ") + call.stateOf(otherId) + u' ' + call.stateOf(shownId)));
     QVERIFY(shown(QStringLiteral("join-") + otherId));

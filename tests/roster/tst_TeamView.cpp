@@ -1,4 +1,3 @@
-#include "../phone/ShownItems.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "calling/timing/MainScheduler.h"
 #include "coordinator/registration/Registration.h"
@@ -10,6 +9,7 @@
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/ShownItems.h"
 #include "team/hub/MacTenantLive.h"
 #include "team/refresh/TenantDemand.h"
 #include "team/store/OwnAgentStore.h"

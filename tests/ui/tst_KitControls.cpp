@@ -6,6 +6,7 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QDBusConnection>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -34,6 +35,8 @@ private Q_SLOTS:
     void rowsAndNotesFollowTheirInputs();
     void spinnerTurnsOnlyWhileRunning();
     void tabReachesEveryControlShowingItsRing();
+    void boundLoaderMakesABoundComponent();
+    void modalFrameScrollsTheKeyboardIntoView();
     void undoClearsTheToastThenRunsOnce();
 
 private:
@@ -52,10 +55,13 @@ private:
         return button->property("background").value<QQuickItem *>()->property("wash").toReal();
     }
     void reduceMotion(bool reduced);
+    /// A window of its own made from `document`, shown and active; null when it failed.
+    QQuickWindow *openWindow(const QByteArray &document);
 
     std::unique_ptr<QQmlEngine> m_engine;
     MacToasts m_toasts;
     std::unique_ptr<QObject> m_root;
+    std::unique_ptr<QObject> m_own;
     QQuickWindow *m_window = nullptr;
     std::unique_ptr<test::SettingsPortal> m_portal;
     std::unique_ptr<DesktopAppearance> m_desktop;
@@ -130,8 +136,23 @@ void TestKitControls::cleanup()
     Theme::followDesktop(nullptr);
     m_desktop.reset();
     m_portal.reset();
+    m_own.reset();
     m_root.reset();
     m_engine.reset();
+}
+
+QQuickWindow *TestKitControls::openWindow(const QByteArray &document)
+{
+    QQmlComponent component(m_engine.get());
+    component.setData(document, QUrl(u"qrc:/test/OwnWindow.qml"_qs));
+    m_own.reset(component.create());
+    auto *window = qobject_cast<QQuickWindow *>(m_own.get());
+    if (!window) {
+        qWarning("%s", qPrintable(component.errorString()));
+        return nullptr;
+    }
+    window->requestActivate();
+    return QTest::qWaitForWindowExposed(window) && QTest::qWaitForWindowActive(window) ? window : nullptr;
 }
 
 void TestKitControls::reduceMotion(bool reduced)
@@ -296,8 +317,7 @@ void TestKitControls::rowsAndNotesFollowTheirInputs()
 
 void TestKitControls::tabReachesEveryControlShowingItsRing()
 {
-    QQmlComponent component(m_engine.get());
-    component.setData(R"(
+    QQuickWindow *window = openWindow(R"(
         import QtQuick
         import Ostrane.Ui
         Window {
@@ -320,14 +340,8 @@ void TestKitControls::tabReachesEveryControlShowingItsRing()
                 }
                 PopUpButton { objectName: "popUp"; name: "Ring time"; choices: [{ value: 5, title: "5 rings" }]; selection: 5 }
             }
-        })",
-                      QUrl());
-    std::unique_ptr<QObject> root(component.create());
-    QVERIFY2(root, qPrintable(component.errorString()));
-    auto *window = qobject_cast<QQuickWindow *>(root.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window));
-    window->requestActivate();
-    QVERIFY(QTest::qWaitForWindowActive(window));
+        })");
+    QVERIFY(window);
 
     // Top to bottom, the disabled button left out, round to the start; each shows its ring.
     const test::FocusWalk forwards = test::walkFocus(window, 11);
@@ -338,6 +352,100 @@ void TestKitControls::tabReachesEveryControlShowingItsRing()
     const test::FocusWalk backwards = test::walkFocus(window, 2, true);
     QCOMPARE(backwards.order, (QStringList{u"popUp"_qs, u"choice"_qs}));
     QCOMPARE(backwards.withoutRing, QStringList());
+}
+
+void TestKitControls::boundLoaderMakesABoundComponent()
+{
+    QQuickWindow *window = openWindow(R"(
+        pragma ComponentBehavior: Bound
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            id: window
+            width: 300; height: 200; visible: true
+            property string word: "first"
+            property bool second: false
+            property bool shown: true
+            Component { id: one; Text { objectName: "one"; text: window.word } }
+            Component { id: two; Rectangle { objectName: "two"; implicitWidth: 50; implicitHeight: 20 } }
+            BoundLoader {
+                objectName: "filling"
+                width: 120; height: 40
+                fill: true
+                focus: true
+                active: window.shown
+                sourceComponent: window.second ? two : one
+            }
+            BoundLoader {
+                objectName: "fitting"
+                y: 100
+                sourceComponent: Rectangle { width: 70; height: 30 }
+            }
+        })");
+    QVERIFY(window);
+    auto *filling = window->findChild<QQuickItem *>(u"filling"_qs);
+    const auto made = [filling] { return filling->property("item").value<QQuickItem *>(); };
+
+    // Made in its file's context (the binding reads that file's id), in the loader's size,
+    // with the keyboard.
+    QTRY_VERIFY(made());
+    QCOMPARE(made()->objectName(), u"one"_qs);
+    QCOMPARE(made()->parentItem(), filling);
+    QCOMPARE(made()->property("text").toString(), u"first"_qs);
+    window->setProperty("word", u"later"_qs);
+    QCOMPARE(made()->property("text").toString(), u"later"_qs);
+    QCOMPARE(made()->size(), QSizeF(120, 40));
+    QTRY_VERIFY(made()->hasActiveFocus());
+
+    // Another component replaces the item; inactive, there is none; active again, a fresh one.
+    window->setProperty("second", true);
+    QTRY_COMPARE(made() ? made()->objectName() : QString(), u"two"_qs);
+    QCOMPARE(made()->size(), QSizeF(120, 40));
+    QCOMPARE(filling->implicitWidth(), 50.0);
+    QPointer<QQuickItem> before = made();
+    window->setProperty("shown", false);
+    QTRY_VERIFY(!made());
+    QTRY_VERIFY(!before);
+    QCOMPARE(filling->implicitHeight(), 0.0);
+    window->setProperty("shown", true);
+    QTRY_VERIFY(made());
+    QCOMPARE(made()->objectName(), u"two"_qs);
+
+    // Without `fill` the loader takes the item's own size.
+    auto *fitting = window->findChild<QQuickItem *>(u"fitting"_qs);
+    QTRY_COMPARE(fitting->size(), QSizeF(70, 30));
+}
+
+void TestKitControls::modalFrameScrollsTheKeyboardIntoView()
+{
+    QQuickWindow *window = openWindow(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import Ostrane.Ui
+        Window {
+            width: 420; height: 300; visible: true
+            ModalFrame {
+                objectName: "frame"
+                anchors.fill: parent
+                title: "Numbers"
+                Repeater {
+                    model: 8
+                    InputCapsule {
+                        required property int index
+                        implicitHeight: 34
+                        Layout.fillWidth: true
+                        PlainTextField { objectName: "field" + index }
+                    }
+                }
+                footer: PillButton { objectName: "done"; text: "Done" }
+            }
+        })");
+    QVERIFY(window);
+    // Eight fields do not fit: each scrolls into view, ring and all, as the keyboard reaches it,
+    // going down and coming round to the top again.
+    QTRY_VERIFY(window->findChild<QQuickItem *>(u"modalContent"_qs)->property("interactive").toBool());
+    test::checkRound(window, window->findChild<QQuickItem *>(u"frame"_qs),
+                     {u"closeModal"_qs, u"field0"_qs, u"field7"_qs, u"done"_qs});
 }
 
 void TestKitControls::spinnerTurnsOnlyWhileRunning()

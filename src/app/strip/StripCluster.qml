@@ -1,11 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.App
-
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The pills at the right end of the status strip: calling trouble, parked calls with their
 // popover, do not disturb, and the queue status chooser. Each shows only while it has
@@ -58,7 +56,8 @@ RowLayout {
                 radius: 12
                 color: Theme.raised
             }
-            contentItem: Loader {
+            contentItem: BoundLoader {
+                fill: true
                 active: strip.showingParked
                 sourceComponent: ParkedList {
                     parked: root.environment.parked

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -9,8 +10,6 @@ import Ostrane.Shell
 import Ostrane.Playback
 import Ostrane.Calls
 
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // One call in full: who and when, call back, copy, block, its recording and voicemail played
 // here, its notes, what happened and its details. Made anew for every call shown.
@@ -258,6 +257,7 @@ Controls.ScrollView {
                 id: timelineRows
                 model: detail.timeline
                 RowLayout {
+                    id: step
                     required property string label
                     required property string before
                     required property string strong
@@ -269,7 +269,7 @@ Controls.ScrollView {
                     Layout.topMargin: 2
                     Layout.bottomMargin: 2
                     Text {
-                        text: label
+                        text: step.label
                         font: TypeScale.monospacedDigits(TypeScale.system(11.5))
                         color: Theme.inkFaint
                         horizontalAlignment: Text.AlignRight
@@ -282,21 +282,21 @@ Controls.ScrollView {
                         radius: 3.5
                         Layout.alignment: Qt.AlignTop
                         Layout.topMargin: 5
-                        color: mark === "ring" ? Theme.accent : mark === "acted" ? Theme.greenBright
-                             : mark === "warn" ? Theme.amber : mark === "ended" ? Theme.redFill
+                        color: step.mark === "ring" ? Theme.accent : step.mark === "acted" ? Theme.greenBright
+                             : step.mark === "warn" ? Theme.amber : step.mark === "ended" ? Theme.redFill
                              : Theme.current.color(Theme.InkFaint, 0.6)
                     }
                     ColumnLayout {
                         spacing: 1
                         Layout.fillWidth: true
                         Row {
-                            Text { text: before; font: TypeScale.system(12.5); color: Theme.ink; textFormat: Text.PlainText }
-                            Text { text: strong; font: TypeScale.system(12.5, Font.DemiBold); color: Theme.ink; textFormat: Text.PlainText }
-                            Text { text: after; font: TypeScale.system(12.5); color: Theme.ink; textFormat: Text.PlainText }
+                            Text { text: step.before; font: TypeScale.system(12.5); color: Theme.ink; textFormat: Text.PlainText }
+                            Text { text: step.strong; font: TypeScale.system(12.5, Font.DemiBold); color: Theme.ink; textFormat: Text.PlainText }
+                            Text { text: step.after; font: TypeScale.system(12.5); color: Theme.ink; textFormat: Text.PlainText }
                         }
                         Text {
-                            visible: phaseWords !== ""
-                            text: phaseWords
+                            visible: step.phaseWords !== ""
+                            text: step.phaseWords
                             font: TypeScale.system(11.5)
                             color: Theme.inkSoft
                             textFormat: Text.PlainText
@@ -311,6 +311,7 @@ Controls.ScrollView {
             Repeater {
                 model: detail.details
                 RowLayout {
+                    id: fact
                     required property string label
                     required property string before
                     spacing: 12
@@ -318,14 +319,14 @@ Controls.ScrollView {
                     Layout.topMargin: 2
                     Layout.bottomMargin: 2
                     Text {
-                        text: label
+                        text: fact.label
                         font: TypeScale.system(12.5)
                         color: Theme.inkSoft
                         Layout.preferredWidth: 82
                         Layout.alignment: Qt.AlignTop
                     }
                     TextEdit {
-                        text: before
+                        text: fact.before
                         readOnly: true
                         selectByMouse: true
                         wrapMode: Text.Wrap

@@ -1,11 +1,9 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Calls
-
-// The delegates and loaded components below read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The notes of a call: heading, rows with their delete control, the folded "Add a note"
 // composer, or the failure row with "Try again".
@@ -52,6 +50,7 @@ ColumnLayout {
         Repeater {
             model: notes.section
             RowLayout {
+                id: noteRow
                 objectName: "callNote"
                 required property string noteId
                 required property string body
@@ -63,13 +62,13 @@ ColumnLayout {
                     spacing: 2
                     Layout.fillWidth: true
                     Text {
-                        text: byline
+                        text: noteRow.byline
                         font: TypeScale.system(11.5)
                         color: Theme.inkSoft
                         textFormat: Text.PlainText
                     }
                     TextEdit {
-                        text: body
+                        text: noteRow.body
                         readOnly: true
                         selectByMouse: true
                         wrapMode: Text.Wrap
@@ -81,11 +80,11 @@ ColumnLayout {
                 }
                 RoundIconButton {
                     objectName: "deleteNote"
-                    visible: canDelete
+                    visible: noteRow.canDelete
                     symbol: "trash"
                     title: "Delete note"
                     size: 22
-                    onClicked: { notes.deleting = noteId; notes.deletingAuthor = author }
+                    onClicked: { notes.deleting = noteRow.noteId; notes.deletingAuthor = noteRow.author }
                 }
             }
         }

@@ -59,7 +59,7 @@ class CallsScreenState : public QObject
     /// The id of the call in the detail pane; empty when none.
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectedChanged)
     /// Bumped at every deletion of a transcript: with the selected id, the detail pane's identity.
-    Q_PROPERTY(qint64 transcripts READ transcripts NOTIFY transcriptsChanged)
+    Q_PROPERTY(int transcripts READ transcripts NOTIFY transcriptsChanged)
     /// The number whose block confirmation shows; empty when none.
     Q_PROPERTY(QString blocking READ blocking WRITE setBlocking NOTIFY blockingChanged)
     /// The page of one call while it is open (it covers the list); none otherwise.
@@ -105,7 +105,7 @@ public:
     bool loadingMore() const;
     QString selectedId() const { return m_selected ? m_selected->id : QString(); }
     const std::optional<CallRecord> &selected() const { return m_selected; }
-    qint64 transcripts() const { return m_transcripts; }
+    int transcripts() const { return m_transcripts; }
     QString blocking() const { return m_blocking; }
     void setBlocking(const QString &number);
     QString zone() const { return QString::fromUtf8(m_store->zone().id()); }
@@ -178,7 +178,7 @@ private:
     QTimer m_searchPause;
     QString m_search;
     std::optional<CallRecord> m_selected;
-    qint64 m_transcripts = 0;
+    int m_transcripts = 0;
     QString m_blocking;
     QPointer<TranscriptPageState> m_reading;
     QString m_downloadsFolder;

@@ -124,7 +124,7 @@ Item {
                 Layout.preferredWidth: 372
                 Layout.fillHeight: true
                 // A fresh pane (player, notes, transcript card) for every call shown.
-                property string identity: screenState.selectedId + "-" + screenState.transcripts // qmllint disable type
+                property string identity: screenState.selectedId + "-" + screenState.transcripts
                 onIdentityChanged: if (active) { active = false; active = Qt.binding(() => root.wide && screenState.selectedId !== "") }
                 sourceComponent: Rectangle {
                     color: Theme.pane

@@ -36,7 +36,7 @@ ModalFrame {
     }
 
     footer: [
-        PillButton { text: "Cancel"; onClicked: sheet.close() },
+        PillButton { objectName: "cancelContact"; text: "Cancel"; onClicked: sheet.close() },
         PillButton {
             objectName: "saveContact"
             text: editor.saveTitle
@@ -190,6 +190,7 @@ ModalFrame {
                     }
                 }
                 RoundIconButton {
+                    objectName: "removeNumber" + (numberRow.position + 1)
                     symbol: "minus"
                     title: "Remove number " + (numberRow.position + 1)
                     size: 28

@@ -420,6 +420,9 @@ Item {
         focus: true
         parent: Controls.Overlay.overlay
         anchors.centerIn: parent
+        // Never taller than the window: a long draft scrolls inside the sheet's frame instead.
+        width: Math.min(implicitWidth, parent ? parent.width - 24 : implicitWidth)
+        height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
         padding: 0
         closePolicy: Controls.Popup.NoAutoClose
         background: Item {}
@@ -428,10 +431,13 @@ Item {
             implicitHeight: sheetColumn.implicitHeight
             ColumnLayout {
                 id: sheetColumn
+                anchors.fill: parent
                 // Built anew for every presentation, so the draft starts from the store.
                 Repeater {
                     model: root.adding || root.editing ? 1 : 0
                     delegate: ContactEditorSheet {
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
                         contacts: screen.contacts
                         toasts: root.toasts
                         session: root.session

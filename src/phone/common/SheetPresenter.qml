@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Ostrane.Ui
 
 // Presents a sheet over the window while `presented` is set: modal, centred, built anew for
 // every presentation (so its state starts afresh) and taken down when the flag clears. The
@@ -31,8 +32,9 @@ Popup {
     }
     onClosed: if (root.presented) root.dismissed()
 
-    contentItem: Loader {
+    contentItem: BoundLoader {
         focus: true
+        fill: true
         active: root.presented
         sourceComponent: root.sheet
     }

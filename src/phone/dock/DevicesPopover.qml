@@ -1,10 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrane.Ui
 import Ostrane.Coordinator
 import Ostrane.Phone
-
-// A Loader's component in a bound file cannot be made on Qt 6.4, so the loaded component
-// below reads this file's ids unbound.
-// qmllint disable unqualified
 
 // The microphone and speaker choosers in a popover, read afresh at every opening.
 BarPopover {
@@ -12,7 +10,7 @@ BarPopover {
 
     required property MacCallCoordinator coordinator
 
-    Loader {
+    BoundLoader {
         active: root.shown
         sourceComponent: AudioDevicesPopover {
             coordinator: root.coordinator

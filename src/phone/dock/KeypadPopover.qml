@@ -1,9 +1,7 @@
+pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrane.Ui
 import Ostrane.Phone
-
-// A Loader's component in a bound file cannot be made on Qt 6.4, so the loaded component
-// below reads this file's ids unbound.
-// qmllint disable unqualified
 
 // The touch-tone keypad of a call in a popover; the keys sent live in `keypad`, which the host
 // keeps, so they show again when the popover reopens.
@@ -12,7 +10,7 @@ BarPopover {
 
     required property KeypadState keypad
 
-    Loader {
+    BoundLoader {
         active: root.shown
         sourceComponent: Keypad {
             keypad: root.keypad

@@ -1,11 +1,8 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Foundation
 import Ostrane.Coordinator
 import Ostrane.Phone
-
-// The sheet is a component that SheetPresenter's loader instantiates, outside the context a
-// bound component would need on Qt 6.4, so it reads this file's ids unbound.
-// qmllint disable unqualified
 
 // The transfer picker presented as a sheet for the call of `callId` while it is not empty;
 // the sheet clears `callId` through `finished` when it closes.

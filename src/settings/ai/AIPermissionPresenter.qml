@@ -1,10 +1,11 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import Ostrane.Ui
 import Ostrane.Foundation
 
 // Wraps a window's whole content and shows the session's pending AI question over it as a
 // sheet that only its buttons close.
-// qmllint disable unqualified
 Item {
     id: root
 
@@ -33,8 +34,9 @@ Item {
         background: null // the sheet draws its own panel
         focus: true
 
-        contentItem: Loader {
+        contentItem: BoundLoader {
             focus: true
+            fill: true
             active: presenter.sheet !== null
             sourceComponent: AIPermissionSheet {
                 sheet: presenter.sheet

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,10 +10,6 @@ import Ostrane.OwnLine
 import Ostrane.Phone
 import Ostrane.People
 import Ostrane.Settings
-
-// The sheets below are built by SheetPresenter's Loader and read this file's ids, which Qt 6.4
-// cannot express as a bound component.
-// qmllint disable unqualified
 
 // The Settings page of the main window: the index column (search, entries, the signed-in user)
 // beside the groups. Every settings section is one SettingsGroup in the content column; the

@@ -1,0 +1,183 @@
+#include "support/ui/ViewWindow.h"
+
+#include "support/ui/ShownItems.h"
+#include "ui/style/Theme.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaProperty>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <algorithm>
+
+namespace ostrane::test {
+
+QSet<QString> testEveryModel(QQuickWindow *window)
+{
+    static constexpr char kTested[] = "ostraneModelTested";
+    QSet<QAbstractItemModel *> models;
+    // A state's models are its children, or members it shows as properties.
+    const auto collect = [&models](QObject *object) {
+        if (auto *model = qobject_cast<QAbstractItemModel *>(object))
+            models.insert(model);
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            if (!(property.metaType().flags() & QMetaType::PointerToQObject))
+                continue;
+            if (auto *model = qobject_cast<QAbstractItemModel *>(property.read(object).value<QObject *>()))
+                models.insert(model);
+        }
+    };
+    // Both trees: a Repeater's items are no QObject children, a state's objects no items.
+    QQuickItem *content = window->contentItem();
+    QList<QObject *> pending{content->parentItem() ? content->parentItem() : content};
+    QSet<QObject *> seen;
+    while (!pending.isEmpty()) {
+        QObject *object = pending.takeFirst();
+        if (seen.contains(object))
+            continue;
+        seen.insert(object);
+        collect(object);
+        pending += object->children();
+        if (auto *item = qobject_cast<QQuickItem *>(object)) {
+            for (QQuickItem *child : item->childItems())
+                pending += child;
+        }
+    }
+    QSet<QString> kinds;
+    for (QAbstractItemModel *model : std::as_const(models)) {
+        kinds.insert(QString::fromLatin1(model->metaObject()->className()));
+        if (model->property(kTested).toBool())
+            continue;
+        model->setProperty(kTested, true);
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
+    return kinds;
+}
+
+QVariantMap screenObjects(QObject *session, QObject *shell, QObject *toasts, QSize size)
+{
+    return {{QStringLiteral("session"), QVariant::fromValue(session)},
+            {QStringLiteral("shell"), QVariant::fromValue(shell)},
+            {QStringLiteral("toasts"), QVariant::fromValue(toasts)},
+            {QStringLiteral("width"), size.width()},
+            {QStringLiteral("height"), size.height()}};
+}
+
+ViewWindow::ViewWindow() = default;
+
+ViewWindow::~ViewWindow()
+{
+    close();
+}
+
+void ViewWindow::show(const QByteArray &document, const QString &name, const QVariantMap &properties)
+{
+    close();
+    m_engine = std::make_unique<QQmlEngine>();
+    m_engine->addImportPath(QStringLiteral("qrc:/"));
+    QObject::connect(m_engine.get(), &QQmlEngine::warnings, m_engine.get(),
+                     [this](const QList<QQmlError> &warnings) { m_warnings += warnings; });
+    QQmlComponent component(m_engine.get());
+    component.setData(document, QUrl(QStringLiteral("qrc:/test/") + name + QStringLiteral(".qml")));
+    QVERIFY2(component.isReady(), qPrintable(component.errorString()));
+    QObject *made = component.createWithInitialProperties(properties);
+    QVERIFY2(made, qPrintable(component.errorString()));
+    m_window.reset(qobject_cast<QQuickWindow *>(made));
+    if (!m_window)
+        delete made;
+    QVERIFY2(m_window, "the document's root is not a window");
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void ViewWindow::showInWindow(const QString &module, const QString &content, const QVariantMap &properties)
+{
+    QString document = QStringLiteral("import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport ") + module
+        + QStringLiteral("\nApplicationWindow {\n id: win; visible: true\n");
+    for (auto it = properties.cbegin(); it != properties.cend(); ++it) {
+        if (it.key() != u"width" && it.key() != u"height")
+            document += QStringLiteral(" required property var ") + it.key() + u'\n';
+    }
+    document += content + u'\n';
+    if (properties.contains(QStringLiteral("toasts")))
+        document += QStringLiteral(" ToastOverlay { anchors.fill: parent; toasts: win.toasts }\n");
+    document += u'}';
+    show(document.toUtf8(), module.section(u'.', -1) + QStringLiteral("Window"), properties);
+}
+
+void ViewWindow::close()
+{
+    m_window.reset();
+    m_engine.reset();
+}
+
+QString ViewWindow::takeWarning()
+{
+    QString first = m_warnings.isEmpty() ? QString() : m_warnings.constFirst().toString();
+    m_warnings.clear();
+    return first;
+}
+
+QQuickItem *ViewWindow::shown(const QString &objectName) const
+{
+    // The content item's parent also holds the overlay, where pop-ups and sheets are drawn.
+    QQuickItem *content = m_window->contentItem();
+    const QList<QQuickItem *> all = everyShown(objectName, content->parentItem() ? content->parentItem() : content);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+QList<QQuickItem *> ViewWindow::shownInOrder(const QString &objectName) const
+{
+    QList<QQuickItem *> found = everyShown(objectName, m_window->contentItem());
+    std::stable_sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+        return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+    });
+    return found;
+}
+
+void ViewWindow::click(QQuickItem *item, qreal fraction) const
+{
+    QVERIFY(item);
+    const QPointF at = item->mapToScene(QPointF(item->width() * fraction, item->height() / 2));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+}
+
+void ViewWindow::click(const QString &objectName) const
+{
+    QQuickItem *item = shown(objectName);
+    QVERIFY2(item, qPrintable(objectName + QStringLiteral(" is not shown")));
+    QVERIFY2(item->isEnabled(), qPrintable(objectName + QStringLiteral(" is disabled")));
+    click(item);
+}
+
+void ViewWindow::typeKeys(const QString &text) const
+{
+    for (const QChar c : text)
+        QTest::keyClick(m_window.get(), c.toLatin1());
+}
+
+void ViewWindow::type(const QString &objectName, const QString &text) const
+{
+    QQuickItem *field = shown(objectName);
+    QVERIFY2(field, qPrintable(objectName + QStringLiteral(" is not shown")));
+    field->forceActiveFocus();
+    typeKeys(text);
+}
+
+void ViewWindow::shoot(const QString &path, bool dark) const
+{
+    auto *theme = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
+    QVERIFY(theme);
+    theme->setAppearance(dark ? Theme::Dark : Theme::Light);
+    QTest::qWait(80); // the new colours reach the scene in the next frames
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(m_window->grabWindow().save(path), qPrintable(path));
+}
+
+} // namespace ostrane::test
