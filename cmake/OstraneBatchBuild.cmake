@@ -74,7 +74,9 @@ function(ostrane_batch_sources target)
     target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
     # Inside a batch every source is an included file, where GCC takes a coroutine frame that
     # holds a type of the source's anonymous namespace for a header's type.
-    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
 
 # ostrane_batch_qml_cache(<target> <qml file>...): qmlcachegen writes one C++ file per QML file
@@ -88,7 +90,10 @@ function(ostrane_batch_qml_cache target)
         string(REGEX REPLACE "\\.qml$" "_qml" name ${qml_file})
         list(APPEND compiled ${target}_${name}.cpp)
     endforeach()
-    set(quiet "-Wno-shadow=local;-Wno-shadow=compatible-local")
+    set(quiet)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        set(quiet "-Wno-shadow=local;-Wno-shadow=compatible-local")
+    endif()
     set(cache_dir ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache)
     list(LENGTH compiled count)
     if(NOT OSTRANE_BATCH_BUILD OR count LESS 2)
