@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize}
+start=$(date +%s)
 
 "$root/scripts/install-dependencies.sh"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_SANITIZE=ON
@@ -15,6 +16,10 @@ cmake --build "$build" ${OSTRANE_BUILD_TARGETS:+--target $OSTRANE_BUILD_TARGETS}
 export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp:${UBSAN_OPTIONS:-}"
+
+# shellcheck source=scripts/cpu-time.sh
+source "$root/scripts/cpu-time.sh"
+cpu_time_report "CPU time of the set-up and build" "$start"
 
 cd "$build"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \

@@ -20,7 +20,7 @@ struct SymbolGlyph {
     char16_t codepoint;
 };
 
-const std::span<const SymbolGlyph> table()
+const std::span<const SymbolGlyph> glyphTable()
 {
     static const SymbolGlyph glyphs[] = {
         {u"phone.fill"_s, u"call"_s, 0xe0b0},
@@ -141,7 +141,7 @@ const SymbolGlyph *find(const QString &name)
 {
     static const QHash<QString, const SymbolGlyph *> index = [] {
         QHash<QString, const SymbolGlyph *> byName;
-        for (const SymbolGlyph &glyph : table())
+        for (const SymbolGlyph &glyph : glyphTable())
             byName.insert(glyph.name, &glyph);
         return byName;
     }();
@@ -183,7 +183,7 @@ QString Symbols::iconName(const QString &name)
 QStringList Symbols::names()
 {
     QStringList result;
-    for (const SymbolGlyph &glyph : table())
+    for (const SymbolGlyph &glyph : glyphTable())
         result << glyph.name;
     return result;
 }
