@@ -416,6 +416,8 @@ Item {
         objectName: "contactEditorSheet"
         visible: root.adding || root.editing
         modal: true
+        // The window behind is dimmed while the sheet asks for an answer.
+        Controls.Overlay.modal: Scrim {}
         // The keyboard goes to the sheet: its name field first, Tab through its fields.
         focus: true
         parent: Controls.Overlay.overlay
@@ -457,6 +459,8 @@ Item {
         objectName: "moveNumberPopup"
         visible: root.movingNumber !== ""
         modal: true
+        // The window behind is dimmed while the sheet asks for an answer.
+        Controls.Overlay.modal: Scrim {}
         parent: Controls.Overlay.overlay
         anchors.centerIn: parent
         padding: 0

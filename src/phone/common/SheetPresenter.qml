@@ -27,9 +27,7 @@ Popup {
     padding: 0
     background: null // the sheet draws its own frame
     // The window behind is dimmed while the sheet asks for an answer.
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(0, 0, 0, 0.22)
-    }
+    Overlay.modal: Scrim {}
     onClosed: if (root.presented) root.dismissed()
 
     contentItem: BoundLoader {
