@@ -113,13 +113,15 @@ void BenchConversations::listRowsOf10000Threads()
     ThreadListState::RowInputs inputs{.zone = QTimeZone(QByteArrayLiteral("America/Phoenix")),
                                       .now = QDateTime::currentDateTimeUtc(),
                                       .me = u"u1"_qs};
-    model.setRows(ThreadListState::rowsOf(threads, inputs));
+    // As the list state words them: the rows of unchanged threads are kept from the last time.
+    ThreadListState::RowReuse reuse;
+    model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
     int round = 0;
     QBENCHMARK {
         // A new text in one thread moves it to the top.
         threads.move(threads.size() - 1 - (round++ % 100), 0);
         threads[0].last_message_at = stamp(0);
-        model.setRows(ThreadListState::rowsOf(threads, inputs));
+        model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
     }
     QCOMPARE(model.rowCount(), 10000);
 }
@@ -164,20 +166,19 @@ void BenchConversations::scrollFrames()
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_qs);
     QQmlComponent component(&engine);
-    component.setData(timeline
-                          ? "import QtQuick\nimport Ostrane.Conversations\n"
-                            "Window {\n visible: true; width: 720; height: 680\n"
-                            " required property var model\n required property var pane\n"
-                            " ListView { id: view; objectName: 'view'; anchors.fill: parent; spacing: 12;"
-                            " model: parent.model\n"
-                            "  delegate: TimelineItem { pane: view.parent.pane; store: null; width: view.width } }\n}\n"
-                          : "import QtQuick\nimport Ostrane.Conversations\n"
-                            "Window {\n visible: true; width: 318; height: 680\n"
-                            " required property var model\n required property var pane\n"
-                            " ListView { id: view; objectName: 'view'; anchors.fill: parent; reuseItems: true;"
-                            " model: parent.model\n"
-                            "  section.property: 'group'\n"
-                            "  delegate: ThreadRowView { list: view.parent.pane; width: view.width } }\n}\n",
+    component.setData(timeline ? "import QtQuick\nimport Ostrane.Conversations\n"
+                                 "Window {\n id: win; visible: true; width: 720; height: 680\n"
+                                 " required property var model\n required property var pane\n"
+                                 " ListView { id: view; objectName: 'view'; anchors.fill: parent; spacing: 12;"
+                                 " model: win.model\n"
+                                 "  delegate: TimelineItem { pane: win.pane; store: null; width: view.width } }\n}\n"
+                               : "import QtQuick\nimport Ostrane.Conversations\n"
+                                 "Window {\n id: win; visible: true; width: 318; height: 680\n"
+                                 " required property var model\n required property var pane\n"
+                                 " ListView { id: view; objectName: 'view'; anchors.fill: parent; reuseItems: true;"
+                                 " model: win.model\n"
+                                 "  section.property: 'group'\n"
+                                 "  delegate: ThreadRowView { list: win.pane; width: view.width } }\n}\n",
                       QUrl(u"qrc:/bench/Scroll.qml"_qs));
     std::unique_ptr<QObject> made(component.createWithInitialProperties(
         {{u"model"_qs, QVariant::fromValue<QObject *>(timeline ? static_cast<QObject *>(&texts) : &threads)},

@@ -1,4 +1,5 @@
 #include "conversations/compose/ComposerState.h"
+#include "conversations/compose/ImagePicker.h"
 #include "conversations/compose/NewMessageState.h"
 #include "conversations/list/ThreadListState.h"
 #include "conversations/replies/SavedRepliesState.h"
@@ -7,6 +8,8 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QFileDialog>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void composerSendsUnderOneKeyUntilChanged();
     void composerRefusesImagesOverTheLimits();
     void composerNotesCountCharacters();
+    void imagePickerWithoutAPortalOpensTheDialog();
     void savedReplyInsertion_data();
     void savedReplyInsertion();
     void newMessageKeepsItsKeyAfterAFailure();
@@ -94,7 +98,15 @@ void TestConversationStates::listRowsInDayRunsAndChoosing()
     QAbstractItemModelTester tester(list.rows(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     list.setSession(stand.fixture.session.get());
     list.setStore(stand.store.get());
+    // The list answers late: until it does, the list says it is loading.
+    stand.fixture.server.replaceRoute(
+        "GET", MessagingStand::path("conversations"), [&stand](const RecordedRequest &request) {
+            return StubResponse::json(200,
+                                      request.query.startsWith(u"filter=unread") ? stand.unreadPage : stand.listPage)
+                .withDelay(300);
+        });
     stand.store->start(stand.fixture.session.get());
+    QTRY_COMPARE(list.block(), ThreadListState::Block::Loading);
     await(stand.store->loadThreads());
 
     const QList<ThreadRow> &rows = list.rows()->rows();
@@ -168,6 +180,10 @@ void TestConversationStates::bulkAssignReportsFailures()
 {
     MessagingStand stand;
     stand.listPage = pageJson({summaryJson(u"T1"_qs), summaryJson(u"T2"_qs), summaryJson(u"T3"_qs)});
+    stand.fixture.server.replaceRoute(
+        "GET", MessagingStand::path("assignees"),
+        StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"u1"_qs}},
+                                      QJsonObject{{u"id"_qs, u"u2"_qs}, {u"name"_qs, u"Dana Lee"_qs}}}));
     for (const QString &id : {u"T1"_qs, u"T3"_qs})
         stand.fixture.server.route("PATCH", MessagingStand::path("conversations/") + id,
                                    StubResponse::data(summaryJson(id)));
@@ -178,23 +194,24 @@ void TestConversationStates::bulkAssignReportsFailures()
     list.setStore(stand.store.get());
     stand.store->setShowing(true);
     stand.store->start(stand.fixture.session.get());
-    QTRY_COMPARE(stand.store->assignees().size(), 1);
+    QTRY_COMPARE(stand.store->assignees().size(), 2);
     await(stand.store->loadThreads());
     const QVariantList choices = list.assigneeChoices();
-    QCOMPARE(choices.size(), 2);
-    // The signed-in user without a name.
+    QCOMPARE(choices.size(), 3);
+    // The signed-in user without a name, then a named colleague.
     QCOMPARE(choices.at(1).toMap().value(u"title"_qs).toString(), u"You (you)"_qs);
+    QCOMPARE(choices.at(2).toMap().value(u"title"_qs).toString(), u"Dana Lee"_qs);
     for (const QString &id : {u"T1"_qs, u"T2"_qs, u"T3"_qs})
         list.open(id, true);
     QSignalSpy noted(&list, &ThreadListState::noteChanged);
-    list.assign(u"u1"_qs);
+    list.assign(u"u2"_qs);
     QVERIFY(noted.wait());
-    QCOMPARE(list.note(), u"2 threads assigned to you. 1 thread didn’t change. Try again."_qs);
+    QCOMPARE(list.note(), u"2 threads assigned to Dana Lee. 1 thread didn’t change. Try again."_qs);
     QCOMPARE(list.chosen(), QSet<QString>{u"T2"_qs});
     const QList<RecordedRequest> sent =
         stand.fixture.server.requestsTo("PATCH", MessagingStand::path("conversations/T3"));
     QCOMPARE(sent.size(), 1);
-    QCOMPARE(MessagingStand::bodyOf(sent.constFirst()), (QJsonObject{{u"assignee_user_id"_qs, u"u1"_qs}}));
+    QCOMPARE(MessagingStand::bodyOf(sent.constFirst()), (QJsonObject{{u"assignee_user_id"_qs, u"u2"_qs}}));
 }
 
 void TestConversationStates::deleteChosenReportsEachThread()
@@ -413,6 +430,39 @@ void TestConversationStates::composerNotesCountCharacters()
         stand.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/notes"));
     QCOMPARE(sent.size(), 1);
     QCOMPARE(MessagingStand::bodyOf(sent.constFirst()).value(u"body"_qs).toString(), u"Called them back"_qs);
+}
+
+void TestConversationStates::imagePickerWithoutAPortalOpensTheDialog()
+{
+    QTemporaryDir dir;
+    const QUrl chosen = imageFile(dir, u"receipt.png"_qs, 10);
+    ImagePicker picker;
+    picker.setPortalService(u"app.ostrane.test.NoPortalHere"_qs);
+    QSignalSpy picked(&picker, &ImagePicker::picked);
+    picker.open();
+    const auto dialogs = [] {
+        QList<QFileDialog *> shown;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<QFileDialog *>(window); dialog && dialog->isVisible())
+                shown.append(dialog);
+        }
+        return shown;
+    };
+    const auto dialog = [&dialogs] { return dialogs().value(0); };
+    QTRY_VERIFY(dialog());
+    QCOMPARE(dialog()->windowTitle(), u"Attach an image"_qs);
+    QCOMPARE(dialog()->fileMode(), QFileDialog::ExistingFiles);
+    QCOMPARE(dialog()->nameFilters(), QStringList{u"Images (*.jpg *.jpeg *.png *.gif)"_qs});
+    // A second press while it is up opens nothing more.
+    picker.open();
+    QTest::qWait(50);
+    QCOMPARE(dialogs().size(), 1);
+    dialog()->setDirectory(dir.path());
+    dialog()->selectFile(chosen.toLocalFile());
+    static_cast<QDialog *>(dialog())->accept();
+    QTRY_COMPARE(picked.size(), 1);
+    QCOMPARE(picked.constFirst().constFirst().value<QList<QUrl>>(), QList<QUrl>{chosen});
+    QTRY_VERIFY(!dialog());
 }
 
 void TestConversationStates::savedReplyInsertion_data()

@@ -1,7 +1,10 @@
 #include "conversations/compose/ComposerState.h"
+#include "conversations/compose/ImagePicker.h"
 #include "messaging/MessagingStand.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
+#include "support/platform/FileChooser.h"
+#include "support/ui/FocusWalk.h"
 #include "support/ui/ShownItems.h"
 #include "ui/style/Theme.h"
 
@@ -16,12 +19,14 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
 
-const QString kShots = u"/work/shots/conversations/"_qs;
+const QString kShots = u"/work/shots/messages/"_qs;
 
 QString minutesAgo(int minutes)
 {
@@ -70,6 +75,10 @@ private Q_SLOTS:
     void newMessageFromCtrlN();
     void chooseTwoAndMarkThemDone();
     void threadWithImagesAndTheComposer();
+    void showEarlierReadsTheEarlierPage();
+    void threadThatRefusesReplies();
+    void tabReachesEveryControl_data();
+    void tabReachesEveryControl();
     void accountWithoutTexting();
 
 private:
@@ -78,6 +87,8 @@ private:
     /// The text of the item on show with that name; empty while none is.
     QString textOf(const QString &objectName) const;
     QList<QQuickItem *> rows() const;
+    /// The body of the text on show that reads exactly `text`, or null.
+    QQuickItem *textBody(const QString &text) const;
     void click(QQuickItem *item);
     /// Types the text into the window's focused item, key by key.
     void type(const QString &text);
@@ -190,6 +201,14 @@ QList<QQuickItem *> TestMessagesView::rows() const
     return found;
 }
 
+QQuickItem *TestMessagesView::textBody(const QString &text) const
+{
+    const QList<QQuickItem *> bodies = everyShown(u"messageBody"_qs, m_window->contentItem());
+    const auto it = std::find_if(bodies.begin(), bodies.end(),
+                                 [&text](QQuickItem *body) { return body->property("text").toString() == text; });
+    return it == bodies.end() ? nullptr : *it;
+}
+
 void TestMessagesView::click(QQuickItem *item)
 {
     QVERIFY(item);
@@ -206,12 +225,20 @@ void TestMessagesView::type(const QString &text)
 void TestMessagesView::shoot(const QString &name)
 {
     auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
-    for (const bool dark : {false, true}) {
-        style->setAppearance(dark ? Theme::Dark : Theme::Light);
-        QTest::qWait(80);
-        QVERIFY(m_window->grabWindow().save(kShots + name + (dark ? u"-dark.png"_qs : u".png"_qs)));
+    const QSize size = m_window->size();
+    for (const QSize &shot : {QSize(1180, 760), QSize(820, 560)}) {
+        m_window->resize(shot);
+        for (const bool dark : {false, true}) {
+            style->setAppearance(dark ? Theme::Dark : Theme::Light);
+            QTest::qWait(80);
+            const QString file =
+                kShots + name + u'-' + QString::number(shot.width()) + (dark ? u"-dark.png"_qs : u".png"_qs);
+            QVERIFY(m_window->grabWindow().save(file));
+        }
     }
     style->setAppearance(Theme::Light);
+    m_window->resize(size);
+    QTest::qWait(80);
 }
 
 void TestMessagesView::newMessageFromCtrlN()
@@ -359,13 +386,30 @@ void TestMessagesView::threadWithImagesAndTheComposer()
         out.write(QByteArray(size, '\0'));
         return QUrl::fromLocalFile(out.fileName());
     };
-    composer->attach({file(u"receipt.png"_qs, 120'000)});
+    // Images come through the desktop's file chooser portal.
+    FileChooser chooser;
+    QVERIFY(chooser.registered());
+    m_window->findChild<ImagePicker *>()->setPortalService(chooser.service());
+    chooser.uris = QStringList{file(u"receipt.png"_qs, 120'000).toString()};
+    click(shown(u"attachImage"_qs));
     QTRY_VERIFY(shown(u"imageChip"_qs));
+    QCOMPARE(chooser.asked().size(), 1);
+    QVERIFY(chooser.asked().constFirst().multiple);
+    QCOMPARE(chooser.asked().constFirst().filters,
+             (QList<FileFilter>{{u"Images"_qs, {{1, u"image/jpeg"_qs}, {1, u"image/png"_qs}, {1, u"image/gif"_qs}}}}));
     shoot(u"thread-with-images"_qs);
-    composer->attach({file(u"scan.png"_qs, 600'000)});
+    chooser.uris = QStringList{file(u"scan.png"_qs, 600'000).toString()};
+    click(shown(u"attachImage"_qs));
     QTRY_COMPARE(textOf(u"sendError"_qs), u"The images are over 500 KB in total. Remove one and try again."_qs);
     QCOMPARE(everyShown(u"imageChip"_qs, m_window->contentItem()).size(), 1);
     shoot(u"composer-refusal"_qs);
+    click(shown(u"noteMode"_qs));
+    QTRY_VERIFY(composer->writingNote());
+    click(shown(u"noteField"_qs));
+    type(u"Customer prefers mornings."_qs);
+    shoot(u"composer-note"_qs);
+    click(shown(u"replyMode"_qs));
+    QTRY_VERIFY(!composer->writingNote());
 
     // Ctrl+Return in the box sends the reply with its image.
     server.route("POST", MessagingStand::path("conversations/T1/messages"),
@@ -378,6 +422,145 @@ void TestMessagesView::threadWithImagesAndTheComposer()
     QVERIFY(sent.body.contains("Yes, We're open 8 to 6."));
     QVERIFY(sent.body.contains("filename=\"receipt.png\""));
     QTRY_VERIFY(m_stand->store->draft(u"T1"_qs).isEmpty());
+}
+
+void TestMessagesView::showEarlierReadsTheEarlierPage()
+{
+    // A page of 30 texts with more before it, and the earlier page of 20, newest first.
+    const auto texts = [](const QString &prefix, int from, int to) {
+        QJsonArray out;
+        for (int i = to; i >= from; --i) {
+            QJsonObject text = textJson(prefix + QString::number(i), u"T1"_qs, i % 3 ? u"inbound"_qs : u"outbound"_qs,
+                                        minutesAgo(500 - i * 10));
+            text.insert(u"body"_qs, u"Text "_qs + QString::number(i));
+            out.append(text);
+        }
+        return out;
+    };
+    QJsonObject thread =
+        namedThread(u"T1"_qs, u"+14805550123"_qs, u"Maya Ortiz"_qs, u"Text 50"_qs, minutesAgo(0), false);
+    thread.insert(u"opted_out"_qs, false);
+    thread.insert(u"messages"_qs, texts(u"m"_qs, 21, 50));
+    thread.insert(u"notes"_qs, QJsonArray{});
+    thread.insert(u"next_cursor"_qs, u"c21"_qs);
+    m_stand->threadOne = thread;
+    QJsonObject earlier = thread;
+    earlier.insert(u"messages"_qs, texts(u"m"_qs, 1, 20));
+    earlier.remove(u"next_cursor"_qs);
+    m_stand->earlierOfOne = earlier;
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    click(rows().at(0));
+    QTRY_COMPARE(textOf(u"threadHeading"_qs), u"Maya Ortiz"_qs);
+    // Opened at its newest text; the button waits at the top.
+    QQuickItem *timeline = shown(u"timeline"_qs);
+    const auto onScreen = [this, timeline](const QString &text) {
+        QQuickItem *body = textBody(text);
+        if (!body)
+            return false;
+        const QRectF shown = timeline->mapRectToScene(QRectF(0, 0, timeline->width(), timeline->height()));
+        const QRectF at = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+        return shown.contains(at);
+    };
+    QTRY_VERIFY2(onScreen(u"Text 50"_qs),
+                 qPrintable(u"contentY %1 of %2, height %3"_qs.arg(timeline->property("contentY").toReal())
+                                .arg(timeline->property("contentHeight").toReal())
+                                .arg(timeline->height())));
+    QMetaObject::invokeMethod(timeline, "positionViewAtBeginning");
+    QTRY_VERIFY(shown(u"showEarlier"_qs));
+    // Where a text's top stands in the window; -1 while it is not on show.
+    const auto topOf = [this](const QString &text) {
+        QQuickItem *body = textBody(text);
+        return body ? body->mapToScene(QPointF()).y() : -1.0;
+    };
+    shoot(u"thread-show-earlier"_qs);
+    QTRY_VERIFY(topOf(u"Text 21"_qs) >= 0);
+    const qreal before = topOf(u"Text 21"_qs);
+
+    click(shown(u"showEarlier"_qs));
+    StubApiServer &server = m_stand->fixture.server;
+    QTRY_COMPARE(server.requestsTo("GET", MessagingStand::path("conversations/T1")).constLast().query,
+                 u"cursor=c21"_qs);
+    // The earlier texts arrive above; the text that was on top stays where it was.
+    QTRY_COMPARE(m_stand->store->older().size(), 20);
+    QTRY_VERIFY(!shown(u"showEarlier"_qs));
+    QTRY_COMPARE(topOf(u"Text 21"_qs), before);
+    QTRY_VERIFY(topOf(u"Text 20"_qs) >= 0);
+    QVERIFY(topOf(u"Text 20"_qs) < before);
+    // Everything before is there to scroll back to.
+    QMetaObject::invokeMethod(timeline, "positionViewAtBeginning");
+    QTRY_VERIFY(textBody(u"Text 1"_qs));
+    const QList<RecordedRequest> reads = server.requestsTo("GET", MessagingStand::path("conversations/T1"));
+    QCOMPARE(
+        std::count_if(reads.begin(), reads.end(), [](const RecordedRequest &read) { return !read.query.isEmpty(); }),
+        1);
+}
+
+void TestMessagesView::threadThatRefusesReplies()
+{
+    QJsonObject thread = threadJson(u"T2"_qs, {}, false);
+    QJsonObject text = textJson(u"m1"_qs, u"T2"_qs, u"inbound"_qs, minutesAgo(90));
+    text.insert(u"body"_qs, u"Thanks, the part arrived."_qs);
+    thread.insert(u"messages"_qs, QJsonArray{text});
+    thread.insert(u"reply_blocked"_qs, u"messaging_receive_only"_qs);
+    m_stand->fixture.server.replaceRoute("GET", MessagingStand::path("conversations/T2"), StubResponse::data(thread));
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    click(rows().at(1));
+    QTRY_VERIFY(textBody(u"Thanks, the part arrived."_qs));
+    QTRY_VERIFY(shown(u"replyBlocked"_qs));
+    QVERIFY(!shown(u"replyField"_qs));
+    QVERIFY(!shown(u"sendMessage"_qs));
+    shoot(u"composer-blocked"_qs);
+}
+
+void TestMessagesView::tabReachesEveryControl_data()
+{
+    QTest::addColumn<QString>("place");
+    QTest::addColumn<QStringList>("stops");
+    QTest::newRow("screen") << u"screen"_qs
+                            << QStringList{u"newMessage"_qs,    u"messagesSearch"_qs, u"numberPicker"_qs,
+                                           u"selectThreads"_qs, u"threadList"_qs,     u"assignee"_qs,
+                                           u"markDone"_qs,      u"threadMore"_qs,     u"replyField"_qs,
+                                           u"attachImage"_qs,   u"savedReplies"_qs,   u"sendMessage"_qs};
+    QTest::newRow("new message") << u"newMessage"_qs
+                                 << QStringList{u"closeModal"_qs, u"toField"_qs, u"fromPicker"_qs,
+                                                u"newMessageField"_qs};
+    QTest::newRow("saved replies") << u"savedReplies"_qs << QStringList{u"closeModal"_qs, u"newSavedReply"_qs};
+}
+
+void TestMessagesView::tabReachesEveryControl()
+{
+    QFETCH(QString, place);
+    QFETCH(QStringList, stops);
+    show();
+    m_window->resize(1180, 760);
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    click(rows().at(0));
+    QTRY_VERIFY(shown(u"threadHeading"_qs));
+    QTRY_VERIFY(shown(u"replyField"_qs));
+    if (place == u"newMessage"_qs) {
+        QTest::keyClick(m_window.get(), Qt::Key_N, Qt::ControlModifier);
+        QTRY_VERIFY(shown(u"toField"_qs));
+    } else if (place == u"savedReplies"_qs) {
+        click(shown(u"savedReplies"_qs));
+        QTRY_VERIFY(shown(u"manageSavedReplies"_qs));
+        click(shown(u"manageSavedReplies"_qs));
+        QTRY_VERIFY(shown(u"savedRepliesSheet"_qs));
+    } else {
+        click(shown(u"threadHeading"_qs));
+    }
+    QTest::qWait(300); // the first answers
+    const FocusWalk walk = walkFocus(m_window.get(), 40);
+    QVERIFY2(walk.withoutRing.isEmpty(),
+             qPrintable(u"no ring: "_qs + walk.withoutRing.join(u' ') + u"; walk: "_qs + walk.order.join(u' ')));
+    for (const QString &stop : stops)
+        QVERIFY2(walk.order.contains(stop), qPrintable(stop + u" not in "_qs + walk.order.join(u' ')));
+    if (place != u"screen"_qs) {
+        // A sheet keeps the keyboard: nothing of the screen behind it takes it.
+        for (const QString &behind : {u"newMessage"_qs, u"threadList"_qs, u"replyField"_qs})
+            QVERIFY2(!walk.order.contains(behind), qPrintable(walk.order.join(u' ')));
+    }
 }
 
 void TestMessagesView::accountWithoutTexting()

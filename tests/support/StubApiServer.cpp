@@ -121,6 +121,17 @@ void StubApiServer::route(const QByteArray &method, const QString &path, Handler
     route.answers.enqueue(std::move(handler));
 }
 
+void StubApiServer::replaceRoute(const QByteArray &method, const QString &path, StubResponse response)
+{
+    replaceRoute(method, path, [response](const RecordedRequest &) { return response; });
+}
+
+void StubApiServer::replaceRoute(const QByteArray &method, const QString &path, Handler handler)
+{
+    m_routes.remove(routeKey(method, path));
+    route(method, path, std::move(handler));
+}
+
 QList<RecordedRequest> StubApiServer::requestsTo(const QByteArray &method, const QString &path) const
 {
     QList<RecordedRequest> out;

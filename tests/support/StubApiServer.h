@@ -75,6 +75,10 @@ public:
     /// is given for that route, which takes its place.
     void route(const QByteArray &method, const QString &path, StubResponse response);
     void route(const QByteArray &method, const QString &path, Handler handler);
+    /// Drops every answer queued for method and path, used or not, so this one alone answers
+    /// from now on (a test's own answer in place of a fixture's).
+    void replaceRoute(const QByteArray &method, const QString &path, StubResponse response);
+    void replaceRoute(const QByteArray &method, const QString &path, Handler handler);
     /// Answers every request that no route takes (none: 404 "No route.").
     void setFallback(Handler handler) { m_fallback = std::move(handler); }
     /// Every request that arrived, oldest first.

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void scriptedAnswersAndRecordedRequests();
     void unknownRouteIs404();
     void droppedAnswerClosesTheConnection();
+    void replacedRouteAnswersAlone();
 
 private:
     static QCoro::Task<std::pair<int, QByteArray>> post(QNetworkAccessManager &nam, QNetworkRequest request,
@@ -105,6 +106,26 @@ void TestStubApiServer::droppedAnswerClosesTheConnection()
     QCOMPARE(ostrane::test::await(errorOf(nam, request)), QNetworkReply::RemoteHostClosedError);
     QCOMPARE(ostrane::test::await(errorOf(nam, request)), QNetworkReply::NoError); // the next one is answered
     QCOMPARE(server.requestsTo("POST", QStringLiteral("calls")).size(), 2);
+}
+
+void TestStubApiServer::replacedRouteAnswersAlone()
+{
+    StubApiServer server;
+    QVERIFY(server.start());
+    // Two queued answers, neither used yet: the replacement takes the place of both.
+    server.route("POST", QStringLiteral("calls"), StubResponse::json(500, QJsonObject{}));
+    server.route("POST", QStringLiteral("calls"), StubResponse::json(502, QJsonObject{}));
+    server.replaceRoute("POST", QStringLiteral("calls"), StubResponse::data(QJsonObject{}));
+    QNetworkAccessManager nam;
+    const QNetworkRequest request(QUrl(server.baseUrl().toString() + QStringLiteral("/calls")));
+    QCOMPARE(ostrane::test::await(post(nam, request, {})).first, 200);
+    QCOMPARE(ostrane::test::await(post(nam, request, {})).first, 200);
+    // Answers given after it queue behind it as before.
+    server.route("POST", QStringLiteral("calls"), StubResponse::json(503, QJsonObject{}));
+    server.route("POST", QStringLiteral("calls"), StubResponse::json(504, QJsonObject{}));
+    QCOMPARE(ostrane::test::await(post(nam, request, {})).first, 503);
+    QCOMPARE(ostrane::test::await(post(nam, request, {})).first, 504);
+    QCOMPARE(server.requestsTo("POST", QStringLiteral("calls")).size(), 4);
 }
 
 OSTRANE_TEST_MAIN(TestStubApiServer)

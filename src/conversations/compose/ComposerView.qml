@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -7,9 +8,6 @@ import Ostrane.Messaging
 import Ostrane.Coordinator
 import Ostrane.Phone
 import Ostrane.Conversations
-
-// The sheets built by the presenter read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // Under the open thread: a reply (text, images, From number, saved replies) or a team note.
 // A thread that refuses replies shows why, with Call where calling helps.
@@ -37,20 +35,12 @@ ColumnLayout {
     Item {
         Layout.preferredHeight: 2
     }
-    Controls.TabBar {
+    ModePicker {
         objectName: "replyOrNote"
         visible: composer.showsModePicker
-        currentIndex: composer.writingNote ? 1 : 0
-        Layout.preferredWidth: 180
+        writingNote: composer.writingNote
+        onChosen: note => composer.writingNote = note
         Layout.leftMargin: 22
-        Controls.TabButton {
-            text: "Reply"
-            onClicked: composer.writingNote = false
-        }
-        Controls.TabButton {
-            text: "Note"
-            onClicked: composer.writingNote = true
-        }
     }
 
     // Reply mode.
@@ -174,9 +164,10 @@ ColumnLayout {
                             Repeater {
                                 model: composer.savedReplies
                                 Controls.MenuItem {
+                                    id: savedItem
                                     required property var modelData
-                                    text: modelData.name
-                                    onTriggered: composer.insertSavedReply(modelData.id)
+                                    text: savedItem.modelData.name
+                                    onTriggered: composer.insertSavedReply(savedItem.modelData.id)
                                 }
                             }
                             Controls.MenuItem {
@@ -187,6 +178,7 @@ ColumnLayout {
                             }
                             Controls.MenuSeparator {}
                             Controls.MenuItem {
+                                objectName: "manageSavedReplies"
                                 text: "Manage saved replies…"
                                 onTriggered: savedSheet.presented = true
                             }
@@ -298,9 +290,14 @@ ColumnLayout {
     SheetPresenter {
         id: savedSheet
         onDismissed: savedSheet.presented = false
-        sheet: SavedRepliesSheet {
-            store: root.store
-            onClosed: savedSheet.presented = false
+        // Made by a loader of this file: a bound component is made in the context it belongs to.
+        contentItem: Loader {
+            focus: true
+            active: savedSheet.presented
+            sourceComponent: SavedRepliesSheet {
+                store: root.store
+                onClosed: savedSheet.presented = false
+            }
         }
     }
 }

@@ -122,39 +122,63 @@ ThreadListState::ListKey ThreadListState::listKey() const
     return m_store ? ListKey{m_store->view(), m_store->numberID(), m_store->effectiveSearch()} : ListKey{};
 }
 
-QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, const RowInputs &inputs)
+namespace {
+
+/// The wording of one thread's row; its marks (open, chosen) are set by the caller.
+ThreadRow wordedRow(const ThreadSummary &thread, const ThreadListState::RowInputs &inputs)
+{
+    const bool searching = inputs.search.has_value();
+    QStringList detail;
+    if (const std::optional<QString> subtitle = thread.numberSubtitle())
+        detail.append(*subtitle);
+    if (const auto company = MessagingWords::companyNumberLabel(inputs.numbers, thread))
+        detail.append(*company);
+    const bool groupText = thread.participants.size() >= 2;
+    if (groupText)
+        detail.append(u"Group text"_qs);
+    if (searching && thread.status == u"done")
+        detail.append(u"Done"_qs);
+    return ThreadRow{
+        .id = thread.id,
+        .group = ThreadGroups::dayTitle(thread.last_message_at, inputs.zone, inputs.now),
+        .title = thread.title(),
+        .preview = searching && thread.match ? thread.match->body : thread.previewText(),
+        .time = ThreadGroups::threadTimeText(thread.last_message_at, inputs.zone, inputs.now),
+        .detail = detail.join(u", "_qs),
+        .assignee = thread.assigneeText(inputs.me),
+        .status = thread.status,
+        .unread = thread.unread,
+        .pinned = thread.pinned,
+        .groupText = groupText,
+    };
+}
+
+} // namespace
+
+QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, const RowInputs &inputs, RowReuse *reuse)
 {
     QList<ThreadRow> rows;
     rows.reserve(threads.size());
-    const bool searching = inputs.search.has_value();
     const bool marking = inputs.selecting || !inputs.chosen.isEmpty();
+    // The day titles and times depend on the day it is in the account's zone, not the moment.
+    const QDate today = inputs.now.toTimeZone(inputs.zone).date();
+    const bool reusable = reuse && reuse->numbers == inputs.numbers && reuse->zone == inputs.zone.id()
+        && reuse->today == today && reuse->me == inputs.me && reuse->search == inputs.search;
+    QHash<QString, std::pair<ThreadSummary, ThreadRow>> worded;
+    if (reuse)
+        worded.reserve(threads.size());
     for (const ThreadSummary &thread : threads) {
-        QStringList detail;
-        if (const std::optional<QString> subtitle = thread.numberSubtitle())
-            detail.append(*subtitle);
-        if (const auto company = MessagingWords::companyNumberLabel(inputs.numbers, thread))
-            detail.append(*company);
-        const bool groupText = thread.participants.size() >= 2;
-        if (groupText)
-            detail.append(u"Group text"_qs);
-        if (searching && thread.status == u"done")
-            detail.append(u"Done"_qs);
-        rows.append(ThreadRow{
-            .id = thread.id,
-            .group = ThreadGroups::dayTitle(thread.last_message_at, inputs.zone, inputs.now),
-            .title = thread.title(),
-            .preview = searching && thread.match ? thread.match->body : thread.previewText(),
-            .time = ThreadGroups::threadTimeText(thread.last_message_at, inputs.zone, inputs.now),
-            .detail = detail.join(u", "_qs),
-            .assignee = thread.assigneeText(inputs.me),
-            .status = thread.status,
-            .unread = thread.unread,
-            .pinned = thread.pinned,
-            .groupText = groupText,
-            .selected = thread.id == inputs.openId,
-            .chosen = marking ? int(inputs.chosen.contains(thread.id)) : -1,
-        });
+        const auto kept = reusable ? reuse->rows.constFind(thread.id) : worded.cend();
+        ThreadRow row =
+            reusable && kept != reuse->rows.cend() && kept->first == thread ? kept->second : wordedRow(thread, inputs);
+        row.selected = thread.id == inputs.openId;
+        row.chosen = marking ? int(inputs.chosen.contains(thread.id)) : -1;
+        if (reuse)
+            worded.insert(thread.id, {thread, row});
+        rows.append(std::move(row));
     }
+    if (reuse)
+        *reuse = RowReuse{inputs.numbers, inputs.zone.id(), today, inputs.me, inputs.search, std::move(worded)};
     return rows;
 }
 
@@ -171,7 +195,8 @@ void ThreadListState::rebuild()
                                    .openId = m_store->threadID().value_or(QString()),
                                    .chosen = m_chosen,
                                    .selecting = m_selecting,
-                               }));
+                               },
+                               &m_reuse));
     } else {
         m_rows->setRows({});
     }

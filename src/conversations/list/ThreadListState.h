@@ -5,6 +5,7 @@
 #include "messaging/store/MessagingStore.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -72,8 +73,22 @@ public:
     /// "1 thread", else the number and " threads".
     static QString countPhrase(qsizetype count);
     /// The result line of a bulk action: what changed with `word`, then what failed.
-    /// The rows of the threads, in their order, each under its day title.
-    static QList<ThreadRow> rowsOf(const QList<ThreadSummary> &threads, const RowInputs &inputs);
+    /// The rows of the last rebuild by thread id, with the thread each was worked out from, and
+    /// the inputs their wording depends on: a thread that has not changed keeps its wording, so
+    /// a new text in one thread words one row again.
+    struct RowReuse {
+        QList<MessagingNumber> numbers;
+        QByteArray zone;
+        QDate today;
+        QString me;
+        std::optional<QString> search;
+        QHash<QString, std::pair<ThreadSummary, ThreadRow>> rows;
+    };
+
+    /// The rows of the threads, in their order, each under its day title; with `reuse`, the
+    /// wording of unchanged threads comes from the last call, which `reuse` then records.
+    static QList<ThreadRow> rowsOf(const QList<ThreadSummary> &threads, const RowInputs &inputs,
+                                   RowReuse *reuse = nullptr);
     static QString resultLine(qsizetype changed, const QString &word, qsizetype failed, const QString &failedTail);
 
     MessagingStore *store() const { return m_store; }
@@ -149,6 +164,7 @@ private:
     QPointer<MessagingStore> m_store;
     QPointer<QuorvelSession> m_session;
     ThreadRowsModel *m_rows;
+    RowReuse m_reuse;
     QSet<QString> m_chosen;
     bool m_selecting = false;
     bool m_confirmingDelete = false;

@@ -105,6 +105,8 @@ Item {
                     }
                 }
                 RowLayout {
+                    // Without a line under it the title stands centred beside the avatar.
+                    visible: pane.detail !== "" || pane.optedOut
                     spacing: 8
                     Text {
                         visible: text !== ""
@@ -222,6 +224,7 @@ Item {
                 height: pane.canLoadOlder ? earlier.implicitHeight + 12 : 0
                 PillButton {
                     id: earlier
+                    objectName: "showEarlier"
                     visible: pane.canLoadOlder
                     anchors.horizontalCenter: parent.horizontalCenter
                     text: "Show earlier"
@@ -240,11 +243,34 @@ Item {
             property bool atEnd: true
             onContentYChanged: atEnd = atYEnd
             onCountChanged: if (atEnd) toEnd.restart()
+            // Images that arrive make their rows taller after the scroll to the end, and a
+            // smaller window shows less: the end stays in view.
+            onContentHeightChanged: if (atEnd) toEnd.restart()
+            onHeightChanged: if (atEnd) toEnd.restart()
             // Scrolls once the list has laid out what just arrived.
             Timer {
                 id: toEnd
                 interval: 0
                 onTriggered: timeline.positionViewAtEnd()
+            }
+            // Earlier texts arrive above the first row: the rows on show stay where they were.
+            property real keptOffset: 0
+            property bool keepingPlace: false
+            Connections {
+                target: timeline.model
+                function onRowsAboutToBeInserted(parent: var, first: int, last: int) {
+                    const top = first === 0 && !timeline.atEnd ? timeline.itemAtIndex(0) : null
+                    timeline.keepingPlace = top !== null
+                    if (top)
+                        timeline.keptOffset = top.y - timeline.contentY
+                }
+                function onRowsInserted(parent: var, first: int, last: int) {
+                    if (!timeline.keepingPlace)
+                        return
+                    timeline.keepingPlace = false
+                    timeline.positionViewAtIndex(last + 1, ListView.Beginning)
+                    timeline.contentY -= timeline.keptOffset
+                }
             }
             Connections {
                 target: pane

@@ -5,6 +5,8 @@
 #include <unicode/udat.h>
 #include <unicode/udatpg.h>
 
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace ostrane {
@@ -59,44 +61,64 @@ QString format(const DateFormat &formatter, const QDateTime &instant)
     return U_SUCCESS(status) ? out : QString();
 }
 
+/// Opening an ICU formatter (and finding a template's pattern) costs far more than formatting
+/// with it, and lists word thousands of times at once: each thread keeps the formatters it
+/// made, by locale, zone and what they show. A formatter that could not be made stays null.
+const DateFormat &cachedFormat(const QByteArray &locale, const QString &zoneId, const QString &shape,
+                               const std::function<DateFormat()> &open)
+{
+    thread_local std::map<QString, DateFormat> formats;
+    const QString key = QString::fromUtf8(locale) + u'\n' + zoneId + u'\n' + shape;
+    auto it = formats.find(key);
+    if (it == formats.end()) {
+        if (formats.size() >= 64)
+            formats.clear();
+        it = formats.emplace(key, open()).first;
+    }
+    return it->second;
+}
+
 } // namespace
 
 QString LocalizedDates::fromTemplate(const QDateTime &instant, const QTimeZone &zone, const QString &skeleton)
 {
     const QByteArray locale = localeName();
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UDateTimePatternGenerator, PatternGeneratorCloser> generator(
-        udatpg_open(locale.constData(), &status));
-    if (U_FAILURE(status))
-        return {};
-    const int32_t length =
-        udatpg_getBestPattern(generator.get(), utf16(skeleton), int32_t(skeleton.size()), nullptr, 0, &status);
-    if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
-        return {};
-    QString pattern(length, Qt::Uninitialized);
-    status = U_ZERO_ERROR;
-    udatpg_getBestPattern(generator.get(), utf16(skeleton), int32_t(skeleton.size()),
-                          reinterpret_cast<UChar *>(pattern.data()), length, &status);
-    if (U_FAILURE(status))
-        return {};
     const QString zoneId = QString::fromUtf8(zone.id());
-    const DateFormat formatter(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.constData(), utf16(zoneId),
-                                         int32_t(zoneId.size()), utf16(pattern), int32_t(pattern.size()), &status));
-    if (U_FAILURE(status))
-        return {};
-    return format(formatter, instant);
+    const DateFormat &formatter = cachedFormat(locale, zoneId, u"template "_qs + skeleton, [&]() -> DateFormat {
+        UErrorCode status = U_ZERO_ERROR;
+        const std::unique_ptr<UDateTimePatternGenerator, PatternGeneratorCloser> generator(
+            udatpg_open(locale.constData(), &status));
+        if (U_FAILURE(status))
+            return {};
+        const int32_t length =
+            udatpg_getBestPattern(generator.get(), utf16(skeleton), int32_t(skeleton.size()), nullptr, 0, &status);
+        if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status))
+            return {};
+        QString pattern(length, Qt::Uninitialized);
+        status = U_ZERO_ERROR;
+        udatpg_getBestPattern(generator.get(), utf16(skeleton), int32_t(skeleton.size()),
+                              reinterpret_cast<UChar *>(pattern.data()), length, &status);
+        if (U_FAILURE(status))
+            return {};
+        DateFormat opened(udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.constData(), utf16(zoneId),
+                                    int32_t(zoneId.size()), utf16(pattern), int32_t(pattern.size()), &status));
+        return U_SUCCESS(status) ? std::move(opened) : DateFormat();
+    });
+    return formatter ? format(formatter, instant) : QString();
 }
 
 QString LocalizedDates::withStyles(const QDateTime &instant, const QTimeZone &zone, Style date, Style time)
 {
     const QByteArray locale = localeName();
     const QString zoneId = QString::fromUtf8(zone.id());
-    UErrorCode status = U_ZERO_ERROR;
-    const DateFormat formatter(udat_open(icuStyle(time), icuStyle(date), locale.constData(), utf16(zoneId),
-                                         int32_t(zoneId.size()), nullptr, -1, &status));
-    if (U_FAILURE(status))
-        return {};
-    return format(formatter, instant);
+    const QString shape = u"styles "_qs + QString::number(int(date)) + u' ' + QString::number(int(time));
+    const DateFormat &formatter = cachedFormat(locale, zoneId, shape, [&]() -> DateFormat {
+        UErrorCode status = U_ZERO_ERROR;
+        DateFormat opened(udat_open(icuStyle(time), icuStyle(date), locale.constData(), utf16(zoneId),
+                                    int32_t(zoneId.size()), nullptr, -1, &status));
+        return U_SUCCESS(status) ? std::move(opened) : DateFormat();
+    });
+    return formatter ? format(formatter, instant) : QString();
 }
 
 } // namespace ostrane
