@@ -109,6 +109,15 @@ ColumnLayout {
             width: threads.width
             onOpened: threads.forceActiveFocus()
         }
+        // The keyboard's place: a ring inside the list's edge while it has the keys.
+        FocusRing {
+            parent: threads
+            anchors.fill: parent
+            anchors.margins: 3
+            controlRadius: 6
+            z: 2
+            shown: threads.activeFocus
+        }
         Keys.onUpPressed: event => {
             event.accepted = list.moveBy(-1)
         }
