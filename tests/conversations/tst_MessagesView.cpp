@@ -518,11 +518,13 @@ void TestMessagesView::tabReachesEveryControl_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QStringList>("stops");
+    // The list's keys go to its open row; Send takes the keyboard once there is something to send.
     QTest::newRow("screen") << u"screen"_qs
                             << QStringList{u"newMessage"_qs,    u"messagesSearch"_qs, u"numberPicker"_qs,
-                                           u"selectThreads"_qs, u"threadList"_qs,     u"assignee"_qs,
-                                           u"markDone"_qs,      u"threadMore"_qs,     u"replyField"_qs,
-                                           u"attachImage"_qs,   u"savedReplies"_qs,   u"sendMessage"_qs};
+                                           u"selectThreads"_qs, u"threadRow"_qs,      u"assignee"_qs,
+                                           u"markDone"_qs,      u"threadMore"_qs,     u"replyMode"_qs,
+                                           u"noteMode"_qs,      u"replyField"_qs,     u"fromPicker"_qs,
+                                           u"attachImage"_qs,   u"savedReplies"_qs};
     QTest::newRow("new message") << u"newMessage"_qs
                                  << QStringList{u"closeModal"_qs, u"toField"_qs, u"fromPicker"_qs,
                                                 u"newMessageField"_qs};

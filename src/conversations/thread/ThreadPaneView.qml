@@ -211,7 +211,7 @@ Item {
             spacing: 12
             reuseItems: false
             boundsBehavior: Flickable.StopAtBounds
-            topMargin: 16
+            topMargin: pane.canLoadOlder ? 56 : 16
             bottomMargin: 16
             verticalLayoutDirection: ListView.TopToBottom
             Layout.fillWidth: true
@@ -219,25 +219,25 @@ Item {
             Controls.ScrollBar.vertical: Controls.ScrollBar {
                 policy: Controls.ScrollBar.AsNeeded
             }
-            header: Item {
-                width: timeline.width
-                height: pane.canLoadOlder ? earlier.implicitHeight + 12 : 0
-                PillButton {
-                    id: earlier
-                    objectName: "showEarlier"
-                    visible: pane.canLoadOlder
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Show earlier"
-                    compact: true
-                    onClicked: pane.loadOlder()
-                }
-            }
             delegate: TimelineItem {
                 id: entry
                 pane: root.paneState
                 store: root.store
                 width: timeline.width
                 onMenuAsked: entryMenu.show(entry)
+            }
+            // "Show earlier" stands in the top margin above the first text and scrolls with it.
+            // It is no header: Qt 6.4 never made this file's header (a file of bound components).
+            PillButton {
+                parent: timeline
+                objectName: "showEarlier"
+                visible: pane.canLoadOlder && y > -height
+                x: (timeline.width - width) / 2
+                y: timeline.originY - timeline.contentY - timeline.topMargin + 12
+                z: 2
+                text: "Show earlier"
+                compact: true
+                onClicked: pane.loadOlder()
             }
             // Newest at the bottom: opened scrolled to its end, and kept there while it is.
             property bool atEnd: true
