@@ -466,8 +466,13 @@ void TestMessagesView::showEarlierReadsTheEarlierPage()
                  qPrintable(u"contentY %1 of %2, height %3"_qs.arg(timeline->property("contentY").toReal())
                                 .arg(timeline->property("contentHeight").toReal())
                                 .arg(timeline->height())));
+    // Scrolled right up to the top, margin and all.
     QMetaObject::invokeMethod(timeline, "positionViewAtBeginning");
-    QTRY_VERIFY(shown(u"showEarlier"_qs));
+    timeline->setProperty("contentY",
+                          timeline->property("originY").toReal() - timeline->property("topMargin").toReal());
+    QTRY_VERIFY2(shown(u"showEarlier"_qs),
+                 qPrintable(u"contentY %1, originY %2"_qs.arg(timeline->property("contentY").toReal())
+                                .arg(timeline->property("originY").toReal())));
     // Where a text's top stands in the window; -1 while it is not on show.
     const auto topOf = [this](const QString &text) {
         QQuickItem *body = textBody(text);

@@ -251,7 +251,8 @@ Item {
             Timer {
                 id: toEnd
                 interval: 0
-                onTriggered: timeline.positionViewAtEnd()
+                // Unless the person scrolled away meanwhile.
+                onTriggered: if (timeline.atEnd) timeline.positionViewAtEnd()
             }
             // Earlier texts arrive above the first row: the rows on show stay where they were.
             property real keptOffset: 0
