@@ -241,6 +241,7 @@ Item {
             }
             // Newest at the bottom: opened scrolled to its end, and kept there while it is.
             property bool atEnd: true
+            property string shownThread
             onContentYChanged: atEnd = atYEnd
             onCountChanged: if (atEnd) toEnd.restart()
             // Images that arrive make their rows taller after the scroll to the end, and a
@@ -275,7 +276,12 @@ Item {
             }
             Connections {
                 target: pane
+                // The pane tells every rebuild under this name: only another thread starts at
+                // the end again, not a reload or an earlier page of the same one.
                 function onThreadIdChanged() {
+                    if (timeline.shownThread === pane.threadId)
+                        return
+                    timeline.shownThread = pane.threadId
                     timeline.atEnd = true
                     toEnd.restart()
                 }
