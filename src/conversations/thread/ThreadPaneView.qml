@@ -255,23 +255,33 @@ Item {
                 // Unless the person scrolled away meanwhile.
                 onTriggered: if (timeline.atEnd) timeline.positionViewAtEnd()
             }
-            // Earlier texts arrive above the first row: the rows on show stay where they were.
+            // Earlier texts arrive above the first row, one insertion each: the row that was
+            // on top is followed down the list and put back where it stood once all are in.
             property real keptOffset: 0
             property bool keepingPlace: false
+            property int keptIndex: -1
+            function keepPlace() {
+                timeline.keepingPlace = false
+                timeline.forceLayout()
+                timeline.positionViewAtIndex(timeline.keptIndex, ListView.Beginning)
+                timeline.contentY -= timeline.keptOffset
+            }
             Connections {
                 target: timeline.model
                 function onRowsAboutToBeInserted(parent: var, first: int, last: int) {
+                    if (timeline.keepingPlace)
+                        return
                     const top = first === 0 && !timeline.atEnd ? timeline.itemAtIndex(0) : null
-                    timeline.keepingPlace = top !== null
-                    if (top)
-                        timeline.keptOffset = top.y - timeline.contentY
+                    if (!top)
+                        return
+                    timeline.keepingPlace = true
+                    timeline.keptIndex = 0
+                    timeline.keptOffset = top.y - timeline.contentY
+                    Qt.callLater(timeline.keepPlace)
                 }
                 function onRowsInserted(parent: var, first: int, last: int) {
-                    if (!timeline.keepingPlace)
-                        return
-                    timeline.keepingPlace = false
-                    timeline.positionViewAtIndex(last + 1, ListView.Beginning)
-                    timeline.contentY -= timeline.keptOffset
+                    if (timeline.keepingPlace && first <= timeline.keptIndex)
+                        timeline.keptIndex += last - first + 1
                 }
             }
             Connections {
