@@ -10,6 +10,7 @@
 #include <QAbstractItemModelTester>
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -457,9 +458,11 @@ void TestConversationStates::imagePickerWithoutAPortalOpensTheDialog()
     picker.open();
     QTest::qWait(50);
     QCOMPARE(dialogs().size(), 1);
-    dialog()->setDirectory(dir.path());
-    dialog()->selectFile(chosen.toLocalFile());
-    static_cast<QDialog *>(dialog())->accept();
+    // The file's path typed into the name field, then Return, as a person would.
+    auto *name = dialog()->findChild<QLineEdit *>(u"fileNameEdit"_qs);
+    QVERIFY(name);
+    QTest::keyClicks(name, chosen.toLocalFile());
+    QTest::keyClick(name, Qt::Key_Return);
     QTRY_COMPARE(picked.size(), 1);
     QCOMPARE(picked.constFirst().constFirst().value<QList<QUrl>>(), QList<QUrl>{chosen});
     QTRY_VERIFY(!dialog());

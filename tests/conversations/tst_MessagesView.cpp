@@ -466,8 +466,13 @@ void TestMessagesView::showEarlierReadsTheEarlierPage()
                  qPrintable(u"contentY %1 of %2, height %3"_qs.arg(timeline->property("contentY").toReal())
                                 .arg(timeline->property("contentHeight").toReal())
                                 .arg(timeline->height())));
+    // Scrolled right up to the top, margin and all.
     QMetaObject::invokeMethod(timeline, "positionViewAtBeginning");
-    QTRY_VERIFY(shown(u"showEarlier"_qs));
+    timeline->setProperty("contentY",
+                          timeline->property("originY").toReal() - timeline->property("topMargin").toReal());
+    QTRY_VERIFY2(shown(u"showEarlier"_qs),
+                 qPrintable(u"contentY %1, originY %2"_qs.arg(timeline->property("contentY").toReal())
+                                .arg(timeline->property("originY").toReal())));
     // Where a text's top stands in the window; -1 while it is not on show.
     const auto topOf = [this](const QString &text) {
         QQuickItem *body = textBody(text);
@@ -518,11 +523,13 @@ void TestMessagesView::tabReachesEveryControl_data()
 {
     QTest::addColumn<QString>("place");
     QTest::addColumn<QStringList>("stops");
+    // The list's keys go to its open row; Send takes the keyboard once there is something to send.
     QTest::newRow("screen") << u"screen"_qs
                             << QStringList{u"newMessage"_qs,    u"messagesSearch"_qs, u"numberPicker"_qs,
-                                           u"selectThreads"_qs, u"threadList"_qs,     u"assignee"_qs,
-                                           u"markDone"_qs,      u"threadMore"_qs,     u"replyField"_qs,
-                                           u"attachImage"_qs,   u"savedReplies"_qs,   u"sendMessage"_qs};
+                                           u"selectThreads"_qs, u"threadRow"_qs,      u"assignee"_qs,
+                                           u"markDone"_qs,      u"threadMore"_qs,     u"replyMode"_qs,
+                                           u"noteMode"_qs,      u"replyField"_qs,     u"fromPicker"_qs,
+                                           u"attachImage"_qs,   u"savedReplies"_qs};
     QTest::newRow("new message") << u"newMessage"_qs
                                  << QStringList{u"closeModal"_qs, u"toField"_qs, u"fromPicker"_qs,
                                                 u"newMessageField"_qs};

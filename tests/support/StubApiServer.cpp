@@ -109,7 +109,7 @@ QUrl StubApiServer::baseUrl() const
 
 void StubApiServer::route(const QByteArray &method, const QString &path, StubResponse response)
 {
-    route(method, path, [response](const RecordedRequest &) { return response; });
+    route(method, path, [response = std::move(response)](const RecordedRequest &) { return response; });
 }
 
 void StubApiServer::route(const QByteArray &method, const QString &path, Handler handler)
@@ -118,12 +118,12 @@ void StubApiServer::route(const QByteArray &method, const QString &path, Handler
     if (route.lastUsed)
         route.answers.clear();
     route.lastUsed = false;
-    route.answers.enqueue(std::move(handler));
+    route.answers.append(std::move(handler));
 }
 
 void StubApiServer::replaceRoute(const QByteArray &method, const QString &path, StubResponse response)
 {
-    replaceRoute(method, path, [response](const RecordedRequest &) { return response; });
+    replaceRoute(method, path, [response = std::move(response)](const RecordedRequest &) { return response; });
 }
 
 void StubApiServer::replaceRoute(const QByteArray &method, const QString &path, Handler handler)

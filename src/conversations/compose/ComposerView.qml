@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -8,6 +7,9 @@ import Ostrane.Messaging
 import Ostrane.Coordinator
 import Ostrane.Phone
 import Ostrane.Conversations
+
+// The sheets built by the presenter read this file's ids directly (unbound).
+// qmllint disable unqualified
 
 // Under the open thread: a reply (text, images, From number, saved replies) or a team note.
 // A thread that refuses replies shows why, with Call where calling helps.
@@ -290,14 +292,9 @@ ColumnLayout {
     SheetPresenter {
         id: savedSheet
         onDismissed: savedSheet.presented = false
-        // Made by a loader of this file: a bound component is made in the context it belongs to.
-        contentItem: Loader {
-            focus: true
-            active: savedSheet.presented
-            sourceComponent: SavedRepliesSheet {
-                store: root.store
-                onClosed: savedSheet.presented = false
-            }
+        sheet: SavedRepliesSheet {
+            store: root.store
+            onClosed: savedSheet.presented = false
         }
     }
 }

@@ -21,6 +21,11 @@ ContinuousRectangle {
     radius: 12
     implicitHeight: Math.max(minimumHeight, Math.min(maximumHeight, area.implicitHeight)) + 20
 
+    FocusRing {
+        anchors.fill: parent
+        controlRadius: box.radius
+        shown: area.activeFocus
+    }
     Controls.ScrollView {
         anchors.fill: parent
         anchors.margins: 10
@@ -40,6 +45,15 @@ ContinuousRectangle {
             placeholderText: box.placeholder
             placeholderTextColor: Theme.secondary
             onTextChanged: box.edited(area.text)
+            // Tab goes on to the next control, as in a form; it writes no tab character.
+            Keys.onTabPressed: event => {
+                event.accepted = true
+                area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+            }
+            Keys.onBacktabPressed: event => {
+                event.accepted = true
+                area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
+            }
             Keys.onPressed: event => {
                 if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && (event.modifiers & Qt.ControlModifier)) {
                     event.accepted = true

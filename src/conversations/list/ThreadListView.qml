@@ -107,7 +107,22 @@ ColumnLayout {
             list: root.listState
             heading: threadRow.ListView.section !== threadRow.ListView.previousSection ? threadRow.ListView.section : ""
             width: threads.width
-            onOpened: threads.forceActiveFocus()
+            onOpened: {
+                threads.pointerFocus = true
+                threads.forceActiveFocus()
+            }
+        }
+        // The keyboard's place: a ring inside the list's edge while Tab has brought the keys
+        // here; a click on a row (or the screen's first focus) shows none.
+        property bool pointerFocus: true
+        onActiveFocusChanged: if (!activeFocus) pointerFocus = false
+        FocusRing {
+            parent: threads
+            anchors.fill: parent
+            anchors.margins: 3
+            controlRadius: 6
+            z: 2
+            shown: threads.activeFocus && !threads.pointerFocus
         }
         Keys.onUpPressed: event => {
             event.accepted = list.moveBy(-1)

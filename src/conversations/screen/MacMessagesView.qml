@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -8,6 +7,9 @@ import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.Phone
 import Ostrane.Conversations
+
+// The sheets built by the presenter read this file's ids directly (unbound).
+// qmllint disable unqualified
 
 // The Messages section: the list column (title, search, number picker, filter chips, threads)
 // beside the open thread; or, for an account without texting, the note that says so. The
@@ -171,17 +173,11 @@ Item {
     }
 
     SheetPresenter {
-        id: newMessage
         presented: root.shell.composing
         onDismissed: root.shell.composing = false
-        // Made by a loader of this file: a bound component is made in the context it belongs to.
-        contentItem: Loader {
-            focus: true
-            active: newMessage.presented
-            sourceComponent: NewMessageSheet {
-                store: root.messaging
-                onClosed: root.shell.composing = false
-            }
+        sheet: NewMessageSheet {
+            store: root.messaging
+            onClosed: root.shell.composing = false
         }
     }
 }

@@ -211,26 +211,13 @@ Item {
             spacing: 12
             reuseItems: false
             boundsBehavior: Flickable.StopAtBounds
-            topMargin: 16
+            topMargin: pane.canLoadOlder ? 56 : 16
             bottomMargin: 16
             verticalLayoutDirection: ListView.TopToBottom
             Layout.fillWidth: true
             Layout.fillHeight: true
             Controls.ScrollBar.vertical: Controls.ScrollBar {
                 policy: Controls.ScrollBar.AsNeeded
-            }
-            header: Item {
-                width: timeline.width
-                height: pane.canLoadOlder ? earlier.implicitHeight + 12 : 0
-                PillButton {
-                    id: earlier
-                    objectName: "showEarlier"
-                    visible: pane.canLoadOlder
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: "Show earlier"
-                    compact: true
-                    onClicked: pane.loadOlder()
-                }
             }
             delegate: TimelineItem {
                 id: entry
@@ -239,8 +226,22 @@ Item {
                 width: timeline.width
                 onMenuAsked: entryMenu.show(entry)
             }
+            // "Show earlier" stands in the top margin above the first text and scrolls with it.
+            // It is no header: Qt 6.4 never made this file's header (a file of bound components).
+            PillButton {
+                parent: timeline
+                objectName: "showEarlier"
+                visible: pane.canLoadOlder && y > -height
+                x: (timeline.width - width) / 2
+                y: timeline.originY - timeline.contentY - timeline.topMargin + 12
+                z: 2
+                text: "Show earlier"
+                compact: true
+                onClicked: pane.loadOlder()
+            }
             // Newest at the bottom: opened scrolled to its end, and kept there while it is.
             property bool atEnd: true
+            property string shownThread
             onContentYChanged: atEnd = atYEnd
             onCountChanged: if (atEnd) toEnd.restart()
             // Images that arrive make their rows taller after the scroll to the end, and a
@@ -251,30 +252,46 @@ Item {
             Timer {
                 id: toEnd
                 interval: 0
-                onTriggered: timeline.positionViewAtEnd()
+                // Unless the person scrolled away meanwhile.
+                onTriggered: if (timeline.atEnd) timeline.positionViewAtEnd()
             }
-            // Earlier texts arrive above the first row: the rows on show stay where they were.
+            // Earlier texts arrive above the first row, one insertion each: the row that was
+            // on top is followed down the list and put back where it stood once all are in.
             property real keptOffset: 0
             property bool keepingPlace: false
+            property int keptIndex: -1
+            function keepPlace() {
+                timeline.keepingPlace = false
+                timeline.forceLayout()
+                timeline.positionViewAtIndex(timeline.keptIndex, ListView.Beginning)
+                timeline.contentY -= timeline.keptOffset
+            }
             Connections {
                 target: timeline.model
                 function onRowsAboutToBeInserted(parent: var, first: int, last: int) {
+                    if (timeline.keepingPlace)
+                        return
                     const top = first === 0 && !timeline.atEnd ? timeline.itemAtIndex(0) : null
-                    timeline.keepingPlace = top !== null
-                    if (top)
-                        timeline.keptOffset = top.y - timeline.contentY
+                    if (!top)
+                        return
+                    timeline.keepingPlace = true
+                    timeline.keptIndex = 0
+                    timeline.keptOffset = top.y - timeline.contentY
+                    Qt.callLater(timeline.keepPlace)
                 }
                 function onRowsInserted(parent: var, first: int, last: int) {
-                    if (!timeline.keepingPlace)
-                        return
-                    timeline.keepingPlace = false
-                    timeline.positionViewAtIndex(last + 1, ListView.Beginning)
-                    timeline.contentY -= timeline.keptOffset
+                    if (timeline.keepingPlace && first <= timeline.keptIndex)
+                        timeline.keptIndex += last - first + 1
                 }
             }
             Connections {
                 target: pane
+                // The pane tells every rebuild under this name: only another thread starts at
+                // the end again, not a reload or an earlier page of the same one.
                 function onThreadIdChanged() {
+                    if (timeline.shownThread === pane.threadId)
+                        return
+                    timeline.shownThread = pane.threadId
                     timeline.atEnd = true
                     toEnd.restart()
                 }
