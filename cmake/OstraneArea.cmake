@@ -39,13 +39,6 @@ function(ostrane_add_area)
         RESOURCES ${resources}
         DEPENDENCIES ${dependencies}
         NO_PLUGIN_OPTIONAL)
-    if(OSTRANE_SANITIZE)
-        # The test build keeps the QML byte code only: the C++ that would be written for each
-        # binding costs more to compile (with the sanitizers) than the tests gain from it, and the
-        # engine runs the same byte code where a binding has no compiled form. The app's own
-        # build keeps the compiled bindings.
-        set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
-    endif()
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     ostrane_batch_qml_cache(${target} ${qml_files})
     # The generated QML type registrations include each registered class's header by file name.

@@ -20,7 +20,7 @@ namespace ostrane {
 
 namespace {
 
-QString callPath(const QString &callId, const QString &action)
+QString answeringCallPath(const QString &callId, const QString &action)
 {
     return QStringLiteral("calls/") + pathSegment(callId) + u'/' + action;
 }
@@ -60,7 +60,7 @@ void MacCallCoordinator::declineRinging()
 
 QCoro::Task<MobileCall> MacCallCoordinator::claimAnswer(APIClient client, QUuid id)
 {
-    APIRequest request{.path = callPath(json::uuidText(id), QStringLiteral("answer")),
+    APIRequest request{.path = answeringCallPath(json::uuidText(id), QStringLiteral("answer")),
                        .method = QStringLiteral("POST")};
     const QByteArray reply = co_await client.request(std::move(request));
     co_return decodeEnvelope<MobileCall>(reply);

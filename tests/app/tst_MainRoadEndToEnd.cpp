@@ -14,8 +14,8 @@ using namespace ostrane::test;
 
 namespace {
 
-const QString kUsername = QStringLiteral("maya@harbour-dental.test");
-const QString kPassword = QStringLiteral("stand-in 2026");
+const QString kRoadUsername = QStringLiteral("maya@harbour-dental.test");
+const QString kRoadPassword = QStringLiteral("stand-in 2026");
 const QString kSpeaker = QStringLiteral("e2e_speaker");
 /// The number typed into the dial field, and the one that calls in.
 const QString kDialled = QStringLiteral("+15205550199");
@@ -147,9 +147,9 @@ void TestMainRoadEndToEnd::signsInByTyping()
     // The window takes the keyboard a moment after the display gives it the focus: keys typed
     // before that go nowhere on a loaded machine.
     QTest::qWait(800);
-    QVERIFY(DisplayDriver::type(kUsername));
+    QVERIFY(DisplayDriver::type(kRoadUsername));
     QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
-    QVERIFY(DisplayDriver::type(kPassword));
+    QVERIFY(DisplayDriver::type(kRoadPassword));
     QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
     QVERIFY2(m_app->waitForLog(QStringLiteral("showing mainWindow")), qPrintable(m_app->log()));
     QVERIFY(m_standIn->waitForLine(QStringLiteral("POST auth/login")) >= 0);

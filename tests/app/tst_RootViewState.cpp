@@ -8,7 +8,7 @@ using Screen = RootGate::Screen;
 
 namespace {
 
-QuorvelUser user(QString type, AccountKind kind, std::optional<QList<QString>> services)
+QuorvelUser stateUser(QString type, AccountKind kind, std::optional<QList<QString>> services)
 {
     QuorvelUser u;
     u.user_id = QStringLiteral("u1");
@@ -21,7 +21,7 @@ QuorvelUser user(QString type, AccountKind kind, std::optional<QList<QString>> s
 
 QuorvelUser servedUser()
 {
-    return user(QStringLiteral("tenant"), AccountKind::business, std::nullopt);
+    return stateUser(QStringLiteral("tenant"), AccountKind::business, std::nullopt);
 }
 
 } // namespace
@@ -60,23 +60,25 @@ void TestRootViewState::gatesChooseInOrder_data()
     QTest::newRow("business, no service list") << false << false << served << false << Screen::MainWindow;
     QTest::newRow("user wins over finish on web") << false << false << served << true << Screen::MainWindow;
     QTest::newRow("business with phone service")
-        << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, withPhone)) << false
-        << Screen::MainWindow;
+        << false << false << std::optional(stateUser(QStringLiteral("tenant"), AccountKind::business, withPhone))
+        << false << Screen::MainWindow;
     QTest::newRow("business without phone service")
-        << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, withoutPhone)) << false
-        << Screen::AccountGate;
+        << false << false << std::optional(stateUser(QStringLiteral("tenant"), AccountKind::business, withoutPhone))
+        << false << Screen::AccountGate;
     QTest::newRow("business, empty service list")
-        << false << false << std::optional(user(QStringLiteral("tenant"), AccountKind::business, QList<QString>{}))
+        << false << false << std::optional(stateUser(QStringLiteral("tenant"), AccountKind::business, QList<QString>{}))
         << false << Screen::AccountGate;
     QTest::newRow("residential") << false << false
-                                 << std::optional(user(QStringLiteral("tenant"), AccountKind::residential, withPhone))
+                                 << std::optional(
+                                        stateUser(QStringLiteral("tenant"), AccountKind::residential, withPhone))
                                  << false << Screen::AccountGate;
     QTest::newRow("partner user") << false << false
-                                  << std::optional(user(QStringLiteral("partner"), AccountKind::business, withPhone))
+                                  << std::optional(
+                                         stateUser(QStringLiteral("partner"), AccountKind::business, withPhone))
                                   << false << Screen::AccountGate;
     QTest::newRow("user type case matters")
-        << false << false << std::optional(user(QStringLiteral("Tenant"), AccountKind::business, std::nullopt)) << false
-        << Screen::AccountGate;
+        << false << false << std::optional(stateUser(QStringLiteral("Tenant"), AccountKind::business, std::nullopt))
+        << false << Screen::AccountGate;
 }
 
 void TestRootViewState::gatesChooseInOrder()

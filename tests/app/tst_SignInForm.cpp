@@ -15,7 +15,7 @@ using namespace ostrane::test;
 
 namespace {
 
-QJsonObject businessUser()
+QJsonObject formBusinessUser()
 {
     return QJsonObject{
         {QStringLiteral("user_id"), QStringLiteral("u-1")},
@@ -35,7 +35,7 @@ StubResponse signedIn()
 {
     return StubResponse::data(QJsonObject{{QStringLiteral("access_token"), QStringLiteral("tok")},
                                           {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
-                                          {QStringLiteral("user"), businessUser()}});
+                                          {QStringLiteral("user"), formBusinessUser()}});
 }
 
 StubResponse twoAccounts()
@@ -49,7 +49,7 @@ StubResponse twoAccounts()
                                             {QStringLiteral("name"), QStringLiteral("Home")}}}}});
 }
 
-QJsonObject bodyOf(const RecordedRequest &request)
+QJsonObject formBodyOf(const RecordedRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
 }
@@ -127,7 +127,7 @@ void TestSignInForm::signInNeedsBothFields()
     if (enabled) {
         QTRY_VERIFY(m_session->user().has_value());
         // Sent exactly as typed, blanks included.
-        QCOMPARE(bodyOf(m_server->requests().constFirst()),
+        QCOMPARE(formBodyOf(m_server->requests().constFirst()),
                  (QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}}));
     } else {
         QTest::qWait(50);
@@ -212,10 +212,10 @@ void TestSignInForm::accountChoiceSendsTheSameLoginWithTheAccount()
     await(m_form->signIn(QStringLiteral("t-2")));
     const auto logins = m_server->requestsTo("POST", QStringLiteral("auth/login"));
     QCOMPARE(logins.size(), 2);
-    QCOMPARE(bodyOf(logins.at(0)),
+    QCOMPARE(formBodyOf(logins.at(0)),
              (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
                           {QStringLiteral("password"), QStringLiteral("pw")}}));
-    QCOMPARE(bodyOf(logins.at(1)),
+    QCOMPARE(formBodyOf(logins.at(1)),
              (QJsonObject{{QStringLiteral("username"), QStringLiteral("ana")},
                           {QStringLiteral("password"), QStringLiteral("pw")},
                           {QStringLiteral("tenant_id"), QStringLiteral("t-2")}}));

@@ -12,7 +12,7 @@ namespace test = ostrane::test;
 
 namespace {
 
-const QString ns = QStringLiteral("app.ostrane");
+const QString kKeychainNamespace = QStringLiteral("app.ostrane");
 
 CallingDeviceRecord record(const QString &credential = u"cred-1"_qs)
 {
@@ -55,7 +55,7 @@ private Q_SLOTS:
 void TestCallingDeviceKeychain::readSaveRemove()
 {
     MemoryKeychain keychain;
-    CallingDeviceKeychain device(keychain, ns);
+    CallingDeviceKeychain device(keychain, kKeychainNamespace);
     QCOMPARE(device.item(), (KeychainItem{u"app.ostrane.calling-device"_qs, u"current"_qs}));
     QCOMPARE(test::await(device.read()), std::nullopt);
 
@@ -72,7 +72,7 @@ void TestCallingDeviceKeychain::readSaveRemove()
 void TestCallingDeviceKeychain::storedForm()
 {
     MemoryKeychain keychain;
-    CallingDeviceKeychain device(keychain, ns);
+    CallingDeviceKeychain device(keychain, kKeychainNamespace);
     test::await(device.save(record()));
     QJsonObject stored = QJsonDocument::fromJson(*test::await(keychain.read(device.item()))).object();
     QCOMPARE(stored.size(), 9);
@@ -93,7 +93,7 @@ void TestCallingDeviceKeychain::storedForm()
 void TestCallingDeviceKeychain::failures()
 {
     MemoryKeychain keychain;
-    CallingDeviceKeychain device(keychain, ns);
+    CallingDeviceKeychain device(keychain, kKeychainNamespace);
     test::await(device.save(record()));
 
     keychain.failNext(u"locked"_qs);

@@ -16,7 +16,7 @@ using namespace ostrane;
 
 namespace {
 
-const QString callId = test::offeredCallId();
+const QString kOfferedCallId = test::offeredCallId();
 
 QJsonObject callJson()
 {
@@ -73,7 +73,7 @@ void TestEndpointRecords::snapshotDecodes()
     const auto calls = json::decodeBytes<Envelope<EndpointCalls>>(snapshot({callJson()})).data.calls;
     QCOMPARE(calls.size(), 1);
     const MobileCall &call = calls.first();
-    QCOMPARE(call.callId(), callId.toUpper());
+    QCOMPARE(call.callId(), kOfferedCallId.toUpper());
     QVERIFY(call.isInbound());
     QCOMPARE(call.status, MobileCallStatus::ringing);
     QVERIFY(!isFinished(call.status));
@@ -93,8 +93,8 @@ void TestEndpointRecords::snapshotFailsAsAWhole_data()
     QTest::newRow("accepted_here missing") << with(callJson(), u"accepted_here"_qs, QJsonValue::Undefined);
     QTest::newRow("accepted_here null") << with(callJson(), u"accepted_here"_qs, QJsonValue::Null);
     QTest::newRow("id not a UUID") << with(callJson(), u"id"_qs, u"call-1"_qs);
-    QTest::newRow("id in braces") << with(callJson(), u"id"_qs, QString(u'{' + callId + u'}'));
-    QTest::newRow("id without dashes") << with(callJson(), u"id"_qs, QString(callId).remove(u'-'));
+    QTest::newRow("id in braces") << with(callJson(), u"id"_qs, QString(u'{' + kOfferedCallId + u'}'));
+    QTest::newRow("id without dashes") << with(callJson(), u"id"_qs, QString(kOfferedCallId).remove(u'-'));
     QTest::newRow("wrong type") << with(callJson(), u"held"_qs, u"yes"_qs);
 }
 
@@ -212,7 +212,7 @@ void TestEndpointRecords::otherRecords()
     options.remove(u"lines"_qs);
     QVERIFY_THROWS_EXCEPTION(DecodeError, json::decode<MobileCallingOptions>(options));
 
-    const QJsonObject registration{{u"id"_qs, callId},
+    const QJsonObject registration{{u"id"_qs, kOfferedCallId},
                                    {u"credential"_qs, u"secret"_qs},
                                    {u"expires_at"_qs, u"a"_qs},
                                    {u"quorvel_expires_at"_qs, u"b"_qs},

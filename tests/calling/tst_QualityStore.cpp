@@ -18,7 +18,7 @@ namespace test = ostrane::test;
 
 namespace {
 
-const QUuid callId = QUuid::fromString(u"0f8fad5b-d9cb-469f-a165-70867728950e"_qs);
+const QUuid kQualityCallId = QUuid::fromString(u"0f8fad5b-d9cb-469f-a165-70867728950e"_qs);
 const QString upperId = u"0F8FAD5B-D9CB-469F-A165-70867728950E"_qs;
 const QString fileName = u"0f8fad5b-d9cb-469f-a165-70867728950e.json"_qs;
 const QString hangupPath = u"calls/0F8FAD5B-D9CB-469F-A165-70867728950E/hangup"_qs;
@@ -30,7 +30,7 @@ APIClient deviceClient(const QUrl &base)
     return APIClient(ServerAddress::parse(base.toString(), true), u"device-credential"_qs);
 }
 
-CallQuality report()
+CallQuality qualityReport()
 {
     CallQuality quality;
     quality.sdk = QStringLiteral("rooms/1.0");
@@ -108,7 +108,7 @@ void TestQualityStore::hangupWithoutReport()
 {
     StoreFixture f;
     f.answer(200);
-    test::await(f.store.upload(f.client(), callId, std::nullopt));
+    test::await(f.store.upload(f.client(), kQualityCallId, std::nullopt));
     QCOMPARE(f.hangups(), 1);
     QVERIFY(f.server.requests().first().body.isEmpty());
     QVERIFY(!QDir(f.folder).exists());
@@ -117,35 +117,35 @@ void TestQualityStore::hangupWithoutReport()
 void TestQualityStore::savedReportIsDeliveredAndRemoved()
 {
     StoreFixture f;
-    f.store.save(upperId, endpoint, report());
+    f.store.save(upperId, endpoint, qualityReport());
     QVERIFY(f.exists()); // lower-case file name
     QFile file(f.path(fileName));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray content = file.readAll();
     QCOMPARE(content,
              u"{\"call_id\":\"%1\",\"endpoint_id\":\"%2\",\"quality\":%3,\"posts\":1,\"at\":1800000000}"_qs
-                 .arg(upperId, endpoint, QString::fromUtf8(json::encodeOrderedBytes(report())))
+                 .arg(upperId, endpoint, QString::fromUtf8(json::encodeOrderedBytes(qualityReport())))
                  .toUtf8());
 
     f.answer(204);
-    test::await(f.store.upload(f.client(), callId, report()));
+    test::await(f.store.upload(f.client(), kQualityCallId, qualityReport()));
     QCOMPARE(f.hangups(), 1);
     const QJsonObject body = QJsonDocument::fromJson(f.server.requests().first().body).object();
     QCOMPARE(body.keys(), QStringList{u"quality"_qs});
-    QCOMPARE(json::decode<CallQuality>(body.value(u"quality"_qs)), report());
+    QCOMPARE(json::decode<CallQuality>(body.value(u"quality"_qs)), qualityReport());
     QVERIFY(!f.exists());
 }
 
 void TestQualityStore::threeRequestsAtMost()
 {
     StoreFixture f;
-    f.store.save(upperId, endpoint, report());
+    f.store.save(upperId, endpoint, qualityReport());
     // The hang-up request cannot reach the server: a port nobody listens on.
     QTcpServer closed;
     QVERIFY(closed.listen(QHostAddress::LocalHost));
     const QUrl nowhere(u"http://127.0.0.1:%1/v1"_qs.arg(closed.serverPort()));
     closed.close();
-    test::await(f.store.upload(deviceClient(nowhere), callId, report()));
+    test::await(f.store.upload(deviceClient(nowhere), kQualityCallId, qualityReport()));
     QCOMPARE(f.entry().posts, 1);
 
     f.answer(503);
@@ -176,10 +176,10 @@ void TestQualityStore::refusedAtHangup()
     QFETCH(int, status);
     QFETCH(bool, kept);
     StoreFixture f;
-    f.store.save(upperId, endpoint, report());
+    f.store.save(upperId, endpoint, qualityReport());
     const QualityStore::Entry saved = f.entry();
     f.answer(status);
-    test::await(f.store.upload(f.client(), callId, report()));
+    test::await(f.store.upload(f.client(), kQualityCallId, qualityReport()));
     QCOMPARE(f.exists(), kept);
     if (kept)
         QCOMPARE(f.entry(), saved); // untouched, no not_before
@@ -198,9 +198,9 @@ void TestQualityStore::tooManyRequestsWaitsForRetryAfter()
     QFETCH(QByteArray, retryAfter);
     QFETCH(double, wait);
     StoreFixture f;
-    f.store.save(upperId, endpoint, report());
+    f.store.save(upperId, endpoint, qualityReport());
     f.answer(429, retryAfter);
-    test::await(f.store.upload(f.client(), callId, report()));
+    test::await(f.store.upload(f.client(), kQualityCallId, qualityReport()));
     QCOMPARE(f.entry().not_before, f.now + wait);
     QCOMPARE(f.entry().posts, 1);
 
@@ -218,9 +218,9 @@ void TestQualityStore::tooManyRequestsWaitsForRetryAfter()
 void TestQualityStore::sweepSendsOnlyThisRegistration()
 {
     StoreFixture f;
-    f.store.save(upperId, endpoint.toUpper(), report());
+    f.store.save(upperId, endpoint.toUpper(), qualityReport());
     const QString otherCall = u"1b4e28ba-2fa1-11d2-883f-0016d3cca427"_qs;
-    f.store.save(otherCall, u"another-registration"_qs, report());
+    f.store.save(otherCall, u"another-registration"_qs, qualityReport());
     f.answer(200);
     f.sweep(endpoint);
     QCOMPARE(f.hangups(), 1);
@@ -237,7 +237,7 @@ void TestQualityStore::sweepKeepsToItsOwnFolder()
     QVERIFY(outside.open(QIODevice::WriteOnly));
     outside.close();
     const QualityStore::Entry crafted{
-        .call_id = u"../victim"_qs, .endpoint_id = endpoint, .quality = report(), .posts = 1, .at = 1};
+        .call_id = u"../victim"_qs, .endpoint_id = endpoint, .quality = qualityReport(), .posts = 1, .at = 1};
     f.put(u"crafted.json"_qs, json::encodeOrderedBytes(crafted));
     f.put(u"broken.json"_qs, "{not json");
     f.put(u"incomplete.json"_qs, R"({"call_id":"x","endpoint_id":"y","quality":{"v":1},"posts":1,"at":1})");
@@ -259,7 +259,7 @@ void TestQualityStore::namesAreCaseSensitive()
     // A report under an upper-case name is read from that very file, sent, and settled there;
     // the lower-case file of the same call is another file.
     const QualityStore::Entry entry{
-        .call_id = upperId, .endpoint_id = endpoint, .quality = report(), .posts = 1, .at = 1};
+        .call_id = upperId, .endpoint_id = endpoint, .quality = qualityReport(), .posts = 1, .at = 1};
     f.put(upperId + u".json"_qs, json::encodeOrderedBytes(entry));
     f.answer(500);
     f.sweep();
@@ -275,7 +275,7 @@ void TestQualityStore::namesAreCaseSensitive()
 void TestQualityStore::secondSweepReturnsAtOnce()
 {
     StoreFixture f;
-    f.store.save(upperId, endpoint, report());
+    f.store.save(upperId, endpoint, qualityReport());
     f.hangupAnswer.delayMs = 300;
 
     QCoro::Task<> first = f.store.sweep(f.client(), endpoint);
@@ -294,14 +294,14 @@ void TestQualityStore::saveFailureIsLogged()
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(u"^Call quality not stored for %1: .+"_qs.arg(upperId)));
-    f.store.save(upperId, endpoint, report());
+    f.store.save(upperId, endpoint, qualityReport());
 
     QTest::ignoreMessage(QtCriticalMsg, "Call quality not stored for ../x: not a call id");
-    f.store.save(u"../x"_qs, endpoint, report());
+    f.store.save(u"../x"_qs, endpoint, qualityReport());
     QVERIFY(!QFile::exists(f.root.filePath(u"x.json"_qs)));
 
     f.answer(200); // the hang-up request still goes out
-    test::await(f.store.upload(f.client(), callId, report()));
+    test::await(f.store.upload(f.client(), kQualityCallId, qualityReport()));
     QCOMPARE(f.hangups(), 1);
 }
 

@@ -17,7 +17,7 @@ using ChannelStateValue = RealtimeChannel::State;
 
 namespace {
 
-const QString kChannel = QStringLiteral("private:endpoint-1");
+const QString kEndpointChannel = QStringLiteral("private:endpoint-1");
 
 /// The owner's token callback, scripted: each request takes the next answer; with none left,
 /// the request waits until the test answers it through `pending`.
@@ -68,7 +68,7 @@ private Q_SLOTS:
     void benchmarkMessageDelivery();
 
 private:
-    /// Connects with token-1 and attaches kChannel; false when that did not happen.
+    /// Connects with token-1 and attaches kEndpointChannel; false when that did not happen.
     bool connectAndAttach();
     QList<ConnectionState> connectionStates() const;
     QList<ChannelStateValue> channelStates() const;
@@ -99,7 +99,7 @@ void TestRealtimeConnection::init()
     m_connection = std::make_unique<RealtimeConnection>(options, m_tokens.callback(), m_clock);
     connect(m_connection.get(), &RealtimeConnection::stateChanged, this,
             [this](const RealtimeConnection::StateChange &change) { m_connectionChanges.append(change); });
-    m_channel = m_connection->channel(kChannel);
+    m_channel = m_connection->channel(kEndpointChannel);
     connect(m_channel, &RealtimeChannel::stateChanged, this,
             [this](const RealtimeChannel::StateChange &change) { m_channelChanges.append(change); });
     m_channel->subscribe(QStringLiteral("call_changed"), [this](const RealtimeMessage &m) { m_messages.append(m); });
@@ -185,21 +185,21 @@ void TestRealtimeConnection::connectsWithItsParametersAndAttaches()
     QCOMPARE(query.queryItemValue(QStringLiteral("echo")), QStringLiteral("false"));
     QVERIFY(!query.hasQueryItem(QStringLiteral("resume")));
     const QJsonObject attach = m_server->receivedFrames(10).value(0);
-    QCOMPARE(attach.value(u"channel").toString(), kChannel);
+    QCOMPARE(attach.value(u"channel").toString(), kEndpointChannel);
 }
 
 void TestRealtimeConnection::deliversNamedMessagesOnly()
 {
     QVERIFY(connectAndAttach());
-    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"),
+    m_server->publish(kEndpointChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"),
                       QStringLiteral("json"));
-    m_server->publish(kChannel, QStringLiteral("other"), QStringLiteral("not subscribed"));
-    m_server->publish(kChannel, QStringLiteral("tenant_changed"),
+    m_server->publish(kEndpointChannel, QStringLiteral("other"), QStringLiteral("not subscribed"));
+    m_server->publish(kEndpointChannel, QStringLiteral("tenant_changed"),
                       QJsonObject{{QStringLiteral("projections"), QJsonArray{QStringLiteral("team")}}});
-    m_server->publish(kChannel, QStringLiteral("call_changed"),
+    m_server->publish(kEndpointChannel, QStringLiteral("call_changed"),
                       QString::fromLatin1(QByteArray(R"({"call_id":"c2"})").toBase64()),
                       QStringLiteral("json/utf8/base64"));
-    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral("AAEC"),
+    m_server->publish(kEndpointChannel, QStringLiteral("call_changed"), QStringLiteral("AAEC"),
                       QStringLiteral("cipher+aes-128-cbc/base64"));
     QTRY_COMPARE(m_messages.size(), 4);
     QCOMPARE(m_messages.at(0).dataObject()->value(u"call_id").toString(), QStringLiteral("c1"));
@@ -222,7 +222,7 @@ void TestRealtimeConnection::unreadableInputIsSkipped()
     m_server->sendRaw(R"({"action":"fifteen"})");
     m_server->sendRaw(R"({"action":99,"future":true})");
     // One bad message costs only itself; the rest of its frame still arrives.
-    m_server->publishMessages(kChannel,
+    m_server->publishMessages(kEndpointChannel,
                               {QJsonObject{{QStringLiteral("name"), 7}},
                                QJsonObject{{QStringLiteral("name"), QStringLiteral("call_changed")},
                                            {QStringLiteral("data"), QStringLiteral("%%%")},
@@ -341,7 +341,7 @@ void TestRealtimeConnection::droppedTransportResumesWithoutLoss()
     const QString id = m_connection->id();
     m_channelChanges.clear();
     m_server->dropTransports();
-    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"missed"})"),
+    m_server->publish(kEndpointChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"missed"})"),
                       QStringLiteral("json"));
     QTRY_COMPARE(m_messages.size(), 1);
     QCOMPARE(m_messages.at(0).dataObject()->value(u"call_id").toString(), QStringLiteral("missed"));
@@ -377,7 +377,7 @@ void TestRealtimeConnection::idleConnectionIsDroppedAndResumed()
     // Any frame counts as activity: a heartbeat at 20 s keeps it up past 25 s.
     m_clock.advance(20);
     m_server->sendRaw(R"({"action":0})");
-    m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral("x"));
+    m_server->publish(kEndpointChannel, QStringLiteral("call_changed"), QStringLiteral("x"));
     QTRY_COMPARE(m_messages.size(), 1);
     m_clock.advance(24.9);
     QCOMPARE(m_connection->state(), ConnectionState::connected);
@@ -414,7 +414,7 @@ void TestRealtimeConnection::serverErrors()
 {
     QVERIFY(connectAndAttach());
     // A refused channel fails alone.
-    m_server->sendChannelError(kChannel, StubRealtimeServer::error(40160, 401, QStringLiteral("denied")));
+    m_server->sendChannelError(kEndpointChannel, StubRealtimeServer::error(40160, 401, QStringLiteral("denied")));
     QTRY_COMPARE(m_channel->state(), ChannelStateValue::failed);
     QCOMPARE(m_channel->errorReason()->code, 40160);
     QCOMPARE(m_connection->state(), ConnectionState::connected);
@@ -473,7 +473,7 @@ void TestRealtimeConnection::benchmarkMessageDelivery()
                          [&](const RealtimeMessage &) { total += clock.nsecsElapsed() - arrived; });
     constexpr int kMessages = 200;
     for (int i = 0; i < kMessages; ++i) {
-        m_server->publish(kChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"),
+        m_server->publish(kEndpointChannel, QStringLiteral("call_changed"), QStringLiteral(R"({"call_id":"c1"})"),
                           QStringLiteral("json"));
         QTRY_COMPARE(m_messages.size(), i + 1);
     }

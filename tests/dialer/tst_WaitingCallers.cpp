@@ -14,7 +14,7 @@ using Marks = QList<QPair<QString, QDateTime>>;
 const QDateTime base(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
 
 /// A call `minutes` after the base time; "in" missed, "out" placed, "ok" answered.
-RecentCall call(const QString &number, const QString &how, std::optional<int> minutes, QString id = {})
+RecentCall recentCall(const QString &number, const QString &how, std::optional<int> minutes, QString id = {})
 {
     RecentCall made;
     made.number = number;
@@ -50,22 +50,25 @@ void TestWaitingCallers::grouping_data()
     const QString bo = QStringLiteral("+14805550199");
     QTest::newRow("empty") << QList<RecentCall>{} << Marks{} << QStringList{};
     QTest::newRow("three missed after an answered one")
-        << QList{call(ann, u"ok"_qs, 1), call(ann, u"in"_qs, 2), call(ann, u"in"_qs, 4), call(ann, u"in"_qs, 3)}
+        << QList{recentCall(ann, u"ok"_qs, 1), recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 4),
+                 recentCall(ann, u"in"_qs, 3)}
         << Marks{} << QStringList{ann + u": "_qs + ann + u"@4 "_qs + ann + u"@3 "_qs + ann + u"@2"_qs};
-    QTest::newRow("handled after the newest") << QList{call(ann, u"in"_qs, 2), call(ann, u"in"_qs, 3)}
+    QTest::newRow("handled after the newest") << QList{recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 3)}
                                               << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}} << QStringList{};
     QTest::newRow("a new miss after the mark")
-        << QList{call(ann, u"in"_qs, 2), call(ann, u"in"_qs, 5)} << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}}
-        << QStringList{ann + u": "_qs + ann + u"@5"_qs};
+        << QList{recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 5)}
+        << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}} << QStringList{ann + u": "_qs + ann + u"@5"_qs};
     QTest::newRow("a mark however its number is written")
-        << QList{call(ann, u"in"_qs, 2)} << Marks{{u"(480) 555-0123"_qs, base.addSecs(3 * 60)}} << QStringList{};
+        << QList{recentCall(ann, u"in"_qs, 2)} << Marks{{u"(480) 555-0123"_qs, base.addSecs(3 * 60)}} << QStringList{};
     QTest::newRow("no time is the distant past once marked")
-        << QList{call(ann, u"in"_qs, std::nullopt)} << Marks{{u"4805550123"_qs, base}} << QStringList{};
-    QTest::newRow("called back") << QList{call(ann, u"in"_qs, 1), call(ann, u"out"_qs, 2)} << Marks{} << QStringList{};
+        << QList{recentCall(ann, u"in"_qs, std::nullopt)} << Marks{{u"4805550123"_qs, base}} << QStringList{};
+    QTest::newRow("called back") << QList{recentCall(ann, u"in"_qs, 1), recentCall(ann, u"out"_qs, 2)} << Marks{}
+                                 << QStringList{};
     QTest::newRow("extension and service numbers")
-        << QList{call(u"204"_qs, u"in"_qs, 1), call(u"911"_qs, u"in"_qs, 2)} << Marks{} << QStringList{};
+        << QList{recentCall(u"204"_qs, u"in"_qs, 1), recentCall(u"911"_qs, u"in"_qs, 2)} << Marks{} << QStringList{};
     QTest::newRow("one key, two spellings, newest first")
-        << QList{call(u"4805550123"_qs, u"in"_qs, 1), call(bo, u"in"_qs, 2), call(u"+1 480 555 0123"_qs, u"in"_qs, 3)}
+        << QList{recentCall(u"4805550123"_qs, u"in"_qs, 1), recentCall(bo, u"in"_qs, 2),
+                 recentCall(u"+1 480 555 0123"_qs, u"in"_qs, 3)}
         << Marks{} << QStringList{u"+1 480 555 0123: +1 480 555 0123@3 4805550123@1"_qs, bo + u": "_qs + bo + u"@2"_qs};
 }
 

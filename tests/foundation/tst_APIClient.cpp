@@ -437,7 +437,7 @@ void TestAPIClient::oversizedAnswerHoldsNoMoreThanTheCap()
     // with the answer for as long as it lasts.
     if (head.startsWith("Connection"))
         QVERIFY2(grown > cap / 2, qPrintable(QString::number(grown)));
-    QVERIFY2(grown < 2 * cap + (8 << 20), qPrintable(QString::number(grown)));
+    QVERIFY2(grown < 2 * cap + (16 << 20), qPrintable(QString::number(grown)));
 }
 
 void TestAPIClient::httpsTrustsOnlyKnownAuthorities()

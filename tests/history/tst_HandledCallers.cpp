@@ -21,7 +21,7 @@ QJsonObject mark(const QString &number, const QString &at)
     return QJsonObject{{u"number"_qs, number}, {u"handled_at"_qs, at}};
 }
 
-QDateTime utc(const char *text)
+QDateTime utcAt(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), Qt::ISODate);
 }
@@ -56,7 +56,7 @@ void TestHandledCallers::loadsTheTable_data()
     QTest::newRow("latest time wins, later first")
         << QByteArray(R"({"data": [{"number": "+14805550123", "handled_at": "2026-12-15T10:00:00Z"},
                                     {"number": "+14805550123", "handled_at": "2026-12-14T10:00:00Z"}]})")
-        << QStringList{u"4805550123"_qs} << utc("2026-12-15T10:00:00Z");
+        << QStringList{u"4805550123"_qs} << utcAt("2026-12-15T10:00:00Z");
     QTest::newRow("latest time wins, later last")
         << QByteArray(R"({"data": [{"number": "+14805550123", "handled_at": "2026-12-14T10:00:00Z"},
                                     {"number": "+14805550123", "handled_at": "2026-12-15T10:00:00.250Z"}]})")
@@ -64,7 +64,7 @@ void TestHandledCallers::loadsTheTable_data()
     QTest::newRow("unreadable time left out, others kept")
         << QByteArray(R"({"data": [{"number": "+14805550123", "handled_at": "yesterday"},
                                     {"number": "+14805550124", "handled_at": "2026-12-14T10:00:00Z"}]})")
-        << QStringList{u"4805550124"_qs} << utc("2026-12-14T10:00:00Z");
+        << QStringList{u"4805550124"_qs} << utcAt("2026-12-14T10:00:00Z");
     QTest::newRow("missing time fails the whole reply") << QByteArray(R"({"data": [{"number": "+14805550123"},
                                     {"number": "+14805550124", "handled_at": "2026-12-14T10:00:00Z"}]})")
                                                         << QStringList() << QDateTime();
@@ -107,19 +107,19 @@ void TestHandledCallers::oneCallerHoweverTheNumberIsWritten()
                                                  mark(u"204"_qs, u"2026-12-13T09:00:00Z"_qs)}));
     const HandledTable table = await(loadHandledCallers(f.session.get()));
     QCOMPARE(table.size(), 2);
-    QCOMPARE(table.handledAt(u"480.555.0123"_qs), utc("2026-12-15T09:00:00Z"));
-    QCOMPARE(table.handledAt(u"+14805550123"_qs), utc("2026-12-15T09:00:00Z"));
-    QCOMPARE(table.handledAt(u"204"_qs), utc("2026-12-13T09:00:00Z"));
+    QCOMPARE(table.handledAt(u"480.555.0123"_qs), utcAt("2026-12-15T09:00:00Z"));
+    QCOMPARE(table.handledAt(u"+14805550123"_qs), utcAt("2026-12-15T09:00:00Z"));
+    QCOMPARE(table.handledAt(u"204"_qs), utcAt("2026-12-13T09:00:00Z"));
     QCOMPARE(table.handledAt(u"2040"_qs), std::nullopt);
     QCOMPARE(table.handledAt(QString()), std::nullopt);
 
     // A mark noted later (the screen's own table after marking) lands on the same caller.
     HandledTable own = table;
-    own.note(u"(480) 555-0123"_qs, utc("2026-12-16T08:00:00Z"));
+    own.note(u"(480) 555-0123"_qs, utcAt("2026-12-16T08:00:00Z"));
     QCOMPARE(own.size(), 2);
-    QCOMPARE(own.handledAt(u"4805550123"_qs), utc("2026-12-16T08:00:00Z"));
-    own.note(u"4805550123"_qs, utc("2026-12-01T08:00:00Z")); // older: kept as it was
-    QCOMPARE(own.handledAt(u"4805550123"_qs), utc("2026-12-16T08:00:00Z"));
+    QCOMPARE(own.handledAt(u"4805550123"_qs), utcAt("2026-12-16T08:00:00Z"));
+    own.note(u"4805550123"_qs, utcAt("2026-12-01T08:00:00Z")); // older: kept as it was
+    QCOMPARE(own.handledAt(u"4805550123"_qs), utcAt("2026-12-16T08:00:00Z"));
 }
 
 void TestHandledCallers::loadNeverThrows()
@@ -159,7 +159,7 @@ void TestHandledCallers::marks()
     f.server.route("POST", u"call-history/c-1/handled"_qs,
                    StubResponse::data(mark(u"+14805550123"_qs, u"2026-12-15T10:00:00Z"_qs)));
     QCOMPARE(await(markCallHandled(f.session.get(), u"c-1"_qs)),
-             (HandledMark{u"+14805550123"_qs, utc("2026-12-15T10:00:00Z")}));
+             (HandledMark{u"+14805550123"_qs, utcAt("2026-12-15T10:00:00Z")}));
 
     f.server.route("POST", u"call-history/c-1/handled"_qs,
                    StubResponse::data(mark(u"+14805550123"_qs, u"not a time"_qs)));

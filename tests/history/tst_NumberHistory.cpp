@@ -16,11 +16,11 @@ namespace {
 using Who = EarlierCalls::Who;
 using Text = NumberHistory::TextMessage;
 
-const QTimeZone kPhoenix("America/Phoenix");
+const QTimeZone kPhoenixZone("America/Phoenix");
 
 QDateTime phoenix(int day, int hour, int minute)
 {
-    return QDateTime(QDate(2026, 12, day), QTime(hour, minute), kPhoenix);
+    return QDateTime(QDate(2026, 12, day), QTime(hour, minute), kPhoenixZone);
 }
 
 CallRecord at(CallRecord call, const QString &id, const QString &startTime)
@@ -61,7 +61,7 @@ StubResponse options(const QString &zone)
                     {u"extensions"_qs, QJsonArray{QJsonObject{{u"number"_qs, u"201"_qs}, {u"name"_qs, u"Ana"_qs}}}}});
 }
 
-QStringList ids(const QList<NumberHistory::Item> &items)
+QStringList itemIds(const QList<NumberHistory::Item> &items)
 {
     QStringList out;
     for (const NumberHistory::Item &item : items)
@@ -152,7 +152,7 @@ void TestNumberHistory::rowsNewestFirst()
                             {u"t2"_qs, u"th-1"_qs, u"inbound"_qs, false, u"Hi"_qs, u"later"_qs, 0}};
     const QList<NumberHistory::Item> rows = NumberHistory::items(calls, texts, 10);
     // Equal times keep calls before texts; unreadable times are left out.
-    QCOMPARE(ids(rows), (QStringList{u"call-b"_qs, u"call-c"_qs, u"text-t1"_qs, u"call-a"_qs}));
+    QCOMPARE(itemIds(rows), (QStringList{u"call-b"_qs, u"call-c"_qs, u"text-t1"_qs, u"call-a"_qs}));
     QCOMPARE(rows.at(2).title, u"Text"_qs);
     QCOMPARE(rows.at(2).detail, u"“Hi”"_qs);
     QCOMPARE(rows.at(2).source.threadID, u"th-1"_qs);
@@ -161,7 +161,7 @@ void TestNumberHistory::rowsNewestFirst()
     QList<CallRecord> nine;
     for (int i = 1; i <= 9; ++i)
         nine.append(at(call, QString::number(i), QStringLiteral("2026-12-0%1T10:00:00Z").arg(i)));
-    QCOMPARE(ids(NumberHistory::items(nine, {}, 4)),
+    QCOMPARE(itemIds(NumberHistory::items(nine, {}, 4)),
              (QStringList{u"call-9"_qs, u"call-8"_qs, u"call-7"_qs, u"call-6"_qs}));
 }
 
@@ -210,7 +210,7 @@ void TestNumberHistory::dayText()
     QFETCH(QDateTime, at);
     QFETCH(QDateTime, now);
     QFETCH(QString, text);
-    QCOMPARE(NumberHistory::dayText(at, kPhoenix, now), text);
+    QCOMPARE(NumberHistory::dayText(at, kPhoenixZone, now), text);
 }
 
 void TestNumberHistory::searchKeys_data()
@@ -247,9 +247,9 @@ void TestNumberHistory::loadsTheCallsOfANumber()
 
     const NumberHistory::Loaded loaded =
         await(NumberHistory::load(Who::forNumbers({u"(480) 555-0123"_qs, u"+14805550123"_qs}), f.session.get(), 4));
-    QCOMPARE(ids(loaded.items), (QStringList{u"call-out"_qs, u"call-in"_qs}));
+    QCOMPARE(itemIds(loaded.items), (QStringList{u"call-out"_qs, u"call-in"_qs}));
     QCOMPARE(loaded.items.first().title, u"Outgoing call · 1:15"_qs);
-    QCOMPARE(loaded.zone, kPhoenix);
+    QCOMPARE(loaded.zone, kPhoenixZone);
 
     const QList<RecordedRequest> searches = f.server.requestsTo("GET", kSearch);
     QCOMPARE(searches.size(), 1);
@@ -268,7 +268,7 @@ void TestNumberHistory::loadsTheCallsOfACoworker()
                          callJson(u"to"_qs, u"inbound"_qs, u"+14805550123"_qs, u"201"_qs),
                          callJson(u"longer"_qs, u"local"_qs, u"2010"_qs, u"202"_qs)}));
     const NumberHistory::Loaded loaded = await(NumberHistory::load(Who::forCoworker(u"201"_qs), f.session.get(), 5));
-    QCOMPARE(ids(loaded.items), (QStringList{u"call-from"_qs, u"call-to"_qs}));
+    QCOMPARE(itemIds(loaded.items), (QStringList{u"call-from"_qs, u"call-to"_qs}));
     QCOMPARE(loaded.zone, QTimeZone::systemTimeZone()); // a zone nobody knows
     QCOMPARE(f.server.requestsTo("GET", kSearch).first().query, u"q=201&page=1&limit=20&sort=-start_time"_qs);
 }
@@ -287,7 +287,7 @@ void TestNumberHistory::loadGoesOnAfterFailures()
     });
     const NumberHistory::Loaded loaded = await(NumberHistory::load(
         Who::forNumbers({u"4805550001"_qs, u"4805550002"_qs, u"4805550003"_qs}), f.session.get(), 4));
-    QCOMPARE(ids(loaded.items), QStringList{u"call-third"_qs});
+    QCOMPARE(itemIds(loaded.items), QStringList{u"call-third"_qs});
     QCOMPARE(loaded.zone, QTimeZone::systemTimeZone());
     QCOMPARE(f.server.requestsTo("GET", kSearch).size(), 3);
 }

@@ -13,7 +13,7 @@ using namespace ostrane;
 
 namespace {
 
-AudioFile audioFile(QString id, QString name, std::optional<QString> phoneKey, std::optional<double> seconds = {})
+AudioFile dropFile(QString id, QString name, std::optional<QString> phoneKey, std::optional<double> seconds = {})
 {
     AudioFile file;
     file.id = std::move(id);
@@ -54,8 +54,8 @@ private Q_SLOTS:
 
 void TestCallScreenSides::dropRowsByName()
 {
-    const QList<AudioFile> files{audioFile(u"f1"_qs, u"B10"_qs, u"k1"_qs, 75), audioFile(u"f2"_qs, {}, u"k2"_qs),
-                                 audioFile(u"f3"_qs, u"b2"_qs, u""_qs, 12)};
+    const QList<AudioFile> files{dropFile(u"f1"_qs, u"B10"_qs, u"k1"_qs, 75), dropFile(u"f2"_qs, {}, u"k2"_qs),
+                                 dropFile(u"f3"_qs, u"b2"_qs, u""_qs, 12)};
     const QList<DropRecording> rows = DropRecording::rows(files, {});
     QStringList names;
     for (const DropRecording &row : rows)
@@ -100,7 +100,7 @@ void TestCallScreenSides::dropChoice()
     QFETCH(bool, ready);
     QFETCH(bool, problem);
     const DropRecording row =
-        DropRecording::make(audioFile(u"f1"_qs, u"Greeting"_qs, u"k"_qs), {chosen, ready, problem});
+        DropRecording::make(dropFile(u"f1"_qs, u"Greeting"_qs, u"k"_qs), {chosen, ready, problem});
     QTEST(row.chosen, "isChosen");
     QTEST(row.preparing, "preparing");
     QTEST(row.offersDrop, "offersDrop");

@@ -31,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -694,7 +695,11 @@ void TestPhoneViews::dockShowsTheCallAndHangsUp()
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
     QCOMPARE(text(QStringLiteral("callName")), QStringLiteral("Ana Lima"));
     QCOMPARE(text(QStringLiteral("callDetail")), QStringLiteral("(480) 555-0123"));
-    QTRY_COMPARE(text(QStringLiteral("callStatus")), QStringLiteral("1:06"));
+    // The call began 65 s before it was shown: its time reads a minute and some seconds, however
+    // long a loaded machine took to get here.
+    QTRY_VERIFY2(
+        QRegularExpression(QStringLiteral("^1:[0-5][0-9]$")).match(text(QStringLiteral("callStatus"))).hasMatch(),
+        qPrintable(text(QStringLiteral("callStatus"))));
     QVERIFY(shown(QStringLiteral("hangUp")));
 
     // An ended call keeps only Close, which takes it off at once.

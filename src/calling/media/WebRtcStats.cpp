@@ -28,7 +28,7 @@ std::optional<double> numberOf(const QVariant &value)
     }
 }
 
-QString textOf(const QVariantMap &entry, const char *key)
+QString statText(const QVariantMap &entry, const char *key)
 {
     const QVariant value = entry.value(QLatin1StringView(key));
     return value.typeId() == QMetaType::QString ? value.toString() : QString();
@@ -37,7 +37,7 @@ QString textOf(const QVariantMap &entry, const char *key)
 /// The members every entry has: its id and type, and the time of this reading.
 QJsonObject entryStart(const QVariantMap &entry, const QString &type, qint64 timestampUs)
 {
-    return {{u"id"_qs, textOf(entry, "id")}, {u"type"_qs, type}, {u"timestamp"_qs, double(timestampUs)}};
+    return {{u"id"_qs, statText(entry, "id")}, {u"type"_qs, type}, {u"timestamp"_qs, double(timestampUs)}};
 }
 
 void copyNumbers(QJsonObject &to, const QVariantMap &from, Renames renames)
@@ -51,7 +51,7 @@ void copyNumbers(QJsonObject &to, const QVariantMap &from, Renames renames)
 void copyTexts(QJsonObject &to, const QVariantMap &from, Renames renames)
 {
     for (const auto &[name, standardName] : renames) {
-        const QString text = textOf(from, name);
+        const QString text = statText(from, name);
         if (!text.isEmpty())
             to.insert(QLatin1StringView(standardName), text);
     }
@@ -61,7 +61,7 @@ QVariantMap findStream(const QVariantMap &raw, const QString &type, quint32 ssrc
 {
     for (const QVariant &value : raw) {
         const QVariantMap entry = value.toMap();
-        if (textOf(entry, "type") == type && textOf(entry, "kind") == u"audio"_qs
+        if (statText(entry, "type") == type && statText(entry, "kind") == u"audio"_qs
             && (ssrc == 0 || numberOf(entry.value(u"ssrc"_qs)) == double(ssrc)))
             return entry;
     }
@@ -103,7 +103,7 @@ QList<QJsonObject> remoteInboundEntries(const QVariantMap &raw, const QString &s
     QList<QJsonObject> entries;
     for (const QVariant &value : raw) {
         const QVariantMap remote = value.toMap();
-        if (textOf(remote, "type") != u"remote-inbound-rtp"_qs || textOf(remote, "local-id") != streamId)
+        if (statText(remote, "type") != u"remote-inbound-rtp"_qs || statText(remote, "local-id") != streamId)
             continue;
         QJsonObject entry = rtpEntry(remote, u"remote-inbound-rtp"_qs, timestampUs);
         copyTexts(entry, remote, {{"local-id", "localId"}});
@@ -127,13 +127,13 @@ StatsReport WebRtcStats::trackReport(const QVariantMap &raw, Direction direction
         return {};
     QList<QJsonObject> entries;
 
-    const QVariantMap codec = raw.value(textOf(stream, "codec-id")).toMap();
+    const QVariantMap codec = raw.value(statText(stream, "codec-id")).toMap();
     const double clockRate = numberOf(codec.value(u"clock-rate"_qs)).value_or(opusClockRate);
     if (sending) {
         QJsonObject outbound = rtpEntry(stream, u"outbound-rtp"_qs, timestampUs);
         copyNumbers(outbound, stream, {{"packets-sent", "packetsSent"}, {"bytes-sent", "bytesSent"}});
         entries.append(outbound);
-        entries.append(remoteInboundEntries(raw, textOf(stream, "id"), clockRate, timestampUs));
+        entries.append(remoteInboundEntries(raw, statText(stream, "id"), clockRate, timestampUs));
     } else {
         entries.append(inboundEntry(stream, timestampUs));
     }
@@ -149,14 +149,14 @@ StatsReport WebRtcStats::trackReport(const QVariantMap &raw, Direction direction
         entries.append(entry);
     }
 
-    const QVariantMap transport = raw.value(textOf(stream, "transport-id")).toMap();
+    const QVariantMap transport = raw.value(statText(stream, "transport-id")).toMap();
     if (transport.isEmpty())
         return StatsReport(std::move(entries));
     QJsonObject transportEntry = entryStart(transport, u"transport"_qs, timestampUs);
     copyTexts(transportEntry, transport, {{"selected-candidate-pair-id", "selectedCandidatePairId"}});
     entries.append(transportEntry);
 
-    const QVariantMap pair = raw.value(textOf(transport, "selected-candidate-pair-id")).toMap();
+    const QVariantMap pair = raw.value(statText(transport, "selected-candidate-pair-id")).toMap();
     if (pair.isEmpty())
         return StatsReport(std::move(entries));
     QJsonObject pairEntry = entryStart(pair, u"candidate-pair"_qs, timestampUs);
@@ -170,7 +170,7 @@ StatsReport WebRtcStats::trackReport(const QVariantMap &raw, Direction direction
 
     // webrtcbin 1.22 files the pair's own candidate under "remote-candidate": the pair's
     // local-candidate-id names the right one whatever its type says.
-    const QVariantMap local = raw.value(textOf(pair, "local-candidate-id")).toMap();
+    const QVariantMap local = raw.value(statText(pair, "local-candidate-id")).toMap();
     if (!local.isEmpty()) {
         QJsonObject entry = entryStart(local, u"local-candidate"_qs, timestampUs);
         copyTexts(entry, local,

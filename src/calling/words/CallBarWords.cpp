@@ -64,7 +64,7 @@ Status transferring(CallState::Transfer transfer)
     return {unconfirmedDrop, unconfirmedDrop, Tone::danger};
 }
 
-Status ended(const CallState::Finish &finish, bool listening)
+Status endedStatus(const CallState::Finish &finish, bool listening)
 {
     if (listening)
         return {QStringLiteral("Listening ended"), QStringLiteral("Listening ended"), Tone::muted};
@@ -172,9 +172,9 @@ std::optional<Status> status(const CallState &state, const QDateTime &now, bool 
         return muted ? withMuted(line) : line;
     }
     case K::ending:
-        return ended(*state.as<CallState::Ending>(), listening);
+        return endedStatus(*state.as<CallState::Ending>(), listening);
     case K::ended:
-        return ended(*state.as<CallState::Ended>(), listening);
+        return endedStatus(*state.as<CallState::Ended>(), listening);
     case K::failed:
     case K::idle:
         break;

@@ -14,7 +14,7 @@ namespace ostrane {
 
 namespace {
 
-const auto kInterface = QStringLiteral("org.freedesktop.Application");
+const auto kApplicationInterface = QStringLiteral("org.freedesktop.Application");
 /// How long a later start waits for the running one.
 constexpr int kHandOverMilliseconds = 10000;
 
@@ -73,8 +73,8 @@ bool SingleInstance::handOver(const QStringList &arguments)
 {
     const QString path = objectPath(m_name);
     QDBusMessage call = arguments.isEmpty()
-        ? QDBusMessage::createMethodCall(m_name, path, kInterface, QStringLiteral("Activate"))
-        : QDBusMessage::createMethodCall(m_name, path, kInterface, QStringLiteral("Open"));
+        ? QDBusMessage::createMethodCall(m_name, path, kApplicationInterface, QStringLiteral("Activate"))
+        : QDBusMessage::createMethodCall(m_name, path, kApplicationInterface, QStringLiteral("Open"));
     if (!arguments.isEmpty())
         call << arguments;
     call << QVariantMap();

@@ -24,7 +24,7 @@ QDBusMessage busCall(const QString &method)
 }
 
 const auto kPath = QStringLiteral("/org/freedesktop/Notifications");
-const auto kInterface = QStringLiteral("org.freedesktop.Notifications");
+const auto kNotificationsInterface = QStringLiteral("org.freedesktop.Notifications");
 /// The action of a click on the notification itself.
 const auto kDefaultAction = QStringLiteral("default");
 
@@ -37,9 +37,9 @@ Notifier::Notifier(QDBusConnection bus, QString service, QObject *parent)
 {
     // Naming the service makes the bus library pass on only signals from its owner.
     if (m_bus.isConnected()) {
-        m_bus.connect(m_service, kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+        m_bus.connect(m_service, kPath, kNotificationsInterface, QStringLiteral("ActionInvoked"), this,
                       SLOT(actionInvoked(uint, QString)));
-        m_bus.connect(m_service, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+        m_bus.connect(m_service, kPath, kNotificationsInterface, QStringLiteral("NotificationClosed"), this,
                       SLOT(notificationClosed(uint, uint)));
     }
 }
@@ -61,15 +61,16 @@ QCoro::Task<> Notifier::postQueued()
     m_posting = true;
     while (self && !m_queue.isEmpty()) {
         const TextNotice notice = m_queue.takeFirst();
-        const QDBusMessage capabilities = co_await m_bus.asyncCall(
-            QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("GetCapabilities")));
+        const QDBusMessage capabilities = co_await m_bus.asyncCall(QDBusMessage::createMethodCall(
+            m_service, kPath, kNotificationsInterface, QStringLiteral("GetCapabilities")));
         if (!self)
             co_return;
         // The body is markup to a service that reads markup: a text's own "<" or "&" must stay
         // text there.
         const bool markup = capabilities.type() == QDBusMessage::ReplyMessage
             && capabilities.arguments().value(0).toStringList().contains(QStringLiteral("body-markup"));
-        QDBusMessage notify = QDBusMessage::createMethodCall(m_service, kPath, kInterface, QStringLiteral("Notify"));
+        QDBusMessage notify =
+            QDBusMessage::createMethodCall(m_service, kPath, kNotificationsInterface, QStringLiteral("Notify"));
         const QVariantMap hints{
             {QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName()},
             {QStringLiteral("category"), QStringLiteral("im.received")},

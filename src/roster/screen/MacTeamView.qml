@@ -26,7 +26,7 @@ Item {
     objectName: "teamView"
 
     TeamScreenState {
-        id: screen
+        id: teamScreen
         session: root.session
         toasts: root.toasts
         coordinator: root.coordinator
@@ -34,8 +34,8 @@ Item {
         agent: root.agentStore
         ownLine: root.ownLineStore
     }
-    Component.onCompleted: screen.start()
-    Component.onDestruction: screen.stop()
+    Component.onCompleted: teamScreen.start()
+    Component.onDestruction: teamScreen.stop()
 
     // Scrolls the page so that the control with the keyboard stands whole in view.
     function reveal(item: Item) {
@@ -81,23 +81,23 @@ Item {
 
             PageHeader {
                 title: "Team"
-                subtitle: screen.freeSummary
+                subtitle: teamScreen.freeSummary
                 Layout.fillWidth: true
                 StatusSegments {
                     objectName: "statusPicker"
-                    visible: screen.showsPicker
-                    enabled: !screen.agentSaving
-                    status: screen.agentStatus
-                    allowBreaks: screen.allowBreaks
-                    onChosen: status => screen.chooseStatus(status)
+                    visible: teamScreen.showsPicker
+                    enabled: !teamScreen.agentSaving
+                    status: teamScreen.agentStatus
+                    allowBreaks: teamScreen.allowBreaks
+                    onChosen: status => teamScreen.chooseStatus(status)
                 }
             }
 
             RowLayout {
-                visible: screen.agentCard === "error"
+                visible: teamScreen.agentCard === "error"
                 spacing: 8
                 Text {
-                    text: screen.agentError
+                    text: teamScreen.agentError
                     font: TypeScale.system(12.5)
                     color: Theme.danger
                     textFormat: Text.PlainText
@@ -108,11 +108,11 @@ Item {
                     objectName: "retryAgent"
                     text: "Try again"
                     compact: true
-                    onClicked: screen.retryAgent()
+                    onClicked: teamScreen.retryAgent()
                 }
             }
             PanelBackground {
-                visible: screen.agentCard === "card"
+                visible: teamScreen.agentCard === "card"
                 implicitHeight: ownRow.implicitHeight + 20
                 Layout.fillWidth: true
                 RowLayout {
@@ -120,19 +120,19 @@ Item {
                     anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 14; rightMargin: 14 }
                     spacing: 10
                     StatusDot {
-                        color: screen.agentStatus === "available" ? Theme.green
-                             : screen.agentStatus === "onBreak" ? Theme.amber : Theme.inkSoft
+                        color: teamScreen.agentStatus === "available" ? Theme.green
+                             : teamScreen.agentStatus === "onBreak" ? Theme.amber : Theme.inkSoft
                     }
                     Text {
                         objectName: "ownStatus"
-                        text: screen.ownStatus
+                        text: teamScreen.ownStatus
                         font: TypeScale.system(13.5, Font.DemiBold)
                         color: Theme.ink
                         textFormat: Text.PlainText
                     }
                     Text {
                         visible: text !== ""
-                        text: screen.ownNote
+                        text: teamScreen.ownNote
                         font: TypeScale.system(12.5)
                         color: Theme.inkSoft
                         textFormat: Text.PlainText
@@ -141,12 +141,12 @@ Item {
                         Layout.minimumWidth: 0
                     }
                     Item {
-                        visible: screen.ownNote === ""
+                        visible: teamScreen.ownNote === ""
                         Layout.fillWidth: true
                     }
                     Text {
                         objectName: "ownQueues"
-                        text: screen.ownQueues
+                        text: teamScreen.ownQueues
                         font: TypeScale.system(12.5)
                         color: Theme.inkSoft
                         textFormat: Text.PlainText
@@ -171,7 +171,7 @@ Item {
 
                     ContinuousRectangle {
                         objectName: "teamUnavailable"
-                        visible: screen.showsUnavailable
+                        visible: teamScreen.showsUnavailable
                         radius: 10
                         color: Theme.amberWash
                         implicitHeight: unavailableText.implicitHeight + 20
@@ -198,39 +198,39 @@ Item {
                     TeamGroup {
                         objectName: "teamWaiting"
                         visible: rows.count > 0
-                        screen: screen
+                        screen: teamScreen
                         title: "Waiting"
-                        rows: screen.waiting
+                        rows: teamScreen.waiting
                         Layout.fillWidth: true
                     }
                     TeamGroup {
                         objectName: "teamParked"
                         visible: rows.count > 0
-                        screen: screen
+                        screen: teamScreen
                         title: "Parked"
-                        rows: screen.parked
+                        rows: teamScreen.parked
                         Layout.fillWidth: true
                     }
                     TeamGroup {
                         objectName: "teamCallbacks"
                         visible: rows.count > 0
-                        screen: screen
+                        screen: teamScreen
                         title: "Callbacks"
-                        rows: screen.callbacks
+                        rows: teamScreen.callbacks
                         Layout.fillWidth: true
                     }
                     TeamGroup {
                         objectName: "teamQueues"
                         visible: rows.count > 0
-                        screen: screen
+                        screen: teamScreen
                         title: "Queues"
                         counted: false
-                        rows: screen.queues
+                        rows: teamScreen.queues
                         Layout.fillWidth: true
                     }
                     Row {
                         objectName: "allQuiet"
-                        visible: screen.allQuiet
+                        visible: teamScreen.allQuiet
                         spacing: 6
                         Symbol {
                             name: "checkmark"
@@ -247,9 +247,9 @@ Item {
                     TeamGroup {
                         objectName: "teamCalls"
                         visible: rows.count > 0
-                        screen: screen
+                        screen: teamScreen
                         title: "On calls now"
-                        rows: screen.calls
+                        rows: teamScreen.calls
                         Layout.fillWidth: true
                     }
                 }
@@ -277,11 +277,11 @@ Item {
                             ChipTabs {
                                 objectName: "peopleFilter"
                                 tabPrefix: "peopleFilter-"
-                                visible: screen.statusesKnown
-                                items: screen.filters
-                                selection: screen.filter
-                                label: key => screen.filterTitle(key)
-                                onChosen: key => screen.filter = key
+                                visible: teamScreen.statusesKnown
+                                items: teamScreen.filters
+                                selection: teamScreen.filter
+                                label: key => teamScreen.filterTitle(key)
+                                onChosen: key => teamScreen.filter = key
                             }
                         }
                         PanelBackground {
@@ -292,25 +292,25 @@ Item {
                                 id: peopleColumn
                                 width: parent.width
                                 LoadingRows {
-                                    visible: screen.peopleState === "loading"
+                                    visible: teamScreen.peopleState === "loading"
                                     width: parent.width
                                     rows: 4
                                 }
                                 Text {
-                                    objectName: screen.peopleState === "empty" ? "peopleEmpty" : "peopleFailed"
-                                    visible: screen.peopleState === "empty" || screen.peopleState === "failed"
+                                    objectName: teamScreen.peopleState === "empty" ? "peopleEmpty" : "peopleFailed"
+                                    visible: teamScreen.peopleState === "empty" || teamScreen.peopleState === "failed"
                                     width: parent.width
                                     padding: 14
-                                    text: screen.peopleNote
+                                    text: teamScreen.peopleNote
                                     font: TypeScale.system(12.5)
                                     color: Theme.inkSoft
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                 }
                                 Repeater {
-                                    model: screen.people
+                                    model: teamScreen.people
                                     TeamRow {
-                                        screen: screen
+                                        screen: teamScreen
                                         width: peopleColumn.width
                                     }
                                 }
@@ -320,10 +320,10 @@ Item {
                     TeamGroup {
                         objectName: "teamRingGroups"
                         visible: rows.count > 0
-                        screen: screen
+                        screen: teamScreen
                         title: "Ring groups"
                         counted: false
-                        rows: screen.ringGroups
+                        rows: teamScreen.ringGroups
                         Layout.fillWidth: true
                     }
                 }
@@ -338,19 +338,19 @@ Item {
         id: hangUpAlert
         objectName: "hangUpAlert"
         title: "Hang up this call?"
-        message: screen.hangUpMessage
+        message: teamScreen.hangUpMessage
         confirmTitle: "Hang up"
         confirmName: "confirmHangUp"
         cancelName: "cancelHangUp"
         property string callId
-        onConfirmed: screen.confirmHangUp(callId)
-        onClosed: screen.cancelHangUp()
+        onConfirmed: teamScreen.confirmHangUp(callId)
+        onClosed: teamScreen.cancelHangUp()
     }
     Connections {
-        target: screen
+        target: teamScreen
         function onHangingUpChanged() {
-            if (screen.hangingUp !== "") {
-                hangUpAlert.callId = screen.hangingUp
+            if (teamScreen.hangingUp !== "") {
+                hangUpAlert.callId = teamScreen.hangingUp
                 hangUpAlert.open()
             }
         }

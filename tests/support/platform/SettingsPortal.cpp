@@ -9,7 +9,7 @@ namespace ostrane::test {
 
 namespace {
 
-const auto portalPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const auto kSettingsPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
 
 QString settingName(const QString &nameSpace, const QString &key)
 {
@@ -23,13 +23,14 @@ SettingsPortal::SettingsPortal()
 {
     auto bus = QDBusConnection::sessionBus();
     m_registered = bus.registerService(m_service)
-        && bus.registerObject(portalPath, this, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
+        && bus.registerObject(kSettingsPortalPath, this,
+                              QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals);
 }
 
 SettingsPortal::~SettingsPortal()
 {
     auto bus = QDBusConnection::sessionBus();
-    bus.unregisterObject(portalPath);
+    bus.unregisterObject(kSettingsPortalPath);
     bus.unregisterService(m_service);
 }
 
@@ -41,7 +42,7 @@ void SettingsPortal::set(const QString &nameSpace, const QString &key, const QVa
 bool SettingsPortal::announce(const QString &nameSpace, const QString &key, const QVariant &value)
 {
     set(nameSpace, key, value);
-    auto signal = QDBusMessage::createSignal(portalPath, QStringLiteral("org.freedesktop.portal.Settings"),
+    auto signal = QDBusMessage::createSignal(kSettingsPortalPath, QStringLiteral("org.freedesktop.portal.Settings"),
                                              QStringLiteral("SettingChanged"));
     signal << nameSpace << key << QVariant::fromValue(QDBusVariant(value));
     return QDBusConnection::sessionBus().send(signal);

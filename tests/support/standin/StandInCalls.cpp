@@ -27,7 +27,7 @@ constexpr qint64 kRegistrationSeconds = qint64(90) * 86400;
 /// How long the far side of a placed call rings before it answers.
 constexpr int kAnswerDelayMs = 1500;
 
-QString now(qint64 addSeconds = 0)
+QString timestampIn(qint64 addSeconds = 0)
 {
     return QDateTime::currentDateTimeUtc().addSecs(addSeconds).toString(Qt::ISODate);
 }
@@ -70,8 +70,8 @@ std::optional<StubResponse> StandInCalls::answer(const RecordedRequest &request)
     if (path == u"calling/endpoint")
         return StubResponse::json(204, QJsonValue());
     if (method == "POST" && path == u"calling/endpoint/renew")
-        return StubResponse::data(QJsonObject{{QStringLiteral("expires_at"), now(kRegistrationSeconds)},
-                                              {QStringLiteral("quorvel_expires_at"), now(86400)}});
+        return StubResponse::data(QJsonObject{{QStringLiteral("expires_at"), timestampIn(kRegistrationSeconds)},
+                                              {QStringLiteral("quorvel_expires_at"), timestampIn(86400)}});
     if (method == "POST" && path == u"calling/endpoint/heartbeat")
         return StubResponse::data(QJsonValue::Null);
     if (method == "POST" && path == u"calling/endpoint/realtime-token")
@@ -121,8 +121,8 @@ StubResponse StandInCalls::registerEndpoint(const RecordedRequest &request)
     m_lineNumber = publicNumber(line->toObject());
     return StubResponse::data(QJsonObject{{QStringLiteral("id"), m_endpointId},
                                           {QStringLiteral("credential"), QStringLiteral("stand-in-device-credential")},
-                                          {QStringLiteral("expires_at"), now(kRegistrationSeconds)},
-                                          {QStringLiteral("quorvel_expires_at"), now(86400)},
+                                          {QStringLiteral("expires_at"), timestampIn(kRegistrationSeconds)},
+                                          {QStringLiteral("quorvel_expires_at"), timestampIn(86400)},
                                           {QStringLiteral("line_id"), m_lineId}});
 }
 
@@ -132,7 +132,7 @@ StubResponse StandInCalls::grant(const QString &channel)
     m_realtime.acceptToken(token);
     return StubResponse::data(QJsonObject{{QStringLiteral("token"), token},
                                           {QStringLiteral("channel"), channel},
-                                          {QStringLiteral("expires_at"), now(3600)}});
+                                          {QStringLiteral("expires_at"), timestampIn(3600)}});
 }
 
 QString StandInCalls::endpointChannel() const
@@ -155,8 +155,8 @@ StubResponse StandInCalls::placeCall(const RecordedRequest &request)
                      {QStringLiteral("line_id"), m_lineId},
                      {QStringLiteral("from_number"), m_lineNumber},
                      {QStringLiteral("to_number"), to},
-                     {QStringLiteral("created_at"), now()},
-                     {QStringLiteral("expires_at"), now(300)},
+                     {QStringLiteral("created_at"), timestampIn()},
+                     {QStringLiteral("expires_at"), timestampIn(300)},
                      {QStringLiteral("accepted_here"), true}};
     m_calls.insert(id, call);
     m_current = id;
@@ -175,7 +175,7 @@ StubResponse StandInCalls::callAction(const QString &id, const QString &action, 
         if (call.value(u"accepted_here").toBool() || call.value(kStatus).toString() != u"ringing")
             return StandInAccount::failure(409, QStringLiteral("The call was answered elsewhere."));
         call.insert(QStringLiteral("accepted_here"), true);
-        call.insert(QStringLiteral("answered_at"), now());
+        call.insert(QStringLiteral("answered_at"), timestampIn());
         m_current = id;
         m_media.addSipParticipant(QStringLiteral("sip-") + call.value(u"from_number").toString(),
                                   {{kSipStatus, QStringLiteral("active")}});
@@ -197,7 +197,7 @@ StubResponse StandInCalls::callAction(const QString &id, const QString &action, 
         const bool held = action == u"hold";
         call.insert(QStringLiteral("held"), held);
         if (held) {
-            call.insert(QStringLiteral("held_at"), now());
+            call.insert(QStringLiteral("held_at"), timestampIn());
             call.insert(QStringLiteral("caller_hears"), QStringLiteral("music"));
         } else {
             call.remove(QStringLiteral("held_at"));
@@ -218,7 +218,7 @@ StubResponse StandInCalls::dial(const QString &id)
     // The app is in the room: the far side rings and picks up after a moment.
     QTimer::singleShot(kAnswerDelayMs, this, [this, id] {
         if (m_calls.contains(id) && m_calls[id].value(kStatus).toString() == u"dialing") {
-            m_calls[id].insert(QStringLiteral("answered_at"), now());
+            m_calls[id].insert(QStringLiteral("answered_at"), timestampIn());
             setStatus(id, QStringLiteral("active"));
             m_media.setSipAttribute(kSipStatus, QStringLiteral("active"));
         }
@@ -247,8 +247,8 @@ QString StandInCalls::offerCall(const QString &fromNumber, const QString &fromLa
                      {QStringLiteral("line_id"), m_lineId},
                      {QStringLiteral("from_number"), fromNumber},
                      {QStringLiteral("to_number"), m_lineNumber},
-                     {QStringLiteral("created_at"), now()},
-                     {QStringLiteral("expires_at"), now(300)},
+                     {QStringLiteral("created_at"), timestampIn()},
+                     {QStringLiteral("expires_at"), timestampIn(300)},
                      {QStringLiteral("accepted_here"), false}};
     if (!fromLabel.isEmpty())
         call.insert(QStringLiteral("from_label"), fromLabel);
@@ -283,7 +283,7 @@ void StandInCalls::finish(const QString &id, const QString &reason)
     QJsonObject &call = m_calls[id];
     const bool answered = call.contains(u"answered_at");
     const QDateTime answeredAt = QDateTime::fromString(call.value(u"answered_at").toString(), Qt::ISODate);
-    call.insert(QStringLiteral("ended_at"), now());
+    call.insert(QStringLiteral("ended_at"), timestampIn());
     call.insert(QStringLiteral("ended_reason"), reason);
     if (id == m_current) {
         m_media.removeSipParticipant();
