@@ -43,7 +43,13 @@ ModalFrame {
                 focus: true
                 text: draft.to
                 onTextEdited: draft.to = toField.text
-                Component.onCompleted: toField.forceActiveFocus()
+                // Once the presenter has placed the sheet: it gives the sheet the keyboard
+                // after the sheet is made.
+                Timer {
+                    running: true
+                    interval: 0
+                    onTriggered: toField.forceActiveFocus()
+                }
             }
         }
         PopUpButton {

@@ -266,18 +266,24 @@ Item {
                 timeline.positionViewAtIndex(timeline.keptIndex, ListView.Beginning)
                 timeline.contentY -= timeline.keptOffset
             }
+            // Puts the row back once every insertion of one arrival is in.
+            Timer {
+                id: keepPlaceSoon
+                interval: 0
+                onTriggered: timeline.keepPlace()
+            }
             Connections {
                 target: timeline.model
                 function onRowsAboutToBeInserted(parent: var, first: int, last: int) {
-                    if (timeline.keepingPlace)
+                    if (timeline.keepingPlace || first !== 0 || timeline.atEnd)
                         return
-                    const top = first === 0 && !timeline.atEnd ? timeline.itemAtIndex(0) : null
-                    if (!top)
+                    const top = timeline.itemAtIndex(0)
+                    if (top === null)
                         return
                     timeline.keepingPlace = true
                     timeline.keptIndex = 0
                     timeline.keptOffset = top.y - timeline.contentY
-                    Qt.callLater(timeline.keepPlace)
+                    keepPlaceSoon.restart()
                 }
                 function onRowsInserted(parent: var, first: int, last: int) {
                     if (timeline.keepingPlace && first <= timeline.keptIndex)
