@@ -3,7 +3,10 @@
 # in another folder (CI) reuses what the developer's own build compiled. Precompiled headers
 # and the generated QML code need the sloppiness below to be cacheable at all. In depend mode a
 # miss runs the compiler once and takes the included files from its dependency output, instead
-# of running the preprocessor first to hash its output.
+# of running the preprocessor first to hash its output. Qt's test library defines the test's
+# build and source folders as absolute paths on every test file's command line, which would
+# make every test batch a miss in another checkout; they are left out of the hash (only
+# QFINDTESTDATA reads them, as fallbacks after the folders it searches first).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
@@ -13,6 +16,7 @@ if(CCACHE_PROGRAM)
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         CCACHE_MAXSIZE=24G
         CCACHE_DEPEND=1
+        "CCACHE_IGNOREOPTIONS=-DQT_TESTCASE_BUILDDIR=* -DQT_TESTCASE_SOURCEDIR=*"
         ${CCACHE_PROGRAM})
 endif()
 
