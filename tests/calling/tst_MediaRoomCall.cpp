@@ -23,6 +23,7 @@ using ostrane::test::StubMediaServer;
 namespace {
 constexpr double audible = -40; // dBFS; the tones play at about −10
 constexpr double silent = -90;
+constexpr double echoCancelled = -22; // dBFS heard of a tone played at about −11
 constexpr auto sipIdentity = "sip-0a1b";
 
 /// Keep-alive figures the stand-in's join names, in seconds.
@@ -61,6 +62,28 @@ private:
         connect(m_room.get(), &MediaRoom::remoteAudioLevel, this, [this](double db) { m_heard = db; });
         test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
         test::await(m_room->setMicrophoneEnabled(true));
+    }
+
+    /// What the client plays comes straight back into its microphone: a pure echo path.
+    static AudioRoute echoPathRoute(bool voiceProcessing)
+    {
+        AudioRoute route;
+        route.captureElement = u"interaudiosrc channel=echo-path"_qs;
+        route.playbackElement = u"level post-messages=true interval=50000000 ! interaudiosink channel=echo-path"_qs;
+        route.voiceProcessing = voiceProcessing;
+        return route;
+    }
+
+    /// The median level, over a second, of what the SIP side hears (dBFS).
+    double echoHeardOverASecond() const
+    {
+        QList<double> levels;
+        for (int i = 0; i < 11; ++i) {
+            QTest::qWait(100);
+            levels.append(m_server->heardLevel());
+        }
+        std::sort(levels.begin(), levels.end());
+        return levels.at(levels.size() / 2);
     }
 
 private Q_SLOTS:
@@ -176,30 +199,37 @@ private Q_SLOTS:
 
     void cancelsTheEchoOfWhatItPlays()
     {
-        // What the client plays comes straight back into its microphone: a pure echo path.
         QFETCH(bool, voiceProcessing);
-        AudioRoute route;
-        route.captureElement = u"interaudiosrc channel=echo-path"_qs;
-        route.playbackElement = u"level post-messages=true interval=50000000 ! interaudiosink channel=echo-path"_qs;
-        route.voiceProcessing = voiceProcessing;
-        joinCall(route);
+        joinCall(echoPathRoute(voiceProcessing));
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
         // The canceller needs a moment to learn the path; then the SIP side hears much less of
         // its own tone (noise suppression alone takes about 6 dB off), while without
         // processing it comes back at full strength (about −11 dBFS).
-        const auto medianOfTheLastSecond = [this] {
-            QList<double> levels;
-            for (int i = 0; i < 11; ++i) {
-                QTest::qWait(100);
-                levels.append(m_server->heardLevel());
-            }
-            std::sort(levels.begin(), levels.end());
-            return levels.at(levels.size() / 2);
-        };
         if (voiceProcessing)
-            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() < -22, 25000);
+            QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() < echoCancelled, 25000);
         else
-            QTRY_VERIFY_WITH_TIMEOUT(medianOfTheLastSecond() > -20, 25000);
+            QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() > -20, 25000);
+    }
+
+    void cancelsTheEchoAfterHoldAndResume()
+    {
+        // After a resume the SIP side's audio comes on a new stream: the canceller must still
+        // hear it as what is played, so that its echo stays out of what the SIP side hears.
+        joinCall(echoPathRoute(true));
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() < echoCancelled, 25000);
+        const QString track = m_server->sipTrackSid();
+        for (int round = 1; round <= 2; ++round) {
+            test::await(m_room->setSubscribed(track, false));
+            QTest::qWait(300); // what was on its way has played
+            m_heard = -200;
+            QTest::qWait(500);
+            QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
+
+            test::await(m_room->setSubscribed(track, true));
+            QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000); // played, so back in the microphone
+            QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() < echoCancelled, 10000);
+        }
     }
 
     void unsubscribingAndSubscribingAgain()

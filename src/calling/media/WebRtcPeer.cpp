@@ -202,8 +202,9 @@ struct WebRtcPeer::Native {
     QPointer<WebRtcPeer> peer;
     std::shared_ptr<LocalMids> mids = std::make_shared<LocalMids>();
     QString playback;
-    GstElement *echoProbe = nullptr; // held until the first received stream takes it
-    std::atomic_bool echoProbePlaced = false;
+    GstElement *echoProbe = nullptr; // made at once, placed behind the mixer at the first stream
+    QMutex playbackLock;
+    GstElement *mixer = nullptr; // every received stream plays through it
     QHash<QString, GstWebRTCDataChannel *> channels; // main thread only
     QMutex awaitingLock;
     QSet<QString> awaitingMedia; // mids of sections made active again, until their media flows
@@ -360,32 +361,73 @@ struct WebRtcPeer::Native {
         }
     }
 
-    /// The chain that decodes and plays one received stream, started; its first element. The
-    /// decoder conceals what the jitter buffer reports lost.
+    /// The chain that decodes one received stream into the playback mixer, started; its first
+    /// element. The decoder conceals what the jitter buffer reports lost.
     GstElement *makePlayback(quint32 ssrc)
     {
-        static constexpr auto decode = "rtpopusdepay ! opusdec name=decoder plc=true ! audioconvert ! audioresample";
-        const bool withProbe = echoProbe && !echoProbePlaced.exchange(true);
-        if (!withProbe) {
-            GstElement *bin = parseBin(decode + QByteArrayLiteral(" ! ") + playback.toUtf8());
-            if (!bin)
-                return nullptr;
-            countDecoding(bin, ssrc);
-            gst_element_sync_state_with_parent(bin);
-            return bin;
-        }
-        // The probe sees what is played at the echo canceller's rate.
-        GstElement *decoding = parseBin(decode + QByteArrayLiteral(" ! capsfilter caps=\"audio/x-raw,rate=48000\""));
-        GstElement *play = parseBin("audioconvert ! " + playback.toUtf8());
-        if (!decoding || !play)
+        const QMutexLocker locker(&playbackLock); // pads of two streams can come at once
+        GstPad *input = mixerInput();
+        if (!input)
             return nullptr;
+        GstElement *decoding = parseBin("rtpopusdepay ! opusdec name=decoder plc=true");
+        if (!decoding) {
+            gst_object_unref(input);
+            return nullptr;
+        }
         countDecoding(decoding, ssrc);
-        gst_bin_add(GST_BIN(pipeline), echoProbe); // the pipeline takes a reference of its own
-        gst_element_link_many(decoding, echoProbe, play, nullptr);
-        gst_element_sync_state_with_parent(play);
-        gst_element_sync_state_with_parent(echoProbe);
+        GstPad *decoded = gst_element_get_static_pad(decoding, "src");
+        gst_pad_link(decoded, input);
+        gst_object_unref(decoded);
+        gst_object_unref(input);
         gst_element_sync_state_with_parent(decoding);
         return decoding;
+    }
+
+    /// A new input of the mixer that every received stream plays through, made with the chain
+    /// behind it at the first stream: one mix, then the echo probe (so that the canceller hears
+    /// all that is played, whichever stream it came in on), then the playback.
+    GstPad *mixerInput()
+    {
+        if (!mixer) {
+            // Live: the mix goes on at the clock's pace, a stream without packets (a section
+            // on hold) counting as silence, and it starts at the first packet's time. Blocks of
+            // 20 ms, the size of the received Opus frames. The probe sees what is played at the
+            // echo canceller's rate; the far side of a call is one voice.
+            mixer = gst_element_factory_make("audiomixer", nullptr);
+            GstElement *format = parseBin("capsfilter caps=\"audio/x-raw,format=S16LE,rate=48000,channels=1\"");
+            GstElement *play = parseBin("audioconvert ! " + playback.toUtf8());
+            if (mixer)
+                gst_object_ref_sink(mixer); // held for its inputs; the pipeline takes a reference of its own
+            if (!mixer || !format || !play) {
+                if (mixer)
+                    gst_object_unref(std::exchange(mixer, nullptr));
+                return nullptr;
+            }
+            gst_util_set_object_arg(G_OBJECT(mixer), "start-time-selection", "first");
+            gst_util_set_object_arg(G_OBJECT(mixer), "output-buffer-duration-fraction", "1/50");
+            g_object_set(mixer, "ignore-inactive-pads", TRUE, nullptr);
+            gst_bin_add(GST_BIN(pipeline), mixer);
+            if (echoProbe) {
+                gst_bin_add(GST_BIN(pipeline), echoProbe);
+                gst_element_link_many(mixer, format, echoProbe, play, nullptr);
+                gst_element_sync_state_with_parent(echoProbe);
+            } else {
+                gst_element_link_many(mixer, format, play, nullptr);
+            }
+            gst_element_sync_state_with_parent(play);
+            gst_element_sync_state_with_parent(format);
+            gst_element_sync_state_with_parent(mixer);
+        }
+        GstPad *input = gst_element_request_pad_simple(mixer, "sink_%u");
+        // A stream that ends must not end the mix, which later streams still play through.
+        gst_pad_add_probe(
+            input, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+            [](GstPad *, GstPadProbeInfo *info, gpointer) {
+                return GST_EVENT_TYPE(GST_PAD_PROBE_INFO_EVENT(info)) == GST_EVENT_EOS ? GST_PAD_PROBE_DROP
+                                                                                       : GST_PAD_PROBE_OK;
+            },
+            nullptr, nullptr);
+        return input;
     }
 
     static void onMessageData(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer data)
@@ -562,6 +604,8 @@ WebRtcPeer::~WebRtcPeer()
         gst_object_unref(d->sendTransceiver);
     if (d->echoProbe)
         gst_object_unref(d->echoProbe);
+    if (d->mixer)
+        gst_object_unref(d->mixer);
     gst_object_unref(d->pipeline);
 }
 
