@@ -9,6 +9,7 @@
 #include <media/proto/room_signal.pb.h>
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSignalSpy>
@@ -84,6 +85,18 @@ private:
         }
         std::sort(levels.begin(), levels.end());
         return levels.at(levels.size() / 2);
+    }
+
+    /// Waits, at most `ms`, for a second in which what the SIP side hears stays below (or,
+    /// when !below, above) `level`; the last second's median. (QTRY counts its own steps, not
+    /// the seconds each reading takes.)
+    double echoSettles(double level, bool below, int ms) const
+    {
+        const QDeadlineTimer deadline(ms);
+        double heard = echoHeardOverASecond();
+        while ((below ? heard >= level : heard <= level) && !deadline.hasExpired())
+            heard = echoHeardOverASecond();
+        return heard;
     }
 
 private Q_SLOTS:
@@ -202,13 +215,12 @@ private Q_SLOTS:
         QFETCH(bool, voiceProcessing);
         joinCall(echoPathRoute(voiceProcessing));
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > silent, 5000); // the echo goes out
         // The canceller needs a moment to learn the path; then the SIP side hears much less of
         // its own tone (noise suppression alone takes about 6 dB off), while without
         // processing it comes back at full strength (about −11 dBFS).
-        if (voiceProcessing)
-            QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() < echoCancelled, 25000);
-        else
-            QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() > -20, 25000);
+        const double heard = voiceProcessing ? echoSettles(echoCancelled, true, 25000) : echoSettles(-20, false, 25000);
+        QVERIFY2(voiceProcessing ? heard < echoCancelled : heard > -20, qPrintable(QString::number(heard)));
     }
 
     void cancelsTheEchoAfterHoldAndResume()
@@ -217,18 +229,19 @@ private Q_SLOTS:
         // hear it as what is played, so that its echo stays out of what the SIP side hears.
         joinCall(echoPathRoute(true));
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() < echoCancelled, 25000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > silent, 5000); // the echo goes out
+        const double before = echoSettles(echoCancelled, true, 25000);
+        QVERIFY2(before < echoCancelled, qPrintable(QString::number(before)));
         const QString track = m_server->sipTrackSid();
         for (int round = 1; round <= 2; ++round) {
             test::await(m_room->setSubscribed(track, false));
-            QTest::qWait(300); // what was on its way has played
-            m_heard = -200;
-            QTest::qWait(500);
-            QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
+            QTRY_COMPARE(m_server->subscriptions().size(), 2 * round - 1);
+            QTRY_VERIFY_WITH_TIMEOUT(m_heard < audible, 5000);
 
             test::await(m_room->setSubscribed(track, true));
             QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000); // played, so back in the microphone
-            QTRY_VERIFY_WITH_TIMEOUT(echoHeardOverASecond() < echoCancelled, 10000);
+            const double after = echoSettles(echoCancelled, true, 10000);
+            QVERIFY2(after < echoCancelled, qPrintable(u"round %1: %2 dBFS"_qs.arg(round).arg(after)));
         }
     }
 
