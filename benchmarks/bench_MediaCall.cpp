@@ -3,10 +3,15 @@
 //   within 500 ms;
 // - an active call, with voice processing, at most 5 % of one core (our process only: the
 //   stand-in runs in a process of its own), held for OSTRANE_BENCH_CALL_SECONDS (default 10);
+// - the same call beside a peer softphone's (two linphonec on loopback, echo cancellation on),
+//   both through one private sound server, each figure the least of three calls;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
+#include "CpuTime.h"
+#include "PeerSoftphoneCall.h"
 #include "calling/media/MediaRoom.h"
 #include "support/Await.h"
+#include "support/audio/PrivateSoundServer.h"
 #include "support/media/StubMediaServer.h"
 
 #include <QCoreApplication>
@@ -17,7 +22,6 @@
 #include <QTest>
 #include <QTimer>
 
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,7 +35,8 @@ namespace {
 constexpr double audible = -40; // dBFS
 constexpr auto standInArgument = "--stand-in";
 
-const QString tone = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=480"_qs;
+/// The microphone, in the app's capture blocks of 20 ms (AudioRoute).
+const QString tone = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=960"_qs;
 
 void report(const char *name, double value, const char *unit, const char *budget)
 {
@@ -46,20 +51,6 @@ double median(QList<double> values)
     std::sort(values.begin(), values.end());
     return values.at(values.size() / 2);
 }
-
-/// The CPU time our process has used so far, in user and in kernel mode, in seconds.
-struct CpuTime {
-    double user = 0;
-    double system = 0;
-
-    static CpuTime now()
-    {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return {double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6,
-                double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6};
-    }
-};
 
 int callSeconds()
 {
@@ -131,6 +122,56 @@ class BenchMediaCall : public QObject
 {
     Q_OBJECT
 
+private:
+    /// The share of one core that a reading of CPU time grows by over the call's seconds, in a
+    /// plain event loop (QTest::qWait would poll and count its own polling).
+    template<typename Reading>
+    static CpuShare measure(Reading reading)
+    {
+        QElapsedTimer wall;
+        wall.start();
+        const CpuTime before = reading();
+        QEventLoop loop;
+        QTimer::singleShot(std::chrono::seconds(callSeconds()), &loop, &QEventLoop::quit);
+        loop.exec();
+        const CpuTime after = reading();
+        return CpuShare::between(before, after, double(wall.nsecsElapsed()) / 1e9);
+    }
+
+    static QByteArray shareUnit(const CpuShare &share)
+    {
+        return u"% of one core (user %1 %, kernel %2 %, over %3 s)"_qs.arg(share.user, 0, 'f', 1)
+            .arg(share.system, 0, 'f', 1)
+            .arg(share.seconds, 0, 'f', 0)
+            .toUtf8();
+    }
+
+    /// Our process's share during an active call with the stand-in (in a child process, not
+    /// counted), once the call has settled.
+    void activeCallShare(const AudioRoute &callRoute, CpuShare *share)
+    {
+        QProcess standIn;
+        standIn.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(standInArgument)});
+        QVERIFY(standIn.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(standIn.canReadLine(), 5000);
+        const QUrl url(QString::fromUtf8(standIn.readLine().trimmed()));
+        QTRY_VERIFY(standIn.canReadLine());
+        const QString token = QString::fromUtf8(standIn.readLine().trimmed());
+
+        MediaRoom room(callRoute);
+        bool heard = false;
+        connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
+        test::await(room.connect(url, token));
+        test::await(room.setMicrophoneEnabled(true));
+        QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
+        room.setStatisticsEnabled(*room.microphoneTrack(), true);
+        QTest::qWait(2000); // settled: buffers, echo canceller, statistics
+        *share = measure(&CpuTime::now);
+        test::await(room.disconnect());
+        standIn.closeWriteChannel();
+        QVERIFY(standIn.waitForFinished(5000));
+    }
+
 private Q_SLOTS:
     void joinToFirstRemoteAudio()
     {
@@ -162,46 +203,58 @@ private Q_SLOTS:
     void cpuOfAnActiveCall()
     {
         QFETCH(bool, voiceProcessing);
-        QProcess standIn;
-        standIn.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(standInArgument)});
-        QVERIFY(standIn.waitForStarted());
-        QTRY_VERIFY_WITH_TIMEOUT(standIn.canReadLine(), 5000);
-        const QUrl url(QString::fromUtf8(standIn.readLine().trimmed()));
-        QTRY_VERIFY(standIn.canReadLine());
-        const QString token = QString::fromUtf8(standIn.readLine().trimmed());
-
         AudioRoute callRoute = route(tone, 100);
         callRoute.voiceProcessing = voiceProcessing;
-        MediaRoom room(callRoute);
-        bool heard = false;
-        connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
-        test::await(room.connect(url, token));
-        test::await(room.setMicrophoneEnabled(true));
-        QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
-        room.setStatisticsEnabled(*room.microphoneTrack(), true);
-        QTest::qWait(2000); // settled: buffers, echo canceller, statistics
-
-        QElapsedTimer wall;
-        wall.start();
-        const CpuTime before = CpuTime::now();
-        // A plain event loop: QTest::qWait would poll and count its own polling.
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::seconds(callSeconds()), &loop, &QEventLoop::quit);
-        loop.exec();
-        const CpuTime after = CpuTime::now();
-        const double seconds = double(wall.nsecsElapsed()) / 1e9;
-        const double user = (after.user - before.user) / seconds * 100;
-        const double system = (after.system - before.system) / seconds * 100;
-        const QByteArray unit = u"% of one core (user %1 %, kernel %2 %, over %3 s)"_qs.arg(user, 0, 'f', 1)
-                                    .arg(system, 0, 'f', 1)
-                                    .arg(seconds, 0, 'f', 0)
-                                    .toUtf8();
+        CpuShare share;
+        activeCallShare(callRoute, &share);
+        if (QTest::currentTestFailed())
+            return;
         report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)",
-               user + system, unit.constData(), "an active call at most 5 % of one core");
+               share.total(), shareUnit(share).constData(), "an active call at most 5 % of one core");
+    }
 
-        test::await(room.disconnect());
-        standIn.closeWriteChannel();
-        QVERIFY(standIn.waitForFinished(5000));
+    void cpuBesideAPeerSoftphone()
+    {
+        // Both calls play and record through the same sound server (null speaker, sine
+        // microphone), ours with voice processing and the peer with echo cancellation, measured
+        // in turns so that the machine's load falls on both alike.
+        if (PeerSoftphoneCall::program().isEmpty())
+            QSKIP("linphonec is not installed (scripts/install-dependencies.sh installs linphone-cli)");
+        test::PrivateSoundServer sound;
+        if (!sound.isRunning())
+            QSKIP(qPrintable(sound.problem()));
+        QVERIFY(sound.addSpeaker(u"bench-speaker"_qs, u"Bench speaker"_qs) >= 0);
+        QVERIFY(sound.addMicrophone(u"bench-microphone"_qs, u"Bench microphone"_qs, 300) >= 0);
+        QVERIFY(sound.setDefaultSpeaker(u"bench-speaker"_qs));
+        QVERIFY(sound.setDefaultMicrophone(u"bench-microphone"_qs));
+        AudioRoute soundServerRoute; // the app's own elements, on the private server
+        const QString server = u" server=\"%1\""_qs.arg(sound.address());
+        soundServerRoute.captureElement += server;
+        soundServerRoute.playbackElement =
+            u"level post-messages=true interval=100000000 ! "_qs + soundServerRoute.playbackElement + server;
+        soundServerRoute.voiceProcessing = true;
+
+        QList<CpuShare> ours;
+        QList<CpuShare> peers;
+        for (int round = 0; round < 3; ++round) {
+            activeCallShare(soundServerRoute, &ours.emplace_back());
+            if (QTest::currentTestFailed())
+                return;
+            PeerSoftphoneCall peer(sound.address());
+            QString problem;
+            QVERIFY2(peer.start(&problem), qPrintable(problem));
+            peers.append(measure([&peer] { return CpuTime::of(peer.callerPid()); }));
+        }
+        const auto least = [](const QList<CpuShare> &shares) {
+            return *std::min_element(shares.begin(), shares.end(),
+                                     [](const CpuShare &a, const CpuShare &b) { return a.total() < b.total(); });
+        };
+        const CpuShare ourLeast = least(ours);
+        const CpuShare peerLeast = least(peers);
+        report("cpuBesideAPeerSoftphone(ours, voice processing, sound server)", ourLeast.total(),
+               (shareUnit(ourLeast) + ", least of 3").constData(), "at most 5 % of one core, below the peer");
+        report("cpuBesideAPeerSoftphone(linphonec, echo cancellation, sound server)", peerLeast.total(),
+               (shareUnit(peerLeast) + ", least of 3; the calling client").constData(), "none: the comparison");
     }
 
     void addedLatency()

@@ -32,6 +32,8 @@ packages=(
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
     # benchmarks and end-to-end tests: finding the app's window, real key presses
     xdotool
+    # the benchmark's peer softphone, whose loopback call an active call of ours is measured beside
+    linphone-cli
     # fonts and icons the UI uses
     fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
 )
