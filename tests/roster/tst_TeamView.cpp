@@ -413,6 +413,9 @@ void TestTeamView::listenMenuSendsTheListenRequest()
     for (const bool dark : {false, true}) {
         auto *style = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
         style->setAppearance(dark ? Theme::Dark : Theme::Light);
+        // The new appearance restyles the rows; on a loaded machine the menu button comes back a
+        // moment later.
+        QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c3"_qs), 10000);
         click(shown(u"listenMenu-c3"_qs));
         QTRY_VERIFY(PopUpPanel::current());
         QQuickWindow *two = PopUpPanel::current()->window();
