@@ -4,6 +4,7 @@
 #include "foundation/core/UserText.h"
 
 #include <QHash>
+#include <QLocale>
 
 namespace ostrane {
 
@@ -166,6 +167,11 @@ std::optional<QString> MessagingWords::companyNumberLabel(const QList<MessagingN
 QString MessagingWords::notBlockedText()
 {
     return QStringLiteral("That number wasn\u2019t blocked, so nothing was unblocked.");
+}
+
+QString MessagingWords::fileSizeText(qint64 bytes)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace ostrane
