@@ -229,6 +229,9 @@ void TestMessagesView::shoot(const QString &name)
     const QSize size = m_window->size();
     for (const QSize &shot : {QSize(1180, 760), QSize(820, 560)}) {
         m_window->resize(shot);
+        // The new size is laid out, and what follows from it (a list kept at its end) settles.
+        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(shot));
+        QTest::qWait(250);
         for (const bool dark : {false, true}) {
             style->setAppearance(dark ? Theme::Dark : Theme::Light);
             QTest::qWait(80);
@@ -544,11 +547,23 @@ void TestMessagesView::longThreadReusesRowsAndFetchesPicturesInView()
     QQuickItem *timeline = shown(u"timeline"_qs);
     QVERIFY(timeline);
     // What the rows in view read, top to bottom: a text's body or the note's. Rows kept for
-    // reuse stay visible but out of view (the list culls them).
-    const auto inView = [timeline](QList<QQuickItem *> items) {
+    // reuse stay visible where they were, culled: only the rows the list has laid out count.
+    auto *content = timeline->property("contentItem").value<QQuickItem *>();
+    QVERIFY(content);
+    const auto laidOut = [timeline, content](QQuickItem *item) {
+        QQuickItem *row = item;
+        while (row->parentItem() && row->parentItem() != content)
+            row = row->parentItem();
+        QQuickItem *found = nullptr;
+        QMetaObject::invokeMethod(timeline, "itemAt", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(qreal, row->x() + 1),
+                                  Q_ARG(qreal, row->y() + 1));
+        return found == row;
+    };
+    const auto inView = [timeline, &laidOut](QList<QQuickItem *> items) {
         const QRectF view = timeline->mapRectToScene(QRectF(0, 0, timeline->width(), timeline->height()));
-        items.removeIf([&view](QQuickItem *item) {
-            return !view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
+        items.removeIf([&view, &laidOut](QQuickItem *item) {
+            return !view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))
+                || !laidOut(item);
         });
         return items;
     };

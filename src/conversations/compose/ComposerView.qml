@@ -128,7 +128,6 @@ ColumnLayout {
                     label: composer.fieldLabel
                     placeholder: "Write a message…"
                     color: "transparent"
-                    minimumHeight: 36
                     text: composer.draft
                     onEdited: text => composer.draft = text
                     onSendAsked: composer.send()

@@ -95,9 +95,10 @@ Item {
     Text {
         id: headingText
         visible: row.isNote || row.sender !== ""
-        x: row.isNote ? leadSymbol.x + leadSymbol.width + 10 : row.outbound ? row.end - width : row.start
+        // A sender heads only a customer's text, on the leading side.
+        x: row.isNote ? row.start + 12 + leadSymbol.width + 10 : row.start
         y: row.isNote ? 10 : 0
-        width: row.isNote ? row.end - 12 - x : Math.min(implicitWidth, row.columnWidth)
+        width: row.isNote ? row.end - 12 - x : row.columnWidth
         text: row.isNote ? row.heading : row.sender
         elide: row.isNote ? Text.ElideNone : Text.ElideRight
         font: row.isNote ? TypeScale.monospacedDigits(TypeScale.system(12, Font.Normal)) : TypeScale.system(11.5, Font.Normal)
