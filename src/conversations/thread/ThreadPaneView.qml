@@ -248,7 +248,14 @@ Item {
             // The thread on show has been put at its end once: the rows laid out on the way
             // there were never in view.
             property bool settled: false
-            onContentYChanged: atEnd = atYEnd
+            // Only a move up leaves the end: rows that grow as their pictures arrive push the
+            // end further down without moving the view, and the list follows them there.
+            property real lastContentY: 0
+            onContentYChanged: {
+                if (contentY < lastContentY - 0.5 || atYEnd)
+                    atEnd = atYEnd
+                lastContentY = contentY
+            }
             onCountChanged: if (atEnd) toEnd.restart()
             // Images that arrive make their rows taller after the scroll to the end, and a
             // smaller window shows less: the end stays in view.
