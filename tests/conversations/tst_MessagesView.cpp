@@ -618,6 +618,8 @@ void TestMessagesView::longThreadReusesRowsAndFetchesPicturesInView()
         }
     }
     QVERIFY(sawNote);
+    // Back at the end, where the list stays as the window changes size.
+    QMetaObject::invokeMethod(timeline, "positionViewAtEnd");
     QTRY_VERIFY(onShow().contains(u"Text 60"_qs));
     QTRY_VERIFY(!inView(everyShown(u"messageFailure"_qs, timeline)).isEmpty());
     shoot(u"thread-long"_qs);

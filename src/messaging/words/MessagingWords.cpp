@@ -91,7 +91,7 @@ std::optional<QString> MessagingWords::sendFailureText(const std::exception_ptr 
         std::rethrow_exception(error);
     } catch (const APIError &apiError) {
         if (const std::optional<QString> code = apiError.code()) {
-            if (const std::optional<QString> refusal = sendRefusal(*code))
+            if (std::optional<QString> refusal = sendRefusal(*code))
                 return refusal;
             if (*code == u"messaging_rate_limited")
                 return QStringLiteral("Your account has sent 200 texts in the last hour. Try again in a little while.");
