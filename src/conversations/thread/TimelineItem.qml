@@ -55,6 +55,8 @@ Item {
         id: bubble
         visible: row.isNote || row.body !== ""
         opacity: row.failed ? 0.7 : 1
+        // A failed bubble fades as one piece: its tighter corner overlaps the shape.
+        layer.enabled: row.failed
         x: row.isNote ? row.start : row.outbound ? row.end - width : row.start
         y: row.isNote ? 0 : row.bubbleY
         width: row.isNote ? row.end - row.start : bodyText.width + 24
