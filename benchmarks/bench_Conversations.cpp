@@ -3,7 +3,8 @@
 //   store (here: one thread's new text);
 // - the timeline's rows worked out (sorted, notes merged) and applied within 50 ms;
 // - scrolling either list by a screenful is drawn within 16 ms a frame, so it never stutters
-//   (each frame is measured whole: delegates made or reused, laid out and rendered).
+//   (each frame is measured whole: delegates made or reused, laid out and rendered; the timeline
+//   mixes texts and notes, so reused rows change kind).
 #include "conversations/list/ThreadListState.h"
 #include "conversations/thread/ThreadPaneState.h"
 
@@ -81,6 +82,16 @@ QList<Message> textsOf(int count)
     return texts;
 }
 
+// Team notes spread among the texts, one in every 25.
+QList<ConversationNote> notesOf(int count)
+{
+    QList<ConversationNote> notes;
+    for (int i = 0; i < count; ++i)
+        notes.append(ConversationNote{u"n"_qs + QString::number(i), u"T1"_qs, u"Warranty covers it."_qs, std::nullopt,
+                                      stamp(i * 70 + 1), true});
+    return notes;
+}
+
 QList<TimelineRow> timelineRowsOf(const QList<Message> &texts, const QList<ConversationNote> &notes)
 {
     QList<TimelineRow> rows;
@@ -129,10 +140,7 @@ void BenchConversations::listRowsOf10000Threads()
 void BenchConversations::timelineOf5000Texts()
 {
     QList<Message> texts = textsOf(5000);
-    QList<ConversationNote> notes;
-    for (int i = 0; i < 200; ++i)
-        notes.append(ConversationNote{u"n"_qs + QString::number(i), u"T1"_qs, u"Warranty covers it."_qs, std::nullopt,
-                                      stamp(i * 70 + 1), true});
+    const QList<ConversationNote> notes = notesOf(200);
     TimelineModel model;
     model.setRows(timelineRowsOf(texts, notes));
     int round = 0;
@@ -161,7 +169,7 @@ void BenchConversations::scrollFrames()
     threads.setRows(ThreadListState::rowsOf(threadsOf(10000), {.now = QDateTime::currentDateTimeUtc()}));
     TimelineModel texts;
     ThreadPaneState pane;
-    texts.setRows(timelineRowsOf(textsOf(5000), {}));
+    texts.setRows(timelineRowsOf(textsOf(5000), notesOf(200)));
 
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_qs);
@@ -170,8 +178,8 @@ void BenchConversations::scrollFrames()
                                  "Window {\n id: win; visible: true; width: 720; height: 680\n"
                                  " required property var model\n required property var pane\n"
                                  " ListView { id: view; objectName: 'view'; anchors.fill: parent; spacing: 12;"
-                                 " model: win.model\n"
-                                 "  delegate: TimelineItem { pane: win.pane; store: null; width: view.width } }\n}\n"
+                                 " reuseItems: true; model: win.model\n"
+                                 "  delegate: TimelineItem { store: null; width: view.width } }\n}\n"
                                : "import QtQuick\nimport Ostrane.Conversations\n"
                                  "Window {\n id: win; visible: true; width: 318; height: 680\n"
                                  " required property var model\n required property var pane\n"

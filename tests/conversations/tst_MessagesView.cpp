@@ -76,6 +76,7 @@ private Q_SLOTS:
     void chooseTwoAndMarkThemDone();
     void threadWithImagesAndTheComposer();
     void showEarlierReadsTheEarlierPage();
+    void longThreadReusesRowsAndFetchesPicturesInView();
     void threadThatRefusesReplies();
     void tabReachesEveryControl_data();
     void tabReachesEveryControl();
@@ -228,6 +229,9 @@ void TestMessagesView::shoot(const QString &name)
     const QSize size = m_window->size();
     for (const QSize &shot : {QSize(1180, 760), QSize(820, 560)}) {
         m_window->resize(shot);
+        // The new size is laid out, and what follows from it (a list kept at its end) settles.
+        QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(shot));
+        QTest::qWait(250);
         for (const bool dark : {false, true}) {
             style->setAppearance(dark ? Theme::Dark : Theme::Light);
             QTest::qWait(80);
@@ -499,6 +503,126 @@ void TestMessagesView::showEarlierReadsTheEarlierPage()
     QCOMPARE(
         std::count_if(reads.begin(), reads.end(), [](const RecordedRequest &read) { return !read.query.isEmpty(); }),
         1);
+}
+
+void TestMessagesView::longThreadReusesRowsAndFetchesPicturesInView()
+{
+    // Sixty texts, the oldest with a picture, and a note among them.
+    QJsonArray texts;
+    for (int i = 60; i >= 1; --i) {
+        QJsonObject text = textJson(u"m"_qs + QString::number(i), u"T1"_qs, i % 2 ? u"inbound"_qs : u"outbound"_qs,
+                                    minutesAgo(600 - i));
+        text.insert(u"body"_qs, u"Text "_qs + QString::number(i));
+        // The newest show an automatic reply, a failed text and an unconfirmed one.
+        if (i == 60)
+            text.insert(u"automatic"_qs, true);
+        if (i == 58) {
+            text.insert(u"status"_qs, u"failed"_qs);
+            text.insert(u"failure_code"_qs, u"media_rejected"_qs);
+        }
+        if (i == 56)
+            text.insert(u"status"_qs, u"unconfirmed"_qs);
+        if (i == 1)
+            text.insert(u"media"_qs,
+                        QJsonArray{QJsonObject{
+                            {u"id"_qs, u"a1"_qs}, {u"content_type"_qs, u"image/png"_qs}, {u"state"_qs, u"stored"_qs}}});
+        texts.append(text);
+    }
+    QJsonObject thread =
+        namedThread(u"T1"_qs, u"+14805550123"_qs, u"Maya Ortiz"_qs, u"Text 60"_qs, minutesAgo(540), false);
+    thread.insert(u"opted_out"_qs, false);
+    thread.insert(u"messages"_qs, texts);
+    QJsonObject note = noteJson(u"n1"_qs, u"T1"_qs);
+    note.insert(u"created_at"_qs, minutesAgo(570));
+    note.insert(u"body"_qs, u"Warranty covers it."_qs);
+    thread.insert(u"notes"_qs, QJsonArray{note});
+    m_stand->threadOne = thread;
+    StubApiServer &server = m_stand->fixture.server;
+    server.route("GET", MessagingStand::path("media/a1"),
+                 StubResponse{200, {{"Content-Type", "image/png"}}, pngOf(320, 200, QColor(0x2f6f9f))});
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    click(rows().at(0));
+    QTRY_VERIFY(textBody(u"Text 60"_qs));
+    QQuickItem *timeline = shown(u"timeline"_qs);
+    QVERIFY(timeline);
+    // What the rows in view read, top to bottom: a text's body or the note's. Rows kept for
+    // reuse stay visible where they were, culled: only the rows the list has laid out count.
+    auto *content = timeline->property("contentItem").value<QQuickItem *>();
+    QVERIFY(content);
+    const auto laidOut = [timeline, content](QQuickItem *item) {
+        QQuickItem *row = item;
+        while (row->parentItem() && row->parentItem() != content)
+            row = row->parentItem();
+        QQuickItem *found = nullptr;
+        QMetaObject::invokeMethod(timeline, "itemAt", Q_RETURN_ARG(QQuickItem *, found), Q_ARG(qreal, row->x() + 1),
+                                  Q_ARG(qreal, row->y() + 1));
+        return found == row;
+    };
+    const auto inView = [timeline, &laidOut](QList<QQuickItem *> items) {
+        const QRectF view = timeline->mapRectToScene(QRectF(0, 0, timeline->width(), timeline->height()));
+        items.removeIf([&view, &laidOut](QQuickItem *item) {
+            return !view.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())))
+                || !laidOut(item);
+        });
+        return items;
+    };
+    const auto onShow = [timeline, &inView] {
+        QList<QQuickItem *> bodies = inView(everyShown(u"messageBody"_qs, timeline));
+        bodies += inView(everyShown(u"noteBody"_qs, timeline));
+        std::sort(bodies.begin(), bodies.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        QStringList read;
+        for (QQuickItem *body : std::as_const(bodies))
+            read << body->property("text").toString();
+        return read;
+    };
+    // The texts in the order they were written, with the note after text 30.
+    QStringList written;
+    for (int i = 1; i <= 60; ++i) {
+        written << u"Text "_qs + QString::number(i);
+        if (i == 30)
+            written << u"Warranty covers it."_qs;
+    }
+    const auto inOrder = [&written](const QStringList &read) {
+        if (read.isEmpty())
+            return false;
+        const qsizetype first = written.indexOf(read.constFirst());
+        return first >= 0 && written.mid(first, read.size()) == read;
+    };
+    // At the newest texts the picture of the oldest is not fetched.
+    QTRY_VERIFY(inOrder(onShow()));
+    QTest::qWait(200);
+    QCOMPARE(server.requestsTo("GET", MessagingStand::path("media/a1")).size(), 0);
+    // Scrolled screen by screen to the top and back down: every row reused from the pool reads
+    // the entry it now stands for, texts and the note alike, in the order they were written.
+    bool sawNote = false;
+    for (const qreal step : {-300.0, 300.0}) {
+        for (int i = 0; i < 40; ++i) {
+            const qreal top = timeline->property("originY").toReal() - timeline->property("topMargin").toReal();
+            const qreal bottom = top + timeline->property("contentHeight").toReal() - timeline->height()
+                + timeline->property("topMargin").toReal() + timeline->property("bottomMargin").toReal();
+            const qreal y = std::clamp(timeline->property("contentY").toReal() + step, top, bottom);
+            timeline->setProperty("contentY", y);
+            QTRY_VERIFY2(inOrder(onShow()), qPrintable(onShow().join(u" | "_qs)));
+            sawNote = sawNote || onShow().contains(u"Warranty covers it."_qs);
+            if (step < 0 && y == top)
+                break;
+        }
+        if (step < 0) {
+            // The oldest text is in view: its picture is fetched once and drawn.
+            QTRY_VERIFY(onShow().contains(u"Text 1"_qs));
+            QTRY_COMPARE(inView(everyShown(u"attachmentImage"_qs, timeline)).size(), 1);
+            QCOMPARE(server.requestsTo("GET", MessagingStand::path("media/a1")).size(), 1);
+        }
+    }
+    QVERIFY(sawNote);
+    // Back at the end, where the list stays as the window changes size.
+    QMetaObject::invokeMethod(timeline, "positionViewAtEnd");
+    QTRY_VERIFY(onShow().contains(u"Text 60"_qs));
+    QTRY_VERIFY(!inView(everyShown(u"messageFailure"_qs, timeline)).isEmpty());
+    shoot(u"thread-long"_qs);
 }
 
 void TestMessagesView::threadThatRefusesReplies()

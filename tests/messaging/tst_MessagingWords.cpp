@@ -66,6 +66,27 @@ private Q_SLOTS:
         QCOMPARE(message.failureText(), expected);
     }
 
+    void fileSizes_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("bytes") << qint64(999) << u"999 bytes"_qs;
+        QTest::newRow("decimal kilobytes") << qint64(1200) << u"1.2 kB"_qs;
+        QTest::newRow("the image limit") << qint64(512'000) << u"512.0 kB"_qs;
+        QTest::newRow("megabytes, point not comma") << qint64(1'234'567) << u"1.2 MB"_qs;
+    }
+
+    void fileSizes()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(QString, expected);
+        // Worded in US English whatever locale the app runs under.
+        QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        const QString text = MessagingWords::fileSizeText(bytes);
+        QLocale::setDefault(QLocale::c());
+        QCOMPARE(text, expected);
+    }
+
     void sendFailures_data()
     {
         QTest::addColumn<int>("status");

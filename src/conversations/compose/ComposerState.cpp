@@ -9,8 +9,6 @@
 #include "messaging/images/MessageImages.h"
 #include "messaging/words/MessagingWords.h"
 
-#include <QLocale>
-
 #include <QCoro/QCoroTask>
 
 #include <algorithm>
@@ -105,7 +103,7 @@ QVariantList ComposerState::images() const
         shown.append(QVariantMap{
             {u"id"_qs, image.id.toString(QUuid::WithoutBraces)},
             {u"name"_qs, image.name},
-            {u"size"_qs, QLocale::system().formattedDataSize(image.data.size(), 1, QLocale::DataSizeSIFormat)},
+            {u"size"_qs, MessagingWords::fileSizeText(image.data.size())},
         });
     }
     return shown;

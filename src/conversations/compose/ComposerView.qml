@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -7,9 +8,6 @@ import Ostrane.Messaging
 import Ostrane.Coordinator
 import Ostrane.Phone
 import Ostrane.Conversations
-
-// The sheets built by the presenter read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // Under the open thread: a reply (text, images, From number, saved replies) or a team note.
 // A thread that refuses replies shows why, with Call where calling helps.
@@ -130,7 +128,6 @@ ColumnLayout {
                     label: composer.fieldLabel
                     placeholder: "Write a message…"
                     color: "transparent"
-                    minimumHeight: 36
                     text: composer.draft
                     onEdited: text => composer.draft = text
                     onSendAsked: composer.send()

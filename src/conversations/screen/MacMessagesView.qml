@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -7,9 +8,6 @@ import Ostrane.Coordinator
 import Ostrane.Shell
 import Ostrane.Phone
 import Ostrane.Conversations
-
-// The sheets built by the presenter read this file's ids directly (unbound).
-// qmllint disable unqualified
 
 // The Messages section: the list column (title, search, number picker, filter chips, threads)
 // beside the open thread; or, for an account without texting, the note that says so. The

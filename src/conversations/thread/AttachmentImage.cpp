@@ -37,6 +37,8 @@ void AttachmentImage::setMediaId(const QString &mediaId)
     m_mediaId = mediaId;
     m_image = {};
     m_failed = false;
+    m_loading = false;
+    ++m_fetch;
     Q_EMIT mediaIdChanged();
     Q_EMIT imageChanged();
     if (isComponentComplete())
@@ -60,8 +62,9 @@ QSizeF AttachmentImage::shownSize(const QSize &pixels)
 
 void AttachmentImage::fetch()
 {
-    if (!m_store || m_mediaId.isEmpty() || !m_image.isNull() || m_failed)
+    if (!m_store || m_mediaId.isEmpty() || !m_image.isNull() || m_failed || m_loading)
         return;
+    m_loading = true;
     const quint64 fetch = ++m_fetch;
     QCoro::connect(
         [](QCoro::Task<QByteArray> load) -> QCoro::Task<std::optional<QByteArray>> {
@@ -75,6 +78,7 @@ void AttachmentImage::fetch()
         [this, fetch](const std::optional<QByteArray> &bytes) {
             if (fetch != m_fetch)
                 return;
+            m_loading = false;
             m_image = bytes ? MessageImages::decode(*bytes) : QImage();
             m_failed = m_image.isNull();
             const QSizeF size = shownSize(m_image.size());

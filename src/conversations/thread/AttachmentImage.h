@@ -9,8 +9,8 @@
 
 namespace ostrane {
 
-/// One image attachment of a text: fetched once through the store when the item is made (the
-/// timeline makes its rows only as they come on screen), decoded under the allocation limit,
+/// One image attachment of a text: fetched once through the store as soon as it has a store (the
+/// timeline hands it one once its row is within view), decoded under the allocation limit,
 /// and drawn within 280 by 280 points with its proportions and rounded corners. A failed fetch
 /// or bytes that are no image leave `failed` set; nothing is retried. Main thread.
 class AttachmentImage : public QQuickPaintedItem
@@ -56,6 +56,8 @@ private:
     QString m_mediaId;
     QImage m_image;
     bool m_failed = false;
+    /// A fetch is on its way: the item leaving and re-entering the view asks for no second one.
+    bool m_loading = false;
     quint64 m_fetch = 0;
 };
 

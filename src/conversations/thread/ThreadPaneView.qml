@@ -17,8 +17,6 @@ Item {
     required property MessagingStore store
     required property QuorvelSession session
     required property MacCallCoordinator calls
-    // The pane's state under a name no delegate's own property hides.
-    readonly property ThreadPaneState paneState: pane
 
     ThreadPaneState {
         id: pane
@@ -209,7 +207,8 @@ Item {
             model: pane.timeline
             clip: true
             spacing: 12
-            reuseItems: false
+            // Rows of either kind are kept and reused as they scroll out and in.
+            reuseItems: true
             boundsBehavior: Flickable.StopAtBounds
             topMargin: pane.canLoadOlder ? 56 : 16
             bottomMargin: 16
@@ -221,9 +220,13 @@ Item {
             }
             delegate: TimelineItem {
                 id: entry
-                pane: root.paneState
                 store: root.store
                 width: timeline.width
+                // Pictures are fetched once their text is within view: not while in the cache,
+                // nor before a newly opened thread stands at its end.
+                inView: entry.hasMedia && timeline.settled
+                        && entry.y + entry.height > timeline.contentY
+                        && entry.y < timeline.contentY + timeline.height
                 onMenuAsked: entryMenu.show(entry)
             }
             // "Show earlier" stands in the top margin above the first text and scrolls with it.
@@ -242,7 +245,17 @@ Item {
             // Newest at the bottom: opened scrolled to its end, and kept there while it is.
             property bool atEnd: true
             property string shownThread
-            onContentYChanged: atEnd = atYEnd
+            // The thread on show has been put at its end once: the rows laid out on the way
+            // there were never in view.
+            property bool settled: false
+            // Only a move up leaves the end: rows that grow as their pictures arrive push the
+            // end further down without moving the view, and the list follows them there.
+            property real lastContentY: 0
+            onContentYChanged: {
+                if (contentY < lastContentY - 0.5 || atYEnd)
+                    atEnd = atYEnd
+                lastContentY = contentY
+            }
             onCountChanged: if (atEnd) toEnd.restart()
             // Images that arrive make their rows taller after the scroll to the end, and a
             // smaller window shows less: the end stays in view.
@@ -253,7 +266,11 @@ Item {
                 id: toEnd
                 interval: 0
                 // Unless the person scrolled away meanwhile.
-                onTriggered: if (timeline.atEnd) timeline.positionViewAtEnd()
+                onTriggered: {
+                    if (timeline.atEnd)
+                        timeline.positionViewAtEnd()
+                    timeline.settled = true
+                }
             }
             // Earlier texts arrive above the first row, one insertion each: the row that was
             // on top is followed down the list and put back where it stood once all are in.
@@ -299,6 +316,7 @@ Item {
                         return
                     timeline.shownThread = pane.threadId
                     timeline.atEnd = true
+                    timeline.settled = false
                     toEnd.restart()
                 }
             }

@@ -1,8 +1,7 @@
 #include "conversations/thread/TimelineRow.h"
 
 #include "history/days/ServerTimeText.h"
-
-#include <QLocale>
+#include "messaging/words/MessagingWords.h"
 
 namespace ostrane {
 
@@ -30,7 +29,7 @@ QString TimelineRow::fileLabel(const MessageMedia &media)
 {
     QString label = media.filename.value_or(u"Attachment"_qs);
     if (media.size_bytes)
-        label += u" · "_qs + QLocale::system().formattedDataSize(*media.size_bytes, 1, QLocale::DataSizeSIFormat);
+        label += u" · "_qs + MessagingWords::fileSizeText(*media.size_bytes);
     return label;
 }
 

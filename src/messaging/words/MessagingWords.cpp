@@ -4,6 +4,7 @@
 #include "foundation/core/UserText.h"
 
 #include <QHash>
+#include <QLocale>
 
 namespace ostrane {
 
@@ -90,7 +91,7 @@ std::optional<QString> MessagingWords::sendFailureText(const std::exception_ptr 
         std::rethrow_exception(error);
     } catch (const APIError &apiError) {
         if (const std::optional<QString> code = apiError.code()) {
-            if (const std::optional<QString> refusal = sendRefusal(*code))
+            if (std::optional<QString> refusal = sendRefusal(*code))
                 return refusal;
             if (*code == u"messaging_rate_limited")
                 return QStringLiteral("Your account has sent 200 texts in the last hour. Try again in a little while.");
@@ -166,6 +167,11 @@ std::optional<QString> MessagingWords::companyNumberLabel(const QList<MessagingN
 QString MessagingWords::notBlockedText()
 {
     return QStringLiteral("That number wasn\u2019t blocked, so nothing was unblocked.");
+}
+
+QString MessagingWords::fileSizeText(qint64 bytes)
+{
+    return QLocale(QLocale::English, QLocale::UnitedStates).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
 }
 
 } // namespace ostrane

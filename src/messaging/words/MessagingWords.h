@@ -52,6 +52,9 @@ public:
                                                      const ThreadSummary &thread);
     /// An unblock that found the number on no entry of the blocked list.
     static QString notBlockedText();
+    /// The size of a file or an image in decimal units (a kilobyte is 1,000 bytes), worded in
+    /// US English whatever the machine's locale, as every other text of the app.
+    static QString fileSizeText(qint64 bytes);
 };
 
 } // namespace ostrane
