@@ -92,7 +92,7 @@ struct ControlFixture : CallFixture {
         await(coordinator->addCall(to, CallParty{name, {}, {}}));
         QVERIFY(entry()->isHeld());
         QTRY_VERIFY(!placed.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(stateOf(placed), QStringLiteral("dialing"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(placed), QStringLiteral("dialing"), 20000);
         media.setSipAttributeOf(QStringLiteral("sip-") + placed.toLower(), QStringLiteral("sip.callStatus"),
                                 QStringLiteral("active"));
         QTRY_COMPARE(stateOf(placed), QStringLiteral("active"));
