@@ -11,6 +11,8 @@ namespace {
 
 constexpr std::array claimWaits{0.5, 1.0, 2.0};
 
+} // namespace
+
 std::optional<APIError> apiError(const std::exception_ptr &error)
 {
     if (!error)
@@ -23,8 +25,6 @@ std::optional<APIError> apiError(const std::exception_ptr &error)
         return std::nullopt;
     }
 }
-
-} // namespace
 
 std::optional<QUuid> callUuid(const QString &text)
 {

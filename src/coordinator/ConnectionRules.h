@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/api/APIError.h"
+
 #include <QString>
 #include <QUuid>
 
@@ -27,6 +29,8 @@ QString couldNotConnect();
 /// network failures: 0.5, 1 and 2 seconds; none after the third (four attempts in all).
 std::optional<double> claimRetryWait(int attempts);
 
+/// The server's error answer, when the failure is one.
+std::optional<APIError> apiError(const std::exception_ptr &error);
 /// The network gave no answer (the request may still have reached the server).
 bool isNetworkFailure(const std::exception_ptr &error);
 /// The server answered with this HTTP status.

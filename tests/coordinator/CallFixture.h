@@ -92,12 +92,13 @@ struct CallFixture {
 
     /// The record of a call this computer has taken, with its room on the stand-in server.
     QJsonObject call(const QString &status, const QString &id = QString::fromLatin1(kCallId),
-                     const QString &direction = QStringLiteral("inbound")) const
+                     const QString &direction = QStringLiteral("inbound"),
+                     const QString &room = QStringLiteral("call-room")) const
     {
         QJsonObject taken = record(status, true, id, direction);
         taken.insert(QStringLiteral("livekit_url"), media.url().toString());
-        taken.insert(QStringLiteral("token"), media.token(QStringLiteral("mac")));
-        taken.insert(QStringLiteral("room_name"), QStringLiteral("call-room"));
+        taken.insert(QStringLiteral("token"), media.token(QStringLiteral("mac"), room));
+        taken.insert(QStringLiteral("room_name"), room);
         taken.insert(QStringLiteral("participant_identity"), QStringLiteral("mac"));
         return taken;
     }
@@ -123,6 +124,32 @@ struct CallFixture {
         offer();
         await(coordinator->answer(QString::fromLatin1(kCallId)));
         QTRY_COMPARE_WITH_TIMEOUT(stateOf(), QStringLiteral("dialing"), 10000);
+    }
+
+    /// Calls placed from this computer are created, joined and dialled on the stand-ins: the
+    /// phone system's side ("sip-" and the call id) waits in the room, the unnamed one or a named
+    /// room of its own with its own tone. `placed` is the id of the last one.
+    void placeCallsIn(const QString &room = {}, StubMediaServer::Tone tone = {})
+    {
+        api.route("POST", QStringLiteral("calls"), [this, room, tone](const RecordedRequest &request) {
+            placed = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("call_id")).toString();
+            media.addSipParticipant(QStringLiteral("sip-") + placed.toLower(),
+                                    {{QStringLiteral("sip.callStatus"), QStringLiteral("dialing")}}, room, tone);
+            const QString named = room.isEmpty() ? QStringLiteral("call-room") : room;
+            const QString out = QStringLiteral("outbound");
+            api.route("POST", path(QStringLiteral("dial"), placed),
+                      StubResponse::data(call(QStringLiteral("ringing"), placed, out, named)));
+            api.route("POST", path(QStringLiteral("hangup"), placed), StubResponse::data(QJsonValue::Null));
+            return StubResponse::data(call(QStringLiteral("preparing"), placed, out, named));
+        });
+    }
+    QString placed;
+
+    /// The media session of a live call.
+    LiveKitMediaSession *sessionOf(const QString &id) const
+    {
+        const auto live = coordinator->lives().value(id);
+        return live ? dynamic_cast<LiveKitMediaSession *>(live->media.get()) : nullptr;
     }
 
     /// The body of the call's one hang-up request.

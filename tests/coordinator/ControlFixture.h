@@ -4,6 +4,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <memory>
+
 namespace ostrane::test {
 
 /// Ids of further calls of this computer in the call-control tests.
@@ -53,6 +56,46 @@ struct ControlFixture : CallFixture {
             calls = CallList::reduce(calls, CallList::Event{event}, now);
         coordinator->setCalls(std::move(calls));
         api.route("POST", path(QStringLiteral("hangup"), id), StubResponse::data(QJsonValue::Null));
+    }
+
+    /// Levels in dBFS: what counts as heard, as silence, and the two far sides' tones (the
+    /// fixture's caller plays at 0.4, about −11 dBFS; a further call's side at 0.1, about −23).
+    static constexpr double kAudible = -40;
+    static constexpr double kSilent = -90;
+    static constexpr double kCallerLevel = -11;
+    static constexpr double kFurtherLevel = -23;
+    static constexpr StubMediaServer::Tone kFurtherTone{660, 0.1};
+
+    /// The levels this computer plays from now on of each stream a call receives, in order.
+    std::shared_ptr<QList<double>> playedOf(const QString &id)
+    {
+        auto levels = std::make_shared<QList<double>>();
+        if (LiveKitMediaSession *session = sessionOf(id)) {
+            QObject::connect(&session->room(), &MediaRoom::remoteAudioLevel, &toasts,
+                             [levels](double db) { levels->append(db); });
+        }
+        return levels;
+    }
+
+    /// Some level played was within 3 dB of `around`: the far side of that tone was heard.
+    static bool played(const QList<double> &levels, double around)
+    {
+        return std::any_of(levels.cbegin(), levels.cend(), [around](double db) { return qAbs(db - around) <= 3; });
+    }
+
+    /// Places a further call from this computer to `to`, holding the fixture's call first, with
+    /// the far side in a room of its own, and waits until that side has answered it.
+    void consult(const QString &to, const QString &name, const QString &room)
+    {
+        placeCallsIn(room, kFurtherTone);
+        api.route("POST", path(QStringLiteral("hold")), StubResponse::data(call(QStringLiteral("active"))));
+        await(coordinator->addCall(to, CallParty{name, {}, {}}));
+        QVERIFY(entry()->isHeld());
+        QTRY_VERIFY(!placed.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(placed), QStringLiteral("dialing"), 20000);
+        media.setSipAttributeOf(QStringLiteral("sip-") + placed.toLower(), QStringLiteral("sip.callStatus"),
+                                QStringLiteral("active"));
+        QTRY_COMPARE(stateOf(placed), QStringLiteral("active"));
     }
 
     /// The server's error answer with a code and a message.

@@ -128,6 +128,43 @@ private Q_SLOTS:
         QCOMPARE(f.transferOf(), QString());
     }
 
+    void mergedCallsHearEachOther()
+    {
+        ControlFixture f;
+        f.consult(u"+15550123"_qs, u"Bob"_qs, u"bob-room"_qs);
+        if (QTest::currentTestFailed())
+            return;
+        const QString bob = f.placed;
+        const QString bobSide = u"sip-"_qs + bob.toLower();
+        const QString annTrack = f.media.sipTrackSid();
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bobSide) > ControlFixture::kAudible, 10000);
+
+        // The phone system bridges Bob into Ann's call and ends his call with this computer.
+        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("GET", f.path({}, bob), StubResponse::data(f.call(u"ended"_qs, bob, u"outbound"_qs)));
+        f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));
+        f.api.route("POST", f.path(u"resume"_qs), StubResponse::data(f.call(u"active"_qs)));
+        test::await(f.coordinator->merge(callId));
+        QCOMPARE(f.bodies("POST", f.path(u"conference"_qs)),
+                 (QList<QJsonObject>{QJsonObject{{u"merge_call_id"_qs, bob}}}));
+        QCOMPARE(f.transferredEnd(bob), std::optional(true));
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.clientLeft(u"bob-room"_qs), 10000);
+        // Ann's call, the host, comes off hold and hears her again.
+        QTRY_VERIFY(!f.entry()->isHeld());
+        QCOMPARE(f.api.requestsTo("POST", f.path(u"resume"_qs)).size(), 1);
+        QTRY_VERIFY(!f.media.subscriptions().isEmpty() && f.media.subscriptions().last() == annTrack + u":1"_qs);
+
+        // In the conference this computer hears both far sides, and both hear it.
+        const auto played = f.playedOf(callId);
+        f.media.moveSipParticipant(bobSide, {});
+        QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::played(*played, ControlFixture::kCallerLevel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::played(*played, ControlFixture::kFurtherLevel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(u"sip-caller"_qs) > ControlFixture::kAudible, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bobSide) > ControlFixture::kAudible, 10000);
+        QCOMPARE(f.coordinator->rooms().value(callId), u"room-9"_qs);
+        QCOMPARE(f.toasts.message(), QString());
+    }
+
     void mergeWalksTheCandidatesInOrder()
     {
         ControlFixture f;

@@ -21,12 +21,6 @@ QJsonObject bodyOf(const RecordedRequest &request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
-LiveKitMediaSession *sessionOf(const CallFixture &f, const QString &id)
-{
-    const auto call = f.coordinator->lives().value(id);
-    return call ? dynamic_cast<LiveKitMediaSession *>(call->media.get()) : nullptr;
-}
-
 /// The end of a call that has ended (ending or ended), or nothing.
 std::optional<CallState::Finish> finishOf(const std::optional<CallEntry> &entry)
 {
@@ -72,7 +66,7 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(id), QStringLiteral("dialing"), 10000);
         QCOMPARE(f.media.lastIdentity(), QStringLiteral("mac"));
         double heard = -200;
-        QObject::connect(&sessionOf(f, id)->room(), &MediaRoom::remoteAudioLevel, &f.toasts,
+        QObject::connect(&f.sessionOf(id)->room(), &MediaRoom::remoteAudioLevel, &f.toasts,
                          [&heard](double db) { heard = db; });
         QTRY_VERIFY_WITH_TIMEOUT(heard > audible, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevel() > audible, 10000);
@@ -90,7 +84,7 @@ private Q_SLOTS:
         QTRY_VERIFY(f.coordinator->lives().value(id)->confirmed);
 
         // The quality report measures what was heard.
-        LiveKitMediaSession *session = sessionOf(f, id);
+        LiveKitMediaSession *session = f.sessionOf(id);
         const auto received = [session] {
             const auto report = session->qualityReport();
             return report && report->in ? report->in->packets.value_or(0) : 0;

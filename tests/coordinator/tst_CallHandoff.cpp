@@ -269,6 +269,33 @@ private Q_SLOTS:
         QCOMPARE(f.api.requests().size(), sent);
     }
 
+    void consultationCarriesAudioUntilCompleted()
+    {
+        ControlFixture f;
+        f.consult(QStringLiteral("+15550123"), QStringLiteral("Cy"), QStringLiteral("consult-room"));
+        if (QTest::currentTestFailed())
+            return;
+        const QString consultation = f.placed;
+        const QString cySide = u"sip-"_qs + consultation.toLower();
+
+        // Consulting: this computer and Cy hear each other, and Ann, on hold, hears nothing.
+        const auto fromCy = f.playedOf(consultation);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(cySide) > ControlFixture::kAudible, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::played(*fromCy, ControlFixture::kFurtherLevel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(u"sip-caller"_qs) < ControlFixture::kSilent, 10000);
+
+        // Completed: Ann goes to Cy, and this computer leaves both rooms.
+        f.api.route("POST", f.path(QStringLiteral("transfer")), StubResponse::data(f.call(QStringLiteral("ended"))));
+        test::await(f.coordinator->completeTransfer());
+        QCOMPARE(f.bodies("POST", f.path(QStringLiteral("transfer"))),
+                 (QList<QJsonObject>{QJsonObject{{u"consult_call_id"_qs, consultation}}}));
+        QVERIFY(f.coordinator->lives().isEmpty());
+        QCOMPARE(f.transferredEnd(), std::optional(true));
+        QCOMPARE(f.transferredEnd(consultation), std::optional(true));
+        QCOMPARE(f.toasts.message(), QStringLiteral("Ann is now talking with Cy."));
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.clientLeft() && f.media.clientLeft(u"consult-room"_qs), 10000);
+    }
+
     void consultationEndedByTheFarSideFirst()
     {
         ControlFixture f;

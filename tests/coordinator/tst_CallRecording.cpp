@@ -70,6 +70,25 @@ private Q_SLOTS:
         QCOMPARE(recordingReadCount(f), expected);
     }
 
+    void readsCountFromTheStart()
+    {
+        CallFixture f;
+        f.api.route("GET", f.path(u"recording"_qs), StubResponse::data(recordingJson(false)).withDelay(1500));
+        f.api.route("GET", f.path(u"recording"_qs), StubResponse::data(recordingJson(false)));
+        f.answerAndJoin();
+        f.media.setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
+        QTRY_COMPARE(f.stateOf(), u"active"_qs);
+        QTRY_COMPARE(recordingReadCount(f), 1);
+        // The first read is slow: the clock passes the marks at 1 and 2 s while it waits.
+        f.advance(2.5);
+        // Its answer comes, and the reads due at 1 and 2 s follow at once; the one at 4 s waits.
+        QTRY_COMPARE_WITH_TIMEOUT(recordingReadCount(f), 3, 5000);
+        QTest::qWait(200);
+        QCOMPARE(recordingReadCount(f), 3);
+        f.advance(1.5);
+        QTRY_COMPARE(recordingReadCount(f), 4);
+    }
+
     void changesAreSentOneAtATime()
     {
         CallFixture f;

@@ -20,20 +20,11 @@ const QString takeEndpointId = QString::fromLatin1(CallFixture::kDeviceId);
 
 /// A signed-in CallFixture whose placed calls are claimed, joined and dialled on the stand-ins.
 struct TakeFixture : CallFixture {
-    QString placed;
-
     TakeFixture()
     {
         base.fixture.signIn(u"session-token"_qs);
         coordinator->setSession(&base.session());
-        api.route("POST", u"calls"_qs, [this](const RecordedRequest &request) {
-            placed = QJsonDocument::fromJson(request.body).object().value(u"call_id"_qs).toString();
-            media.addSipParticipant(u"sip-"_qs + placed.toLower(), {{u"sip.callStatus"_qs, u"dialing"_qs}});
-            api.route("POST", path(u"dial"_qs, placed),
-                      StubResponse::data(call(u"ringing"_qs, placed, u"outbound"_qs)));
-            api.route("POST", path(u"hangup"_qs, placed), StubResponse::data(QJsonValue::Null));
-            return StubResponse::data(call(u"preparing"_qs, placed, u"outbound"_qs));
-        });
+        placeCallsIn();
     }
 
     QJsonObject bodyOf(const QByteArray &method, const QString &requestPath) const

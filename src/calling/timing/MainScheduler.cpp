@@ -1,5 +1,7 @@
 #include "calling/timing/MainScheduler.h"
 
+#include "calling/telemetry/CallClock.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
@@ -51,6 +53,11 @@ std::unique_ptr<SyncTimer> MainScheduler::after(double seconds, Action action)
 std::unique_ptr<SyncTimer> MainScheduler::every(double seconds, Action action)
 {
     return start(seconds, true, std::move(action));
+}
+
+double MainScheduler::now() const
+{
+    return CallClock::now();
 }
 
 std::unique_ptr<SyncTimer> MainScheduler::start(double seconds, bool repeating, Action action)

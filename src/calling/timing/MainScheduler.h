@@ -13,6 +13,8 @@ class MainScheduler : public SyncScheduler
 public:
     std::unique_ptr<SyncTimer> after(double seconds, Action action) override;
     std::unique_ptr<SyncTimer> every(double seconds, Action action) override;
+    /// The call clock: monotonic, and counting while the machine sleeps.
+    double now() const override;
 
 private:
     static std::unique_ptr<SyncTimer> start(double seconds, bool repeating, Action action);

@@ -26,6 +26,9 @@ public:
     /// A repeating timer: calls the action every `seconds`; the first call comes one interval
     /// after the start, not at once.
     virtual std::unique_ptr<SyncTimer> every(double seconds, Action action) = 0;
+    /// Seconds on the clock the timers run on, from an origin of its own: deadlines that count
+    /// from a start are waited for as what is left of them.
+    virtual double now() const = 0;
 };
 
 } // namespace ostrane

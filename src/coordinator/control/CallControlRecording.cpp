@@ -16,8 +16,9 @@ namespace ostrane::coordinator {
 
 namespace {
 
-/// The reads after the first one, as waits from the previous read: at 1, 2 and 4 s.
-constexpr std::array recordingReadGaps{1.0, 1.0, 2.0};
+/// The reads after the first one, in seconds from the start of the polling: a read that
+/// outlasts a gap makes the next one follow at once.
+constexpr std::array recordingReadDeadlines{1.0, 2.0, 4.0};
 
 } // namespace
 
@@ -130,13 +131,18 @@ QCoro::Task<> CallControl::pollRecording(QPointer<CallControl> self, QString cal
 {
     if (!self)
         co_return;
+    const double start = self->m_owner.scheduler().now();
     co_await self->readRecording(callId);
-    for (const double gap : recordingReadGaps) {
+    for (const double deadline : recordingReadDeadlines) {
         if (!self || token.isCancelled())
             co_return;
-        ScheduledWait wait(self->m_owner.scheduler(), gap, token);
-        if (!co_await wait || !self || token.isCancelled())
-            co_return;
+        // A deadline that has passed during a slow read is not waited for.
+        SyncScheduler &scheduler = self->m_owner.scheduler();
+        if (const double left = start + deadline - scheduler.now(); left > 0) {
+            ScheduledWait wait(scheduler, left, token);
+            if (!co_await wait || !self || token.isCancelled())
+                co_return;
+        }
         const auto known = self->m_recordings.constFind(callId);
         if (known != self->m_recordings.cend() && known->view && known->view->recording.value_or(false))
             co_return;

@@ -1,39 +1,23 @@
 #include "coordinator/control/ControlRules.h"
 
 #include "calling/parking/ParkedCall.h"
+#include "coordinator/ConnectionRules.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
 
 namespace ostrane::coordinator::ControlRules {
 
-namespace {
-
-const APIError *apiErrorOf(const std::exception_ptr &error, std::exception_ptr &keep)
-{
-    keep = error;
-    try {
-        if (keep)
-            std::rethrow_exception(keep);
-    } catch (const APIError &api) {
-        return &api;
-    } catch (...) {
-    }
-    return nullptr;
-}
-
-} // namespace
+using ConnectionRules::apiError;
 
 bool isDefinite(const std::exception_ptr &error)
 {
-    std::exception_ptr keep;
-    const APIError *api = apiErrorOf(error, keep);
+    const auto api = apiError(error);
     return api && (api->status() < 500 || api->status() == 502 || api->status() == 503);
 }
 
 QString shortMessageOr(const std::exception_ptr &error, const QString &fallback)
 {
-    std::exception_ptr keep;
-    const APIError *api = apiErrorOf(error, keep);
+    const auto api = apiError(error);
     return api ? api->shortMessage() : fallback;
 }
 
@@ -55,8 +39,7 @@ QString describeFailure(const std::exception_ptr &error, const QString &failureT
 
 std::optional<QString> errorCode(const std::exception_ptr &error)
 {
-    std::exception_ptr keep;
-    const APIError *api = apiErrorOf(error, keep);
+    const auto api = apiError(error);
     return api ? api->code() : std::nullopt;
 }
 

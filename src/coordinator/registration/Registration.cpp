@@ -10,6 +10,7 @@
 #include "calling/endpoint/MobileDeviceRegistration.h"
 #include "calling/endpoint/MobileDeviceRenewal.h"
 #include "calling/telemetry/QualityStore.h"
+#include "coordinator/ConnectionRules.h"
 #include "coordinator/DeviceRecovery.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
@@ -61,13 +62,7 @@ QCoro::Task<> deleteEndpoint(ServerAddress server, QString credential)
 /// The registration the server is to forget cannot be found there any more.
 bool gone(const std::exception_ptr &failure)
 {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.status() == 401 || error.status() == 404;
-    } catch (...) {
-        return false;
-    }
+    return ConnectionRules::isAPIStatus(failure, 401) || ConnectionRules::isAPIStatus(failure, 404);
 }
 
 bool isCancellation(const std::exception_ptr &failure)
@@ -78,17 +73,6 @@ bool isCancellation(const std::exception_ptr &failure)
         return true;
     } catch (...) {
         return false;
-    }
-}
-
-std::optional<int> apiStatus(const std::exception_ptr &failure)
-{
-    try {
-        std::rethrow_exception(failure);
-    } catch (const APIError &error) {
-        return error.status();
-    } catch (...) {
-        return std::nullopt;
     }
 }
 
@@ -306,7 +290,7 @@ QCoro::Task<> Registration::refreshFailed(QString binding, std::exception_ptr fa
 {
     if (isCancellation(failure) || !sessionBound(binding))
         co_return;
-    if (apiStatus(failure) == 401 && m_device && m_device->sessionBinding == binding) {
+    if (ConnectionRules::isAPIStatus(failure, 401) && m_device && m_device->sessionBinding == binding) {
         // The server refused this computer's credential: calling is off here.
         const QPointer self(this);
         try {

@@ -66,7 +66,7 @@ void ManualScheduler::advance(double seconds)
         });
         if (next == m_entries.cend() || (*next)->due > end + 1e-9)
             break;
-        const std::shared_ptr<Entry> entry = *next;
+        const std::shared_ptr<Entry> &entry = *next; // read before the action runs
         m_now = std::max(m_now, entry->due);
         if (entry->repeating && entry->interval > 0) {
             entry->due += entry->interval;

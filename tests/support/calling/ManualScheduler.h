@@ -22,7 +22,7 @@ public:
     std::unique_ptr<SyncTimer> every(double seconds, Action action) override;
 
     /// Seconds since the scheduler was made.
-    double now() const { return m_now; }
+    double now() const override { return m_now; }
     /// Moves the clock forward and fires what falls due on the way.
     void advance(double seconds);
     /// Seconds from now until each live timer next fires, soonest first.

@@ -23,13 +23,16 @@ namespace wire = ostrane::media::wire;
 
 namespace {
 
-/// What the SIP participant says.
-constexpr auto sipTone = "audiotestsrc is-live=true wave=sine freq=440 volume=0.4";
+/// Whose stream a media section of an offer carries: the publisher's sid and its track's.
+struct SectionOwner {
+    QString participant;
+    QString track;
+};
 
 /// The SDP with each named section's stream tied to its publisher and track as a server writes
 /// it (a=msid:<participant>|<track> <track>, and the same in a=ssrc … msid:), and the stream ids
 /// of the other sections left out.
-QString withTrackIds(const QString &sdp, const QString &participantSid, const QHash<QString, QString> &trackOfMid)
+QString withTrackIds(const QString &sdp, const QHash<QString, SectionOwner> &ownerOfMid)
 {
     QStringList sections = sdp.split(u"\r\nm="_qs);
     for (qsizetype i = 1; i < sections.size(); ++i) {
@@ -39,8 +42,9 @@ QString withTrackIds(const QString &sdp, const QString &participantSid, const QH
             if (line.startsWith(u"a=mid:"_qs))
                 mid = line.mid(6);
         }
-        const QString track = trackOfMid.value(mid);
-        const QString msid = participantSid + u'|' + track + u' ' + track;
+        const SectionOwner owner = ownerOfMid.value(mid);
+        const QString &track = owner.track;
+        const QString msid = owner.participant + u'|' + track + u' ' + track;
         QStringList out;
         for (const QString &line : std::as_const(lines)) {
             const qsizetype ssrcMsid = line.startsWith(u"a=ssrc:"_qs) ? line.indexOf(u" msid:"_qs) : -1;
@@ -67,8 +71,15 @@ struct StubMediaServer::Participant {
     wire::ParticipantInfo::Kind kind = wire::ParticipantInfo::STANDARD;
     QMap<QString, QString> attributes;
     QString trackSid;
+    Tone tone;
+    double heard = -200; // what it last measured of the client, in its present room
     quint32 version = 1;
     bool gone = false;
+
+    QString toneSource() const
+    {
+        return u"audiotestsrc is-live=true wave=sine freq=%1 volume=%2"_qs.arg(tone.frequency).arg(tone.volume);
+    }
 
     wire::ParticipantInfo info() const
     {
@@ -101,7 +112,12 @@ struct StubMediaServer::Connection {
     bool offerOutstanding = false; // an offer waits for its answer
     bool offerAgain = false; // another offer is due once it has one
 
-    std::optional<bool> sipAudioActive; // direction of the SIP audio for the next offer
+    QString clientTrack;
+    QHash<QString, QString> sources; // the sending peer's track id → the SIP participant's sid
+    QString lastSource; // sid of the participant whose audio was added last: hold acts on it
+    QString lastTone; // its source, to send again after a stop
+
+    std::optional<bool> sipAudioActive; // direction of the last SIP audio for the next offer
     bool sipAudioStopped = false;
 
     /// Offers now, or once the outstanding offer is answered. The direction changes only then:
@@ -118,7 +134,7 @@ struct StubMediaServer::Connection {
             // a server does for clients that name their streams (protocol 10 and up): it reuses
             // no media section, and the old one stays inactive.
             if (*active && sipAudioStopped)
-                sending->addAudioSource(QString::fromLatin1(sipTone));
+                sources.insert(sending->addAudioSource(lastTone), lastSource);
             else
                 sending->setSendActive(*active);
             sipAudioStopped = !*active;
@@ -139,6 +155,32 @@ struct StubMediaServer::Connection {
         response.mutable_trickle()->set_candidateinit(QJsonDocument(init).toJson(QJsonDocument::Compact).toStdString());
         response.mutable_trickle()->set_target(target);
         send(response);
+    }
+};
+
+struct StubMediaServer::Room {
+    std::unique_ptr<Connection> connection;
+    std::vector<std::unique_ptr<Participant>> sips; // in the order they joined
+    std::unique_ptr<Participant> other;
+    double heard = -200;
+    bool clientLeft = false;
+
+    Participant *sip(const QString &identity) const
+    {
+        for (const auto &participant : sips) {
+            if (identity.isEmpty() || participant->identity == identity)
+                return participant.get();
+        }
+        return nullptr;
+    }
+
+    Participant *sipWithSid(const QString &sid) const
+    {
+        for (const auto &participant : sips) {
+            if (participant->sid == sid)
+                return participant.get();
+        }
+        return nullptr;
     }
 };
 
@@ -167,7 +209,34 @@ StubMediaServer::StubMediaServer(Transport transport, QObject *parent)
 
 StubMediaServer::~StubMediaServer()
 {
-    closeConnection();
+    for (auto &[name, room] : m_rooms)
+        closeConnection(*room);
+}
+
+StubMediaServer::Room &StubMediaServer::roomNamed(const QString &name)
+{
+    auto &room = m_rooms[name];
+    if (!room)
+        room = std::make_unique<Room>();
+    return *room;
+}
+
+StubMediaServer::Room *StubMediaServer::roomOf(const QString &identity, Participant **participant) const
+{
+    for (const auto &[name, room] : m_rooms) {
+        if (Participant *found = room->sip(identity)) {
+            if (participant)
+                *participant = found;
+            return room.get();
+        }
+    }
+    return nullptr;
+}
+
+StubMediaServer::Connection *StubMediaServer::defaultConnection() const
+{
+    const auto found = m_rooms.find(QString());
+    return found == m_rooms.end() ? nullptr : found->second->connection.get();
 }
 
 bool StubMediaServer::listen()
@@ -201,102 +270,175 @@ QString StubMediaServer::token(const QString &identity, const QString &room) con
 
 QString StubMediaServer::clientSid() const
 {
-    return m_connection ? m_connection->sid : QString();
+    const Connection *connection = defaultConnection();
+    return connection ? connection->sid : QString();
 }
 
 int StubMediaServer::heardLevelIndication() const
 {
-    return m_connection ? m_connection->receiving->remoteLevelIndication() : -1;
+    const Connection *connection = defaultConnection();
+    return connection ? connection->receiving->remoteLevelIndication() : -1;
 }
 
-void StubMediaServer::addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes)
+double StubMediaServer::heardLevel() const
 {
-    m_sip = std::make_unique<Participant>();
-    m_sip->sid = u"PA_sip%1"_qs.arg(m_nextId++);
-    m_sip->identity = identity;
-    m_sip->kind = wire::ParticipantInfo::SIP;
-    m_sip->attributes = attributes;
-    m_sip->trackSid = u"TR_AMsip%1"_qs.arg(m_nextId++);
-    m_sipTrack = m_sip->trackSid;
-    sendParticipantUpdate(*m_sip);
+    const auto found = m_rooms.find(QString());
+    return found == m_rooms.end() ? -200 : found->second->heard;
+}
+
+double StubMediaServer::heardLevelOf(const QString &identity) const
+{
+    Participant *participant = nullptr;
+    return roomOf(identity, &participant) ? participant->heard : -200;
+}
+
+bool StubMediaServer::clientLeft(const QString &room) const
+{
+    const auto found = m_rooms.find(room);
+    return found != m_rooms.end() && found->second->clientLeft;
+}
+
+void StubMediaServer::addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes,
+                                        const QString &room, Tone tone)
+{
+    Room &into = roomNamed(room);
+    auto sip = std::make_unique<Participant>();
+    sip->sid = u"PA_sip%1"_qs.arg(m_nextId++);
+    sip->identity = identity;
+    sip->kind = wire::ParticipantInfo::SIP;
+    sip->attributes = attributes;
+    sip->trackSid = u"TR_AMsip%1"_qs.arg(m_nextId++);
+    sip->tone = tone;
+    if (room.isEmpty())
+        m_sipTrack = sip->trackSid;
+    const Participant &added = *into.sips.emplace_back(std::move(sip));
+    sendParticipantUpdate(into, added);
+    if (into.connection) {
+        // A server offers the new participant's track to the client in the room at once.
+        sendAudioOf(*into.connection, added);
+        into.connection->offer();
+    }
+}
+
+void StubMediaServer::sendAudioOf(Connection &connection, const Participant &participant)
+{
+    connection.sources.insert(connection.sending->addAudioSource(participant.toneSource()), participant.sid);
+    connection.lastSource = participant.sid;
+    connection.lastTone = participant.toneSource();
+    connection.sipAudioStopped = false;
 }
 
 void StubMediaServer::addStandardParticipant(const QString &identity)
 {
-    m_other = std::make_unique<Participant>();
-    m_other->sid = u"PA_std%1"_qs.arg(m_nextId++);
-    m_other->identity = identity;
-    sendParticipantUpdate(*m_other);
+    Room &room = roomNamed({});
+    room.other = std::make_unique<Participant>();
+    room.other->sid = u"PA_std%1"_qs.arg(m_nextId++);
+    room.other->identity = identity;
+    sendParticipantUpdate(room, *room.other);
 }
 
 void StubMediaServer::setSipAttribute(const QString &key, const QString &value)
 {
-    if (!m_sip)
+    const auto found = m_rooms.find(QString());
+    if (found == m_rooms.end() || found->second->sips.empty())
         return;
-    m_sip->attributes.insert(key, value);
-    ++m_sip->version;
-    sendParticipantUpdate(*m_sip);
+    setSipAttributeOf(found->second->sips.front()->identity, key, value);
+}
+
+void StubMediaServer::setSipAttributeOf(const QString &identity, const QString &key, const QString &value)
+{
+    Participant *sip = nullptr;
+    Room *room = roomOf(identity, &sip);
+    if (!room)
+        return;
+    sip->attributes.insert(key, value);
+    ++sip->version;
+    sendParticipantUpdate(*room, *sip);
 }
 
 void StubMediaServer::removeSipParticipant()
 {
-    if (!m_sip)
+    const auto found = m_rooms.find(QString());
+    if (found == m_rooms.end() || found->second->sips.empty())
         return;
-    m_sip->gone = true;
-    ++m_sip->version;
-    sendParticipantUpdate(*m_sip);
-    m_sip.reset();
+    removeSipParticipant(found->second->sips.front()->identity);
 }
 
-void StubMediaServer::sendParticipantUpdate(const Participant &participant)
+void StubMediaServer::removeSipParticipant(const QString &identity)
 {
-    if (!m_connection)
+    Participant *sip = nullptr;
+    Room *room = roomOf(identity, &sip);
+    if (!room)
+        return;
+    sip->gone = true;
+    ++sip->version;
+    sendParticipantUpdate(*room, *sip);
+    std::erase_if(room->sips, [sip](const auto &participant) { return participant.get() == sip; });
+}
+
+void StubMediaServer::moveSipParticipant(const QString &identity, const QString &room)
+{
+    Participant *sip = nullptr;
+    if (!roomOf(identity, &sip))
+        return;
+    const QMap<QString, QString> attributes = sip->attributes;
+    const Tone tone = sip->tone;
+    removeSipParticipant(identity);
+    addSipParticipant(identity, attributes, room, tone);
+}
+
+void StubMediaServer::sendParticipantUpdate(const Room &room, const Participant &participant)
+{
+    if (!room.connection)
         return;
     wire::SignalResponse response;
     *response.mutable_update()->add_participants() = participant.info();
-    m_connection->send(response);
+    room.connection->send(response);
 }
 
 void StubMediaServer::sendConnectionQuality(int quality)
 {
-    if (!m_connection)
+    Connection *connection = defaultConnection();
+    if (!connection)
         return;
     wire::SignalResponse response;
     auto *update = response.mutable_connection_quality()->add_updates();
-    update->set_participant_sid(m_connection->sid.toStdString());
+    update->set_participant_sid(connection->sid.toStdString());
     update->set_quality(wire::ConnectionQuality(quality));
-    m_connection->send(response);
+    connection->send(response);
 }
 
 void StubMediaServer::sendPong(qint64 lastPingTimestamp)
 {
-    if (!m_connection)
+    Connection *connection = defaultConnection();
+    if (!connection)
         return;
     wire::SignalResponse response;
     response.mutable_pong_resp()->set_last_ping_timestamp(lastPingTimestamp);
     response.mutable_pong_resp()->set_timestamp(QDateTime::currentMSecsSinceEpoch());
-    m_connection->send(response);
+    connection->send(response);
 }
 
 void StubMediaServer::sendSubscriberCandidate(int mline, const QString &candidate)
 {
-    if (m_connection)
-        m_connection->trickle(wire::SUBSCRIBER, mline, QString::number(mline), candidate);
+    if (Connection *connection = defaultConnection())
+        connection->trickle(wire::SUBSCRIBER, mline, QString::number(mline), candidate);
 }
 
 void StubMediaServer::sendRefreshToken(const QString &token)
 {
-    if (!m_connection)
+    Connection *connection = defaultConnection();
+    if (!connection)
         return;
     wire::SignalResponse response;
     response.set_refresh_token(token.toStdString());
-    m_connection->send(response);
+    connection->send(response);
 }
 
 void StubMediaServer::sendRawFrame(const QByteArray &frame)
 {
-    if (m_connection)
-        m_connection->socket->sendBinaryMessage(frame);
+    if (Connection *connection = defaultConnection())
+        connection->socket->sendBinaryMessage(frame);
 }
 
 QString StubMediaServer::filtered(const QString &type, const QString &sdp) const
@@ -306,31 +448,34 @@ QString StubMediaServer::filtered(const QString &type, const QString &sdp) const
 
 void StubMediaServer::dropConnection()
 {
-    if (m_connection)
-        m_connection->socket->abort();
-    closeConnection();
+    Connection *connection = defaultConnection();
+    if (!connection)
+        return;
+    connection->socket->abort();
+    closeConnection(roomNamed({}));
 }
 
 void StubMediaServer::disconnectClient(int reason)
 {
-    if (!m_connection)
+    Connection *connection = defaultConnection();
+    if (!connection)
         return;
     wire::SignalResponse response;
     response.mutable_leave()->set_reason(wire::DisconnectReason(reason));
     response.mutable_leave()->set_action(wire::LeaveRequest::DISCONNECT);
-    m_connection->send(response);
-    m_connection->socket->flush();
-    m_connection->socket->close();
-    closeConnection();
+    connection->send(response);
+    connection->socket->flush();
+    connection->socket->close();
+    closeConnection(roomNamed({}));
 }
 
-void StubMediaServer::closeConnection()
+void StubMediaServer::closeConnection(Room &room)
 {
-    if (!m_connection)
+    if (!room.connection)
         return;
-    m_connection->socket->disconnect(this);
-    m_connection->socket->deleteLater();
-    m_connection.reset();
+    room.connection->socket->disconnect(this);
+    room.connection->socket->deleteLater();
+    room.connection.reset();
 }
 
 void StubMediaServer::onNewConnection()
@@ -349,19 +494,23 @@ void StubMediaServer::onNewConnection()
         socket->deleteLater();
         return;
     }
-    closeConnection(); // the same identity replaces its old session
-    m_connection = std::make_unique<Connection>();
-    Connection *connection = m_connection.get();
+    // A room named by a participant is joined by name; every other client joins the unnamed one.
+    const QString roomName = video.value(u"room"_qs).toString();
+    Room &room = roomNamed(m_rooms.contains(roomName) ? roomName : QString());
+    closeConnection(room); // the room's client replaces its old session
+    room.connection = std::make_unique<Connection>();
+    room.clientLeft = false;
+    Connection *connection = room.connection.get();
     connection->socket = socket;
     connection->identity = identity;
     connection->sid = u"PA_client%1"_qs.arg(m_nextId++);
     m_lastIdentity = identity;
     m_clientTrack.clear();
     connect(socket, &QWebSocket::binaryMessageReceived, this,
-            [this, connection](const QByteArray &frame) { onFrame(connection, frame); });
-    connect(socket, &QWebSocket::disconnected, this, [this, connection] {
-        if (m_connection.get() == connection)
-            closeConnection();
+            [this, &room, connection](const QByteArray &frame) { onFrame(room, connection, frame); });
+    connect(socket, &QWebSocket::disconnected, this, [this, &room, connection] {
+        if (room.connection.get() == connection)
+            closeConnection(room);
     });
 
     WebRtcPeer::Options options;
@@ -370,8 +519,11 @@ void StubMediaServer::onNewConnection()
         u"level post-messages=true interval=%1 ! fakesink sync=false"_qs.arg(qint64(m_levelInterval) * 1'000'000);
     connection->receiving = std::make_unique<WebRtcPeer>(options);
     connection->sending = std::make_unique<WebRtcPeer>(options);
-    connect(connection->receiving.get(), &WebRtcPeer::levelMeasured, this, [this](double db) {
-        m_heardLevel = db;
+    connect(connection->receiving.get(), &WebRtcPeer::levelMeasured, this, [this, &room](double db) {
+        // Every SIP participant of the room hears the client's track.
+        room.heard = db;
+        for (const auto &sip : room.sips)
+            sip->heard = db;
         Q_EMIT heard(db);
     });
     connect(connection->receiving.get(), &WebRtcPeer::dataReceived, this,
@@ -399,36 +551,35 @@ void StubMediaServer::onNewConnection()
                 connection->send(response);
             });
     connect(connection->sending.get(), &WebRtcPeer::localDescription, this,
-            [this, connection](const QString &, const QString &sdp) {
+            [this, &room, connection](const QString &, const QString &sdp) {
                 wire::SignalResponse response;
                 auto *offer = response.mutable_offer();
                 offer->set_type("offer");
-                offer->set_sdp(sdp.toStdString());
                 offer->set_id(++connection->offerId);
                 // webrtcbin names its own stream and track ids; a server names the publisher's.
-                QHash<QString, QString> tracks;
+                QHash<QString, SectionOwner> owners;
                 for (const SdpMedia &media : SdpMedia::parse(sdp)) {
-                    if (media.kind == u"audio"_qs && media.direction != u"inactive"_qs && m_sip)
-                        tracks.insert(media.mid, m_sip->trackSid);
+                    const Participant *sip = room.sipWithSid(connection->sources.value(media.trackId));
+                    if (media.kind == u"audio"_qs && media.direction != u"inactive"_qs && sip) {
+                        owners.insert(media.mid, {sip->sid, sip->trackSid});
+                        (*offer->mutable_mid_to_track_id())[media.mid.toStdString()] = sip->trackSid.toStdString();
+                    }
                 }
-                for (auto it = tracks.cbegin(); it != tracks.cend(); ++it)
-                    (*offer->mutable_mid_to_track_id())[it.key().toStdString()] = it.value().toStdString();
-                offer->set_sdp(
-                    filtered(u"offer"_qs, withTrackIds(sdp, m_sip ? m_sip->sid : QString(), tracks)).toStdString());
+                offer->set_sdp(filtered(u"offer"_qs, withTrackIds(sdp, owners)).toStdString());
                 connection->send(response);
             });
 
     wire::SignalResponse response;
     auto *join = response.mutable_join();
     join->mutable_room()->set_sid("RM_stand_in");
-    join->mutable_room()->set_name(video.value(u"room"_qs).toString().toStdString());
+    join->mutable_room()->set_name(roomName.toStdString());
     join->mutable_participant()->set_sid(connection->sid.toStdString());
     join->mutable_participant()->set_identity(identity.toStdString());
     join->mutable_participant()->set_state(wire::ParticipantInfo::JOINED);
-    for (const Participant *other : {m_sip.get(), m_other.get()}) {
-        if (other)
-            *join->add_other_participants() = other->info();
-    }
+    for (const auto &sip : room.sips)
+        *join->add_other_participants() = sip->info();
+    if (room.other)
+        *join->add_other_participants() = room.other->info();
     join->set_subscriber_primary(true);
     join->set_ping_interval(m_pingInterval);
     join->set_ping_timeout(m_pingTimeout);
@@ -441,27 +592,27 @@ void StubMediaServer::onNewConnection()
     join->mutable_server_info()->set_region("loopback");
     connection->send(response);
     ++m_joins;
-    offerSubscriber();
+    offerSubscriber(room);
     Q_EMIT clientJoined();
 }
 
 void StubMediaServer::setSipMuted(bool muted)
 {
-    if (m_connection)
-        m_connection->sending->setSendMuted(muted);
+    if (Connection *connection = defaultConnection())
+        connection->sending->setSendMuted(muted);
 }
 
-void StubMediaServer::offerSubscriber()
+void StubMediaServer::offerSubscriber(Room &room)
 {
-    Connection *connection = m_connection.get();
-    if (m_sip)
-        connection->sending->addAudioSource(QString::fromLatin1(sipTone));
+    Connection *connection = room.connection.get();
+    for (const auto &sip : room.sips)
+        sendAudioOf(*connection, *sip);
     connection->sending->createDataChannel(u"_reliable"_qs, true);
     connection->sending->createDataChannel(u"_lossy"_qs, false, 0);
     connection->offer();
 }
 
-void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
+void StubMediaServer::onFrame(Room &room, Connection *connection, const QByteArray &frame)
 {
     wire::SignalRequest request;
     if (!request.ParseFromArray(frame.constData(), int(frame.size())))
@@ -488,6 +639,7 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
     }
     case R::kAddTrack: {
         m_clientTrack = u"TR_AMclient%1"_qs.arg(m_nextId++);
+        connection->clientTrack = m_clientTrack;
         m_clientCid = QString::fromStdString(request.add_track().cid());
         wire::SignalResponse response;
         auto *published = response.mutable_track_published();
@@ -500,21 +652,23 @@ void StubMediaServer::onFrame(Connection *connection, const QByteArray &frame)
         break;
     }
     case R::kMute:
-        if (QString::fromStdString(request.mute().sid()) == m_clientTrack)
+        if (QString::fromStdString(request.mute().sid()) == connection->clientTrack)
             m_clientMuted = request.mute().muted();
         break;
     case R::kSubscription:
         for (const auto &sid : request.subscription().track_sids()) {
             m_subscriptions.append(QString::fromStdString(sid)
                                    + (request.subscription().subscribe() ? u":1"_qs : u":0"_qs));
-            if (QString::fromStdString(sid) == m_sipTrack) {
+            // Only the audio added last can be stopped and sent again (one sender per peer).
+            const Participant *last = room.sipWithSid(connection->lastSource);
+            if (last && QString::fromStdString(sid) == last->trackSid) {
                 connection->sipAudioActive = request.subscription().subscribe();
                 connection->offer();
             }
         }
         break;
     case R::kLeave:
-        m_clientLeft = true;
+        room.clientLeft = true;
         break;
     case R::kPingReq: {
         m_roundTrips.append(request.ping_req().rtt());

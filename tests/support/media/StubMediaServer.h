@@ -9,19 +9,34 @@
 #include <QUrl>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
 class QWebSocket;
 class QWebSocketServer;
 
 namespace ostrane::test {
 
+/// What a SIP participant of the stand-in media server says: a sine tone (volume 0.4 is about
+/// −11 dBFS RMS, 0.1 about −23).
+struct SipTone {
+    int frequency = 440;
+    double volume = 0.4;
+};
+
 /// A stand-in for the media-room server on loopback, speaking its signalling protocol (binary
-/// protobuf frames on /rtc) and WebRTC on its own webrtcbin peers. It plays one room with the
-/// phone system's SIP participant in it: that participant publishes a tone, carries the
-/// "sip.callStatus" attribute, and hears what the client publishes (its level is recorded, as is
-/// every keypad packet). Tests script it: attributes, leaving, dropping the connection,
-/// disconnecting the client with a reason. One client connection at a time; a new one replaces it.
+/// protobuf frames on /rtc) and WebRTC on its own webrtcbin peers. Its rooms hold the phone
+/// system's SIP participants: each publishes a tone of its own, carries the "sip.callStatus"
+/// attribute, and hears what the client publishes (its level is recorded, as is every keypad
+/// packet). Tests script it: attributes, leaving, moving to another room, dropping the
+/// connection, disconnecting the client with a reason.
+///
+/// Rooms: a room is named when a participant is put in it by name; a client whose token names
+/// such a room joins it, every other client joins the one unnamed room. Each room has one client
+/// connection at a time, a new one replaces it; clients of different rooms are connected side by
+/// side, as the calls of one computer are. The calls without a room argument act on the unnamed
+/// room. Hold (unsubscribing) and setSipMuted act on the SIP participant that joined a room last.
 class StubMediaServer : public QObject
 {
     Q_OBJECT
@@ -36,6 +51,7 @@ public:
     /// certificate authority's loopback certificate (caCertificates()), as a call record names
     /// a room.
     enum class Transport { Plain, Secure };
+    using Tone = SipTone;
 
     explicit StubMediaServer(QObject *parent = nullptr);
     explicit StubMediaServer(Transport transport, QObject *parent = nullptr);
@@ -52,10 +68,19 @@ public:
     /// How often the SIP participant measures what it hears; applies from the next connection.
     void setLevelInterval(int milliseconds) { m_levelInterval = milliseconds; }
 
-    /// Puts the SIP participant in the room (before or after the client joins).
-    void addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes = {});
+    /// Puts a SIP participant in a room (before or after the client joins): the unnamed room, or
+    /// the named one, which exists from then on. A client already in the room hears it at once.
+    void addSipParticipant(const QString &identity, const QMap<QString, QString> &attributes = {},
+                           const QString &room = {}, Tone tone = {});
+    /// Sets an attribute of the unnamed room's first SIP participant.
     void setSipAttribute(const QString &key, const QString &value);
+    void setSipAttributeOf(const QString &identity, const QString &key, const QString &value);
+    /// Takes the unnamed room's first SIP participant out.
     void removeSipParticipant();
+    void removeSipParticipant(const QString &identity);
+    /// The SIP participant leaves its room and joins another with its tone and attributes, as a
+    /// far side does when the phone system bridges it into another call's room.
+    void moveSipParticipant(const QString &identity, const QString &room);
     /// Silences or restores what the SIP participant sends, at once.
     void setSipMuted(bool muted);
     /// Another participant of kind standard, for tests of who counts as the SIP side.
@@ -86,8 +111,12 @@ public:
 
     int joins() const { return m_joins; }
     QString lastIdentity() const { return m_lastIdentity; }
-    /// The last level the SIP side measured of the client's audio, dBFS (−200 before any).
-    double heardLevel() const { return m_heardLevel; }
+    /// The last level the unnamed room's SIP side measured of the client's audio, dBFS (−200
+    /// before any).
+    double heardLevel() const;
+    /// The last level a SIP participant measured of the client's audio while in its present room,
+    /// dBFS (−200 before any, and when no participant has that identity).
+    double heardLevelOf(const QString &identity) const;
     /// The audio level the client's last packet carried in its header (0 loudest, 127 silence),
     /// or −1 before any.
     int heardLevelIndication() const;
@@ -95,7 +124,8 @@ public:
     /// Subscription requests as "sid:1" / "sid:0", in order.
     QStringList subscriptions() const { return m_subscriptions; }
     bool clientMuted() const { return m_clientMuted; }
-    bool clientLeft() const { return m_clientLeft; }
+    /// Whether the client of a room (the unnamed one by default) said it leaves.
+    bool clientLeft(const QString &room = {}) const;
     QString clientTrackSid() const { return m_clientTrack; }
     /// The cid of the client's last add-track request and its last publisher offer.
     QString clientTrackCid() const { return m_clientCid; }
@@ -114,27 +144,28 @@ Q_SIGNALS:
 private:
     struct Connection;
     struct Participant;
+    struct Room;
     void onNewConnection();
-    void onFrame(Connection *connection, const QByteArray &frame);
-    void sendParticipantUpdate(const Participant &participant);
-    void offerSubscriber();
-    void closeConnection();
+    void onFrame(Room &room, Connection *connection, const QByteArray &frame);
+    void sendParticipantUpdate(const Room &room, const Participant &participant);
+    static void sendAudioOf(Connection &connection, const Participant &participant);
+    void offerSubscriber(Room &room);
+    void closeConnection(Room &room);
     QString filtered(const QString &type, const QString &sdp) const;
+    Room &roomNamed(const QString &name);
+    Room *roomOf(const QString &identity, Participant **participant = nullptr) const;
+    Connection *defaultConnection() const;
 
     Transport m_transport = Transport::Plain;
     QWebSocketServer *m_server = nullptr;
-    std::unique_ptr<Connection> m_connection;
-    std::unique_ptr<Participant> m_sip;
-    std::unique_ptr<Participant> m_other;
+    std::map<QString, std::unique_ptr<Room>> m_rooms; // "" is the unnamed room
     QByteArray m_secret = "stand-in secret";
     int m_joins = 0;
     int m_nextId = 1;
     QString m_lastIdentity;
-    double m_heardLevel = -200;
     QList<Dtmf> m_dtmf;
     QStringList m_subscriptions;
     bool m_clientMuted = false;
-    bool m_clientLeft = false;
     QString m_clientTrack;
     QString m_clientCid;
     QString m_clientOffer;
