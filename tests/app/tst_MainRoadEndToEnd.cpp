@@ -28,6 +28,8 @@ constexpr int kTabsToSetUp = 9;
 /// Tab presses from the window to the call screen's Keypad: the rail, the screen's way back,
 /// Shrink, Mute and Hold first.
 constexpr int kTabsToKeypad = 13;
+/// The calls of the seeded history.
+constexpr int kSeededCalls = 3;
 
 } // namespace
 
@@ -296,6 +298,8 @@ void TestMainRoadEndToEnd::answersAnIncomingCall()
 
 void TestMainRoadEndToEnd::findsTheCallsInTheHistory()
 {
+    // Each finished call is written into the history once: the seeded calls and the two of the walk.
+    QCOMPARE(status(QStringLiteral("history")), QString::number(kSeededCalls + 2));
     const qsizetype from = m_standIn->lines().size();
     press(QStringLiteral("ctrl+2"));
     const qsizetype page = standInSaid(QStringLiteral("GET call-history?"), from);

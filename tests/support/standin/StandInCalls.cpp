@@ -289,7 +289,7 @@ void StandInCalls::setStatus(const QString &id, const QString &status)
     Q_EMIT changed(status + u' ' + id);
 }
 
-void StandInCalls::finish(const QString &id, const QString &reason)
+void StandInCalls::finish(QString id, const QString &reason)
 {
     QJsonObject &call = m_calls[id];
     const bool answered = call.contains(u"answered_at");
@@ -341,6 +341,8 @@ QStringList StandInCalls::describe() const
     QString digits;
     for (const StubMediaServer::Dtmf &dtmf : m_media.dtmf())
         digits += dtmf.digit;
+    const QJsonArray history = m_account.resource(QStringLiteral("call-history")).toObject().value(u"data").toArray();
+    lines.append(QStringLiteral("history %1").arg(history.size()));
     lines.append(QStringLiteral("heard %1").arg(m_media.heardLevel(), 0, 'f', 1));
     lines.append(QStringLiteral("keypad %1").arg(digits));
     return lines;
