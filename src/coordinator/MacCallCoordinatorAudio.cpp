@@ -89,10 +89,12 @@ void MacCallCoordinator::sendDigit(QString callId, QString key)
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     if (!call || !call->media)
         return;
+    // The key leaves before its tone starts: starting the tone's audio output may run the event
+    // loop, and a key typed meanwhile must not go out first.
+    QCoro::connect(sendDigitTask(call->media, key), this, [] {});
     const auto tone = Ringer::keyTones().constFind(key);
     if (tone != Ringer::keyTones().cend())
         m_ringer->playTones({Tone{*tone, keyToneSeconds}}, audioChoice().output, keyToneLevel);
-    QCoro::connect(sendDigitTask(call->media, key), this, [] {});
 }
 
 QCoro::Task<> MacCallCoordinator::sendDigitTask(std::shared_ptr<MediaSession> media, QString key)

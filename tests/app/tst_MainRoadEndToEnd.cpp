@@ -28,6 +28,8 @@ constexpr int kTabsToSetUp = 9;
 /// Tab presses from the window to the call screen's Keypad: the rail, the screen's way back,
 /// Shrink, Mute and Hold first.
 constexpr int kTabsToKeypad = 13;
+/// The calls of the seeded history.
+constexpr int kSeededCalls = 3;
 
 } // namespace
 
@@ -244,24 +246,21 @@ void TestMainRoadEndToEnd::sendsDigitsHoldsAndResumes()
     // rail; past it, the screen's way back, Shrink, Mute, Hold and Keypad. The keypad takes the
     // keyboard when it opens.
     tabThenPress(kTabsToKeypad, QStringLiteral("space"));
-    // A key at a time, each heard at the far side before the next.
-    QString sent;
-    for (const QChar key : QStringLiteral("42#")) {
-        QVERIFY(DisplayDriver::type(key));
-        sent += key;
-        QString digits;
-        QVERIFY2(QTest::qWaitFor([&] { return (digits = status(QStringLiteral("keypad"))) == sent; }, kCallWaitMs),
-                 qPrintable(u"the far side got \"%1\" for \"%2\""_qs.arg(digits, sent)));
-    }
+    // Typed at a person's pace, without waiting for the far side: it gets them in their order.
+    QTest::qWait(300); // the keypad takes the keyboard as it opens
+    QVERIFY(DisplayDriver::type(QStringLiteral("42#")));
+    QString digits;
+    QVERIFY2(QTest::qWaitFor([&] { return (digits = status(QStringLiteral("keypad"))).size() >= 3; }, kCallWaitMs),
+             qPrintable(u"the far side got \"%1\""_qs.arg(digits)));
+    QCOMPARE(digits, QStringLiteral("42#"));
     screenshot(QStringLiteral("07-keypad.png"));
     // Escape closes the keypad and gives the keyboard back to its button; Hold is before it.
     QVERIFY(DisplayDriver::key({QStringLiteral("Escape"), QStringLiteral("shift+Tab"), QStringLiteral("space")}));
     const qsizetype held = standInSaid(QStringLiteral("* hold "), from);
     QVERIFY2(held >= 0, qPrintable(m_standIn->output()));
     screenshot(QStringLiteral("08-held.png"));
-    // The held call waits in a row over the dial field, which has the keyboard again: its
-    // "Resume" at the row's end.
-    QVERIFY(DisplayDriver::click(m_window, 1006, 725));
+    // The held call waits in a row over the dial field and keeps the keyboard on its Resume.
+    press(QStringLiteral("space"));
     QVERIFY2(standInSaid(QStringLiteral("* resume "), held) >= 0, qPrintable(m_standIn->output()));
     soundGoesBothWays();
 }
@@ -271,7 +270,11 @@ void TestMainRoadEndToEnd::hangsUp()
     const qsizetype from = m_standIn->lines().size();
     press(QStringLiteral("ctrl+alt+h"));
     QVERIFY2(standInSaid(QStringLiteral("POST calls/"), from) >= 0, qPrintable(m_standIn->output()));
-    QVERIFY2(standInSaid(QStringLiteral("* ended "), from) >= 0, qPrintable(m_standIn->output()));
+    const qsizetype ended = standInSaid(QStringLiteral("* ended "), from);
+    QVERIFY2(ended >= 0, qPrintable(m_standIn->output()));
+    // The Phone pane reads the history again once the server has written the call down, so the
+    // call heads its Recent list.
+    QVERIFY2(standInSaid(QStringLiteral("GET call-history?"), ended) >= 0, qPrintable(m_standIn->output()));
     screenshot(QStringLiteral("09-hung-up.png"));
 }
 
@@ -295,9 +298,15 @@ void TestMainRoadEndToEnd::answersAnIncomingCall()
 
 void TestMainRoadEndToEnd::findsTheCallsInTheHistory()
 {
+    // Each finished call is written into the history once: the seeded calls and the two of the walk.
+    QCOMPARE(status(QStringLiteral("history")), QString::number(kSeededCalls + 2));
     const qsizetype from = m_standIn->lines().size();
     press(QStringLiteral("ctrl+2"));
-    QVERIFY2(standInSaid(QStringLiteral("GET call-history"), from) >= 0, qPrintable(m_standIn->output()));
+    const qsizetype page = standInSaid(QStringLiteral("GET call-history?"), from);
+    QVERIFY2(page >= 0, qPrintable(m_standIn->output()));
+    // The screen asks for its tab counts once the page is in; then the list is drawn.
+    QVERIFY2(standInSaid(QStringLiteral("GET call-history/counts"), page) >= 0, qPrintable(m_standIn->output()));
+    QTest::qWait(1000);
     screenshot(QStringLiteral("12-history.png"));
 }
 

@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
+#include <QThread>
 
 #include <limits>
 
@@ -189,6 +190,21 @@ private Q_SLOTS:
         QCOMPARE(m_server->dtmf().at(0).sequence, 1u);
         QCOMPARE(m_server->dtmf().at(1).code, 5u);
         QCOMPARE(m_server->dtmf().at(1).sequence, 2u);
+    }
+
+    void keysLeaveInTheOrderTheyWerePressed()
+    {
+        // The first key finds the channel still opening and waits for it. The second comes once
+        // the media threads have opened it, before the first has been woken: it goes after it.
+        joinCall();
+        auto first = m_room->publishDtmf(4, u"4"_qs);
+        QThread::msleep(1500);
+        auto second = m_room->publishDtmf(2, u"2"_qs);
+        test::await(std::move(first));
+        test::await(std::move(second));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->dtmf().size(), 2, 5000);
+        QCOMPARE(m_server->dtmf().at(0).digit, u"4"_qs);
+        QCOMPARE(m_server->dtmf().at(1).digit, u"2"_qs);
     }
 
     void muteSilencesWhatTheSipSideHears()

@@ -64,6 +64,25 @@ private Q_SLOTS:
         QCOMPARE(f.stateOf(), u"dialing"_qs); // a digit changes no call
     }
 
+    void digitsTypedQuicklyArriveInTheirOrder()
+    {
+        // A person types faster than a key reaches the room: the far side gets them as typed.
+        CallFixture f;
+        f.answerAndJoin();
+        // Each key arrives as its own event, as a typed key does; the tone of one key may run
+        // the event loop before the next.
+        const QString typed = u"42#0123456789*#42#"_qs;
+        for (const QChar key : typed) {
+            QMetaObject::invokeMethod(
+                f.coordinator, [&f, key] { f.coordinator->sendDigit(callId, QString(key)); }, Qt::QueuedConnection);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), typed.size(), 5000);
+        QString arrived;
+        for (const auto &dtmf : f.media.dtmf())
+            arrived += dtmf.digit;
+        QCOMPARE(arrived, typed);
+    }
+
     void chosenDevicesAreKeptForLaterCalls()
     {
         CallFixture f;

@@ -18,6 +18,8 @@ class TestCallDockState : public QObject
 
 private Q_SLOTS:
     void heldRowsStayWhileTheirWordsTick();
+    void theCallPutOnHoldKeepsTheKeyboard_data();
+    void theCallPutOnHoldKeepsTheKeyboard();
 };
 
 void TestCallDockState::heldRowsStayWhileTheirWordsTick()
@@ -61,6 +63,45 @@ void TestCallDockState::heldRowsStayWhileTheirWordsTick()
 
     dock.setScreen(true);
     QCOMPARE(rows.rowCount(), 0);
+}
+
+void TestCallDockState::theCallPutOnHoldKeepsTheKeyboard_data()
+{
+    // Each step lists the calls by id, "+" after a held one; the held call with the keyboard after it.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("keyboard");
+    QTest::newRow("the call on show is held") << QStringList{u"c1"_qs, u"c1+"_qs} << QStringList{{}, u"c1"_qs};
+    QTest::newRow("held before the dock saw it") << QStringList{u"c1+"_qs, u"c1+ c2"_qs} << QStringList{{}, {}};
+    QTest::newRow("resumed") << QStringList{u"c1"_qs, u"c1+"_qs, u"c1"_qs} << QStringList{{}, u"c1"_qs, {}};
+    QTest::newRow("swapped: the call that was on show")
+        << QStringList{u"c1+ c2"_qs, u"c1 c2+"_qs} << QStringList{{}, u"c2"_qs};
+    QTest::newRow("another call held meanwhile keeps it")
+        << QStringList{u"c1 c2+"_qs, u"c1+ c2+"_qs, u"c1+ c2+ c3"_qs, u"c1+ c2+ c3+"_qs}
+        << QStringList{{}, u"c1"_qs, u"c1"_qs, u"c3"_qs};
+    QTest::newRow("ended") << QStringList{u"c1"_qs, u"c1+"_qs, QString()} << QStringList{{}, u"c1"_qs, {}};
+}
+
+void TestCallDockState::theCallPutOnHoldKeepsTheKeyboard()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, keyboard);
+    CoordinatorFixture calls(true);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    CallDockState dock;
+    dock.setCoordinator(calls.coordinator.get());
+    dock.setScreen(true); // the call screen is on: the rows wait, the rule does not
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        CallList::Entries entries;
+        for (const QString &call : steps[i].split(u' ', Qt::SkipEmptyParts)) {
+            const bool held = call.endsWith(u'+');
+            const QString id = held ? call.chopped(1) : call;
+            entries << listedCall(id, id, now, 60, held ? std::optional(5) : std::nullopt);
+        }
+        calls.coordinator->setCalls(entries);
+        if (i == 0)
+            dock.setScreen(false);
+        QCOMPARE(dock.keyboardHeld(), keyboard[i]);
+    }
 }
 
 OSTRANE_TEST_MAIN(TestCallDockState)

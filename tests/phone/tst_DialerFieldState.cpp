@@ -1,4 +1,5 @@
 #include "ListedCalls.h"
+#include "calls/CallJsonRecords.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "phone/dial/DialerFieldState.h"
 #include "shell/state/MacShell.h"
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void escapeClearsOnlyAFieldWithText();
     void dialRequestsFillTheFieldEachTime();
     void blockingNoticeStopsTheCall();
+    void aCallThatEndedHeadsTheRecentPane();
 };
 
 void TestDialerFieldState::typingFormatsAndSetsTheExtensionAside_data()
@@ -133,6 +135,37 @@ void TestDialerFieldState::blockingNoticeStopsTheCall()
     coordinator.setCalls({listedCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), now, 5)});
     QCOMPARE(field.notice(), QStringLiteral("Calling puts Ana Lima on hold."));
     QVERIFY(field.canCall());
+}
+
+void TestDialerFieldState::aCallThatEndedHeadsTheRecentPane()
+{
+    CoordinatorFixture calls(true);
+    calls.fixture.signIn(u"tok"_qs);
+    StubApiServer &server = calls.server();
+    server.route("GET", u"extension-directory"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/handled-callers"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history"_qs, pageJson({callJson(u"a"_qs, u"+14805550123"_qs, 2, 30)}, 1, 1, 1));
+    DialerFieldState field;
+    field.setSession(&calls.session());
+    field.setCoordinator(calls.coordinator.get());
+    field.store()->start(&calls.session(), QString());
+    QTRY_VERIFY(field.store()->loaded() && !field.store()->loading());
+    QCOMPARE(field.store()->recents().size(), 1);
+
+    // A call of this computer ends; the server has it in the history a moment later.
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"b"_qs, u"+14805550199"_qs, 9, 40, u"Bo Ray"_qs),
+                           callJson(u"a"_qs, u"+14805550123"_qs, 2, 30)},
+                          1, 2, 1));
+    CallEntry ended = listedCall(u"C1"_qs, u"Bo Ray"_qs, QDateTime::currentDateTimeUtc(), 40);
+    CallState::Ended state;
+    state.callId = ended.id;
+    state.endedAt = QDateTime::currentDateTimeUtc();
+    ended.state = state;
+    calls.coordinator->setCalls({ended});
+    QTRY_COMPARE(field.store()->recents().size(), 2);
+    QCOMPARE(field.store()->recents().constFirst().title, u"Bo Ray"_qs);
+    QCOMPARE(server.requestsTo("GET", u"call-history"_qs).size(), 2);
 }
 
 OSTRANE_TEST_MAIN(TestDialerFieldState)

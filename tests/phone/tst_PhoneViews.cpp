@@ -739,14 +739,16 @@ void TestPhoneViews::callBarHandlesARealCall()
     click(QStringLiteral("openCall"));
     QVERIFY(m_shell.showingCall());
 
-    // Hold: the call moves to a held row, whose Resume brings it back to the bar.
+    // Hold: the call moves to a held row, which keeps the keyboard on its Resume: Space brings
+    // the call back to the bar.
     QCOMPARE(shown(QStringLiteral("hold"))->property("title").toString(), QStringLiteral("Hold"));
     click(QStringLiteral("hold"));
     QTRY_VERIFY(call.entry()->isHeld());
     QTRY_VERIFY(shown(QStringLiteral("heldRow")));
     QTRY_VERIFY(!shown(QStringLiteral("callBar")));
     QCOMPARE(text(QStringLiteral("swap")), QStringLiteral("Resume"));
-    click(QStringLiteral("swap"));
+    QTRY_VERIFY(shown(QStringLiteral("swap"))->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_Space);
     QTRY_VERIFY(!call.entry()->isHeld());
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
     QTRY_VERIFY(!shown(QStringLiteral("heldRow")));
@@ -994,6 +996,18 @@ void TestPhoneViews::dialFieldPlacesATypedCall()
     QVERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
     QVERIFY(!shown(QStringLiteral("dialerNotice")));
     saveShot(QStringLiteral("dialfield-empty"));
+    // The placeholder shows whole in the room the pane has in a window of 1180x760 and of the
+    // smallest 820x560.
+    const QSize before = m_window->size();
+    for (const QSize pane : {QSize(1100, 690), QSize(740, 490)}) {
+        m_window->resize(pane);
+        auto *placeholder = shown(QStringLiteral("dialField"))->findChild<QQuickItem *>(QStringLiteral("placeholder"));
+        QVERIFY(placeholder);
+        QTRY_COMPARE(placeholder->width() > 0 && placeholder->isVisible(), true);
+        QTRY_VERIFY2(!placeholder->property("truncated").toBool(),
+                     qPrintable(u"cut at a pane %1 wide"_qs.arg(pane.width())));
+    }
+    m_window->resize(before);
 
     // Typed keys, a keypad click and the backspace button: the field formats as it goes.
     typeKeys(QStringLiteral("480555012"));

@@ -15,6 +15,7 @@
 #include <QLoggingCategory>
 
 #include <chrono>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcRoom, "ostrane.calling.room")
 
@@ -608,23 +609,33 @@ QCoro::Task<> MediaRoom::publishDtmf(quint32 code, QString digit)
 {
     QPointer self(this);
     const QString channel = QString::fromLatin1(reliableChannel);
-    while (m_peers && !m_peers->publisher->isChannelOpen(channel)) {
-        const bool opened = co_await SignalWait(m_peers->publisher.get(), &WebRtcPeer::channelOpened, publishTimeout);
-        if (!self)
-            throw ended();
-        if (!opened)
-            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The keypad tone could not be sent."_qs);
-    }
-    if (!m_peers)
-        throw ended();
+    // Keys leave in the order they were pressed: each joins the queue, and whoever finds the
+    // channel open sends the whole queue. A key that waits for the channel is never overtaken
+    // by a later one that finds it open first.
     wire::DataPacket packet;
     packet.set_kind(wire::DataPacket::RELIABLE);
     packet.mutable_sip_dtmf()->set_code(code);
     packet.mutable_sip_dtmf()->set_digit(digit.toStdString());
     packet.set_sequence(++m_dtmfSequence);
-    const std::string bytes = packet.SerializeAsString();
-    if (!m_peers->publisher->sendData(channel, QByteArray::fromStdString(bytes)))
-        throw MediaRoomError(MediaRoomError::Kind::network, u"The keypad tone could not be sent."_qs);
+    m_pendingDtmf.append(QByteArray::fromStdString(packet.SerializeAsString()));
+    while (m_peers && !m_peers->publisher->isChannelOpen(channel)) {
+        const bool opened = co_await SignalWait(m_peers->publisher.get(), &WebRtcPeer::channelOpened, publishTimeout);
+        if (!self)
+            throw ended();
+        if (!opened) {
+            m_pendingDtmf.clear();
+            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The keypad tone could not be sent."_qs);
+        }
+    }
+    if (!m_peers) {
+        m_pendingDtmf.clear();
+        throw ended();
+    }
+    const QList<QByteArray> queued = std::exchange(m_pendingDtmf, {});
+    for (const QByteArray &bytes : queued) {
+        if (!m_peers->publisher->sendData(channel, bytes))
+            throw MediaRoomError(MediaRoomError::Kind::network, u"The keypad tone could not be sent."_qs);
+    }
 }
 
 QCoro::Task<> MediaRoom::setSubscribed(QString trackSid, bool subscribed)

@@ -152,6 +152,8 @@ private:
     bool m_micEnabled = false;
     bool m_micWanted = false;
     quint32 m_dtmfSequence = 0;
+    /// Keypad packets not sent yet, oldest first.
+    QList<QByteArray> m_pendingDtmf;
     bool m_rejoining = false;
     QSet<QString> m_statsTracks;
     QTimer m_statsTimer;

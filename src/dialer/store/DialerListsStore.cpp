@@ -202,6 +202,25 @@ QCoro::Task<> DialerListsStore::loadPage(QuorvelSession *session, int page)
     rebuildRecents();
 }
 
+bool DialerListsStore::refreshRecent(QuorvelSession *session)
+{
+    if (m_loading)
+        return false;
+    if (!m_loaded || !session)
+        return true;
+    QCoro::connect(reloadFirstPage(session), this, [] {});
+    return true;
+}
+
+QCoro::Task<> DialerListsStore::reloadFirstPage(QuorvelSession *session)
+{
+    QPointer self(this);
+    setLoading(true);
+    co_await loadPage(session, 1);
+    if (self)
+        setLoading(false);
+}
+
 void DialerListsStore::start(QuorvelSession *session, const QString &ownNumber)
 {
     QCoro::connect(load(session, ownNumber.isEmpty() ? std::nullopt : std::optional(ownNumber)), this, [] {});

@@ -82,6 +82,10 @@ public:
     /// The next history page, while there are more, nothing else loads and the Recent pane
     /// holds under 50 rows. Never throws.
     QCoro::Task<> loadMore(QuorvelSession *session);
+    /// History page 1 read again, so a call that ended meanwhile heads the Recent pane; the
+    /// pages read after it are dropped. Nothing before the first load (which reads the page
+    /// anyway) and nothing while a page loads: false then, to try again later. Never throws.
+    bool refreshRecent(QuorvelSession *session);
     /// Starts load() / loadMore() from QML; the task runs while this store lives.
     Q_INVOKABLE void start(ostrane::QuorvelSession *session, const QString &ownNumber);
     Q_INVOKABLE void more(ostrane::QuorvelSession *session);
@@ -119,6 +123,7 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> loadPage(QuorvelSession *session, int page);
+    QCoro::Task<> reloadFirstPage(QuorvelSession *session);
     void rebuildRecents();
     void setLoading(bool loading);
     void setError(std::optional<QString> error);

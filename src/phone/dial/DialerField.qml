@@ -125,6 +125,7 @@ Rectangle {
                             objectName: "dialField"
                             text: root.field.shown
                             placeholderText: "Name, number or extension"
+                            placeholderFont: TypeScale.system(18)
                             font: TypeScale.monospacedDigits(TypeScale.system(22, Font.Medium))
                             horizontalAlignment: TextInput.AlignHCenter
                             Accessible.name: "Name, number or extension"

@@ -15,6 +15,9 @@ namespace ostrane {
 
 namespace {
 
+/// How long the server takes to write a call that ended into the history.
+constexpr int kHistoryWritePauseMs = 1500;
+
 /// The text without its last user-perceived character.
 QString withoutLastCharacter(const QString &text)
 {
@@ -45,6 +48,9 @@ DialerFieldState::DialerFieldState(QObject *parent)
     connect(&m_store, &DialerListsStore::recentsChanged, this, read);
     connect(&m_store, &DialerListsStore::contactsChanged, this, read);
     connect(&m_lists, &DialerListsState::pickChanged, this, read);
+    m_recentPause.setSingleShot(true);
+    m_recentPause.setInterval(kHistoryWritePauseMs);
+    connect(&m_recentPause, &QTimer::timeout, this, &DialerFieldState::refreshRecent);
 }
 
 void DialerFieldState::setCoordinator(MacCallCoordinator *coordinator)
@@ -52,6 +58,7 @@ void DialerFieldState::setCoordinator(MacCallCoordinator *coordinator)
     const auto read = [this] {
         const auto line = m_coordinator ? m_coordinator->line() : std::nullopt;
         m_lists.setOwnNumber(line ? line->number : QString());
+        noteEndedCalls();
         Q_EMIT changed();
     };
     if (!follow(m_coordinator, coordinator, this, read, &MacCallCoordinator::callsChanged,
@@ -61,6 +68,29 @@ void DialerFieldState::setCoordinator(MacCallCoordinator *coordinator)
     read();
     Q_EMIT coordinatorChanged();
     Q_EMIT changed();
+}
+
+void DialerFieldState::noteEndedCalls()
+{
+    if (!m_coordinator)
+        return;
+    bool fresh = false;
+    for (const CallEntry &entry : m_coordinator->calls()) {
+        const CallState::Kind kind = entry.state.kind();
+        if ((kind == CallState::Kind::ended || kind == CallState::Kind::failed) && !m_ended.contains(entry.id)) {
+            m_ended.insert(entry.id);
+            fresh = true;
+        }
+    }
+    if (fresh)
+        m_recentPause.start();
+}
+
+void DialerFieldState::refreshRecent()
+{
+    // A page still loading (the first load of a pane made as the call ended) is waited out.
+    if (!m_store.refreshRecent(m_lists.session()))
+        m_recentPause.start();
 }
 
 void DialerFieldState::setShell(MacShell *shell)

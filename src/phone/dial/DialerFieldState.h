@@ -12,7 +12,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -143,6 +145,10 @@ private:
     void movePick(int step);
     /// Places a call through the coordinator; `opensCall` opens the call screen once started.
     void place(const QString &number, CallParty party, bool opensCall);
+    /// A call of this computer that ended since the last look: the Recent pane reads the
+    /// history again once the server has had a moment to write the call down.
+    void noteEndedCalls();
+    void refreshRecent();
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacShell> m_shell;
@@ -155,6 +161,9 @@ private:
     DialerListsStore m_store;
     DialerListsState m_lists;
     KeypadSlotState m_slot;
+    /// The ended calls of the coordinator's list already seen, by id.
+    QSet<QString> m_ended;
+    QTimer m_recentPause;
 };
 
 } // namespace ostrane

@@ -105,11 +105,27 @@ void CallDockState::read()
     m_bar = std::move(bar);
     m_barId = barId;
     m_springs = springs;
+
+    // The call on show that goes on hold keeps the keyboard on its row; it is set before the
+    // rows change, so a row made for it finds it.
+    QSet<QString> heldIds;
+    for (const CallEntry &entry : held)
+        heldIds.insert(entry.id);
+    QString keyboardHeld = heldIds.contains(m_keyboardHeld) ? m_keyboardHeld : QString();
+    if (!m_wasShown.isEmpty() && heldIds.contains(m_wasShown) && !m_wasHeld.contains(m_wasShown))
+        keyboardHeld = m_wasShown;
+    m_wasShown = shown ? shown->id : QString();
+    m_wasHeld = std::move(heldIds);
+    const bool keyboardChanged = keyboardHeld != m_keyboardHeld;
+    m_keyboardHeld = std::move(keyboardHeld);
+
     if (othersChanged)
         Q_EMIT changed();
     m_heldRows.setRows(rows);
     if (barChanged)
         Q_EMIT barIdChanged();
+    if (keyboardChanged)
+        Q_EMIT keyboardHeldChanged();
 }
 
 CallBarReading::Inputs CallDockState::barInputs(const CallEntry &entry) const

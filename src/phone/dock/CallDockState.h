@@ -46,6 +46,9 @@ class CallDockState : public QObject
     Q_PROPERTY(QString barId READ barId NOTIFY barIdChanged)
     /// The last change of the cards brought a new one: it springs in.
     Q_PROPERTY(bool springs READ springs NOTIFY changed)
+    /// The held call whose row takes the keyboard: the call that was on show when it went on
+    /// hold, so Space on its Resume brings it back. Empty once it is no longer held.
+    Q_PROPERTY(QString keyboardHeld READ keyboardHeld NOTIFY keyboardHeldChanged)
 
 public:
     using Clock = std::function<QDateTime()>;
@@ -66,6 +69,7 @@ public:
     QVariantMap bar() const { return m_bar; }
     QString barId() const { return m_barId; }
     bool springs() const { return m_springs; }
+    QString keyboardHeld() const { return m_keyboardHeld; }
 
     /// What names the cards on show: "bar:" and the shown call's id (the empty text without a
     /// shown call), and "held:" and the id of each held call; none while the call screen is
@@ -96,6 +100,7 @@ Q_SIGNALS:
     void shellChanged();
     void changed();
     void barIdChanged();
+    void keyboardHeldChanged();
 
 private:
     void read();
@@ -119,6 +124,10 @@ private:
     QString m_barId;
     QSet<QString> m_shown;
     bool m_springs = false;
+    /// What the last reading saw: the call on show and the held calls.
+    QString m_wasShown;
+    QSet<QString> m_wasHeld;
+    QString m_keyboardHeld;
 };
 
 } // namespace ostrane

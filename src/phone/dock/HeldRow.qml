@@ -21,6 +21,25 @@ DockRow {
     objectName: "heldRow"
     color: Theme.card
 
+    // The call just put on hold from the bar or the call screen keeps the keyboard here, once
+    // the screens that change with the hold have settled.
+    function takeKeyboard() {
+        if (root.dock.keyboardHeld === root.callId)
+            keyboardLater.start();
+    }
+    Component.onCompleted: root.takeKeyboard()
+    Connections {
+        target: root.dock
+        function onKeyboardHeldChanged() {
+            root.takeKeyboard();
+        }
+    }
+    Timer {
+        id: keyboardLater
+        interval: 0
+        onTriggered: if (swap.visible && swap.enabled) swap.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     RowLayout {
         width: parent.width
         spacing: 12
@@ -63,6 +82,7 @@ DockRow {
             }
         }
         PillButton {
+            id: swap
             objectName: "swap"
             visible: root.showsSwitch
             text: root.switchTitle

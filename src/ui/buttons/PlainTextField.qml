@@ -7,6 +7,9 @@ import Ostrane.Ui
 T.TextField {
     id: control
 
+    // The placeholder's font; the field's own unless a screen asks for another size.
+    property font placeholderFont: control.font
+
     Layout.fillWidth: true
     implicitWidth: Math.max(120, contentWidth + leftPadding + rightPadding)
     implicitHeight: contentHeight + topPadding + bottomPadding
@@ -22,11 +25,13 @@ T.TextField {
     Text {
         anchors.fill: parent
         text: control.placeholderText
-        font: control.font
+        font: control.placeholderFont
         color: control.placeholderTextColor
+        horizontalAlignment: control.horizontalAlignment
         textFormat: Text.PlainText
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
+        objectName: "placeholder"
         visible: control.length === 0 && control.preeditText === ""
         Accessible.ignored: true
     }

@@ -34,6 +34,12 @@ QJsonValue withItems(const QJsonValue &value, const QJsonArray &items)
         return items;
     QJsonObject object = value.toObject();
     object.insert(kItems, items);
+    // The page's paging counts what it holds now.
+    if (object.value(u"paging").isObject()) {
+        QJsonObject paging = object.value(u"paging").toObject();
+        paging.insert(QStringLiteral("total_items"), items.size());
+        object.insert(QStringLiteral("paging"), paging);
+    }
     return object;
 }
 

@@ -39,6 +39,14 @@ QString publicNumber(const QJsonObject &line)
     return callerId.isEmpty() ? line.value(u"number").toString() : callerId;
 }
 
+/// A call id as the server writes it everywhere (records, history, realtime messages): the
+/// UUID's lower-case text, whatever case it came in. Empty when the text is not a UUID.
+QString serverId(const QString &text)
+{
+    const QUuid uuid = QUuid::fromString(text);
+    return uuid.isNull() ? QString() : uuid.toString(QUuid::WithoutBraces);
+}
+
 bool isFinished(const QJsonObject &call)
 {
     const QString status = call.value(kStatus).toString();
@@ -58,7 +66,10 @@ StandInCalls::StandInCalls(StandInAccount &account, StubRealtimeServer &realtime
     const QJsonArray lines = m_account.resource(QStringLiteral("calling/options")).toObject().value(u"lines").toArray();
     m_lineId = lines.isEmpty() ? QStringLiteral("line-1") : lines.first().toObject().value(u"id").toString();
     m_lineNumber = lines.isEmpty() ? QString() : publicNumber(lines.first().toObject());
-    connect(&m_media, &StubMediaServer::dtmfReceived, this, [this] { Q_EMIT changed(QStringLiteral("keypad")); });
+    connect(&m_media, &StubMediaServer::dtmfReceived, this, [this] {
+        const StubMediaServer::Dtmf key = m_media.dtmf().constLast();
+        Q_EMIT changed(QStringLiteral("keypad %1 #%2").arg(key.digit).arg(key.sequence));
+    });
 }
 
 std::optional<StubResponse> StandInCalls::answer(const RecordedRequest &request)
@@ -91,7 +102,7 @@ std::optional<StubResponse> StandInCalls::answer(const RecordedRequest &request)
         return placeCall(request);
     if (!path.startsWith(u"calls/"))
         return std::nullopt;
-    const QString id = QUrl::fromPercentEncoding(path.section(u'/', 1, 1).toUtf8()).toUpper();
+    const QString id = serverId(QUrl::fromPercentEncoding(path.section(u'/', 1, 1).toUtf8()));
     if (!m_calls.contains(id))
         return std::nullopt;
     if (method == "GET" && path.count(u'/') == 1) {
@@ -143,9 +154,9 @@ QString StandInCalls::endpointChannel() const
 StubResponse StandInCalls::placeCall(const RecordedRequest &request)
 {
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-    const QString id = body.value(u"call_id").toString().toUpper();
+    const QString id = serverId(body.value(u"call_id").toString());
     const QString to = body.value(u"to").toString();
-    if (QUuid::fromString(id).isNull() || to.isEmpty())
+    if (id.isEmpty() || to.isEmpty())
         return StandInAccount::failure(422, QStringLiteral("A call needs an id and a number."));
     if (m_calls.contains(id))
         return StandInAccount::failure(409, QStringLiteral("That call exists already."));
@@ -161,7 +172,7 @@ StubResponse StandInCalls::placeCall(const RecordedRequest &request)
     m_calls.insert(id, call);
     m_current = id;
     // The phone system's side of the call waits in the room under the name the app looks for.
-    m_media.addSipParticipant(QStringLiteral("sip-") + id.toLower(), {{kSipStatus, QStringLiteral("dialing")}});
+    m_media.addSipParticipant(QStringLiteral("sip-") + id, {{kSipStatus, QStringLiteral("dialing")}});
     Q_EMIT changed(QStringLiteral("placed ") + id + u' ' + to);
     return StubResponse::data(withRoom(call));
 }
@@ -230,7 +241,7 @@ StubResponse StandInCalls::dial(const QString &id)
 QJsonObject StandInCalls::withRoom(QJsonObject call) const
 {
     const QString identity = QStringLiteral("desktop-") + m_endpointId.left(8);
-    const QString room = QStringLiteral("call-") + call.value(u"id").toString().toLower();
+    const QString room = QStringLiteral("call-") + call.value(u"id").toString();
     call.insert(QStringLiteral("livekit_url"), m_media.url().toString());
     call.insert(QStringLiteral("token"), m_media.token(identity, room));
     call.insert(QStringLiteral("room_name"), room);
@@ -240,7 +251,7 @@ QJsonObject StandInCalls::withRoom(QJsonObject call) const
 
 QString StandInCalls::offerCall(const QString &fromNumber, const QString &fromLabel)
 {
-    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     QJsonObject call{{QStringLiteral("id"), id},
                      {QStringLiteral("direction"), QStringLiteral("inbound")},
                      {kStatus, QStringLiteral("ringing")},
@@ -278,7 +289,7 @@ void StandInCalls::setStatus(const QString &id, const QString &status)
     Q_EMIT changed(status + u' ' + id);
 }
 
-void StandInCalls::finish(const QString &id, const QString &reason)
+void StandInCalls::finish(QString id, const QString &reason)
 {
     QJsonObject &call = m_calls[id];
     const bool answered = call.contains(u"answered_at");
@@ -301,7 +312,7 @@ void StandInCalls::finish(const QString &id, const QString &reason)
     m_account.prepend(
         QStringLiteral("call-history"),
         QJsonObject{
-            {QStringLiteral("id"), id.toLower()},
+            {QStringLiteral("id"), id},
             {QStringLiteral("start_time"), call.value(u"created_at")},
             {QStringLiteral("direction"), inbound ? QStringLiteral("inbound") : QStringLiteral("outbound")},
             {QStringLiteral("from"), inbound ? them : me},
@@ -330,6 +341,8 @@ QStringList StandInCalls::describe() const
     QString digits;
     for (const StubMediaServer::Dtmf &dtmf : m_media.dtmf())
         digits += dtmf.digit;
+    const QJsonArray history = m_account.resource(QStringLiteral("call-history")).toObject().value(u"data").toArray();
+    lines.append(QStringLiteral("history %1").arg(history.size()));
     lines.append(QStringLiteral("heard %1").arg(m_media.heardLevel(), 0, 'f', 1));
     lines.append(QStringLiteral("keypad %1").arg(digits));
     return lines;

@@ -37,8 +37,8 @@ public:
     /// Tells the app that the tenant's data of these kinds changed.
     void publishTenantChanged(const QStringList &kinds);
 
-    /// One line each about the current call: id, status, held, what the far side hears (dBFS)
-    /// and the keypad digits it received.
+    /// One line each about the calls (id, status, direction), how many calls the history
+    /// holds, what the far side hears (dBFS) and the keypad digits it received.
     QStringList describe() const;
 
 Q_SIGNALS:
@@ -54,7 +54,9 @@ private:
     /// The record with the room's address and a join token, for the computer that took it.
     QJsonObject withRoom(QJsonObject call) const;
     void setStatus(const QString &id, const QString &status);
-    void finish(const QString &id, const QString &reason);
+    /// Writes the call into the history and ends it. The id is a copy: the current call's id,
+    /// which this clears, may be what it was given.
+    void finish(QString id, const QString &reason);
     void notify(const QString &id);
     QString endpointChannel() const;
 

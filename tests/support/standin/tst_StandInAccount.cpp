@@ -119,8 +119,11 @@ void TestStandInAccount::keepsWhatIsWritten()
 
     // A call that just ended is first in the history.
     m_account.prepend(QStringLiteral("call-history"), {{QStringLiteral("id"), QStringLiteral("c-new")}});
-    const QJsonArray history = send("GET", QStringLiteral("call-history")).body.value(u"data").toArray();
+    const QJsonObject page = send("GET", QStringLiteral("call-history")).body;
+    const QJsonArray history = page.value(u"data").toArray();
     QCOMPARE(history.first().toObject().value(u"id").toString(), QStringLiteral("c-new"));
+    // Its paging counts it.
+    QCOMPARE(page.value(u"paging").toObject().value(u"total_items").toInt(), int(history.size()));
 }
 
 void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead_data()
