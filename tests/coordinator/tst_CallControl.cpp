@@ -271,6 +271,9 @@ private Q_SLOTS:
             f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
             QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
             QVERIFY(!webrtcThreads().isEmpty());
+            f.coordinator->endCall(QString::fromLatin1(CallFixture::kCallId), CallState::EndedBy::you);
+            QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
+            QTRY_COMPARE(f.stateOf(), QStringLiteral("ended"));
         }
         // Both ends of the call are gone: every webrtcbin has ended with its ICE agent's threads.
         QTRY_COMPARE(webrtcThreads(), QStringList());

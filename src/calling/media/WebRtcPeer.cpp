@@ -465,6 +465,43 @@ struct WebRtcPeer::Native {
         gst_object_unref(channel);
     }
 
+    /// Stops the bins that bring received packets into webrtcbin (ICE source, queue, DTLS
+    /// decoder) and joins their threads. The pipeline's own stop goes from the sinks to the
+    /// sources, so packets would still reach the SCTP decoder while it removes its stream pads,
+    /// and its pad for a new stream can then be freed under it (GStreamer 1.22).
+    static void stopReceiving(GstElement *pipeline)
+    {
+        QList<GstElement *> receivers;
+        GstIterator *children = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        bool done = false;
+        while (!done) {
+            switch (gst_iterator_next(children, &item)) {
+            case GST_ITERATOR_OK: {
+                auto *element = GST_ELEMENT(g_value_get_object(&item));
+                if (g_str_equal(G_OBJECT_TYPE_NAME(element), "TransportReceiveBin"))
+                    receivers.append(GST_ELEMENT(gst_object_ref(element)));
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC:
+                for (GstElement *element : std::exchange(receivers, {}))
+                    gst_object_unref(element);
+                gst_iterator_resync(children);
+                break;
+            default:
+                done = true;
+                break;
+            }
+        }
+        g_value_unset(&item);
+        gst_iterator_free(children);
+        for (GstElement *receiver : std::as_const(receivers)) {
+            gst_element_set_state(receiver, GST_STATE_NULL);
+            gst_object_unref(receiver);
+        }
+    }
+
     static void onNewTransceiver(GstElement *, GstWebRTCRTPTransceiver *transceiver, gpointer)
     {
         // Without codec preferences webrtcbin answers only the offer's first codec.
@@ -570,6 +607,8 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
 WebRtcPeer::~WebRtcPeer()
 {
     // Stopping joins the streaming threads, so no callback runs once the handlers are gone.
+    // What receives stops first, so that nothing reaches the elements behind it while they stop.
+    Native::stopReceiving(d->pipeline);
     gst_element_set_state(d->pipeline, GST_STATE_NULL);
     g_signal_handlers_disconnect_by_data(d->webrtc, d.get());
     for (GstWebRTCDataChannel *channel : std::as_const(d->channels))
