@@ -539,8 +539,9 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
     QCOMPARE(QJsonDocument::fromJson(api().requestsTo("PATCH", u"me/agent"_qs).first().body).object(),
              (QJsonObject{{u"status"_qs, sent}}));
     QTRY_COMPARE(m_toasts->message(), toast);
-    QCOMPARE(shown(u"ownStatus"_qs)->property("text").toString(), toast);
-    QVERIFY(!shown(u"status-available"_qs)->property("selected").toBool());
+    // What the screen shows is waited for, as every check of the UI.
+    QTRY_COMPARE(shown(u"ownStatus"_qs)->property("text").toString(), toast);
+    QTRY_VERIFY(!shown(u"status-available"_qs)->property("selected").toBool());
 }
 
 void TestTeamView::tabWalksTheScreenInReadingOrder()
