@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 
 using namespace ostrane;
@@ -31,6 +32,23 @@ std::optional<CallState::Finish> finishOf(const std::optional<CallEntry> &entry)
     if (const auto *ended = entry->state.as<CallState::Ended>())
         return *ended;
     return std::nullopt;
+}
+
+/// This process's threads that webrtcbin started (its ICE agent's and those the agent runs), by
+/// the names the kernel lists.
+QStringList webrtcThreads()
+{
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly))
+            continue; // the thread ended meanwhile
+        const QString name = QString::fromUtf8(comm.readAll()).trimmed();
+        if (name.startsWith(u"webrtcbin"))
+            names << name;
+    }
+    return names;
 }
 
 } // namespace
@@ -236,6 +254,23 @@ private Q_SLOTS:
         QVERIFY(!f.coordinator->endCallOrAsk(id));
         QVERIFY(!f.coordinator->lives().contains(id));
         QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
+    }
+
+    // Last: the calls of the cases before ended too, so none of their media may be left either.
+    void endedCallsLeaveNoMediaThreads()
+    {
+        {
+            CallFixture f;
+            f.answerAndJoin();
+            f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+            QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
+            QVERIFY(!webrtcThreads().isEmpty());
+            f.coordinator->endCall(QString::fromLatin1(CallFixture::kCallId), CallState::EndedBy::you);
+            QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
+            QTRY_COMPARE(f.stateOf(), QStringLiteral("ended"));
+        }
+        // Both ends of the call are gone: every webrtcbin has ended with its ICE agent's threads.
+        QTRY_COMPARE(webrtcThreads(), QStringList());
     }
 };
 

@@ -32,6 +32,7 @@ private Q_SLOTS:
     void visibility_data();
     void visibility();
     void readsEachListOnceAndKeepsOthersOnFailure();
+    void errorLastsUntilItsOwnListIsRead();
     void entriesAndLabels_data();
     void entriesAndLabels();
     void findEntry();
@@ -108,6 +109,37 @@ void TestRoutingDirectory::readsEachListOnceAndKeepsOthersOnFailure()
     fixture.server.clearRequests();
     test::await(directory.load({TargetKind::phoneNumber}));
     QVERIFY(fixture.server.requests().isEmpty());
+}
+
+void TestRoutingDirectory::errorLastsUntilItsOwnListIsRead()
+{
+    test::SessionFixture fixture;
+    test::OwnLineReplies::signIn(fixture, u"staff"_qs);
+    test::OwnLineReplies::routeAll(fixture.server);
+    fixture.server.replaceRoute(
+        "GET", u"tenants/t1/queues"_qs,
+        test::StubResponse::json(500, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Try later."_qs}}}}));
+    fixture.server.replaceRoute("GET", u"tenants/t1/auto-attendants"_qs,
+                                test::StubResponse::data(QJsonArray{QJsonObject{{u"name"_qs, u"No id"_qs}}}));
+    RoutingDirectory directory(fixture.session.get());
+    test::await(directory.load({TargetKind::queue}));
+    QCOMPARE(directory.error(), u"Try later."_qs);
+    test::await(directory.load({TargetKind::autoAttendant}));
+    const QString unreadable =
+        u"The server returned data this app could not read. Please update the app or contact support."_qs;
+    QCOMPARE(directory.error(), unreadable);
+
+    // A list of another kind arriving later leaves both failures standing; each one ends with
+    // its own list, the latest first.
+    test::await(directory.load({TargetKind::ringGroup}));
+    QVERIFY(directory.loaded().contains(TargetKind::ringGroup));
+    QCOMPARE(directory.error(), unreadable);
+    fixture.server.replaceRoute("GET", u"tenants/t1/auto-attendants"_qs, test::StubResponse::data(QJsonArray{}));
+    test::await(directory.load({TargetKind::autoAttendant}));
+    QCOMPARE(directory.error(), u"Try later."_qs);
+    fixture.server.replaceRoute("GET", u"tenants/t1/queues"_qs, test::StubResponse::data(QJsonArray{}));
+    test::await(directory.load({TargetKind::queue}));
+    QVERIFY(!directory.error());
 }
 
 void TestRoutingDirectory::entriesAndLabels_data()

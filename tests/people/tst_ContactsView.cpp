@@ -557,6 +557,8 @@ void TestContactsView::editorGoesRoundAtTheSmallestSize()
     show();
     m_view.window()->resize(820, 560);
     QTRY_COMPARE(listed(), 1);
+    // The row is laid out at the new size on a later frame than the list counts it.
+    QTRY_VERIFY(shown(u"contact-c1"_qs));
     click(u"contact-c1"_qs);
     QTRY_VERIFY(shown(u"editContact"_qs));
     click(u"editContact"_qs);

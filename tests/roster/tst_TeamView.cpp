@@ -28,6 +28,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <memory>
 #include <utility>
 
 using namespace ostrane;
@@ -510,7 +511,7 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
     QFETCH(QString, press);
     QFETCH(QString, sent);
     QFETCH(QString, toast);
-    const auto agent = [&](const QString &status) {
+    const auto agent = [breaks](const QString &status) {
         return QJsonObject{{u"id"_qs, u"a1"_qs},
                            {u"status"_qs, status},
                            {u"status_changed_at"_qs, ago(600)},
@@ -518,8 +519,15 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
                            {u"always_available"_qs, false},
                            {u"queues"_qs, QJsonArray{QJsonObject{{u"id"_qs, u"q1"_qs}, {u"name"_qs, u"Sales"_qs}}}}};
     };
-    api().route("GET", u"me/agent"_qs, StubResponse::data(agent(u"available"_qs)));
-    api().route("PATCH", u"me/agent"_qs, StubResponse::data(agent(sent.isEmpty() ? u"available"_qs : sent)));
+    // The stand-in keeps the status as a server would: a read after the change (the hub's
+    // scheduled refresh) answers with the new one.
+    const auto held = std::make_shared<QString>(u"available"_qs);
+    api().route("GET", u"me/agent"_qs,
+                [agent, held](const RecordedRequest &) { return StubResponse::data(agent(*held)); });
+    api().route("PATCH", u"me/agent"_qs, [agent, held, sent](const RecordedRequest &) {
+        *held = sent.isEmpty() ? u"available"_qs : sent;
+        return StubResponse::data(agent(*held));
+    });
     // The hub's first read of the agent record has landed; this one reads the record above.
     QTRY_VERIFY_WITH_TIMEOUT(m_agent->agent().has_value(), 10000);
     await(m_agent->load(&m_rig->session()));
@@ -542,8 +550,9 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
     QCOMPARE(QJsonDocument::fromJson(api().requestsTo("PATCH", u"me/agent"_qs).first().body).object(),
              (QJsonObject{{u"status"_qs, sent}}));
     QTRY_COMPARE(m_toasts->message(), toast);
-    QCOMPARE(shown(u"ownStatus"_qs)->property("text").toString(), toast);
-    QVERIFY(!shown(u"status-available"_qs)->property("selected").toBool());
+    // What the screen shows is waited for, as every check of the UI.
+    QTRY_COMPARE(shown(u"ownStatus"_qs)->property("text").toString(), toast);
+    QTRY_VERIFY(!shown(u"status-available"_qs)->property("selected").toBool());
 }
 
 void TestTeamView::tabWalksTheScreenInReadingOrder()

@@ -81,6 +81,7 @@ private Q_SLOTS:
     void withoutTheServiceNothingIsAsked();
     void changeShowsItAndUndoes();
     void failedChangeGoesBack();
+    void readOutDuringAChangeKeepsTheChange();
     void clearDropsAnswersStillOut();
 };
 
@@ -176,6 +177,29 @@ void TestOwnAgentStore::failedChangeGoesBack()
     QVERIFY(rig.toasts.first().isError);
     QVERIFY(rig.toasts.first().message.startsWith(QStringLiteral("Couldn\u2019t change your status. ")));
     QVERIFY(!rig.toasts.first().undo);
+}
+
+void TestOwnAgentStore::readOutDuringAChangeKeepsTheChange()
+{
+    AgentRig rig;
+    rig.fixture.server.route("GET", kAgentPath, StubResponse::data(agentJson(QStringLiteral("available"))));
+    await(rig.store.refresh(rig.fixture.session.get()));
+    // A scheduled read goes out, the person picks a break, and the read answers last with the
+    // status it saw before.
+    rig.fixture.server.replaceRoute("GET", kAgentPath,
+                                    StubResponse::data(agentJson(QStringLiteral("available"))).withDelay(300));
+    auto reading = rig.store.refresh(rig.fixture.session.get());
+    rig.fixture.server.route("PATCH", kAgentPath, StubResponse::data(agentJson(QStringLiteral("on_break"))));
+    await(rig.store.setStatus(AgentStatus::onBreak, rig.fixture.session.get(), rig.toast(), true));
+    await(std::move(reading));
+    QCOMPARE(rig.fixture.server.requestsTo("GET", kAgentPath).size(), 2);
+    QCOMPARE(rig.store.agent()->status, AgentStatus::onBreak);
+    QVERIFY(!rig.store.loading());
+
+    // A read sent after the change is taken as it comes.
+    rig.fixture.server.replaceRoute("GET", kAgentPath, StubResponse::data(agentJson(QStringLiteral("available"))));
+    await(rig.store.refresh(rig.fixture.session.get()));
+    QCOMPARE(rig.store.agent()->status, AgentStatus::available);
 }
 
 void TestOwnAgentStore::clearDropsAnswersStillOut()

@@ -82,6 +82,9 @@ void toMain(const QPointer<WebRtcPeer> &peer, F f)
 }
 
 /// What a promise callback needs: the element, held by a reference of its own, and the peer.
+/// webrtcbin's task holds the promise while it runs, so the caller lets its own reference go
+/// right after the call: a promise that webrtcbin drops unanswered when it stops then frees
+/// this context and its reference to the element.
 struct PromiseContext {
     GstElement *webrtc;
     QPointer<WebRtcPeer> peer;
@@ -206,6 +209,11 @@ struct WebRtcPeer::Native {
     QMutex playbackLock;
     GstElement *mixer = nullptr; // every received stream plays through it
     QHash<QString, GstWebRTCDataChannel *> channels; // main thread only
+    /// Channels the remote side opened, each with a reference and our handlers, from the moment
+    /// webrtcbin announces them until the main thread takes them into channels: the peer's end
+    /// releases these too, so no handler outlives this object and no reference outlives the peer.
+    QMutex announcedLock;
+    QList<GstWebRTCDataChannel *> announced;
     QMutex awaitingLock;
     QSet<QString> awaitingMedia; // mids of sections made active again, until their media flows
     std::atomic_int awaitingCount = 0;
@@ -467,21 +475,73 @@ struct WebRtcPeer::Native {
         watch(channel, self);
         gchar *label = nullptr;
         g_object_get(channel, "label", &label, nullptr);
-        gst_object_ref(channel);
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [peer = self->peer, self, channel, label = QString::fromUtf8(label)] {
-                if (peer && !self->channels.contains(label)) {
-                    self->channels.insert(label, channel);
-                    return;
-                }
-                // The peer is gone (its channels were released) or has this label already.
-                if (peer)
-                    g_signal_handlers_disconnect_by_data(channel, self);
-                gst_object_unref(channel);
-            },
-            Qt::QueuedConnection);
+        {
+            const QMutexLocker locker(&self->announcedLock);
+            self->announced.append(GST_WEBRTC_DATA_CHANNEL(gst_object_ref(channel)));
+        }
+        toMain(self->peer, [channel, label = QString::fromUtf8(label)](WebRtcPeer *peer) {
+            peer->d->adoptAnnounced(channel, label);
+        });
         g_free(label);
+    }
+
+    /// Main thread: keeps an announced channel under its label, unless one of that label is
+    /// kept already.
+    void adoptAnnounced(GstWebRTCDataChannel *channel, const QString &label)
+    {
+        {
+            const QMutexLocker locker(&announcedLock);
+            if (!announced.removeOne(channel))
+                return;
+        }
+        if (!channels.contains(label)) {
+            channels.insert(label, channel);
+            return;
+        }
+        release(channel);
+    }
+
+    void release(GstWebRTCDataChannel *channel)
+    {
+        g_signal_handlers_disconnect_by_data(channel, this);
+        gst_object_unref(channel);
+    }
+
+    /// Stops the bins that bring received packets into webrtcbin (ICE source, queue, DTLS
+    /// decoder) and joins their threads. The pipeline's own stop goes from the sinks to the
+    /// sources, so packets would still reach the SCTP decoder while it removes its stream pads,
+    /// and its pad for a new stream can then be freed under it (GStreamer 1.22).
+    static void stopReceiving(GstElement *pipeline)
+    {
+        QList<GstElement *> receivers;
+        GstIterator *children = gst_bin_iterate_recurse(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        bool done = false;
+        while (!done) {
+            switch (gst_iterator_next(children, &item)) {
+            case GST_ITERATOR_OK: {
+                auto *element = GST_ELEMENT(g_value_get_object(&item));
+                if (g_str_equal(G_OBJECT_TYPE_NAME(element), "TransportReceiveBin"))
+                    receivers.append(GST_ELEMENT(gst_object_ref(element)));
+                g_value_reset(&item);
+                break;
+            }
+            case GST_ITERATOR_RESYNC:
+                for (GstElement *element : std::exchange(receivers, {}))
+                    gst_object_unref(element);
+                gst_iterator_resync(children);
+                break;
+            default:
+                done = true;
+                break;
+            }
+        }
+        g_value_unset(&item);
+        gst_iterator_free(children);
+        for (GstElement *receiver : std::as_const(receivers)) {
+            gst_element_set_state(receiver, GST_STATE_NULL);
+            gst_object_unref(receiver);
+        }
     }
 
     static void onNewTransceiver(GstElement *, GstWebRTCRTPTransceiver *transceiver, gpointer)
@@ -518,6 +578,10 @@ struct WebRtcPeer::Native {
                 G_GNUC_END_IGNORE_DEPRECATIONS
             }
         }
+        // A handler that drops a message owns it. Each message holds its source element, so one
+        // left unfreed keeps the pipeline, webrtcbin and their ICE and SCTP threads alive after
+        // this peer ends, up to the process's exit.
+        gst_message_unref(message);
         return GST_BUS_DROP;
     }
 };
@@ -585,12 +649,14 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
 WebRtcPeer::~WebRtcPeer()
 {
     // Stopping joins the streaming threads, so no callback runs once the handlers are gone.
+    // What receives stops first, so that nothing reaches the elements behind it while they stop.
+    Native::stopReceiving(d->pipeline);
     gst_element_set_state(d->pipeline, GST_STATE_NULL);
     g_signal_handlers_disconnect_by_data(d->webrtc, d.get());
-    for (GstWebRTCDataChannel *channel : std::as_const(d->channels)) {
-        g_signal_handlers_disconnect_by_data(channel, d.get());
-        gst_object_unref(channel);
-    }
+    for (GstWebRTCDataChannel *channel : std::as_const(d->channels))
+        d->release(channel);
+    for (GstWebRTCDataChannel *channel : std::exchange(d->announced, {}))
+        d->release(channel);
     GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(d->pipeline));
     gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
     gst_object_unref(bus);
@@ -733,10 +799,8 @@ void WebRtcPeer::createDataChannel(const QString &label, bool ordered, int maxRe
         return;
     }
     Native::watch(channel, d.get());
-    if (GstWebRTCDataChannel *old = d->channels.take(label)) {
-        g_signal_handlers_disconnect_by_data(old, d.get());
-        gst_object_unref(old);
-    }
+    if (GstWebRTCDataChannel *old = d->channels.take(label))
+        d->release(old);
     d->channels.insert(label, channel);
 }
 
@@ -771,9 +835,9 @@ void WebRtcPeer::createOffer()
 {
     GstPromise *promise = PromiseContext::promise(d->webrtc, this, d->mids, [](GstPromise *p, gpointer data) {
         applyLocal(static_cast<PromiseContext *>(data), p, "offer");
-        gst_promise_unref(p);
     });
     g_signal_emit_by_name(d->webrtc, "create-offer", nullptr, promise);
+    gst_promise_unref(promise);
 }
 
 bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, QString *refusal)
@@ -821,16 +885,16 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
             auto *context = static_cast<PromiseContext *>(data);
             if (gst_promise_wait(p) == GST_PROMISE_RESULT_REPLIED) {
                 GstPromise *answer = PromiseContext::promise(
-                    context->webrtc, context->peer, context->mids, [](GstPromise *a, gpointer c) {
-                        applyLocal(static_cast<PromiseContext *>(c), a, "answer");
-                        gst_promise_unref(a);
-                    });
+                    context->webrtc, context->peer, context->mids,
+                    [](GstPromise *a, gpointer c) { applyLocal(static_cast<PromiseContext *>(c), a, "answer"); });
                 g_signal_emit_by_name(context->webrtc, "create-answer", nullptr, answer);
+                gst_promise_unref(answer);
             }
-            gst_promise_unref(p);
         });
     }
     g_signal_emit_by_name(d->webrtc, "set-remote-description", description, promise);
+    if (promise)
+        gst_promise_unref(promise);
     gst_webrtc_session_description_free(description);
     return true;
 }
@@ -856,9 +920,9 @@ void WebRtcPeer::requestStats()
                 Q_EMIT peer->statsReady(entries);
             });
         }
-        gst_promise_unref(p);
     });
     g_signal_emit_by_name(d->webrtc, "get-stats", nullptr, promise);
+    gst_promise_unref(promise);
 }
 
 } // namespace ostrane

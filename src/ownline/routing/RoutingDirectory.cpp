@@ -85,12 +85,20 @@ QCoro::Task<> RoutingDirectory::read(TargetKind kind, QPointer<QuorvelSession> s
         m_names.entries.insert(kind, std::move(entries));
         m_loaded.insert(kind);
         Q_EMIT namesChanged();
-        setError(std::nullopt);
-    } else if (const std::optional<QString> text = userText(failure)) {
-        setError(text);
+        noteOutcome(kind, std::nullopt);
+    } else if (std::optional<QString> text = userText(failure)) {
+        noteOutcome(kind, std::move(text));
     }
     m_loading.remove(kind);
     Q_EMIT readFinished();
+}
+
+void RoutingDirectory::noteOutcome(TargetKind kind, std::optional<QString> failure)
+{
+    m_failures.removeIf([kind](const std::pair<TargetKind, QString> &entry) { return entry.first == kind; });
+    if (failure)
+        m_failures.append({kind, std::move(*failure)});
+    setError(m_failures.isEmpty() ? std::nullopt : std::optional<QString>(m_failures.constLast().second));
 }
 
 void RoutingDirectory::setError(std::optional<QString> error)

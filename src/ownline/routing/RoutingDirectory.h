@@ -3,6 +3,7 @@
 #include "foundation/records/QuorvelUser.h"
 #include "ownline/routing/RoutingNames.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -10,6 +11,7 @@
 #include <QCoro/QCoroTask>
 
 #include <optional>
+#include <utility>
 
 namespace ostrane {
 
@@ -27,7 +29,9 @@ public:
 
     const RoutingNames &names() const { return m_names; }
     const QSet<TargetKind> &loaded() const { return m_loaded; }
-    /// The text of the last failed list read; none after a later success.
+    /// The text of the latest failed read among the kinds still unread; none once each kind
+    /// that failed has been read. Another kind's success leaves it, so that what the directory
+    /// reports after a load does not depend on the order in which the lists arrive.
     const std::optional<QString> &error() const { return m_error; }
     bool isLoading(TargetKind kind) const { return m_loading.contains(kind); }
 
@@ -47,12 +51,14 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> read(TargetKind kind, QPointer<QuorvelSession> session);
+    void noteOutcome(TargetKind kind, std::optional<QString> failure);
     void setError(std::optional<QString> error);
 
     QPointer<QuorvelSession> m_session;
     RoutingNames m_names;
     QSet<TargetKind> m_loaded;
     QSet<TargetKind> m_loading;
+    QList<std::pair<TargetKind, QString>> m_failures; // unread kinds with their error, oldest first
     std::optional<QString> m_error;
 };
 

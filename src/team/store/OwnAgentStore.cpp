@@ -81,12 +81,15 @@ QCoro::Task<> OwnAgentStore::refresh(QuorvelSession *session)
     }
     QPointer self(this);
     const quint64 generation = m_generation;
+    const quint64 changes = m_statusChanges;
     setLoading(true);
     try {
         auto agent = co_await session->request<std::optional<OwnAgentRecord>>(QStringLiteral("me/agent"));
         if (!self || self->m_generation != generation)
             co_return;
-        self->setAgent(std::move(agent));
+        // A status chosen while the read was out is newer than what the read saw.
+        if (self->m_statusChanges == changes && !self->m_saving)
+            self->setAgent(std::move(agent));
         self->setNotAnAgent(false);
         self->setError(std::nullopt);
         self->setLoading(false);
@@ -126,6 +129,7 @@ QCoro::Task<> OwnAgentStore::setStatus(AgentStatus status, QuorvelSession *sessi
     if (!m_agent || m_agent->status == status || m_saving)
         co_return;
     QPointer self(this);
+    ++m_statusChanges;
     const quint64 generation = m_generation;
     const AgentStatus previous = m_agent->status;
     OwnAgentRecord optimistic = *m_agent;

@@ -78,6 +78,8 @@ private:
     bool m_saving = false;
     /// Bumped by clear(): answers of requests sent before it are dropped.
     quint64 m_generation = 0;
+    /// Bumped by each status change: a read sent before it does not put the older status back.
+    quint64 m_statusChanges = 0;
 };
 
 } // namespace ostrane
