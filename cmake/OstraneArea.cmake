@@ -1,11 +1,11 @@
 # One area of the application: a static library plus the QML module Ostrane.<Uri>.
 # Sources and QML files are picked up from the area's folder, so adding a file needs no edit here.
 #   ostrane_add_area(NAME foundation URI Foundation LIBRARIES Qt6::Network ...)
-# qmlcachegen behind a wrapper that gives it the same output on every run (see the wrapper).
-function(ostrane_fixed_layout_qmlcachegen out)
+# qmlcachegen behind a wrapper that makes its output the same on every run (see the wrapper).
+function(ostrane_sorted_qmlcachegen out)
     get_target_property(QMLCACHEGEN Qt6::qmlcachegen LOCATION)
-    set(wrapper ${PROJECT_BINARY_DIR}/qmlcachegen-fixed-layout.sh)
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-fixed-layout.sh.in ${wrapper}
+    set(wrapper ${PROJECT_BINARY_DIR}/qmlcachegen-sorted.sh)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh.in ${wrapper}
         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
         WORLD_READ WORLD_EXECUTE @ONLY)
     set(${out} ${wrapper} PARENT_SCOPE)
@@ -39,7 +39,7 @@ function(ostrane_add_area)
     endforeach()
     set_property(GLOBAL PROPERTY OSTRANE_AREA_URI_${ARG_NAME} Ostrane.${ARG_URI})
     qt_add_library(${target} STATIC)
-    ostrane_fixed_layout_qmlcachegen(qmlcachegen)
+    ostrane_sorted_qmlcachegen(qmlcachegen)
     set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${qmlcachegen})
     qt_add_qml_module(${target}
         URI Ostrane.${ARG_URI}

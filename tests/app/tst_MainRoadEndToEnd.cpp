@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
 #include "support/app/StandInProcess.h"
@@ -83,7 +84,7 @@ void TestMainRoadEndToEnd::initTestCase()
 {
     if (!DisplayDriver::available())
         QSKIP("needs an X display; scripts/test.sh runs the tests under one");
-    m_screens = QStringLiteral(OSTRANE_SCREENSHOT_DIR) + QStringLiteral("/main-road");
+    m_screens = buildPath(OSTRANE_SCREENSHOT_DIR) + QStringLiteral("/main-road");
     m_sound = std::make_unique<PrivateSoundServer>();
     if (!m_sound->isRunning())
         QSKIP(qPrintable(m_sound->problem()));
@@ -92,13 +93,13 @@ void TestMainRoadEndToEnd::initTestCase()
     QVERIFY(m_sound->setDefaultSpeaker(kSpeaker));
     QVERIFY(m_sound->setDefaultMicrophone(QStringLiteral("e2e_microphone")));
 
-    m_standIn = std::make_unique<StandInProcess>(QStringLiteral(OSTRANE_STAND_IN_BINARY));
+    m_standIn = std::make_unique<StandInProcess>(buildPath(OSTRANE_STAND_IN_BINARY));
     QVERIFY2(m_standIn->start(), qPrintable(m_standIn->output()));
     QJsonObject bundle = m_standIn->bundle();
     // A namespace of its own, so the keychain items are this run's alone.
     bundle.insert(QStringLiteral("OstraneNamespace"),
                   u"test.ostrane.road-"_qs + QUuid::createUuid().toString(QUuid::Id128));
-    m_app = std::make_unique<AppProcess>(QStringLiteral(OSTRANE_APP_BINARY), bundle, m_standIn->caFile());
+    m_app = std::make_unique<AppProcess>(buildPath(OSTRANE_APP_BINARY), bundle, m_standIn->caFile());
     QVERIFY2(m_app->isReady(), qPrintable(m_app->why()));
     QVERIFY(m_app->start(
         {u"QT_LOGGING_RULES=ostrane.app.*.info=true;ostrane.calling.*.debug=true;ostrane.coordinator.*.debug=true;ostrane.platform.*.debug=true"_qs,

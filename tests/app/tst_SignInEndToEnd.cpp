@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/StubApiServer.h"
 #include "support/TestCertificates.h"
 #include "support/app/AppProcess.h"
@@ -65,7 +66,7 @@ void TestSignInEndToEnd::initTestCase()
 {
     if (!DisplayDriver::available())
         QSKIP("needs an X display; scripts/test.sh runs the tests under one");
-    m_screens = QStringLiteral(OSTRANE_SCREENSHOT_DIR);
+    m_screens = buildPath(OSTRANE_SCREENSHOT_DIR);
 }
 
 void TestSignInEndToEnd::screenshot(AppProcess &app, const QString &name)
@@ -105,7 +106,7 @@ void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
         // A namespace of its own, so the keychain item is this test's alone.
         {QStringLiteral("OstraneNamespace"), u"test.ostrane.e2e-"_qs + QUuid::createUuid().toString(QUuid::Id128)},
     };
-    AppProcess app(QStringLiteral(OSTRANE_APP_BINARY), bundle, TestCertificates::shared().caFile());
+    AppProcess app(buildPath(OSTRANE_APP_BINARY), bundle, TestCertificates::shared().caFile());
     QVERIFY2(app.isReady(), qPrintable(app.why()));
     const QStringList environment{u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs};
 

@@ -3,6 +3,7 @@
 
 #include "platform/crash/CrashReport.h"
 #include "platform/crash/CrashReports.h"
+#include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QSettings().setValue(QLatin1String(CrashReports::kMarkKey), QDateTime::currentDateTimeUtc().addSecs(-60));
 
         QProcess child;
-        child.start(QStringLiteral(OSTRANE_CRASH_CHILD), {fixture.folder.path(), how});
+        child.start(buildPath(OSTRANE_CRASH_CHILD), {fixture.folder.path(), how});
         QVERIFY(child.waitForFinished(60000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
 
@@ -124,7 +125,7 @@ private Q_SLOTS:
         QVERIFY(!report->machine.isEmpty());
 
         // The stack reaches the program's own code, named with the program's build id.
-        const QString childId = buildIdOf(QStringLiteral(OSTRANE_CRASH_CHILD));
+        const QString childId = buildIdOf(buildPath(OSTRANE_CRASH_CHILD));
         QVERIFY(!childId.isEmpty());
         const auto own = std::find_if(report->frames.cbegin(), report->frames.cend(),
                                       [](const CrashReport::Frame &f) { return f.image == u"ostrane-crash-child"; });
