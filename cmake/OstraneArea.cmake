@@ -41,6 +41,8 @@ function(ostrane_add_area)
     qt_add_library(${target} STATIC)
     ostrane_sorted_qmlcachegen(qmlcachegen)
     set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${qmlcachegen})
+    # Qt looks the program up once and keeps what it found in the cache: keep it the wrapper.
+    set(${target}_QMLCACHEGEN ${qmlcachegen} CACHE INTERNAL "")
     qt_add_qml_module(${target}
         URI Ostrane.${ARG_URI}
         VERSION 1.0
