@@ -77,17 +77,28 @@ struct ControlFixture : CallFixture {
         return levels;
     }
 
+    /// A far side as loud as the caller, so that the two together play louder than either.
+    static constexpr StubMediaServer::Tone kEqualTone{660, 0.4};
+    /// Two far sides of `kCallerLevel` heard at once: 3 dB louder than one.
+    static constexpr double kBothLevel = kCallerLevel + 3;
+
     /// Some level played was within 3 dB of `around`: the far side of that tone was heard.
     static bool played(const QList<double> &levels, double around)
     {
         return std::any_of(levels.cbegin(), levels.cend(), [around](double db) { return qAbs(db - around) <= 3; });
     }
 
+    /// Some level played was at least `level`.
+    static bool playedAtLeast(const QList<double> &levels, double level)
+    {
+        return std::any_of(levels.cbegin(), levels.cend(), [level](double db) { return db >= level; });
+    }
+
     /// Places a further call from this computer to `to`, holding the fixture's call first, with
     /// the far side in a room of its own, and waits until that side has answered it.
-    void consult(const QString &to, const QString &name, const QString &room)
+    void consult(const QString &to, const QString &name, const QString &room, StubMediaServer::Tone tone = kFurtherTone)
     {
-        placeCallsIn(room, kFurtherTone);
+        placeCallsIn(room, tone);
         api.route("POST", path(QStringLiteral("hold")), StubResponse::data(call(QStringLiteral("active"))));
         await(coordinator->addCall(to, CallParty{name, {}, {}}));
         QVERIFY(entry()->isHeld());

@@ -131,7 +131,9 @@ private Q_SLOTS:
     void mergedCallsHearEachOther()
     {
         ControlFixture f;
-        f.consult(u"+15550123"_qs, u"Bob"_qs, u"bob-room"_qs);
+        // Bob as loud as Ann: the speaker plays one mix of every far side, so the two are
+        // told apart by the mix growing 3 dB louder once both are heard.
+        f.consult(u"+15550123"_qs, u"Bob"_qs, u"bob-room"_qs, ControlFixture::kEqualTone);
         if (QTest::currentTestFailed())
             return;
         const QString bob = f.placed;
@@ -158,7 +160,7 @@ private Q_SLOTS:
         const auto played = f.playedOf(callId);
         f.media.moveSipParticipant(bobSide, {});
         QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::played(*played, ControlFixture::kCallerLevel), 10000);
-        QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::played(*played, ControlFixture::kFurtherLevel), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::playedAtLeast(*played, ControlFixture::kBothLevel - 1), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(u"sip-caller"_qs) > ControlFixture::kAudible, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bobSide) > ControlFixture::kAudible, 10000);
         QCOMPARE(f.coordinator->rooms().value(callId), u"room-9"_qs);

@@ -62,6 +62,19 @@ void TestAPIError::texts_data()
     QTest::newRow("optional member of the wrong type spoils the body")
         << 400 << QByteArray(R"({"error":{"message":"M","recording":{"recording":true}}})")
         << u"The server returned an error (400)."_qs << u"The server returned an error (400)."_qs;
+    // Every error has a text to show, whatever the server leaves blank.
+    QTest::newRow("blank message") << 422 << QByteArray(R"({"error":{"code":"x","message":" "}})")
+                                   << u"The server returned an error (422)."_qs
+                                   << u"The server returned an error (422)."_qs;
+    QTest::newRow("blank message with a field")
+        << 422 << QByteArray(R"({"error":{"message":"","fields":[{"path":"name","message":"can't be blank"}]}})")
+        << u"The server returned an error (422).\nname: can't be blank"_qs << u"can't be blank"_qs;
+    QTest::newRow("blank field message")
+        << 422 << QByteArray(R"({"error":{"message":"Check the form.","fields":[{"path":"name","message":""}]}})")
+        << u"Check the form.\nname: "_qs << u"Check the form.\nname: "_qs;
+    QTest::newRow("401 invalid code without a message")
+        << 401 << QByteArray(R"({"error":{"code":"invalid_code","message":""}})")
+        << u"The server returned an error (401)."_qs << u"The server returned an error (401)."_qs;
     QTest::newRow("null members are absent")
         << 400 << QByteArray(R"({"error":{"code":null,"message":"M","fields":null,"contact":null}})") << u"M"_qs
         << u"M"_qs;

@@ -19,19 +19,23 @@ APIError APIError::aiDeclined()
 
 QString APIError::errorDescription() const
 {
+    // Every error reads as a text: a server message that is empty or blank reads as if the
+    // server had sent none.
+    const QString statusText = QStringLiteral("The server returned an error (%1).").arg(m_status);
+    const bool hasMessage = m_detail && !m_detail->message.trimmed().isEmpty();
     const std::optional<QString> errorCode = code();
     if (m_status == 401) {
         if (errorCode == u"invalid_credentials")
             return QStringLiteral("The username or password is incorrect.");
         if (errorCode == u"invalid_code")
-            return m_detail->message;
+            return hasMessage ? m_detail->message : statusText;
         return QStringLiteral("Your session has expired. Please sign in again.");
     }
     if (m_status == 409 && errorCode == u"stale_revision")
         return QStringLiteral("Someone else changed these settings. Reload before saving again.");
     if (!m_detail)
-        return QStringLiteral("The server returned an error (%1).").arg(m_status);
-    QString text = m_detail->message;
+        return statusText;
+    QString text = hasMessage ? m_detail->message : statusText;
     for (const Field &field : m_detail->fields.value_or(QList<Field>()))
         text += u'\n' + field.path + QStringLiteral(": ") + field.message;
     return text;
@@ -39,7 +43,8 @@ QString APIError::errorDescription() const
 
 QString APIError::shortMessage() const
 {
-    if (m_detail && m_detail->fields && !m_detail->fields->isEmpty())
+    if (m_detail && m_detail->fields && !m_detail->fields->isEmpty()
+        && !m_detail->fields->constFirst().message.trimmed().isEmpty())
         return m_detail->fields->constFirst().message;
     return errorDescription();
 }
