@@ -13,6 +13,7 @@
 #include "support/standin/StandInAccount.h"
 #include "support/standin/StandInCalls.h"
 #include "support/standin/StandInControl.h"
+#include "support/standin/StandInRecordings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,8 +80,11 @@ int serve(const QString &dataFile, const QString &folder)
     }
     realtime.setTokenRefusal(StubRealtimeServer::TokenRefusal::Error);
     StandInCalls calls(account, realtime, media);
+    StandInRecordings recordings(account, api.baseUrl());
     api.setFallback([&](const RecordedRequest &request) {
         if (auto answer = calls.answer(request))
+            return *answer;
+        if (auto answer = recordings.answer(request))
             return *answer;
         return account.answer(request);
     });
