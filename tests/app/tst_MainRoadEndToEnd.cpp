@@ -30,6 +30,10 @@ constexpr int kTabsToSetUp = 9;
 constexpr int kTabsToKeypad = 13;
 /// The calls of the seeded history.
 constexpr int kSeededCalls = 3;
+/// Where the history shows the seeded recorded call: the first row of the earlier day, under
+/// the walk's two calls.
+constexpr int kRecordedRowX = 400;
+constexpr int kRecordedRowY = 453;
 
 } // namespace
 
@@ -55,6 +59,7 @@ private Q_SLOTS:
     void hangsUp();
     void answersAnIncomingCall();
     void findsTheCallsInTheHistory();
+    void opensTheRecordedCall();
 
 private:
     void screenshot(const QString &name);
@@ -308,6 +313,17 @@ void TestMainRoadEndToEnd::findsTheCallsInTheHistory()
     QVERIFY2(standInSaid(QStringLiteral("GET call-history/counts"), page) >= 0, qPrintable(m_standIn->output()));
     QTest::qWait(1000);
     screenshot(QStringLiteral("12-history.png"));
+}
+
+void TestMainRoadEndToEnd::opensTheRecordedCall()
+{
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::click(m_window, kRecordedRowX, kRecordedRowY));
+    // Its detail reads the transcript; the card shows the summary and the first lines.
+    QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/transcript"), from) >= 0,
+             qPrintable(m_standIn->output()));
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("13-recorded-call.png"));
 }
 
 int main(int argc, char *argv[])

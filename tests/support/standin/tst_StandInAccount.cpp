@@ -64,8 +64,6 @@ private Q_SLOTS:
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
     void servesTheRecordedCallsTranscriptAndAudio();
-    void answersWhatHasNoRecordingAsAServerWould_data();
-    void answersWhatHasNoRecordingAsAServerWould();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
@@ -173,19 +171,43 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead_data()
     QTest::addColumn<QByteArray>("token");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("keys");
+    // The whole body, compact, where it matters.
+    QTest::addColumn<QByteArray>("body");
     const QByteArray maya = "Bearer stand-in-session-maya";
-    QTest::newRow("a resource, in its envelope")
-        << QByteArray("GET") << QStringLiteral("me") << maya << 200 << QStringList{QStringLiteral("data")};
+    QTest::newRow("a resource, in its envelope") << QByteArray("GET") << QStringLiteral("me") << maya << 200
+                                                 << QStringList{QStringLiteral("data")} << QByteArray();
     QTest::newRow("a page, whole") << QByteArray("GET") << QStringLiteral("call-history?page=1&limit=50") << maya << 200
-                                   << QStringList{QStringLiteral("data"), QStringLiteral("paging")};
+                                   << QStringList{QStringLiteral("data"), QStringLiteral("paging")} << QByteArray();
     QTest::newRow("an item of a page") << QByteArray("GET") << QStringLiteral("call-history/c-1001") << maya << 200
-                                       << QStringList{QStringLiteral("data")};
+                                       << QStringList{QStringLiteral("data")} << QByteArray();
     QTest::newRow("nothing there") << QByteArray("GET") << QStringLiteral("call-history/c-404") << maya << 404
-                                   << QStringList{QStringLiteral("error")};
+                                   << QStringList{QStringLiteral("error")} << QByteArray();
     QTest::newRow("no session") << QByteArray("GET") << QStringLiteral("me") << QByteArray() << 401
-                                << QStringList{QStringLiteral("error")};
+                                << QStringList{QStringLiteral("error")} << QByteArray();
     QTest::newRow("another session") << QByteArray("GET") << QStringLiteral("me") << QByteArray("Bearer other") << 401
-                                     << QStringList{QStringLiteral("error")};
+                                     << QStringList{QStringLiteral("error")} << QByteArray();
+    QTest::newRow("the transcript of a call without one is null")
+        << QByteArray("GET") << QStringLiteral("call-history/c-1000/transcript") << maya << 200
+        << QStringList{QStringLiteral("data")} << QByteArray(R"({"data":null})");
+    QTest::newRow("the transcript of no call")
+        << QByteArray("GET") << QStringLiteral("call-history/c-404/transcript") << maya << 404
+        << QStringList{QStringLiteral("error")}
+        << QByteArray(R"({"error":{"message":"Nothing at call-history/c-404/transcript."}})");
+    QTest::newRow("the transcript without the session")
+        << QByteArray("GET") << QStringLiteral("call-history/c-1000/transcript") << QByteArray() << 401
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"Sign in again."}})");
+    QTest::newRow("the recording link of a call without one")
+        << QByteArray("POST") << QStringLiteral("call-history/c-1000/recording-link") << maya << 404
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"This call has no recording."}})");
+    QTest::newRow("the recording link without the session")
+        << QByteArray("POST") << QStringLiteral("call-history/c-1001/recording-link") << QByteArray() << 401
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"Sign in again."}})");
+    QTest::newRow("the audio of a call without one")
+        << QByteArray("GET") << QStringLiteral("/recordings/c-1000.wav") << QByteArray() << 404
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"No such recording."}})");
+    QTest::newRow("the audio of no call")
+        << QByteArray("GET") << QStringLiteral("/recordings/c%2F1001.wav") << QByteArray() << 404
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"No such recording."}})");
 }
 
 void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
@@ -195,9 +217,12 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
     QFETCH(QByteArray, token);
     QFETCH(int, status);
     QFETCH(QStringList, keys);
+    QFETCH(QByteArray, body);
     const Answer answer = send(method, path, {}, token);
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.body.keys(), keys);
+    if (!body.isEmpty())
+        QCOMPARE(QJsonDocument(answer.body).toJson(QJsonDocument::Compact), body);
 }
 
 void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
@@ -252,49 +277,6 @@ void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
     QCOMPARE(channelLevel(wav, 0, 0, transcript.segments->first().start_ms)
                  + channelLevel(wav, 1, 0, transcript.segments->first().start_ms),
              0.0);
-}
-
-void TestStandInAccount::answersWhatHasNoRecordingAsAServerWould_data()
-{
-    QTest::addColumn<QByteArray>("method");
-    QTest::addColumn<QString>("path");
-    QTest::addColumn<QByteArray>("token");
-    QTest::addColumn<int>("status");
-    QTest::addColumn<QByteArray>("body");
-    const QByteArray maya = "Bearer stand-in-session-maya";
-    QTest::newRow("the transcript of a call without one is null")
-        << QByteArray("GET") << QStringLiteral("call-history/c-1000/transcript") << maya << 200
-        << QByteArray(R"({"data":null})");
-    QTest::newRow("the transcript of no call")
-        << QByteArray("GET") << QStringLiteral("call-history/c-404/transcript") << maya << 404
-        << QByteArray(R"({"error":{"message":"Nothing at call-history/c-404/transcript."}})");
-    QTest::newRow("the transcript without the session")
-        << QByteArray("GET") << QStringLiteral("call-history/c-1000/transcript") << QByteArray() << 401
-        << QByteArray(R"({"error":{"message":"Sign in again."}})");
-    QTest::newRow("the recording link of a call without one")
-        << QByteArray("POST") << QStringLiteral("call-history/c-1000/recording-link") << maya << 404
-        << QByteArray(R"({"error":{"message":"This call has no recording."}})");
-    QTest::newRow("the recording link without the session")
-        << QByteArray("POST") << QStringLiteral("call-history/c-1001/recording-link") << QByteArray() << 401
-        << QByteArray(R"({"error":{"message":"Sign in again."}})");
-    QTest::newRow("the audio of a call without one")
-        << QByteArray("GET") << QStringLiteral("/recordings/c-1000.wav") << QByteArray() << 404
-        << QByteArray(R"({"error":{"message":"No such recording."}})");
-    QTest::newRow("the audio of no call")
-        << QByteArray("GET") << QStringLiteral("/recordings/c%2F1001.wav") << QByteArray() << 404
-        << QByteArray(R"({"error":{"message":"No such recording."}})");
-}
-
-void TestStandInAccount::answersWhatHasNoRecordingAsAServerWould()
-{
-    QFETCH(QByteArray, method);
-    QFETCH(QString, path);
-    QFETCH(QByteArray, token);
-    QFETCH(int, status);
-    QFETCH(QByteArray, body);
-    const Answer answer = send(method, path, {{QStringLiteral("purpose"), QStringLiteral("play")}}, token);
-    QCOMPARE(answer.status, status);
-    QCOMPARE(QJsonDocument(answer.body).toJson(QJsonDocument::Compact), body);
 }
 
 OSTRANE_TEST_MAIN(TestStandInAccount)
