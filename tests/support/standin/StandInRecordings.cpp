@@ -29,7 +29,7 @@ struct SpokenWord {
 QList<SpokenWord> spokenWordsOf(const QJsonObject &line)
 {
     QList<SpokenWord> words;
-    for (const QJsonValue &word : line.value(u"words").toArray())
+    for (const auto &word : line.value(u"words").toArray())
         words.append({word.toArray().at(0).toInteger(), word.toArray().at(1).toInteger()});
     if (!words.isEmpty())
         return words;
@@ -47,7 +47,7 @@ QList<SpokenWord> spokenWordsOf(const QJsonObject &line)
 std::vector<float> loudnessOf(const QJsonArray &segments, qint64 frames)
 {
     std::vector<float> loudness(size_t(frames * kRecordingChannels), 0.0f);
-    for (const QJsonValue &value : segments) {
+    for (const auto &value : segments) {
         const QJsonObject line = value.toObject();
         const int channel = line.value(u"channel").toInt(-1);
         if (line.value(u"kind").toString() != u"speech" || channel < 0 || channel >= kRecordingChannels)
@@ -130,8 +130,7 @@ QByteArray StandInRecordings::audioOf(const QString &callId)
 
 QJsonObject StandInRecordings::callOf(const QString &callId) const
 {
-    for (const QJsonValue &call :
-         m_account.resource(QStringLiteral("call-history")).toObject().value(u"data").toArray())
+    for (const auto &call : m_account.resource(QStringLiteral("call-history")).toObject().value(u"data").toArray())
         if (call.toObject().value(u"id").toString() == callId)
             return call.toObject();
     return {};

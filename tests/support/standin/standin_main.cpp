@@ -141,7 +141,7 @@ int serve(const QString &dataFile, const QString &folder)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QString folder = defaultFolder();
     QString dataFile = QStringLiteral(OSTRANE_STAND_IN_DATA);

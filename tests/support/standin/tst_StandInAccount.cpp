@@ -42,7 +42,8 @@ double channelLevel(const QByteArray &wav, int channel, qint64 fromMs, qint64 to
     double sum = 0;
     for (qint64 f = first; f < last; ++f) {
         const double v =
-            qFromLittleEndian<qint16>(wav.constData() + kHeaderBytes + f * kFrameBytes + channel * 2) / 32768.0;
+            qFromLittleEndian<qint16>(wav.constData() + kHeaderBytes + f * kFrameBytes + qsizetype(channel) * 2)
+            / 32768.0;
         sum += v * v;
     }
     return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
