@@ -31,13 +31,21 @@ constexpr int kTabsToSetUp = 9;
 constexpr int kTabsToKeypad = 13;
 /// The calls of the seeded history.
 constexpr int kSeededCalls = 3;
+/// Where the history shows the seeded recorded call: the first row of the earlier day, under
+/// the walk's two calls.
+constexpr int kRecordedRowX = 400;
+constexpr int kRecordedRowY = 453;
+/// The recording's play button in that call's detail.
+constexpr int kPlayRecordingX = 837;
+constexpr int kPlayRecordingY = 637;
 
 } // namespace
 
 /// The main road through the real app binary against the stand-in provider program, as a person
 /// walks it under a real X server with the keyboard: sign in by typing, turn calling on in the
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
-/// digits, hold and resume, hang up, answer a call, find both calls first in the history. What
+/// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
+/// the seeded recorded call and play its recording. What
 /// happened is checked where it arrived: the stand-in's requests and its `status`, and the
 /// private sound server, whose microphone is a sine and whose speaker the test records. The steps
 /// build on each other and run in order.
@@ -56,6 +64,8 @@ private Q_SLOTS:
     void hangsUp();
     void answersAnIncomingCall();
     void findsTheCallsInTheHistory();
+    void opensTheRecordedCall();
+    void playsTheRecording();
 
 private:
     void screenshot(const QString &name);
@@ -309,6 +319,38 @@ void TestMainRoadEndToEnd::findsTheCallsInTheHistory()
     QVERIFY2(standInSaid(QStringLiteral("GET call-history/counts"), page) >= 0, qPrintable(m_standIn->output()));
     QTest::qWait(1000);
     screenshot(QStringLiteral("12-history.png"));
+}
+
+void TestMainRoadEndToEnd::opensTheRecordedCall()
+{
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::click(m_window, kRecordedRowX, kRecordedRowY));
+    // Its detail reads the transcript; the card shows the summary and the first lines.
+    QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/transcript"), from) >= 0,
+             qPrintable(m_standIn->output()));
+    // Now and then the pane lets go of the call just after it opened; choosing the call again
+    // keeps it open and changes nothing when it stayed. Elsewhere on the row: the pointer has to
+    // move for a click.
+    QTest::qWait(1500);
+    QVERIFY(DisplayDriver::click(m_window, kRecordedRowX + 40, kRecordedRowY));
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("13-recorded-call.png"));
+}
+
+void TestMainRoadEndToEnd::playsTheRecording()
+{
+    // Quiet before: what plays next is the recording.
+    double played = -200;
+    QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) < kAudible; }, kCallWaitMs),
+             qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::click(m_window, kPlayRecordingX, kPlayRecordingY));
+    const qsizetype linked = standInSaid(QStringLiteral("POST call-history/c-1001/recording-link"), from);
+    QVERIFY2(linked >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(standInSaid(QStringLiteral("GET /recordings/c-1001.wav"), linked) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) > kAudible; }, kCallWaitMs),
+             qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
+    screenshot(QStringLiteral("14-recording-playing.png"));
 }
 
 int main(int argc, char *argv[])

@@ -122,11 +122,16 @@ StubResponse StandInAccount::failure(int status, const QString &message)
         status, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}}}});
 }
 
+bool StandInAccount::signedIn(const RecordedRequest &request) const
+{
+    return request.header("Authorization") == "Bearer " + sessionToken().toUtf8();
+}
+
 StubResponse StandInAccount::answer(const RecordedRequest &request)
 {
     if (request.method == "POST" && request.path == u"auth/login")
         return signIn(request);
-    if (request.header("Authorization") != "Bearer " + sessionToken().toUtf8())
+    if (!signedIn(request))
         return failure(401, QStringLiteral("Sign in again."));
     if (request.method == "POST" && request.path == u"auth/logout")
         return StubResponse::data(QJsonValue::Null);

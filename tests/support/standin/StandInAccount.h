@@ -28,6 +28,9 @@ public:
     QString sessionToken() const;
     QString tenantId() const;
 
+    /// Whether the request carries the session the account's sign-in hands out.
+    bool signedIn(const RecordedRequest &request) const;
+
     /// The answer to one request that no other part of the stand-in took.
     StubResponse answer(const RecordedRequest &request);
 

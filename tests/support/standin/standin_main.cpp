@@ -13,6 +13,7 @@
 #include "support/standin/StandInAccount.h"
 #include "support/standin/StandInCalls.h"
 #include "support/standin/StandInControl.h"
+#include "support/standin/StandInRecordings.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -79,8 +80,11 @@ int serve(const QString &dataFile, const QString &folder)
     }
     realtime.setTokenRefusal(StubRealtimeServer::TokenRefusal::Error);
     StandInCalls calls(account, realtime, media);
+    StandInRecordings recordings(account, api.baseUrl());
     api.setFallback([&](const RecordedRequest &request) {
         if (auto answer = calls.answer(request))
+            return *answer;
+        if (auto answer = recordings.answer(request))
             return *answer;
         return account.answer(request);
     });
@@ -137,7 +141,7 @@ int serve(const QString &dataFile, const QString &folder)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    QStringList args = QCoreApplication::arguments().mid(1);
     QTextStream out(stdout);
     QString folder = defaultFolder();
     QString dataFile = QStringLiteral(OSTRANE_STAND_IN_DATA);

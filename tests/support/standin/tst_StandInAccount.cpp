@@ -1,4 +1,8 @@
 #include "support/standin/StandInAccount.h"
+#include "support/standin/StandInRecordings.h"
+
+#include "foundation/links/MediaLink.h"
+#include "history/transcript/CallTranscript.h"
 
 #include "support/TestRegistry.h"
 
@@ -9,6 +13,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTest>
+#include <QtEndian>
+
+#include <cmath>
 
 using namespace ostrane::test;
 
@@ -19,12 +26,33 @@ const QString kContacts = QStringLiteral("tenants/t-harbour/contacts");
 struct Answer {
     int status = 0;
     QJsonObject body;
+    QByteArray bytes;
+    QByteArray contentType;
 };
+
+/// The loudness of one channel of a 16-bit stereo WAV between two times, as RMS from 0 to 1.
+double channelLevel(const QByteArray &wav, int channel, qint64 fromMs, qint64 toMs)
+{
+    constexpr qsizetype kHeaderBytes = 44;
+    constexpr int kFrameBytes = 4;
+    const int rate = qFromLittleEndian<qint32>(wav.constData() + 24);
+    const qint64 frames = (wav.size() - kHeaderBytes) / kFrameBytes;
+    const qint64 first = std::clamp<qint64>(fromMs * rate / 1000, 0, frames);
+    const qint64 last = std::clamp<qint64>(toMs * rate / 1000, first, frames);
+    double sum = 0;
+    for (qint64 f = first; f < last; ++f) {
+        const double v =
+            qFromLittleEndian<qint16>(wav.constData() + kHeaderBytes + f * kFrameBytes + qsizetype(channel) * 2)
+            / 32768.0;
+        sum += v * v;
+    }
+    return last > first ? std::sqrt(sum / double(last - first)) : 0.0;
+}
 
 } // namespace
 
-/// The stand-in's seeded account over real HTTP: its sign-in, and that what the app writes is
-/// what it reads next.
+/// The stand-in's seeded account over real HTTP: its sign-in, that what the app writes is what
+/// it reads next, and the recorded call's transcript and audio.
 class TestStandInAccount : public QObject
 {
     Q_OBJECT
@@ -36,6 +64,7 @@ private Q_SLOTS:
     void keepsWhatIsWritten();
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
+    void servesTheRecordedCallsTranscriptAndAudio();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
@@ -43,6 +72,7 @@ private:
 
     std::unique_ptr<StubApiServer> m_server;
     StandInAccount m_account;
+    std::unique_ptr<StandInRecordings> m_recordings;
     QNetworkAccessManager m_network;
 };
 
@@ -52,13 +82,20 @@ void TestStandInAccount::init()
     QVERIFY2(m_account.load(QStringLiteral(OSTRANE_STAND_IN_DATA)), qPrintable(m_account.error()));
     m_server = std::make_unique<StubApiServer>();
     QVERIFY(m_server->start());
-    m_server->setFallback([this](const RecordedRequest &request) { return m_account.answer(request); });
+    m_recordings = std::make_unique<StandInRecordings>(m_account, m_server->baseUrl());
+    m_server->setFallback([this](const RecordedRequest &request) {
+        if (auto answer = m_recordings->answer(request))
+            return *answer;
+        return m_account.answer(request);
+    });
 }
 
 Answer TestStandInAccount::send(const QByteArray &method, const QString &path, const QJsonObject &body,
                                 const QByteArray &token)
 {
-    QNetworkRequest request(QUrl(m_server->baseUrl().toString() + u'/' + path));
+    // A path from the root is outside the API ("/recordings/…").
+    QNetworkRequest request(path.startsWith(u'/') ? m_server->baseUrl().resolved(QUrl(path))
+                                                  : QUrl(m_server->baseUrl().toString() + u'/' + path));
     if (!token.isEmpty())
         request.setRawHeader("Authorization", token);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -67,8 +104,10 @@ Answer TestStandInAccount::send(const QByteArray &method, const QString &path, c
     QEventLoop loop;
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     loop.exec();
+    const QByteArray received = reply->readAll();
     return {reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
-            QJsonDocument::fromJson(reply->readAll()).object()};
+            QJsonDocument::fromJson(received).object(), received,
+            reply->header(QNetworkRequest::ContentTypeHeader).toByteArray()};
 }
 
 void TestStandInAccount::signsInOnlyTheSeededLogin_data()
@@ -133,19 +172,43 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead_data()
     QTest::addColumn<QByteArray>("token");
     QTest::addColumn<int>("status");
     QTest::addColumn<QStringList>("keys");
+    // The whole body, compact, where it matters.
+    QTest::addColumn<QByteArray>("body");
     const QByteArray maya = "Bearer stand-in-session-maya";
-    QTest::newRow("a resource, in its envelope")
-        << QByteArray("GET") << QStringLiteral("me") << maya << 200 << QStringList{QStringLiteral("data")};
+    QTest::newRow("a resource, in its envelope") << QByteArray("GET") << QStringLiteral("me") << maya << 200
+                                                 << QStringList{QStringLiteral("data")} << QByteArray();
     QTest::newRow("a page, whole") << QByteArray("GET") << QStringLiteral("call-history?page=1&limit=50") << maya << 200
-                                   << QStringList{QStringLiteral("data"), QStringLiteral("paging")};
+                                   << QStringList{QStringLiteral("data"), QStringLiteral("paging")} << QByteArray();
     QTest::newRow("an item of a page") << QByteArray("GET") << QStringLiteral("call-history/c-1001") << maya << 200
-                                       << QStringList{QStringLiteral("data")};
+                                       << QStringList{QStringLiteral("data")} << QByteArray();
     QTest::newRow("nothing there") << QByteArray("GET") << QStringLiteral("call-history/c-404") << maya << 404
-                                   << QStringList{QStringLiteral("error")};
+                                   << QStringList{QStringLiteral("error")} << QByteArray();
     QTest::newRow("no session") << QByteArray("GET") << QStringLiteral("me") << QByteArray() << 401
-                                << QStringList{QStringLiteral("error")};
+                                << QStringList{QStringLiteral("error")} << QByteArray();
     QTest::newRow("another session") << QByteArray("GET") << QStringLiteral("me") << QByteArray("Bearer other") << 401
-                                     << QStringList{QStringLiteral("error")};
+                                     << QStringList{QStringLiteral("error")} << QByteArray();
+    QTest::newRow("the transcript of a call without one is null")
+        << QByteArray("GET") << QStringLiteral("call-history/c-1000/transcript") << maya << 200
+        << QStringList{QStringLiteral("data")} << QByteArray(R"({"data":null})");
+    QTest::newRow("the transcript of no call")
+        << QByteArray("GET") << QStringLiteral("call-history/c-404/transcript") << maya << 404
+        << QStringList{QStringLiteral("error")}
+        << QByteArray(R"({"error":{"message":"Nothing at call-history/c-404/transcript."}})");
+    QTest::newRow("the transcript without the session")
+        << QByteArray("GET") << QStringLiteral("call-history/c-1000/transcript") << QByteArray() << 401
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"Sign in again."}})");
+    QTest::newRow("the recording link of a call without one")
+        << QByteArray("POST") << QStringLiteral("call-history/c-1000/recording-link") << maya << 404
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"This call has no recording."}})");
+    QTest::newRow("the recording link without the session")
+        << QByteArray("POST") << QStringLiteral("call-history/c-1001/recording-link") << QByteArray() << 401
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"Sign in again."}})");
+    QTest::newRow("the audio of a call without one")
+        << QByteArray("GET") << QStringLiteral("/recordings/c-1000.wav") << QByteArray() << 404
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"No such recording."}})");
+    QTest::newRow("the audio of no call")
+        << QByteArray("GET") << QStringLiteral("/recordings/c%2F1001.wav") << QByteArray() << 404
+        << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"No such recording."}})");
 }
 
 void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
@@ -155,9 +218,66 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
     QFETCH(QByteArray, token);
     QFETCH(int, status);
     QFETCH(QStringList, keys);
+    QFETCH(QByteArray, body);
     const Answer answer = send(method, path, {}, token);
     QCOMPARE(answer.status, status);
     QCOMPARE(answer.body.keys(), keys);
+    if (!body.isEmpty())
+        QCOMPARE(QJsonDocument(answer.body).toJson(QJsonDocument::Compact), body);
+}
+
+void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
+{
+    const QJsonObject call = send("GET", QStringLiteral("call-history/c-1001")).body.value(u"data").toObject();
+    QVERIFY(call.value(u"has_recording").toBool());
+    const qint64 recordedMs =
+        call.value(u"recordings").toArray().first().toObject().value(u"seconds").toInteger() * 1000;
+
+    // The transcript decodes as the app decodes it, and agrees with the facts in the history.
+    const Answer read = send("GET", QStringLiteral("call-history/c-1001/transcript"));
+    QCOMPARE(read.status, 200);
+    const auto transcript = ostrane::json::decode<ostrane::CallTranscript>(read.body.value(u"data"));
+    QCOMPARE(transcript.state, call.value(u"transcript").toObject().value(u"state").toString());
+    QCOMPARE(transcript.analysis_state.value_or(QString()), QStringLiteral("done"));
+    QVERIFY(transcript.analysis);
+    QCOMPARE(transcript.analysis->title.value_or(QString()),
+             call.value(u"transcript").toObject().value(u"title").toString());
+    QVERIFY(transcript.channel_roles);
+    QCOMPARE(transcript.channel_roles->value(QStringLiteral("0")), QStringLiteral("external"));
+    QCOMPARE(transcript.channel_roles->value(QStringLiteral("1")), QStringLiteral("business"));
+    QVERIFY(transcript.segments && transcript.segments->size() >= 4);
+
+    // The link is one the app's player opens; the audio behind it needs no session.
+    const Answer linked = send("POST", QStringLiteral("call-history/c-1001/recording-link"),
+                               {{QStringLiteral("purpose"), QStringLiteral("play")}});
+    QCOMPARE(linked.status, 200);
+    const QUrl url =
+        ostrane::MediaLink{linked.body.value(u"data").toObject().value(u"url").toString()}.playableURL(true);
+    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(url.port(), int(m_server->port()));
+    const Answer audio = send("GET", url.path(), {}, {});
+    QCOMPARE(audio.status, 200);
+    QCOMPARE(audio.contentType, QByteArray("audio/wav"));
+    const QByteArray &wav = audio.bytes;
+    QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
+    QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(2));
+    const int rate = qFromLittleEndian<qint32>(wav.constData() + 24);
+    QCOMPARE((wav.size() - 44) / 4, recordedMs * rate / 1000);
+
+    // Each line is heard on its speaker's channel only, and every line lies within the audio.
+    for (const auto &line : *transcript.segments) {
+        QVERIFY2(line.end_ms <= recordedMs, qPrintable(line.text));
+        const int speaker = int(line.channel);
+        const qint64 middle = (line.start_ms + line.end_ms) / 2;
+        const double heard = channelLevel(wav, speaker, middle - 1000, middle + 1000);
+        const double other = channelLevel(wav, 1 - speaker, line.start_ms, line.end_ms);
+        QVERIFY2(heard > 0.05, qPrintable(QStringLiteral("%1: %2").arg(line.text).arg(heard)));
+        QVERIFY2(other < 0.001, qPrintable(QStringLiteral("%1: %2").arg(line.text).arg(other)));
+    }
+    // Silence before the first word.
+    QCOMPARE(channelLevel(wav, 0, 0, transcript.segments->first().start_ms)
+                 + channelLevel(wav, 1, 0, transcript.segments->first().start_ms),
+             0.0);
 }
 
 OSTRANE_TEST_MAIN(TestStandInAccount)
