@@ -103,7 +103,9 @@ struct ControlFixture : CallFixture {
         await(coordinator->addCall(to, CallParty{name, {}, {}}));
         QVERIFY(entry()->isHeld());
         QTRY_VERIFY(!placed.isEmpty());
-        QTRY_COMPARE_WITH_TIMEOUT(stateOf(placed), QStringLiteral("dialing"), 20000);
+        // Dialing until the far side's room is joined, then ringing: on a quick machine the first
+        // is over before a look.
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(placed) == u"dialing" || stateOf(placed) == u"ringing", 20000);
         media.setSipAttributeOf(QStringLiteral("sip-") + placed.toLower(), QStringLiteral("sip.callStatus"),
                                 QStringLiteral("active"));
         QTRY_COMPARE(stateOf(placed), QStringLiteral("active"));
