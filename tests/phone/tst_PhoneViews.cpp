@@ -402,10 +402,13 @@ void TestPhoneViews::click(const QString &objectName)
     QQuickItem *item = shown(objectName);
     QVERIFY2(item, qPrintable(objectName));
     QVERIFY2(item->isEnabled(), qPrintable(objectName));
-    // Cards that spring in settle first.
+    // Cards that spring in and rows that a filtered list moves settle first: the item is inside
+    // the window and where it was at the last look.
+    QRectF last;
     const auto settled = [&] {
         const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        return QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
+        const bool still = area == std::exchange(last, area);
+        return still && QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
     };
     QTRY_VERIFY(settled());
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
