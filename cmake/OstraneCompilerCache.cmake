@@ -5,8 +5,10 @@
 # miss runs the compiler once and takes the included files from its dependency output, instead
 # of running the preprocessor first to hash its output. Qt's test library defines the test's
 # build and source folders as absolute paths on every test file's command line, which would
-# make every test batch a miss in another checkout; they are left out of the hash (only
-# QFINDTESTDATA reads them, as fallbacks after the folders it searches first).
+# make every test batch a miss in another checkout; they are left out of the hash. A shared
+# result keeps the paths of the checkout that compiled it first (those two, and __FILE__), so
+# the tests never look a file up by them (QFINDTESTDATA): they name the checkout's files through
+# the environment CTest gives them (tests/support/BuildPaths.h).
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER

@@ -2,6 +2,7 @@
 #include "calling/telemetry/OutboundSample.h"
 #include "calling/telemetry/StatsReport.h"
 #include "foundation/json/JsonCodec.h"
+#include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 
 #include <QFile>
@@ -14,7 +15,7 @@ namespace {
 
 StatsReport fixture(const char *name)
 {
-    QFile file(QFINDTESTDATA(QStringLiteral("fixtures/") + QLatin1StringView(name)));
+    QFile file(test::sourcePath(QStringLiteral("tests/calling/fixtures/") + QLatin1StringView(name)));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", name);
     return StatsReport::fromJson(json::parse(file.readAll()));

@@ -14,4 +14,13 @@ inline QString buildPath(const char *relative)
     return QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QString::fromUtf8(relative));
 }
 
+/// A file of the checkout, named relative to its root. The root comes from the test's
+/// environment (set by CTest), never from the compiled code: a compile result the cache shares
+/// between checkouts carries the paths of whichever checkout compiled it first, so a path
+/// compiled in (__FILE__, and with it QFINDTESTDATA) may name a folder that is long gone.
+inline QString sourcePath(const QString &relative)
+{
+    return QDir(qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR")).absoluteFilePath(relative);
+}
+
 } // namespace ostrane::test

@@ -1,5 +1,7 @@
 #include "support/NodePeer.h"
 
+#include "support/BuildPaths.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -11,7 +13,7 @@ namespace {
 
 QString peerDirectory(const QString &folder)
 {
-    return qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR") + QStringLiteral("/tests/support/") + folder;
+    return sourcePath(QStringLiteral("tests/support/") + folder);
 }
 
 } // namespace

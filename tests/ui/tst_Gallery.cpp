@@ -1,3 +1,4 @@
+#include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 #include "ui/popup/PopUpMenuModel.h"
 #include "ui/style/Theme.h"
@@ -79,8 +80,7 @@ void TestGallery::rendersEveryComponent()
                         QStringLiteral("Calls go out with the number of the line you pick."));
     menu.setLit(2);
     QQmlComponent component(&engine,
-                            QUrl::fromLocalFile(qEnvironmentVariable("OSTRANE_TEST_SOURCE_DIR")
-                                                + QStringLiteral("/tests/ui/gallery/Gallery.qml")));
+                            QUrl::fromLocalFile(test::sourcePath(QStringLiteral("tests/ui/gallery/Gallery.qml"))));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     std::unique_ptr<QObject> root(
         component.createWithInitialProperties({{QStringLiteral("appearance"), appearance},
