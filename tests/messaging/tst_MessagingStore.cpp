@@ -184,6 +184,28 @@ private Q_SLOTS:
         QCOMPARE(s.count("POST", s.path("conversations/T1/read")), 1);
     }
 
+    void aLoadOutDuringTheReadMarkKeepsTheThreadRead()
+    {
+        MessagingStand &s = *m_stand;
+        s.store->start(s.fixture.session.get());
+        QTRY_COMPARE(s.clock->pendingCount(), 1);
+        s.store->setInFront(false);
+        s.store->setShowing(true);
+        s.store->setVisibleThreadID(u"T1"_qs);
+        await(s.store->openThread(u"T1"_qs));
+        QTRY_COMPARE(s.clock->pendingCount(), 1); // the refresh that showing started is over
+
+        // The server's answer to a reload is still on its way when the mark is sent and answered.
+        s.fixture.server.route("GET", s.path("conversations/T1"), StubResponse::data(s.threadOne).withDelay(400));
+        auto reload = s.store->openThread(u"T1"_qs);
+        s.store->setInFront(true);
+        QTRY_COMPARE(s.count("POST", s.path("conversations/T1/read")), 1);
+        QTRY_VERIFY(!s.store->thread()->summary.unread);
+        await(std::move(reload));
+        QVERIFY(!s.store->thread()->summary.unread);
+        QCOMPARE(s.count("POST", s.path("conversations/T1/read")), 1);
+    }
+
     void aFailedReplyIsSentAgainUnderItsKey()
     {
         MessagingStand &s = *m_stand;

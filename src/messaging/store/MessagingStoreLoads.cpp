@@ -190,6 +190,10 @@ QCoro::Task<> MessagingStore::loadThread()
     QList<Message> older = m_older;
     older.removeIf([&shown](const Message &message) { return shown.contains(message.id); });
     setOlder(std::move(older));
+    // A load that was out while the read mark went through carries the server's older word.
+    const Message *latest = loaded->latestInbound();
+    if (latest && m_markedUpTo == latest->id)
+        loaded->summary.unread = false;
     setThread(std::move(loaded));
     setThreadError(std::nullopt);
     co_await markRead();
