@@ -14,6 +14,7 @@
 #include "support/audio/PrivateSoundServer.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
 #include "ui/popup/PopUpPanel.h"
@@ -402,15 +403,7 @@ void TestPhoneViews::click(const QString &objectName)
     QQuickItem *item = shown(objectName);
     QVERIFY2(item, qPrintable(objectName));
     QVERIFY2(item->isEnabled(), qPrintable(objectName));
-    // Cards that spring in and rows that a filtered list moves settle first: the item is inside
-    // the window and where it was at the last look.
-    QRectF last;
-    const auto settled = [&] {
-        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        const bool still = area == std::exchange(last, area);
-        return still && QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
-    };
-    QTRY_VERIFY(settled());
+    QVERIFY2(waitUntilSettled(item), qPrintable(objectName));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }

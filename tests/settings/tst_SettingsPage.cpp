@@ -3,6 +3,7 @@
 #include "settings/page/SettingsPageState.h"
 #include "support/TestRegistry.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/SettledItem.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractItemModelTester>
@@ -161,6 +162,7 @@ void TestSettingsPage::click(const QString &name)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)) && target->isVisible() && target->isEnabled(), qPrintable(name));
+    QVERIFY2(test::waitUntilSettled(target), qPrintable(name));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
 }
@@ -340,7 +342,6 @@ void TestSettingsPage::pinSheet()
 {
     show();
     click(u"index-Voicemail"_qs);
-    QTest::qWait(400);
     click(u"changePIN"_qs);
     QTRY_VERIFY(item(u"pinSheet"_qs));
     QVERIFY(!item(u"pinSave"_qs)->isEnabled());
@@ -362,7 +363,6 @@ void TestSettingsPage::emailSheet()
 {
     show();
     click(u"index-Voicemail"_qs);
-    QTest::qWait(400);
     click(u"emailMessages"_qs);
     QTRY_VERIFY(item(u"emailSheet"_qs));
     QCOMPARE(item(u"emailAddresses"_qs)->property("text").toString(), u"ann@example.com"_qs);
@@ -386,7 +386,6 @@ void TestSettingsPage::blockSheetThenUnblock()
     show();
     QAbstractItemModelTester tester(page()->blocked());
     click(u"index-Blocked numbers"_qs);
-    QTest::qWait(400);
     click(u"blockNumber"_qs);
     QTRY_VERIFY(item(u"blockSheet"_qs));
     QVERIFY(!item(u"blockSave"_qs)->isEnabled());
@@ -422,7 +421,6 @@ void TestSettingsPage::screeningChanges()
     QAbstractItemModelTester tester(page()->screening());
     QCOMPARE(page()->screening()->rowCount(), 5);
     click(u"index-Call screening"_qs);
-    QTest::qWait(400);
     m_fixture->server.route("PATCH", u"tenants/t1/call-screening"_qs,
                             test::StubResponse::data(test::OwnLineReplies::screening(true, u"label_spam"_qs)));
     QMetaObject::invokeMethod(item(u"pickScreening"_qs), "chosen", Q_ARG(QVariant, u"label_spam"_qs));
@@ -442,7 +440,6 @@ void TestSettingsPage::resetPINs()
     show();
     QCOMPARE(item(u"hostPIN"_qs)->property("text").toString(), u"9876"_qs);
     click(u"index-Your conference line"_qs);
-    QTest::qWait(400);
     click(u"resetPINs"_qs);
     QTRY_VERIFY(item(u"resetPINsAlert"_qs));
     shot(u"alert-reset-pins"_qs);
@@ -489,7 +486,6 @@ void TestSettingsPage::sheetsTakeTabInOrder()
     // The window's smallest size: the whole sheet is reachable, by the keyboard too.
     m_window->resize(820, 560);
     click(u"index-"_qs + group);
-    QTest::qWait(400);
     click(opener);
     QTRY_VERIFY(item(sheet));
     shot(u"small-"_qs + sheet);

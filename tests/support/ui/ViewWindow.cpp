@@ -1,5 +1,6 @@
 #include "support/ui/ViewWindow.h"
 
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "ui/style/Theme.h"
 
@@ -153,6 +154,7 @@ void ViewWindow::click(const QString &objectName) const
     QQuickItem *item = shown(objectName);
     QVERIFY2(item, qPrintable(objectName + QStringLiteral(" is not shown")));
     QVERIFY2(item->isEnabled(), qPrintable(objectName + QStringLiteral(" is disabled")));
+    QVERIFY2(waitUntilSettled(item), qPrintable(objectName + QStringLiteral(" does not settle in the window")));
     click(item);
 }
 
