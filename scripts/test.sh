@@ -21,6 +21,11 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/test
 source "$root/scripts/cpu-time.sh"
 cpu_time_report "CPU time of the set-up and build" "$start"
 
+# Every test reads one GStreamer plugin registry, made once here, instead of scanning every
+# plugin again in its own cache folder (seconds each under the sanitizers and a loaded machine).
+export GST_REGISTRY="$build/tests/gstreamer-registry.bin"
+gst-inspect-1.0 > /dev/null 2>&1 || true
+
 cd "$build"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
     dbus-run-session -- "$root/tests/support/with-secret-service.sh" \

@@ -1269,7 +1269,9 @@ void TestPhoneViews::parkFromTheBar()
         QTRY_VERIFY(shown(QStringLiteral("parkPad")));
         QCOMPARE(parked.refreshes, 1);
         QCOMPARE(text(QStringLiteral("parkStatus-701")), QStringLiteral("Free"));
-        QVERIFY(text(QStringLiteral("parkStatus-702")).startsWith(QStringLiteral("Parked 1:0")));
+        // Parked 65 s before the stand-in was made, on the real clock: a loaded machine may take
+        // some seconds to get here.
+        QVERIFY(text(QStringLiteral("parkStatus-702")).contains(QRegularExpression(u"^Parked 1:[0-5]\\d"_qs)));
         QVERIFY(!shown(QStringLiteral("parkIn-702"))->isEnabled());
         QVERIFY(shown(QStringLiteral("parkIn-706")));
         QVERIFY(!shown(QStringLiteral("parkIn-707")));

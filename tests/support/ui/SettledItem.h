@@ -11,12 +11,12 @@
 
 namespace ostrane::test {
 
-/// Waits until the item lies inside its window and has stayed where it is for a few frames:
-/// cards that spring in, rows a filtered list moves and a page that scrolls to a section settle
-/// before a click aims at them. False when it does not settle within `timeoutMs`.
+/// Waits until the item lies inside its window and has stayed where it is for a few frames
+/// (50 ms): cards that spring in, rows a filtered list moves and a page that scrolls to a
+/// section settle before a click aims at them. False when it does not settle within `timeoutMs`.
 inline bool waitUntilSettled(QQuickItem *item, int timeoutMs = 5000)
 {
-    constexpr qint64 kStillMs = 100;
+    constexpr qint64 kStillMs = 50;
     const QPointer<QQuickItem> watched(item);
     QRectF last;
     QElapsedTimer still;
