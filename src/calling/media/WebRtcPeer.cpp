@@ -198,10 +198,16 @@ WebRtcPeer::State fromIceState(GstWebRTCICEConnectionState state)
 struct WebRtcPeer::Native {
     GstElement *pipeline = nullptr;
     GstElement *webrtc = nullptr;
-    GstElement *sendVolume = nullptr;
-    GstElement *sendValve = nullptr;
-    GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
-    QList<GstWebRTCRTPTransceiver *> retiredSenders; // stopped streams that another replaced
+    /// A sent stream: its media section's transceiver, the valve that stops it, and whether
+    /// it is stopped (its section is offered inactive from then on).
+    struct Sender {
+        QString trackId;
+        GstWebRTCRTPTransceiver *transceiver = nullptr;
+        GstElement *valve = nullptr;
+        bool stopped = false;
+    };
+    GstElement *sendVolume = nullptr; // of the stream added last
+    QList<Sender> senders;
     QPointer<WebRtcPeer> peer;
     std::shared_ptr<LocalMids> mids = std::make_shared<LocalMids>();
     QString playback;
@@ -662,12 +668,12 @@ WebRtcPeer::~WebRtcPeer()
     gst_object_unref(bus);
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
-    if (d->sendValve)
-        gst_object_unref(d->sendValve);
-    for (GstWebRTCRTPTransceiver *retired : std::as_const(d->retiredSenders))
-        gst_object_unref(retired);
-    if (d->sendTransceiver)
-        gst_object_unref(d->sendTransceiver);
+    for (const Native::Sender &sender : std::as_const(d->senders)) {
+        if (sender.valve)
+            gst_object_unref(sender.valve);
+        if (sender.transceiver)
+            gst_object_unref(sender.transceiver);
+    }
     if (d->echoProbe)
         gst_object_unref(d->echoProbe);
     if (d->mixer)
@@ -702,18 +708,13 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         Q_EMIT failed(message);
         return {};
     }
-    // A stream added in place of a stopped one gets a media section of its own; the old one
-    // stays inactive (its valve keeps dropping).
-    if (m_sendPaused && d->sendTransceiver) {
-        d->retiredSenders.append(std::exchange(d->sendTransceiver, nullptr));
-        m_sendPaused = false;
-    }
+    // Every stream has a media section of its own; a stopped one stays inactive (its valve
+    // keeps dropping) beside the streams added after it.
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
     d->sendVolume = gst_bin_get_by_name(GST_BIN(bin), "send_volume");
-    if (d->sendValve)
-        gst_object_unref(d->sendValve);
-    d->sendValve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
+    Native::Sender sender;
+    sender.valve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
     // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the
     // media-id extension needs to tell the bundled streams apart.
     const quint32 ssrc = QRandomGenerator::global()->bounded(1u, 0xffffffffu);
@@ -739,10 +740,10 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
         const QMutexLocker locker(&d->mids->lock);
         d->mids->sendTrack = trackId;
-        if (d->sendTransceiver)
-            gst_object_unref(d->sendTransceiver);
-        d->sendTransceiver = transceiver;
     }
+    sender.trackId = trackId;
+    sender.transceiver = transceiver;
+    d->senders.append(sender);
     gst_object_unref(sink);
     gst_element_sync_state_with_parent(bin);
     return trackId;
@@ -754,11 +755,15 @@ void WebRtcPeer::setSendMuted(bool muted)
         g_object_set(d->sendVolume, "mute", gboolean(muted), nullptr);
 }
 
-void WebRtcPeer::setSendActive(bool active)
+void WebRtcPeer::setSendActive(const QString &trackId, bool active)
 {
-    m_sendPaused = !active;
-    if (d->sendValve)
-        g_object_set(d->sendValve, "drop", gboolean(!active), nullptr);
+    for (Native::Sender &sender : d->senders) {
+        if (sender.trackId != trackId)
+            continue;
+        sender.stopped = !active;
+        if (sender.valve)
+            g_object_set(sender.valve, "drop", gboolean(!active), nullptr);
+    }
 }
 
 void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
@@ -771,12 +776,11 @@ void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
                 shown.insert(it.key(), it.value());
         }
     } else {
-        QList<GstWebRTCRTPTransceiver *> stopped = d->retiredSenders;
-        if (m_sendPaused && d->sendTransceiver)
-            stopped.append(d->sendTransceiver);
-        for (GstWebRTCRTPTransceiver *sender : std::as_const(stopped)) {
+        for (const Native::Sender &sender : std::as_const(d->senders)) {
+            if (!sender.stopped || !sender.transceiver)
+                continue;
             gchar *mid = nullptr;
-            g_object_get(sender, "mid", &mid, nullptr);
+            g_object_get(sender.transceiver, "mid", &mid, nullptr);
             if (mid)
                 shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
             g_free(mid);
