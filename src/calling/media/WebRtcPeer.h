@@ -26,10 +26,10 @@ public:
         QStringList turnServers; // turn(s)://user:pass@host:port?transport=…
         bool relayOnly = false;
         bool loopbackCandidates = false; // also gather on 127.0.0.1 (peer on this machine)
-        /// Element chain that plays received audio (every stream decoded and mixed into one,
+        /// Element chain that plays received audio (one stream decoded, or the mix of several,
         /// 48 kHz mono), in gst-launch syntax.
         QString playback = QStringLiteral("autoaudiosink");
-        /// When set, the mix of the received streams passes an echo probe of this name on its
+        /// When set, what is played of the received streams passes an echo probe of this name on its
         /// way to the playback chain, so that the echo canceller of a capture chain
         /// (addAudioSource) in another peer of this process can take it out of the
         /// microphone's sound.
