@@ -252,7 +252,11 @@ private Q_SLOTS:
         for (int round = 1; round <= 2; ++round) {
             test::await(m_room->setSubscribed(track, false));
             QTRY_COMPARE(m_server->subscriptions().size(), 2 * round - 1);
-            QTRY_VERIFY_WITH_TIMEOUT(m_heard < audible, 5000);
+            // Nothing audible is played any more: silence, or (one stream alone) nothing at all.
+            QTest::qWait(300); // what was on its way has played
+            m_heard = -200;
+            QTest::qWait(500);
+            QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
 
             test::await(m_room->setSubscribed(track, true));
             QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000); // played, so back in the microphone

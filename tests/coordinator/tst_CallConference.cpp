@@ -167,6 +167,53 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.message(), QString());
     }
 
+    void everyFarSideIsHeardAfterTheResume_data()
+    {
+        QTest::addColumn<bool>("bridgedDuringTheHold");
+        QTest::newRow("second far side in the room before the hold") << false;
+        QTest::newRow("second far side bridged in during the hold") << true;
+    }
+
+    void everyFarSideIsHeardAfterTheResume()
+    {
+        QFETCH(bool, bridgedDuringTheHold);
+        ControlFixture f;
+        // Bob as loud as Ann: the speaker plays one mix, 3 dB louder only while both are heard.
+        const QString ann = u"sip-caller"_qs;
+        const QString bob = u"sip-bob"_qs;
+        const QString annTrack = f.media.sipTrackSid();
+        const QMap<QString, QString> active{{u"sip.callStatus"_qs, u"active"_qs}};
+        const auto played = f.playedOf(callId);
+        if (!bridgedDuringTheHold) {
+            f.media.addSipParticipant(bob, active, {}, ControlFixture::kEqualTone);
+            QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::playedAtLeast(*played, ControlFixture::kBothLevel - 1), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bob) > ControlFixture::kAudible, 10000);
+        }
+
+        f.api.route("POST", f.path(u"hold"_qs), StubResponse::data(f.call(u"active"_qs)));
+        f.api.route("POST", f.path(u"resume"_qs), StubResponse::data(f.call(u"active"_qs)));
+        QVERIFY(test::await(f.coordinator->hold(callId)));
+        QVERIFY(f.entry()->isHeld());
+        if (bridgedDuringTheHold)
+            f.media.addSipParticipant(bob, active, {}, ControlFixture::kEqualTone);
+        const QString bobTrack = f.media.sipTrackSid();
+        // On hold neither far side is played, and neither hears this computer.
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.subscriptions().contains(annTrack + u":0"_qs), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.subscriptions().contains(bobTrack + u":0"_qs), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!played->isEmpty() && played->last() < ControlFixture::kSilent, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(ann) < ControlFixture::kSilent, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bob) < ControlFixture::kSilent, 10000);
+
+        // After the resume the speaker plays both together, and both hear this computer.
+        played->clear();
+        QVERIFY(test::await(f.coordinator->resume(callId)));
+        QTRY_VERIFY(!f.entry()->isHeld());
+        QTRY_VERIFY_WITH_TIMEOUT(ControlFixture::playedAtLeast(*played, ControlFixture::kBothLevel - 1), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(ann) > ControlFixture::kAudible, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bob) > ControlFixture::kAudible, 10000);
+        QCOMPARE(f.toasts.message(), QString());
+    }
+
     void mergeWalksTheCandidatesInOrder()
     {
         ControlFixture f;

@@ -181,11 +181,20 @@ QCoro::Task<> LiveKitMediaSession::sendDigit(QString digit)
         throw callEnded();
 }
 
-QCoro::Task<> LiveKitMediaSession::setSipAudioSubscribed(bool subscribed)
+QStringList LiveKitMediaSession::remoteAudioTracks() const
 {
+    QStringList tracks;
+    for (const RoomParticipant &participant : m_room->remoteParticipants())
+        tracks += participant.audioTracks;
+    return tracks;
+}
+
+QCoro::Task<> LiveKitMediaSession::setRemoteAudioSubscribed(bool subscribed)
+{
+    // Every far side the room holds now, however many the phone system bridged in and whenever
+    // they came: a held call hears none of them, a resumed one all.
     QPointer self(this);
-    const auto sip = sipParticipant();
-    for (const QString &track : sip ? sip->audioTracks : QStringList()) {
+    for (const QString &track : remoteAudioTracks()) {
         try {
             co_await m_room->setSubscribed(track, subscribed);
         } catch (const MediaRoomError &) {
@@ -203,7 +212,7 @@ QCoro::Task<> LiveKitMediaSession::hold()
     check({});
     m_held = true;
     m_accumulator.noteHeld(now());
-    co_await setSipAudioSubscribed(false);
+    co_await setRemoteAudioSubscribed(false);
     if (!self)
         throw callEnded();
     co_await setMicrophone(false);
@@ -222,7 +231,7 @@ QCoro::Task<> LiveKitMediaSession::resume(bool muted)
     check({});
     m_held = false;
     m_accumulator.noteResumed(now());
-    co_await setSipAudioSubscribed(true);
+    co_await setRemoteAudioSubscribed(true);
     if (!self)
         throw callEnded();
 }
@@ -292,14 +301,17 @@ void LiveKitMediaSession::onParticipantLeft(const RoomParticipant &participant)
 
 void LiveKitMediaSession::onTrackSubscribed(const RoomParticipant &participant, const QString &track)
 {
-    if (m_closed || !countsAsSip(participant))
+    if (m_closed)
+        return;
+    if (m_held) {
+        // A call on hold does not start to hear a far side that republished or was bridged in;
+        // the resume subscribes to it with the rest.
+        QCoro::connect(m_room->setSubscribed(track, false), this, [] {});
+    }
+    if (!countsAsSip(participant))
         return;
     if (m_events && m_events->remoteAudio)
         m_events->remoteAudio();
-    if (m_held) {
-        // A call on hold does not start to hear the SIP side because it republished.
-        QCoro::connect(m_room->setSubscribed(track, false), this, [] {});
-    }
     if (!m_closed)
         measure(track);
 }

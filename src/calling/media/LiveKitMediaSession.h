@@ -14,7 +14,8 @@
 namespace ostrane {
 
 /// One call's media room: joins it, publishes the microphone, follows the SIP participant's
-/// status, audio and departure, and keeps the call's quality figures. Created only by
+/// status, audio and departure, and keeps the call's quality figures. Hold and resume act on
+/// every far side the room holds. Created only by
 /// LiveKitMedia::join; driven by the coordinator; main thread.
 class LiveKitMediaSession final : public QObject,
                                   public MediaSession,
@@ -56,7 +57,9 @@ private:
     QCoro::Task<> setMicrophone(bool enabled);
     /// Switches the microphone and measures its track again, or throws when the call is over.
     QCoro::Task<> switchMicrophone(bool enabled);
-    QCoro::Task<> setSipAudioSubscribed(bool subscribed);
+    /// The audio tracks of every remote participant, SIP or not.
+    QStringList remoteAudioTracks() const;
+    QCoro::Task<> setRemoteAudioSubscribed(bool subscribed);
     QCoro::Task<> runDisconnects(std::shared_ptr<LiveKitMediaSession> keep);
 
     void onSipChanged(const RoomParticipant &participant);

@@ -13,11 +13,13 @@
 #include <gst/webrtc/webrtc.h>
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QWaitCondition>
 
 #include <atomic>
 #include <cstring>
@@ -198,16 +200,28 @@ WebRtcPeer::State fromIceState(GstWebRTCICEConnectionState state)
 struct WebRtcPeer::Native {
     GstElement *pipeline = nullptr;
     GstElement *webrtc = nullptr;
-    GstElement *sendVolume = nullptr;
-    GstElement *sendValve = nullptr;
-    GstWebRTCRTPTransceiver *sendTransceiver = nullptr;
-    QList<GstWebRTCRTPTransceiver *> retiredSenders; // stopped streams that another replaced
+    /// A sent stream: its media section's transceiver, the valve that stops it, and whether
+    /// it is stopped (its section is offered inactive from then on).
+    struct Sender {
+        QString trackId;
+        GstWebRTCRTPTransceiver *transceiver = nullptr;
+        GstElement *valve = nullptr;
+        bool stopped = false;
+    };
+    GstElement *sendVolume = nullptr; // of the stream added last
+    QList<Sender> senders;
     QPointer<WebRtcPeer> peer;
     std::shared_ptr<LocalMids> mids = std::make_shared<LocalMids>();
     QString playback;
-    GstElement *echoProbe = nullptr; // made at once, placed behind the mixer at the first stream
+    GstElement *echoProbe = nullptr; // made at once, placed in the output at the first stream
     QMutex playbackLock;
-    GstElement *mixer = nullptr; // every received stream plays through it
+    /// What every received stream plays through, made at the first: the format, the echo probe
+    /// (so that the canceller hears all that is played, whichever stream it came in on), then
+    /// the playback. One stream plays straight into it; a live mixer goes in front of it once a
+    /// second stream comes, and mixes every stream from then on.
+    GstElement *output = nullptr;
+    GstPad *direct = nullptr; // the decoded pad of the one stream that plays straight through
+    GstElement *mixer = nullptr;
     QHash<QString, GstWebRTCDataChannel *> channels; // main thread only
     /// Channels the remote side opened, each with a reference and our handlers, from the moment
     /// webrtcbin announces them until the main thread takes them into channels: the peer's end
@@ -369,63 +383,88 @@ struct WebRtcPeer::Native {
         }
     }
 
-    /// The chain that decodes one received stream into the playback mixer, started; its first
-    /// element. The decoder conceals what the jitter buffer reports lost.
+    /// The chain that decodes one received stream into the output, started; its first element.
+    /// The decoder conceals what the jitter buffer reports lost.
     GstElement *makePlayback(quint32 ssrc)
     {
         const QMutexLocker locker(&playbackLock); // pads of two streams can come at once
-        GstPad *input = mixerInput();
-        if (!input)
+        if (!output && !makeOutput())
             return nullptr;
         GstElement *decoding = parseBin("rtpopusdepay ! opusdec name=decoder plc=true");
-        if (!decoding) {
-            gst_object_unref(input);
+        if (!decoding)
             return nullptr;
-        }
         countDecoding(decoding, ssrc);
         GstPad *decoded = gst_element_get_static_pad(decoding, "src");
-        gst_pad_link(decoded, input);
+        const bool playing = play(decoded);
         gst_object_unref(decoded);
-        gst_object_unref(input);
+        if (!playing) {
+            gst_bin_remove(GST_BIN(pipeline), decoding);
+            return nullptr;
+        }
         gst_element_sync_state_with_parent(decoding);
         return decoding;
     }
 
-    /// A new input of the mixer that every received stream plays through, made with the chain
-    /// behind it at the first stream: one mix, then the echo probe (so that the canceller hears
-    /// all that is played, whichever stream it came in on), then the playback.
-    GstPad *mixerInput()
+    bool makeOutput()
     {
-        if (!mixer) {
-            // Live: the mix goes on at the clock's pace, a stream without packets (a section
-            // on hold) counting as silence, and it starts at the first packet's time. Blocks of
-            // 20 ms, the size of the received Opus frames. The probe sees what is played at the
-            // echo canceller's rate; the far side of a call is one voice.
-            mixer = gst_element_factory_make("audiomixer", nullptr);
-            GstElement *format = parseBin("capsfilter caps=\"audio/x-raw,format=S16LE,rate=48000,channels=1\"");
-            GstElement *play = parseBin("audioconvert ! " + playback.toUtf8());
-            if (mixer)
-                gst_object_ref_sink(mixer); // held for its inputs; the pipeline takes a reference of its own
-            if (!mixer || !format || !play) {
-                if (mixer)
-                    gst_object_unref(std::exchange(mixer, nullptr));
-                return nullptr;
-            }
-            gst_util_set_object_arg(G_OBJECT(mixer), "start-time-selection", "first");
-            gst_util_set_object_arg(G_OBJECT(mixer), "output-buffer-duration-fraction", "1/50");
-            g_object_set(mixer, "ignore-inactive-pads", TRUE, nullptr);
-            gst_bin_add(GST_BIN(pipeline), mixer);
-            if (echoProbe) {
-                gst_bin_add(GST_BIN(pipeline), echoProbe);
-                gst_element_link_many(mixer, format, echoProbe, play, nullptr);
-                gst_element_sync_state_with_parent(echoProbe);
-            } else {
-                gst_element_link_many(mixer, format, play, nullptr);
-            }
-            gst_element_sync_state_with_parent(play);
-            gst_element_sync_state_with_parent(format);
-            gst_element_sync_state_with_parent(mixer);
+        // The probe sees what is played at the echo canceller's rate; the far side of a call
+        // is one voice.
+        GstElement *format = parseBin("capsfilter caps=\"audio/x-raw,format=S16LE,rate=48000,channels=1\"");
+        GstElement *played = parseBin("audioconvert ! " + playback.toUtf8());
+        if (!format || !played)
+            return false;
+        if (echoProbe) {
+            gst_bin_add(GST_BIN(pipeline), echoProbe);
+            gst_element_link_many(format, echoProbe, played, nullptr);
+            gst_element_sync_state_with_parent(echoProbe);
+        } else {
+            gst_element_link(format, played);
         }
+        gst_element_sync_state_with_parent(played);
+        gst_element_sync_state_with_parent(format);
+        output = GST_ELEMENT(gst_object_ref(format));
+        return true;
+    }
+
+    /// Plays a decoded stream: the first straight into the output (a mixer would wake for
+    /// every block of it), a further one through the mixer.
+    bool play(GstPad *decoded)
+    {
+        if (!mixer && !direct) {
+            GstPad *sink = gst_element_get_static_pad(output, "sink");
+            const bool linked = gst_pad_link(decoded, sink) == GST_PAD_LINK_OK;
+            gst_object_unref(sink);
+            if (linked)
+                direct = GST_PAD(gst_object_ref(decoded));
+            return linked;
+        }
+        if (!mixer && !insertMixer())
+            return false;
+        GstPad *input = mixerInput(mixer);
+        const bool linked = gst_pad_link(decoded, input) == GST_PAD_LINK_OK;
+        gst_object_unref(input);
+        return linked;
+    }
+
+    /// A live mixer: the mix goes on at the clock's pace, a stream without packets (a section
+    /// on hold) counting as silence, and it starts at the first packet's time. Blocks of 20 ms,
+    /// the size of the received Opus frames.
+    GstElement *makeMixer()
+    {
+        GstElement *made = gst_element_factory_make("audiomixer", nullptr);
+        if (!made)
+            return nullptr;
+        gst_object_ref_sink(made); // held for its inputs; the pipeline takes a reference of its own
+        gst_util_set_object_arg(G_OBJECT(made), "start-time-selection", "first");
+        gst_util_set_object_arg(G_OBJECT(made), "output-buffer-duration-fraction", "1/50");
+        g_object_set(made, "ignore-inactive-pads", TRUE, nullptr);
+        gst_bin_add(GST_BIN(pipeline), made);
+        return made;
+    }
+
+    /// A new input of a mixer.
+    static GstPad *mixerInput(GstElement *mixer)
+    {
         GstPad *input = gst_element_request_pad_simple(mixer, "sink_%u");
         // A stream that ends must not end the mix, which later streams still play through.
         gst_pad_add_probe(
@@ -436,6 +475,70 @@ struct WebRtcPeer::Native {
             },
             nullptr, nullptr);
         return input;
+    }
+
+    /// The move of the stream that plays straight through onto a mixer in front of the output.
+    struct MixerInsertion {
+        GstElement *mixer;
+        GstElement *output;
+        QMutex lock;
+        QWaitCondition moved;
+        bool done = false;
+        bool abandoned = false;
+    };
+
+    /// Puts a mixer in front of the output and moves the stream that plays straight through
+    /// onto it, between two of that stream's blocks. Waits until it is moved: a further stream
+    /// may only go into a mixer that plays.
+    bool insertMixer()
+    {
+        GstElement *made = makeMixer();
+        if (!made)
+            return false;
+        auto insertion = std::make_shared<MixerInsertion>();
+        insertion->mixer = made;
+        insertion->output = output;
+        gst_pad_add_probe(direct, GST_PAD_PROBE_TYPE_IDLE, onDirectIdle, new std::shared_ptr<MixerInsertion>(insertion),
+                          [](gpointer data) { delete static_cast<std::shared_ptr<MixerInsertion> *>(data); });
+        {
+            // The stream's thread is between blocks within one block's time (its sink waits
+            // for the clock at most that long); much longer means it has stopped.
+            QMutexLocker locker(&insertion->lock);
+            if (!insertion->done)
+                insertion->moved.wait(&insertion->lock, QDeadlineTimer(2000));
+            if (!insertion->done) {
+                insertion->abandoned = true;
+                locker.unlock();
+                qCWarning(lcPeer) << "a further received stream could not join the playback";
+                gst_bin_remove(GST_BIN(pipeline), made);
+                gst_object_unref(made);
+                return false;
+            }
+        }
+        gst_object_unref(std::exchange(direct, nullptr));
+        mixer = made;
+        return true;
+    }
+
+    static GstPadProbeReturn onDirectIdle(GstPad *pad, GstPadProbeInfo *, gpointer data)
+    {
+        MixerInsertion &insertion = **static_cast<std::shared_ptr<MixerInsertion> *>(data);
+        const QMutexLocker locker(&insertion.lock);
+        if (insertion.abandoned)
+            return GST_PAD_PROBE_REMOVE;
+        GstPad *sink = gst_element_get_static_pad(insertion.output, "sink");
+        GstPad *mixed = gst_element_get_static_pad(insertion.mixer, "src");
+        gst_pad_unlink(pad, sink);
+        gst_pad_link(mixed, sink);
+        GstPad *input = mixerInput(insertion.mixer);
+        gst_pad_link(pad, input);
+        gst_object_unref(input);
+        gst_object_unref(mixed);
+        gst_object_unref(sink);
+        gst_element_sync_state_with_parent(insertion.mixer);
+        insertion.done = true;
+        insertion.moved.wakeAll();
+        return GST_PAD_PROBE_REMOVE;
     }
 
     static void onMessageData(GstWebRTCDataChannel *channel, GBytes *bytes, gpointer data)
@@ -662,14 +765,18 @@ WebRtcPeer::~WebRtcPeer()
     gst_object_unref(bus);
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
-    if (d->sendValve)
-        gst_object_unref(d->sendValve);
-    for (GstWebRTCRTPTransceiver *retired : std::as_const(d->retiredSenders))
-        gst_object_unref(retired);
-    if (d->sendTransceiver)
-        gst_object_unref(d->sendTransceiver);
+    for (const Native::Sender &sender : std::as_const(d->senders)) {
+        if (sender.valve)
+            gst_object_unref(sender.valve);
+        if (sender.transceiver)
+            gst_object_unref(sender.transceiver);
+    }
     if (d->echoProbe)
         gst_object_unref(d->echoProbe);
+    if (d->direct)
+        gst_object_unref(d->direct);
+    if (d->output)
+        gst_object_unref(d->output);
     if (d->mixer)
         gst_object_unref(d->mixer);
     gst_object_unref(d->pipeline);
@@ -702,18 +809,13 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         Q_EMIT failed(message);
         return {};
     }
-    // A stream added in place of a stopped one gets a media section of its own; the old one
-    // stays inactive (its valve keeps dropping).
-    if (m_sendPaused && d->sendTransceiver) {
-        d->retiredSenders.append(std::exchange(d->sendTransceiver, nullptr));
-        m_sendPaused = false;
-    }
+    // Every stream has a media section of its own; a stopped one stays inactive (its valve
+    // keeps dropping) beside the streams added after it.
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
     d->sendVolume = gst_bin_get_by_name(GST_BIN(bin), "send_volume");
-    if (d->sendValve)
-        gst_object_unref(d->sendValve);
-    d->sendValve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
+    Native::Sender sender;
+    sender.valve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
     // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the
     // media-id extension needs to tell the bundled streams apart.
     const quint32 ssrc = QRandomGenerator::global()->bounded(1u, 0xffffffffu);
@@ -739,10 +841,10 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         trackId = QString::fromUtf8(GST_OBJECT_NAME(transceiver));
         const QMutexLocker locker(&d->mids->lock);
         d->mids->sendTrack = trackId;
-        if (d->sendTransceiver)
-            gst_object_unref(d->sendTransceiver);
-        d->sendTransceiver = transceiver;
     }
+    sender.trackId = trackId;
+    sender.transceiver = transceiver;
+    d->senders.append(sender);
     gst_object_unref(sink);
     gst_element_sync_state_with_parent(bin);
     return trackId;
@@ -754,11 +856,15 @@ void WebRtcPeer::setSendMuted(bool muted)
         g_object_set(d->sendVolume, "mute", gboolean(muted), nullptr);
 }
 
-void WebRtcPeer::setSendActive(bool active)
+void WebRtcPeer::setSendActive(const QString &trackId, bool active)
 {
-    m_sendPaused = !active;
-    if (d->sendValve)
-        g_object_set(d->sendValve, "drop", gboolean(!active), nullptr);
+    for (Native::Sender &sender : d->senders) {
+        if (sender.trackId != trackId)
+            continue;
+        sender.stopped = !active;
+        if (sender.valve)
+            g_object_set(sender.valve, "drop", gboolean(!active), nullptr);
+    }
 }
 
 void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
@@ -771,12 +877,11 @@ void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
                 shown.insert(it.key(), it.value());
         }
     } else {
-        QList<GstWebRTCRTPTransceiver *> stopped = d->retiredSenders;
-        if (m_sendPaused && d->sendTransceiver)
-            stopped.append(d->sendTransceiver);
-        for (GstWebRTCRTPTransceiver *sender : std::as_const(stopped)) {
+        for (const Native::Sender &sender : std::as_const(d->senders)) {
+            if (!sender.stopped || !sender.transceiver)
+                continue;
             gchar *mid = nullptr;
-            g_object_get(sender, "mid", &mid, nullptr);
+            g_object_get(sender.transceiver, "mid", &mid, nullptr);
             if (mid)
                 shown.insert(QString::fromUtf8(mid), u"inactive"_qs);
             g_free(mid);

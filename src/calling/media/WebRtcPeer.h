@@ -26,10 +26,10 @@ public:
         QStringList turnServers; // turn(s)://user:pass@host:port?transport=…
         bool relayOnly = false;
         bool loopbackCandidates = false; // also gather on 127.0.0.1 (peer on this machine)
-        /// Element chain that plays received audio (every stream decoded and mixed into one,
+        /// Element chain that plays received audio (one stream decoded, or the mix of several,
         /// 48 kHz mono), in gst-launch syntax.
         QString playback = QStringLiteral("autoaudiosink");
-        /// When set, the mix of the received streams passes an echo probe of this name on its
+        /// When set, what is played of the received streams passes an echo probe of this name on its
         /// way to the playback chain, so that the echo canceller of a capture chain
         /// (addAudioSource) in another peer of this process can take it out of the
         /// microphone's sound.
@@ -42,17 +42,17 @@ public:
     /// Adds a send-only Opus stream fed by the capture chain (gst-launch syntax, one source
     /// element and its properties). With an echo probe's name, the captured sound goes through
     /// echo cancellation (against what that probe plays) and noise suppression. Returns the
-    /// track id that the SDP names for it. Added while the previous stream is stopped
-    /// (setSendActive), it takes that stream's place in a media section of its own, and the old
-    /// section stays inactive.
+    /// track id that the SDP names for it. Each stream has a media section of its own; one added
+    /// in place of a stopped stream (setSendActive) leaves the old section inactive.
     QString addAudioSource(const QString &capture, const QString &echoProbe = {});
-    /// Silences the outgoing audio without stopping the stream.
+    /// Silences the audio of the stream added last without stopping it.
     void setSendMuted(bool muted);
-    /// Stops or restarts sending the added stream, which the next offers show as inactive or
-    /// sending. webrtcbin 1.22 cannot change the direction of a negotiated media section, so it
-    /// keeps the one first agreed on and only the descriptions on the wire change (see
-    /// setRemoteDescription).
-    void setSendActive(bool active);
+    /// Stops or restarts sending the stream of that track id, which the next offers show as
+    /// inactive or sending. webrtcbin 1.22 cannot change the direction of a negotiated media
+    /// section, so it keeps the one first agreed on and only the descriptions on the wire change
+    /// (see setRemoteDescription): a stream stopped in an offer that went out is not started
+    /// again, a new one is added in its place.
+    void setSendActive(const QString &trackId, bool active);
     void createDataChannel(const QString &label, bool ordered, int maxRetransmits = -1);
     /// Sends on an open channel; false when the channel is unknown or not open (yet).
     bool sendData(const QString &label, const QByteArray &data);
@@ -104,7 +104,6 @@ private:
     QString m_localSdp; // the last local description, as sent
     QHash<QString, QString> m_heldDirection; // mid → the remote direction webrtcbin holds
     QHash<QString, QString> m_remoteDirection; // mid → the remote side's latest direction
-    bool m_sendPaused = false;
 };
 
 } // namespace ostrane

@@ -114,14 +114,18 @@ struct StubMediaServer::Connection {
 
     QString clientTrack;
     QHash<QString, QString> sources; // the sending peer's track id → the SIP participant's sid
-    QString lastSource; // sid of the participant whose audio was added last: hold acts on it
-    QString lastTone; // its source, to send again after a stop
 
-    std::optional<bool> sipAudioActive; // direction of the last SIP audio for the next offer
-    bool sipAudioStopped = false;
+    /// One SIP participant's audio towards the client.
+    struct Audio {
+        QString track; // the sending peer's track id of the stream playing now
+        QString tone; // its source, to send again after a stop
+        bool stopped = false;
+        std::optional<bool> wanted; // the client's last (un)subscription, for the next offer
+    };
+    QHash<QString, Audio> audio; // by the SIP participant's sid
 
-    /// Offers now, or once the outstanding offer is answered. The direction changes only then:
-    /// webrtcbin reads it when it gets round to making the offer, which may be later.
+    /// Offers now, or once the outstanding offer is answered. The directions change only then:
+    /// webrtcbin reads them when it gets round to making the offer, which may be later.
     void offer()
     {
         if (offerOutstanding) {
@@ -129,15 +133,21 @@ struct StubMediaServer::Connection {
             return;
         }
         offerOutstanding = true;
-        if (const auto active = std::exchange(sipAudioActive, std::nullopt)) {
+        for (auto it = audio.begin(); it != audio.end(); ++it) {
+            Audio &stream = it.value();
+            const auto active = std::exchange(stream.wanted, std::nullopt);
+            if (!active)
+                continue;
             // A new subscription gets a media section of its own, with a sender of its own, as
             // a server does for clients that name their streams (protocol 10 and up): it reuses
             // no media section, and the old one stays inactive.
-            if (*active && sipAudioStopped)
-                sources.insert(sending->addAudioSource(lastTone), lastSource);
-            else
-                sending->setSendActive(*active);
-            sipAudioStopped = !*active;
+            if (*active && stream.stopped) {
+                stream.track = sending->addAudioSource(stream.tone);
+                sources.insert(stream.track, it.key());
+            } else {
+                sending->setSendActive(stream.track, *active);
+            }
+            stream.stopped = !*active;
         }
         sending->createOffer();
     }
@@ -322,10 +332,9 @@ void StubMediaServer::addSipParticipant(const QString &identity, const QMap<QStr
 
 void StubMediaServer::sendAudioOf(Connection &connection, const Participant &participant)
 {
-    connection.sources.insert(connection.sending->addAudioSource(participant.toneSource()), participant.sid);
-    connection.lastSource = participant.sid;
-    connection.lastTone = participant.toneSource();
-    connection.sipAudioStopped = false;
+    const QString track = connection.sending->addAudioSource(participant.toneSource());
+    connection.sources.insert(track, participant.sid);
+    connection.audio.insert(participant.sid, {track, participant.toneSource()});
 }
 
 void StubMediaServer::addStandardParticipant(const QString &identity)
@@ -655,18 +664,23 @@ void StubMediaServer::onFrame(Room &room, Connection *connection, const QByteArr
         if (QString::fromStdString(request.mute().sid()) == connection->clientTrack)
             m_clientMuted = request.mute().muted();
         break;
-    case R::kSubscription:
+    case R::kSubscription: {
+        bool changed = false;
         for (const auto &sid : request.subscription().track_sids()) {
-            m_subscriptions.append(QString::fromStdString(sid)
-                                   + (request.subscription().subscribe() ? u":1"_qs : u":0"_qs));
-            // Only the audio added last can be stopped and sent again (one sender per peer).
-            const Participant *last = room.sipWithSid(connection->lastSource);
-            if (last && QString::fromStdString(sid) == last->trackSid) {
-                connection->sipAudioActive = request.subscription().subscribe();
-                connection->offer();
+            const QString track = QString::fromStdString(sid);
+            m_subscriptions.append(track + (request.subscription().subscribe() ? u":1"_qs : u":0"_qs));
+            for (const auto &sip : room.sips) {
+                const auto audio = connection->audio.find(sip->sid);
+                if (sip->trackSid == track && audio != connection->audio.end()) {
+                    audio->wanted = request.subscription().subscribe();
+                    changed = true;
+                }
             }
         }
+        if (changed)
+            connection->offer();
         break;
+    }
     case R::kLeave:
         room.clientLeft = true;
         break;

@@ -36,7 +36,8 @@ struct SipTone {
 /// such a room joins it, every other client joins the one unnamed room. Each room has one client
 /// connection at a time, a new one replaces it; clients of different rooms are connected side by
 /// side, as the calls of one computer are. The calls without a room argument act on the unnamed
-/// room. Hold (unsubscribing) and setSipMuted act on the SIP participant that joined a room last.
+/// room. The client's (un)subscriptions act on each SIP participant's audio on its own;
+/// setSipMuted acts on the SIP participant that joined a room last.
 class StubMediaServer : public QObject
 {
     Q_OBJECT
