@@ -16,6 +16,9 @@ using ostrane::test::StubMediaServer;
 namespace {
 constexpr double peerAudible = -40; // dBFS; both tones play at about −11
 constexpr int peerWaitMs = 15000;
+// Joining starts Node and loads the client's native engine before its signal connection and
+// its own budget for that (peer.mjs): seconds on a loaded machine.
+constexpr int peerJoinWaitMs = 60000;
 
 std::function<bool(const QJsonObject &)> peerEventWhere(const char *key, const QString &value)
 {
@@ -113,7 +116,7 @@ private Q_SLOTS:
 
         // It joins and sees the SIP participant with its kind (SIP is 3) and attributes.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_peer->find(u"connected"_qs).isEmpty() || !m_peer->find(u"connect-failed"_qs).isEmpty(), peerWaitMs);
+            !m_peer->find(u"connected"_qs).isEmpty() || !m_peer->find(u"connect-failed"_qs).isEmpty(), peerJoinWaitMs);
         QVERIFY2(m_peer->find(u"connect-failed"_qs).isEmpty(),
                  qPrintable(m_peer->find(u"connect-failed"_qs).value(u"error").toString()));
         QCOMPARE(m_server->lastIdentity(), u"node-peer"_qs);
