@@ -120,7 +120,12 @@ private Q_SLOTS:
         QVERIFY2(m_peer->find(u"connect-failed"_qs).isEmpty(),
                  qPrintable(m_peer->find(u"connect-failed"_qs).value(u"error").toString()));
         QCOMPARE(m_server->lastIdentity(), u"node-peer"_qs);
-        const QJsonObject sip = m_peer->find(u"participant"_qs, peerEventWhere("identity", u"sip_+15550100"_qs));
+        // The peer prints the participants after its "connected" line: they may come a read later.
+        const auto sipSeen = [this] {
+            return m_peer->find(u"participant"_qs, peerEventWhere("identity", u"sip_+15550100"_qs));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!sipSeen().isEmpty(), peerWaitMs);
+        const QJsonObject sip = sipSeen();
         QCOMPARE(sip.value(u"kind").toInt(), 3);
         QCOMPARE(sip.value(u"attributes").toObject().toVariantMap(),
                  QVariantMap({{u"sip.callStatus"_qs, u"active"_qs}, {u"sip.phoneNumber"_qs, u"+15550100"_qs}}));
