@@ -405,12 +405,8 @@ void TestPhoneViews::click(const QString &objectName)
     // Cards that spring in and rows that a filtered list moves settle first: the item is inside
     // the window and where it was at the last look.
     QRectF last;
-    const auto settled = [&] {
-        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-        const bool still = area == std::exchange(last, area);
-        return still && QRectF(0, 0, m_window->width(), m_window->height()).contains(area);
-    };
-    QTRY_VERIFY(settled());
+    const QRectF inside(0, 0, m_window->width(), m_window->height());
+    QTRY_VERIFY(standsStill(item, last) && inside.contains(last));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }

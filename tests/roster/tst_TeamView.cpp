@@ -267,14 +267,9 @@ void TestTeamView::click(QQuickItem *item)
     QVERIFY(item);
     // A row that has just arrived is placed by its layout on the next polish, and groups that
     // arrive later push it down: press where it has come to rest.
-    const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
-    QPointF at(-1, -1);
-    const auto settled = [&] {
-        const QPointF now = centre();
-        return std::exchange(at, now) == now;
-    };
-    QTRY_VERIFY(settled());
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+    QRectF last;
+    QTRY_VERIFY(standsStill(item, last));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, last.center().toPoint());
 }
 
 void TestTeamView::shoot(const QString &name, bool dark)

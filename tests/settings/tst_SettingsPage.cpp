@@ -3,6 +3,7 @@
 #include "settings/page/SettingsPageState.h"
 #include "support/TestRegistry.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/ShownItems.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractItemModelTester>
@@ -161,6 +162,9 @@ void TestSettingsPage::click(const QString &name)
 {
     QQuickItem *target = nullptr;
     QTRY_VERIFY2((target = item(name)) && target->isVisible() && target->isEnabled(), qPrintable(name));
+    // A section the index scrolls to moves for a while: press where the control comes to rest.
+    QRectF last;
+    QTRY_VERIFY2(test::standsStill(target, last), qPrintable(name));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());
 }

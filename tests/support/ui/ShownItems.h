@@ -2,7 +2,10 @@
 
 #include <QList>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
+
+#include <utility>
 
 namespace ostrane::test {
 
@@ -21,6 +24,14 @@ inline QList<QQuickItem *> everyShown(const QString &objectName, QQuickItem *top
         pending += item->childItems();
     }
     return found;
+}
+
+/// Whether the item stands where it stood at the last look (`last`, updated to where it is in
+/// the scene): a row that a list or a scroll still moves is not pressed where it was. For QTRY_*.
+inline bool standsStill(QQuickItem *item, QRectF &last)
+{
+    const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    return area == std::exchange(last, area);
 }
 
 } // namespace ostrane::test
