@@ -21,8 +21,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/test
 source "$root/scripts/cpu-time.sh"
 cpu_time_report "CPU time of the set-up and build" "$start"
 
-# Every test reads one GStreamer plugin registry, made once here, instead of scanning every
-# plugin again in its own cache folder (seconds each under the sanitizers and a loaded machine).
+# The tests share one GStreamer plugin registry (tests/CMakeLists.txt): made here once, before
+# the tests start, rather than by the first few of them at once.
 export GST_REGISTRY="$build/tests/gstreamer-registry.bin"
 gst-inspect-1.0 > /dev/null 2>&1 || true
 

@@ -276,11 +276,15 @@ private Q_SLOTS:
             test::await(m_room->setSubscribed(track, false));
             QTRY_COMPARE(m_server->subscriptions().size(), 2 * round - 1);
             QCOMPARE(m_server->subscriptions().last(), track + u":0"_qs);
-            QTest::qWait(300); // what was on its way has played
             const qsizetype announced = subscribed.size();
-            m_heard = -200;
-            QTest::qWait(500);
-            QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
+            // What was on its way plays out first (longer on a loaded machine); then half a
+            // second goes by without a sound.
+            const auto silentWindow = [this] {
+                m_heard = -200;
+                QTest::qWait(500);
+                return m_heard < audible;
+            };
+            QVERIFY2(QTest::qWaitFor(silentWindow, 10000), qPrintable(QString::number(m_heard)));
             QCOMPARE(subscribed.size(), announced);
 
             test::await(m_room->setSubscribed(track, true));

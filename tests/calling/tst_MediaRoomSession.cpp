@@ -105,6 +105,12 @@ private Q_SLOTS:
         const auto sent = [this] { return m_session->qualityReport()->out->packets.value_or(0); };
         QTRY_VERIFY_WITH_TIMEOUT(received() > 10 && sent() > 10, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_session->qualityReport()->out->rtt_ms_mean.has_value(), 5000);
+        // The decoder's figures come from the playback side, which may report a round later.
+        const auto played = [this] {
+            const auto in = m_session->qualityReport()->in;
+            return in->samples.value_or(0) > 0 && in->duration_s.value_or(0) > 0;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(played(), 5000);
 
         const CallQuality report = *m_session->qualityReport();
         QCOMPARE(report.in->codec, u"opus"_qs);
@@ -112,7 +118,6 @@ private Q_SLOTS:
         QVERIFY(report.in->bytes > 0 && report.out->bytes > 0);
         QVERIFY(report.in->jitter_ms_mean.has_value());
         // The decoder's figures: what was played, none of it made up on a lossless loopback.
-        QVERIFY(report.in->samples.value_or(0) > 0 && report.in->duration_s.value_or(0) > 0);
         QCOMPARE(report.in->concealed.value_or(-1), 0);
         QCOMPARE(report.in->concealment_events.value_or(-1), 0);
         QCOMPARE(report.transport->protocol, u"udp"_qs);

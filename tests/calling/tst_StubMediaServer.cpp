@@ -16,6 +16,9 @@ using ostrane::test::StubMediaServer;
 namespace {
 constexpr double peerAudible = -40; // dBFS; both tones play at about −11
 constexpr int peerWaitMs = 15000;
+// Joining starts Node and loads the client's native engine before its signal connection and
+// its own budget for that (peer.mjs): seconds on a loaded machine.
+constexpr int peerJoinWaitMs = 60000;
 
 std::function<bool(const QJsonObject &)> peerEventWhere(const char *key, const QString &value)
 {
@@ -113,11 +116,16 @@ private Q_SLOTS:
 
         // It joins and sees the SIP participant with its kind (SIP is 3) and attributes.
         QTRY_VERIFY_WITH_TIMEOUT(
-            !m_peer->find(u"connected"_qs).isEmpty() || !m_peer->find(u"connect-failed"_qs).isEmpty(), peerWaitMs);
+            !m_peer->find(u"connected"_qs).isEmpty() || !m_peer->find(u"connect-failed"_qs).isEmpty(), peerJoinWaitMs);
         QVERIFY2(m_peer->find(u"connect-failed"_qs).isEmpty(),
                  qPrintable(m_peer->find(u"connect-failed"_qs).value(u"error").toString()));
         QCOMPARE(m_server->lastIdentity(), u"node-peer"_qs);
-        const QJsonObject sip = m_peer->find(u"participant"_qs, peerEventWhere("identity", u"sip_+15550100"_qs));
+        // The peer prints the participants after its "connected" line: they may come a read later.
+        const auto sipSeen = [this] {
+            return m_peer->find(u"participant"_qs, peerEventWhere("identity", u"sip_+15550100"_qs));
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!sipSeen().isEmpty(), peerWaitMs);
+        const QJsonObject sip = sipSeen();
         QCOMPARE(sip.value(u"kind").toInt(), 3);
         QCOMPARE(sip.value(u"attributes").toObject().toVariantMap(),
                  QVariantMap({{u"sip.callStatus"_qs, u"active"_qs}, {u"sip.phoneNumber"_qs, u"+15550100"_qs}}));

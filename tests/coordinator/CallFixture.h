@@ -23,6 +23,9 @@ struct CallFixture {
     static constexpr auto kDeviceId = "5d3c1b2a-0f9e-4d8c-b7a6-1e2d3c4b5a69";
     static constexpr auto kCallId = "8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C";
     static constexpr auto kCredential = "device-credential";
+    /// How long a test waits for a join or a rejoin of the room: the room itself allows its
+    /// answer 15 s and its audio connection 15 s more, and a loaded machine may use them.
+    static constexpr int kJoinWaitMs = 30000;
 
     static AudioRoute route()
     {
@@ -123,7 +126,7 @@ struct CallFixture {
         api.route("POST", path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
         offer();
         await(coordinator->answer(QString::fromLatin1(kCallId)));
-        QTRY_COMPARE_WITH_TIMEOUT(stateOf(), QStringLiteral("dialing"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(stateOf(), QStringLiteral("dialing"), kJoinWaitMs);
     }
 
     /// Calls placed from this computer are created, joined and dialled on the stand-ins: the

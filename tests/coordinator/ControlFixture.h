@@ -105,7 +105,7 @@ struct ControlFixture : CallFixture {
         QTRY_VERIFY(!placed.isEmpty());
         // Dialing until the far side's room is joined, then ringing: on a quick machine the first
         // is over before a look.
-        QTRY_VERIFY_WITH_TIMEOUT(stateOf(placed) == u"dialing" || stateOf(placed) == u"ringing", 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(stateOf(placed) == u"dialing" || stateOf(placed) == u"ringing", kJoinWaitMs);
         media.setSipAttributeOf(QStringLiteral("sip-") + placed.toLower(), QStringLiteral("sip.callStatus"),
                                 QStringLiteral("active"));
         QTRY_COMPARE(stateOf(placed), QStringLiteral("active"));

@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         // Joined: the room's participant is this computer, it hears the stand-in's tone, and
         // the phone system's status makes the call active.
-        QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(id), QStringLiteral("dialing"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(id), QStringLiteral("dialing"), CallFixture::kJoinWaitMs);
         QCOMPARE(f.media.lastIdentity(), QStringLiteral("mac"));
         double heard = -200;
         QObject::connect(&f.sessionOf(id)->room(), &MediaRoom::remoteAudioLevel, &f.toasts,
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(placed.value(QStringLiteral("to")).toString(), QStringLiteral("+15550100"));
         QVERIFY(!placed.contains(QStringLiteral("consult_for")));
 
-        QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(id), QStringLiteral("ringing"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(id), QStringLiteral("ringing"), CallFixture::kJoinWaitMs);
         QCOMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("dial"), id)).first().body, QByteArray());
         f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
         QTRY_COMPARE(f.stateOf(id), QStringLiteral("active"));
@@ -222,7 +222,8 @@ private Q_SLOTS:
         f.api.route("GET", CallFixture::path(), StubResponse::data(f.call(QStringLiteral("ended"))));
         const qsizetype reads = f.api.requestsTo("GET", CallFixture::path()).size();
         f.media.dropConnection();
-        QTRY_VERIFY_WITH_TIMEOUT(f.api.requestsTo("GET", CallFixture::path()).size() > reads, 10000);
+        // The room joins again from scratch before the call is asked after.
+        QTRY_VERIFY_WITH_TIMEOUT(f.api.requestsTo("GET", CallFixture::path()).size() > reads, CallFixture::kJoinWaitMs);
         QTRY_VERIFY(f.coordinator->lives().isEmpty());
         QCOMPARE(finishOf(f.entry())->by, CallState::EndedBy::them);
     }

@@ -376,9 +376,10 @@ void TestAPIClient::limitsTheWholeExchangeAndItsSize()
     const APIClient client(ServerAddress::parse(server.url(), true));
     QElapsedTimer clock;
     clock.start();
-    const std::exception_ptr failure = failureOf(
-        client.request({.path = u"me"_qs, .timeLimit = std::chrono::milliseconds(1000), .maxReplyBytes = 1 << 20}),
-        10'000);
+    // The rows over the cap must reach it well within the exchange's limit, on a loaded machine too.
+    const std::chrono::milliseconds timeLimit(timesOut ? 1000 : 15000);
+    const std::exception_ptr failure =
+        failureOf(client.request({.path = u"me"_qs, .timeLimit = timeLimit, .maxReplyBytes = 1 << 20}), 30'000);
     if (timesOut) {
         const auto error = errorAs<NetworkError>(failure);
         QVERIFY(error);

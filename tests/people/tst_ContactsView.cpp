@@ -255,6 +255,8 @@ void TestContactsView::searchesAddsEditsAndRemoves()
     QTRY_VERIFY(!shown(QStringLiteral("removeNumber-n2")));
     QCOMPARE(m_toasts->message(), QStringLiteral("Removed (602) 555-0100."));
     m_clock->advance(4);
+    // The toast fades in: its Undo is there to press once a frame has drawn it.
+    QTRY_VERIFY(shown(QStringLiteral("toastUndo")));
     click(QStringLiteral("toastUndo"));
     QTRY_VERIFY(shown(QStringLiteral("removeNumber-n2")));
     m_clock->advance(10);
@@ -273,6 +275,7 @@ void TestContactsView::searchesAddsEditsAndRemoves()
     QCOMPARE(server.requestsTo("DELETE", kPeoplePath + QStringLiteral("/c1/numbers/n2")).first().query,
              QStringLiteral("revision=5"));
     QTRY_VERIFY(m_store->sending().isEmpty());
+    QTRY_VERIFY(shown(QStringLiteral("toastUndo")));
     click(QStringLiteral("toastUndo"));
     QTRY_COMPARE(m_toasts->message(), QStringLiteral("It was already sent, so it can’t be undone."));
 }

@@ -9,6 +9,7 @@
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "team/hub/MacTenantLive.h"
 #include "team/refresh/TenantDemand.h"
@@ -20,6 +21,7 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QQmlComponent>
@@ -50,6 +52,17 @@ QString ago(int seconds)
 QCoro::Task<> teamViewNoLineRead(QuorvelSession *)
 {
     co_return;
+}
+
+/// The seconds of an "m:ss" duration, or -1.
+int teamViewSecondsOf(const QString &text)
+{
+    const QStringList parts = text.split(u':');
+    bool minutesRead = false;
+    bool secondsRead = false;
+    const int minutes = parts.value(0).toInt(&minutesRead);
+    const int seconds = parts.value(1).toInt(&secondsRead);
+    return parts.size() == 2 && minutesRead && secondsRead ? minutes * 60 + seconds : -1;
 }
 
 } // namespace
@@ -95,6 +108,8 @@ private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QList<QQmlError> m_warnings;
+    /// Started before the stand-ins' records are dated: bounds a duration the screen shows.
+    QElapsedTimer m_sinceRecords;
 };
 
 void TestTeamView::initTestCase()
@@ -104,6 +119,7 @@ void TestTeamView::initTestCase()
 
 void TestTeamView::init()
 {
+    m_sinceRecords.start();
     m_rig = std::make_unique<CoordinatorFixture>();
     m_realtime = std::make_unique<StubRealtimeServer>();
     m_realtime->start();
@@ -252,14 +268,9 @@ void TestTeamView::click(QQuickItem *item)
     QVERIFY(item);
     // A row that has just arrived is placed by its layout on the next polish, and groups that
     // arrive later push it down: press where it has come to rest.
-    const auto centre = [item] { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)); };
-    QPointF at(-1, -1);
-    const auto settled = [&] {
-        const QPointF now = centre();
-        return std::exchange(at, now) == now;
-    };
-    QTRY_VERIFY(settled());
-    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, at.toPoint());
+    QVERIFY(waitUntilSettled(item));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
 }
 
 void TestTeamView::shoot(const QString &name, bool dark)
@@ -279,8 +290,13 @@ void TestTeamView::showsTheLiveTeamAndFollowsADelta()
                             .arg(m_live->team()->calls()->on_a_call.has_value())));
     QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c1"_qs), 10000);
     QCOMPARE(textOf(u"teamCall-c1"_qs, u"teamRowTitle"_qs), u"Bo Ray"_qs);
-    QVERIFY2(textOf(u"teamCall-c1"_qs, u"teamRowLine"_qs).startsWith(u"With Dana Whit · 5:0"_qs),
-             qPrintable(textOf(u"teamCall-c1"_qs, u"teamRowLine"_qs)));
+    // The call began 300 s before the records were dated; a loaded machine may take seconds
+    // from there to here, and the record's time drops its fraction of a second.
+    const QString line = textOf(u"teamCall-c1"_qs, u"teamRowLine"_qs);
+    const QString with = u"With Dana Whit · "_qs;
+    QVERIFY2(line.startsWith(with), qPrintable(line));
+    const int duration = teamViewSecondsOf(line.mid(with.size()).section(u" · "_qs, 0, 0));
+    QVERIFY2(duration >= 300 && duration <= 301 + m_sinceRecords.elapsed() / 1000 + 1, qPrintable(line));
     QTRY_VERIFY(shown(u"parked-3"_qs));
     QCOMPARE(textOf(u"parked-3"_qs, u"teamRowTitle"_qs), u"Gil Moss"_qs);
     QVERIFY(shown(u"teamPickUp-703"_qs));
@@ -296,8 +312,14 @@ void TestTeamView::showsTheLiveTeamAndFollowsADelta()
     QVERIFY(shown(u"statusPicker"_qs));
     QVERIFY(!shown(u"allQuiet"_qs));
 
-    // A change record on the account's channel: Cy's call appears without a read.
+    // A change record on the account's channel: Cy's call appears without a read. A fresh
+    // attach reads the calls once more (records may have gone by unseen before it), 4.5 s
+    // after the previous read began: asked for at once here, and over before the record goes.
     QTRY_VERIFY_WITH_TIMEOUT(m_live->refresh()->isAttached(), 10000);
+    m_live->refreshNow({TenantResource::calls});
+    QTRY_VERIFY_WITH_TIMEOUT(!m_live->refresh()->isReading(TenantResource::calls)
+                                 && !m_live->refresh()->isDirty(TenantResource::calls),
+                             10000);
     const qsizetype reads = api().requestsTo("GET", kTeamCalls).size();
     m_realtime->publishCallsChanged(
         kTeamChannel,

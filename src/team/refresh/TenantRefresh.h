@@ -69,6 +69,8 @@ public:
     // ---- inspection (tests, logs) ----------------------------------------------------------
     int demandCount(TenantResource resource) const { return slot(resource).demand; }
     bool isReading(TenantResource resource) const { return slot(resource).reading; }
+    /// Marked changed (demanded, hinted, attached afresh, failed) and not read since.
+    bool isDirty(TenantResource resource) const { return slot(resource).dirty; }
     bool isRefused(TenantResource resource) const { return slot(resource).refused; }
     bool isRunning() const { return m_running; }
     bool isAttached() const { return m_attached; }

@@ -99,8 +99,17 @@ const run = async (command) => {
 
 serveCommands(run);
 
+// The engine gives its signal connection a few seconds by default; a loaded test machine, with
+// the stand-in under AddressSanitizer, may need more, and the test bounds the wait itself.
+const connectTimeoutMs = 30000n;
+
 try {
-    await room.connect(url, token, { autoSubscribe: true, dynacast: false, singlePeerConnection: false });
+    await room.connect(url, token, {
+        autoSubscribe: true,
+        dynacast: false,
+        singlePeerConnection: false,
+        connectTimeoutMs,
+    });
     print({ event: 'connected', sid: room.localParticipant.sid, identity: room.localParticipant.identity });
     for (const participant of room.remoteParticipants.values()) participantEvent('participant', participant);
 } catch (error) {
