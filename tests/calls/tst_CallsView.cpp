@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
@@ -418,6 +420,19 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
     QTest::qWait(300);
     QCOMPARE(notesRead(u"c4"_qs), 1);
     QVERIFY(shown(u"callDetail"_qs));
+
+    // A narrower window beside the pane: each row's second line ends in "…" within the list.
+    shown(u"callsView"_qs)->setWidth(900);
+    QQuickItem *list = shown(u"callsList"_qs);
+    QTRY_COMPARE(list->width(), 900.0 - 372.0);
+    QTRY_VERIFY(shown(u"callDetail"_qs));
+    const auto lines = everyShown(u"callSubtitle"_qs, list);
+    QCOMPARE(lines.size(), 2);
+    for (QQuickItem *line : lines)
+        QVERIFY2(line->x() + line->width() <= line->parentItem()->width(),
+                 qPrintable(u"%1 + %2 > %3"_qs.arg(line->x()).arg(line->width()).arg(line->parentItem()->width())));
+    QVERIFY(std::ranges::any_of(lines, [](QQuickItem *line) { return line->property("truncated").toBool(); }));
+    shoot(u"list-narrow-with-detail"_qs);
 }
 
 OSTRANE_TEST_MAIN(TestCallsView)
