@@ -72,6 +72,9 @@ private Q_SLOTS:
 private:
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QByteArray &token = "Bearer stand-in-session-maya");
+    /// Asks for the link at `linkPath` and reads the audio behind it as the app's player would:
+    /// a WAV of that many channels and milliseconds; empty (with a failure) otherwise.
+    QByteArray playedAudio(const QString &linkPath, int channels, qint64 lengthMs);
 
     std::unique_ptr<StubApiServer> m_server;
     StandInAccount m_account;
@@ -166,6 +169,25 @@ void TestStandInAccount::keepsWhatIsWritten()
     QCOMPARE(history.first().toObject().value(u"id").toString(), QStringLiteral("c-new"));
     // Its paging counts it.
     QCOMPARE(page.value(u"paging").toObject().value(u"total_items").toInt(), int(history.size()));
+}
+
+QByteArray TestStandInAccount::playedAudio(const QString &linkPath, int channels, qint64 lengthMs)
+{
+    // The link is one the app's player opens; the audio behind it needs no session.
+    const Answer linked = send("POST", linkPath, {{QStringLiteral("purpose"), QStringLiteral("play")}});
+    const QUrl url =
+        ostrane::MediaLink{linked.body.value(u"data").toObject().value(u"url").toString()}.playableURL(true);
+    const Answer audio = send("GET", url.path(), {}, {});
+    const QByteArray &wav = audio.bytes;
+    const bool played = linked.status == 200 && url.host() == u"127.0.0.1" && url.port() == int(m_server->port())
+        && audio.status == 200 && audio.contentType == "audio/wav" && wav.startsWith("RIFF")
+        && wav.mid(8, 8) == "WAVEfmt " && qFromLittleEndian<quint16>(wav.constData() + 22) == channels
+        && (wav.size() - 44) / (2 * channels) == lengthMs * qFromLittleEndian<qint32>(wav.constData() + 24) / 1000;
+    if (!played) {
+        qWarning() << linkPath << linked.status << url << audio.status << audio.contentType << wav.left(44).toHex();
+        return {};
+    }
+    return wav;
 }
 
 void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead_data()
@@ -266,22 +288,8 @@ void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
     QCOMPARE(transcript.channel_roles->value(QStringLiteral("1")), QStringLiteral("business"));
     QVERIFY(transcript.segments && transcript.segments->size() >= 4);
 
-    // The link is one the app's player opens; the audio behind it needs no session.
-    const Answer linked = send("POST", QStringLiteral("call-history/c-1001/recording-link"),
-                               {{QStringLiteral("purpose"), QStringLiteral("play")}});
-    QCOMPARE(linked.status, 200);
-    const QUrl url =
-        ostrane::MediaLink{linked.body.value(u"data").toObject().value(u"url").toString()}.playableURL(true);
-    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(url.port(), int(m_server->port()));
-    const Answer audio = send("GET", url.path(), {}, {});
-    QCOMPARE(audio.status, 200);
-    QCOMPARE(audio.contentType, QByteArray("audio/wav"));
-    const QByteArray &wav = audio.bytes;
-    QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
-    QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(2));
-    const int rate = qFromLittleEndian<qint32>(wav.constData() + 24);
-    QCOMPARE((wav.size() - 44) / 4, recordedMs * rate / 1000);
+    const QByteArray wav = playedAudio(QStringLiteral("call-history/c-1001/recording-link"), 2, recordedMs);
+    QVERIFY(!wav.isEmpty());
 
     // Each line is heard on its speaker's channel only, and every line lies within the audio.
     for (const auto &line : *transcript.segments) {
@@ -307,21 +315,8 @@ void TestStandInAccount::servesTheSeededVoicemailMessage()
     const qint64 lengthMs = messages.first().toObject().value(u"duration_seconds").toInteger() * 1000;
     QVERIFY(lengthMs > 2000);
 
-    // The link is one the app's player opens; the audio behind it needs no session.
-    const Answer linked = send("POST", kMessageLink, {{QStringLiteral("purpose"), QStringLiteral("play")}});
-    QCOMPARE(linked.status, 200);
-    const QUrl url =
-        ostrane::MediaLink{linked.body.value(u"data").toObject().value(u"url").toString()}.playableURL(true);
-    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(url.port(), int(m_server->port()));
-    const Answer audio = send("GET", url.path(), {}, {});
-    QCOMPARE(audio.status, 200);
-    QCOMPARE(audio.contentType, QByteArray("audio/wav"));
-    const QByteArray &wav = audio.bytes;
-    QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
-    QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(1));
-    const int rate = qFromLittleEndian<qint32>(wav.constData() + 24);
-    QCOMPARE((wav.size() - 44) / 2, lengthMs * rate / 1000);
+    const QByteArray wav = playedAudio(kMessageLink, 1, lengthMs);
+    QVERIFY(!wav.isEmpty());
 
     // A moment of silence, then the caller speaks through the message.
     QCOMPARE(channelLevel(wav, 0, 0, 300), 0.0);
