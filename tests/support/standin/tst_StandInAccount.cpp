@@ -182,7 +182,8 @@ QByteArray TestStandInAccount::playedAudio(const QString &linkPath, int channels
     const bool played = linked.status == 200 && url.host() == u"127.0.0.1" && url.port() == int(m_server->port())
         && audio.status == 200 && audio.contentType == "audio/wav" && wav.startsWith("RIFF")
         && wav.mid(8, 8) == "WAVEfmt " && qFromLittleEndian<quint16>(wav.constData() + 22) == channels
-        && (wav.size() - 44) / (2 * channels) == lengthMs * qFromLittleEndian<qint32>(wav.constData() + 24) / 1000;
+        && (wav.size() - 44) / (qsizetype(channels) * 2)
+            == lengthMs * qFromLittleEndian<qint32>(wav.constData() + 24) / 1000;
     if (!played) {
         qWarning() << linkPath << linked.status << url << audio.status << audio.contentType << wav.left(44).toHex();
         return {};
