@@ -38,6 +38,9 @@ constexpr int kRecordedRowY = 453;
 /// The recording's play button in that call's detail.
 constexpr int kPlayRecordingX = 837;
 constexpr int kPlayRecordingY = 637;
+/// The play button of the seeded voicemail message, the first of the Voicemail screen.
+constexpr int kPlayMessageX = 126;
+constexpr int kPlayMessageY = 202;
 
 } // namespace
 
@@ -45,7 +48,7 @@ constexpr int kPlayRecordingY = 637;
 /// walks it under a real X server with the keyboard: sign in by typing, turn calling on in the
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
-/// the seeded recorded call and play its recording. What
+/// the seeded recorded call and play its recording, then play the seeded voicemail message. What
 /// happened is checked where it arrived: the stand-in's requests and its `status`, and the
 /// private sound server, whose microphone is a sine and whose speaker the test records. The steps
 /// build on each other and run in order.
@@ -66,6 +69,7 @@ private Q_SLOTS:
     void findsTheCallsInTheHistory();
     void opensTheRecordedCall();
     void playsTheRecording();
+    void playsTheVoicemailMessage();
 
 private:
     void screenshot(const QString &name);
@@ -82,6 +86,9 @@ private:
     double speakerPlays();
     /// Both ends hear each other.
     void soundGoesBothWays();
+    /// Waits until the speaker is quiet, clicks at (x, y), and checks that the stand-in is asked
+    /// for the link and then for the audio at `audioPath`, and that the speaker plays it.
+    void playsAt(int x, int y, const QString &linkRequest, const QString &audioPath);
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     std::unique_ptr<StandInProcess> m_standIn;
@@ -325,37 +332,52 @@ void TestMainRoadEndToEnd::opensTheRecordedCall()
 {
     const qsizetype from = m_standIn->lines().size();
     QVERIFY(DisplayDriver::click(m_window, kRecordedRowX, kRecordedRowY));
-    // Its detail reads the transcript; the card shows the summary and the first lines.
+    // Its detail reads the transcript and the notes, once: the pane is built once.
     QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/transcript"), from) >= 0,
              qPrintable(m_standIn->output()));
-    // Now and then the pane lets go of the call just after it opened; choosing the call again
-    // keeps it open and changes nothing when it stayed. Elsewhere on the row: the pointer has to
-    // move for a click.
+    QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/notes"), from) >= 0, qPrintable(m_standIn->output()));
     QTest::qWait(1500);
-    QVERIFY(DisplayDriver::click(m_window, kRecordedRowX + 40, kRecordedRowY));
-    QTest::qWait(1000);
+    const QStringList seen = m_standIn->lines().mid(from);
+    QCOMPARE(seen.count(QStringLiteral("GET call-history/c-1001/notes")), 1);
+    QCOMPARE(seen.count(QStringLiteral("GET call-history/c-1001/transcript")), 1);
     screenshot(QStringLiteral("13-recorded-call.png"));
 }
 
-void TestMainRoadEndToEnd::playsTheRecording()
+void TestMainRoadEndToEnd::playsAt(int x, int y, const QString &linkRequest, const QString &audioPath)
 {
-    // The player is pressed at its place in the detail pane, and now and then the pane lets go
-    // of the call just after it opened (the pane is built twice): until that is mended this step
-    // would fail at random, so it waits. The stand-in's recording is checked over the wire by
-    // tst_StandInAccount.
-    QSKIP("the Calls detail pane sometimes closes just after it opened");
-    // Quiet before: what plays next is the recording.
+    // Quiet before: what plays next is what was pressed.
     double played = -200;
     QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) < kAudible; }, kCallWaitMs),
              qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
     const qsizetype from = m_standIn->lines().size();
-    QVERIFY(DisplayDriver::click(m_window, kPlayRecordingX, kPlayRecordingY));
-    const qsizetype linked = standInSaid(QStringLiteral("POST call-history/c-1001/recording-link"), from);
+    QVERIFY(DisplayDriver::click(m_window, x, y));
+    const qsizetype linked = standInSaid(linkRequest, from);
     QVERIFY2(linked >= 0, qPrintable(m_standIn->output()));
-    QVERIFY2(standInSaid(QStringLiteral("GET /recordings/c-1001.wav"), linked) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(standInSaid(u"GET "_qs + audioPath, linked) >= 0, qPrintable(m_standIn->output()));
     QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) > kAudible; }, kCallWaitMs),
              qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
+}
+
+void TestMainRoadEndToEnd::playsTheRecording()
+{
+    playsAt(kPlayRecordingX, kPlayRecordingY, QStringLiteral("POST call-history/c-1001/recording-link"),
+            QStringLiteral("/recordings/c-1001.wav"));
     screenshot(QStringLiteral("14-recording-playing.png"));
+}
+
+void TestMainRoadEndToEnd::playsTheVoicemailMessage()
+{
+    // Leaving the Calls screen stops the recording; the Voicemail screen lists the seeded message.
+    const qsizetype from = m_standIn->lines().size();
+    press(QStringLiteral("ctrl+5"));
+    QVERIFY2(standInSaid(QStringLiteral("GET tenants/t-harbour/voicemail-messages"), from) >= 0,
+             qPrintable(m_standIn->output()));
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("15-voicemail.png"));
+    playsAt(kPlayMessageX, kPlayMessageY,
+            QStringLiteral("POST tenants/t-harbour/voicemail-boxes/box-maya/messages/vm-1/link"),
+            QStringLiteral("/voicemail/vm-1.wav"));
+    screenshot(QStringLiteral("16-voicemail-playing.png"));
 }
 
 int main(int argc, char *argv[])

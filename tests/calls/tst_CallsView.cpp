@@ -1,5 +1,6 @@
 #include "CallJsonRecords.h"
 #include "calls/filters/CallFilterBar.h"
+#include "calls/screen/CallsScreenState.h"
 #include "contacts/ContactJson.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
@@ -17,12 +18,15 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <algorithm>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -55,9 +59,12 @@ private Q_SLOTS:
     void emptyAndFailedStates();
     void namesCallersFromBothContactLists();
     void picksACustomRange();
+    void keepsTheOpenCallThroughReloads();
 
 private:
     void show(int width = 1100, ContactsStore *contacts = nullptr, DeviceContacts *device = nullptr);
+    /// The screen made with its size already given, as the app's window makes it.
+    void showSized(int width);
     QStringList titles() const;
     QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
     void click(QQuickItem *item) { m_view.click(item); }
@@ -118,6 +125,14 @@ void TestCallsView::show(int width, ContactsStore *contacts, DeviceContacts *dev
         u"MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
         " coordinator: null; toasts: win.toasts; contacts: win.contacts; deviceContacts: win.device }"_qs,
         properties);
+}
+
+void TestCallsView::showSized(int width)
+{
+    m_view.showInWindow(u"Ostrane.Calls"_qs,
+                        u"MacCallsView { width: %1; height: 760; session: win.session; shell: win.shell;"
+                        " coordinator: null; toasts: win.toasts }"_qs.arg(width),
+                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, 760)));
 }
 
 QStringList TestCallsView::titles() const
@@ -357,6 +372,67 @@ void TestCallsView::picksACustomRange()
     const QUrlQuery sent(pages().constFirst().query);
     QCOMPARE(sent.queryItemValue(u"from"_qs), first.toString(Qt::ISODate));
     QCOMPARE(sent.queryItemValue(u"to"_qs), last.toString(Qt::ISODate));
+}
+
+void TestCallsView::keepsTheOpenCallThroughReloads()
+{
+    StubApiServer &server = m_fixture->server;
+    QJsonObject ann = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs);
+    ann.insert(u"has_recording"_qs, true);
+    const QJsonObject cara = callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs);
+    server.route("GET", u"call-history"_qs, pageJson({cara, ann}, 1, 2, 1));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/c4/notes"_qs, StubResponse::data(QJsonArray{}));
+    const auto notesRead = [&server](const QString &id) {
+        return server.requestsTo("GET", u"call-history/"_qs + id + u"/notes"_qs).size();
+    };
+    showSized(1100);
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
+
+    // Opened once, the pane reads the call's notes once.
+    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+    QTRY_VERIFY(shown(u"playRecording"_qs));
+    QTRY_COMPARE(notesRead(u"c3"_qs), 1);
+    QTest::qWait(300);
+    QCOMPARE(notesRead(u"c3"_qs), 1);
+    const QPointer<QQuickItem> pane = shown(u"callDetail"_qs);
+
+    // A reload lands with a new page (the same call, a second longer): the pane stays as it is,
+    // and so does the selection while the same call is chosen again.
+    QJsonObject annAgain = ann;
+    annAgain.insert(u"talk_seconds"_qs, 253);
+    server.route("GET", u"call-history"_qs, pageJson({cara, annAgain}, 1, 2, 1));
+    server.clearRequests();
+    m_shell->setShowingCall(true);
+    m_shell->setShowingCall(false);
+    const CallHistoryStore *store = m_view.window()->findChild<CallsScreenState *>()->store();
+    QTRY_VERIFY(store->calls().size() == 2 && store->calls().at(1).talk_seconds == 253);
+    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+    QTest::qWait(300);
+    QVERIFY(pane);
+    QCOMPARE(shown(u"callDetail"_qs), pane.data());
+    QCOMPARE(notesRead(u"c3"_qs), 0);
+
+    // Another call: a pane of its own, built once.
+    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[0]);
+    QTRY_VERIFY(!pane);
+    QTRY_COMPARE(notesRead(u"c4"_qs), 1);
+    QTest::qWait(300);
+    QCOMPARE(notesRead(u"c4"_qs), 1);
+    QVERIFY(shown(u"callDetail"_qs));
+
+    // A narrower window beside the pane: each row's second line ends in "…" within the list.
+    shown(u"callsView"_qs)->setWidth(900);
+    QQuickItem *list = shown(u"callsList"_qs);
+    QTRY_COMPARE(list->width(), 900.0 - 372.0);
+    QTRY_VERIFY(shown(u"callDetail"_qs));
+    const auto lines = everyShown(u"callSubtitle"_qs, list);
+    QCOMPARE(lines.size(), 2);
+    for (QQuickItem *line : lines)
+        QVERIFY2(line->x() + line->width() <= line->parentItem()->width(),
+                 qPrintable(u"%1 + %2 > %3"_qs.arg(line->x()).arg(line->width()).arg(line->parentItem()->width())));
+    QVERIFY(std::ranges::any_of(lines, [](QQuickItem *line) { return line->property("truncated").toBool(); }));
+    shoot(u"list-narrow-with-detail"_qs);
 }
 
 OSTRANE_TEST_MAIN(TestCallsView)

@@ -116,9 +116,11 @@ Column {
                     elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
-                Row {
+                // The line ends in "…" where the row is too narrow for it, never cut mid-letter.
+                RowLayout {
+                    spacing: 0
                     Layout.fillWidth: true
-                    clip: true
+                    Layout.minimumWidth: 0
                     Text {
                         visible: text !== ""
                         text: row.numberPrefix
@@ -127,18 +129,26 @@ Column {
                         textFormat: Text.PlainText
                     }
                     Text {
+                        objectName: "callTranscriptTitle"
                         visible: text !== ""
                         text: row.transcriptTitle
                         font: TypeScale.system(12.5)
                         color: Theme.ink
                         textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
+                        Layout.maximumWidth: implicitWidth
                     }
                     Text {
+                        objectName: "callSubtitle"
                         text: row.subtitle
                         font: TypeScale.system(12.5)
                         color: Theme.inkSoft
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
+                        Layout.fillWidth: true
+                        Layout.minimumWidth: 0
                     }
                 }
                 Row {

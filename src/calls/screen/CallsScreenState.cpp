@@ -327,13 +327,22 @@ void CallsScreenState::showing(const QString &callId)
 
 void CallsScreenState::select(const QString &callId)
 {
+    // The pane of the call shown keeps its player, notes and card.
+    if (callId.isEmpty() || selectedId() == callId)
+        return;
     for (const CallRecord &call : m_store->calls()) {
         if (call.id == callId) {
             m_selected = call;
             Q_EMIT selectedChanged();
+            Q_EMIT paneKeyChanged();
             return;
         }
     }
+}
+
+QString CallsScreenState::paneKey() const
+{
+    return m_selected ? m_selected->id + u'#' + QString::number(m_transcripts) : QString();
 }
 
 void CallsScreenState::openTranscript()
@@ -364,7 +373,8 @@ void CallsScreenState::openTranscript()
                     return;
                 self->closeTranscript();
                 ++self->m_transcripts;
-                Q_EMIT self->transcriptsChanged();
+                if (self->m_selected)
+                    Q_EMIT self->paneKeyChanged();
                 self->loadFirstPage();
             },
         .downloads = DownloadsFolder(m_downloadsFolder),
@@ -399,6 +409,7 @@ void CallsScreenState::clearSelection()
         return;
     m_selected.reset();
     Q_EMIT selectedChanged();
+    Q_EMIT paneKeyChanged();
 }
 
 void CallsScreenState::callBack(const QString &number, const QString &name)

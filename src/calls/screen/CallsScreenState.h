@@ -56,10 +56,12 @@ class CallsScreenState : public QObject
     Q_PROPERTY(QString emptyLine READ emptyLine NOTIFY listStateChanged)
     /// A further page is loading under the listed calls.
     Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY listStateChanged)
-    /// The id of the call in the detail pane; empty when none.
+    /// The id of the call in the detail pane; empty when none. Choosing the call already shown
+    /// changes nothing, and reloads of the list keep it.
     Q_PROPERTY(QString selectedId READ selectedId NOTIFY selectedChanged)
-    /// Bumped at every deletion of a transcript: with the selected id, the detail pane's identity.
-    Q_PROPERTY(int transcripts READ transcripts NOTIFY transcriptsChanged)
+    /// The detail pane's identity: the selected call's id and the count of transcripts deleted,
+    /// empty when none is selected. The view makes a fresh pane when, and only when, it changes.
+    Q_PROPERTY(QString paneKey READ paneKey NOTIFY paneKeyChanged)
     /// The number whose block confirmation shows; empty when none.
     Q_PROPERTY(QString blocking READ blocking WRITE setBlocking NOTIFY blockingChanged)
     /// The page of one call while it is open (it covers the list); none otherwise.
@@ -105,7 +107,7 @@ public:
     bool loadingMore() const;
     QString selectedId() const { return m_selected ? m_selected->id : QString(); }
     const std::optional<CallRecord> &selected() const { return m_selected; }
-    int transcripts() const { return m_transcripts; }
+    QString paneKey() const;
     QString blocking() const { return m_blocking; }
     void setBlocking(const QString &number);
     QString zone() const { return QString::fromUtf8(m_store->zone().id()); }
@@ -121,7 +123,7 @@ public:
     Q_INVOKABLE void retry();
     /// The row of a call came into view: the next page when it is the last call loaded.
     Q_INVOKABLE void showing(const QString &callId);
-    /// Opens the call of that id in the detail pane.
+    /// Opens the call of that id in the detail pane; the call already open stays as it is.
     Q_INVOKABLE void select(const QString &callId);
     Q_INVOKABLE void clearSelection();
     TranscriptPageState *reading() const { return m_reading; }
@@ -149,7 +151,7 @@ Q_SIGNALS:
     void summaryLineChanged();
     void listStateChanged();
     void selectedChanged();
-    void transcriptsChanged();
+    void paneKeyChanged();
     void blockingChanged();
     void zoneChanged();
     void readingChanged();

@@ -117,17 +117,15 @@ Item {
                 Layout.fillHeight: true
             }
 
-            Loader {
-                id: pane
-                active: root.wide && screenState.selectedId !== ""
-                visible: active
-                Layout.preferredWidth: 372
-                Layout.fillHeight: true
-                // A fresh pane (player, notes, transcript card) for every call shown.
-                property string identity: screenState.selectedId + "-" + screenState.transcripts
-                onIdentityChanged: if (active) { active = false; active = Qt.binding(() => root.wide && screenState.selectedId !== "") }
-                sourceComponent: Rectangle {
+            // The detail pane beside the list: a fresh one (player, notes, transcript card) for
+            // every call shown, made once per change of the screen's pane key.
+            Repeater {
+                model: root.wide && screenState.paneKey !== "" ? [screenState.paneKey] : []
+                Rectangle {
+                    objectName: "callDetailPane"
                     color: Theme.pane
+                    Layout.preferredWidth: 372
+                    Layout.fillHeight: true
                     Rectangle {
                         anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
                         width: 1

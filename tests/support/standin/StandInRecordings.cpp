@@ -17,7 +17,10 @@ namespace {
 constexpr int kRecordingRate = 8000;
 constexpr int kRecordingChannels = 2;
 const QString kAudioFolder = QStringLiteral("/recordings/");
+const QString kMessageFolder = QStringLiteral("/voicemail/");
 const QString kAudioSuffix = QStringLiteral(".wav");
+/// Where a message's words lie: after a short pause, up to a moment before its end.
+constexpr qint64 kMessagePauseMs = 400;
 
 /// One spoken word, in milliseconds from the start of the recording.
 struct SpokenWord {
@@ -44,40 +47,64 @@ QList<SpokenWord> spokenWordsOf(const QJsonObject &line)
 
 /// How loud each channel speaks at each frame (frame-major, 0 to 1): a rise and fall over
 /// every word of the speech lines.
-std::vector<float> loudnessOf(const QJsonArray &segments, qint64 frames)
+std::vector<float> loudnessOf(const QJsonArray &segments, qint64 frames, int channels)
 {
-    std::vector<float> loudness(size_t(frames * kRecordingChannels), 0.0f);
+    std::vector<float> loudness(size_t(frames * channels), 0.0f);
     for (const auto &value : segments) {
         const QJsonObject line = value.toObject();
         const int channel = line.value(u"channel").toInt(-1);
-        if (line.value(u"kind").toString() != u"speech" || channel < 0 || channel >= kRecordingChannels)
+        if (line.value(u"kind").toString() != u"speech" || channel < 0 || channel >= channels)
             continue;
         for (const SpokenWord &word : spokenWordsOf(line)) {
             const qint64 first = std::max<qint64>(0, word.fromMs * kRecordingRate / 1000);
             const qint64 last = std::min(frames, word.toMs * kRecordingRate / 1000);
             for (qint64 f = first; f < last; ++f)
-                loudness[size_t(f * kRecordingChannels + channel)] =
+                loudness[size_t(f * channels + channel)] =
                     float(std::sin(std::numbers::pi * double(f - first) / double(last - first)));
         }
     }
     return loudness;
 }
 
-/// A stereo WAV of the transcript: a higher voice on channel 0, a lower one on channel 1, each
-/// a few harmonics pulsing at a syllable's pace.
-QByteArray recordingAudioOf(const QJsonArray &segments, double seconds)
+/// A WAV of the speech lines, one channel per speaker: a higher voice on channel 0, a lower one
+/// on channel 1, each a few harmonics pulsing at a syllable's pace.
+QByteArray speechAudioOf(const QJsonArray &segments, double seconds, int channels)
 {
-    const std::vector<float> loudness = loudnessOf(segments, qint64(seconds * kRecordingRate));
-    const auto sample = [&loudness](qint64 frame, int channel) {
+    const std::vector<float> loudness = loudnessOf(segments, qint64(seconds * kRecordingRate), channels);
+    const auto sample = [&loudness, channels](qint64 frame, int channel) {
         const double t = double(frame) / kRecordingRate;
         const double pitch = channel == 0 ? 210.0 : 125.0;
         double voice = 0;
         for (int harmonic = 1; harmonic <= 4; ++harmonic)
             voice += std::sin(2 * std::numbers::pi * pitch * harmonic * t) / harmonic;
         const double syllables = 0.55 + 0.45 * std::abs(std::sin(std::numbers::pi * 5 * t));
-        return 0.35 * syllables * double(loudness[size_t(frame * kRecordingChannels + channel)]) * voice;
+        return 0.35 * syllables * double(loudness[size_t(frame * channels + channel)]) * voice;
     };
-    return wavRecording(kRecordingChannels, seconds, sample, kRecordingRate);
+    return wavRecording(channels, seconds, sample, kRecordingRate);
+}
+
+/// The name in an audio link ("/recordings/c-1001.wav" in "/recordings/"), or none.
+std::optional<QString> audioNameIn(const QString &path, const QString &folder)
+{
+    if (!path.startsWith(folder) || !path.endsWith(kAudioSuffix))
+        return std::nullopt;
+    return QUrl::fromPercentEncoding(path.mid(folder.size()).chopped(kAudioSuffix.size()).toUtf8());
+}
+
+/// A link to the stand-in's own audio of that name.
+StubResponse audioLinkTo(QUrl base, const QString &folder, const QString &name)
+{
+    base.setPath(folder + QString::fromLatin1(QUrl::toPercentEncoding(name)) + kAudioSuffix);
+    return StubResponse::data(QJsonObject{{QStringLiteral("url"), base.toString(QUrl::FullyEncoded)}});
+}
+
+StubResponse wavResponse(const QByteArray &bytes, const QString &missing)
+{
+    if (bytes.isEmpty())
+        return StandInAccount::failure(404, missing);
+    StubResponse response;
+    response.body = bytes;
+    return response.withHeader("Content-Type", "audio/wav");
 }
 
 QString transcriptPathOf(const QString &callId)
@@ -95,11 +122,22 @@ StandInRecordings::StandInRecordings(const StandInAccount &account, const QUrl &
 
 std::optional<StubResponse> StandInRecordings::answer(const RecordedRequest &request)
 {
-    if (request.method == "GET" && request.path.startsWith(kAudioFolder) && request.path.endsWith(kAudioSuffix)) {
-        const QString name = request.path.mid(kAudioFolder.size()).chopped(kAudioSuffix.size());
-        return audio(QUrl::fromPercentEncoding(name.toUtf8()));
+    if (request.method == "GET") {
+        if (const auto callId = audioNameIn(request.path, kAudioFolder))
+            return wavResponse(audioOf(*callId), QStringLiteral("No such recording."));
+        if (const auto messageId = audioNameIn(request.path, kMessageFolder))
+            return wavResponse(messageAudioOf(*messageId), QStringLiteral("No such message."));
     }
     const QStringList parts = request.path.split(u'/');
+    // "tenants/<tenant>/voicemail-boxes/<box>/messages/<message>/link"
+    if (request.method == "POST" && parts.size() == 7 && parts.at(0) == u"tenants" && parts.at(2) == u"voicemail-boxes"
+        && parts.at(4) == u"messages" && parts.at(6) == u"link" && m_account.signedIn(request)) {
+        const QString boxId = QUrl::fromPercentEncoding(parts.at(3).toUtf8());
+        const QString messageId = QUrl::fromPercentEncoding(parts.at(5).toUtf8());
+        if (parts.at(1) != m_account.tenantId() || messageOf(messageId).value(u"voicemail_box_id").toString() != boxId)
+            return StandInAccount::failure(404, QStringLiteral("No such message."));
+        return audioLinkTo(m_base, kMessageFolder, messageId);
+    }
     if (parts.size() != 3 || parts.first() != u"call-history" || !m_account.signedIn(request))
         return std::nullopt;
     const QString callId = QUrl::fromPercentEncoding(parts.at(1).toUtf8());
@@ -123,9 +161,28 @@ QByteArray StandInRecordings::audioOf(const QString &callId)
         const QJsonArray recordings = call.value(u"recordings").toArray();
         const double seconds = recordings.isEmpty() ? call.value(u"talk_seconds").toDouble()
                                                     : recordings.first().toObject().value(u"seconds").toDouble();
-        m_audio.insert(callId, recordingAudioOf(segments, std::max(seconds, 1.0)));
+        m_audio.insert(callId, speechAudioOf(segments, std::max(seconds, 1.0), kRecordingChannels));
     }
     return m_audio.value(callId);
+}
+
+QByteArray StandInRecordings::messageAudioOf(const QString &messageId)
+{
+    const QJsonObject message = messageOf(messageId);
+    if (message.isEmpty())
+        return {};
+    if (!m_messageAudio.contains(messageId)) {
+        // The caller speaks the message's transcript, evenly, between two short pauses.
+        const double seconds = std::max(message.value(u"duration_seconds").toDouble(), 1.0);
+        const QJsonObject line{
+            {QStringLiteral("kind"), QStringLiteral("speech")},
+            {QStringLiteral("channel"), 0},
+            {QStringLiteral("start_ms"), kMessagePauseMs},
+            {QStringLiteral("end_ms"), qint64(seconds * 1000) - kMessagePauseMs},
+            {QStringLiteral("text"), message.value(u"transcript").toString(QStringLiteral("Hello"))}};
+        m_messageAudio.insert(messageId, speechAudioOf(QJsonArray{line}, seconds, 1));
+    }
+    return m_messageAudio.value(messageId);
 }
 
 QJsonObject StandInRecordings::callOf(const QString &callId) const
@@ -136,23 +193,20 @@ QJsonObject StandInRecordings::callOf(const QString &callId) const
     return {};
 }
 
+QJsonObject StandInRecordings::messageOf(const QString &messageId) const
+{
+    const QString path = u"tenants/"_qs + m_account.tenantId() + u"/voicemail-messages"_qs;
+    for (const auto &message : m_account.resource(path).toArray())
+        if (message.toObject().value(u"id").toString() == messageId)
+            return message.toObject();
+    return {};
+}
+
 StubResponse StandInRecordings::link(const QString &callId) const
 {
     if (!callOf(callId).value(u"has_recording").toBool())
         return StandInAccount::failure(404, QStringLiteral("This call has no recording."));
-    QUrl url = m_base;
-    url.setPath(kAudioFolder + QString::fromLatin1(QUrl::toPercentEncoding(callId)) + kAudioSuffix);
-    return StubResponse::data(QJsonObject{{QStringLiteral("url"), url.toString(QUrl::FullyEncoded)}});
-}
-
-StubResponse StandInRecordings::audio(const QString &callId)
-{
-    const QByteArray bytes = audioOf(callId);
-    if (bytes.isEmpty())
-        return StandInAccount::failure(404, QStringLiteral("No such recording."));
-    StubResponse response;
-    response.body = bytes;
-    return response.withHeader("Content-Type", "audio/wav");
+    return audioLinkTo(m_base, kAudioFolder, callId);
 }
 
 } // namespace ostrane::test

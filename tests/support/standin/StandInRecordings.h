@@ -13,11 +13,12 @@ namespace ostrane::test {
 
 class StandInAccount;
 
-/// The recorded calls of the stand-in's account: a call's transcript (the seeded one, or none
-/// for a call of the history that has none), the link to its recording, and the audio behind
-/// that link, served without a session as a signed link would be. The audio is a stereo WAV made
-/// on first use from the seeded transcript: each channel carries a voice-like tone where its
-/// words are, silence between them.
+/// The recorded calls and voicemail messages of the stand-in's account: a call's transcript (the
+/// seeded one, or none for a call of the history that has none), the links to a call's recording
+/// and to a message, and the audio behind them, served without a session as a signed link would
+/// be. A recording is a stereo WAV made on first use from the seeded transcript: each channel
+/// carries a voice-like tone where its words are, silence between them. A message is a mono WAV
+/// of its length, its transcript's words spoken evenly between two short pauses.
 class StandInRecordings
 {
 public:
@@ -30,16 +31,20 @@ public:
 
     /// The audio of a recorded call; empty when the call has no recording.
     QByteArray audioOf(const QString &callId);
+    /// The audio of a voicemail message; empty when there is no such message.
+    QByteArray messageAudioOf(const QString &messageId);
 
 private:
     /// The call of the history with this id, or an empty object.
     QJsonObject callOf(const QString &callId) const;
+    /// The tenant's voicemail message with this id, or an empty object.
+    QJsonObject messageOf(const QString &messageId) const;
     StubResponse link(const QString &callId) const;
-    StubResponse audio(const QString &callId);
 
     const StandInAccount &m_account;
     QUrl m_base;
     QHash<QString, QByteArray> m_audio;
+    QHash<QString, QByteArray> m_messageAudio;
 };
 
 } // namespace ostrane::test

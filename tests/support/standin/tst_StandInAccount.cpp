@@ -30,11 +30,13 @@ struct Answer {
     QByteArray contentType;
 };
 
-/// The loudness of one channel of a 16-bit stereo WAV between two times, as RMS from 0 to 1.
+const QString kMessageLink = QStringLiteral("tenants/t-harbour/voicemail-boxes/box-maya/messages/vm-1/link");
+
+/// The loudness of one channel of a 16-bit WAV between two times, as RMS from 0 to 1.
 double channelLevel(const QByteArray &wav, int channel, qint64 fromMs, qint64 toMs)
 {
     constexpr qsizetype kHeaderBytes = 44;
-    constexpr int kFrameBytes = 4;
+    const int kFrameBytes = qFromLittleEndian<quint16>(wav.constData() + 22) * 2;
     const int rate = qFromLittleEndian<qint32>(wav.constData() + 24);
     const qint64 frames = (wav.size() - kHeaderBytes) / kFrameBytes;
     const qint64 first = std::clamp<qint64>(fromMs * rate / 1000, 0, frames);
@@ -65,10 +67,14 @@ private Q_SLOTS:
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
     void servesTheRecordedCallsTranscriptAndAudio();
+    void servesTheSeededVoicemailMessage();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QByteArray &token = "Bearer stand-in-session-maya");
+    /// Asks for the link at `linkPath` and reads the audio behind it as the app's player would:
+    /// a WAV of that many channels and milliseconds; empty (with a failure) otherwise.
+    QByteArray playedAudio(const QString &linkPath, int channels, qint64 lengthMs);
 
     std::unique_ptr<StubApiServer> m_server;
     StandInAccount m_account;
@@ -165,6 +171,26 @@ void TestStandInAccount::keepsWhatIsWritten()
     QCOMPARE(page.value(u"paging").toObject().value(u"total_items").toInt(), int(history.size()));
 }
 
+QByteArray TestStandInAccount::playedAudio(const QString &linkPath, int channels, qint64 lengthMs)
+{
+    // The link is one the app's player opens; the audio behind it needs no session.
+    const Answer linked = send("POST", linkPath, {{QStringLiteral("purpose"), QStringLiteral("play")}});
+    const QUrl url =
+        ostrane::MediaLink{linked.body.value(u"data").toObject().value(u"url").toString()}.playableURL(true);
+    const Answer audio = send("GET", url.path(), {}, {});
+    const QByteArray &wav = audio.bytes;
+    const bool played = linked.status == 200 && url.host() == u"127.0.0.1" && url.port() == int(m_server->port())
+        && audio.status == 200 && audio.contentType == "audio/wav" && wav.startsWith("RIFF")
+        && wav.mid(8, 8) == "WAVEfmt " && qFromLittleEndian<quint16>(wav.constData() + 22) == channels
+        && (wav.size() - 44) / (qsizetype(channels) * 2)
+            == lengthMs * qFromLittleEndian<qint32>(wav.constData() + 24) / 1000;
+    if (!played) {
+        qWarning() << linkPath << linked.status << url << audio.status << audio.contentType << wav.left(44).toHex();
+        return {};
+    }
+    return wav;
+}
+
 void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead_data()
 {
     QTest::addColumn<QByteArray>("method");
@@ -209,6 +235,22 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead_data()
     QTest::newRow("the audio of no call")
         << QByteArray("GET") << QStringLiteral("/recordings/c%2F1001.wav") << QByteArray() << 404
         << QStringList{QStringLiteral("error")} << QByteArray(R"({"error":{"message":"No such recording."}})");
+    const QByteArray noMessage(R"({"error":{"message":"No such message."}})");
+    QTest::newRow("the link of a message without the session")
+        << QByteArray("POST") << kMessageLink << QByteArray() << 401 << QStringList{QStringLiteral("error")}
+        << QByteArray(R"({"error":{"message":"Sign in again."}})");
+    QTest::newRow("the link of no message")
+        << QByteArray("POST") << QStringLiteral("tenants/t-harbour/voicemail-boxes/box-maya/messages/vm-9/link") << maya
+        << 404 << QStringList{QStringLiteral("error")} << noMessage;
+    QTest::newRow("the link of a message in another box")
+        << QByteArray("POST") << QStringLiteral("tenants/t-harbour/voicemail-boxes/box-front/messages/vm-1/link")
+        << maya << 404 << QStringList{QStringLiteral("error")} << noMessage;
+    QTest::newRow("the link of a message of another tenant")
+        << QByteArray("POST") << QStringLiteral("tenants/t-other/voicemail-boxes/box-maya/messages/vm-1/link") << maya
+        << 404 << QStringList{QStringLiteral("error")} << noMessage;
+    QTest::newRow("the audio of no message")
+        << QByteArray("GET") << QStringLiteral("/voicemail/vm-9.wav") << QByteArray() << 404
+        << QStringList{QStringLiteral("error")} << noMessage;
 }
 
 void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
@@ -247,22 +289,8 @@ void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
     QCOMPARE(transcript.channel_roles->value(QStringLiteral("1")), QStringLiteral("business"));
     QVERIFY(transcript.segments && transcript.segments->size() >= 4);
 
-    // The link is one the app's player opens; the audio behind it needs no session.
-    const Answer linked = send("POST", QStringLiteral("call-history/c-1001/recording-link"),
-                               {{QStringLiteral("purpose"), QStringLiteral("play")}});
-    QCOMPARE(linked.status, 200);
-    const QUrl url =
-        ostrane::MediaLink{linked.body.value(u"data").toObject().value(u"url").toString()}.playableURL(true);
-    QCOMPARE(url.host(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(url.port(), int(m_server->port()));
-    const Answer audio = send("GET", url.path(), {}, {});
-    QCOMPARE(audio.status, 200);
-    QCOMPARE(audio.contentType, QByteArray("audio/wav"));
-    const QByteArray &wav = audio.bytes;
-    QVERIFY(wav.startsWith("RIFF") && wav.mid(8, 8) == "WAVEfmt ");
-    QCOMPARE(qFromLittleEndian<quint16>(wav.constData() + 22), quint16(2));
-    const int rate = qFromLittleEndian<qint32>(wav.constData() + 24);
-    QCOMPARE((wav.size() - 44) / 4, recordedMs * rate / 1000);
+    const QByteArray wav = playedAudio(QStringLiteral("call-history/c-1001/recording-link"), 2, recordedMs);
+    QVERIFY(!wav.isEmpty());
 
     // Each line is heard on its speaker's channel only, and every line lies within the audio.
     for (const auto &line : *transcript.segments) {
@@ -278,6 +306,27 @@ void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
     QCOMPARE(channelLevel(wav, 0, 0, transcript.segments->first().start_ms)
                  + channelLevel(wav, 1, 0, transcript.segments->first().start_ms),
              0.0);
+}
+
+void TestStandInAccount::servesTheSeededVoicemailMessage()
+{
+    const QJsonArray messages =
+        send("GET", QStringLiteral("tenants/t-harbour/voicemail-messages")).body.value(u"data").toArray();
+    QCOMPARE(messages.size(), 1);
+    const qint64 lengthMs = messages.first().toObject().value(u"duration_seconds").toInteger() * 1000;
+    QVERIFY(lengthMs > 2000);
+
+    const QByteArray wav = playedAudio(kMessageLink, 1, lengthMs);
+    QVERIFY(!wav.isEmpty());
+
+    // A moment of silence, then the caller speaks through the message.
+    QCOMPARE(channelLevel(wav, 0, 0, 300), 0.0);
+    for (qint64 at = 1000; at < lengthMs - 1000; at += 2000)
+        QVERIFY2(channelLevel(wav, 0, at, at + 1000) > 0.05, qPrintable(QString::number(at)));
+
+    // A message the app deleted has no link any more.
+    QCOMPARE(send("DELETE", QStringLiteral("tenants/t-harbour/voicemail-messages/vm-1")).status, 204);
+    QCOMPARE(send("POST", kMessageLink).status, 404);
 }
 
 OSTRANE_TEST_MAIN(TestStandInAccount)
