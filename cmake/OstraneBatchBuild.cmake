@@ -11,7 +11,9 @@
 # Turn it off for a build folder with -DOSTRANE_BATCH_BUILD=OFF (every file compiles alone, as
 # an editor's indexer sees it); the test command keeps it on, so CI reuses its results.
 option(OSTRANE_BATCH_BUILD "Compile each folder's sources in batches" ON)
-set(OSTRANE_BATCH_SIZE 8 CACHE STRING "Sources compiled together in one batch")
+# Sixteen to a batch: against eight, the source batches took a third less time and the test
+# batches a fifth less. (A new name, so that build folders configured with eight take it up.)
+set(OSTRANE_BATCH_FILES 16 CACHE STRING "Sources compiled together in one batch")
 
 # Written only when its text changes, so an unchanged batch is not rebuilt.
 function(_ostrane_write_batch file content)
@@ -65,7 +67,7 @@ function(ostrane_batch_sources target)
             list(APPEND batched ${absolute_${relative}})
             math(EXPR in_batch "${in_batch} + 1")
             math(EXPR count "${count} - 1")
-            if(in_batch EQUAL OSTRANE_BATCH_SIZE OR count EQUAL 0)
+            if(in_batch EQUAL OSTRANE_BATCH_FILES OR count EQUAL 0)
                 set(file ${CMAKE_CURRENT_BINARY_DIR}/${target}_batches/${key}_${index}.cpp)
                 _ostrane_write_batch("${last_file}" "${last_content}")
                 set(last_file ${file})
