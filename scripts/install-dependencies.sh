@@ -38,9 +38,12 @@ packages=(
     fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
 )
 
+# One query for all of them: a query per package cost more CPU time than the rest of this script.
+installed=" $(dpkg-query -W -f='${db:Status-Status} ${Package}\n' "${packages[@]}" 2>/dev/null |
+    awk '$1 == "installed" { printf "%s ", $2 }' || true)"
 missing=()
 for package in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+    [[ $installed == *" $package "* ]] || missing+=("$package")
 done
 if ((${#missing[@]})); then
     sudo_cmd=()
