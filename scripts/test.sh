@@ -21,11 +21,6 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/test
 source "$root/scripts/cpu-time.sh"
 cpu_time_report "CPU time of the set-up and build" "$start"
 
-# The tests share one GStreamer plugin registry (tests/CMakeLists.txt): made here once, before
-# the tests start, rather than by the first few of them at once.
-export GST_REGISTRY="$build/tests/gstreamer-registry.bin"
-gst-inspect-1.0 > /dev/null 2>&1 || true
-
 cd "$build"
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
     dbus-run-session -- "$root/tests/support/with-secret-service.sh" \
