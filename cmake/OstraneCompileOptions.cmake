@@ -20,14 +20,27 @@ if(OSTRANE_SANITIZE)
     # Line tables are all the sanitizers need for symbolised stacks, at a fraction of full debug
     # information's compile and link time.
     string(REPLACE "-g" "-g1" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+    # clang's line tables leave out what the one-definition check (tests/odr) reads: the file
+    # that declares each function and its linkage name. Its profiling variant writes both, for
+    # a few per cent more debug information.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        string(APPEND CMAKE_CXX_FLAGS_DEBUG " -fdebug-info-for-profiling")
+    endif()
     set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     # A target marked OSTRANE_TEST_CODE (the test runners) compiles without AddressSanitizer's
     # instrumentation but links its runtime: see tests/CMakeLists.txt.
     # The null and alignment checks instrument every pointer use and cost about a third of each
     # file's compile time. AddressSanitizer already stops at a null access with its stack, and
     # x86-64 reads misaligned data correctly; the other undefined-behaviour checks stay.
+    # clang alone checks the type of every call through a function pointer, which Qt's
+    # meta-calls make through pointers of a generic type.
+    set(_unchecked null,alignment)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        string(APPEND _unchecked ",function")
+        list(APPEND _san -fno-sanitize=function)
+    endif()
     target_compile_options(ostrane_compile_options INTERFACE
         $<IF:$<BOOL:$<TARGET_PROPERTY:OSTRANE_TEST_CODE>>,-fsanitize=undefined,-fsanitize=address$<COMMA>undefined>
-        -fno-sanitize=null,alignment -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        -fno-sanitize=${_unchecked} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(ostrane_compile_options INTERFACE ${_san})
 endif()

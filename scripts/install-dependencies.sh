@@ -15,9 +15,10 @@ packages=(
     qt6-qpa-plugins
     # lint: clang-tidy and clang-format, and the type information of QtQml and its models that qmllint reads
     clang-tidy clang-format qml6-module-qtqml qml6-module-qtqml-models
-    # the decoders' fuzz targets (clang with libFuzzer) and the one-definition check over the
-    # objects' debug information (llvm-dwarfdump, Python)
-    clang-14 libclang-rt-14-dev llvm-14 python3
+    # the sanitizer build's compiler and the decoders' fuzz targets (clang with its sanitizer and
+    # libFuzzer runtimes), and the one-definition check over the objects' debug information
+    # (llvm-dwarfdump, Python)
+    clang-16 libclang-rt-16-dev llvm-16 python3
     # time-zone rules (server dates by calendar day) and Unicode properties (phone numbers)
     tzdata libicu-dev
     # media rooms: WebRTC on GStreamer, the signalling protocol's protobuf, a sound server for tests

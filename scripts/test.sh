@@ -4,11 +4,15 @@
 # under a virtual X server for the tests that need real windows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize}
+# clang 16 compiles this code in about half of GCC's CPU time; OSTRANE_TEST_CXX=g++ builds with
+# GCC instead. Each compiler has a build folder of its own: CMake cannot change the compiler of a
+# configured one.
+compiler=${OSTRANE_TEST_CXX:-clang++-16}
+build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize-$(basename "$compiler")}
 start=$(date +%s)
 
 "$root/scripts/install-dependencies.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_SANITIZE=ON
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_SANITIZE=ON -DCMAKE_CXX_COMPILER="$compiler"
 # While working on one area, OSTRANE_BUILD_TARGETS="tests_history ostrane" builds only those.
 # shellcheck disable=SC2086
 cmake --build "$build" ${OSTRANE_BUILD_TARGETS:+--target $OSTRANE_BUILD_TARGETS}

@@ -12,11 +12,6 @@
 #include <QMenu>
 #include <QTest>
 
-Q_DECLARE_METATYPE(ostrane::CallEntry)
-Q_DECLARE_METATYPE(ostrane::coordinator::Offer)
-Q_DECLARE_METATYPE(std::optional<ostrane::OwnAgentRecord>)
-Q_DECLARE_METATYPE(std::optional<ostrane::PhoneLine>)
-
 using namespace ostrane;
 using namespace ostrane::test;
 using Offer = MacCallCoordinator::Offer;

@@ -10,8 +10,6 @@
 
 using namespace ostrane;
 
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 using Kinds = QList<AudioDeviceKind>;

@@ -13,12 +13,6 @@
 using namespace ostrane;
 using namespace ostrane::coordinator;
 
-Q_DECLARE_METATYPE(std::exception_ptr)
-Q_DECLARE_METATYPE(ostrane::CallState)
-Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(ostrane::CallParty)
-Q_DECLARE_METATYPE(std::optional<QString>)
-
 namespace {
 
 std::exception_ptr apiFailure(int status, const QString &message = QStringLiteral("Call is gone"))

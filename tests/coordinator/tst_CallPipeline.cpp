@@ -12,8 +12,6 @@ using ostrane::test::CallFixture;
 using ostrane::test::RecordedRequest;
 using ostrane::test::StubResponse;
 
-Q_DECLARE_METATYPE(ostrane::test::StubResponse)
-
 namespace {
 
 using test::callId;

@@ -14,8 +14,6 @@ using S = CallState;
 using Kind = S::Kind;
 using Ready = CallingReadiness::Kind;
 
-Q_DECLARE_METATYPE(ostrane::CallingReadiness)
-
 namespace {
 
 const QDateTime t0 = QDateTime::fromSecsSinceEpoch(1'900'000'000, Qt::UTC);

@@ -9,7 +9,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../../build/fuzz}
 seconds=${OSTRANE_FUZZ_SECONDS:-10}
-compiler=${OSTRANE_FUZZ_CXX:-$(command -v clang++-14 || command -v clang++)}
+compiler=${OSTRANE_FUZZ_CXX:-$(command -v clang++-16 || command -v clang++)}
 
 cmake -S "$here/project" -B "$build" -G Ninja -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
 cmake --build "$build"

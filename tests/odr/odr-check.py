@@ -26,11 +26,11 @@ ATTRIBUTE = re.compile(r"^\s+(DW_AT_\w+)\s+\((.*)\)\s*$")
 
 
 def dwarfdump():
-    for name in ("llvm-dwarfdump-14", "llvm-dwarfdump"):
-        found = shutil.which(name) or (os.path.exists(f"/usr/lib/llvm-14/bin/{name}") and f"/usr/lib/llvm-14/bin/{name}")
+    for name in ("llvm-dwarfdump-16", "llvm-dwarfdump"):
+        found = shutil.which(name) or (os.path.exists(f"/usr/lib/llvm-16/bin/{name}") and f"/usr/lib/llvm-16/bin/{name}")
         if found:
             return found
-    sys.exit("odr-check: llvm-dwarfdump is missing (Debian package llvm-14)")
+    sys.exit("odr-check: llvm-dwarfdump is missing (Debian package llvm-16)")
 
 
 def declarations(tool, path, below):
