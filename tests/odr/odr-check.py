@@ -43,7 +43,9 @@ def declarations(tool, path, below):
             return
         name = die.get("DW_AT_linkage_name", "").strip('"')
         where = die.get("DW_AT_decl_file", "").strip('"')
-        if "7ostrane" not in name or not where:
+        # A name of an anonymous namespace is each file's own (clang writes linkage names for
+        # them too, where GCC writes none).
+        if "7ostrane" not in name or "_GLOBAL__N_" in name or not where:
             return
         marker = f"/{below}/"
         if marker not in where:
