@@ -16,8 +16,10 @@ if [[ ${1:-} == --stand-in ]]; then
 fi
 
 "$root/scripts/install-dependencies.sh"
+# The test command holds the code to warnings as errors under its own compiler; a warning only
+# this compiler gives must not keep a person from running the app.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOSTRANE_BUILD_TESTS=$tests "$@"
+    -DOSTRANE_BUILD_TESTS=$tests -DOSTRANE_WERROR=OFF "$@"
 cmake --build "$build" --target ostrane ${stand_in:+ostrane-stand-in}
 if [[ -z $stand_in ]]; then
     exec "$build/bin/ostrane"

@@ -4,9 +4,9 @@
 # under a virtual X server for the tests that need real windows.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-# clang 16 compiles this code in about half of GCC's CPU time; OSTRANE_TEST_CXX=g++ builds with
-# GCC instead. Each compiler has a build folder of its own: CMake cannot change the compiler of a
-# configured one.
+# clang 16 builds this code in about four fifths of GCC's CPU time; OSTRANE_TEST_CXX=g++ builds
+# with GCC instead. Each compiler has a build folder of its own: CMake cannot change the compiler
+# of a configured one.
 compiler=${OSTRANE_TEST_CXX:-clang++-16}
 build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize-$(basename "$compiler")}
 start=$(date +%s)
