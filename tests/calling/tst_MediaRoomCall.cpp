@@ -194,10 +194,16 @@ private Q_SLOTS:
 
     void keysLeaveInTheOrderTheyWerePressed()
     {
-        // The first key finds the channel still opening and waits for it. The second comes once
-        // the media threads have opened it, before the first has been woken: it goes after it.
+        // The first key brings the channel and waits for it to open. The second comes once the
+        // media threads have opened it (the main thread sleeps from the server's answer on),
+        // before the first has been woken: it goes after it.
         joinCall();
+        QSignalSpy answered(m_room.get(), &MediaRoom::publisherAnswered);
         auto first = m_room->publishDtmf(4, u"4"_qs);
+        const QDeadlineTimer deadline(10'000);
+        while (answered.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(!answered.isEmpty());
         QThread::msleep(1500);
         auto second = m_room->publishDtmf(2, u"2"_qs);
         test::await(std::move(first));
@@ -205,6 +211,53 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_server->dtmf().size(), 2, 5000);
         QCOMPARE(m_server->dtmf().at(0).digit, u"4"_qs);
         QCOMPARE(m_server->dtmf().at(1).digit, u"2"_qs);
+    }
+
+    void dataChannelsOpenWithTheFirstKey_data()
+    {
+        QTest::addColumn<bool>("keysWhilePublishing");
+        QTest::newRow("keys after the microphone") << false;
+        QTest::newRow("keys while the microphone is published") << true;
+    }
+
+    void dataChannelsOpenWithTheFirstKey()
+    {
+        // A call without keys offers no data section (no association, whose timer wakes every
+        // 10 ms, runs for it); the first key brings the channels in an offer of its own, and
+        // neither that key nor the audio is lost on the way.
+        QFETCH(bool, keysWhilePublishing);
+        m_server = std::make_unique<StubMediaServer>();
+        QVERIFY(m_server->listen());
+        m_server->addSipParticipant(QString::fromLatin1(sipIdentity));
+        m_room = std::make_unique<MediaRoom>(testRoute());
+        test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
+        const auto offeredKinds = [this] {
+            QStringList kinds;
+            for (const SdpMedia &media : SdpMedia::parse(m_server->clientOffer()))
+                kinds.append(media.kind);
+            return kinds;
+        };
+        auto microphone = m_room->setMicrophoneEnabled(true);
+        if (!keysWhilePublishing) {
+            test::await(std::move(microphone));
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+            QCOMPARE(offeredKinds(), QStringList{u"audio"_qs});
+        }
+        auto first = m_room->publishDtmf(1, u"1"_qs);
+        auto second = m_room->publishDtmf(2, u"2"_qs);
+        if (keysWhilePublishing)
+            test::await(std::move(microphone));
+        test::await(std::move(first));
+        test::await(std::move(second));
+        test::await(m_room->publishDtmf(3, u"3"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->dtmf().size(), 3, 5000);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_server->dtmf().at(i).digit, QString::number(i + 1));
+            QCOMPARE(m_server->dtmf().at(i).sequence, quint32(i + 1));
+        }
+        QCOMPARE(offeredKinds(), (QStringList{u"audio"_qs, u"application"_qs}));
+        QSignalSpy heard(m_server.get(), &StubMediaServer::heard);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.size() > 2 && heard.last().first().toDouble() > audible, 5000);
     }
 
     void muteSilencesWhatTheSipSideHears()

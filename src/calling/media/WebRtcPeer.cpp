@@ -37,6 +37,12 @@ namespace {
 /// path, short enough to keep the conversation's delay (and the echo canceller's) low.
 constexpr guint jitterBufferMs = 60;
 
+/// The rate that sound is captured, processed and played at inside the app: wideband voice, the
+/// echo canceller's cheapest rate that keeps it (at 48 kHz it splits every block into three
+/// bands). Opus codes it for the wire's 48 kHz clock and decodes straight to it, so sound is
+/// resampled at most once, where it enters or leaves.
+constexpr auto voiceRate = "16000";
+
 /// What webrtcbin answers with for received Opus (an offer's own parameters come on top).
 constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
 /// What a sent stream carries, as browsers and the room servers write it: Opus in two channels
@@ -409,8 +415,9 @@ struct WebRtcPeer::Native {
     {
         // The probe sees what is played at the echo canceller's rate; the far side of a call
         // is one voice.
-        GstElement *format = parseBin("capsfilter caps=\"audio/x-raw,format=S16LE,rate=48000,channels=1\"");
-        GstElement *played = parseBin("audioconvert ! " + playback.toUtf8());
+        GstElement *format =
+            parseBin(QByteArray("capsfilter caps=\"audio/x-raw,format=S16LE,rate=") + voiceRate + ",channels=1\"");
+        GstElement *played = parseBin("audioconvert ! audioresample ! " + playback.toUtf8());
         if (!format || !played)
             return false;
         if (echoProbe) {
@@ -792,13 +799,14 @@ void WebRtcPeer::setState(State state)
 
 QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoProbe)
 {
-    // The echo canceller works at 48 kHz, the rate of the probe's copy of what is played.
-    const QByteArray processing = echoProbe.isEmpty()
-        ? QByteArray()
-        : " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! webrtcdsp probe=\""
-            + echoProbe.toUtf8() + '"';
-    const QByteArray description = capture.toUtf8() + processing
-        + " ! audioconvert ! audioresample ! volume name=send_volume"
+    // One voice at the app's rate, which the echo canceller shares with its probe's copy of what
+    // is played, and which Opus takes as it is.
+    const QByteArray processing =
+        echoProbe.isEmpty() ? QByteArray() : " ! webrtcdsp probe=\"" + echoProbe.toUtf8() + '"';
+    const QByteArray description = capture.toUtf8()
+        + " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=" + voiceRate + ",channels=1\""
+        + processing
+        + " ! volume name=send_volume"
           " ! level audio-level-meta=true post-messages=false ! valve name=send_valve"
           " ! opusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
     GError *error = nullptr;

@@ -27,7 +27,8 @@ public:
         bool relayOnly = false;
         bool loopbackCandidates = false; // also gather on 127.0.0.1 (peer on this machine)
         /// Element chain that plays received audio (one stream decoded, or the mix of several,
-        /// 48 kHz mono), in gst-launch syntax.
+        /// 16 kHz mono, resampled for the chain when it asks for another rate), in gst-launch
+        /// syntax.
         QString playback = QStringLiteral("autoaudiosink");
         /// When set, what is played of the received streams passes an echo probe of this name on its
         /// way to the playback chain, so that the echo canceller of a capture chain
