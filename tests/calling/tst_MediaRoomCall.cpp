@@ -52,7 +52,7 @@ private:
         return route;
     }
 
-    void joinCall(const AudioRoute &route = testRoute(), KeepAlive keepAlive = {})
+    void joinCall(const AudioRoute &route = testRoute(), KeepAlive keepAlive = {}, bool publish = true)
     {
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
@@ -63,7 +63,8 @@ private:
         m_heard = -200;
         connect(m_room.get(), &MediaRoom::remoteAudioLevel, this, [this](double db) { m_heard = db; });
         test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
-        test::await(m_room->setMicrophoneEnabled(true));
+        if (publish)
+            test::await(m_room->setMicrophoneEnabled(true));
     }
 
     /// What the client plays comes straight back into its microphone: a pure echo path.
@@ -226,11 +227,7 @@ private Q_SLOTS:
         // 10 ms, runs for it); the first key brings the channels in an offer of its own, and
         // neither that key nor the audio is lost on the way.
         QFETCH(bool, keysWhilePublishing);
-        m_server = std::make_unique<StubMediaServer>();
-        QVERIFY(m_server->listen());
-        m_server->addSipParticipant(QString::fromLatin1(sipIdentity));
-        m_room = std::make_unique<MediaRoom>(testRoute());
-        test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
+        joinCall(testRoute(), {}, false);
         const auto offeredKinds = [this] {
             QStringList kinds;
             for (const SdpMedia &media : SdpMedia::parse(m_server->clientOffer()))
@@ -316,6 +313,35 @@ private Q_SLOTS:
             const double after = echoSettles(echoCancelled, true, 10000);
             QVERIFY2(after < echoCancelled, qPrintable(u"round %1: %2 dBFS"_qs.arg(round).arg(after)));
         }
+    }
+
+    void refusesTheServersDataChannels()
+    {
+        // The server's data channels carry nothing the client reads: its answers refuse their
+        // section (port 0, out of the bundle), so no association runs for them, while the audio
+        // goes both ways, also after a re-offer (hold and resume).
+        joinCall();
+        const auto dataRefused = [this] {
+            const QString answer = m_server->clientAnswer();
+            const QList<SdpMedia> sections = SdpMedia::parse(answer);
+            const auto data = std::find_if(sections.begin(), sections.end(),
+                                           [](const SdpMedia &media) { return media.kind == u"application"_qs; });
+            const QRegularExpression bundle(u"a=group:BUNDLE ([^\r\n]*)"_qs);
+            return data != sections.end() && data->port == 0
+                && !bundle.match(answer).captured(1).split(u' ').contains(data->mid);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        QVERIFY2(dataRefused(), qPrintable(m_server->clientAnswer()));
+        const qsizetype requests = m_server->subscriptions().size();
+        const QString track = m_server->sipTrackSid();
+        test::await(m_room->setSubscribed(track, false));
+        test::await(m_room->setSubscribed(track, true));
+        QTRY_COMPARE(m_server->subscriptions().size(), requests + 2);
+        m_heard = -200;
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 10000);
+        QVERIFY2(dataRefused(), qPrintable(m_server->clientAnswer()));
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
     }
 
     void unsubscribingAndSubscribingAgain()

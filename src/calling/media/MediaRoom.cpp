@@ -310,6 +310,8 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
         m_peers->echoProbe = u"ostrane_echo_probe_%1"_qs.arg(++probes);
         options.echoProbe = m_peers->echoProbe;
     }
+    // The server's data channels carry nothing this client reads.
+    options.declineData = true;
     m_peers->subscriber = std::make_unique<WebRtcPeer>(options);
     WebRtcPeer *publisher = m_peers->publisher.get();
     WebRtcPeer *subscriber = m_peers->subscriber.get();

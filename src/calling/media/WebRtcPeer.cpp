@@ -703,6 +703,7 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     gst::ensureInitialised();
     d->peer = this;
     d->playback = options.playback;
+    m_declineData = options.declineData;
     connect(this, &WebRtcPeer::localDescriptionMade, this, &WebRtcPeer::publishLocal);
     d->pipeline = gst_pipeline_new(nullptr);
     gst::shareRunningTime(d->pipeline);
@@ -896,6 +897,8 @@ void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
         }
     }
     m_localSdp = SdpMedia::withDirections(sdp, shown);
+    if (type == u"answer"_qs)
+        m_localSdp = SdpMedia::withSectionsRefused(m_localSdp, m_declined);
     Q_EMIT localDescription(type, m_localSdp);
 }
 
@@ -967,6 +970,13 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
             *refusal = *problem;
         return false;
     }
+    const bool offer = type == u"offer"_qs;
+    const QString taken = offer ? declineData(sdp) : sdp;
+    if (taken != sdp) {
+        gst_sdp_message_free(message);
+        message = nullptr;
+        gst_sdp_message_new_from_text(taken.toUtf8().constData(), &message);
+    }
     // webrtcbin keeps each section's first direction; a section made active again is announced
     // once its media flows.
     QHash<QString, QString> held;
@@ -986,9 +996,8 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
     if (!held.isEmpty()) {
         gst_sdp_message_free(message);
         message = nullptr;
-        gst_sdp_message_new_from_text(SdpMedia::withDirections(sdp, held).toUtf8().constData(), &message);
+        gst_sdp_message_new_from_text(SdpMedia::withDirections(taken, held).toUtf8().constData(), &message);
     }
-    const bool offer = type == u"offer"_qs;
     GstWebRTCSessionDescription *description =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     GstPromise *promise = nullptr;
@@ -1012,6 +1021,38 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
     return true;
 }
 
+QString WebRtcPeer::declineData(const QString &offer)
+{
+    if (!m_declineData)
+        return offer;
+    const QList<SdpMedia> sections = SdpMedia::parse(offer);
+    QSet<QString> declined;
+    for (const SdpMedia &media : sections) {
+        // A section webrtcbin took stays taken, one refused stays refused.
+        const bool known = m_heldDirection.contains(media.mid);
+        if (media.kind == u"application"_qs && (m_declined.contains(media.mid) || !known))
+            declined.insert(media.mid);
+    }
+    if (declined.size() == sections.size())
+        declined.clear(); // nothing else to connect with (sections stay, so it is the first offer)
+    m_declined.insert(SdpMedia::mediaLines(offer, declined));
+    m_declinedIndexes.clear();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (m_declined.contains(sections[i].mid))
+            m_declinedIndexes.insert(int(i));
+    }
+    const QString taken = SdpMedia::withDataDeclined(offer, QSet<QString>(m_declined.keyBegin(), m_declined.keyEnd()));
+    // Candidates named after a refused section belong to the bundle's shared transport.
+    m_bundleIndex = 0;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (!m_declinedIndexes.contains(int(i))) {
+            m_bundleIndex = int(i);
+            break;
+        }
+    }
+    return taken;
+}
+
 int WebRtcPeer::remoteLevelIndication() const
 {
     return d->levelIndication.load();
@@ -1019,7 +1060,8 @@ int WebRtcPeer::remoteLevelIndication() const
 
 void WebRtcPeer::addRemoteCandidate(int mline, const QString &candidate)
 {
-    g_signal_emit_by_name(d->webrtc, "add-ice-candidate", guint(mline), candidate.toUtf8().constData());
+    const int index = m_declinedIndexes.contains(mline) ? m_bundleIndex : mline;
+    g_signal_emit_by_name(d->webrtc, "add-ice-candidate", guint(index), candidate.toUtf8().constData());
 }
 
 void WebRtcPeer::requestStats()

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -35,6 +36,10 @@ public:
         /// (addAudioSource) in another peer of this process can take it out of the
         /// microphone's sound.
         QString echoProbe;
+        /// Refuses the data sections of remote offers (the remote side's channels, which nothing
+        /// here reads), unless an offer holds nothing else: no SCTP association, whose timer
+        /// thread wakes every 10 ms, runs for them.
+        bool declineData = false;
     };
 
     explicit WebRtcPeer(Options options, QObject *parent = nullptr);
@@ -99,12 +104,18 @@ private:
     friend struct Native;
     void setState(State state);
     void publishLocal(const QString &type, const QString &sdp);
+    /// The remote offer as webrtcbin is to take it, with the data sections to refuse declined.
+    QString declineData(const QString &offer);
 
     std::unique_ptr<Native> d;
     State m_state = State::New;
     QString m_localSdp; // the last local description, as sent
     QHash<QString, QString> m_heldDirection; // mid → the remote direction webrtcbin holds
     QHash<QString, QString> m_remoteDirection; // mid → the remote side's latest direction
+    bool m_declineData = false;
+    QHash<QString, QString> m_declined; // mid → the m= line offered for a refused data section
+    QSet<int> m_declinedIndexes; // their media-section indexes
+    int m_bundleIndex = 0; // the index of the section whose transport the bundle shares
 };
 
 } // namespace ostrane
