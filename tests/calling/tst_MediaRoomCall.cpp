@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <limits>
+#include <optional>
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
@@ -234,16 +235,18 @@ private Q_SLOTS:
                 kinds.append(media.kind);
             return kinds;
         };
-        auto microphone = m_room->setMicrophoneEnabled(true);
-        if (!keysWhilePublishing) {
-            test::await(std::move(microphone));
+        std::optional<QCoro::Task<>> publishing;
+        if (keysWhilePublishing) {
+            publishing = m_room->setMicrophoneEnabled(true);
+        } else {
+            test::await(m_room->setMicrophoneEnabled(true));
             QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
             QCOMPARE(offeredKinds(), QStringList{u"audio"_qs});
         }
         auto first = m_room->publishDtmf(1, u"1"_qs);
         auto second = m_room->publishDtmf(2, u"2"_qs);
-        if (keysWhilePublishing)
-            test::await(std::move(microphone));
+        if (publishing)
+            test::await(std::move(*publishing));
         test::await(std::move(first));
         test::await(std::move(second));
         test::await(m_room->publishDtmf(3, u"3"_qs));

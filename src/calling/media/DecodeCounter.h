@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-typedef struct _GstElement GstElement;
+using GstElement = struct _GstElement; // NOLINT(bugprone-reserved-identifier): GStreamer's own name
 
 namespace ostrane {
 

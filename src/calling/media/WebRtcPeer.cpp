@@ -157,6 +157,34 @@ void recordMids(LocalMids &record, const GstSDPMessage *sdp)
     record.mids = std::move(mids);
 }
 
+/// Gives each refused section of an answer the fingerprint of the others. webrtcbin refuses a
+/// section as a copy of the offer's, with the remote side's fingerprint, and then refuses its own
+/// description, whose fingerprints must all agree.
+void alignRefusedFingerprints(GstSDPMessage *sdp)
+{
+    const char *own = nullptr;
+    for (guint m = 0; m < gst_sdp_message_medias_len(sdp) && !own; ++m) {
+        const GstSDPMedia *media = gst_sdp_message_get_media(sdp, m);
+        if (gst_sdp_media_get_port(media) != 0)
+            own = gst_sdp_media_get_attribute_val(media, "fingerprint");
+    }
+    if (!own)
+        return;
+    const QByteArray fingerprint(own);
+    for (guint m = 0; m < gst_sdp_message_medias_len(sdp); ++m) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, m));
+        if (gst_sdp_media_get_port(media) != 0)
+            continue;
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            if (g_str_equal(gst_sdp_media_get_attribute(media, a)->key, "fingerprint")) {
+                GstSDPAttribute attribute;
+                gst_sdp_attribute_set(&attribute, "fingerprint", fingerprint.constData());
+                gst_sdp_media_replace_attribute(media, a, &attribute);
+            }
+        }
+    }
+}
+
 /// Sets the description as the local one and hands its text to the main thread.
 void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
 {
@@ -171,6 +199,8 @@ void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
         return;
     }
     addStreamIds(description->sdp, *context->mids);
+    if (description->type == GST_WEBRTC_SDP_TYPE_ANSWER)
+        alignRefusedFingerprints(description->sdp);
     recordMids(*context->mids, description->sdp); // before gathering starts
     g_signal_emit_by_name(context->webrtc, "set-local-description", description, nullptr);
     gchar *text = gst_sdp_message_as_text(description->sdp);
@@ -249,7 +279,7 @@ struct WebRtcPeer::Native {
         quint32 ssrc;
     };
 
-    static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
+    static void onIceCandidate(GstElement *, guint mline, const gchar *candidate, gpointer data)
     {
         auto *self = static_cast<Native *>(data);
         QString mid;
@@ -370,7 +400,7 @@ struct WebRtcPeer::Native {
         DecodeCounter::watch(decoder, counter);
         gst_object_unref(decoder);
         const QMutexLocker locker(&decodersLock);
-        decoders.insert(ssrc, std::move(counter));
+        decoders.insert(ssrc, counter);
     }
 
     /// Adds the decoders' figures to the received streams' entries of a statistics reading.
@@ -1041,7 +1071,7 @@ QString WebRtcPeer::declineData(const QString &offer)
         if (m_declined.contains(sections[i].mid))
             m_declinedIndexes.insert(int(i));
     }
-    const QString taken = SdpMedia::withDataDeclined(offer, QSet<QString>(m_declined.keyBegin(), m_declined.keyEnd()));
+    QString taken = SdpMedia::withDataDeclined(offer, QSet<QString>(m_declined.keyBegin(), m_declined.keyEnd()));
     // Candidates named after a refused section belong to the bundle's shared transport.
     m_bundleIndex = 0;
     for (qsizetype i = 0; i < sections.size(); ++i) {
