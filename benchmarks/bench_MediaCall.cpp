@@ -35,8 +35,10 @@ namespace {
 constexpr double audible = -40; // dBFS
 constexpr auto standInArgument = "--stand-in";
 
-/// The microphone, in the app's capture blocks of 20 ms (AudioRoute).
-const QString tone = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=960"_qs;
+/// The microphone, in the app's capture blocks of 20 ms (AudioRoute), at a sound server's usual
+/// 48 kHz: the call's own resampling is counted.
+const QString tone =
+    u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=960 ! audio/x-raw,rate=48000"_qs;
 
 void report(const char *name, double value, const char *unit, const char *budget)
 {

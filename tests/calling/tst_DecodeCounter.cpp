@@ -14,14 +14,15 @@ using namespace ostrane;
 namespace {
 
 /// One second of live audio, encoded, packetised, thinned out with the given drop probability
-/// and received through a jitter buffer that announces what it misses.
-QByteArray receiveChain(double dropProbability)
+/// and received through a jitter buffer that announces what it misses, decoded at the given rate.
+QByteArray receiveChain(double dropProbability, int rate)
 {
     return "audiotestsrc is-live=true num-buffers=100 samplesperbuffer=480 ! audio/x-raw,rate=48000,channels=1"
            " ! opusenc frame-size=20 ! rtpopuspay ! identity drop-probability="
         + QByteArray::number(dropProbability)
         + " ! rtpjitterbuffer latency=40 do-lost=true ! rtpopusdepay ! opusdec name=decoder plc=true"
-          " ! fakesink sync=true";
+          " ! audio/x-raw,rate="
+        + QByteArray::number(rate) + " ! fakesink sync=true";
 }
 
 double figure(const QVariantMap &figures, const char *name)
@@ -41,15 +42,19 @@ private Q_SLOTS:
     void countsDecodedAndConcealedAudio_data()
     {
         QTest::addColumn<double>("dropProbability");
-        QTest::newRow("nothing lost") << 0.0;
-        QTest::newRow("a fifth lost") << 0.2;
+        QTest::addColumn<int>("rate"); // what the decoder puts out; Opus's own is 48 kHz
+        QTest::newRow("nothing lost") << 0.0 << 48000;
+        QTest::newRow("a fifth lost") << 0.2 << 48000;
+        QTest::newRow("nothing lost, decoded at 16 kHz") << 0.0 << 16000;
+        QTest::newRow("a fifth lost, decoded at 16 kHz") << 0.2 << 16000;
     }
 
     void countsDecodedAndConcealedAudio()
     {
         QFETCH(double, dropProbability);
+        QFETCH(int, rate);
         GError *error = nullptr;
-        GstElement *pipeline = gst_parse_launch(receiveChain(dropProbability).constData(), &error);
+        GstElement *pipeline = gst_parse_launch(receiveChain(dropProbability, rate).constData(), &error);
         QVERIFY2(pipeline, error ? error->message : "no pipeline");
         GstElement *decoder = gst_bin_get_by_name(GST_BIN(pipeline), "decoder");
         auto counter = std::make_shared<DecodeCounter>();
@@ -74,15 +79,18 @@ private Q_SLOTS:
         const double events = figure(figures, "concealment-events");
         // One second and the encoder's look-ahead, each stretch counted once even where a loss was
         // announced twice; a loss at the very end is never announced, so a packet can be missing.
-        QVERIFY2(decoded > 46000 && decoded < 49500, qPrintable(QString::number(decoded)));
-        QCOMPARE(figure(figures, "decoded-duration"), decoded / 48000);
+        // Samples are counted at the rate the decoder puts out.
+        const double second = rate;
+        const double packet = second / 50;
+        QVERIFY2(decoded > second * 46 / 48 && decoded < second * 49.5 / 48, qPrintable(QString::number(decoded)));
+        QCOMPARE(figure(figures, "decoded-duration"), decoded / second);
         if (dropProbability == 0) {
             QCOMPARE(concealed, 0.0);
             QCOMPARE(events, 0.0);
         } else {
             // Each lost 20 ms packet is concealed; a run of losses is one event.
-            QVERIFY2(concealed >= 960 && concealed < decoded / 2, qPrintable(QString::number(concealed)));
-            QVERIFY(events >= 1 && events <= concealed / 960);
+            QVERIFY2(concealed >= packet && concealed < decoded / 2, qPrintable(QString::number(concealed)));
+            QVERIFY(events >= 1 && events <= concealed / packet);
         }
     }
 };

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <limits>
+#include <optional>
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
@@ -52,7 +53,7 @@ private:
         return route;
     }
 
-    void joinCall(const AudioRoute &route = testRoute(), KeepAlive keepAlive = {})
+    void joinCall(const AudioRoute &route = testRoute(), KeepAlive keepAlive = {}, bool publish = true)
     {
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
@@ -63,7 +64,8 @@ private:
         m_heard = -200;
         connect(m_room.get(), &MediaRoom::remoteAudioLevel, this, [this](double db) { m_heard = db; });
         test::await(m_room->connect(m_server->url(), m_server->token(u"mac-user"_qs)));
-        test::await(m_room->setMicrophoneEnabled(true));
+        if (publish)
+            test::await(m_room->setMicrophoneEnabled(true));
     }
 
     /// What the client plays comes straight back into its microphone: a pure echo path.
@@ -194,10 +196,16 @@ private Q_SLOTS:
 
     void keysLeaveInTheOrderTheyWerePressed()
     {
-        // The first key finds the channel still opening and waits for it. The second comes once
-        // the media threads have opened it, before the first has been woken: it goes after it.
+        // The first key brings the channel and waits for it to open. The second comes once the
+        // media threads have opened it (the main thread sleeps from the server's answer on),
+        // before the first has been woken: it goes after it.
         joinCall();
+        QSignalSpy answered(m_room.get(), &MediaRoom::publisherAnswered);
         auto first = m_room->publishDtmf(4, u"4"_qs);
+        const QDeadlineTimer deadline(10'000);
+        while (answered.isEmpty() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QVERIFY(!answered.isEmpty());
         QThread::msleep(1500);
         auto second = m_room->publishDtmf(2, u"2"_qs);
         test::await(std::move(first));
@@ -205,6 +213,51 @@ private Q_SLOTS:
         QTRY_COMPARE_WITH_TIMEOUT(m_server->dtmf().size(), 2, 5000);
         QCOMPARE(m_server->dtmf().at(0).digit, u"4"_qs);
         QCOMPARE(m_server->dtmf().at(1).digit, u"2"_qs);
+    }
+
+    void dataChannelsOpenWithTheFirstKey_data()
+    {
+        QTest::addColumn<bool>("keysWhilePublishing");
+        QTest::newRow("keys after the microphone") << false;
+        QTest::newRow("keys while the microphone is published") << true;
+    }
+
+    void dataChannelsOpenWithTheFirstKey()
+    {
+        // A call without keys offers no data section (no association, whose timer wakes every
+        // 10 ms, runs for it); the first key brings the channels in an offer of its own, and
+        // neither that key nor the audio is lost on the way.
+        QFETCH(bool, keysWhilePublishing);
+        joinCall(testRoute(), {}, false);
+        const auto offeredKinds = [this] {
+            QStringList kinds;
+            for (const SdpMedia &media : SdpMedia::parse(m_server->clientOffer()))
+                kinds.append(media.kind);
+            return kinds;
+        };
+        std::optional<QCoro::Task<>> publishing;
+        if (keysWhilePublishing) {
+            publishing = m_room->setMicrophoneEnabled(true);
+        } else {
+            test::await(m_room->setMicrophoneEnabled(true));
+            QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+            QCOMPARE(offeredKinds(), QStringList{u"audio"_qs});
+        }
+        auto first = m_room->publishDtmf(1, u"1"_qs);
+        auto second = m_room->publishDtmf(2, u"2"_qs);
+        if (publishing)
+            test::await(std::move(*publishing));
+        test::await(std::move(first));
+        test::await(std::move(second));
+        test::await(m_room->publishDtmf(3, u"3"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(m_server->dtmf().size(), 3, 5000);
+        for (int i = 0; i < 3; ++i) {
+            QCOMPARE(m_server->dtmf().at(i).digit, QString::number(i + 1));
+            QCOMPARE(m_server->dtmf().at(i).sequence, quint32(i + 1));
+        }
+        QCOMPARE(offeredKinds(), (QStringList{u"audio"_qs, u"application"_qs}));
+        QSignalSpy heard(m_server.get(), &StubMediaServer::heard);
+        QTRY_VERIFY_WITH_TIMEOUT(heard.size() > 2 && heard.last().first().toDouble() > audible, 5000);
     }
 
     void muteSilencesWhatTheSipSideHears()
@@ -263,6 +316,35 @@ private Q_SLOTS:
             const double after = echoSettles(echoCancelled, true, 10000);
             QVERIFY2(after < echoCancelled, qPrintable(u"round %1: %2 dBFS"_qs.arg(round).arg(after)));
         }
+    }
+
+    void refusesTheServersDataChannels()
+    {
+        // The server's data channels carry nothing the client reads: its answers refuse their
+        // section (port 0, out of the bundle), so no association runs for them, while the audio
+        // goes both ways, also after a re-offer (hold and resume).
+        joinCall();
+        const auto dataRefused = [this] {
+            const QString answer = m_server->clientAnswer();
+            const QList<SdpMedia> sections = SdpMedia::parse(answer);
+            const auto data = std::find_if(sections.begin(), sections.end(),
+                                           [](const SdpMedia &media) { return media.kind == u"application"_qs; });
+            const QRegularExpression bundle(u"a=group:BUNDLE ([^\r\n]*)"_qs);
+            return data != sections.end() && data->port == 0
+                && !bundle.match(answer).captured(1).split(u' ').contains(data->mid);
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        QVERIFY2(dataRefused(), qPrintable(m_server->clientAnswer()));
+        const qsizetype requests = m_server->subscriptions().size();
+        const QString track = m_server->sipTrackSid();
+        test::await(m_room->setSubscribed(track, false));
+        test::await(m_room->setSubscribed(track, true));
+        QTRY_COMPARE(m_server->subscriptions().size(), requests + 2);
+        m_heard = -200;
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 10000);
+        QVERIFY2(dataRefused(), qPrintable(m_server->clientAnswer()));
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
     }
 
     void unsubscribingAndSubscribingAgain()

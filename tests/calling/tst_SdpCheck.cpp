@@ -49,8 +49,7 @@ private Q_SLOTS:
         QTest::newRow("answer refuses audio") << u"answer"_qs << replaced(answer, u"m=audio 9"_qs, u"m=audio 0"_qs)
                                               << u"an answer that refuses our audio"_qs;
         QTest::newRow("answer refuses data")
-            << u"answer"_qs << replaced(answer, u"m=application 9"_qs, u"m=application 0"_qs)
-            << u"an answer that refuses a media section"_qs;
+            << u"answer"_qs << replaced(answer, u"m=application 9"_qs, u"m=application 0"_qs) << QString();
         QTest::newRow("answer drops a section") << u"answer"_qs << answer.left(answer.indexOf(u"m=application"_qs))
                                                 << u"an answer with other media sections than the offer"_qs;
         QTest::newRow("answer renames a section") << u"answer"_qs << replaced(answer, u"mid:audio0"_qs, u"mid:x"_qs)
@@ -113,6 +112,35 @@ private Q_SLOTS:
         QCOMPARE(SdpMedia::parse(data).at(0).direction, u"sendonly"_qs);
         QVERIFY(data.endsWith(u"a=inactive\r\n"_qs));
         QCOMPARE(SdpMedia::withDirections(checkOffer, {{u"x"_qs, u"inactive"_qs}}), checkOffer);
+    }
+
+    void dataSectionsAreDeclinedAndRefused()
+    {
+        // What webrtcbin is given: the data section in a format it refuses, out of the bundle.
+        const QSet<QString> data{u"application1"_qs};
+        const QString declined = SdpMedia::withDataDeclined(checkOffer, data);
+        QCOMPARE(declined,
+                 replaced(replaced(checkOffer, u" application1\r\n"_qs, u"\r\n"_qs), u"SCTP webrtc-datachannel"_qs,
+                          u"SCTP declined"_qs));
+        QCOMPARE(SdpMedia::withDataDeclined(checkOffer, {}), checkOffer);
+
+        // What the answer says on the wire: the offered line with port 0 and the mid, nothing else.
+        const QHash<QString, QString> offered = SdpMedia::mediaLines(checkOffer, data);
+        QCOMPARE(offered.value(u"application1"_qs), u"m=application 9 UDP/DTLS/SCTP webrtc-datachannel"_qs);
+        const QString transport =
+            u"a=ice-ufrag:u1\r\na=ice-pwd:p1\r\na=setup:active\r\na=fingerprint:sha-256 AB\r\n"_qs;
+        const QString webrtcbinAnswer = replaced(
+            replaced(declined, u"m=application 9 UDP/DTLS/SCTP declined\r\n"_qs,
+                     u"m=application 0 UDP/DTLS/SCTP declined\r\na=sctp-port:5000\r\na=fingerprint:sha-256 CD\r\n"_qs),
+            u"a=mid:audio0\r\n"_qs, u"a=mid:audio0\r\n"_qs + transport);
+        const QString refused = SdpMedia::withSectionsRefused(webrtcbinAnswer, offered);
+        QVERIFY2(refused.endsWith(u"a=rtpmap:111 opus/48000/2\r\n"
+                                  "m=application 0 UDP/DTLS/SCTP webrtc-datachannel\r\n"
+                                  "c=IN IP4 0.0.0.0\r\n"_qs
+                                  + transport + u"a=mid:application1\r\n"_qs),
+                 qPrintable(refused));
+        QVERIFY(refused.startsWith(u"v=0\r\n"_qs) && refused.contains(u"a=group:BUNDLE audio0\r\n"_qs));
+        QVERIFY(!SdpCheck::refusal(u"answer"_qs, refused, checkOffer));
     }
 };
 

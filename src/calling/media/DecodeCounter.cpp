@@ -10,12 +10,9 @@ namespace ostrane {
 
 namespace {
 
-/// Opus decodes at 48 kHz whatever rate it then plays at.
-constexpr double decoderRate = 48000;
-
-double samplesOf(quint64 nanoseconds)
+double samplesOf(quint64 nanoseconds, int rate)
 {
-    return std::round(double(nanoseconds) * decoderRate / double(GST_SECOND));
+    return std::round(double(nanoseconds) * double(rate) / double(GST_SECOND));
 }
 
 qint64 placeOf(GstClockTime time)
@@ -41,6 +38,17 @@ GstPadProbeReturn onDecoderInput(GstPad *, GstPadProbeInfo *info, gpointer data)
 GstPadProbeReturn onDecoderOutput(GstPad *, GstPadProbeInfo *info, gpointer data)
 {
     auto &counter = **static_cast<std::shared_ptr<DecodeCounter> *>(data);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM) {
+        GstEvent *event = GST_PAD_PROBE_INFO_EVENT(info);
+        GstCaps *caps = nullptr;
+        int rate = 0;
+        if (event && GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+            gst_event_parse_caps(event, &caps);
+            if (caps && gst_structure_get_int(gst_caps_get_structure(caps, 0), "rate", &rate) && rate > 0)
+                counter.setRate(rate);
+        }
+        return GST_PAD_PROBE_OK;
+    }
     if (GstBuffer *buffer = GST_PAD_PROBE_INFO_BUFFER(info); buffer && GST_BUFFER_DURATION_IS_VALID(buffer))
         counter.countOutput(placeOf(GST_BUFFER_PTS(buffer)), GST_BUFFER_DURATION(buffer));
     return GST_PAD_PROBE_OK;
@@ -63,7 +71,8 @@ void DecodeCounter::watch(GstElement *decoder, const std::shared_ptr<DecodeCount
 {
     addProbe(decoder, "sink", GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
              onDecoderInput, counter);
-    addProbe(decoder, "src", GST_PAD_PROBE_TYPE_BUFFER, onDecoderOutput, counter);
+    addProbe(decoder, "src", GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
+             onDecoderOutput, counter);
 }
 
 quint64 DecodeCounter::newPart(qint64 start, quint64 length, qint64 &countedEnd)
@@ -96,12 +105,18 @@ void DecodeCounter::countPacket()
     m_inGap = false;
 }
 
+void DecodeCounter::setRate(int rate)
+{
+    m_rate = rate;
+}
+
 QVariantMap DecodeCounter::figures() const
 {
     const quint64 decoded = m_decodedNs;
+    const int rate = m_rate;
     return {
-        {u"decoded-samples"_qs, samplesOf(decoded)},
-        {u"concealed-samples"_qs, samplesOf(m_concealedNs)},
+        {u"decoded-samples"_qs, samplesOf(decoded, rate)},
+        {u"concealed-samples"_qs, samplesOf(m_concealedNs, rate)},
         {u"concealment-events"_qs, double(m_events.load())},
         {u"decoded-duration"_qs, double(decoded) / double(GST_SECOND)},
     };

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <memory>
 
-typedef struct _GstElement GstElement;
+using GstElement = struct _GstElement; // NOLINT(bugprone-reserved-identifier): GStreamer's own name
 
 namespace ostrane {
 
@@ -19,8 +19,8 @@ public:
     /// Starts counting at an Opus decoder; the probes hold the counter until the pads go.
     static void watch(GstElement *decoder, const std::shared_ptr<DecodeCounter> &counter);
 
-    /// The figures so far, in samples at the decoder's 48 kHz clock: "decoded-samples" (all that
-    /// was put out, concealment included), "concealed-samples", "concealment-events" (runs of
+    /// The figures so far, in samples at the rate the decoder puts out: "decoded-samples" (all
+    /// that was put out, concealment included), "concealed-samples", "concealment-events" (runs of
     /// consecutive gaps) and "decoded-duration" (seconds).
     QVariantMap figures() const;
 
@@ -31,6 +31,8 @@ public:
     void countGap(qint64 start, quint64 length);
     /// Streaming thread: a packet reached the decoder.
     void countPacket();
+    /// Streaming thread: the decoder puts out audio at this rate (Hz) from now on.
+    void setRate(int rate);
 
 private:
     /// The part of a stretch that lies past the end of what was counted before; moves that end.
@@ -39,6 +41,7 @@ private:
     std::atomic<quint64> m_decodedNs = 0;
     std::atomic<quint64> m_concealedNs = 0;
     std::atomic<quint64> m_events = 0;
+    std::atomic_int m_rate = 48000; // Opus's own rate, until the decoder's output is agreed
     // Streaming thread only. The jitter buffer and the depayloader can both announce one loss,
     // and the decoder then conceals it twice over the same stretch: stretches are counted once.
     qint64 m_outputEnd = -1;

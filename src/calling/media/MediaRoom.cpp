@@ -117,6 +117,8 @@ struct MediaRoom::Peers {
     QList<QPair<int, QString>> publisherPending;
     QList<QPair<int, QString>> subscriberPending;
     quint32 offerId = 0;
+    bool publisherOffering = false; // our offer waits for the server's answer
+    bool channelsMade = false; // our data channels, made at the first keypad packet
     QString echoProbe; // the subscriber's echo probe, for the microphone's echo canceller
 };
 
@@ -308,12 +310,11 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
         m_peers->echoProbe = u"ostrane_echo_probe_%1"_qs.arg(++probes);
         options.echoProbe = m_peers->echoProbe;
     }
+    // The server's data channels carry nothing this client reads.
+    options.declineData = true;
     m_peers->subscriber = std::make_unique<WebRtcPeer>(options);
     WebRtcPeer *publisher = m_peers->publisher.get();
     WebRtcPeer *subscriber = m_peers->subscriber.get();
-    // Our data goes out on channels of our own, made before the first offer.
-    publisher->createDataChannel(QString::fromLatin1(reliableChannel), true);
-    publisher->createDataChannel(QString::fromLatin1(lossyChannel), false, 0);
 
     const auto trickle = [this](wire::SignalTarget target, int mline, const QString &mid, const QString &candidate) {
         const QJsonObject init{{u"candidate"_qs, candidate}, {u"sdpMid"_qs, mid}, {u"sdpMLineIndex"_qs, mline}};
@@ -399,6 +400,7 @@ void MediaRoom::onResponse(const wire::SignalResponse &response)
                 break;
             }
             m_peers->publisherRemoteSet = true;
+            m_peers->publisherOffering = false;
             for (const auto &[mline, candidate] : std::as_const(m_peers->publisherPending))
                 m_peers->publisher->addRemoteCandidate(mline, candidate);
             m_peers->publisherPending.clear();
@@ -596,13 +598,32 @@ QCoro::Task<> MediaRoom::publishMicrophone()
     }
     m_micTrack = m_published.value(cid);
     m_micEnabled = true;
-    publisher->createOffer();
+    co_await offerPublisher();
+    if (!self || !m_peers)
+        throw ended();
     const bool answered = co_await SignalWait(this, &MediaRoom::publisherAnswered, publishTimeout);
     if (!self || !m_peers)
         throw ended();
     if (!answered)
         throw MediaRoomError(MediaRoomError::Kind::timedOut,
                              u"The media room did not answer the microphone in time."_qs);
+}
+
+QCoro::Task<> MediaRoom::offerPublisher()
+{
+    QPointer self(this);
+    // One offer at a time: the server answers them in turn.
+    while (m_peers && m_peers->publisherOffering) {
+        const bool answered = co_await SignalWait(this, &MediaRoom::publisherAnswered, publishTimeout);
+        if (!self)
+            throw ended();
+        if (!answered)
+            throw MediaRoomError(MediaRoomError::Kind::timedOut, u"The media room did not answer in time."_qs);
+    }
+    if (!m_peers)
+        throw ended();
+    m_peers->publisherOffering = true;
+    m_peers->publisher->createOffer();
 }
 
 QCoro::Task<> MediaRoom::publishDtmf(quint32 code, QString digit)
@@ -618,6 +639,22 @@ QCoro::Task<> MediaRoom::publishDtmf(quint32 code, QString digit)
     packet.mutable_sip_dtmf()->set_digit(digit.toStdString());
     packet.set_sequence(++m_dtmfSequence);
     m_pendingDtmf.append(QByteArray::fromStdString(packet.SerializeAsString()));
+    if (m_peers && !m_peers->channelsMade) {
+        // Our data channels come with the first key, in an offer of their own: a call that
+        // sends no data keeps no association, whose timer would wake every 10 ms.
+        m_peers->channelsMade = true;
+        m_peers->publisher->createDataChannel(QString::fromLatin1(reliableChannel), true);
+        m_peers->publisher->createDataChannel(QString::fromLatin1(lossyChannel), false, 0);
+        try {
+            co_await offerPublisher();
+        } catch (...) {
+            if (self)
+                m_pendingDtmf.clear();
+            throw;
+        }
+        if (!self)
+            throw ended();
+    }
     while (m_peers && !m_peers->publisher->isChannelOpen(channel)) {
         const bool opened = co_await SignalWait(m_peers->publisher.get(), &WebRtcPeer::channelOpened, publishTimeout);
         if (!self)

@@ -128,6 +128,8 @@ private:
     void dropConnection();
     void endWith(const std::optional<MediaRoomError> &error);
     QCoro::Task<> publishMicrophone();
+    /// Sends a publisher offer once the one before it is answered.
+    QCoro::Task<> offerPublisher();
     QCoro::Task<> rejoin();
     QCoro::Task<> joinOnce();
     QString captureDescription() const;

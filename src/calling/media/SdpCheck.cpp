@@ -31,7 +31,8 @@ std::optional<QString> SdpCheck::refusal(const QString &type, const QString &rem
     for (qsizetype i = 0; i < sections.size(); ++i) {
         if (sections[i].kind != offered[i].kind || sections[i].mid != offered[i].mid)
             return u"an answer with other media sections than the offer"_qs;
-        if (sections[i].port == 0) {
+        // webrtcbin skips a refused data section (its channels stay closed), but not audio.
+        if (sections[i].port == 0 && sections[i].kind != u"application"_qs) {
             return sections[i].kind == u"audio"_qs ? u"an answer that refuses our audio"_qs
                                                    : u"an answer that refuses a media section"_qs;
         }

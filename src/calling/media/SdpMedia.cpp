@@ -53,11 +53,48 @@ QList<SdpMedia> SdpMedia::parse(const QString &sdp)
 
 namespace {
 
+/// The format that webrtcbin is given in place of a data section's own, so that it refuses it.
+constexpr QStringView declinedFormat = u"declined";
+
 bool isDirection(QStringView attribute)
 {
     return attribute == u"a=sendrecv" || attribute == u"a=sendonly" || attribute == u"a=recvonly"
         || attribute == u"a=inactive";
 }
+
+/// A description cut into its session part and its media sections (each a list of lines, the
+/// first the m= line), and joined back as it was.
+struct SdpSections {
+    explicit SdpSections(const QString &sdp)
+        : lineBreak(sdp.contains(u"\r\n"_qs) ? u"\r\n"_qs : u"\n"_qs)
+    {
+        const QStringList parts = sdp.split(lineBreak + u"m="_qs);
+        session = parts.first().split(lineBreak);
+        for (qsizetype i = 1; i < parts.size(); ++i)
+            media.append((u"m="_qs + parts[i]).split(lineBreak));
+    }
+
+    static QString midOf(const QStringList &lines)
+    {
+        for (const QString &line : lines) {
+            if (line.startsWith(u"a=mid:"_qs))
+                return line.mid(6);
+        }
+        return {};
+    }
+
+    QString joined() const
+    {
+        QStringList parts{session.join(lineBreak)};
+        for (const QStringList &lines : media)
+            parts.append(lines.join(lineBreak));
+        return parts.join(lineBreak);
+    }
+
+    QString lineBreak;
+    QStringList session;
+    QList<QStringList> media;
+};
 
 } // namespace
 
@@ -65,15 +102,9 @@ QString SdpMedia::withDirections(const QString &sdp, const QHash<QString, QStrin
 {
     if (directionOfMid.isEmpty())
         return sdp;
-    const QString lineBreak = sdp.contains(u"\r\n"_qs) ? u"\r\n"_qs : u"\n"_qs;
-    QStringList sections = sdp.split(lineBreak + u"m="_qs);
-    for (qsizetype i = 1; i < sections.size(); ++i) {
-        QStringList lines = sections[i].split(lineBreak);
-        QString mid;
-        for (const QString &line : std::as_const(lines)) {
-            if (line.startsWith(u"a=mid:"_qs))
-                mid = line.mid(6);
-        }
+    SdpSections sections(sdp);
+    for (QStringList &lines : sections.media) {
+        const QString mid = SdpSections::midOf(lines);
         const auto wanted = directionOfMid.constFind(mid);
         if (mid.isEmpty() || wanted == directionOfMid.cend())
             continue;
@@ -85,9 +116,83 @@ QString SdpMedia::withDirections(const QString &sdp, const QHash<QString, QStrin
             // After the m= line's own fields and before a trailing empty line.
             lines.insert(lines.last().isEmpty() ? lines.size() - 1 : lines.size(), attribute);
         }
-        sections[i] = lines.join(lineBreak);
     }
-    return sections.join(lineBreak + u"m="_qs);
+    return sections.joined();
+}
+
+QString SdpMedia::withDataDeclined(const QString &offer, const QSet<QString> &mids)
+{
+    if (mids.isEmpty())
+        return offer;
+    SdpSections sections(offer);
+    for (QString &line : sections.session) {
+        if (!line.startsWith(u"a=group:BUNDLE"_qs))
+            continue;
+        QStringList group = line.split(u' ', Qt::SkipEmptyParts);
+        group.erase(
+            std::remove_if(group.begin() + 1, group.end(), [&mids](const QString &mid) { return mids.contains(mid); }),
+            group.end());
+        line = group.join(u' ');
+    }
+    for (QStringList &lines : sections.media) {
+        if (!mids.contains(SdpSections::midOf(lines)))
+            continue;
+        // m=<kind> <port> <proto> <format> …
+        QStringList fields = lines.first().split(u' ', Qt::SkipEmptyParts);
+        fields = fields.mid(0, 3);
+        fields.append(declinedFormat.toString());
+        lines.first() = fields.join(u' ');
+    }
+    return sections.joined();
+}
+
+QString SdpMedia::withSectionsRefused(const QString &answer, const QHash<QString, QString> &offeredLineOfMid)
+{
+    if (offeredLineOfMid.isEmpty())
+        return answer;
+    SdpSections sections(answer);
+    // A refused section still names the transport (ICE credentials, DTLS role and fingerprint)
+    // of the answer's bundle: webrtcbin refuses a description where one lacks them or differs.
+    QStringList transport;
+    for (const QStringList &lines : std::as_const(sections.media)) {
+        if (offeredLineOfMid.contains(SdpSections::midOf(lines)))
+            continue;
+        for (const QString &line : lines) {
+            if (line.startsWith(u"a=ice-ufrag:"_qs) || line.startsWith(u"a=ice-pwd:"_qs)
+                || line.startsWith(u"a=fingerprint:"_qs) || line.startsWith(u"a=setup:"_qs)) {
+                transport.append(line);
+            }
+        }
+        break;
+    }
+    for (QStringList &lines : sections.media) {
+        const QString mid = SdpSections::midOf(lines);
+        const auto offered = offeredLineOfMid.constFind(mid);
+        if (offered == offeredLineOfMid.cend())
+            continue;
+        QStringList fields = offered->split(u' ', Qt::SkipEmptyParts);
+        if (fields.size() < 2)
+            continue;
+        fields[1] = u"0"_qs;
+        const bool lastEmpty = lines.last().isEmpty();
+        lines = QStringList{fields.join(u' '), u"c=IN IP4 0.0.0.0"_qs};
+        lines += transport;
+        lines.append(u"a=mid:"_qs + mid);
+        if (lastEmpty)
+            lines.append(QString());
+    }
+    return sections.joined();
+}
+
+QHash<QString, QString> SdpMedia::mediaLines(const QString &sdp, const QSet<QString> &mids)
+{
+    QHash<QString, QString> lines;
+    for (const QStringList &section : SdpSections(sdp).media) {
+        const QString mid = SdpSections::midOf(section);
+        if (mids.contains(mid))
+            lines.insert(mid, section.first());
+    }
+    return lines;
 }
 
 bool SdpMedia::hasOpus() const

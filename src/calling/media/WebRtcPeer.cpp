@@ -37,6 +37,12 @@ namespace {
 /// path, short enough to keep the conversation's delay (and the echo canceller's) low.
 constexpr guint jitterBufferMs = 60;
 
+/// The rate that sound is captured, processed and played at inside the app: wideband voice, the
+/// echo canceller's cheapest rate that keeps it (at 48 kHz it splits every block into three
+/// bands). Opus codes it for the wire's 48 kHz clock and decodes straight to it, so sound is
+/// resampled at most once, where it enters or leaves.
+constexpr auto voiceRate = "16000";
+
 /// What webrtcbin answers with for received Opus (an offer's own parameters come on top).
 constexpr auto opusRtpCaps = "application/x-rtp,media=audio,encoding-name=OPUS,payload=111,clock-rate=48000";
 /// What a sent stream carries, as browsers and the room servers write it: Opus in two channels
@@ -151,6 +157,34 @@ void recordMids(LocalMids &record, const GstSDPMessage *sdp)
     record.mids = std::move(mids);
 }
 
+/// Gives each refused section of an answer the fingerprint of the others. webrtcbin refuses a
+/// section as a copy of the offer's, with the remote side's fingerprint, and then refuses its own
+/// description, whose fingerprints must all agree.
+void alignRefusedFingerprints(GstSDPMessage *sdp)
+{
+    const char *own = nullptr;
+    for (guint m = 0; m < gst_sdp_message_medias_len(sdp) && !own; ++m) {
+        const GstSDPMedia *media = gst_sdp_message_get_media(sdp, m);
+        if (gst_sdp_media_get_port(media) != 0)
+            own = gst_sdp_media_get_attribute_val(media, "fingerprint");
+    }
+    if (!own)
+        return;
+    const QByteArray fingerprint(own);
+    for (guint m = 0; m < gst_sdp_message_medias_len(sdp); ++m) {
+        auto *media = const_cast<GstSDPMedia *>(gst_sdp_message_get_media(sdp, m));
+        if (gst_sdp_media_get_port(media) != 0)
+            continue;
+        for (guint a = 0; a < gst_sdp_media_attributes_len(media); ++a) {
+            if (g_str_equal(gst_sdp_media_get_attribute(media, a)->key, "fingerprint")) {
+                GstSDPAttribute attribute;
+                gst_sdp_attribute_set(&attribute, "fingerprint", fingerprint.constData());
+                gst_sdp_media_replace_attribute(media, a, &attribute);
+            }
+        }
+    }
+}
+
 /// Sets the description as the local one and hands its text to the main thread.
 void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
 {
@@ -165,6 +199,8 @@ void applyLocal(PromiseContext *context, GstPromise *promise, const char *type)
         return;
     }
     addStreamIds(description->sdp, *context->mids);
+    if (description->type == GST_WEBRTC_SDP_TYPE_ANSWER)
+        alignRefusedFingerprints(description->sdp);
     recordMids(*context->mids, description->sdp); // before gathering starts
     g_signal_emit_by_name(context->webrtc, "set-local-description", description, nullptr);
     gchar *text = gst_sdp_message_as_text(description->sdp);
@@ -243,7 +279,7 @@ struct WebRtcPeer::Native {
         quint32 ssrc;
     };
 
-    static void onIceCandidate(GstElement *, guint mline, gchar *candidate, gpointer data)
+    static void onIceCandidate(GstElement *, guint mline, const gchar *candidate, gpointer data)
     {
         auto *self = static_cast<Native *>(data);
         QString mid;
@@ -364,7 +400,7 @@ struct WebRtcPeer::Native {
         DecodeCounter::watch(decoder, counter);
         gst_object_unref(decoder);
         const QMutexLocker locker(&decodersLock);
-        decoders.insert(ssrc, std::move(counter));
+        decoders.insert(ssrc, counter);
     }
 
     /// Adds the decoders' figures to the received streams' entries of a statistics reading.
@@ -409,8 +445,9 @@ struct WebRtcPeer::Native {
     {
         // The probe sees what is played at the echo canceller's rate; the far side of a call
         // is one voice.
-        GstElement *format = parseBin("capsfilter caps=\"audio/x-raw,format=S16LE,rate=48000,channels=1\"");
-        GstElement *played = parseBin("audioconvert ! " + playback.toUtf8());
+        GstElement *format =
+            parseBin(QByteArray("capsfilter caps=\"audio/x-raw,format=S16LE,rate=") + voiceRate + ",channels=1\"");
+        GstElement *played = parseBin("audioconvert ! audioresample ! " + playback.toUtf8());
         if (!format || !played)
             return false;
         if (echoProbe) {
@@ -696,6 +733,7 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     gst::ensureInitialised();
     d->peer = this;
     d->playback = options.playback;
+    m_declineData = options.declineData;
     connect(this, &WebRtcPeer::localDescriptionMade, this, &WebRtcPeer::publishLocal);
     d->pipeline = gst_pipeline_new(nullptr);
     gst::shareRunningTime(d->pipeline);
@@ -792,13 +830,14 @@ void WebRtcPeer::setState(State state)
 
 QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoProbe)
 {
-    // The echo canceller works at 48 kHz, the rate of the probe's copy of what is played.
-    const QByteArray processing = echoProbe.isEmpty()
-        ? QByteArray()
-        : " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=48000\" ! webrtcdsp probe=\""
-            + echoProbe.toUtf8() + '"';
-    const QByteArray description = capture.toUtf8() + processing
-        + " ! audioconvert ! audioresample ! volume name=send_volume"
+    // One voice at the app's rate, which the echo canceller shares with its probe's copy of what
+    // is played, and which Opus takes as it is.
+    const QByteArray processing =
+        echoProbe.isEmpty() ? QByteArray() : " ! webrtcdsp probe=\"" + echoProbe.toUtf8() + '"';
+    const QByteArray description = capture.toUtf8()
+        + " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=" + voiceRate + ",channels=1\""
+        + processing
+        + " ! volume name=send_volume"
           " ! level audio-level-meta=true post-messages=false ! valve name=send_valve"
           " ! opusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
     GError *error = nullptr;
@@ -888,6 +927,8 @@ void WebRtcPeer::publishLocal(const QString &type, const QString &sdp)
         }
     }
     m_localSdp = SdpMedia::withDirections(sdp, shown);
+    if (type == u"answer"_qs)
+        m_localSdp = SdpMedia::withSectionsRefused(m_localSdp, m_declined);
     Q_EMIT localDescription(type, m_localSdp);
 }
 
@@ -959,6 +1000,13 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
             *refusal = *problem;
         return false;
     }
+    const bool offer = type == u"offer"_qs;
+    const QString taken = offer ? declineData(sdp) : sdp;
+    if (taken != sdp) {
+        gst_sdp_message_free(message);
+        message = nullptr;
+        gst_sdp_message_new_from_text(taken.toUtf8().constData(), &message);
+    }
     // webrtcbin keeps each section's first direction; a section made active again is announced
     // once its media flows.
     QHash<QString, QString> held;
@@ -978,9 +1026,8 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
     if (!held.isEmpty()) {
         gst_sdp_message_free(message);
         message = nullptr;
-        gst_sdp_message_new_from_text(SdpMedia::withDirections(sdp, held).toUtf8().constData(), &message);
+        gst_sdp_message_new_from_text(SdpMedia::withDirections(taken, held).toUtf8().constData(), &message);
     }
-    const bool offer = type == u"offer"_qs;
     GstWebRTCSessionDescription *description =
         gst_webrtc_session_description_new(offer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     GstPromise *promise = nullptr;
@@ -1004,6 +1051,38 @@ bool WebRtcPeer::setRemoteDescription(const QString &type, const QString &sdp, Q
     return true;
 }
 
+QString WebRtcPeer::declineData(const QString &offer)
+{
+    if (!m_declineData)
+        return offer;
+    const QList<SdpMedia> sections = SdpMedia::parse(offer);
+    QSet<QString> declined;
+    for (const SdpMedia &media : sections) {
+        // A section webrtcbin took stays taken, one refused stays refused.
+        const bool known = m_heldDirection.contains(media.mid);
+        if (media.kind == u"application"_qs && (m_declined.contains(media.mid) || !known))
+            declined.insert(media.mid);
+    }
+    if (declined.size() == sections.size())
+        declined.clear(); // nothing else to connect with (sections stay, so it is the first offer)
+    m_declined.insert(SdpMedia::mediaLines(offer, declined));
+    m_declinedIndexes.clear();
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (m_declined.contains(sections[i].mid))
+            m_declinedIndexes.insert(int(i));
+    }
+    QString taken = SdpMedia::withDataDeclined(offer, QSet<QString>(m_declined.keyBegin(), m_declined.keyEnd()));
+    // Candidates named after a refused section belong to the bundle's shared transport.
+    m_bundleIndex = 0;
+    for (qsizetype i = 0; i < sections.size(); ++i) {
+        if (!m_declinedIndexes.contains(int(i))) {
+            m_bundleIndex = int(i);
+            break;
+        }
+    }
+    return taken;
+}
+
 int WebRtcPeer::remoteLevelIndication() const
 {
     return d->levelIndication.load();
@@ -1011,7 +1090,8 @@ int WebRtcPeer::remoteLevelIndication() const
 
 void WebRtcPeer::addRemoteCandidate(int mline, const QString &candidate)
 {
-    g_signal_emit_by_name(d->webrtc, "add-ice-candidate", guint(mline), candidate.toUtf8().constData());
+    const int index = m_declinedIndexes.contains(mline) ? m_bundleIndex : mline;
+    g_signal_emit_by_name(d->webrtc, "add-ice-candidate", guint(index), candidate.toUtf8().constData());
 }
 
 void WebRtcPeer::requestStats()

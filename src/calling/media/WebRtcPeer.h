@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -27,13 +28,18 @@ public:
         bool relayOnly = false;
         bool loopbackCandidates = false; // also gather on 127.0.0.1 (peer on this machine)
         /// Element chain that plays received audio (one stream decoded, or the mix of several,
-        /// 48 kHz mono), in gst-launch syntax.
+        /// 16 kHz mono, resampled for the chain when it asks for another rate), in gst-launch
+        /// syntax.
         QString playback = QStringLiteral("autoaudiosink");
         /// When set, what is played of the received streams passes an echo probe of this name on its
         /// way to the playback chain, so that the echo canceller of a capture chain
         /// (addAudioSource) in another peer of this process can take it out of the
         /// microphone's sound.
         QString echoProbe;
+        /// Refuses the data sections of remote offers (the remote side's channels, which nothing
+        /// here reads), unless an offer holds nothing else: no SCTP association, whose timer
+        /// thread wakes every 10 ms, runs for them.
+        bool declineData = false;
     };
 
     explicit WebRtcPeer(Options options, QObject *parent = nullptr);
@@ -98,12 +104,18 @@ private:
     friend struct Native;
     void setState(State state);
     void publishLocal(const QString &type, const QString &sdp);
+    /// The remote offer as webrtcbin is to take it, with the data sections to refuse declined.
+    QString declineData(const QString &offer);
 
     std::unique_ptr<Native> d;
     State m_state = State::New;
     QString m_localSdp; // the last local description, as sent
     QHash<QString, QString> m_heldDirection; // mid → the remote direction webrtcbin holds
     QHash<QString, QString> m_remoteDirection; // mid → the remote side's latest direction
+    bool m_declineData = false;
+    QHash<QString, QString> m_declined; // mid → the m= line offered for a refused data section
+    QSet<int> m_declinedIndexes; // their media-section indexes
+    int m_bundleIndex = 0; // the index of the section whose transport the bundle shares
 };
 
 } // namespace ostrane

@@ -633,7 +633,8 @@ void StubMediaServer::onFrame(Room &room, Connection *connection, const QByteArr
         connection->receiving->setRemoteDescription(u"offer"_qs, m_clientOffer);
         break;
     case R::kAnswer:
-        connection->sending->setRemoteDescription(u"answer"_qs, QString::fromStdString(request.answer().sdp()));
+        m_clientAnswer = QString::fromStdString(request.answer().sdp());
+        connection->sending->setRemoteDescription(u"answer"_qs, m_clientAnswer);
         connection->offerOutstanding = false;
         if (std::exchange(connection->offerAgain, false))
             connection->offer();

@@ -131,6 +131,8 @@ public:
     /// The cid of the client's last add-track request and its last publisher offer.
     QString clientTrackCid() const { return m_clientCid; }
     QString clientOffer() const { return m_clientOffer; }
+    /// The client's last answer on its subscriber connection.
+    QString clientAnswer() const { return m_clientAnswer; }
     QString sipTrackSid() const { return m_sipTrack; }
     QString clientSid() const;
     /// The round trips the client reported in its pings, in order.
@@ -170,6 +172,7 @@ private:
     QString m_clientTrack;
     QString m_clientCid;
     QString m_clientOffer;
+    QString m_clientAnswer;
     QString m_sipTrack;
     std::function<QString(const QString &, const QString &)> m_descriptionFilter;
     int m_levelInterval = 50;
