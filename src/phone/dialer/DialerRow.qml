@@ -98,9 +98,10 @@ Item {
                     textFormat: Text.PlainText
                 }
             }
+            // The pieces bring their own "· ": the gap before one is a space's width.
             Row {
                 width: parent.width
-                spacing: 6
+                spacing: 4
                 clip: true
                 visible: row.detail !== "" || row.note !== "" || row.timeText !== ""
                 Text {
