@@ -1,4 +1,5 @@
 #include "support/BuildPaths.h"
+#include "support/app/AccessibleTree.h"
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
 #include "support/app/StandInProcess.h"
@@ -31,16 +32,14 @@ constexpr int kTabsToSetUp = 9;
 constexpr int kTabsToKeypad = 13;
 /// The calls of the seeded history.
 constexpr int kSeededCalls = 3;
-/// Where the history shows the seeded recorded call: the first row of the earlier day, under
-/// the walk's two calls.
-constexpr int kRecordedRowX = 400;
-constexpr int kRecordedRowY = 453;
-/// The recording's play button in that call's detail.
-constexpr int kPlayRecordingX = 837;
-constexpr int kPlayRecordingY = 637;
-/// The play button of the seeded voicemail message, the first of the Voicemail screen.
-constexpr int kPlayMessageX = 126;
-constexpr int kPlayMessageY = 202;
+/// The seeded recorded call's row, as the history names it: the caller first, "recorded" last.
+const QString kRecordedCaller = QStringLiteral("Priya Shah");
+const QString kRecordedMark = QStringLiteral(", recorded");
+/// The name of a play button: the recording's in a call's detail, a message's on the Voicemail
+/// screen.
+const QString kPlay = QStringLiteral("Play");
+/// The caller of the seeded voicemail message, as its row is named.
+const QString kMessageCaller = QStringLiteral("Tom Becker");
 
 } // namespace
 
@@ -48,7 +47,9 @@ constexpr int kPlayMessageY = 202;
 /// walks it under a real X server with the keyboard: sign in by typing, turn calling on in the
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
-/// the seeded recorded call and play its recording, then play the seeded voicemail message. What
+/// the seeded recorded call and play its recording, play the seeded voicemail message, and read
+/// the Team screen. Controls without a key of their own are clicked where the accessibility tree
+/// puts them, found by what they say. What
 /// happened is checked where it arrived: the stand-in's requests and its `status`, and the
 /// private sound server, whose microphone is a sine and whose speaker the test records. The steps
 /// build on each other and run in order.
@@ -70,6 +71,7 @@ private Q_SLOTS:
     void opensTheRecordedCall();
     void playsTheRecording();
     void playsTheVoicemailMessage();
+    void showsTheTeamAsItIsNow();
 
 private:
     void screenshot(const QString &name);
@@ -86,13 +88,18 @@ private:
     double speakerPlays();
     /// Both ends hear each other.
     void soundGoesBothWays();
-    /// Waits until the speaker is quiet, clicks at (x, y), and checks that the stand-in is asked
-    /// for the link and then for the audio at `audioPath`, and that the speaker plays it.
-    void playsAt(int x, int y, const QString &linkRequest, const QString &audioPath);
+    /// Waits until the window shows a control that `match` takes, wherever the layout has put
+    /// it, and clicks its middle.
+    void clickOn(const AccessibleTree::Match &match, const QString &what);
+    /// Waits until the speaker is quiet, clicks the play button that `play` takes, and checks
+    /// that the stand-in is asked for the link and then for the audio at `audioPath`, and that
+    /// the speaker plays it.
+    void plays(const AccessibleTree::Match &play, const QString &linkRequest, const QString &audioPath);
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     std::unique_ptr<StandInProcess> m_standIn;
     std::unique_ptr<AppProcess> m_app;
+    std::unique_ptr<AccessibleTree> m_controls;
     quint64 m_window = 0;
     QString m_screens;
 };
@@ -120,7 +127,9 @@ void TestMainRoadEndToEnd::initTestCase()
     QVERIFY2(m_app->isReady(), qPrintable(m_app->why()));
     QVERIFY(m_app->start(
         {u"QT_LOGGING_RULES=ostrane.app.*.info=true;ostrane.calling.*.debug=true;ostrane.coordinator.*.debug=true;ostrane.platform.*.debug=true"_qs,
-         u"QT_QPA_PLATFORM=xcb"_qs, u"PULSE_SERVER="_qs + m_sound->address()}));
+         u"QT_QPA_PLATFORM=xcb"_qs, u"PULSE_SERVER="_qs + m_sound->address(),
+         // The controls the walk clicks are found as a screen reader finds them.
+         u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"_qs}));
     if (!m_app->waitForLog(QStringLiteral("showing signInScreen"))) {
         if (!m_app->isRunning() && m_app->exitCode() >= AppProcess::kNoNamespaceExit
             && m_app->exitCode() <= AppProcess::kNoNamespaceExit + 1)
@@ -129,6 +138,8 @@ void TestMainRoadEndToEnd::initTestCase()
     }
     m_window = m_app->findWindow(QStringLiteral("Ostrane"));
     QVERIFY2(m_window, "the main window is not on the display");
+    m_controls = std::make_unique<AccessibleTree>(m_app->processId());
+    QVERIFY2(m_controls->isReady(), qPrintable(m_controls->why()));
 }
 
 void TestMainRoadEndToEnd::cleanup()
@@ -142,6 +153,7 @@ void TestMainRoadEndToEnd::cleanup()
 
 void TestMainRoadEndToEnd::cleanupTestCase()
 {
+    m_controls.reset();
     m_app.reset();
     m_standIn.reset();
     m_sound.reset();
@@ -331,7 +343,7 @@ void TestMainRoadEndToEnd::findsTheCallsInTheHistory()
 void TestMainRoadEndToEnd::opensTheRecordedCall()
 {
     const qsizetype from = m_standIn->lines().size();
-    QVERIFY(DisplayDriver::click(m_window, kRecordedRowX, kRecordedRowY));
+    clickOn(AccessibleTree::named(kRecordedCaller, kRecordedMark), QStringLiteral("the recorded call's row"));
     // Its detail reads the transcript and the notes, once: the pane is built once.
     QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/transcript"), from) >= 0,
              qPrintable(m_standIn->output()));
@@ -343,14 +355,22 @@ void TestMainRoadEndToEnd::opensTheRecordedCall()
     screenshot(QStringLiteral("13-recorded-call.png"));
 }
 
-void TestMainRoadEndToEnd::playsAt(int x, int y, const QString &linkRequest, const QString &audioPath)
+void TestMainRoadEndToEnd::clickOn(const AccessibleTree::Match &match, const QString &what)
+{
+    const AccessibleTree::Element control = m_controls->waitFor(match);
+    QVERIFY2(!control.extents.isEmpty(), qPrintable(what + u" is not on the screen"_qs));
+    QVERIFY(DisplayDriver::click(m_window, control.extents.center().x(), control.extents.center().y()));
+}
+
+void TestMainRoadEndToEnd::plays(const AccessibleTree::Match &play, const QString &linkRequest,
+                                 const QString &audioPath)
 {
     // Quiet before: what plays next is what was pressed.
     double played = -200;
     QVERIFY2(QTest::qWaitFor([&] { return (played = speakerPlays()) < kAudible; }, kCallWaitMs),
              qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
     const qsizetype from = m_standIn->lines().size();
-    QVERIFY(DisplayDriver::click(m_window, x, y));
+    clickOn(play, QStringLiteral("Play"));
     const qsizetype linked = standInSaid(linkRequest, from);
     QVERIFY2(linked >= 0, qPrintable(m_standIn->output()));
     QVERIFY2(standInSaid(u"GET "_qs + audioPath, linked) >= 0, qPrintable(m_standIn->output()));
@@ -360,8 +380,8 @@ void TestMainRoadEndToEnd::playsAt(int x, int y, const QString &linkRequest, con
 
 void TestMainRoadEndToEnd::playsTheRecording()
 {
-    playsAt(kPlayRecordingX, kPlayRecordingY, QStringLiteral("POST call-history/c-1001/recording-link"),
-            QStringLiteral("/recordings/c-1001.wav"));
+    plays(AccessibleTree::exactly(kPlay), QStringLiteral("POST call-history/c-1001/recording-link"),
+          QStringLiteral("/recordings/c-1001.wav"));
     screenshot(QStringLiteral("14-recording-playing.png"));
 }
 
@@ -374,10 +394,26 @@ void TestMainRoadEndToEnd::playsTheVoicemailMessage()
              qPrintable(m_standIn->output()));
     QTest::qWait(1000);
     screenshot(QStringLiteral("15-voicemail.png"));
-    playsAt(kPlayMessageX, kPlayMessageY,
-            QStringLiteral("POST tenants/t-harbour/voicemail-boxes/box-maya/messages/vm-1/link"),
-            QStringLiteral("/voicemail/vm-1.wav"));
+    // The play button of the seeded message's row.
+    const AccessibleTree::Element message = m_controls->waitFor(AccessibleTree::exactly(kMessageCaller));
+    QVERIFY2(!message.extents.isEmpty(), "the seeded message is not on the screen");
+    plays(AccessibleTree::within(message, AccessibleTree::exactly(kPlay)),
+          QStringLiteral("POST tenants/t-harbour/voicemail-boxes/box-maya/messages/vm-1/link"),
+          QStringLiteral("/voicemail/vm-1.wav"));
     screenshot(QStringLiteral("16-voicemail-playing.png"));
+}
+
+void TestMainRoadEndToEnd::showsTheTeamAsItIsNow()
+{
+    const qsizetype from = m_standIn->lines().size();
+    press(QStringLiteral("ctrl+6"));
+    QVERIFY2(standInSaid(QStringLiteral("GET tenants/t-harbour/live-queues"), from) >= 0,
+             qPrintable(m_standIn->output()));
+    // The seeded caller waits in the queue, which is titled by its name and extension (the
+    // wait itself reads minutes, as when the account was seeded: tst_StandInAccount).
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Ana Ruiz"))).extents.isEmpty());
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Front desk · 600"))).extents.isEmpty());
+    screenshot(QStringLiteral("17-team.png"));
 }
 
 int main(int argc, char *argv[])

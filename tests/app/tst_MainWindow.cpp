@@ -109,11 +109,7 @@ void TestMainWindow::init()
     m_warnings.clear();
     QJsonObject who = SessionFixture::user();
     who.insert(QStringLiteral("person_name"), QStringLiteral("Ana Lima"));
-    m_calls->server().route(
-        "POST", QStringLiteral("auth/login"),
-        SessionFixture::login(QStringLiteral("tok"), QString::fromLatin1(SessionFixture::kLater), who));
-    await(
-        m_calls->session().signIn(m_calls->server().baseUrl().toString(), QStringLiteral("ana"), QStringLiteral("pw")));
+    m_calls->fixture.signIn(QStringLiteral("tok"), who);
     QVERIFY(m_calls->session().user());
     m_contacts = std::make_unique<ContactsStore>(&m_calls->session(), m_calls->scheduler);
 }

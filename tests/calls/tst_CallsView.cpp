@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
@@ -319,7 +320,23 @@ void TestCallsView::namesCallersFromBothContactLists()
     QCOMPARE(shown(u"savedContactName"_qs)->property("text").toString(), u"Acme Plumbing"_qs);
     // The changed contacts load the first page of calls again.
     QTRY_VERIFY(!pages().isEmpty());
+    // In the narrow pane the contact's line fits beside "Open Contact": it wraps between its
+    // parts, and no part is cut.
+    QQuickItem *line = shown(u"savedContactLine"_qs);
+    QQuickItem *open = shown(u"openContact"_qs);
+    QVERIFY(line && open);
+    QVERIFY(waitUntilSettled(open));
+    QStringList pieces;
+    for (QQuickItem *piece : line->childItems()) {
+        if (!piece->property("truncated").isValid())
+            continue; // the repeater
+        QVERIFY2(!piece->property("truncated").toBool(), qPrintable(piece->property("text").toString()));
+        QVERIFY(piece->mapToScene(QPointF(piece->width(), 0)).x() <= open->mapToScene(QPointF()).x());
+        pieces << piece->property("text").toString();
+    }
+    QCOMPARE(pieces, (QStringList{u"Shared contact"_qs, u"· 1 number"_qs}));
     shoot(u"detail-saved-contact"_qs);
+    shoot(u"detail-saved-contact-dark"_qs, true);
 }
 
 void TestCallsView::picksACustomRange()

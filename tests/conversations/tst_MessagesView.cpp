@@ -5,6 +5,7 @@
 #include "support/TestRegistry.h"
 #include "support/platform/FileChooser.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "ui/style/Theme.h"
 
@@ -81,6 +82,7 @@ private Q_SLOTS:
     void tabReachesEveryControl_data();
     void tabReachesEveryControl();
     void accountWithoutTexting();
+    void listErrorStandsAboveTheRows();
 
 private:
     void show();
@@ -704,6 +706,48 @@ void TestMessagesView::accountWithoutTexting()
     QVERIFY(!shown(u"threadList"_qs));
     QVERIFY(m_stand->store->showing());
     shoot(u"messaging-off"_qs);
+}
+
+void TestMessagesView::listErrorStandsAboveTheRows()
+{
+    StubApiServer &server = m_stand->fixture.server;
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    // The server starts failing the thread list; a refresh shows the failure.
+    const auto failing = std::make_shared<bool>(true);
+    MessagingStand *stand = m_stand.get();
+    server.replaceRoute("GET", MessagingStand::path("conversations"), [failing, stand](const RecordedRequest &request) {
+        if (*failing)
+            return StubResponse::json(500, QJsonObject{});
+        return StubResponse::json(200,
+                                  request.query.startsWith(u"filter=unread") ? stand->unreadPage : stand->listPage);
+    });
+    await(m_stand->store->refresh());
+    QTRY_COMPARE(m_stand->store->errorText(), u"The server returned an error (500)."_qs);
+    QTRY_COMPARE(textOf(u"listError"_qs), u"The server returned an error (500)."_qs);
+    QTRY_VERIFY(shown(u"retryThreads"_qs));
+    // It spans the list's width with the list's margins, and the rows loaded before stay under it.
+    QQuickItem *error = shown(u"listError"_qs);
+    QQuickItem *list = shown(u"threadList"_qs);
+    QVERIFY(error && list);
+    QVERIFY(waitUntilSettled(error));
+    const QRectF errorBox = error->mapRectToScene(QRectF(0, 0, error->width(), error->height()));
+    const QRectF listBox = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+    QCOMPARE(errorBox.left(), listBox.left() + 20);
+    QCOMPARE(errorBox.width(), listBox.width() - 40);
+    QTRY_COMPARE(rows().size(), 3);
+    const QQuickItem *retry = shown(u"retryThreads"_qs);
+    const qreal retryBottom = retry->mapToScene(QPointF(0, retry->height())).y();
+    QVERIFY2(rows().constFirst()->mapToScene(QPointF()).y() >= retryBottom, "the first row lies under the note");
+    shoot(u"thread-list-error"_qs);
+
+    // Try again refreshes: the list is read again and the note goes.
+    *failing = false;
+    const qsizetype before = m_stand->count("GET", MessagingStand::path("conversations"));
+    click(shown(u"retryThreads"_qs));
+    QTRY_VERIFY(m_stand->count("GET", MessagingStand::path("conversations")) > before);
+    QTRY_VERIFY(!shown(u"listError"_qs));
+    QCOMPARE(rows().size(), 3);
 }
 
 OSTRANE_TEST_MAIN(TestMessagesView)

@@ -235,6 +235,9 @@ void TestDialerListsState::rowWording()
     model.setEntries({waiting, missed, code}, now.toUTC());
     QCOMPARE(model.index(0).data(DialerEntriesModel::BadgeRole).toString(), u"Not called back"_qs);
     QCOMPARE(model.index(0).data(DialerEntriesModel::TimeTextRole).toString(), u"Yesterday"_qs);
+    // Without a detail or a note, the time opens the line: no separator before it.
+    QCOMPARE(model.index(0).data(DialerEntriesModel::TimePieceRole).toString(), u"Yesterday"_qs);
+    QVERIFY(model.index(0).data(DialerEntriesModel::NotePieceRole).toString().isEmpty());
     QCOMPARE(model.index(0).data(DialerEntriesModel::AvatarNameRole).toString(), u"+14805550123"_qs);
     QCOMPARE(model.index(0).data(DialerEntriesModel::BlockNumberRole).toString(), u"+14805550123"_qs);
     QCOMPARE(model.index(1).data(DialerEntriesModel::BadgeRole).toString(), u"Missed"_qs);
@@ -244,6 +247,16 @@ void TestDialerListsState::rowWording()
     QVERIFY(model.index(2).data(DialerEntriesModel::TitleMarkedRole).toString().isEmpty());
     QVERIFY(model.index(2).data(DialerEntriesModel::BlockNumberRole).toString().isEmpty());
     QVERIFY(model.index(2).data(DialerEntriesModel::BadgeRole).toString().isEmpty());
+
+    // After a detail, the note and the time each follow a separator.
+    Dialer::Entry coworker = waiting;
+    coworker.key = u"recent:3"_qs;
+    coworker.detail = u"Ext 204"_qs;
+    coworker.note = u"Do not disturb"_qs;
+    DialerEntriesModel pieces;
+    pieces.setEntries({coworker}, now.toUTC());
+    QCOMPARE(pieces.index(0).data(DialerEntriesModel::NotePieceRole).toString(), u"· Do not disturb"_qs);
+    QCOMPARE(pieces.index(0).data(DialerEntriesModel::TimePieceRole).toString(), u"· Yesterday"_qs);
 
     // Rows move and change in place.
     missed.title = u"Renamed"_qs;

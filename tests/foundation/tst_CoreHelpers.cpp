@@ -1,6 +1,7 @@
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/core/CancellationToken.h"
+#include "foundation/core/JoinedLine.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/keychain/MemoryKeychain.h"
 
@@ -29,6 +30,8 @@ private Q_SLOTS:
     void linkDomainFallsBackOnlyWhenEmpty_data();
     void linkDomainFallsBackOnlyWhenEmpty();
     void memoryKeychainFailsOnRequest();
+    void joinedLineLeavesEmptyPartsOut_data();
+    void joinedLineLeavesEmptyPartsOut();
 };
 
 void TestCoreHelpers::pathSegmentEncodesOneSegment_data()
@@ -135,6 +138,36 @@ void TestCoreHelpers::memoryKeychainFailsOnRequest()
     QVERIFY(keychain.contains(item));
     test::await(keychain.remove(item));
     QCOMPARE(test::await(keychain.read(item)), std::nullopt);
+}
+
+void TestCoreHelpers::joinedLineLeavesEmptyPartsOut_data()
+{
+    QTest::addColumn<QStringList>("parts");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("pieces");
+    QTest::newRow("all present") << QStringList{u"Sales"_qs, u"waiting 0:42"_qs, u"1 callback"_qs}
+                                 << u"Sales · waiting 0:42 · 1 callback"_qs
+                                 << QStringList{u"Sales"_qs, u"· waiting 0:42"_qs, u"· 1 callback"_qs};
+    QTest::newRow("first empty") << QStringList{QString(), u"08:32"_qs} << u"08:32"_qs
+                                 << QStringList{QString(), u"08:32"_qs};
+    QTest::newRow("middle empty") << QStringList{u"9:12 AM"_qs, QString(), u"0:24"_qs} << u"9:12 AM · 0:24"_qs
+                                  << QStringList{u"9:12 AM"_qs, QString(), u"· 0:24"_qs};
+    QTest::newRow("last empty") << QStringList{u"9:12 AM"_qs, QString()} << u"9:12 AM"_qs
+                                << QStringList{u"9:12 AM"_qs, QString()};
+    QTest::newRow("all empty") << QStringList{QString(), QString()} << QString() << QStringList{QString(), QString()};
+    QTest::newRow("no parts") << QStringList{} << QString() << QStringList{};
+    QTest::newRow("a blank part counts as empty")
+        << QStringList{u" "_qs, u"a"_qs, u"\t"_qs} << u"a"_qs << QStringList{QString(), u"a"_qs, QString()};
+}
+
+void TestCoreHelpers::joinedLineLeavesEmptyPartsOut()
+{
+    QFETCH(QStringList, parts);
+    QFETCH(QString, line);
+    QFETCH(QStringList, pieces);
+    QCOMPARE(JoinedLine::join(parts), line);
+    QCOMPARE(JoinedLine::pieces(parts), pieces);
+    QCOMPARE(JoinedLine::pieces(parts).join(u' ').simplified(), line.simplified());
 }
 
 OSTRANE_TEST_MAIN(TestCoreHelpers)

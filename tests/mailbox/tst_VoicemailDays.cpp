@@ -89,7 +89,11 @@ void TestVoicemailDays::consecutiveRunsFormGroups()
     QVERIFY(days[0].rows[1].last);
     QVERIFY(days[1].rows[0].last);
     QVERIFY(days[3].rows[0].last);
-    QCOMPARE(days[0].rows[0].durationText, u"· 1:05"_qs);
+    QCOMPARE(days[0].rows[0].detailLine, days[0].rows[0].timeText + u" · 1:05"_qs);
+    QCOMPARE(days[3].rows[0].detailLine, u"not a time · 1:05"_qs);
+    // A message without a time shows its length alone, with no separator before it.
+    const QList<VoicemailDay> timeless = VoicemailDays::group({dayMessage(u"m6"_qs, QString())}, dayContext());
+    QCOMPARE(timeless[0].rows[0].detailLine, u"1:05"_qs);
 }
 
 void TestVoicemailDays::rowsNameAndOfferWhatTheNumberAllows_data()

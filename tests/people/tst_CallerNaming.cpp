@@ -143,6 +143,7 @@ void TestCallerNaming::findsTheSavedContactOnlyWithoutExtension()
     QVERIFY(naming.found());
     QCOMPARE(naming.contactName(), QStringLiteral("Ann"));
     QCOMPARE(naming.contactLine(), QStringLiteral("Shared contact · 3 numbers"));
+    QCOMPARE(naming.contactPieces(), (QStringList{u"Shared contact"_qs, u"· 3 numbers"_qs}));
     QCOMPARE(naming.renameNote(), QStringLiteral("Renaming changes the name for all 3 numbers on Ann."));
     naming.rename();
     QCOMPARE(naming.naming(), QStringLiteral("rename-c2"));

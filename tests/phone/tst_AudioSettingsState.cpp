@@ -191,9 +191,7 @@ private Q_SLOTS:
 private:
     void signIn(const QJsonObject &who)
     {
-        m_calls->server().route("POST", u"auth/login"_qs,
-                                SessionFixture::login(u"tok"_qs, QString::fromLatin1(SessionFixture::kLater), who));
-        await(m_calls->session().signIn(m_calls->server().baseUrl().toString(), u"ana"_qs, u"pw"_qs));
+        m_calls->fixture.signIn(u"tok"_qs, who);
         QVERIFY(m_calls->session().user());
     }
 

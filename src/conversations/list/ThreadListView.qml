@@ -44,25 +44,36 @@ ColumnLayout {
         }
     }
 
-    ColumnLayout {
+    // A failed load heads the list across its width, as the other screens show theirs: a block
+    // of its own height, so the rows already loaded stay whole under it.
+    Item {
         visible: list.block === ThreadListState.Error
-        spacing: 8
+        implicitHeight: failure.implicitHeight + 8
         Layout.fillWidth: true
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
-        Text {
-            objectName: "listError"
-            text: root.store ? root.store.error : ""
-            font: TypeScale.detailFont
-            color: Theme.danger
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            Layout.fillWidth: true
-        }
-        PillButton {
-            text: "Try again"
-            compact: true
-            onClicked: list.retry()
+        ColumnLayout {
+            id: failure
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 20
+            anchors.rightMargin: 20
+            anchors.topMargin: 8
+            spacing: 8
+            Text {
+                objectName: "listError"
+                text: root.store ? root.store.error : ""
+                font: TypeScale.detailFont
+                color: Theme.danger
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                Layout.fillWidth: true
+            }
+            PillButton {
+                objectName: "retryThreads"
+                text: "Try again"
+                compact: true
+                onClicked: list.retry()
+            }
         }
     }
     Text {

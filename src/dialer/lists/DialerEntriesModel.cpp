@@ -1,5 +1,7 @@
 #include "dialer/lists/DialerEntriesModel.h"
 
+#include "foundation/core/JoinedLine.h"
+
 #include <QTimeZone>
 
 namespace ostrane {
@@ -15,11 +17,20 @@ void DialerEntriesModel::setEntries(const QList<Dialer::Entry> &entries, const Q
     next.reserve(entries.size());
     const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const Dialer::Entry &entry : entries) {
-        Row row{.id = entry.key, .entry = entry, .timeText = {}, .title = {}, .detail = {}};
+        Row row{.id = entry.key,
+                .entry = entry,
+                .timeText = {},
+                .title = {},
+                .detail = {},
+                .notePiece = {},
+                .timePiece = {}};
         if (entry.call && entry.call->at)
             row.timeText = Dialer::recentTimeText(*entry.call->at, now, zone);
         row.title = Dialer::markedText(entry, entry.title, Dialer::Mark::Place::title);
         row.detail = Dialer::markedText(entry, entry.detail, Dialer::Mark::Place::detail);
+        const QStringList pieces = JoinedLine::pieces({entry.detail, entry.note.value_or(QString()), row.timeText});
+        row.notePiece = pieces.at(1);
+        row.timePiece = pieces.at(2);
         next << std::move(row);
     }
     const int before = count();
@@ -84,6 +95,10 @@ QVariant DialerEntriesModel::data(const QModelIndex &index, int role) const
         return row.detail.marked;
     case DetailAfterRole:
         return row.detail.after;
+    case NotePieceRole:
+        return row.notePiece;
+    case TimePieceRole:
+        return row.timePiece;
     default:
         return {};
     }
@@ -110,6 +125,8 @@ QHash<int, QByteArray> DialerEntriesModel::roleNames() const
         {DetailBeforeRole, "detailBefore"},
         {DetailMarkedRole, "detailMarked"},
         {DetailAfterRole, "detailAfter"},
+        {NotePieceRole, "notePiece"},
+        {TimePieceRole, "timePiece"},
     };
 }
 

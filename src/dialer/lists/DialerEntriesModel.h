@@ -37,6 +37,8 @@ public:
         DetailBeforeRole,
         DetailMarkedRole,
         DetailAfterRole,
+        NotePieceRole,
+        TimePieceRole,
     };
 
     struct Row {
@@ -45,6 +47,10 @@ public:
         QString timeText;
         Dialer::MarkedText title;
         Dialer::MarkedText detail;
+        /// The note and the time as the detail line shows them after the detail: each with "· "
+        /// before it when a part precedes it, empty when it has no text.
+        QString notePiece;
+        QString timePiece;
         bool operator==(const Row &) const = default;
     };
 

@@ -1,17 +1,12 @@
 #include "foundation/records/VoicemailInbox.h"
 
-#include <QStringList>
+#include "foundation/core/JoinedLine.h"
 
 namespace ostrane {
 
 QString VoicemailInbox::label() const
 {
-    QStringList parts;
-    if (number && !number->isEmpty())
-        parts.append(*number);
-    if (!name.isEmpty())
-        parts.append(name);
-    return parts.join(u" · ");
+    return JoinedLine::join({number.value_or(QString()), name});
 }
 
 } // namespace ostrane

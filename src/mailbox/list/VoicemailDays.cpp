@@ -3,6 +3,7 @@
 #include "calling/words/CallBarWords.h"
 #include "contacts/device/PhoneNumberKey.h"
 #include "contacts/records/ContactLookup.h"
+#include "foundation/core/JoinedLine.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/days/ServerTimeText.h"
 #include "voicemail/words/VoicemailWords.h"
@@ -27,8 +28,8 @@ VoicemailRow row(const Voicemail &message, const Context &context)
                      .callerIdName = message.caller_id_name.value_or(QString()),
                      .isNew = VoicemailWords::isNew(message),
                      .timeText = formatServerTime(message.created_at, context.zone),
-                     .durationText = u"· "_qs + CallBarWords::elapsed(double(message.duration_seconds)),
                      .preview = VoicemailWords::previewText(message).value_or(QString())};
+    row.detailLine = JoinedLine::join({row.timeText, CallBarWords::elapsed(double(message.duration_seconds))});
     if (context.place)
         row.place = context.place(message).value_or(QString());
     const std::optional<QString> number = callableNumber(message);

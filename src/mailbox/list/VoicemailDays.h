@@ -27,8 +27,8 @@ struct VoicemailRow {
     QString place;
     /// "3:45 PM" in the company's zone.
     QString timeText;
-    /// "· 1:05"
-    QString durationText;
+    /// The time and the length: "3:45 PM · 1:05", the length alone when the time is empty.
+    QString detailLine;
     /// The summary or transcript; empty when none.
     QString preview;
     /// The caller's number in international form; empty when it cannot be called back.

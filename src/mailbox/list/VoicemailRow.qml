@@ -17,8 +17,7 @@ Item {
     required property string callerName
     required property bool isNew
     required property string place
-    required property string timeText
-    required property string durationText
+    required property string detailLine
     required property string preview
     required property string number
     required property string savedContactId
@@ -98,22 +97,16 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            RowLayout {
+            Text {
+                objectName: "messageTime"
                 visible: !row.current
-                spacing: 6
-                Text {
-                    objectName: "messageTime"
-                    text: row.timeText
-                    font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                    color: Theme.inkSoft
-                    textFormat: Text.PlainText
-                }
-                Text {
-                    text: row.durationText
-                    font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                    color: Theme.inkSoft
-                    textFormat: Text.PlainText
-                }
+                text: row.detailLine
+                font: TypeScale.monospacedDigits(TypeScale.detailFont)
+                color: Theme.inkSoft
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                Layout.fillWidth: true
             }
             RowLayout {
                 visible: row.current

@@ -22,8 +22,8 @@ QVariant VoicemailRowsModel::data(const QModelIndex &index, int role) const
         return row->place;
     case TimeTextRole:
         return row->timeText;
-    case DurationTextRole:
-        return row->durationText;
+    case DetailLineRole:
+        return row->detailLine;
     case PreviewRole:
         return row->preview;
     case NumberRole:
@@ -46,7 +46,7 @@ QHash<int, QByteArray> VoicemailRowsModel::roleNames() const
             {IsNewRole, "isNew"},
             {PlaceRole, "place"},
             {TimeTextRole, "timeText"},
-            {DurationTextRole, "durationText"},
+            {DetailLineRole, "detailLine"},
             {PreviewRole, "preview"},
             {NumberRole, "number"},
             {SavedContactIdRole, "savedContactId"},

@@ -23,7 +23,7 @@ public:
         IsNewRole,
         PlaceRole,
         TimeTextRole,
-        DurationTextRole,
+        DetailLineRole,
         PreviewRole,
         NumberRole,
         SavedContactIdRole,

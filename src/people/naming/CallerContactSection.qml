@@ -77,14 +77,26 @@ ColumnLayout {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                     }
-                    Text {
-                        text: naming.contactLine
-                        font: TypeScale.detailFont
-                        color: Theme.inkSoft
-                        textFormat: Text.PlainText
-                        // Narrow panes: the line gives way before the card outgrows them.
-                        elide: Text.ElideRight
+                    // Narrow panes wrap the line between its parts, and a part wider than
+                    // the card still elides: nothing is cut mid-word beside the button.
+                    Flow {
+                        objectName: "savedContactLine"
+                        spacing: 4
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: naming.contactLine
                         Layout.fillWidth: true
+                        Repeater {
+                            model: naming.contactPieces
+                            Text {
+                                required property string modelData
+                                text: modelData
+                                width: Math.min(implicitWidth, parent.width)
+                                font: TypeScale.detailFont
+                                color: Theme.inkSoft
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                            }
+                        }
                     }
                 }
                 PillButton {

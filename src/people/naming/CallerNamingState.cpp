@@ -3,6 +3,7 @@
 #include "contacts/records/ContactLookup.h"
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
+#include "foundation/core/JoinedLine.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/words/CallWords.h"
@@ -57,12 +58,22 @@ void CallerNamingState::reread()
     Q_EMIT changed();
 }
 
-QString CallerNamingState::contactLine() const
+QStringList CallerNamingState::contactParts() const
 {
     if (!m_contact)
         return {};
     const qsizetype count = m_contact->numbers.size();
-    return u"Shared contact · "_qs + (count == 1 ? u"1 number"_qs : QString::number(count) + u" numbers"_qs);
+    return {u"Shared contact"_qs, count == 1 ? u"1 number"_qs : QString::number(count) + u" numbers"_qs};
+}
+
+QString CallerNamingState::contactLine() const
+{
+    return JoinedLine::join(contactParts());
+}
+
+QStringList CallerNamingState::contactPieces() const
+{
+    return JoinedLine::pieces(contactParts());
 }
 
 QString CallerNamingState::renameNote() const

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 #include <QtQmlIntegration>
 
 #include <optional>
@@ -37,6 +38,9 @@ class CallerNamingState : public QObject
     Q_PROPERTY(QString contactId READ contactId NOTIFY changed)
     Q_PROPERTY(QString contactName READ contactName NOTIFY changed)
     Q_PROPERTY(QString contactLine READ contactLine NOTIFY changed)
+    /// The contact line's parts as it shows them ("Shared contact", "· 3 numbers"): a narrow
+    /// card wraps the line between them, never inside one.
+    Q_PROPERTY(QStringList contactPieces READ contactPieces NOTIFY changed)
     Q_PROPERTY(QString renameNote READ renameNote NOTIFY changed)
     Q_PROPERTY(QString callerIDLine READ callerIDLine NOTIFY inputsChanged)
     /// The open sheet: "" (none), "name", or "rename-" and the contact's id.
@@ -64,6 +68,7 @@ public:
     QString contactId() const { return m_contact ? m_contact->id : QString(); }
     QString contactName() const { return m_contact ? m_contact->name : QString(); }
     QString contactLine() const;
+    QStringList contactPieces() const;
     QString renameNote() const;
     QString callerIDLine() const;
     QString naming() const;
@@ -98,6 +103,8 @@ Q_SIGNALS:
 
 private:
     void reread();
+    /// "Shared contact" and the count of its numbers; none without a contact.
+    QStringList contactParts() const;
 
     QPointer<ContactsStore> m_contacts;
     QPointer<QuorvelSession> m_session;

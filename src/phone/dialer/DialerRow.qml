@@ -16,6 +16,8 @@ Item {
     required property string source
     required property string badge
     required property string timeText
+    required property string notePiece
+    required property string timePiece
     required property string blockNumber
     required property string avatarName
     property bool picked: false
@@ -96,9 +98,10 @@ Item {
                     textFormat: Text.PlainText
                 }
             }
+            // The pieces bring their own "· ": the gap before one is a space's width.
             Row {
                 width: parent.width
-                spacing: 6
+                spacing: 4
                 clip: true
                 visible: row.detail !== "" || row.note !== "" || row.timeText !== ""
                 Text {
@@ -109,15 +112,15 @@ Item {
                     textFormat: Text.PlainText
                 }
                 Text {
-                    visible: row.note !== ""
-                    text: "· " + row.note
+                    visible: row.notePiece !== ""
+                    text: row.notePiece
                     font: TypeScale.system(12)
                     color: Theme.amber
                     textFormat: Text.PlainText
                 }
                 Text {
-                    visible: row.timeText !== ""
-                    text: "· " + row.timeText
+                    visible: row.timePiece !== ""
+                    text: row.timePiece
                     font: TypeScale.system(12)
                     color: Theme.inkSoft
                     textFormat: Text.PlainText

@@ -1,5 +1,6 @@
 #include "roster/words/TeamScreenWords.h"
 
+#include "foundation/core/JoinedLine.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "team/words/CallbackWords.h"
@@ -15,18 +16,8 @@ namespace ostrane::TeamScreenWords {
 
 namespace {
 
-const QString kDot = QStringLiteral(" · ");
+const QString kDot = JoinedLine::separator();
 const QString kTurnOn = QStringLiteral("Turn on calls from this Mac first.");
-
-QString joined(const QStringList &parts)
-{
-    QStringList present;
-    for (const QString &part : parts) {
-        if (!part.isEmpty())
-            present.append(part);
-    }
-    return present.join(kDot);
-}
 
 QString elapsedSince(const QString &text, const QDateTime &now)
 {
@@ -113,7 +104,7 @@ QList<TeamRowItem> waitingRows(const QList<QueueWords::Waiting> &waiting, const 
         for (const LiveCaller::Ringing &entry : pair.caller.ringing)
             ringing.append(entry.name);
         const QString waited = elapsedSince(pair.caller.since, context.now);
-        row.line = joined(
+        row.line = JoinedLine::join(
             {pair.queue.name, waited.isEmpty() ? QString() : QStringLiteral("waiting ") + waited,
              ringing.isEmpty() ? QString() : QStringLiteral("ringing ") + QLocale().createSeparatedList(ringing)});
         if (pair.queue.may.take) {
@@ -135,7 +126,7 @@ QList<TeamRowItem> parkedRows(const QList<ParkedCall> &parked, const QDateTime &
         row.id = QString::number(call.slot);
         row.identifier = QStringLiteral("parked-") + row.id;
         row.title = party.name;
-        row.line = joined({party.detail.value_or(QString()), call.lineText(now)});
+        row.line = JoinedLine::join({party.detail.value_or(QString()), call.lineText(now)});
         row.symbol = QStringLiteral("parkingsign");
         row.action = TeamRowItem::Action::pickUp;
         row.actionTitle = QStringLiteral("Pick up");
@@ -190,10 +181,11 @@ QList<TeamRowItem> queueRows(const std::optional<LiveQueues> &board, const QDate
         row.identifier = QStringLiteral("queue-") + queue.id;
         row.title = queue.number ? queue.name + kDot + *queue.number : queue.name;
         const qint64 callbacks = queue.callbacks.count;
-        row.line = joined({QueueWords::summary(queue, now),
-                           callbacks < 1 ? QString()
-                                         : QString::number(callbacks)
-                                   + (callbacks == 1 ? QStringLiteral(" callback") : QStringLiteral(" callbacks"))});
+        row.line =
+            JoinedLine::join({QueueWords::summary(queue, now),
+                              callbacks < 1 ? QString()
+                                            : QString::number(callbacks)
+                                      + (callbacks == 1 ? QStringLiteral(" callback") : QStringLiteral(" callbacks"))});
         row.last = queue.id == lastId;
         row.symbol = QStringLiteral("person.3");
         row.badge = queue.kind == QLatin1String("contact_center") ? QStringLiteral("Contact center")
@@ -245,7 +237,7 @@ QString callLine(const ActiveCalls::Call &call, const QDateTime &now)
         who = QStringLiteral("With ") + *other;
     }
     const QString held = call.state == QLatin1String("on_hold") ? QStringLiteral("On hold") : QString();
-    return joined({who, held, elapsedSince(call.answered_at.value_or(call.started_at), now)});
+    return JoinedLine::join({who, held, elapsedSince(call.answered_at.value_or(call.started_at), now)});
 }
 
 QList<ListenChoice> listenChoices(const ActiveCalls::Call &call)

@@ -2,6 +2,7 @@
 
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
+#include "foundation/core/JoinedLine.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
@@ -202,10 +203,8 @@ QString TranscriptPageState::subtitle() const
                                                         : formatPhoneNumber(summary.otherNumber());
     if (summary.otherNumber().isEmpty() || number == summary.title())
         number.clear();
-    QStringList parts{number, TranscriptPage::headerDate(m_setup.call.start_time, m_setup.zone), summary.headline(),
-                      summary.whatHappened()};
-    parts.removeAll(QString());
-    return parts.join(u" · "_qs);
+    return JoinedLine::join({number, TranscriptPage::headerDate(m_setup.call.start_time, m_setup.zone),
+                             summary.headline(), summary.whatHappened()});
 }
 
 QString TranscriptPageState::callBackNumber() const

@@ -65,10 +65,11 @@ struct SessionFixture {
                                               {QStringLiteral("user"), who}});
     }
 
-    /// Signs in as a user of tenant t1 with the given token.
-    void signIn(const QString &token)
+    /// Signs in with the given token, as a user of tenant t1 or as `who` (the user the sign-in
+    /// answers with).
+    void signIn(const QString &token, const QJsonObject &who = user())
     {
-        server.route("POST", QStringLiteral("auth/login"), login(token));
+        server.route("POST", QStringLiteral("auth/login"), login(token, QString::fromLatin1(kLater), who));
         await(session->signIn(server.baseUrl().toString(), QStringLiteral("ann"), QStringLiteral("pw")));
     }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace ostrane::test {
@@ -67,6 +68,32 @@ QString lastSegmentOf(const QString &path)
     return QUrl::fromPercentEncoding(path.section(u'/', -1).toUtf8());
 }
 
+/// A value moved by `seconds` where it is a date-time ("2026-12-16T17:58:40Z"), inside lists
+/// and objects too; everything else as it is.
+QJsonValue movedTimes(const QJsonValue &value, qint64 seconds)
+{
+    static const QRegularExpression dateTime(QStringLiteral(R"(^\d{4}-\d{2}-\d{2}T\d{2}:\d{2}:\d{2}(\.\d+)?Z$)"));
+    if (value.isString()) {
+        if (!dateTime.match(value.toString()).hasMatch())
+            return value;
+        const QDateTime instant = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
+        return instant.isValid() ? QJsonValue(instant.addSecs(seconds).toString(Qt::ISODate)) : value;
+    }
+    if (value.isArray()) {
+        QJsonArray moved;
+        for (const QJsonValue &item : value.toArray())
+            moved.append(movedTimes(item, seconds));
+        return moved;
+    }
+    if (value.isObject()) {
+        QJsonObject moved = value.toObject();
+        for (auto it = moved.begin(); it != moved.end(); ++it)
+            it.value() = movedTimes(it.value(), seconds);
+        return moved;
+    }
+    return value;
+}
+
 QJsonObject merged(QJsonObject item, const QJsonObject &fields)
 {
     for (auto it = fields.begin(); it != fields.end(); ++it)
@@ -76,7 +103,7 @@ QJsonObject merged(QJsonObject item, const QJsonObject &fields)
 
 } // namespace
 
-bool StandInAccount::load(const QString &file)
+bool StandInAccount::load(const QString &file, const QDateTime &now)
 {
     QFile input(file);
     if (!input.open(QIODevice::ReadOnly)) {
@@ -93,6 +120,9 @@ bool StandInAccount::load(const QString &file)
     }
     m_login = root.value(u"login").toObject();
     m_resources = root.value(u"resources").toObject();
+    const QDateTime seededAt = QDateTime::fromString(root.value(u"seeded_at").toString(), Qt::ISODate);
+    if (seededAt.isValid())
+        m_resources = movedTimes(m_resources, seededAt.secsTo(now)).toObject();
     return true;
 }
 

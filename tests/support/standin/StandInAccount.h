@@ -2,6 +2,7 @@
 
 #include "support/StubApiServer.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -18,8 +19,11 @@ class StandInAccount
 {
 public:
     /// Reads the account from a JSON file ({"login": {...}, "resources": {...}}). False, with
-    /// error() set, when the file is missing or not such an object.
-    bool load(const QString &file);
+    /// error() set, when the file is missing or not such an object. The file's "seeded_at" is
+    /// the moment its times were written for: every date-time of the resources moves by the
+    /// time from then to `now`, so a caller who had waited a minute then has waited a minute
+    /// now, and yesterday's calls stay a day old.
+    bool load(const QString &file, const QDateTime &now = QDateTime::currentDateTimeUtc());
     QString error() const { return m_error; }
 
     QString username() const;

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void signsInOnlyTheSeededLogin_data();
     void signsInOnlyTheSeededLogin();
     void keepsWhatIsWritten();
+    void seededTimesKeepTheirAgeNow();
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
     void servesTheRecordedCallsTranscriptAndAudio();
@@ -169,6 +170,39 @@ void TestStandInAccount::keepsWhatIsWritten()
     QCOMPARE(history.first().toObject().value(u"id").toString(), QStringLiteral("c-new"));
     // Its paging counts it.
     QCOMPARE(page.value(u"paging").toObject().value(u"total_items").toInt(), int(history.size()));
+}
+
+void TestStandInAccount::seededTimesKeepTheirAgeNow()
+{
+    // Served now: the caller waiting in the queue has waited 80 seconds, as when it was seeded,
+    // not the hours since that day.
+    const QJsonObject queue = send("GET", QStringLiteral("tenants/t-harbour/live-queues"))
+                                  .body.value(u"data")
+                                  .toObject()
+                                  .value(u"queues")
+                                  .toArray()
+                                  .first()
+                                  .toObject();
+    const QDateTime since = QDateTime::fromString(
+        queue.value(u"waiting").toArray().first().toObject().value(u"since").toString(), Qt::ISODate);
+    QVERIFY(since.isValid());
+    const qint64 waited = since.secsTo(QDateTime::currentDateTimeUtc());
+    QVERIFY2(waited >= 79 && waited <= 80 + 60, qPrintable(QString::number(waited)));
+    QCOMPARE(queue.value(u"number").toString(), QStringLiteral("600"));
+
+    // Every date-time moves by the same span; other texts stay as written.
+    StandInAccount later;
+    const QDateTime hourOn = QDateTime::fromString(QStringLiteral("2026-12-16T19:00:00Z"), Qt::ISODate);
+    QVERIFY2(later.load(QStringLiteral(OSTRANE_STAND_IN_DATA), hourOn), qPrintable(later.error()));
+    const QJsonObject parked =
+        later.resource(QStringLiteral("tenants/t-harbour/parked-calls")).toArray().first().toObject();
+    QCOMPARE(parked.value(u"since").toString(), QStringLiteral("2026-12-16T18:59:00Z"));
+    QCOMPARE(parked.value(u"number").toString(), QStringLiteral("701"));
+    const QJsonObject message =
+        later.resource(QStringLiteral("tenants/t-harbour/voicemail-messages")).toArray().first().toObject();
+    QCOMPARE(message.value(u"created_at").toString(), QStringLiteral("2026-12-16T10:12:30Z"));
+    QCOMPARE(later.resource(QStringLiteral("me/agent")).toObject().value(u"status_changed_at").toString(),
+             QStringLiteral("2026-12-16T09:00:00Z"));
 }
 
 QByteArray TestStandInAccount::playedAudio(const QString &linkPath, int channels, qint64 lengthMs)

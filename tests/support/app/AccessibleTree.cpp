@@ -1,0 +1,182 @@
+#include "support/app/AccessibleTree.h"
+
+#include <QDBusArgument>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusReply>
+#include <QDBusVariant>
+#include <QQueue>
+#include <QTest>
+
+namespace ostrane::test {
+
+namespace {
+
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
+constexpr int kCallMs = 2000;
+/// AT-SPI's state bits: drawn on the screen now, and not hidden.
+constexpr int kShowing = 25;
+constexpr int kVisible = 30;
+/// Extents relative to the element's top-level window.
+constexpr uint kWindowCoordinates = 1;
+/// A window's tree is large, but not this large: a stop against a tree that never ends.
+constexpr int kMostElements = 20000;
+
+QString accessibilityBusAddress()
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, kCallMs * 5);
+    return address.isValid() ? address.value() : QString();
+}
+
+QDBusMessage callOn(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
+                    const QString &method, const QVariantList &arguments = {})
+{
+    QDBusMessage message = QDBusMessage::createMethodCall(service, path, interface, method);
+    message.setArguments(arguments);
+    return bus.call(message, QDBus::Block, kCallMs);
+}
+
+QString nameOf(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    const QDBusMessage reply = callOn(bus, service, path, QStringLiteral("org.freedesktop.DBus.Properties"),
+                                      QStringLiteral("Get"), {kAccessible, QStringLiteral("Name")});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
+}
+
+bool showing(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    const QDBusMessage reply = callOn(bus, service, path, kAccessible, QStringLiteral("GetState"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return false;
+    QList<uint> words;
+    reply.arguments().constFirst().value<QDBusArgument>() >> words;
+    const auto has = [&words](int bit) { return words.size() > bit / 32 && (words.at(bit / 32) >> (bit % 32)) & 1U; };
+    return has(kShowing) && has(kVisible);
+}
+
+QRect extentsOf(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    const QDBusMessage reply = callOn(bus, service, path, QStringLiteral("org.a11y.atspi.Component"),
+                                      QStringLiteral("GetExtents"), {QVariant::fromValue(kWindowCoordinates)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    const QDBusArgument box = reply.arguments().constFirst().value<QDBusArgument>();
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+    box.beginStructure();
+    box >> x >> y >> width >> height;
+    box.endStructure();
+    return QRect(x, y, width, height);
+}
+
+/// The element's children as (service, path) pairs.
+QList<std::pair<QString, QString>> childrenOf(const QDBusConnection &bus, const QString &service, const QString &path)
+{
+    QList<std::pair<QString, QString>> children;
+    const QDBusMessage reply = callOn(bus, service, path, kAccessible, QStringLiteral("GetChildren"));
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return children;
+    const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
+    list.beginArray();
+    while (!list.atEnd()) {
+        QString child;
+        QDBusObjectPath childPath;
+        list.beginStructure();
+        list >> child >> childPath;
+        list.endStructure();
+        children.append({child, childPath.path()});
+    }
+    list.endArray();
+    return children;
+}
+
+} // namespace
+
+AccessibleTree::AccessibleTree(qint64 processId)
+    : m_processId(processId)
+    , m_bus(QStringLiteral("none"))
+{
+    const QString address = accessibilityBusAddress();
+    if (address.isEmpty()) {
+        m_why = QStringLiteral("the session has no accessibility bus");
+        return;
+    }
+    m_bus = QDBusConnection::connectToBus(address, QStringLiteral("ostrane-test-accessibility"));
+    m_ready = m_bus.isConnected();
+    if (!m_ready)
+        m_why = u"the accessibility bus at "_qs + address + u" takes no connection: "_qs + m_bus.lastError().message();
+}
+
+QString AccessibleTree::service() const
+{
+    const QStringList names = m_bus.interface()->registeredServiceNames().value();
+    for (const QString &name : names) {
+        if (name.startsWith(u':') && qint64(m_bus.interface()->servicePid(name).value()) == m_processId)
+            return name;
+    }
+    return {};
+}
+
+AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match) const
+{
+    QQueue<std::pair<QString, QString>> waiting;
+    waiting.enqueue({service, kRoot});
+    int seen = 0;
+    while (!waiting.isEmpty() && ++seen < kMostElements) {
+        const auto [owner, path] = waiting.dequeue();
+        if (path != kRoot && !showing(m_bus, owner, path))
+            continue;
+        if (path != kRoot) {
+            const Element element{nameOf(m_bus, owner, path), extentsOf(m_bus, owner, path)};
+            if (!element.extents.isEmpty() && match(element))
+                return element;
+        }
+        for (const auto &child : childrenOf(m_bus, owner, path))
+            waiting.enqueue(child);
+    }
+    return {};
+}
+
+AccessibleTree::Element AccessibleTree::waitFor(const Match &match, int timeoutMs)
+{
+    Element found;
+    if (!m_ready)
+        return found;
+    // Not found in time: the empty element says so.
+    (void)QTest::qWaitFor(
+        [&] {
+            const QString owner = service();
+            if (!owner.isEmpty())
+                found = search(owner, match);
+            return !found.extents.isEmpty();
+        },
+        timeoutMs);
+    return found;
+}
+
+AccessibleTree::Match AccessibleTree::named(const QString &start, const QString &end)
+{
+    return [start, end](const Element &element) {
+        return element.name.startsWith(start) && (end.isEmpty() || element.name.endsWith(end));
+    };
+}
+
+AccessibleTree::Match AccessibleTree::exactly(const QString &name)
+{
+    return [name](const Element &element) { return element.name == name; };
+}
+
+AccessibleTree::Match AccessibleTree::within(const Element &outer, const Match &match)
+{
+    return [outer, match](const Element &element) { return outer.extents.contains(element.extents) && match(element); };
+}
+
+} // namespace ostrane::test

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+namespace ostrane::test {
+
+/// The controls of another process's windows as a screen reader finds them: its accessibility
+/// tree, read over the session's accessibility bus (AT-SPI). A walk finds a control by what it
+/// says (its accessible name), wherever the layout has put it, and asks where it is now.
+class AccessibleTree
+{
+public:
+    /// One element of the tree, as the search sees it.
+    struct Element {
+        QString name;
+        /// The element's place in the window, in the window's own coordinates.
+        QRect extents;
+    };
+    using Match = std::function<bool(const Element &)>;
+
+    /// Reads the tree of the process `processId`. isReady() is false, with why() set, when the
+    /// session has no accessibility bus.
+    explicit AccessibleTree(qint64 processId);
+    bool isReady() const { return m_ready; }
+    QString why() const { return m_why; }
+
+    /// The first showing element (breadth first, so outer controls before the ones inside them)
+    /// that `match` takes, waiting up to `timeoutMs` for one to appear; none: an empty element.
+    Element waitFor(const Match &match, int timeoutMs = 15000);
+
+    /// Matches an element whose name starts with `start` (and ends with `end` when given).
+    static Match named(const QString &start, const QString &end = {});
+    /// Matches an element with exactly this name.
+    static Match exactly(const QString &name);
+    /// Matches what `match` takes inside the place of `outer` (a control of one row).
+    static Match within(const Element &outer, const Match &match);
+
+private:
+    /// The process's name on the accessibility bus, or empty while it has none.
+    QString service() const;
+    Element search(const QString &service, const Match &match) const;
+
+    qint64 m_processId = 0;
+    QDBusConnection m_bus;
+    bool m_ready = false;
+    QString m_why;
+};
+
+} // namespace ostrane::test
