@@ -11,6 +11,31 @@ function(ostrane_sorted_qmlcachegen out)
     set(${out} ${wrapper} PARENT_SCOPE)
 endfunction()
 
+# The targets Qt's QML tooling adds beside an area's library (the plugin, its import object, the
+# compiled QML's loader, the resources) hold generated code only. It compiles without sanitizer
+# instrumentation (under AddressSanitizer each of these small files cost a full compile of Qt's
+# headers), and with no moc pass where there is nothing to moc (only the plugin class has a
+# Q_OBJECT). Called at the end of the area's folder, after its last resource was added.
+function(_ostrane_mark_generated_targets target)
+    set(helpers ${target}plugin ${target}plugin_init ${target}_qmlcache)
+    foreach(index RANGE 1 32)
+        if(TARGET ${target}_resources_${index})
+            list(APPEND helpers ${target}_resources_${index})
+        endif()
+    endforeach()
+    foreach(helper IN LISTS helpers)
+        if(NOT TARGET ${helper})
+            continue()
+        endif()
+        if(NOT helper STREQUAL "${target}plugin")
+            set_target_properties(${helper} PROPERTIES AUTOMOC OFF)
+        endif()
+        get_target_property(helper_sources ${helper} SOURCES)
+        list(FILTER helper_sources INCLUDE REGEX "\\.cpp$")
+        set_property(SOURCE ${helper_sources} APPEND PROPERTY COMPILE_OPTIONS ${OSTRANE_UNINSTRUMENTED_OPTIONS})
+    endforeach()
+endfunction()
+
 function(ostrane_add_area)
     cmake_parse_arguments(ARG "" "NAME;URI" "LIBRARIES" ${ARGN})
     set(target ostrane_${ARG_NAME})
@@ -55,6 +80,7 @@ function(ostrane_add_area)
         NO_PLUGIN_OPTIONAL)
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     ostrane_batch_qml_cache(${target} ${qml_files})
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _ostrane_mark_generated_targets [[${target}]])")
     # The generated QML type registrations include each registered class's header by file name.
     set(header_dirs)
     foreach(source IN LISTS sources)

@@ -122,6 +122,8 @@ function(ostrane_batch_qml_cache target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set(quiet "-Wno-shadow=local;-Wno-shadow=compatible-local")
     endif()
+    # Generated code, like the module's other generated targets: no sanitizer instrumentation.
+    list(APPEND quiet ${OSTRANE_UNINSTRUMENTED_OPTIONS})
     set(cache_dir ${CMAKE_CURRENT_BINARY_DIR}/.rcc/qmlcache)
     list(LENGTH compiled count)
     if(NOT OSTRANE_BATCH_BUILD OR count LESS 2)

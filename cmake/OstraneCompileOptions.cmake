@@ -43,4 +43,6 @@ if(OSTRANE_SANITIZE)
         $<IF:$<BOOL:$<TARGET_PROPERTY:OSTRANE_TEST_CODE>>,-fsanitize=undefined,-fsanitize=address$<COMMA>undefined>
         -fno-sanitize=${_unchecked} -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
     target_link_options(ostrane_compile_options INTERFACE ${_san})
+    # For one generated source (a source's options follow its target's): see OstraneArea.cmake.
+    set(OSTRANE_UNINSTRUMENTED_OPTIONS -fno-sanitize=all)
 endif()

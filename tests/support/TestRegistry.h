@@ -2,6 +2,14 @@
 
 #include <QObject>
 
+#if defined(QT_WIDGETS_LIB)
+#include <QApplication>
+#elif defined(QT_GUI_LIB)
+#include <QGuiApplication>
+#else
+#include <QCoreApplication>
+#endif
+
 #include <functional>
 #include <map>
 #include <memory>
@@ -13,6 +21,9 @@ namespace ostrane::test {
 struct RegisteredTest {
     std::function<void()> initMain;
     std::function<std::unique_ptr<QObject>()> create;
+    /// The application the class runs in: the one its test file was built for (QTEST_MAIN's
+    /// choice), so that the runner's main, compiled once for every runner, needs neither GUI module.
+    std::function<std::unique_ptr<QCoreApplication>(int &argc, char **argv)> createApplication;
     const char *sourceFile = nullptr;
 };
 
@@ -32,6 +43,19 @@ int registerTest(const char *name, const char *sourceFile)
     test.initMain = [] {
         if constexpr (requires { T::initMain(); })
             T::initMain();
+    };
+    test.createApplication = [](int &argc, char **argv) -> std::unique_ptr<QCoreApplication> {
+#if defined(QT_WIDGETS_LIB)
+        auto app = std::make_unique<QApplication>(argc, argv);
+#elif defined(QT_GUI_LIB)
+        auto app = std::make_unique<QGuiApplication>(argc, argv);
+#else
+        auto app = std::make_unique<QCoreApplication>(argc, argv);
+#endif
+#if defined(QT_GUI_LIB)
+        QCoreApplication::setAttribute(Qt::AA_Use96Dpi, true);
+#endif
+        return app;
     };
     registeredTests().emplace(name, std::move(test));
     return 0;

@@ -1,18 +1,8 @@
 // The main of a folder's test runner: `runner TestClass [QtTest arguments…]` runs one class the
-// way QTEST_MAIN would have run it alone.
+// way QTEST_MAIN would have run it alone. Built once into a library every runner links.
 #include "support/TestRegistry.h"
 
 #include <QTest>
-
-#if defined(QT_WIDGETS_LIB)
-#include <QApplication>
-using TestApplication = QApplication;
-#elif defined(QT_GUI_LIB)
-#include <QGuiApplication>
-using TestApplication = QGuiApplication;
-#else
-using TestApplication = QCoreApplication;
-#endif
 
 #include <cstdio>
 #include <vector>
@@ -36,10 +26,7 @@ int main(int argc, char *argv[])
     arguments.push_back(nullptr);
 
     found->second.initMain();
-    TestApplication app(count, arguments.data());
-#if defined(QT_GUI_LIB)
-    app.setAttribute(Qt::AA_Use96Dpi, true);
-#endif
+    const std::unique_ptr<QCoreApplication> app = found->second.createApplication(count, arguments.data());
     const std::unique_ptr<QObject> testObject = found->second.create();
     QTest::setMainSourcePath(found->second.sourceFile);
     const int result = QTest::qExec(testObject.get(), count, arguments.data());
