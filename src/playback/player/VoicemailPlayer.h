@@ -13,11 +13,9 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace ostrane {
 
+class AudioFilePlayer;
 class PrivateAudioFile;
 
 /// Plays one recording or voicemail message at a time, each known by a key of its caller's
@@ -103,8 +101,7 @@ private:
     qreal m_duration = 0;
     /// Bumped by every play of a new item and every stop.
     quint64 m_generation = 0;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    AudioFilePlayer *m_player = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
     /// Where the loaded item's playback failure is told.
     QPointer<MacToasts> m_toasts;

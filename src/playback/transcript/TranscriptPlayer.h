@@ -15,10 +15,9 @@
 #include <memory>
 #include <optional>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace ostrane {
+
+class AudioFilePlayer;
 
 class MacToasts;
 class PrivateAudioFile;
@@ -152,8 +151,7 @@ private:
     std::optional<ChannelPeaks> m_peaks;
     QList<TranscriptPage::HoldSpan> m_holds;
     bool m_skipHold = false;
-    QMediaPlayer *m_media = nullptr;
-    QAudioOutput *m_output = nullptr;
+    AudioFilePlayer *m_media = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
     QTimer m_ticker;
     /// Bumped by pause and stop: a fetch that returns after either is dropped.
