@@ -1,13 +1,15 @@
 #include "playback/player/AudioFilePlayer.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
+#include "support/audio/SoundRecording.h"
 #include "support/audio/WavRecording.h"
 
-#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <cmath>
 #include <memory>
@@ -17,13 +19,32 @@ using namespace ostrane::test;
 
 namespace {
 
-/// Levels on the speaker's monitor: a playing tone is well above, silence far below.
-constexpr double kHeard = -30.0;
+/// Levels on the speaker's monitor: a playing tone is well above the first, silence far below the second.
+constexpr double kFileHeard = -30.0;
+constexpr double kFileSilent = -50.0;
 
-QByteArray toneFile(double seconds)
+/// How soon after a seek the speaker plays from the new place.
+constexpr qint64 kSeekHeardWithinMs = 300;
+
+bool fileToneHeard(double level)
+{
+    return level > kFileHeard;
+}
+
+bool fileSilenceHeard(double level)
+{
+    return level < kFileSilent;
+}
+
+/// A 16 kHz mono file whose sample at `seconds` is a tone where `sounds` says so, else silence.
+QByteArray fileOf(double seconds, const std::function<bool(double)> &sounds)
 {
     return wavRecording(
-        1, seconds, [](qint64 frame, int) { return std::sin(double(frame) * 0.35) * 0.5; }, 16000);
+        1, seconds,
+        [&sounds](qint64 frame, int) {
+            return sounds(double(frame) / 16000.0) ? std::sin(double(frame) * 0.35) * 0.5 : 0.0;
+        },
+        16000);
 }
 
 } // namespace
@@ -36,8 +57,12 @@ class TestAudioFilePlayer : public QObject
 private Q_SLOTS:
     void initTestCase();
     void playsPausesAndPlaysAgainAfterTheEnd();
-    void aSeekAndARateAskedForWhileLoadingAreKept();
-    void aFileThatIsNotAudioFails();
+    void aSeekIsHeardAtOnce_data();
+    void aSeekIsHeardAtOnce();
+    void aSlowMainThreadLosesNothing_data();
+    void aSlowMainThreadLosesNothing();
+    void whatIsNotPlayableFails_data();
+    void whatIsNotPlayableFails();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -71,22 +96,24 @@ double TestAudioFilePlayer::speakerLevel(int milliseconds)
 
 void TestAudioFilePlayer::playsPausesAndPlaysAgainAfterTheEnd()
 {
-    auto player = std::make_unique<AudioFilePlayer>(write(u"tone.wav"_qs, toneFile(2.0)));
+    auto player = std::make_unique<AudioFilePlayer>(write(u"tone.wav"_qs, fileOf(2.0, [](double) { return true; })));
     QSignalSpy finished(player.get(), &AudioFilePlayer::finished);
+    QSignalSpy moved(player.get(), &AudioFilePlayer::positionChanged);
     QTRY_COMPARE(player->duration(), 2000);
     QVERIFY(!player->isPlaying());
     QCOMPARE(player->position(), 0);
-    QVERIFY2(speakerLevel() < kHeard, "nothing plays before play");
+    QVERIFY2(speakerLevel() < kFileHeard, "nothing plays before play");
 
     player->play();
     QVERIFY(player->isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() > kHeard, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() > kFileHeard, 5000);
     QTRY_VERIFY(player->position() > 0);
+    QTRY_VERIFY(moved.size() >= 3);
 
     player->pause();
     QVERIFY(!player->isPlaying());
     const qint64 pausedAt = player->position();
-    QVERIFY2(speakerLevel(400) < kHeard, "a paused file is silent");
+    QVERIFY2(speakerLevel(400) < kFileHeard, "a paused file is silent");
     QCOMPARE(player->position(), pausedAt);
 
     player->play();
@@ -94,43 +121,121 @@ void TestAudioFilePlayer::playsPausesAndPlaysAgainAfterTheEnd()
     QVERIFY(!player->isPlaying());
     QVERIFY(player->atEnd());
     QCOMPARE(player->position(), 2000);
+    QCOMPARE(moved.last().first().toLongLong(), 2000);
 
     // Played to its end, it starts again from the start; and it may go while it plays.
     player->play();
     QVERIFY(!player->atEnd());
     QVERIFY(player->position() < 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() > kHeard, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() > kFileHeard, 5000);
     player.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() < kHeard, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() < kFileHeard, 5000);
 }
 
-void TestAudioFilePlayer::aSeekAndARateAskedForWhileLoadingAreKept()
+void TestAudioFilePlayer::aSeekIsHeardAtOnce_data()
 {
-    // 6 s; from 4 s at double speed, the last two seconds play in one.
-    AudioFilePlayer player(write(u"long.wav"_qs, toneFile(6.0)));
+    QTest::addColumn<double>("rate");
+    QTest::newRow("normal speed") << 1.0;
+    QTest::newRow("double speed") << 2.0;
+}
+
+void TestAudioFilePlayer::aSeekIsHeardAtOnce()
+{
+    QFETCH(double, rate);
+    // 1.5 s of tone, 1.5 s of silence, and so on: the speaker tells which part plays.
+    AudioFilePlayer player(write(u"stretches.wav"_qs, fileOf(9.0, [](double at) { return int(at / 1.5) % 2 == 0; })));
+    player.setRate(rate);
+    SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
+    QVERIFY(speaker.isRecording());
+    player.play();
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(0, fileToneHeard), 6000);
+
+    struct Seek {
+        qint64 to;
+        bool (*heard)(double);
+    };
+    // From the tone into silence, on into the next tone, and so on, while it plays.
+    for (const Seek &seek : {Seek{1600, fileSilenceHeard}, Seek{3100, fileToneHeard}, Seek{4600, fileSilenceHeard},
+                             Seek{6100, fileToneHeard}}) {
+        const qint64 asked = speaker.elapsed();
+        player.setPosition(seek.to);
+        QCOMPARE(player.position(), seek.to);
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(asked, seek.heard), 3000);
+        const qint64 heardAfter = *speaker.firstBlock(asked, seek.heard) - asked;
+        QVERIFY2(heardAfter <= kSeekHeardWithinMs,
+                 qPrintable(u"the seek to %1 ms was heard after %2 ms"_qs.arg(seek.to).arg(heardAfter)));
+        QVERIFY(player.isPlaying());
+        QVERIFY(player.position() >= seek.to && player.position() < seek.to + 1400);
+    }
+}
+
+void TestAudioFilePlayer::aSlowMainThreadLosesNothing_data()
+{
+    QTest::addColumn<int>("busyAfterMaking");
+    QTest::addColumn<int>("busyAfterAsking");
+    // Loaded while the main thread is busy; loading while it is busy; both.
+    QTest::newRow("busy while it loads") << 400 << 0;
+    QTest::newRow("busy after the seek is asked for") << 0 << 400;
+    QTest::newRow("busy twice") << 150 << 400;
+}
+
+void TestAudioFilePlayer::aSlowMainThreadLosesNothing()
+{
+    QFETCH(int, busyAfterMaking);
+    QFETCH(int, busyAfterAsking);
+    // Six seconds of silence, then a tone: the tone within a few seconds of play means the seek held.
+    SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
+    QVERIFY(speaker.isRecording());
+    AudioFilePlayer player(write(u"late-tone.wav"_qs, fileOf(8.0, [](double at) { return at >= 6.0; })));
     QSignalSpy finished(&player, &AudioFilePlayer::finished);
-    player.setPosition(4000);
-    player.setRate(2.0);
+    QThread::msleep(busyAfterMaking);
+    const qint64 asked = speaker.elapsed();
+    player.setPosition(6000);
     player.play();
-    QCOMPARE(player.position(), 4000);
-    QTRY_VERIFY_WITH_TIMEOUT(player.position() > 4000, 5000);
-    QElapsedTimer played;
-    played.start();
-    QVERIFY(player.position() < 5500);
-    for (int i = 0; i < 12; ++i) { QTest::qWait(200); qWarning() << played.elapsed() << player.position() << player.isPlaying(); if (i == 2) player.setPosition(4200); }
+    QThread::msleep(busyAfterAsking);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(asked, fileToneHeard), 5000);
+    QVERIFY2(*speaker.firstBlock(asked, fileToneHeard) - asked < 4000, "it played from the start");
     QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 5000);
-    QVERIFY2(played.elapsed() < 1700, qPrintable(QString::number(played.elapsed())));
+    QCOMPARE(player.duration(), 8000);
 }
 
-void TestAudioFilePlayer::aFileThatIsNotAudioFails()
+void TestAudioFilePlayer::whatIsNotPlayableFails_data()
 {
-    AudioFilePlayer player(write(u"page.wav"_qs, QByteArrayLiteral("<html>Not found</html>")));
-    QSignalSpy failed(&player, &AudioFilePlayer::failed);
-    player.play();
-    QTRY_COMPARE(failed.size(), 1);
-    QVERIFY(!failed.first().first().toString().isEmpty());
-    QVERIFY(!player.isPlaying());
-    QCOMPARE(player.duration(), 0);
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<bool>("fails");
+    const QByteArray wave = fileOf(1.0, [](double) { return true; });
+    QTest::newRow("an error page") << QByteArrayLiteral("<html>Not found</html>") << true << true;
+    QTest::newRow("an empty file") << QByteArray() << true << true;
+    QTest::newRow("a cut header") << wave.left(20) << true << true;
+    QTest::newRow("no file") << QByteArray() << false << true;
+    // A header without samples is a recording of nothing: it ends at once.
+    QTest::newRow("a header and nothing else") << wave.left(44) << true << false;
+}
+
+void TestAudioFilePlayer::whatIsNotPlayableFails()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QFETCH(bool, fails);
+    const QString path = exists ? write(u"bad.wav"_qs, bytes) : m_files.filePath(u"gone.wav"_qs);
+    auto player = std::make_unique<AudioFilePlayer>(path);
+    QSignalSpy failed(player.get(), &AudioFilePlayer::failed);
+    QSignalSpy finished(player.get(), &AudioFilePlayer::finished);
+    player->setPosition(500);
+    player->play();
+    QTRY_VERIFY_WITH_TIMEOUT(failed.size() + finished.size() > 0, 5000);
+    QCOMPARE(failed.size(), fails ? 1 : 0);
+    QCOMPARE(finished.size(), fails ? 0 : 1);
+    if (fails)
+        QVERIFY(!failed.first().first().toString().isEmpty());
+    QVERIFY(!player->isPlaying());
+    QCOMPARE(player->duration(), 0);
+    // The player leaves the file as it was, and goes quietly.
+    QCOMPARE(QFileInfo::exists(path), exists);
+    player.reset();
+    QTest::qWait(100);
+    QCOMPARE(failed.size() + finished.size(), 1);
 }
 
 OSTRANE_TEST_MAIN(TestAudioFilePlayer)

@@ -65,8 +65,14 @@ AudioFilePlayer::AudioFilePlayer(const QString &path, QObject *parent)
     gst_object_ref_sink(m_pipeline);
     g_object_set(m_pipeline, "uri", QUrl::fromLocalFile(path).toEncoded().constData(), "flags", kAudioOnly, nullptr);
     // Keeps the pitch when the speed changes.
-    if (GstElement *tempo = qEnvironmentVariableIsSet("NOTEMPO") ? nullptr : gst_element_factory_make("scaletempo", nullptr))
+    if (GstElement *tempo = gst_element_factory_make("scaletempo", nullptr))
         g_object_set(m_pipeline, "audio-filter", tempo, nullptr);
+    // On the system clock, as the app's other pipelines. On the sound server's stream clock, a
+    // flushing seek while playing left the sink waiting, up to a second and more, for that clock
+    // to move on again before it wrote the new place's audio.
+    GstClock *clock = gst_system_clock_obtain();
+    gst_pipeline_use_clock(GST_PIPELINE(m_pipeline), clock);
+    gst_object_unref(clock);
     GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
     gst_bus_set_sync_handler(bus, Bus::onMessage, this, nullptr);
     gst_object_unref(bus);
@@ -88,8 +94,8 @@ AudioFilePlayer::~AudioFilePlayer()
 qint64 AudioFilePlayer::position() const
 {
     gint64 now = 0;
-    if (m_playing && m_loaded && !m_seekPending && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &now)
-        && now >= 0)
+    if (m_playing && m_loaded && !m_seekPending && !m_seeking
+        && gst_element_query_position(m_pipeline, GST_FORMAT_TIME, &now) && now >= 0)
         return now / GST_MSECOND;
     return m_position;
 }
@@ -142,8 +148,9 @@ void AudioFilePlayer::seekPipeline()
 {
     // After an end the pipeline no longer runs: the seek takes it back to where it can.
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
-    if (!gst_element_seek(m_pipeline, m_rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET, m_position * GST_MSECOND,
-                          GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE))
+    m_seeking = gst_element_seek(m_pipeline, m_rate, GST_FORMAT_TIME, flags, GST_SEEK_TYPE_SET,
+                                 m_position * GST_MSECOND, GST_SEEK_TYPE_NONE, GST_CLOCK_TIME_NONE);
+    if (!m_seeking)
         qCInfo(lcFilePlayer) << "a seek to" << m_position << "ms was refused";
     m_seekPending = false;
 }
@@ -152,6 +159,8 @@ void AudioFilePlayer::handle(GstMessage *message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
+        // Done loading, or done with a seek: the pipeline tells where it is again.
+        m_seeking = false;
         if (!m_loaded)
             loaded();
         break;
@@ -163,6 +172,7 @@ void AudioFilePlayer::handle(GstMessage *message)
         m_atEnd = true;
         gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
         setPlaying(false);
+        Q_EMIT positionChanged(m_position);
         Q_EMIT finished();
         break;
     case GST_MESSAGE_ERROR: {
@@ -178,6 +188,7 @@ void AudioFilePlayer::handle(GstMessage *message)
         g_free(debug);
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         m_loaded = false;
+        m_seeking = false;
         setPlaying(false);
         Q_EMIT failed(reason);
         break;

@@ -4,8 +4,6 @@
 #include <QString>
 #include <QTimer>
 
-#include <optional>
-
 typedef struct _GstElement GstElement;
 typedef struct _GstMessage GstMessage;
 
@@ -68,6 +66,8 @@ private:
     double m_rate = 1.0;
     /// A seek (or a rate, which is a seek) waiting for the file to load.
     bool m_seekPending = false;
+    /// A seek the pipeline is carrying out: until it is done, its position is the one asked for.
+    bool m_seeking = false;
 };
 
 } // namespace ostrane

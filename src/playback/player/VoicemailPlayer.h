@@ -20,7 +20,7 @@ class PrivateAudioFile;
 
 /// Plays one recording or voicemail message at a time, each known by a key of its caller's
 /// ("recording-<call>", "voicemail-<message>"): asks the server for a playable link, downloads
-/// the audio to a private temporary file of its own, plays it with Qt Multimedia and reads its peaks for
+/// the audio to a private temporary file of its own, plays it (`AudioFilePlayer`) and reads its peaks for
 /// the waveform. Results of a load that was stopped or overtaken are dropped; the file goes with
 /// every stop, failure or the player itself. One per view that
 /// plays (a call's detail pane, the voicemail screen). Main thread.

@@ -24,7 +24,7 @@ class PrivateAudioFile;
 class QuorvelSession;
 
 /// The recording player of the page of one call: fetches the call's recording once asked to
-/// play, keeps it in a private temporary file while it plays (Qt Multimedia) at 1, 1.5 or 2
+/// play, keeps it in a private temporary file while it plays (`AudioFilePlayer`) at 1, 1.5 or 2
 /// times the speed, follows the transcript line by line ten times a second, jumps over hold
 /// music on request, and reads the waveform's peaks per channel off the main thread. Before a
 /// recording is loaded the transcript's length stands in. A load that the user paused or
