@@ -66,7 +66,6 @@ private Q_SLOTS:
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
-    double speakerLevel(int milliseconds = 300);
 
     std::unique_ptr<PrivateSoundServer> m_sound;
     QTemporaryDir m_files;
@@ -89,31 +88,35 @@ QString TestAudioFilePlayer::write(const QString &name, const QByteArray &bytes)
     return file.fileName();
 }
 
-double TestAudioFilePlayer::speakerLevel(int milliseconds)
-{
-    return m_sound->recordLevel(u"desk.monitor"_qs, milliseconds).value_or(-200.0);
-}
-
 void TestAudioFilePlayer::playsPausesAndPlaysAgainAfterTheEnd()
 {
+    SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
+    QVERIFY(speaker.isRecording());
+    // Nothing heard from `from` on, once the recording has gone on a while past it.
+    const auto silentFrom = [&speaker](qint64 from) {
+        return QTest::qWaitFor([&] { return speaker.elapsed() > from + 500; }, 5000)
+            && !speaker.firstBlock(from, fileToneHeard);
+    };
     auto player = std::make_unique<AudioFilePlayer>(write(u"tone.wav"_qs, fileOf(2.0, [](double) { return true; })));
     QSignalSpy finished(player.get(), &AudioFilePlayer::finished);
     QSignalSpy moved(player.get(), &AudioFilePlayer::positionChanged);
     QTRY_COMPARE(player->duration(), 2000);
     QVERIFY(!player->isPlaying());
     QCOMPARE(player->position(), 0);
-    QVERIFY2(speakerLevel() < kFileHeard, "nothing plays before play");
+    QVERIFY2(silentFrom(0), "nothing plays before play");
 
+    qint64 asked = speaker.elapsed();
     player->play();
     QVERIFY(player->isPlaying());
-    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() > kFileHeard, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(asked, fileToneHeard), 5000);
     QTRY_VERIFY(player->position() > 0);
     QTRY_VERIFY(moved.size() >= 3);
 
     player->pause();
+    asked = speaker.elapsed();
     QVERIFY(!player->isPlaying());
     const qint64 pausedAt = player->position();
-    QVERIFY2(speakerLevel(400) < kFileHeard, "a paused file is silent");
+    QVERIFY2(silentFrom(asked + kSeekHeardWithinMs), "a paused file is silent");
     QCOMPARE(player->position(), pausedAt);
 
     player->play();
@@ -124,12 +127,13 @@ void TestAudioFilePlayer::playsPausesAndPlaysAgainAfterTheEnd()
     QCOMPARE(moved.last().first().toLongLong(), 2000);
 
     // Played to its end, it starts again from the start; and it may go while it plays.
+    asked = speaker.elapsed();
     player->play();
     QVERIFY(!player->atEnd());
     QVERIFY(player->position() < 1000);
-    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() > kFileHeard, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(asked, fileToneHeard), 5000);
     player.reset();
-    QTRY_VERIFY_WITH_TIMEOUT(speakerLevel() < kFileHeard, 5000);
+    QVERIFY2(silentFrom(speaker.elapsed() + kSeekHeardWithinMs), "a player that goes is silent");
 }
 
 void TestAudioFilePlayer::aSeekIsHeardAtOnce_data()
@@ -203,21 +207,23 @@ void TestAudioFilePlayer::whatIsNotPlayableFails_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("exists");
-    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QString>("reason");
     const QByteArray wave = fileOf(1.0, [](double) { return true; });
-    QTest::newRow("an error page") << QByteArrayLiteral("<html>Not found</html>") << true << true;
-    QTest::newRow("an empty file") << QByteArray() << true << true;
-    QTest::newRow("a cut header") << wave.left(20) << true << true;
-    QTest::newRow("no file") << QByteArray() << false << true;
+    const QString notAudio = u"The file is not audio this computer can play."_qs;
+    QTest::newRow("an error page") << QByteArrayLiteral("<html>Not found</html>") << true << notAudio;
+    QTest::newRow("an empty file") << QByteArray() << true << notAudio;
+    QTest::newRow("a cut header") << wave.left(20) << true << notAudio;
+    QTest::newRow("no file") << QByteArray() << false << u"The audio file could not be read."_qs;
     // A header without samples is a recording of nothing: it ends at once.
-    QTest::newRow("a header and nothing else") << wave.left(44) << true << false;
+    QTest::newRow("a header and nothing else") << wave.left(44) << true << QString();
 }
 
 void TestAudioFilePlayer::whatIsNotPlayableFails()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(bool, exists);
-    QFETCH(bool, fails);
+    QFETCH(QString, reason);
+    const bool fails = !reason.isEmpty();
     const QString path = exists ? write(u"bad.wav"_qs, bytes) : m_files.filePath(u"gone.wav"_qs);
     auto player = std::make_unique<AudioFilePlayer>(path);
     QSignalSpy failed(player.get(), &AudioFilePlayer::failed);
@@ -228,7 +234,7 @@ void TestAudioFilePlayer::whatIsNotPlayableFails()
     QCOMPARE(failed.size(), fails ? 1 : 0);
     QCOMPARE(finished.size(), fails ? 0 : 1);
     if (fails)
-        QVERIFY(!failed.first().first().toString().isEmpty());
+        QCOMPARE(failed.first().first().toString(), reason);
     QVERIFY(!player->isPlaying());
     QCOMPARE(player->duration(), 0);
     // The player leaves the file as it was, and goes quietly.

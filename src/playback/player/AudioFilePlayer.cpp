@@ -20,6 +20,17 @@ constexpr int kTickMs = 100;
 /// playbin's flags: audio only, with its own volume (no video or subtitle branches).
 constexpr guint kAudioOnly = 0x2 | 0x10;
 
+/// What a failure means to the user; GStreamer's own text names its plugins and is only logged.
+QString failureReason(const GError *error)
+{
+    if (error->domain == GST_RESOURCE_ERROR)
+        return QStringLiteral("The audio file could not be read.");
+    if (error->domain == GST_STREAM_ERROR
+        || (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN))
+        return QStringLiteral("The file is not audio this computer can play.");
+    return QString::fromUtf8(error->message);
+}
+
 } // namespace
 
 namespace ostrane {
@@ -69,7 +80,13 @@ AudioFilePlayer::AudioFilePlayer(const QString &path, QObject *parent)
         g_object_set(m_pipeline, "audio-filter", tempo, nullptr);
     // On the system clock, as the app's other pipelines. On the sound server's stream clock, a
     // flushing seek while playing left the sink waiting, up to a second and more, for that clock
-    // to move on again before it wrote the new place's audio.
+    // to move on again before it wrote the new place's audio. Nor is the sink slaved to the
+    // system clock: its stream's clock stands still while paused, and after a pause, a seek and
+    // play the skew correction dropped everything that followed.
+    if (GstElement *sink = gst_element_factory_make("pulsesink", nullptr)) {
+        gst_util_set_object_arg(G_OBJECT(sink), "slave-method", "none");
+        g_object_set(m_pipeline, "audio-sink", sink, nullptr);
+    }
     GstClock *clock = gst_system_clock_obtain();
     gst_pipeline_use_clock(GST_PIPELINE(m_pipeline), clock);
     gst_object_unref(clock);
@@ -182,8 +199,8 @@ void AudioFilePlayer::handle(GstMessage *message)
         GError *error = nullptr;
         gchar *debug = nullptr;
         gst_message_parse_error(message, &error, &debug);
-        const QString reason = QString::fromUtf8(error->message);
-        qCInfo(lcFilePlayer) << "playback failed:" << reason << debug;
+        const QString reason = failureReason(error);
+        qCInfo(lcFilePlayer) << "playback failed:" << error->message << debug;
         g_error_free(error);
         g_free(debug);
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
