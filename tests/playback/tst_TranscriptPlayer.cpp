@@ -36,7 +36,7 @@ CallTranscript::Line playerLine(qint64 start, qint64 end, const QString &kind = 
 } // namespace
 
 /// The transcript page's player against the stand-in: a real WAV recording made here is linked,
-/// fetched, written privately, played by Qt Multimedia on a private sound server, followed
+/// fetched, written privately, played by the audio file player on a private sound server, followed
 /// line by line; and the waveform, downsampling and lane rules.
 class TestTranscriptPlayer : public QObject
 {

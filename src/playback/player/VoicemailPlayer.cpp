@@ -5,14 +5,13 @@
 #include "foundation/session/QuorvelSession.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
+#include "playback/player/AudioFilePlayer.h"
 #include "playback/waveform/WaveformPeaks.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFutureWatcher>
 #include <QLoggingCategory>
-#include <QMediaPlayer>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +39,7 @@ VoicemailPlayer::~VoicemailPlayer()
 
 bool VoicemailPlayer::playing() const
 {
-    return m_player && m_player->playbackState() == QMediaPlayer::PlayingState;
+    return m_player && m_player->isPlaying();
 }
 
 qreal VoicemailPlayer::position() const
@@ -125,19 +124,13 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
         co_return;
     }
 
-    m_output = new QAudioOutput(this);
-    m_player = new QMediaPlayer(this);
-    m_player->setAudioOutput(m_output);
-    connect(m_player, &QMediaPlayer::playbackStateChanged, this, &VoicemailPlayer::playingChanged);
-    connect(m_player, &QMediaPlayer::positionChanged, this, &VoicemailPlayer::positionChanged);
-    connect(m_player, &QMediaPlayer::durationChanged, this,
+    m_player = new AudioFilePlayer(m_file->path(), this);
+    connect(m_player, &AudioFilePlayer::playingChanged, this, &VoicemailPlayer::playingChanged);
+    connect(m_player, &AudioFilePlayer::positionChanged, this, &VoicemailPlayer::positionChanged);
+    connect(m_player, &AudioFilePlayer::durationChanged, this,
             [this](qint64 milliseconds) { setDuration(qreal(milliseconds) / 1000.0); });
-    connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error, const QString &reason) {
-        if (error != QMediaPlayer::NoError)
-            failedToPlay(reason);
-    });
+    connect(m_player, &AudioFilePlayer::failed, this, &VoicemailPlayer::failedToPlay);
     m_toasts = toasts;
-    m_player->setSource(QUrl::fromLocalFile(m_file->path()));
     setLoadingID({});
     setPlayingID(key);
     m_player->play();
@@ -190,12 +183,11 @@ void VoicemailPlayer::stop()
 {
     ++m_generation;
     if (m_player) {
-        m_player->stop();
+        m_player->pause();
         m_player->disconnect(this);
+        // Not deleted here: a failure of the player's own ends up here.
         m_player->deleteLater();
         m_player = nullptr;
-        m_output->deleteLater();
-        m_output = nullptr;
         Q_EMIT playingChanged();
         Q_EMIT positionChanged();
     }

@@ -13,16 +13,14 @@
 
 #include <memory>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace ostrane {
 
+class AudioFilePlayer;
 class PrivateAudioFile;
 
 /// Plays one recording or voicemail message at a time, each known by a key of its caller's
 /// ("recording-<call>", "voicemail-<message>"): asks the server for a playable link, downloads
-/// the audio to a private temporary file of its own, plays it with Qt Multimedia and reads its peaks for
+/// the audio to a private temporary file of its own, plays it (`AudioFilePlayer`) and reads its peaks for
 /// the waveform. Results of a load that was stopped or overtaken are dropped; the file goes with
 /// every stop, failure or the player itself. One per view that
 /// plays (a call's detail pane, the voicemail screen). Main thread.
@@ -103,8 +101,7 @@ private:
     qreal m_duration = 0;
     /// Bumped by every play of a new item and every stop.
     quint64 m_generation = 0;
-    QMediaPlayer *m_player = nullptr;
-    QAudioOutput *m_output = nullptr;
+    AudioFilePlayer *m_player = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
     /// Where the loaded item's playback failure is told.
     QPointer<MacToasts> m_toasts;

@@ -5,11 +5,10 @@
 #include "history/transcript/TranscriptWording.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
+#include "playback/player/AudioFilePlayer.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QAudioOutput>
 #include <QFutureWatcher>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QUuid>
 
@@ -196,28 +195,15 @@ QCoro::Task<> TranscriptPlayer::play(std::optional<double> start, QString callId
         co_return;
     }
 
-    m_output = new QAudioOutput(this);
-    m_media = new QMediaPlayer(this);
-    m_media->setAudioOutput(m_output);
-    m_media->setPlaybackRate(m_rate);
-    connect(m_media, &QMediaPlayer::durationChanged, this, [this](qint64 ms) {
-        setDuration(double(ms) / 1000.0);
-        // A seek made before the recording had loaded is honoured once its length is known.
-        if (ms > 0 && m_media && std::abs(double(m_media->position()) / 1000.0 - m_position) > 0.2)
-            m_media->setPosition(qint64(std::min(m_duration, m_position) * 1000.0));
-    });
-    connect(m_media, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::EndOfMedia)
-            reachedEnd();
-        else
-            applyRate();
-    });
-    connect(m_media, &QMediaPlayer::errorOccurred, this, [this, guardToasts](QMediaPlayer::Error, const QString &text) {
+    m_media = new AudioFilePlayer(m_file->path(), this);
+    m_media->setRate(m_rate);
+    connect(m_media, &AudioFilePlayer::durationChanged, this, [this](qint64 ms) { setDuration(double(ms) / 1000.0); });
+    connect(m_media, &AudioFilePlayer::finished, this, &TranscriptPlayer::reachedEnd);
+    connect(m_media, &AudioFilePlayer::failed, this, [this, guardToasts](const QString &text) {
         if (guardToasts)
             guardToasts->show(u"Couldn’t play the recording. "_qs + text, true, MacToasts::UndoAction{});
         stop();
     });
-    m_media->setSource(QUrl::fromLocalFile(m_file->path()));
     if (m_position > 0)
         m_media->setPosition(qint64(m_position * 1000.0));
     readPeaks(m_file->path());
@@ -238,8 +224,8 @@ void TranscriptPlayer::tick()
         m_ticker.stop();
         return;
     }
-    if (m_media->playbackState() != QMediaPlayer::PlayingState) {
-        if (m_media->mediaStatus() == QMediaPlayer::EndOfMedia)
+    if (!m_media->isPlaying()) {
+        if (m_media->atEnd())
             reachedEnd();
         return;
     }
@@ -280,14 +266,11 @@ void TranscriptPlayer::stop()
     ++m_dropped;
     m_ticker.stop();
     if (m_media) {
+        m_media->pause();
         m_media->disconnect(this);
-        m_media->stop();
-        // Let go of the file before it is deleted.
-        m_media->setSource(QUrl());
-        delete m_media;
+        // Not deleted here: a failure of the player's own ends up here.
+        m_media->deleteLater();
         m_media = nullptr;
-        delete m_output;
-        m_output = nullptr;
     }
     setPlaying(false);
     setDuration(0);
@@ -319,14 +302,8 @@ void TranscriptPlayer::setRate(float rate)
 
 void TranscriptPlayer::applyRate()
 {
-    // A rate change is a flushing seek in the media pipeline; one made while the recording is
-    // still loading can leave playback stalled at the start, so it waits until the file is loaded.
-    if (!m_media || qFuzzyCompare(m_media->playbackRate(), qreal(m_rate)))
-        return;
-    const QMediaPlayer::MediaStatus status = m_media->mediaStatus();
-    if (m_media->playbackState() == QMediaPlayer::StoppedState || status == QMediaPlayer::LoadedMedia
-        || status == QMediaPlayer::BufferedMedia)
-        m_media->setPlaybackRate(m_rate);
+    if (m_media)
+        m_media->setRate(m_rate);
 }
 
 void TranscriptPlayer::readPeaks(const QString &path)

@@ -15,17 +15,16 @@
 #include <memory>
 #include <optional>
 
-class QAudioOutput;
-class QMediaPlayer;
-
 namespace ostrane {
+
+class AudioFilePlayer;
 
 class MacToasts;
 class PrivateAudioFile;
 class QuorvelSession;
 
 /// The recording player of the page of one call: fetches the call's recording once asked to
-/// play, keeps it in a private temporary file while it plays (Qt Multimedia) at 1, 1.5 or 2
+/// play, keeps it in a private temporary file while it plays (`AudioFilePlayer`) at 1, 1.5 or 2
 /// times the speed, follows the transcript line by line ten times a second, jumps over hold
 /// music on request, and reads the waveform's peaks per channel off the main thread. Before a
 /// recording is loaded the transcript's length stands in. A load that the user paused or
@@ -152,8 +151,7 @@ private:
     std::optional<ChannelPeaks> m_peaks;
     QList<TranscriptPage::HoldSpan> m_holds;
     bool m_skipHold = false;
-    QMediaPlayer *m_media = nullptr;
-    QAudioOutput *m_output = nullptr;
+    AudioFilePlayer *m_media = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
     QTimer m_ticker;
     /// Bumped by pause and stop: a fetch that returns after either is dropped.
