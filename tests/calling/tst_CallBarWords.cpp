@@ -10,8 +10,6 @@ using S = CallState;
 using Tone = CallBarWords::Status::Tone;
 using OptStatus = std::optional<CallBarWords::Status>;
 
-Q_DECLARE_METATYPE(ostrane::CallState)
-
 namespace {
 
 const QDateTime now = QDateTime::fromSecsSinceEpoch(2'000'000'000, Qt::UTC);

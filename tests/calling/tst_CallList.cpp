@@ -10,8 +10,6 @@ using E = CallEvent;
 using Events = QList<CallEvent>;
 using Transfer = std::optional<S::Transfer>;
 
-Q_DECLARE_METATYPE(ostrane::CallList::NewCallCheck)
-
 namespace {
 
 const QString id = QStringLiteral("A1");

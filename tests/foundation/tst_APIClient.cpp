@@ -23,8 +23,6 @@
 using namespace ostrane;
 using namespace ostrane::test;
 
-Q_DECLARE_METATYPE(ostrane::APIRequest)
-
 // The address sanitizer's count of the heap in use (what its quarantine keeps aside is not in
 // use); absent from a build without it.
 extern "C" size_t __sanitizer_get_current_allocated_bytes()

@@ -11,8 +11,6 @@ using namespace ostrane;
 using Strength = AppUpdate::Strength;
 using Verdict = AppUpdate::Verdict;
 
-Q_DECLARE_METATYPE(ostrane::ReplyHeaders)
-
 class TestAppUpdate : public QObject
 {
     Q_OBJECT

@@ -9,9 +9,6 @@
 
 #include <QCoro/QCoroTimer>
 
-Q_DECLARE_METATYPE(std::optional<ostrane::MobileCallingOptions>)
-Q_DECLARE_METATYPE(std::optional<bool>)
-
 using namespace ostrane;
 
 namespace {
