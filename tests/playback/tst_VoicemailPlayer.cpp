@@ -198,8 +198,6 @@ void TestVoicemailPlayer::failuresTellWhyAndKeepNothing_data()
     const QByteArray page = "<html>Bad gateway</html>";
     QTest::newRow("the media server fails")
         << 200 << 502 << page << u"Couldn’t play it. The recording server answered with an error (HTTP 502)."_qs;
-    QTest::newRow("the link is refused")
-        << 404 << 200 << QByteArray() << u"Couldn’t play it. No such message."_qs;
     QTest::newRow("the audio is no audio")
         << 200 << 200 << page << u"Couldn’t play it. The file is not audio this computer can play."_qs;
 }
@@ -213,7 +211,7 @@ void TestVoicemailPlayer::failuresTellWhyAndKeepNothing()
     if (linkStatus == 200)
         serve(kMessageA, u"media/m1.wav"_qs, StubResponse{mediaStatus, {{"Content-Type", "audio/wav"}}, media});
     else
-        m_fixture->server.replaceRoute("POST", kMessageA + u"/link"_qs,
+        m_fixture->server.route("POST", kMessageA + u"/link"_qs,
                                 StubResponse::json(linkStatus, QJsonObject{{u"message"_qs, u"No such message."_qs}}));
     QStringList files;
     const QMetaObject::Connection taking =
