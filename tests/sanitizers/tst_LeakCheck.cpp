@@ -100,6 +100,7 @@ void TestLeakCheck::aLeakIsFound()
 {
     const std::uintptr_t masked = hiddenBlock();
     QCOMPARE(__lsan_do_recoverable_leak_check(), 1);
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer was hidden from the check on purpose
     std::free(reinterpret_cast<void *>(masked ^ kMask));
     QCOMPARE(__lsan_do_recoverable_leak_check(), 0);
 }
