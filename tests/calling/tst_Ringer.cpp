@@ -171,6 +171,16 @@ private Q_SLOTS:
         QCOMPARE(m_ringer->toneEngine(), nullptr);
     }
 
+    // As when the app quits during a ring: the ringer goes while its player and tone engine play.
+    void aRingerGoneMidRingLeavesNoStream()
+    {
+        m_ringer->ring(u"front-desk"_qs, u"usb_headset"_qs);
+        m_ringer->startCallWaitingBeep(u"desk_speaker"_qs);
+        QTRY_COMPARE(m_daemon->playbackDevices().size(), 2);
+        m_ringer.reset();
+        QTRY_VERIFY(m_daemon->playbackDevices().isEmpty());
+    }
+
     void fakeRingerIsSilent()
     {
         m_ringer->setFake(true);

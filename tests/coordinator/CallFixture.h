@@ -57,12 +57,15 @@ struct CallFixture {
     ~CallFixture()
     {
         // Calls still up leave their rooms; their last requests finish before the servers go.
-        const QStringList live = coordinator->lives().keys();
-        for (const QString &id : live)
-            coordinator->endCall(id, CallState::EndedBy::you);
-        QTest::qWait(50);
-        coordinator->setToasts(nullptr);
-        base.coordinator.reset();
+        // A test may have destroyed the coordinator itself.
+        if (base.coordinator) {
+            const QStringList live = coordinator->lives().keys();
+            for (const QString &id : live)
+                coordinator->endCall(id, CallState::EndedBy::you);
+            QTest::qWait(50);
+            coordinator->setToasts(nullptr);
+            base.coordinator.reset();
+        }
         // Waits still pending end with their timers, and their coroutines finish.
         base.scheduler.reset();
         QTest::qWait(20);

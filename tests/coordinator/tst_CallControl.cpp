@@ -257,6 +257,21 @@ private Q_SLOTS:
         QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
     }
 
+    // As when the app quits during a call: the coordinator goes with the call up and its media
+    // threads busy; they end with it.
+    void aCoordinatorGoneMidCallLeavesNoMediaThreads()
+    {
+        {
+            CallFixture f;
+            f.answerAndJoin();
+            f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+            QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
+            QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevel() > audible, 10000);
+            f.base.coordinator.reset();
+        }
+        QTRY_COMPARE(webrtcThreads(), QStringList());
+    }
+
     // Last: the calls of the cases before ended too, so none of their media may be left either.
     void endedCallsLeaveNoMediaThreads()
     {
