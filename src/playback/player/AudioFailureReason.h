@@ -2,13 +2,13 @@
 
 #include <QString>
 
-typedef struct _GError GError;
+typedef struct _GstMessage GstMessage;
 
 namespace ostrane {
 
-/// What a GStreamer failure to read an audio file means to the user: a file that cannot be read,
-/// or one that holds no audio this computer can decode. GStreamer's own text names its plugins
-/// and elements; callers only log it.
-QString audioFailureReason(const GError *error);
+/// What a GStreamer error message about an audio file means to the user: a file that cannot be
+/// read, or one that holds no audio this computer can decode. GStreamer's own text names its
+/// plugins and elements: it is only logged, as what `doing` ("playback", "decoding") met.
+QString audioFailureReason(GstMessage *error, const char *doing);
 
 } // namespace ostrane

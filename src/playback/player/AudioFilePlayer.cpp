@@ -186,13 +186,7 @@ void AudioFilePlayer::handle(GstMessage *message)
         if (m_failed)
             break; // several elements report the one failure
         m_failed = true;
-        GError *error = nullptr;
-        gchar *debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const QString reason = audioFailureReason(error);
-        qCInfo(lcFilePlayer) << "playback failed:" << error->message << debug;
-        g_error_free(error);
-        g_free(debug);
+        const QString reason = audioFailureReason(message, "playback");
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         m_loaded = false;
         m_seeking = false;

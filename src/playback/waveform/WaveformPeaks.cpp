@@ -4,7 +4,6 @@
 #include "playback/player/AudioFailureReason.h"
 
 #include <QFile>
-#include <QLoggingCategory>
 #include <QPromise>
 #include <QThread>
 #include <QThreadPool>
@@ -15,8 +14,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-
-Q_LOGGING_CATEGORY(lcWaveform, "ostrane.playback.waveform")
 
 namespace ostrane {
 
@@ -176,7 +173,7 @@ public:
             }
             if (GstMessage *message = gst_bus_pop_filtered(bus, GstMessageType(GST_MESSAGE_ERROR | GST_MESSAGE_EOS))) {
                 if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR)
-                    problem = reason(message);
+                    problem = audioFailureReason(message, "decoding");
                 gst_message_unref(message);
                 break;
             }
@@ -214,20 +211,8 @@ private:
         gst_object_unref(bus);
         if (!message)
             return QStringLiteral("The audio file could not be read.");
-        const QString text = reason(message);
+        const QString text = audioFailureReason(message, "decoding");
         gst_message_unref(message);
-        return text;
-    }
-
-    static QString reason(GstMessage *message)
-    {
-        GError *error = nullptr;
-        gchar *debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const QString text = audioFailureReason(error);
-        qCInfo(lcWaveform) << "decoding failed:" << error->message << debug;
-        g_error_free(error);
-        g_free(debug);
         return text;
     }
 
