@@ -126,6 +126,9 @@ public:
             for (GstElement *element : all)
                 if (element)
                     gst_object_unref(gst_object_ref_sink(element));
+            if (m_pipeline)
+                gst_object_unref(gst_object_ref_sink(m_pipeline));
+            m_pipeline = nullptr;
             m_sink = nullptr;
             return;
         }
