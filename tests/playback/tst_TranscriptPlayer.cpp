@@ -32,7 +32,7 @@ QByteArray playerRecording()
 QByteArray longRecording()
 {
     return wavRecording(1, 600.0, [](qint64 frame, int) {
-        const double level = frame >= 450 * 8000 && frame < 451 * 8000 ? 0.9 : 0.1;
+        const double level = frame >= qint64(450) * 8000 && frame < qint64(451) * 8000 ? 0.9 : 0.1;
         return std::sin(double(frame) * 0.3) * level;
     });
 }

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-typedef struct _GstMessage GstMessage;
+using GstMessage = struct _GstMessage; // NOLINT(bugprone-reserved-identifier): GStreamer's own name
 
 namespace ostrane {
 

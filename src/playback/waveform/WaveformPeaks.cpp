@@ -214,7 +214,7 @@ private:
         gst_object_unref(bus);
         if (!message)
             return QStringLiteral("The audio file could not be read.");
-        const QString text = audioFailureReason(message, "decoding");
+        QString text = audioFailureReason(message, "decoding");
         gst_message_unref(message);
         return text;
     }

@@ -47,7 +47,7 @@ double SoundRecording::blockLevel(qsizetype at) const
     double sum = 0;
     for (qsizetype i = 0; i < kMonitorBlockBytes / 2; ++i)
         sum += double(samples[i]) * double(samples[i]);
-    const double rms = std::sqrt(sum / double(kMonitorBlockBytes / 2)) / 32768.0;
+    const double rms = std::sqrt(sum / (double(kMonitorBlockBytes) / 2.0)) / 32768.0;
     return rms > 0 ? 20.0 * std::log10(rms) : -200.0;
 }
 
