@@ -19,9 +19,14 @@ using namespace ostrane::test;
 
 namespace {
 
-/// Levels on the speaker's monitor: a playing tone is well above the first, silence far below the second.
+/// Levels on the speaker's monitor: a loud tone is well above the first; a soft one lies between
+/// the two, well above silence.
 constexpr double kFileHeard = -30.0;
-constexpr double kFileSilent = -50.0;
+constexpr double kFileSoftAbove = -45.0;
+
+/// The tone's amplitudes: loud (about -9 dBFS on the monitor) and soft (about -37 dBFS).
+constexpr double kLoudTone = 0.5;
+constexpr double kSoftTone = 0.02;
 
 /// How soon after a seek the speaker plays from the new place.
 constexpr qint64 kSeekHeardWithinMs = 300;
@@ -31,19 +36,17 @@ bool fileToneHeard(double level)
     return level > kFileHeard;
 }
 
-bool fileSilenceHeard(double level)
+bool fileSoftToneHeard(double level)
 {
-    return level < kFileSilent;
+    return level > kFileSoftAbove && level < kFileHeard;
 }
 
-/// A 16 kHz mono file whose sample at `seconds` is a tone where `sounds` says so, else silence.
-QByteArray fileOf(double seconds, const std::function<bool(double)> &sounds)
+/// A 16 kHz mono file: a tone whose amplitude at `seconds` is `amplitude(seconds)`, 0 for silence.
+QByteArray fileOf(double seconds, const std::function<double(double)> &amplitude)
 {
     return wavRecording(
         1, seconds,
-        [&sounds](qint64 frame, int) {
-            return sounds(double(frame) / 16000.0) ? std::sin(double(frame) * 0.35) * 0.5 : 0.0;
-        },
+        [&amplitude](qint64 frame, int) { return std::sin(double(frame) * 0.35) * amplitude(double(frame) / 16000.0); },
         16000);
 }
 
@@ -97,7 +100,8 @@ void TestAudioFilePlayer::playsPausesAndPlaysAgainAfterTheEnd()
         return QTest::qWaitFor([&] { return speaker.elapsed() > from + 500; }, 5000)
             && !speaker.firstBlock(from, fileToneHeard);
     };
-    auto player = std::make_unique<AudioFilePlayer>(write(u"tone.wav"_qs, fileOf(2.0, [](double) { return true; })));
+    auto player =
+        std::make_unique<AudioFilePlayer>(write(u"tone.wav"_qs, fileOf(2.0, [](double) { return kLoudTone; })));
     QSignalSpy finished(player.get(), &AudioFilePlayer::finished);
     QSignalSpy moved(player.get(), &AudioFilePlayer::positionChanged);
     QTRY_COMPARE(player->duration(), 2000);
@@ -146,8 +150,10 @@ void TestAudioFilePlayer::aSeekIsHeardAtOnce_data()
 void TestAudioFilePlayer::aSeekIsHeardAtOnce()
 {
     QFETCH(double, rate);
-    // 1.5 s of tone, 1.5 s of silence, and so on: the speaker tells which part plays.
-    AudioFilePlayer player(write(u"stretches.wav"_qs, fileOf(9.0, [](double at) { return int(at / 1.5) % 2 == 0; })));
+    // 1.5 s of a loud tone, 1.5 s of a soft one, and so on: the speaker tells which part plays,
+    // and a gap of silence between them is the time the sink waited after the seek.
+    AudioFilePlayer player(write(
+        u"stretches.wav"_qs, fileOf(9.0, [](double at) { return int(at / 1.5) % 2 == 0 ? kLoudTone : kSoftTone; })));
     player.setRate(rate);
     SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
     QVERIFY(speaker.isRecording());
@@ -157,17 +163,25 @@ void TestAudioFilePlayer::aSeekIsHeardAtOnce()
     struct Seek {
         qint64 to;
         bool (*heard)(double);
+        bool (*left)(double);
     };
-    // From the tone into silence, on into the next tone, and so on, while it plays.
-    for (const Seek &seek : {Seek{1600, fileSilenceHeard}, Seek{3100, fileToneHeard}, Seek{4600, fileSilenceHeard},
-                             Seek{6100, fileToneHeard}}) {
+    // From the loud tone into the soft one, on into the next loud one, and so on, while it plays.
+    for (const Seek &seek :
+         {Seek{1600, fileSoftToneHeard, fileToneHeard}, Seek{3100, fileToneHeard, fileSoftToneHeard},
+          Seek{4600, fileSoftToneHeard, fileToneHeard}, Seek{6100, fileToneHeard, fileSoftToneHeard}}) {
+        // The recording read so far may trail the server (a loaded test process reads it late),
+        // and the server's null speaker may have rendered the old place ahead: neither is the
+        // player's. So the wait is measured on the recording alone, from the old place's last
+        // sound to the new place's first.
         const qint64 asked = speaker.elapsed();
         player.setPosition(seek.to);
         QCOMPARE(player.position(), seek.to);
-        QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(asked, seek.heard), 3000);
-        const qint64 heardAfter = *speaker.firstBlock(asked, seek.heard) - asked;
-        QVERIFY2(heardAfter <= kSeekHeardWithinMs,
-                 qPrintable(u"the seek to %1 ms was heard after %2 ms"_qs.arg(seek.to).arg(heardAfter)));
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.firstBlock(asked, seek.heard), 5000);
+        const qint64 arrived = *speaker.firstBlock(asked, seek.heard);
+        const qint64 left = speaker.lastBlock(asked, arrived, seek.left).value_or(asked - 20);
+        const qint64 waited = arrived - (left + 20);
+        QVERIFY2(waited <= kSeekHeardWithinMs,
+                 qPrintable(u"the seek to %1 ms was heard after %2 ms of silence"_qs.arg(seek.to).arg(waited)));
         QVERIFY(player.isPlaying());
         QVERIFY(player.position() >= seek.to && player.position() < seek.to + 1400);
     }
@@ -190,7 +204,8 @@ void TestAudioFilePlayer::aSlowMainThreadLosesNothing()
     // Six seconds of silence, then a tone: the tone within a few seconds of play means the seek held.
     SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
     QVERIFY(speaker.isRecording());
-    AudioFilePlayer player(write(u"late-tone.wav"_qs, fileOf(8.0, [](double at) { return at >= 6.0; })));
+    AudioFilePlayer player(
+        write(u"late-tone.wav"_qs, fileOf(8.0, [](double at) { return at >= 6.0 ? kLoudTone : 0.0; })));
     QSignalSpy finished(&player, &AudioFilePlayer::finished);
     QThread::msleep(busyAfterMaking);
     const qint64 asked = speaker.elapsed();
@@ -208,7 +223,7 @@ void TestAudioFilePlayer::whatIsNotPlayableFails_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QString>("reason");
-    const QByteArray wave = fileOf(1.0, [](double) { return true; });
+    const QByteArray wave = fileOf(1.0, [](double) { return kLoudTone; });
     const QString notAudio = u"The file is not audio this computer can play."_qs;
     QTest::newRow("an error page") << QByteArrayLiteral("<html>Not found</html>") << true << notAudio;
     QTest::newRow("an empty file") << QByteArray() << true << notAudio;

@@ -1,6 +1,7 @@
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/transcript/TranscriptPlayer.h"
 #include "playback/waveform/WaveformPeaks.h"
+#include "playback/waveform/WaveformReader.h"
 
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
@@ -27,6 +28,15 @@ QByteArray playerRecording()
         2, 3.0, [](qint64 frame, int channel) { return std::sin(double(frame) * 0.3) * (channel == 0 ? 0.8 : 0.2); });
 }
 
+/// Ten minutes, mono: a quiet hum, and a loud second from 7:30 on.
+QByteArray longRecording()
+{
+    return wavRecording(1, 600.0, [](qint64 frame, int) {
+        const double level = frame >= qint64(450) * 8000 && frame < qint64(451) * 8000 ? 0.9 : 0.1;
+        return std::sin(double(frame) * 0.3) * level;
+    });
+}
+
 CallTranscript::Line playerLine(qint64 start, qint64 end, const QString &kind = u"speech"_qs,
                                 const QString &text = u"hi"_qs)
 {
@@ -50,6 +60,9 @@ private Q_SLOTS:
     void refusesErrorPagesAndDroppedLoads();
     void seeksAndSkipsHolds();
     void waveform();
+    void waveformOfWhatIsNotAudio_data();
+    void waveformOfWhatIsNotAudio();
+    void aCancelledWaveformStopsAndLosesNothing();
     void downsampleAndLanes_data();
     void downsampleAndLanes();
     void extensions();
@@ -215,20 +228,107 @@ void TestTranscriptPlayer::waveform()
     };
     writeWav(u"two.wav"_qs, playerRecording());
     writeWav(u"silent.wav"_qs, wavRecording(1, 1.0, [](qint64, int) { return 0.0; }));
-    writeWav(u"broken.wav"_qs, "RIFF nonsense");
+    // Ten minutes of a quiet hum with one loud second three quarters in: long enough that the
+    // runs are folded many times over while it decodes.
+    writeWav(u"long.wav"_qs, longRecording());
 
     const auto two = readWaveformPeaks(folder.filePath(u"two.wav"_qs), 480);
     QTRY_VERIFY(two.isFinished());
-    QVERIFY(two.result());
-    QCOMPARE(two.result()->size(), 2);
-    QCOMPARE(two.result()->at(1).size(), 480);
-    QCOMPARE(*std::max_element(two.result()->at(0).cbegin(), two.result()->at(0).cend()), 1.0f);
-    QVERIFY(*std::max_element(two.result()->at(1).cbegin(), two.result()->at(1).cend()) < 0.3f);
+    QVERIFY(two.result().peaks);
+    QVERIFY(two.result().problem.isEmpty());
+    const ChannelPeaks &channels = *two.result().peaks;
+    QCOMPARE(channels.size(), 2);
+    QCOMPARE(channels.at(1).size(), 480);
+    QCOMPARE(*std::max_element(channels.at(0).cbegin(), channels.at(0).cend()), 1.0f);
+    QVERIFY(*std::max_element(channels.at(1).cbegin(), channels.at(1).cend()) < 0.3f);
+    QVERIFY(*std::min_element(channels.at(0).cbegin(), channels.at(0).cend()) > 0.8f);
 
-    const auto silent = waveformPeaks(folder.filePath(u"silent.wav"_qs), 10);
-    QVERIFY(silent);
-    QCOMPARE(silent->at(0), QList<float>(10, 0.0f));
-    QCOMPARE(waveformPeaks(folder.filePath(u"broken.wav"_qs), 10), std::nullopt);
+    const WaveformReading silent = waveformPeaks(folder.filePath(u"silent.wav"_qs), 10);
+    QVERIFY(silent.peaks);
+    QCOMPARE(silent.peaks->at(0), QList<float>(10, 0.0f));
+
+    const WaveformReading hum = waveformPeaks(folder.filePath(u"long.wav"_qs), 480);
+    QVERIFY(hum.peaks);
+    const QList<float> &levels = hum.peaks->at(0);
+    QCOMPARE(levels.size(), 480);
+    const auto loudest = std::max_element(levels.cbegin(), levels.cend());
+    QCOMPARE(*loudest, 1.0f);
+    // The loud second is bar 360 (of 480, each 1.25 s), give or take the bar it starts in.
+    QVERIFY2(std::abs(int(loudest - levels.cbegin()) - 360) <= 1,
+             qPrintable(QString::number(loudest - levels.cbegin())));
+    QVERIFY(levels.first() > 0.05f && levels.first() < 0.2f);
+    QVERIFY(levels.last() > 0.05f && levels.last() < 0.2f);
+}
+
+void TestTranscriptPlayer::waveformOfWhatIsNotAudio_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("problem");
+    const QString notAudio = u"The file is not audio this computer can play."_qs;
+    const QByteArray wave = wavRecording(1, 1.0, [](qint64, int) { return 0.5; });
+    QTest::newRow("nonsense") << QByteArrayLiteral("RIFF nonsense") << true << notAudio;
+    QTest::newRow("an error page") << QByteArrayLiteral("<html>Not found</html>") << true << notAudio;
+    QTest::newRow("an empty file") << QByteArray() << true << notAudio;
+    QTest::newRow("a header and nothing else") << wave.left(44) << true << u"The file holds no audio."_qs;
+    QTest::newRow("no file") << QByteArray() << false << u"The audio file could not be read."_qs;
+}
+
+void TestTranscriptPlayer::waveformOfWhatIsNotAudio()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, exists);
+    QFETCH(QString, problem);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"bad.wav"_qs);
+    if (exists) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+    }
+    const auto reading = readWaveformPeaks(path, 480);
+    QTRY_VERIFY_WITH_TIMEOUT(reading.isFinished(), 10000);
+    QCOMPARE(reading.result().peaks, std::nullopt);
+    QCOMPARE(reading.result().problem, problem);
+    // The file is left as it was.
+    QCOMPARE(QFileInfo::exists(path), exists);
+    if (exists)
+        QCOMPARE(QFileInfo(path).size(), bytes.size());
+}
+
+void TestTranscriptPlayer::aCancelledWaveformStopsAndLosesNothing()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"long.wav"_qs);
+    {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(longRecording());
+    }
+    // Cancelled after the first decoded buffer: it stops there, ten minutes short of the end.
+    int asked = 0;
+    const WaveformReading stopped = waveformPeaks(path, 480, [&asked] { return ++asked > 1; });
+    QCOMPARE(stopped.peaks, std::nullopt);
+    QVERIFY(stopped.problem.isEmpty());
+    QVERIFY2(asked < 5, qPrintable(QString::number(asked)));
+
+    // A cancelled future ends without a result, and one cancelled at once as well.
+    auto cancelled = readWaveformPeaks(path, 480);
+    cancelled.cancel();
+    QTRY_VERIFY_WITH_TIMEOUT(cancelled.isFinished(), 10000);
+    QVERIFY(cancelled.isCanceled());
+    QCOMPARE(cancelled.resultCount(), 0);
+
+    // A reader that goes never reports; the file reads in full afterwards.
+    bool reported = false;
+    auto gone = std::make_unique<WaveformReader>(path, 480, [&reported](const WaveformReading &) { reported = true; });
+    gone.reset();
+    std::optional<WaveformReading> read;
+    WaveformReader full(path, 480, [&read](const WaveformReading &reading) { read = reading; });
+    QTRY_VERIFY_WITH_TIMEOUT(read.has_value(), 30000);
+    QVERIFY(read->peaks);
+    QCOMPARE(read->peaks->at(0).size(), 480);
+    QVERIFY(!reported);
 }
 
 void TestTranscriptPlayer::downsampleAndLanes_data()

@@ -192,38 +192,64 @@ void TestVoicemailPlayer::anotherItemTakesOverAndTheFirstFileGoes()
 void TestVoicemailPlayer::failuresTellWhyAndKeepNothing_data()
 {
     QTest::addColumn<int>("linkStatus");
+    QTest::addColumn<QByteArray>("link");
     QTest::addColumn<int>("mediaStatus");
     QTest::addColumn<QByteArray>("media");
     QTest::addColumn<QString>("toast");
+    // The link answers: a refusal in the API's error shape, and a link to something no player
+    // may open; "@" stands for the stand-in's own media address.
+    const QByteArray refused = R"({"error":{"code":"not_found","message":"No such message."}})";
+    const QByteArray local = R"({"data":{"url":"file:///etc/passwd"}})";
+    const QByteArray linked = R"({"data":{"url":"@"}})";
     const QByteArray page = "<html>Bad gateway</html>";
+    QTest::newRow("the link is refused") << 404 << refused << 200 << messageTone(1.0)
+                                         << u"Couldn’t play it. No such message."_qs;
+    QTest::newRow("the link is no playable address")
+        << 200 << local << 200 << messageTone(1.0)
+        << u"Couldn’t play it. The server returned an audio address this app can’t play."_qs;
     QTest::newRow("the media server fails")
-        << 200 << 502 << page << u"Couldn’t play it. The recording server answered with an error (HTTP 502)."_qs;
+        << 200 << linked << 502 << page
+        << u"Couldn’t play it. The recording server answered with an error (HTTP 502)."_qs;
     QTest::newRow("the audio is no audio")
-        << 200 << 200 << page << u"Couldn’t play it. The file is not audio this computer can play."_qs;
+        << 200 << linked << 200 << page << u"Couldn’t play it. The file is not audio this computer can play."_qs;
 }
 
 void TestVoicemailPlayer::failuresTellWhyAndKeepNothing()
 {
     QFETCH(int, linkStatus);
+    QFETCH(QByteArray, link);
     QFETCH(int, mediaStatus);
     QFETCH(QByteArray, media);
     QFETCH(QString, toast);
-    if (linkStatus == 200)
-        serve(kMessageA, u"media/m1.wav"_qs, StubResponse{mediaStatus, {{"Content-Type", "audio/wav"}}, media});
-    else
-        m_fixture->server.route("POST", kMessageA + u"/link"_qs,
-                                StubResponse::json(linkStatus, QJsonObject{{u"message"_qs, u"No such message."_qs}}));
+    StubApiServer &server = m_fixture->server;
+    const QString mediaPath = u"media/m1.wav"_qs;
+    const QString linkPath = kMessageA + u"/link"_qs;
+    const QByteArray address = (server.baseUrl().toString() + u'/' + mediaPath).toUtf8();
+    link.replace("@", address);
+    server.replaceRoute("POST", linkPath, StubResponse{linkStatus, {{"Content-Type", "application/json"}}, link});
+    server.replaceRoute("GET", mediaPath, StubResponse{mediaStatus, {{"Content-Type", "audio/wav"}}, media});
+    // Every toast as it comes: one stays four seconds only.
+    QStringList toasts;
+    connect(m_toasts.get(), &MacToasts::currentChanged, this, [this, &toasts] {
+        if (!m_toasts->message().isEmpty())
+            toasts << m_toasts->message();
+    });
     QStringList files;
-    const QMetaObject::Connection taking =
-        connect(m_player.get(), &VoicemailPlayer::playingIDChanged, this, [this, &files] {
-            if (!m_player->filePath().isEmpty())
-                files << m_player->filePath();
-        });
-    const auto stopTaking = qScopeGuard([taking] { disconnect(taking); });
+    connect(m_player.get(), &VoicemailPlayer::playingIDChanged, this, [this, &files] {
+        if (!m_player->filePath().isEmpty())
+            files << m_player->filePath();
+    });
+    const auto stopListening = qScopeGuard([this] {
+        m_toasts->disconnect(this);
+        m_player->disconnect(this);
+    });
     const qint64 asked = m_speaker->elapsed();
     play(u"m1"_qs, kMessageA);
-    QTRY_COMPARE_WITH_TIMEOUT(m_toasts->message(), toast, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(toasts, QStringList{toast}, 5000);
     QVERIFY(m_toasts->isError());
+    QCOMPARE(server.requestsTo("POST", linkPath).size(), 1);
+    // Only a served link is fetched.
+    QCOMPARE(server.requestsTo("GET", mediaPath).size(), link.contains(address) ? 1 : 0);
     QTRY_VERIFY(m_player->playingID().isEmpty());
     QVERIFY(m_player->loadingID().isEmpty());
     QVERIFY(!m_player->playing());
@@ -231,6 +257,14 @@ void TestVoicemailPlayer::failuresTellWhyAndKeepNothing()
     for (const QString &file : std::as_const(files))
         QVERIFY2(!QFileInfo::exists(file), qPrintable(file));
     QVERIFY(silentFrom(asked));
+
+    // The player is not stuck: the same message plays once the server serves it.
+    serve(kMessageA, mediaPath, StubResponse{200, {{"Content-Type", "audio/wav"}}, messageTone(1.0)});
+    const qint64 again = m_speaker->elapsed();
+    play(u"m1"_qs, kMessageA);
+    QCOMPARE(m_player->playingID(), u"m1"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(heardFrom(again), 5000);
+    QCOMPARE(toasts.size(), 1);
 }
 
 void TestVoicemailPlayer::aLoadStoppedMeanwhileIsDropped()

@@ -1,6 +1,7 @@
 #include "playback/player/AudioFilePlayer.h"
 
 #include "calling/media/GstSupport.h"
+#include "playback/player/AudioFailureReason.h"
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -19,17 +20,6 @@ constexpr int kTickMs = 100;
 
 /// playbin's flags: audio only, with its own volume (no video or subtitle branches).
 constexpr guint kAudioOnly = 0x2 | 0x10;
-
-/// What a failure means to the user; GStreamer's own text names its plugins and is only logged.
-QString failureReason(const GError *error)
-{
-    if (error->domain == GST_RESOURCE_ERROR)
-        return QStringLiteral("The audio file could not be read.");
-    if (error->domain == GST_STREAM_ERROR
-        || (error->domain == GST_CORE_ERROR && error->code == GST_CORE_ERROR_MISSING_PLUGIN))
-        return QStringLiteral("The file is not audio this computer can play.");
-    return QString::fromUtf8(error->message);
-}
 
 } // namespace
 
@@ -196,13 +186,7 @@ void AudioFilePlayer::handle(GstMessage *message)
         if (m_failed)
             break; // several elements report the one failure
         m_failed = true;
-        GError *error = nullptr;
-        gchar *debug = nullptr;
-        gst_message_parse_error(message, &error, &debug);
-        const QString reason = failureReason(error);
-        qCInfo(lcFilePlayer) << "playback failed:" << error->message << debug;
-        g_error_free(error);
-        g_free(debug);
+        const QString reason = audioFailureReason(message, "playback");
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         m_loaded = false;
         m_seeking = false;

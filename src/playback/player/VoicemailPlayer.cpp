@@ -6,11 +6,10 @@
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
 #include "playback/player/AudioFilePlayer.h"
-#include "playback/waveform/WaveformPeaks.h"
+#include "playback/waveform/WaveformReader.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QCoreApplication>
-#include <QFutureWatcher>
 #include <QLoggingCategory>
 
 #include <algorithm>
@@ -134,7 +133,7 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
     setLoadingID({});
     setPlayingID(key);
     m_player->play();
-    readPeaks(m_file->path(), generation);
+    readPeaks(m_file->path());
 }
 
 void VoicemailPlayer::failedToPlay(const QString &reason)
@@ -157,26 +156,20 @@ QString VoicemailPlayer::fileBaseName(const QString &key)
     return name.left(120);
 }
 
-void VoicemailPlayer::readPeaks(const QString &path, quint64 generation)
+void VoicemailPlayer::readPeaks(const QString &path)
 {
-    auto *watcher = new QFutureWatcher<std::optional<ChannelPeaks>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (generation != m_generation)
-            return;
-        const std::optional<ChannelPeaks> channels = watcher->result();
-        if (!channels) {
-            qCInfo(lcPlayer) << "the audio's waveform could not be read";
+    m_peaksReader = std::make_unique<WaveformReader>(path, kVoicemailReadBins, [this](const WaveformReading &reading) {
+        if (!reading.peaks) {
+            qCInfo(lcPlayer) << "the audio's waveform could not be read:" << reading.problem;
             return;
         }
         // One bar for all channels: the loudest of them.
         QList<qreal> levels(kVoicemailReadBins, 0.0);
-        for (const QList<float> &channel : *channels)
+        for (const QList<float> &channel : *reading.peaks)
             for (qsizetype i = 0; i < channel.size() && i < levels.size(); ++i)
                 levels[i] = std::max(levels[i], qreal(channel[i]));
         setPeaks(downsample(levels, peakCount));
     });
-    watcher->setFuture(readWaveformPeaks(path, kVoicemailReadBins));
 }
 
 void VoicemailPlayer::stop()
@@ -191,6 +184,7 @@ void VoicemailPlayer::stop()
         Q_EMIT playingChanged();
         Q_EMIT positionChanged();
     }
+    m_peaksReader.reset();
     m_file.reset();
     m_toasts = nullptr;
     setLoadingID({});

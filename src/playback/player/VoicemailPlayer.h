@@ -17,6 +17,7 @@ namespace ostrane {
 
 class AudioFilePlayer;
 class PrivateAudioFile;
+class WaveformReader;
 
 /// Plays one recording or voicemail message at a time, each known by a key of its caller's
 /// ("recording-<call>", "voicemail-<message>"): asks the server for a playable link, downloads
@@ -90,8 +91,8 @@ private:
     void setPlayingID(const QString &key);
     void setPeaks(QList<qreal> peaks);
     void setDuration(qreal duration);
-    /// Reads the file's peaks; drops them when the audio changed meanwhile.
-    void readPeaks(const QString &path, quint64 generation);
+    /// Reads the file's peaks; a stop or the next item cancels the reading.
+    void readPeaks(const QString &path);
     /// The audio could not be played (not audio, say an error page): stop, then say why.
     void failedToPlay(const QString &reason);
 
@@ -103,6 +104,7 @@ private:
     quint64 m_generation = 0;
     AudioFilePlayer *m_player = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
+    std::unique_ptr<WaveformReader> m_peaksReader;
     /// Where the loaded item's playback failure is told.
     QPointer<MacToasts> m_toasts;
 };

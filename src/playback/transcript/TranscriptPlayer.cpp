@@ -6,14 +6,17 @@
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
 #include "playback/player/AudioFilePlayer.h"
+#include "playback/waveform/WaveformReader.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QFutureWatcher>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
+
+Q_LOGGING_CATEGORY(lcTranscriptPlayer, "ostrane.playback.transcript")
 
 namespace ostrane {
 
@@ -278,6 +281,7 @@ void TranscriptPlayer::stop()
         m_peaks.reset();
         Q_EMIT peaksChanged();
     }
+    m_peaksReader.reset();
     m_file.reset();
 }
 
@@ -308,16 +312,13 @@ void TranscriptPlayer::applyRate()
 
 void TranscriptPlayer::readPeaks(const QString &path)
 {
-    auto *watcher = new QFutureWatcher<std::optional<ChannelPeaks>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
-        watcher->deleteLater();
-        // Peaks belong to the file they were read from: a stop or a newer recording drops them.
-        if (!m_file || m_file->path() != path)
-            return;
-        m_peaks = watcher->result();
+    // Peaks belong to the file they were read from: a stop or a newer recording cancels them.
+    m_peaksReader = std::make_unique<WaveformReader>(path, peakBins, [this](const WaveformReading &reading) {
+        if (!reading.peaks)
+            qCInfo(lcTranscriptPlayer) << "the recording's waveform could not be read:" << reading.problem;
+        m_peaks = reading.peaks;
         Q_EMIT peaksChanged();
     });
-    watcher->setFuture(readWaveformPeaks(path, peakBins));
 }
 
 } // namespace ostrane

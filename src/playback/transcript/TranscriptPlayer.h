@@ -22,6 +22,7 @@ class AudioFilePlayer;
 class MacToasts;
 class PrivateAudioFile;
 class QuorvelSession;
+class WaveformReader;
 
 /// The recording player of the page of one call: fetches the call's recording once asked to
 /// play, keeps it in a private temporary file while it plays (`AudioFilePlayer`) at 1, 1.5 or 2
@@ -153,6 +154,8 @@ private:
     bool m_skipHold = false;
     AudioFilePlayer *m_media = nullptr;
     std::unique_ptr<PrivateAudioFile> m_file;
+    /// Reads the peaks of `m_file`; goes, cancelled, with it.
+    std::unique_ptr<WaveformReader> m_peaksReader;
     QTimer m_ticker;
     /// Bumped by pause and stop: a fetch that returns after either is dropped.
     quint64 m_dropped = 0;

@@ -29,9 +29,13 @@ public:
     /// The start of the first 20 ms block from `from` on whose level (RMS, dBFS) `matches`;
     /// none while no such block has come.
     std::optional<qint64> firstBlock(qint64 from, const std::function<bool(double)> &matches);
+    /// The start of the last such block from `from` on that ends by `to`; none when there is none.
+    std::optional<qint64> lastBlock(qint64 from, qint64 to, const std::function<bool(double)> &matches);
 
 private:
     void read();
+    /// The level (RMS, dBFS) of the block that starts at that byte.
+    double blockLevel(qsizetype at) const;
 
     QProcess m_recorder;
     QByteArray m_pcm;
