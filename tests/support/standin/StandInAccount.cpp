@@ -24,6 +24,12 @@ bool isCollection(const QJsonValue &value)
     return value.isArray() || isPage(value);
 }
 
+/// The shared notes of a past call: every call has a list, empty until someone writes.
+bool isCallNotesPath(const QString &path)
+{
+    return path.startsWith(u"call-history/") && path.endsWith(u"/notes");
+}
+
 QJsonArray itemsOf(const QJsonValue &value)
 {
     return value.isArray() ? value.toArray() : value.toObject().value(kItems).toArray();
@@ -209,12 +215,16 @@ StubResponse StandInAccount::read(const QString &path) const
     const Item item = itemAt(path);
     if (item.index >= 0)
         return StubResponse::data(item.items.at(item.index));
+    if (isCallNotesPath(path))
+        return StubResponse::data(QJsonArray()); // a call nobody has written on yet
     return failure(404, QStringLiteral("Nothing at %1.").arg(path));
 }
 
 StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
 {
-    const QJsonValue collection = m_resources.value(path);
+    QJsonValue collection = m_resources.value(path);
+    if (collection.isUndefined() && isCallNotesPath(path))
+        collection = QJsonArray(); // the first note on it
     if (!isCollection(collection)) {
         // An action on a resource ("calls/…/notes", "…/take"): done, nothing to show.
         return StubResponse::data(QJsonValue::Null);
@@ -224,6 +234,11 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
         added.insert(QStringLiteral("id"), QStringLiteral("new-%1").arg(m_nextId++));
     if (!added.contains(u"created_at"))
         added.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    if (isCallNotesPath(path)) {
+        // A note as the server writes it: by the signed-in person, who may take it back.
+        added.insert(QStringLiteral("author_name"), m_resources.value(u"me").toObject().value(u"person_name"));
+        added.insert(QStringLiteral("can_delete"), true);
+    }
     QJsonArray items = itemsOf(collection);
     items.append(added);
     m_resources.insert(path, withItems(collection, items));
