@@ -175,6 +175,8 @@ StubResponse StandInAccount::answer(const RecordedRequest &request)
     const QJsonDocument body = QJsonDocument::fromJson(request.body);
     if (!request.body.isEmpty() && !body.isObject())
         return failure(400, QStringLiteral("The body is not a JSON object."));
+    if (request.path.startsWith(u"call-history/") && request.path.endsWith(u"/handled"))
+        return markHandled(request.method, request.path);
     if (request.method == "GET")
         return read(request.path);
     if (request.method == "POST")
@@ -281,6 +283,32 @@ StubResponse StandInAccount::remove(const QString &path)
     item.items.removeAt(item.index);
     m_resources.insert(item.parent, withItems(item.collection, item.items));
     return StubResponse::json(204, QJsonValue());
+}
+
+StubResponse StandInAccount::markHandled(const QByteArray &method, const QString &path)
+{
+    const Item call = itemAt(parentOf(path));
+    if (call.index < 0)
+        return failure(404, QStringLiteral("Nothing at %1.").arg(path));
+    // The marks are one per number, read back as "call-history/handled-callers".
+    const QString number = call.items.at(call.index).toObject().value(u"from").toObject().value(u"number").toString();
+    const QString marksPath = QStringLiteral("call-history/handled-callers");
+    QJsonArray marks;
+    for (const QJsonValue &mark : m_resources.value(marksPath).toArray())
+        if (mark.toObject().value(u"number").toString() != number)
+            marks.append(mark);
+    if (method == "POST") {
+        const QJsonObject mark{{QStringLiteral("number"), number},
+                               {QStringLiteral("handled_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        marks.append(mark);
+        m_resources.insert(marksPath, marks);
+        return StubResponse::data(mark);
+    }
+    if (method == "DELETE") {
+        m_resources.insert(marksPath, marks);
+        return StubResponse::json(204, QJsonValue());
+    }
+    return failure(405, QStringLiteral("Not here."));
 }
 
 } // namespace ostrane::test

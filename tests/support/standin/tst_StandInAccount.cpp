@@ -6,6 +6,7 @@
 #include "foundation/records/TenantSettings.h"
 #include "history/records/CallNote.h"
 #include "history/records/CallOptions.h"
+#include "history/records/HandledCaller.h"
 #include "history/transcript/CallTranscript.h"
 #include "messaging/records/MessageThread.h"
 
@@ -373,7 +374,7 @@ void TestStandInAccount::servesTheSeededVoicemailMessage()
 
 // What the app reads of the seed decodes with its own strict codec: an opened thread, the
 // account's time zone, the calls in progress, the history's options, a call's notes and a note
-// just added.
+// just added, a caller marked handled and the mark taken back.
 void TestStandInAccount::seedReadsAsTheAppReadsIt()
 {
     const auto data = [this](const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
@@ -401,6 +402,15 @@ void TestStandInAccount::seedReadsAsTheAppReadsIt()
         QCOMPARE(added.body, QStringLiteral("Wants Thursday"));
         QCOMPARE(added.author_name, QStringLiteral("Maya Okafor"));
         QCOMPARE(json::decode<QList<CallNote>>(data("GET", notes)), QList<CallNote>{added});
+        // Tom's missed call: marking him handled answers the mark, the list reads it back, and
+        // taking it back empties the list again.
+        const QString handled = QStringLiteral("call-history/c-0999/handled");
+        const auto mark = json::decode<HandledCaller>(data("POST", handled));
+        QCOMPARE(mark.number, QStringLiteral("+14805550166"));
+        const QString marks = QStringLiteral("call-history/handled-callers");
+        QCOMPARE(json::decode<QList<HandledCaller>>(data("GET", marks)), QList<HandledCaller>{mark});
+        QCOMPARE(send("DELETE", handled).status, 204);
+        QVERIFY(json::decode<QList<HandledCaller>>(data("GET", marks)).isEmpty());
     } catch (const std::exception &failure) {
         QFAIL(failure.what());
     }
