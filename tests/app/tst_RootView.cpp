@@ -200,6 +200,8 @@ void TestRootView::launchShowsStartupThenSignIn()
     QVERIFY(shown(QStringLiteral("forgotPassword")));
     QVERIFY(!shown(QStringLiteral("signInError")));
     QVERIFY(!shown(QStringLiteral("retrySavedSession")));
+    // The tagline is one line where the window has room for it, not a last word on its own.
+    QTRY_COMPARE(shown(QStringLiteral("signInTagline"))->property("lineCount").toInt(), 1);
 
     // A session lost elsewhere shows its text at once, with the retry offer under it.
     m_session->setError(QStringLiteral("Unlock your device to restore your session."));

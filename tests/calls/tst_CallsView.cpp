@@ -10,6 +10,7 @@
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/FocusWalk.h"
 #include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
@@ -61,6 +62,8 @@ private Q_SLOTS:
     void namesCallersFromBothContactLists();
     void picksACustomRange();
     void keepsTheOpenCallThroughReloads();
+    void fitsWordsWhereThereIsRoom_data();
+    void fitsWordsWhereThereIsRoom();
 
 private:
     void show(int width = 1100, ContactsStore *contacts = nullptr, DeviceContacts *device = nullptr);
@@ -450,6 +453,79 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
                  qPrintable(u"%1 + %2 > %3"_qs.arg(line->x()).arg(line->width()).arg(line->parentItem()->width())));
     QVERIFY(std::ranges::any_of(lines, [](QQuickItem *line) { return line->property("truncated").toBool(); }));
     shoot(u"list-narrow-with-detail"_qs);
+}
+
+void TestCallsView::fitsWordsWhereThereIsRoom_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("withDetail");
+    // 1: "Missed …" under the name, 0: beside it, -1: either, as the fonts have it.
+    QTest::addColumn<int>("stacked");
+    QTest::newRow("wide") << 1100 << false << 0;
+    QTest::newRow("smallest window") << 750 << false << -1;
+    QTest::newRow("beside the detail pane") << 900 << true << 1;
+}
+
+// Texts whose room is there are whole: the waiting caller's "Missed …" (under the name where
+// the list is too narrow for one line) and a call's transcript title. "Mark handled" takes the
+// keyboard like the button beside it.
+void TestCallsView::fitsWordsWhereThereIsRoom()
+{
+    QFETCH(int, width);
+    QFETCH(bool, withDetail);
+    QFETCH(int, stacked);
+    StubApiServer &server = m_fixture->server;
+    QJsonObject titled = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs);
+    titled.insert(u"transcript"_qs,
+                  QJsonObject{{u"state"_qs, u"done"_qs}, {u"title"_qs, u"Rescheduling a cleaning"_qs}});
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs), titled}, 1, 2, 1));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(QJsonValue::Null));
+    server.route("POST", u"call-history/c4/handled"_qs,
+                 StubResponse::data(
+                     QJsonObject{{u"number"_qs, u"+14805550177"_qs}, {u"handled_at"_qs, u"2030-01-01T13:00:00Z"_qs}}));
+    showSized(width);
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
+    if (withDetail) {
+        click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+        QTRY_VERIFY(shown(u"callDetail"_qs));
+    }
+    QTRY_VERIFY(shown(u"waitingMissed"_qs));
+    QQuickItem *label = shown(u"waitingLabel"_qs);
+    QQuickItem *missed = shown(u"waitingMissed"_qs);
+    QQuickItem *handled = shown(u"markHandled"_qs);
+    QVERIFY(waitUntilSettled(handled));
+    QCOMPARE(label->property("text").toString(), u"Cara Diaz is waiting for a call back."_qs);
+    QVERIFY(missed->property("text").toString().startsWith(u"Missed "));
+    if (stacked >= 0)
+        QTRY_COMPARE(shown(u"waitingWords"_qs)->property("stacked").toBool(), stacked == 1);
+    for (QQuickItem *text : {label, missed})
+        QVERIFY2(!text->property("truncated").toBool(), qPrintable(text->property("text").toString()));
+    // Nothing runs into "Mark handled", and the two lines stay inside the strip.
+    QVERIFY(missed->mapToScene(QPointF(missed->width(), 0)).x() < handled->mapToScene(QPointF()).x());
+    QVERIFY(label->mapToScene(QPointF(label->width(), 0)).x() < handled->mapToScene(QPointF()).x());
+    QQuickItem *strip = shown(u"waitingCaller"_qs);
+    const QRectF inStrip = strip->mapRectFromItem(missed, QRectF(0, 0, missed->width(), missed->height()));
+    QVERIFY(inStrip.top() >= 0 && inStrip.bottom() <= strip->height());
+    QQuickItem *title = shown(u"callTranscriptTitle"_qs);
+    QCOMPARE(title->property("text").toString(), u"Rescheduling a cleaning"_qs);
+    if (!withDetail)
+        QVERIFY2(!title->property("truncated").toBool(), "the transcript title is cut with room to spare");
+    shoot(u"strip-"_qs + QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'-'));
+
+    // Tab reaches "Mark handled", showing its ring, and then "Call back"; Space on it marks the
+    // caller on the server.
+    const FocusWalk walk = walkFocus(m_view.window(), 40);
+    const qsizetype at = walk.order.indexOf(u"markHandled"_qs);
+    QVERIFY2(at >= 0, qPrintable(walk.order.join(u", ")));
+    QCOMPARE(walk.order.value(at + 1), u"stripCallBack"_qs);
+    QVERIFY(!walk.withoutRing.contains(u"markHandled"_qs));
+    handled->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(handled->hasActiveFocus());
+    QTest::keyClick(m_view.window(), Qt::Key_Space);
+    QTRY_COMPARE(server.requestsTo("POST", u"call-history/c4/handled"_qs).size(), 1);
+    QTRY_COMPARE(m_toasts->message(), u"Cara Diaz marked handled."_qs);
 }
 
 OSTRANE_TEST_MAIN(TestCallsView)

@@ -1,6 +1,7 @@
 #include "phone/PhoneViewsTest.h"
 
 #include "support/TestRegistry.h"
+#include "support/ui/SettledItem.h"
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -104,6 +105,20 @@ void TestPhonePaneViews::setupSheetTurnsCallingOn()
     QCOMPARE(body.value(QStringLiteral("kind")).toString(), QStringLiteral("mac"));
     QCOMPARE(body.value(QStringLiteral("acknowledge_e911")).toBool(), true);
     QTRY_COMPARE(text(QStringLiteral("callingAs")), QStringLiteral("Calling as Ext 204 · caller ID (480) 555-0123"));
+    // At the smallest size the status keeps its words whole and on their lines: its buttons go
+    // under it, and nothing overlaps.
+    QQuickItem *callingAs = shown(QStringLiteral("callingAs"));
+    QQuickItem *incoming = shown(QStringLiteral("incomingLine"));
+    QQuickItem *audio = shown(QStringLiteral("audioAndAlerts"));
+    QVERIFY(callingAs && incoming && audio);
+    QVERIFY(waitUntilSettled(audio));
+    QTRY_VERIFY(!callingAs->property("truncated").toBool());
+    QCOMPARE(incoming->property("lineCount").toInt(), 1);
+    const QRectF words = callingAs->mapRectToScene(QRectF(0, 0, callingAs->width(), callingAs->height()))
+                             .united(incoming->mapRectToScene(QRectF(0, 0, incoming->width(), incoming->height())));
+    const QRectF button = audio->mapRectToScene(QRectF(0, 0, audio->width(), audio->height()));
+    QVERIFY2(!words.intersects(button), "the status runs into its buttons");
+    saveShot(QStringLiteral("status-line-820"));
     // After the turn-on the sheet's defaults start the app at login and make it the phone-link
     // handler, in the test's own configuration folder.
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);

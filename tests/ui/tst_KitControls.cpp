@@ -13,6 +13,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <cmath>
+
 using namespace ostrane;
 
 /// The plain kit controls in a real (offscreen) window: what the pointer and the keys do to
@@ -38,6 +40,8 @@ private Q_SLOTS:
     void boundLoaderMakesABoundComponent();
     void modalFrameScrollsTheKeyboardIntoView();
     void undoClearsTheToastThenRunsOnce();
+    void checkBoxStandsOutFromItsCard_data();
+    void checkBoxStandsOutFromItsCard();
 
 private:
     QQuickItem *item(const char *name) const
@@ -490,6 +494,48 @@ void TestKitControls::undoClearsTheToastThenRunsOnce()
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(undo)); // fading out: nothing more to undo
     QTest::qWait(50);
     QCOMPARE(count("undos"), 1);
+}
+
+void TestKitControls::checkBoxStandsOutFromItsCard_data()
+{
+    QTest::addColumn<QString>("appearance");
+    QTest::newRow("light") << u"Light"_qs;
+    QTest::newRow("dark") << u"Dark"_qs;
+}
+
+// An unticked box on a card: its outline differs from the card by at least 3:1, as a control's
+// edge must to be seen.
+void TestKitControls::checkBoxStandsOutFromItsCard()
+{
+    QFETCH(QString, appearance);
+    QQuickWindow *window = openWindow(QStringLiteral(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            width: 320; height: 120; visible: true
+            Theme.appearance: Theme.%1
+            ContinuousRectangle {
+                objectName: "card"; anchors.fill: parent; radius: 10; color: Theme.card
+                CheckToggle { objectName: "check"; x: 20; y: 20; text: "I understand" }
+            }
+        })")
+                                          .arg(appearance)
+                                          .toUtf8());
+    QVERIFY(window);
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](qreal c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    auto *check = window->findChild<QQuickItem *>(u"check"_qs);
+    auto *card = window->findChild<QQuickItem *>(u"card"_qs);
+    QVERIFY(check && card);
+    const auto *box = check->property("indicator").value<QQuickItem *>();
+    const QColor edge = box->property("border").value<QObject *>()->property("color").value<QColor>();
+    const QColor behind = card->property("color").value<QColor>();
+    const qreal lighter = std::max(luminance(edge), luminance(behind));
+    const qreal darker = std::min(luminance(edge), luminance(behind));
+    const qreal ratio = (lighter + 0.05) / (darker + 0.05);
+    QVERIFY2(ratio >= 3.0, qPrintable(u"%1 on %2: %3:1"_qs.arg(edge.name(), behind.name()).arg(ratio)));
 }
 
 OSTRANE_TEST_MAIN(TestKitControls)

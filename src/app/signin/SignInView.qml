@@ -41,9 +41,10 @@ SignInCanvas {
         anchors.horizontalCenter: parent.horizontalCenter
     }
 
+    // As wide as the card, or as the tagline where the window has room for it on one line.
     Column {
         anchors.horizontalCenter: parent.horizontalCenter
-        width: card.width
+        width: Math.max(card.width, Math.min(Math.ceil(tagline.implicitWidth), root.width - 64))
         spacing: 6
 
         Text {
@@ -55,6 +56,8 @@ SignInCanvas {
             color: Theme.text
         }
         Text {
+            id: tagline
+            objectName: "signInTagline"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -138,7 +138,7 @@ Column {
                         elide: Text.ElideRight
                         Layout.fillWidth: true
                         Layout.minimumWidth: 0
-                        Layout.maximumWidth: implicitWidth
+                        Layout.maximumWidth: Math.ceil(implicitWidth) // layouts round a fractional maximum down
                     }
                     Text {
                         objectName: "callSubtitle"

@@ -35,33 +35,59 @@ Rectangle {
             color: Theme.amber
             Accessible.ignored: true
         }
-        Text {
-            text: strip.label + " is waiting for a call back."
-            font: TypeScale.system(13, Font.DemiBold)
-            color: Theme.ink
-            textFormat: Text.PlainText
-        }
-        Text {
-            visible: text !== ""
-            text: strip.missed
-            font: TypeScale.system(13)
-            color: Theme.inkSoft
-            textFormat: Text.PlainText
-            elide: Text.ElideRight
-            Layout.maximumWidth: implicitWidth
+        // Who and since when: on one line while both fit, else "Missed …" under the name, so
+        // neither is cut short in a narrow list; a name too long even for that is elided.
+        Item {
+            id: words
+
+            readonly property real gap: 10
+            // Text widths are fractional and layouts round sizes down: whole pixels, rounded up, so
+            // a text given the room it asked for is not cut by a fraction of a letter.
+            readonly property real whoWidth: Math.ceil(who.implicitWidth)
+            readonly property real whenWidth: Math.ceil(when.implicitWidth)
+            readonly property bool stacked: when.text !== "" && whoWidth + gap + whenWidth > width
+
+            objectName: "waitingWords"
+            implicitWidth: whoWidth + (when.text !== "" ? gap + whenWidth : 0)
+            implicitHeight: stacked ? who.implicitHeight + when.implicitHeight : who.implicitHeight
             Layout.fillWidth: true
+            Layout.maximumWidth: implicitWidth
+
+            Text {
+                id: who
+                objectName: "waitingLabel"
+                width: Math.min(words.whoWidth, words.width)
+                y: words.stacked ? 0 : (words.height - height) / 2
+                text: strip.label + " is waiting for a call back."
+                font: TypeScale.system(13, Font.DemiBold)
+                color: Theme.ink
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+            Text {
+                id: when
+                objectName: "waitingMissed"
+                visible: text !== ""
+                x: words.stacked ? 0 : who.width + words.gap
+                y: words.stacked ? who.height : (words.height - height) / 2
+                width: Math.min(words.whenWidth, words.width - x)
+                text: strip.missed
+                font: TypeScale.system(13)
+                color: Theme.inkSoft
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
-        Text {
+        LinkButton {
             objectName: "markHandled"
             text: "Mark handled"
-            font: TypeScale.system(13)
-            color: Theme.inkSoft
-            textFormat: Text.PlainText
+            pointSize: 13
+            textColor: Theme.inkSoft
+            tint: Theme.inkSoft
             Accessible.role: Accessible.Button
-            Accessible.name: text
-            TapHandler { onTapped: strip.screen.waiting.markHandled(strip.index) }
-            HoverHandler { cursorShape: Qt.PointingHandCursor }
+            Layout.minimumWidth: Math.ceil(implicitWidth)
+            onClicked: strip.screen.waiting.markHandled(strip.index)
         }
         PillButton {
             objectName: "stripCallBack"
@@ -70,6 +96,7 @@ Rectangle {
             kind: PillButtonStyle.Positive
             compact: true
             Accessible.name: strip.callBackTitle
+            Layout.minimumWidth: Math.ceil(implicitWidth)
             onClicked: strip.screen.waiting.callBack(strip.index, strip.screen.coordinator)
         }
     }

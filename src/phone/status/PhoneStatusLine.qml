@@ -16,55 +16,76 @@ ColumnLayout {
     objectName: "phoneStatusLine"
     spacing: 6
 
-    RowLayout {
-        spacing: 12
+    // The status beside its buttons while the row has room for its words; where it has not (a
+    // narrow window), the buttons go under it rather than cut the words short.
+    GridLayout {
+        id: head
+
+        readonly property real wordsWidth: Math.ceil(Math.max(incomingLine.implicitWidth, callingAs.implicitWidth))
+        readonly property bool stacked: dot.implicitWidth + 12 + wordsWidth + 8 + buttons.implicitWidth > root.width
+
+        columns: stacked ? 1 : 2
+        columnSpacing: 8
+        rowSpacing: 8
         Layout.fillWidth: true
 
-        StatusDot {
-            color: Theme.greenBright
-        }
-        ColumnLayout {
-            spacing: 1
+        RowLayout {
+            spacing: 12
             Layout.fillWidth: true
 
-            Text {
-                objectName: "incomingLine"
-                visible: text !== ""
-                text: root.status.incoming
-                font: TypeScale.bodyStrongFont
-                color: Theme.ink
-                textFormat: Text.PlainText
-                wrapMode: Text.Wrap
-                Layout.fillWidth: true
+            StatusDot {
+                id: dot
+                color: Theme.greenBright
             }
-            Text {
-                objectName: "callingAs"
-                visible: text !== ""
-                text: root.status.callingAs
-                font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                color: Theme.inkSoft
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
+            ColumnLayout {
+                spacing: 1
                 Layout.fillWidth: true
+
+                Text {
+                    id: incomingLine
+                    objectName: "incomingLine"
+                    visible: text !== ""
+                    text: root.status.incoming
+                    font: TypeScale.bodyStrongFont
+                    color: Theme.ink
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+                Text {
+                    id: callingAs
+                    objectName: "callingAs"
+                    visible: text !== ""
+                    text: root.status.callingAs
+                    font: TypeScale.monospacedDigits(TypeScale.detailFont)
+                    color: Theme.inkSoft
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
             }
         }
-        Item {
-            Layout.minimumWidth: 8
-        }
-        PillButton {
-            objectName: "audioAndAlerts"
-            text: "Audio and alerts"
-            symbol: "slider.horizontal.3"
-            compact: true
-            onClicked: root.audioSettings()
-        }
-        PillButton {
-            objectName: "turnOffCalling"
-            text: root.status.turnOffTitle
-            compact: true
-            enabled: !root.status.turningOff
-            onClicked: root.status.turnOff()
+        RowLayout {
+            id: buttons
+            spacing: 12
+            Layout.alignment: head.stacked ? Qt.AlignLeft : Qt.AlignRight
+            Layout.leftMargin: head.stacked ? dot.implicitWidth + 12 : 0
+
+            PillButton {
+                objectName: "audioAndAlerts"
+                text: "Audio and alerts"
+                symbol: "slider.horizontal.3"
+                compact: true
+                onClicked: root.audioSettings()
+            }
+            PillButton {
+                objectName: "turnOffCalling"
+                text: root.status.turnOffTitle
+                compact: true
+                enabled: !root.status.turningOff
+                onClicked: root.status.turnOff()
+            }
         }
     }
     Text {

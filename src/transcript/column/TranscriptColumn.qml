@@ -68,7 +68,7 @@ ColumnLayout {
             color: Theme.inkSoft
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            Layout.maximumWidth: implicitWidth
+            Layout.maximumWidth: Math.ceil(implicitWidth) // layouts round a fractional maximum down
             Layout.fillWidth: true
         }
         Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }

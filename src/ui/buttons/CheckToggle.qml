@@ -20,7 +20,8 @@ T.CheckBox {
         implicitHeight: 16
         radius: 4
         color: control.checked ? Theme.solid : Theme.panel
-        border.color: control.checked ? Theme.solid : Theme.line
+        // The box's outline must stand out from the card it sits on (3:1 in both appearances).
+        border.color: control.checked ? Theme.solid : Theme.inkFaint
 
         FocusRing {
             anchors.fill: parent

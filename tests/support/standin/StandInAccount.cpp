@@ -24,6 +24,12 @@ bool isCollection(const QJsonValue &value)
     return value.isArray() || isPage(value);
 }
 
+/// The shared notes of a past call: every call has a list, empty until someone writes.
+bool isCallNotesPath(const QString &path)
+{
+    return path.startsWith(u"call-history/") && path.endsWith(u"/notes");
+}
+
 QJsonArray itemsOf(const QJsonValue &value)
 {
     return value.isArray() ? value.toArray() : value.toObject().value(kItems).toArray();
@@ -169,6 +175,8 @@ StubResponse StandInAccount::answer(const RecordedRequest &request)
     const QJsonDocument body = QJsonDocument::fromJson(request.body);
     if (!request.body.isEmpty() && !body.isObject())
         return failure(400, QStringLiteral("The body is not a JSON object."));
+    if (request.path.startsWith(u"call-history/") && request.path.endsWith(u"/handled"))
+        return markHandled(request.method, request.path);
     if (request.method == "GET")
         return read(request.path);
     if (request.method == "POST")
@@ -209,12 +217,16 @@ StubResponse StandInAccount::read(const QString &path) const
     const Item item = itemAt(path);
     if (item.index >= 0)
         return StubResponse::data(item.items.at(item.index));
+    if (isCallNotesPath(path))
+        return StubResponse::data(QJsonArray()); // a call nobody has written on yet
     return failure(404, QStringLiteral("Nothing at %1.").arg(path));
 }
 
 StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
 {
-    const QJsonValue collection = m_resources.value(path);
+    QJsonValue collection = m_resources.value(path);
+    if (collection.isUndefined() && isCallNotesPath(path))
+        collection = QJsonArray(); // the first note on it
     if (!isCollection(collection)) {
         // An action on a resource ("calls/…/notes", "…/take"): done, nothing to show.
         return StubResponse::data(QJsonValue::Null);
@@ -224,6 +236,11 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
         added.insert(QStringLiteral("id"), QStringLiteral("new-%1").arg(m_nextId++));
     if (!added.contains(u"created_at"))
         added.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    if (isCallNotesPath(path)) {
+        // A note as the server writes it: by the signed-in person, who may take it back.
+        added.insert(QStringLiteral("author_name"), m_resources.value(u"me").toObject().value(u"person_name"));
+        added.insert(QStringLiteral("can_delete"), true);
+    }
     QJsonArray items = itemsOf(collection);
     items.append(added);
     m_resources.insert(path, withItems(collection, items));
@@ -266,6 +283,32 @@ StubResponse StandInAccount::remove(const QString &path)
     item.items.removeAt(item.index);
     m_resources.insert(item.parent, withItems(item.collection, item.items));
     return StubResponse::json(204, QJsonValue());
+}
+
+StubResponse StandInAccount::markHandled(const QByteArray &method, const QString &path)
+{
+    const Item call = itemAt(parentOf(path));
+    if (call.index < 0)
+        return failure(404, QStringLiteral("Nothing at %1.").arg(path));
+    // The marks are one per number, read back as "call-history/handled-callers".
+    const QString number = call.items.at(call.index).toObject().value(u"from").toObject().value(u"number").toString();
+    const QString marksPath = QStringLiteral("call-history/handled-callers");
+    QJsonArray marks;
+    for (const QJsonValue &mark : m_resources.value(marksPath).toArray())
+        if (mark.toObject().value(u"number").toString() != number)
+            marks.append(mark);
+    if (method == "POST") {
+        const QJsonObject mark{{QStringLiteral("number"), number},
+                               {QStringLiteral("handled_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate)}};
+        marks.append(mark);
+        m_resources.insert(marksPath, marks);
+        return StubResponse::data(mark);
+    }
+    if (method == "DELETE") {
+        m_resources.insert(marksPath, marks);
+        return StubResponse::json(204, QJsonValue());
+    }
+    return failure(405, QStringLiteral("Not here."));
 }
 
 } // namespace ostrane::test

@@ -64,6 +64,8 @@ private:
     StubResponse add(const QString &path, const QJsonObject &item);
     StubResponse change(const QString &path, const QJsonObject &fields, bool replace);
     StubResponse remove(const QString &path);
+    /// Marks the caller of a past call handled (POST) or takes the mark back (DELETE).
+    StubResponse markHandled(const QByteArray &method, const QString &path);
 
     QJsonObject m_login;
     QJsonObject m_resources;

@@ -2,7 +2,13 @@
 #include "support/standin/StandInRecordings.h"
 
 #include "foundation/links/MediaLink.h"
+#include "foundation/records/ActiveCalls.h"
+#include "foundation/records/TenantSettings.h"
+#include "history/records/CallNote.h"
+#include "history/records/CallOptions.h"
+#include "history/records/HandledCaller.h"
 #include "history/transcript/CallTranscript.h"
+#include "messaging/records/MessageThread.h"
 
 #include "support/TestRegistry.h"
 
@@ -16,7 +22,9 @@
 #include <QtEndian>
 
 #include <cmath>
+#include <stdexcept>
 
+using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
@@ -69,6 +77,7 @@ private Q_SLOTS:
     void servesPagesWholeAndRefusesWhatItCannotRead();
     void servesTheRecordedCallsTranscriptAndAudio();
     void servesTheSeededVoicemailMessage();
+    void seedReadsAsTheAppReadsIt();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
@@ -361,6 +370,50 @@ void TestStandInAccount::servesTheSeededVoicemailMessage()
     // A message the app deleted has no link any more.
     QCOMPARE(send("DELETE", QStringLiteral("tenants/t-harbour/voicemail-messages/vm-1")).status, 204);
     QCOMPARE(send("POST", kMessageLink).status, 404);
+}
+
+// What the app reads of the seed decodes with its own strict codec: an opened thread, the
+// account's time zone, the calls in progress, the history's options, a call's notes and a note
+// just added, a caller marked handled and the mark taken back.
+void TestStandInAccount::seedReadsAsTheAppReadsIt()
+{
+    const auto data = [this](const QByteArray &method, const QString &path, const QJsonObject &body = {}) {
+        const Answer answer = send(method, path, body);
+        if (answer.status != 200)
+            throw std::runtime_error(QStringLiteral("%1 answered %2").arg(path).arg(answer.status).toStdString());
+        return answer.body.value(u"data");
+    };
+    try {
+        const auto thread =
+            json::decode<MessageThread>(data("GET", QStringLiteral("tenants/t-harbour/messaging/conversations/th-1")));
+        QCOMPARE(thread.messages.size(), 2);
+        QVERIFY(!thread.reply_blocked);
+        QCOMPARE(json::decode<TenantSettings>(data("GET", QStringLiteral("tenants/t-harbour"))).timezone,
+                 QStringLiteral("America/Phoenix"));
+        const auto live = json::decode<ActiveCalls>(data("GET", QStringLiteral("tenants/t-harbour/active-calls")));
+        QVERIFY(live.live && live.on_a_call);
+        QCOMPARE(json::decode<CallOptions>(data("GET", QStringLiteral("call-history/options"))).timezone,
+                 QStringLiteral("America/Phoenix"));
+        // A call nobody has written on: no notes yet, then the first.
+        const QString notes = QStringLiteral("call-history/c-1001/notes");
+        QVERIFY(json::decode<QList<CallNote>>(data("GET", notes)).isEmpty());
+        const auto added =
+            json::decode<CallNote>(data("POST", notes, {{QStringLiteral("body"), QStringLiteral("Wants Thursday")}}));
+        QCOMPARE(added.body, QStringLiteral("Wants Thursday"));
+        QCOMPARE(added.author_name, QStringLiteral("Maya Okafor"));
+        QCOMPARE(json::decode<QList<CallNote>>(data("GET", notes)), QList<CallNote>{added});
+        // Tom's missed call: marking him handled answers the mark, the list reads it back, and
+        // taking it back empties the list again.
+        const QString handled = QStringLiteral("call-history/c-0999/handled");
+        const auto mark = json::decode<HandledCaller>(data("POST", handled));
+        QCOMPARE(mark.number, QStringLiteral("+14805550166"));
+        const QString marks = QStringLiteral("call-history/handled-callers");
+        QCOMPARE(json::decode<QList<HandledCaller>>(data("GET", marks)), QList<HandledCaller>{mark});
+        QCOMPARE(send("DELETE", handled).status, 204);
+        QVERIFY(json::decode<QList<HandledCaller>>(data("GET", marks)).isEmpty());
+    } catch (const std::exception &failure) {
+        QFAIL(failure.what());
+    }
 }
 
 OSTRANE_TEST_MAIN(TestStandInAccount)
