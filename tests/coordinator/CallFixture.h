@@ -110,7 +110,7 @@ struct CallFixture {
     }
 
     /// Offers the call to this computer as ringing.
-    void offer(const QString &id = QString::fromLatin1(kCallId))
+    void offer(const QString &id = QString::fromLatin1(kCallId)) const
     {
         coordinator->offerPart().setOffers(
             {MacCallCoordinator::Offer{id, QStringLiteral("+15551230000"), QStringLiteral("Ann"), QStringLiteral("L1"),
@@ -187,7 +187,7 @@ struct CallFixture {
     }
 
     /// Moves the manual clock and lets the queued work it started run.
-    void advance(double seconds)
+    void advance(double seconds) const
     {
         scheduler->advance(seconds);
         QCoreApplication::processEvents();

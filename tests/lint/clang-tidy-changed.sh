@@ -40,8 +40,10 @@ mapfile -t units < <(printf '%s\n' "${units[@]}" | sort -u)
 # runners' g++ precompiled headers (it would try to read them as its own).
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# A source compiled inside a batch is analysed through its batch's command.
+python3 "$(dirname "$0")/unbatched-commands.py" "$root" "$build/compile_commands.json" "$work/unbatched.json"
 sed -e 's/ -fcoroutines//g' -e 's/ -Winvalid-pch -include [^ ]*cmake_pch\.hxx//g' \
-    "$build/compile_commands.json" > "$work/compile_commands.json"
+    "$work/unbatched.json" > "$work/compile_commands.json"
 listed=()
 for unit in "${units[@]}"; do
     if grep -qF "\"file\": \"$unit\"" "$work/compile_commands.json"; then

@@ -87,7 +87,7 @@ QJsonValue movedTimes(const QJsonValue &value, qint64 seconds)
     }
     if (value.isArray()) {
         QJsonArray moved;
-        for (const QJsonValue &item : value.toArray())
+        for (const QJsonValue item : value.toArray())
             moved.append(movedTimes(item, seconds));
         return moved;
     }
@@ -294,7 +294,7 @@ StubResponse StandInAccount::markHandled(const QByteArray &method, const QString
     const QString number = call.items.at(call.index).toObject().value(u"from").toObject().value(u"number").toString();
     const QString marksPath = QStringLiteral("call-history/handled-callers");
     QJsonArray marks;
-    for (const QJsonValue &mark : m_resources.value(marksPath).toArray())
+    for (const QJsonValue mark : m_resources.value(marksPath).toArray())
         if (mark.toObject().value(u"number").toString() != number)
             marks.append(mark);
     if (method == "POST") {
