@@ -27,6 +27,12 @@ export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppres
 # it (it counts what the dynamic loader allocates as reachable): tests/sanitizers shows both.
 export ASAN_OPTIONS="intercept_tls_get_addr=0:$ASAN_OPTIONS"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp:${UBSAN_OPTIONS:-}"
+# A freed block stays poisoned, and a use after its free is caught, until 64 MB more has been
+# freed after it: seconds of a view test's work, far more than the deferred deletes and queued
+# calls a dangling pointer lives through. The default of 256 MB is more than most test processes
+# free in all: nothing was reused, and each faulted in fresh pages and their shadow for all of it
+# (a view test spent up to 40 % more processor time, a third of it in the kernel).
+export ASAN_OPTIONS="quarantine_size_mb=64:$ASAN_OPTIONS"
 
 # shellcheck source=scripts/cpu-time.sh
 source "$root/scripts/cpu-time.sh"

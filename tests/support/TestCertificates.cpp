@@ -40,24 +40,29 @@ TestCertificates::TestCertificates()
     if (!extensions.open(QIODevice::WriteOnly))
         qFatal("cannot write certificate extensions");
     extensions.write("basicConstraints=CA:FALSE\n"
-                     "keyUsage=digitalSignature,keyEncipherment\n"
+                     "keyUsage=digitalSignature\n"
                      "extendedKeyUsage=serverAuth\n"
                      "subjectAltName=IP:127.0.0.1,IP:::1,DNS:localhost\n");
     extensions.close();
 
+    // P-256 keys: an RSA key's prime search costs a few tenths of a second of processor time,
+    // twice in every test process that serves HTTPS, and each handshake signs with it.
     const auto args = [](const char *line) { return QString::fromLatin1(line).split(u' '); };
+    runOpenSsl(
+        dir,
+        args("req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=Ostrane-Test-CA "
+             "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign "
+             "-keyout ca.key -out ca.pem"));
     runOpenSsl(dir,
-               args("req -x509 -newkey rsa:2048 -nodes -days 2 -subj /CN=Ostrane-Test-CA "
-                    "-addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign "
-                    "-keyout ca.key -out ca.pem"));
-    runOpenSsl(dir, args("req -newkey rsa:2048 -nodes -subj /CN=127.0.0.1 -keyout server.key -out server.csr"));
+               args("req -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -subj /CN=127.0.0.1 "
+                    "-keyout server.key -out server.csr"));
     runOpenSsl(dir,
                args("x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
                     "-extfile server.ext -out server.pem"));
 
     m_ca = QSslCertificate(readFile(caFile()), QSsl::Pem);
     m_server = QSslCertificate(readFile(serverCertificateFile()), QSsl::Pem);
-    m_serverKey = QSslKey(readFile(serverKeyFile()), QSsl::Rsa, QSsl::Pem);
+    m_serverKey = QSslKey(readFile(serverKeyFile()), QSsl::Ec, QSsl::Pem);
 }
 
 } // namespace ostrane::test
