@@ -17,22 +17,21 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DOSTRANE_SANITIZ
 # shellcheck disable=SC2086
 cmake --build "$build" ${OSTRANE_BUILD_TARGETS:+--target $OSTRANE_BUILD_TARGETS}
 
-export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=0:${ASAN_OPTIONS:-}"
-export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 # The runtime follows __tls_get_addr to note each thread's blocks of a plugin's thread-local
 # variables, and guesses a block's size from 16 bytes it takes for a header of glibc 2.19 when
 # the block begins 16 bytes into a page; under its own allocator those bytes are its chunk
 # header, the noted block lies at a small address, and the leak check at exit faults in its
 # thread-stopping tracer ("Tracer caught signal 11"). The leak check finds those blocks without
 # it (it counts what the dynamic loader allocates as reachable): tests/sanitizers shows both.
-export ASAN_OPTIONS="intercept_tls_get_addr=0:$ASAN_OPTIONS"
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp:${UBSAN_OPTIONS:-}"
 # A freed block stays poisoned, and a use after its free is caught, until 64 MB more has been
 # freed after it: seconds of a view test's work, far more than the deferred deletes and queued
 # calls a dangling pointer lives through. The default of 256 MB is more than most test processes
 # free in all: nothing was reused, and each faulted in fresh pages and their shadow for all of it
 # (a view test spent up to 40 % more processor time, a third of it in the kernel).
-export ASAN_OPTIONS="quarantine_size_mb=64:$ASAN_OPTIONS"
+# What the caller sets comes last, so it wins.
+export ASAN_OPTIONS="detect_leaks=1:strict_init_order=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0:quarantine_size_mb=64:${ASAN_OPTIONS:-}"
+export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$root/tests/sanitizers/ubsan.supp:${UBSAN_OPTIONS:-}"
 
 # shellcheck source=scripts/cpu-time.sh
 source "$root/scripts/cpu-time.sh"

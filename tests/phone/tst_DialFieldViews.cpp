@@ -82,7 +82,7 @@ void TestDialFieldViews::dialFieldPlacesATypedCall()
     // The call still connecting blocks another; the notice says why.
     QTRY_COMPARE(text(QStringLiteral("dialerNotice")).endsWith(QStringLiteral(" is still connecting.")), true);
     typeKeys(QStringLiteral("204"));
-    QVERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
+    QTRY_VERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QTRY_VERIFY(coordinator.lives().isEmpty());
     QCOMPARE(placed().size(), 1);
