@@ -113,7 +113,7 @@ void TestPhonePaneViews::setupSheetTurnsCallingOn()
     QVERIFY(callingAs && incoming && audio);
     QVERIFY(waitUntilSettled(audio));
     QTRY_VERIFY(!callingAs->property("truncated").toBool());
-    QCOMPARE(incoming->property("lineCount").toInt(), 1);
+    QTRY_COMPARE(incoming->property("lineCount").toInt(), 1);
     const QRectF words = callingAs->mapRectToScene(QRectF(0, 0, callingAs->width(), callingAs->height()))
                              .united(incoming->mapRectToScene(QRectF(0, 0, incoming->width(), incoming->height())));
     const QRectF button = audio->mapRectToScene(QRectF(0, 0, audio->width(), audio->height()));
