@@ -38,6 +38,9 @@ source "$root/scripts/cpu-time.sh"
 cpu_time_report "CPU time of the set-up and build" "$start"
 
 cd "$build"
+# Two runners more than the machine has cores, as ninja builds: most tests spend much of their
+# time waiting on a timer, a socket or the sound server (a run on two cores kept them about half
+# busy), and the few that time what they hear or see run alone (RUN_SERIAL).
 exec xvfb-run -a -s "-screen 0 1920x1080x24" \
     dbus-run-session -- "$root/tests/support/with-secret-service.sh" \
-    ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"
+    ctest --output-on-failure --no-tests=error -j "$(($(nproc) + 2))" "$@"
