@@ -105,14 +105,29 @@ std::vector<std::string> lines(std::string_view text)
     return result;
 }
 
+// A program's argument vector (the program first, a null pointer last) over strings it owns.
+class ArgumentVector
+{
+public:
+    ArgumentVector(const std::string &program, const std::vector<std::string> &arguments)
+        : m_strings{program}
+    {
+        m_strings.insert(m_strings.end(), arguments.begin(), arguments.end());
+        m_pointers.reserve(m_strings.size() + 1);
+        for (std::string &argument : m_strings)
+            m_pointers.push_back(argument.data());
+        m_pointers.push_back(nullptr);
+    }
+    char **data() { return m_pointers.data(); }
+
+private:
+    std::vector<std::string> m_strings;
+    std::vector<char *> m_pointers;
+};
+
 int run(const std::string &program, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(program, arguments);
     pid_t child = 0;
     if (const int error = posix_spawn(&child, program.c_str(), nullptr, nullptr, argv.data(), environ); error != 0) {
         std::fprintf(stderr, "%s: cannot run: %s\n", program.c_str(), std::strerror(error));
@@ -128,12 +143,7 @@ int run(const std::string &program, const std::vector<std::string> &arguments)
 
 [[noreturn]] void handOver(const std::string &program, const std::vector<std::string> &arguments)
 {
-    std::vector<std::string> all{program};
-    all.insert(all.end(), arguments.begin(), arguments.end());
-    std::vector<char *> argv;
-    for (std::string &argument : all)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    ArgumentVector argv(program, arguments);
     execv(program.c_str(), argv.data());
     std::fprintf(stderr, "%s: cannot run: %s\n", program.c_str(), std::strerror(errno));
     std::_Exit(127);
