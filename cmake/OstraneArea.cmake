@@ -1,16 +1,6 @@
 # One area of the application: a static library plus the QML module Ostrane.<Uri>.
 # Sources and QML files are picked up from the area's folder, so adding a file needs no edit here.
 #   ostrane_add_area(NAME foundation URI Foundation LIBRARIES Qt6::Network ...)
-# qmlcachegen behind a wrapper that makes its output the same on every run (see the wrapper).
-function(ostrane_sorted_qmlcachegen out)
-    get_target_property(QMLCACHEGEN Qt6::qmlcachegen LOCATION)
-    set(wrapper ${PROJECT_BINARY_DIR}/qmlcachegen-sorted.sh)
-    configure_file(${PROJECT_SOURCE_DIR}/cmake/qmlcachegen-sorted.sh.in ${wrapper}
-        FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
-        WORLD_READ WORLD_EXECUTE @ONLY)
-    set(${out} ${wrapper} PARENT_SCOPE)
-endfunction()
-
 # The targets Qt's QML tooling adds beside an area's library (the plugin, its import object, the
 # compiled QML's loader, the resources) hold generated code only. It compiles without sanitizer
 # instrumentation (under AddressSanitizer each of these small files cost a full compile of Qt's
@@ -64,10 +54,10 @@ function(ostrane_add_area)
     endforeach()
     set_property(GLOBAL PROPERTY OSTRANE_AREA_URI_${ARG_NAME} Ostrane.${ARG_URI})
     qt_add_library(${target} STATIC)
-    ostrane_sorted_qmlcachegen(qmlcachegen)
-    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${qmlcachegen})
-    # Qt looks the program up once and keeps what it found in the cache: keep it the wrapper.
-    set(${target}_QMLCACHEGEN ${qmlcachegen} CACHE INTERNAL "")
+    # qmlcachegen behind the generated code's cache (OstraneGeneratedCache.cmake). Qt looks the
+    # program up once and keeps what it found in the cache: keep it the helper.
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_EXECUTABLE ${OSTRANE_QMLCACHEGEN})
+    set(${target}_QMLCACHEGEN ${OSTRANE_QMLCACHEGEN} CACHE INTERNAL "")
     qt_add_qml_module(${target}
         URI Ostrane.${ARG_URI}
         VERSION 1.0

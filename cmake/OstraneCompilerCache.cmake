@@ -8,11 +8,13 @@
 # make every test batch a miss in another checkout; they are left out of the hash. A shared
 # result keeps the paths of the checkout that compiled it first (those two, and __FILE__), so
 # the tests never look a file up by them (QFINDTESTDATA): they name the checkout's files through
-# the environment CTest gives them (tests/support/BuildPaths.h).
+# the environment CTest gives them (tests/support/BuildPaths.h). The settings reach ccache through
+# env(1), which costs a fraction of starting a CMake process per compile.
 find_program(CCACHE_PROGRAM ccache)
+find_program(ENV_PROGRAM env REQUIRED)
 if(CCACHE_PROGRAM)
     set(CMAKE_CXX_COMPILER_LAUNCHER
-        ${CMAKE_COMMAND} -E env
+        ${ENV_PROGRAM}
         CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}
         CCACHE_NOHASHDIR=1
         CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
