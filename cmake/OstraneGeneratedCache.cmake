@@ -8,11 +8,11 @@
 set(_generators ${PROJECT_BINARY_DIR}/generators)
 set(_helper ${_generators}/ostrane-generated-cache)
 set(_helper_sources ${PROJECT_SOURCE_DIR}/tools/generated-cache/GeneratedCache.cpp
-    ${PROJECT_SOURCE_DIR}/tools/generated-cache/Sha256.cpp)
+    ${PROJECT_SOURCE_DIR}/tools/generated-cache/ContentHash.cpp)
 # Compiled while configuring, since the first build step already runs moc; again only when its
 # sources or the compiler changed.
 set(_helper_stamp "${CMAKE_CXX_COMPILER}")
-foreach(source IN LISTS _helper_sources ITEMS ${PROJECT_SOURCE_DIR}/tools/generated-cache/Sha256.h)
+foreach(source IN LISTS _helper_sources ITEMS ${PROJECT_SOURCE_DIR}/tools/generated-cache/ContentHash.h)
     file(SHA256 ${source} hash)
     string(APPEND _helper_stamp " ${hash}")
 endforeach()
@@ -25,6 +25,7 @@ if(NOT EXISTS ${_helper} OR NOT _built_stamp STREQUAL _helper_stamp)
         COMPILE_DEFINITIONS -O2
         CXX_STANDARD 20
         CXX_STANDARD_REQUIRED ON
+        LINK_LIBRARIES sodium
         OUTPUT_VARIABLE _helper_output
         COPY_FILE ${_helper})
     if(NOT _helper_built)

@@ -28,7 +28,7 @@
 // OSTRANE_GEN_CACHE_MAX_MB bounds its size (default 1024): past it, the least recently used half of
 // the entries goes (a hit touches its entry).
 
-#include "Sha256.h"
+#include "ContentHash.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -189,9 +189,9 @@ struct Cache {
 
     // A key that begins with the generator's identity (where it lies, its size, time and inode)
     // and the checkout's layout.
-    Sha256 keyFor(std::string_view kind, const std::string &program) const
+    ContentHash keyFor(std::string_view kind, const std::string &program) const
     {
-        Sha256 key;
+        ContentHash key;
         key.addItem(kind);
         key.addItem("1");
         struct stat status {
@@ -206,7 +206,7 @@ struct Cache {
         return key;
     }
 
-    void addArguments(Sha256 &key, const std::vector<std::string> &arguments) const
+    void addArguments(ContentHash &key, const std::vector<std::string> &arguments) const
     {
         for (const std::string &argument : arguments)
             key.addItem(checkout.relative(argument));
@@ -216,7 +216,7 @@ struct Cache {
     // resource list names its files by absolute path); none when one of them cannot be read.
     std::optional<std::string> contentHash(const std::vector<std::string> &files) const
     {
-        Sha256 hash;
+        ContentHash hash;
         for (const std::string &file : files) {
             const std::optional<std::string> content = readFile(file);
             if (!content)
@@ -354,7 +354,7 @@ int moc(const Cache &cache, const std::string &program, const std::vector<std::s
     if (!input)
         handOver(program, arguments);
 
-    Sha256 key = cache.keyFor("moc", program);
+    ContentHash key = cache.keyFor("moc", program);
     cache.addArguments(key, arguments);
     key.addItem(*input);
     const fs::path entry = cache.folder / "moc" / key.hex();
@@ -398,7 +398,7 @@ int moc(const Cache &cache, const std::string &program, const std::vector<std::s
     std::string listed;
     for (const std::string &file : *files)
         listed += cache.checkout.relative(file) + "\n";
-    Sha256 listHash;
+    ContentHash listHash;
     listHash.add(listed);
     const std::string listName = listHash.hex();
     for (const auto &[stored, path] : outputs)
@@ -476,7 +476,7 @@ int qmlcachegen(const Cache &cache, const std::string &program, const std::vecto
     if (!content)
         handOver(program, arguments);
 
-    Sha256 key = cache.keyFor("qmlcachegen", program);
+    ContentHash key = cache.keyFor("qmlcachegen", program);
     for (const std::string &folder : importFolders) {
         struct stat status {
         };
