@@ -111,9 +111,14 @@ void TestPhonePaneViews::setupSheetTurnsCallingOn()
     QQuickItem *incoming = shown(QStringLiteral("incomingLine"));
     QQuickItem *audio = shown(QStringLiteral("audioAndAlerts"));
     QVERIFY(callingAs && incoming && audio);
+    // This stand-in has no incoming channel: the refusal's words are the line's last, and they
+    // wrap rather than run under the buttons.
+    QTRY_COMPARE(text(QStringLiteral("incomingLine")),
+                 QStringLiteral("Incoming calls can't ring this Mac right now. Calls you make still work."));
     QVERIFY(waitUntilSettled(audio));
     QTRY_VERIFY(!callingAs->property("truncated").toBool());
-    QTRY_COMPARE(incoming->property("lineCount").toInt(), 1);
+    QVERIFY(!incoming->property("truncated").toBool());
+    QVERIFY(incoming->height() >= incoming->property("contentHeight").toReal());
     const QRectF words = callingAs->mapRectToScene(QRectF(0, 0, callingAs->width(), callingAs->height()))
                              .united(incoming->mapRectToScene(QRectF(0, 0, incoming->width(), incoming->height())));
     const QRectF button = audio->mapRectToScene(QRectF(0, 0, audio->width(), audio->height()));
