@@ -160,7 +160,7 @@ QString dayText(const QDateTime &at, const QTimeZone &zone, const QDateTime &now
 {
     const qint64 days = at.toTimeZone(zone).date().daysTo(now.toTimeZone(zone).date());
     if (days < 1)
-        return LocalizedDates::withStyles(at, zone, LocalizedDates::Style::none, LocalizedDates::Style::short_);
+        return LocalizedDates::timeOfDay(at, zone);
     if (days == 1)
         return QStringLiteral("Yesterday");
     if (days < 7)
