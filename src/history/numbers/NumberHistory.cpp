@@ -148,7 +148,7 @@ QString textDetail(const TextMessage &text)
     QString inside = body;
     if (body.isEmpty())
         inside = text.mediaCount == 1 ? u"1 image"_qs : QString::number(text.mediaCount) + u" images"_qs;
-    const QString quoted = u"“"_qs + inside + u"”"_qs;
+    QString quoted = u"“"_qs + inside + u"”"_qs;
     if (text.automatic)
         return u"Automatic reply: "_qs + quoted;
     if (text.direction == u"outbound")
