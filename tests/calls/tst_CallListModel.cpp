@@ -1,11 +1,14 @@
 #include "CallJsonRecords.h"
 #include "calls/list/CallListModel.h"
 #include "calls/store/CallHistoryStore.h"
+#include "calls/strip/WaitingCallersModel.h"
 #include "foundation/json/JsonCodec.h"
+#include "history/days/ServerTimeText.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ostrane;
@@ -42,6 +45,8 @@ private Q_SLOTS:
     void rowsReadTheirCalls();
     void daySummary_data();
     void daySummary();
+    void waitingTimesReadLikeRows_data();
+    void waitingTimesReadLikeRows();
 
 private:
     std::unique_ptr<CallHistoryStore> m_store;
@@ -133,6 +138,39 @@ void TestCallListModel::daySummary()
     QFETCH(int, talk);
     QFETCH(QString, expected);
     QCOMPARE(CallListModel::daySummary(calls, talk), expected);
+}
+
+void TestCallListModel::waitingTimesReadLikeRows_data()
+{
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<bool>("today");
+    QTest::addColumn<QString>("missed");
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    QTest::newRow("12-hour today") << american << true << u"today at 3:45\u202FPM"_qs;
+    QTest::newRow("12-hour earlier") << american << false << u"Tuesday at 3:45\u202FPM"_qs;
+    QTest::newRow("24-hour today") << british << true << u"today at 15:45"_qs;
+    QTest::newRow("24-hour earlier") << british << false << u"Tuesday at 15:45"_qs;
+    QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << false << u"Tuesday at 15:45"_qs;
+}
+
+// The call-back strip words the time of a missed call as the rows of the list do, in the
+// user's locale; its own words around it stay.
+void TestCallListModel::waitingTimesReadLikeRows()
+{
+    QFETCH(QLocale, locale);
+    QFETCH(bool, today);
+    QFETCH(QString, missed);
+    QLocale::setDefault(locale);
+    const QTimeZone zone("America/Phoenix"); // UTC-7 all year
+    const QString stamp = u"2030-01-01T22:45:00Z"_qs;
+    const QDateTime at = QDateTime::fromString(stamp, Qt::ISODate);
+    const QDateTime now = today ? at.addSecs(60) : at.addDays(3);
+    const QString text = WaitingCallersModel::missedTimeText(at, zone, now);
+    const QString rowTime = formatServerTime(stamp, zone);
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(text, missed);
+    QVERIFY2(text.endsWith(u" at "_qs + rowTime), qPrintable(text + u" / "_qs + rowTime));
 }
 
 OSTRANE_TEST_MAIN(TestCallListModel)

@@ -62,6 +62,7 @@ private Q_SLOTS:
     void namesCallersFromBothContactLists();
     void picksACustomRange();
     void keepsTheOpenCallThroughReloads();
+    void keepsTheSheetUnderTheMenuBar();
     void fitsWordsWhereThereIsRoom_data();
     void fitsWordsWhereThereIsRoom();
 
@@ -453,6 +454,50 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
                  qPrintable(u"%1 + %2 > %3"_qs.arg(line->x()).arg(line->width()).arg(line->parentItem()->width())));
     QVERIFY(std::ranges::any_of(lines, [](QQuickItem *line) { return line->property("truncated").toBool(); }));
     shoot(u"list-narrow-with-detail"_qs);
+}
+
+// At the window's smallest size a call opens in a sheet, which lies within the window's content
+// area: the menu bar above it stays in sight.
+void TestCallsView::keepsTheSheetUnderTheMenuBar()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs)}, 1, 1, 1));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    m_view.showInWindow(u"Ostrane.Calls"_qs,
+                        u"menuBar: MenuBar { Menu { title: \"Calls\" } }\n"
+                        "MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                        " coordinator: null; toasts: win.toasts }"_qs,
+                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(820, 560)));
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 1);
+    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[0]);
+    QTRY_VERIFY(shown(u"callDetail"_qs));
+    QObject *sheet = m_view.window()->findChild<QObject *>(u"callDetailSheet"_qs);
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+
+    auto *area = m_view.window()->property("contentItem").value<QQuickItem *>();
+    QVERIFY(area);
+    const QRectF inWindow = area->mapRectToScene(QRectF(0, 0, area->width(), area->height()));
+    QVERIFY2(inWindow.top() > 0, "no menu bar above the content");
+    auto *under = sheet->property("parent").value<QQuickItem *>();
+    QVERIFY(under);
+    const QRectF drawn =
+        under->mapRectToScene(QRectF(sheet->property("x").toReal(), sheet->property("y").toReal(),
+                                     sheet->property("width").toReal(), sheet->property("height").toReal()));
+    const auto text = [](const QRectF &r) {
+        return u"(%1, %2 %3×%4)"_qs.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    QVERIFY2(inWindow.contains(drawn), qPrintable(text(drawn) + u" outside "_qs + text(inWindow)));
+    QQuickItem *detail = shown(u"callDetail"_qs);
+    QVERIFY(inWindow.contains(detail->mapRectToScene(QRectF(0, 0, detail->width(), detail->height()))));
+    shoot(u"sheet-smallest"_qs);
+    shoot(u"sheet-smallest-dark"_qs, true);
+
+    // Escape closes it and lets the call go.
+    QTest::keyClick(m_view.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_COMPARE(m_view.window()->findChild<CallsScreenState *>()->selectedId(), QString());
 }
 
 void TestCallsView::fitsWordsWhereThereIsRoom_data()

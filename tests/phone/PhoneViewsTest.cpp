@@ -232,6 +232,7 @@ void PhoneViewsTest::signIn(std::optional<QString> personID, const QStringList &
 
 void PhoneViewsTest::show(const QString &qml)
 {
+    failOnTextWithoutSize();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void adaptiveSplitsBytes();
     void itemsFollowTheirWindow();
     void desktopSettingsReachEveryItem();
+    void toolTipsFollowTheirWindow();
 };
 
 void TestTheme::entriesResolvePerAppearance_data()
@@ -155,6 +156,53 @@ void TestTheme::desktopSettingsReachEveryItem()
     QTRY_COMPARE(label->property("color").value<QColor>(), Theme::defaultAccent().resolve(false));
     Theme::followDesktop(nullptr);
     QCOMPARE(label->property("text").toString(), QStringLiteral("moving"));
+}
+
+// A control's tooltip (the one the attached ToolTip shows) is drawn in its window's appearance,
+// however often that changes.
+void TestTheme::toolTipsFollowTheirWindow()
+{
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Ostrane.Ui
+        Window {
+            width: 240; height: 160
+            property bool hovering: false
+            readonly property ToolTip tip: button.ToolTip.toolTip
+            Rectangle { anchors.fill: parent; color: Theme.page }
+            Button {
+                id: button
+                y: 100
+                text: "Calls"
+                ToolTip.text: "Calls"
+                ToolTip.visible: hovering
+            }
+        })",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    QVERIFY2(root, qPrintable(component.errorString()));
+    auto *window = qobject_cast<QQuickWindow *>(root.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    root->setProperty("hovering", true);
+    auto *tip = root->property("tip").value<QObject *>();
+    QVERIFY(tip);
+    QTRY_VERIFY(tip->property("opened").toBool());
+    const auto drawn = [tip](const char *part) {
+        return tip->property(part).value<QObject *>()->property("color").value<QColor>();
+    };
+    auto *windowTheme = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(window));
+    QVERIFY(windowTheme);
+    for (const Theme::Appearance appearance : {Theme::Dark, Theme::Light, Theme::Dark}) {
+        windowTheme->setAppearance(appearance);
+        const bool dark = appearance == Theme::Dark;
+        QCOMPARE(drawn("background"), Theme::resolve(Theme::Raised, dark));
+        QCOMPARE(drawn("contentItem"), Theme::resolve(Theme::Ink, dark));
+    }
 }
 
 OSTRANE_TEST_MAIN(TestTheme)

@@ -135,14 +135,10 @@ ColumnLayout {
         function onAdded() { field.text = ""; notes.composing = false }
     }
 
-    Controls.Popup {
+    Sheet {
         objectName: "deleteNoteAlert"
         visible: notes.deleting !== ""
-        modal: true
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
-        width: 340
-        padding: 0
+        implicitWidth: 340
         onClosed: notes.deleting = ""
         background: Item {}
         contentItem: ModalFrame {

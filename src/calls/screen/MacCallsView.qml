@@ -145,32 +145,25 @@ Item {
         }
     }
 
-    Controls.Popup {
-        id: sheet
+    SheetPresenter {
         objectName: "callDetailSheet"
-        visible: !root.wide && screenState.selectedId !== ""
-        modal: true
-        anchors.centerIn: parent
-        width: 440
-        height: 620
-        padding: 0
+        presented: !root.wide && screenState.selectedId !== ""
+        implicitWidth: 440
+        implicitHeight: 620
         closePolicy: Controls.Popup.CloseOnEscape
-        onClosed: screenState.clearSelection()
+        onDismissed: screenState.clearSelection()
         background: ContinuousRectangle {
             radius: 10
             color: Theme.pane
             borderColor: Theme.border
         }
-        contentItem: Loader {
-            active: sheet.visible
-            sourceComponent: CallDetailView {
-                screen: screenState
-                session: root.session
-                shell: root.shell
-                toasts: root.toasts
-                contacts: root.contacts
-                onClose: screenState.clearSelection()
-            }
+        sheet: CallDetailView {
+            screen: screenState
+            session: root.session
+            shell: root.shell
+            toasts: root.toasts
+            contacts: root.contacts
+            onClose: screenState.clearSelection()
         }
     }
 

@@ -6,6 +6,7 @@
 #include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
+#include "history/days/LocalizedDates.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QCoreApplication>
@@ -115,12 +116,11 @@ QString WaitingCallersModel::label(const Dialer::WaitingCaller &caller)
 
 QString WaitingCallersModel::missedTimeText(const QDateTime &at, const QTimeZone &zone, const QDateTime &now)
 {
-    const QLocale english(QLocale::English, QLocale::UnitedStates);
-    const QDateTime there = at.toTimeZone(zone);
-    const QString time = english.toString(there.time(), QStringLiteral("h:mm AP"));
+    const QString time = LocalizedDates::timeOfDay(at, zone);
     if (at.toLocalTime().date() == now.toLocalTime().date())
         return u"today at "_qs + time;
-    return english.dayName(there.date().dayOfWeek()) + u" at "_qs + time;
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.dayName(at.toTimeZone(zone).date().dayOfWeek()) + u" at "_qs + time;
 }
 
 QVariant WaitingCallersModel::data(const QModelIndex &index, int role) const

@@ -36,7 +36,7 @@ QString recentTimeText(const QDateTime &at, const QDateTime &now, const QTimeZon
     const QDate day = at.toTimeZone(zone).date();
     const QDate today = now.toTimeZone(zone).date();
     if (day == today)
-        return LocalizedDates::withStyles(at, zone, LocalizedDates::Style::none, LocalizedDates::Style::short_);
+        return LocalizedDates::timeOfDay(at, zone);
     if (day == today.addDays(-1))
         return QStringLiteral("Yesterday");
     return LocalizedDates::fromTemplate(at, zone, QStringLiteral("MMMd"));

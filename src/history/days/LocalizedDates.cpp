@@ -121,4 +121,9 @@ QString LocalizedDates::withStyles(const QDateTime &instant, const QTimeZone &zo
     return formatter ? format(formatter, instant) : QString();
 }
 
+QString LocalizedDates::timeOfDay(const QDateTime &instant, const QTimeZone &zone)
+{
+    return withStyles(instant, zone, Style::none, Style::short_);
+}
+
 } // namespace ostrane

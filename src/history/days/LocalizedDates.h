@@ -21,6 +21,10 @@ public:
 
     /// The locale's date and time styles ("Dec 15, 2026" medium, "3:45 PM" short).
     static QString withStyles(const QDateTime &instant, const QTimeZone &zone, Style date, Style time);
+
+    /// The time of day in the locale's short time style ("3:45 PM" in American English, "15:45"
+    /// where the locale counts 24 hours): the one way every screen words a time of day.
+    static QString timeOfDay(const QDateTime &instant, const QTimeZone &zone);
 };
 
 } // namespace ostrane

@@ -5,26 +5,18 @@
 
 namespace ostrane {
 
-namespace {
-
-QString formatServerText(const QString &text, const QTimeZone &zone, LocalizedDates::Style date)
-{
-    const std::optional<QDateTime> instant = QuorvelDate::parse(text);
-    if (!instant)
-        return text;
-    return LocalizedDates::withStyles(*instant, zone, date, LocalizedDates::Style::short_);
-}
-
-} // namespace
-
 QString formatServerTime(const QString &text, const QTimeZone &zone)
 {
-    return formatServerText(text, zone, LocalizedDates::Style::none);
+    const std::optional<QDateTime> instant = QuorvelDate::parse(text);
+    return instant ? LocalizedDates::timeOfDay(*instant, zone) : text;
 }
 
 QString formatServerDateTime(const QString &text, const QTimeZone &zone)
 {
-    return formatServerText(text, zone, LocalizedDates::Style::medium);
+    const std::optional<QDateTime> instant = QuorvelDate::parse(text);
+    return instant
+        ? LocalizedDates::withStyles(*instant, zone, LocalizedDates::Style::medium, LocalizedDates::Style::short_)
+        : text;
 }
 
 } // namespace ostrane

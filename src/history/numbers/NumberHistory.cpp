@@ -148,7 +148,7 @@ QString textDetail(const TextMessage &text)
     QString inside = body;
     if (body.isEmpty())
         inside = text.mediaCount == 1 ? u"1 image"_qs : QString::number(text.mediaCount) + u" images"_qs;
-    const QString quoted = u"“"_qs + inside + u"”"_qs;
+    QString quoted = u"“"_qs + inside + u"”"_qs;
     if (text.automatic)
         return u"Automatic reply: "_qs + quoted;
     if (text.direction == u"outbound")
@@ -160,7 +160,7 @@ QString dayText(const QDateTime &at, const QTimeZone &zone, const QDateTime &now
 {
     const qint64 days = at.toTimeZone(zone).date().daysTo(now.toTimeZone(zone).date());
     if (days < 1)
-        return LocalizedDates::withStyles(at, zone, LocalizedDates::Style::none, LocalizedDates::Style::short_);
+        return LocalizedDates::timeOfDay(at, zone);
     if (days == 1)
         return QStringLiteral("Yesterday");
     if (days < 7)

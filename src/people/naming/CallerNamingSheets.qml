@@ -13,14 +13,10 @@ Item {
 
     required property CallerNamingState naming
 
-    Controls.Popup {
+    Sheet {
         objectName: "callerNamingSheet"
         visible: root.naming.naming !== ""
-        modal: true
         focus: true
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
-        padding: 0
         closePolicy: Controls.Popup.NoAutoClose
         background: Item {}
         contentItem: Item {
@@ -54,15 +50,11 @@ Item {
         }
     }
 
-    Controls.Popup {
+    Sheet {
         objectName: "removeSavedNameQuestion"
         visible: root.naming.removing
-        modal: true
         focus: true
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
-        width: 400
-        padding: 0
+        implicitWidth: 400
         onClosed: root.naming.closeRemove()
         background: Item {}
         contentItem: ModalFrame {

@@ -3,10 +3,11 @@
 #include "contacts/store/ContactsStore.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/session/QuorvelSession.h"
+#include "history/days/LocalizedDates.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QLocale>
+#include <QTimeZone>
 
 #include <algorithm>
 
@@ -149,7 +150,7 @@ QString ContactsScreenState::bannerText() const
     if (!m_contacts || !m_contacts->loaded() || !m_contacts->refreshError())
         return {};
     const QString time = m_contacts->savedAt()
-        ? QLocale().toString(m_contacts->savedAt()->toLocalTime().time(), QLocale::ShortFormat)
+        ? LocalizedDates::timeOfDay(*m_contacts->savedAt(), QTimeZone::systemTimeZone())
         : u"your last visit"_qs;
     if (m_contacts->offline())
         return u"You’re offline. These are the contacts saved at "_qs + time

@@ -412,20 +412,11 @@ Item {
         }
     }
 
-    Controls.Popup {
+    Sheet {
         objectName: "contactEditorSheet"
         visible: root.adding || root.editing
-        modal: true
-        // The window behind is dimmed while the sheet asks for an answer.
-        Controls.Overlay.modal: Scrim {}
         // The keyboard goes to the sheet: its name field first, Tab through its fields.
         focus: true
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
-        // Never taller than the window: a long draft scrolls inside the sheet's frame instead.
-        width: Math.min(implicitWidth, parent ? parent.width - 24 : implicitWidth)
-        height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
-        padding: 0
         closePolicy: Controls.Popup.NoAutoClose
         background: Item {}
         contentItem: Item {
@@ -455,15 +446,9 @@ Item {
         }
     }
 
-    Controls.Popup {
+    Sheet {
         objectName: "moveNumberPopup"
         visible: root.movingNumber !== ""
-        modal: true
-        // The window behind is dimmed while the sheet asks for an answer.
-        Controls.Overlay.modal: Scrim {}
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
-        padding: 0
         closePolicy: Controls.Popup.NoAutoClose
         background: Item {}
         contentItem: Item {

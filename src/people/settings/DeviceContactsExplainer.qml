@@ -8,18 +8,14 @@ import Ostrane.People
 // The explainer before names from the desktop's address book are turned on: what they do,
 // that they stay on this computer, and that it is the person's choice. Shown while the
 // state is `explaining`.
-Controls.Popup {
+Sheet {
     id: root
 
     required property DeviceContactsSettingsState deviceSettings
 
     objectName: "deviceContactsExplainer"
     visible: root.deviceSettings.explaining
-    modal: true
-    parent: Controls.Overlay.overlay
-    anchors.centerIn: parent
-    width: 520
-    padding: 0
+    implicitWidth: 520
     onClosed: root.deviceSettings.closeExplainer()
     background: Item {}
     contentItem: ModalFrame {

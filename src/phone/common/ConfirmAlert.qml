@@ -5,7 +5,7 @@ import Ostrane.Ui
 
 // A confirmation before a step that cannot be taken back: a title, an optional message, and
 // Cancel beside the destructive button. Escape cancels.
-Popup {
+Sheet {
     id: root
 
     property string title
@@ -17,11 +17,7 @@ Popup {
 
     signal confirmed()
 
-    parent: Overlay.overlay
-    anchors.centerIn: parent
-    modal: true
     closePolicy: Popup.CloseOnEscape
-    padding: 0
     background: null
 
     contentItem: ContinuousRectangle {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 import Ostrane.Foundation
@@ -17,8 +18,8 @@ Item {
     property real tile: 0
     property bool open: false
 
-    implicitWidth: root.tile > 0 ? tileButton.implicitWidth : compactButton.implicitWidth
-    implicitHeight: root.tile > 0 ? tileButton.implicitHeight : compactButton.implicitHeight
+    implicitWidth: root.tile > 0 ? tileForm.implicitWidth : compactButton.implicitWidth
+    implicitHeight: root.tile > 0 ? tileForm.implicitHeight : compactButton.implicitHeight
 
     onVisibleChanged: if (visible) drop.load()
     Component.onCompleted: if (visible) drop.load()
@@ -31,15 +32,18 @@ Item {
         onDropped: root.open = false
     }
 
-    StageButton {
-        id: tileButton
-        visible: root.tile > 0
-        identifier: "voicemailDrop"
-        symbol: "recordingtape"
-        title: "Drop"
-        size: root.tile
-        enabled: root.enabled
-        onClicked: root.open = !root.open
+    // Made only on the call screen: the call bar has no tile size to draw it at.
+    BoundLoader {
+        id: tileForm
+        active: root.tile > 0
+        sourceComponent: StageButton {
+            identifier: "voicemailDrop"
+            symbol: "recordingtape"
+            title: "Drop"
+            size: root.tile
+            enabled: root.enabled
+            onClicked: root.open = !root.open
+        }
     }
     RoundIconButton {
         id: compactButton

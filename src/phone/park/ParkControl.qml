@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
@@ -17,8 +18,8 @@ Item {
     property real tile: 0
     property bool choosing: false
 
-    implicitWidth: root.tile > 0 ? tileButton.implicitWidth : compactRow.implicitWidth
-    implicitHeight: root.tile > 0 ? tileButton.implicitHeight : compactRow.implicitHeight
+    implicitWidth: root.tile > 0 ? tileForm.implicitWidth : compactRow.implicitWidth
+    implicitHeight: root.tile > 0 ? tileForm.implicitHeight : compactRow.implicitHeight
 
     function park(slot: int) {
         root.choosing = false;
@@ -33,15 +34,18 @@ Item {
         }
     }
 
-    StageButton {
-        id: tileButton
-        visible: root.tile > 0
-        identifier: "park"
-        symbol: "parkingsign"
-        title: "Park"
-        size: root.tile
-        enabled: root.enabled
-        onClicked: root.choosing = !root.choosing
+    // Made only on the call screen: the call bar has no tile size to draw it at.
+    BoundLoader {
+        id: tileForm
+        active: root.tile > 0
+        sourceComponent: StageButton {
+            identifier: "park"
+            symbol: "parkingsign"
+            title: "Park"
+            size: root.tile
+            enabled: root.enabled
+            onClicked: root.choosing = !root.choosing
+        }
     }
     RowLayout {
         id: compactRow

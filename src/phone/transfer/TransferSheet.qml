@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.Coordinator
 import Ostrane.Phone

@@ -81,11 +81,8 @@ SettingsGroup {
         }
     }
 
-    Popup {
+    Sheet {
         objectName: "aiFeaturesQuestion"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: root.asking.title !== undefined
         closePolicy: Popup.CloseOnEscape
         onClosed: features.dismissAsking()
@@ -137,15 +134,11 @@ SettingsGroup {
         }
     }
 
-    Popup {
+    Sheet {
         objectName: "aiFeaturesConsent"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: features.turningOn !== null
         closePolicy: Popup.NoAutoClose
         onClosed: features.dismissTurningOn()
-        padding: 0
         background: null // the sheet draws its own panel
         focus: true
 

@@ -23,14 +23,10 @@ Item {
         anchors.fill: parent
     }
 
-    Popup {
+    Sheet {
         objectName: "aiPermissionPresenter"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        modal: true
         visible: presenter.sheet !== null
         closePolicy: Popup.NoAutoClose
-        padding: 0
         background: null // the sheet draws its own panel
         focus: true
 

@@ -182,7 +182,22 @@ Theme::Theme(QObject *attachee)
         m_item = item;
         connect(item, &QQuickItem::windowChanged, this, &Theme::attachToWindow);
         attachToWindow(item->window());
+    } else if (qobject_cast<QQuickWindow *>(attachee)) {
+        connect(this, &Theme::paletteChanged, this, &Theme::paintWindowPalette);
+        paintWindowPalette();
     }
+}
+
+// Qt Quick Controls draw every tooltip (the attached ToolTip's one instance too) in the colours of
+// its window's palette, which knows nothing of our appearance: the window's palette takes the
+// tooltip colours from here, so tooltips follow the window wherever they show.
+void Theme::paintWindowPalette()
+{
+    auto *palette = qvariant_cast<QObject *>(parent()->property("palette"));
+    if (!palette)
+        return;
+    palette->setProperty("toolTipBase", color(Raised));
+    palette->setProperty("toolTipText", color(Ink));
 }
 
 void Theme::attachToWindow(QQuickWindow *window)

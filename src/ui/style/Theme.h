@@ -188,6 +188,7 @@ Q_SIGNALS:
 
 private:
     void attachToWindow(QQuickWindow *window);
+    void paintWindowPalette();
 
     QPointer<QQuickItem> m_item;
     QPointer<Theme> m_window; // the attached object of the item's window

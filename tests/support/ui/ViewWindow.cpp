@@ -12,6 +12,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -71,6 +72,11 @@ QVariantMap screenObjects(QObject *session, QObject *shell, QObject *toasts, QSi
             {QStringLiteral("height"), size.height()}};
 }
 
+void failOnTextWithoutSize()
+{
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^QFont::setPointSizeF?: Point size <= 0")));
+}
+
 ViewWindow::ViewWindow() = default;
 
 ViewWindow::~ViewWindow()
@@ -80,6 +86,7 @@ ViewWindow::~ViewWindow()
 
 void ViewWindow::show(const QByteArray &document, const QString &name, const QVariantMap &properties)
 {
+    failOnTextWithoutSize();
     close();
     m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/"));

@@ -21,6 +21,10 @@ namespace ostrane::test {
 /// for as long as the model lives. Returns the class names of all of them.
 QSet<QString> testEveryModel(QQuickWindow *window);
 
+/// Fails the running test function when a text is given no size (one bound before its value was
+/// set, or a hidden form's zero): it draws nothing and says so only in the log.
+void failOnTextWithoutSize();
+
 /// The objects every screen takes from its window (`session`, `shell`, `toasts`), with the
 /// window's size, as properties for `ViewWindow::showInWindow`.
 QVariantMap screenObjects(QObject *session, QObject *shell, QObject *toasts, QSize size);
