@@ -14,6 +14,7 @@
 #include <sys/mount.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ostrane::test {
@@ -120,19 +121,49 @@ void AppProcess::stop()
     stopProcess(m_process);
 }
 
-bool AppProcess::waitForLog(const QString &needle, int timeoutMs, qsizetype from)
+bool AppProcess::waitForLog(const QString &needle, int budgetMs, qsizetype from)
 {
-    const QDeadlineTimer deadline(timeoutMs);
+    const QDeadlineTimer budget(budgetMs);
+    const QDeadlineTimer ceiling(std::max(budgetMs, kWaitCeilingMs));
     const QByteArray bytes = needle.toUtf8();
-    while (!deadline.hasExpired()) {
+    const qint64 spentBefore = processorTimeMs();
+    while (!ceiling.hasExpired()) {
         if (m_log.indexOf(bytes, from) >= 0)
             return true;
         if (m_process.state() == QProcess::NotRunning)
             return false;
+        const qint64 spent = processorTimeMs();
+        // Never sooner than the budget on the clock: an app busy on several threads spends
+        // processor time faster than the clock runs.
+        if (budget.hasExpired() && spent >= 0 && spentBefore >= 0 && spent - spentBefore > budgetMs)
+            break;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         m_process.waitForReadyRead(50);
     }
-    return m_log.indexOf(bytes, from) >= 0;
+    if (m_log.indexOf(bytes, from) >= 0)
+        return true;
+    m_log += QStringLiteral("[the test stopped waiting for \"%1\" after the app spent %2 ms of processor time]\n")
+                 .arg(needle)
+                 .arg(processorTimeMs() - spentBefore)
+                 .toUtf8();
+    return false;
+}
+
+qint64 AppProcess::processorTimeMs() const
+{
+    if (m_process.state() != QProcess::Running)
+        return -1;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(m_process.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    // The command name in brackets may hold spaces: the fields are counted after its end.
+    const QByteArray line = stat.readAll();
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    constexpr int kUserTime = 11; // utime, then stime: fields 14 and 15 of the whole line
+    if (fields.size() <= kUserTime + 1)
+        return -1;
+    const qint64 ticks = fields.at(kUserTime).toLongLong() + fields.at(kUserTime + 1).toLongLong();
+    return ticks * 1000 / ::sysconf(_SC_CLK_TCK);
 }
 
 quint64 AppProcess::findWindow(const QString &title, int timeoutMs) const

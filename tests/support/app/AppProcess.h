@@ -38,8 +38,15 @@ public:
     static constexpr int kNoNamespaceExit = 97;
 
     /// Waits until the app's standard error holds needle (after `from`, a position of log()).
-    bool waitForLog(const QString &needle, int timeoutMs = 30000, qsizetype from = 0);
+    /// The budget is counted both on the clock and in the processor time the app spends
+    /// meanwhile; the wait fails when both have run out: a loaded machine that gives the app
+    /// less of its processors makes the wait longer, not fail.
+    /// An app that waits on something and spends nothing still fails after kWaitCeilingMs.
+    bool waitForLog(const QString &needle, int budgetMs = 30000, qsizetype from = 0);
     QString log() const { return QString::fromUtf8(m_log); }
+    /// The processor time the running copy has spent (all its threads), or -1.
+    qint64 processorTimeMs() const;
+    static constexpr int kWaitCeilingMs = 150000;
 
     /// The X window id of the app's top-level window titled `title`, or 0.
     quint64 findWindow(const QString &title, int timeoutMs = 15000) const;
