@@ -26,7 +26,7 @@ Finished finished(std::optional<QDateTime> answeredAt)
 {
     Finished state;
     static_cast<S::Call &>(state) = outgoing;
-    state.answeredAt = answeredAt;
+    state.answeredAt = std::move(answeredAt);
     state.endedAt = now;
     return state;
 }
