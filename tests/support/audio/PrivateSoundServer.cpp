@@ -141,7 +141,7 @@ QStringList PrivateSoundServer::streamDevices(const QString &streams, const QStr
     return used;
 }
 
-std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments)
+std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments) const
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -151,7 +151,7 @@ std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-std::optional<double> PrivateSoundServer::recordLevel(const QString &source, int milliseconds)
+std::optional<double> PrivateSoundServer::recordLevel(const QString &source, int milliseconds) const
 {
     QProcess recorder;
     recorder.start(QStringLiteral("parec"),

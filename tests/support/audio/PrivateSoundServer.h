@@ -45,9 +45,9 @@ public:
     QStringList playbackDevices() { return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks")); }
     /// Records a device (a speaker's "<name>.monitor" hears what plays on it) for a while and
     /// returns the RMS level of what it heard, dBFS; none when nothing could be recorded.
-    std::optional<double> recordLevel(const QString &source, int milliseconds);
+    std::optional<double> recordLevel(const QString &source, int milliseconds) const;
     /// Runs pactl against this server; its standard output, none when it failed.
-    std::optional<QString> pactl(const QStringList &arguments);
+    std::optional<QString> pactl(const QStringList &arguments) const;
 
 private:
     QStringList streamDevices(const QString &streams, const QString &devices);
