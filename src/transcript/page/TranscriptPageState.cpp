@@ -531,7 +531,7 @@ void TranscriptPageState::downloadTranscript()
                            m_setup.toasts);
 }
 
-void TranscriptPageState::downloadRecording()
+void TranscriptPageState::downloadRecording() const
 {
     // Not tied to the page: a download under way still saves and says so when the page goes.
     QCoro::connect(downloadRecordingTask(), qApp, [] {});
@@ -588,7 +588,7 @@ QCoro::Task<> TranscriptPageState::requestTranscriptTask()
     Q_EMIT requestingChanged();
 }
 
-void TranscriptPageState::deleteTranscript()
+void TranscriptPageState::deleteTranscript() const
 {
     // Runs to its end when the page goes: the owner is told, and the toast shows.
     QCoro::connect(deleteTranscriptTask(), qApp, [] {});

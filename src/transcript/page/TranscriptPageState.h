@@ -201,9 +201,9 @@ public:
     Q_INVOKABLE void callBack() const;
     Q_INVOKABLE void copyTranscript();
     Q_INVOKABLE void downloadTranscript();
-    Q_INVOKABLE void downloadRecording();
+    Q_INVOKABLE void downloadRecording() const;
     Q_INVOKABLE void requestTranscript();
-    Q_INVOKABLE void deleteTranscript();
+    Q_INVOKABLE void deleteTranscript() const;
     /// An item of the more-actions menu by its identifier ("copyTranscript", …); the delete
     /// item only asks for the confirmation.
     Q_INVOKABLE void perform(const QString &action);
