@@ -98,22 +98,22 @@ int PrivateSoundServer::addMicrophone(const QString &name, const QString &descri
                  u"frequency="_qs + QString::number(frequency)});
 }
 
-bool PrivateSoundServer::remove(int module)
+bool PrivateSoundServer::remove(int module) const
 {
     return pactl({QStringLiteral("unload-module"), QString::number(module)}).has_value();
 }
 
-bool PrivateSoundServer::setDefaultSpeaker(const QString &name)
+bool PrivateSoundServer::setDefaultSpeaker(const QString &name) const
 {
     return pactl({QStringLiteral("set-default-sink"), name}).has_value();
 }
 
-bool PrivateSoundServer::setDefaultMicrophone(const QString &name)
+bool PrivateSoundServer::setDefaultMicrophone(const QString &name) const
 {
     return pactl({QStringLiteral("set-default-source"), name}).has_value();
 }
 
-int PrivateSoundServer::load(const QString &module, const QStringList &arguments)
+int PrivateSoundServer::load(const QString &module, const QStringList &arguments) const
 {
     bool ok = false;
     const int index =

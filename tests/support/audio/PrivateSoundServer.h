@@ -36,9 +36,9 @@ public:
     int addSpeaker(const QString &name, const QString &description);
     /// A microphone (a sine source of `frequency` Hz); the module's index, -1 on failure.
     int addMicrophone(const QString &name, const QString &description, int frequency = 440);
-    bool remove(int module);
-    bool setDefaultSpeaker(const QString &name);
-    bool setDefaultMicrophone(const QString &name);
+    bool remove(int module) const;
+    bool setDefaultSpeaker(const QString &name) const;
+    bool setDefaultMicrophone(const QString &name) const;
     /// The device each capture stream records from, one entry a stream.
     QStringList captureDevices() { return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")); }
     /// The device each playback stream plays on, one entry a stream.
@@ -51,7 +51,7 @@ public:
 
 private:
     QStringList streamDevices(const QString &streams, const QString &devices);
-    int load(const QString &module, const QStringList &arguments);
+    int load(const QString &module, const QStringList &arguments) const;
 
     QTemporaryDir m_dir;
     QProcess m_daemon;
