@@ -46,7 +46,7 @@ inline QStringList onACall(const QList<ActiveCalls::Call> &calls)
     QStringList extensions;
     for (const ActiveCalls::Call &call : calls) {
         for (const auto &leg : call.people)
-            extensions.append(*leg.extension);
+            extensions.append(leg.extension.value());
     }
     return extensions;
 }

@@ -81,7 +81,7 @@ void BenchContacts::keystrokeOver10000Contacts()
     ContactsScreenState screen;
     screen.setContacts(&store);
     // One keystroke per iteration, cycling through what the person types.
-    int next = 0;
+    qsizetype next = 0;
     QBENCHMARK {
         screen.setQuery(typed[next]);
         next = (next + 1) % typed.size();

@@ -100,7 +100,7 @@ QList<TimelineRow> timelineRowsOf(const QList<Message> &texts, const QList<Conve
     const QTimeZone zone(QByteArrayLiteral("America/Phoenix"));
     for (const TimelineEntry &entry : entries)
         rows.append(entry.message ? TimelineRow::ofText(*entry.message, false, {}, zone, {})
-                                  : TimelineRow::ofNote(*entry.note, zone));
+                                  : TimelineRow::ofNote(entry.note.value(), zone));
     return rows;
 }
 

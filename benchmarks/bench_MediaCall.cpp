@@ -166,7 +166,7 @@ private:
         test::await(room.connect(url, token));
         test::await(room.setMicrophoneEnabled(true));
         QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
-        room.setStatisticsEnabled(*room.microphoneTrack(), true);
+        room.setStatisticsEnabled(room.microphoneTrack().value(), true);
         QTest::qWait(2000); // settled: buffers, echo canceller, statistics
         *share = measure(&CpuTime::now);
         test::await(room.disconnect());

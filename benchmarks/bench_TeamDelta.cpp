@@ -40,7 +40,7 @@ void BenchTeamDelta::applyDelta()
     QBENCHMARK {
         brought = TeamStore::applyDeltas(m_snapshot, {m_record});
     }
-    QVERIFY(brought && brought->version == 42 && brought->calls->size() == TeamCompany::kCalls);
+    QVERIFY(brought && brought->version == 42 && brought->calls && brought->calls->size() == TeamCompany::kCalls);
 }
 
 void BenchTeamDelta::applyDeltaAndStatuses()

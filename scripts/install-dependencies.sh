@@ -13,8 +13,9 @@ packages=(
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
     qml6-module-qtquick-window qml6-module-qtqml-workerscript qml6-module-qtquick-shapes qml6-module-qttest
     qt6-qpa-plugins
-    # lint: clang-tidy and clang-format, and the type information of QtQml and its models that qmllint reads
-    clang-tidy clang-format qml6-module-qtqml qml6-module-qtqml-models
+    # lint: clang-tidy of the compiler's version (16; 14 misreads some of our C++20), clang-format
+    # (14, which formats the tree), and the type information of QtQml and its models that qmllint reads
+    clang-tidy-16 clang-format qml6-module-qtqml qml6-module-qtqml-models
     # the sanitizer build's compiler and the decoders' fuzz targets (clang with its sanitizer and
     # libFuzzer runtimes), and the one-definition check over the objects' debug information
     # (llvm-dwarfdump, Python)

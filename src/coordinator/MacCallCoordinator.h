@@ -398,7 +398,7 @@ public:
     /// The Mute/Unmute command: flips the current call's mute while it dials, rings or talks.
     void toggleMute();
     /// Plays the key's tone and sends the key into the call.
-    void sendDigit(QString callId, QString key);
+    void sendDigit(const QString &callId, const QString &key);
     /// Remembers the microphone (none: the system's default) and selects it for the calls.
     void chooseMicrophone(std::optional<QString> uid);
     /// Remembers the speaker (none: the system's default), selects it, and lets ringing follow.
@@ -415,7 +415,7 @@ public:
     // what each does.
 
     QCoro::Task<> transfer(QString callId, Handoff to);
-    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId);
+    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, const QString &audioFileId);
     QCoro::Task<> addCall(QString to, CallParty party);
     QCoro::Task<> completeTransfer();
     QCoro::Task<> cancelConsult();
@@ -433,10 +433,10 @@ public:
     QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode);
     QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode);
     Recording recording(const QString &callId) const;
-    void changeRecording(QString callId, QString action);
-    void startRecordingPoll(QString callId);
+    void changeRecording(const QString &callId, QString action);
+    void startRecordingPoll(const QString &callId);
     QCoro::Task<QList<CallNote>> loadNotes(QString callId);
-    QCoro::Task<CallNote> addNote(QString callId, QString text);
+    QCoro::Task<CallNote> addNote(QString callId, const QString &text);
 
     /// The network watch's handler: the kind goes into every call context.
     void noteNetwork(const std::optional<QString> &kind);

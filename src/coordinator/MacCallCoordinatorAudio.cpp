@@ -84,7 +84,7 @@ void MacCallCoordinator::toggleMute()
         setMuted(current->id, !current->muted);
 }
 
-void MacCallCoordinator::sendDigit(QString callId, QString key)
+void MacCallCoordinator::sendDigit(const QString &callId, const QString &key)
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     if (!call || !call->media)
@@ -109,14 +109,15 @@ QCoro::Task<> MacCallCoordinator::sendDigitTask(std::shared_ptr<MediaSession> me
 void MacCallCoordinator::chooseDevice(AudioDeviceKind kind, std::optional<QString> uid)
 {
     AudioChoice choice = audioChoice();
-    (kind == AudioDeviceKind::input ? choice.input : choice.output) = uid;
+    std::optional<QString> &chosen = kind == AudioDeviceKind::input ? choice.input : choice.output;
+    chosen = std::move(uid);
     QSettings settings;
     choice.save(settings, m_services.reverseDomain);
     // The selection belongs to the whole media client: one call with media is enough. A device
     // that is not connected leaves the calls on theirs and shows nothing.
     const bool inCall = std::any_of(m_lives.cbegin(), m_lives.cend(), [](const auto &call) { return call->media; });
     if (inCall)
-        m_media->selectDevice(kind, uid);
+        m_media->selectDevice(kind, chosen);
 }
 
 void MacCallCoordinator::chooseMicrophone(std::optional<QString> uid)

@@ -82,8 +82,8 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
         call->media->disconnect();
     if (report && device())
         qualityStore().save(callId, json::uuidText(device()->id), *report);
-    QCoro::connect(hangupTask(call->client, *uuid, report, QPointer(this), callId), QCoreApplication::instance(),
-                   [] {});
+    QCoro::connect(hangupTask(call->client, *uuid, report, QPointer(this), std::move(callId)),
+                   QCoreApplication::instance(), [] {});
 
     keepCallActivity();
     updateRinging();
@@ -150,7 +150,7 @@ void MacCallCoordinator::dismiss(QString callId)
         setDismissals(std::move(dismissals));
     }
     m_control->callDismissed(callId);
-    recordCallEvent(CallEvent::dismiss(callId));
+    recordCallEvent(CallEvent::dismiss(std::move(callId)));
 }
 
 } // namespace ostrane

@@ -9,6 +9,7 @@
 #include "coordinator/control/CallControl.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
+#include "platform/power/PowerState.h"
 
 namespace ostrane {
 

@@ -192,9 +192,9 @@ MacCallCoordinator::Recording MacCallCoordinator::recording(const QString &callI
     return m_control->recording(callId);
 }
 
-void MacCallCoordinator::startRecordingPoll(QString callId)
+void MacCallCoordinator::startRecordingPoll(const QString &callId)
 {
-    m_control->startRecordingPoll(std::move(callId));
+    m_control->startRecordingPoll(callId);
 }
 
 QCoro::Task<QList<CallNote>> MacCallCoordinator::loadNotes(QString callId)
@@ -207,9 +207,9 @@ QCoro::Task<> MacCallCoordinator::hangUpStale(APIClient client, MobileCall call)
     return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
 }
 
-QCoro::Task<VoicemailDropReady> MacCallCoordinator::prepareVoicemailDrop(QString callId, QString audioFileId)
+QCoro::Task<VoicemailDropReady> MacCallCoordinator::prepareVoicemailDrop(QString callId, const QString &audioFileId)
 {
-    return m_control->prepareVoicemailDrop(std::move(callId), std::move(audioFileId));
+    return m_control->prepareVoicemailDrop(std::move(callId), audioFileId);
 }
 
 QCoro::Task<> MacCallCoordinator::conference(QString hostId, std::optional<QString> mergeId,
@@ -248,14 +248,14 @@ QCoro::Task<> MacCallCoordinator::setListenMode(QString callId, CallBarWords::Li
     return m_control->setListenMode(std::move(callId), mode);
 }
 
-void MacCallCoordinator::changeRecording(QString callId, QString action)
+void MacCallCoordinator::changeRecording(const QString &callId, QString action)
 {
-    m_control->changeRecording(std::move(callId), std::move(action));
+    m_control->changeRecording(callId, std::move(action));
 }
 
-QCoro::Task<CallNote> MacCallCoordinator::addNote(QString callId, QString text)
+QCoro::Task<CallNote> MacCallCoordinator::addNote(QString callId, const QString &text)
 {
-    return m_control->addNote(std::move(callId), std::move(text));
+    return m_control->addNote(std::move(callId), text);
 }
 
 } // namespace ostrane

@@ -22,7 +22,7 @@ S::Active active(std::optional<S::Transfer> transfer = {}, bool reconnecting = f
 }
 
 template<typename Finished>
-Finished finished(std::optional<QDateTime> answeredAt)
+Finished finished(const std::optional<QDateTime> &answeredAt)
 {
     Finished state;
     static_cast<S::Call &>(state) = outgoing;

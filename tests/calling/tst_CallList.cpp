@@ -19,12 +19,12 @@ const QDateTime t1 = t0.addSecs(60);
 const QDateTime t2 = t0.addSecs(120);
 const S::Call call{id, to, false};
 
-Events outgoingTo(Events then)
+Events outgoingTo(const Events &then)
 {
     return Events{E::start(id, to, false), E::created(id), E::connected(id)} + then;
 }
 
-Events activeThen(Events then)
+Events activeThen(const Events &then)
 {
     return outgoingTo({E::answered(id, t0)}) + then;
 }
@@ -46,7 +46,7 @@ S::Ending ending(S::EndedBy by, std::optional<QDateTime> answeredAt, bool held =
     S::Ending state;
     static_cast<S::Call &>(state) = call;
     state.by = by;
-    state.answeredAt = answeredAt;
+    state.answeredAt = std::move(answeredAt);
     state.endedAt = t1;
     state.held = held;
     state.transferred = transferred;

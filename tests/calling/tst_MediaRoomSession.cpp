@@ -61,8 +61,8 @@ private:
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"ringing"_qs}});
         m_media = std::make_unique<LiveKitMedia>(testRoute());
-        m_session = test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs), sipIdentity,
-                                              m_log.events(), std::nullopt, std::nullopt));
+        m_session = test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs),
+                                              std::move(sipIdentity), m_log.events(), std::nullopt, std::nullopt));
     }
 
     LiveKitMediaSession &session() { return static_cast<LiveKitMediaSession &>(*m_session); }

@@ -65,14 +65,14 @@ struct StoreFixture {
             return {};
         return json::decodeBytes<QualityStore::Entry>(file.readAll());
     }
-    void put(const QString &name, const QByteArray &content)
+    void put(const QString &name, const QByteArray &content) const
     {
         QDir().mkpath(folder);
         QFile file(path(name));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(content);
     }
-    void answer(int status, QByteArray retryAfter = {})
+    void answer(int status, const QByteArray &retryAfter = {})
     {
         hangupAnswer = test::StubResponse::json(status, QJsonObject{});
         if (!retryAfter.isEmpty())

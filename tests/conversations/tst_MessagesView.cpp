@@ -31,7 +31,7 @@ const QString kShots = u"/work/shots/messages/"_qs;
 
 QString minutesAgo(int minutes)
 {
-    return QDateTime::currentDateTimeUtc().addSecs(-60 * minutes).toString(Qt::ISODate);
+    return QDateTime::currentDateTimeUtc().addSecs(qint64{-60} * minutes).toString(Qt::ISODate);
 }
 
 /// A summary with a customer's name and last text.

@@ -46,10 +46,11 @@ private Q_SLOTS:
     void conferenceRoomAndItsActions()
     {
         ControlFixture f;
-        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("POST", test::CallFixture::path(u"conference"_qs),
+                    StubResponse::data(callInRoom(f.call(u"active"_qs))));
         f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));
         test::await(f.coordinator->conference(callId));
-        const auto started = f.api.requestsTo("POST", f.path(u"conference"_qs));
+        const auto started = f.api.requestsTo("POST", test::CallFixture::path(u"conference"_qs));
         QCOMPARE(started.size(), 1);
         QCOMPARE(started.first().body, QByteArray());
         QCOMPARE(f.coordinator->rooms().value(callId), u"room-9"_qs);
@@ -97,7 +98,7 @@ private Q_SLOTS:
         QFETCH(bool, refused);
         QFETCH(QString, shown);
         ControlFixture f;
-        f.api.route("POST", f.path(u"conference"_qs),
+        f.api.route("POST", test::CallFixture::path(u"conference"_qs),
                     refused ? ControlFixture::apiError(409, u"no_line"_qs, u"No conference line."_qs)
                             : StubResponse::data(u"not a call"_qs));
         test::await(f.coordinator->conference(callId));
@@ -111,8 +112,10 @@ private Q_SLOTS:
         ControlFixture f;
         f.addCall(test::otherCallId, u"Bob"_qs);
         f.coordinator->control().setRooms({{callId, u"room-9"_qs}});
-        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
-        f.api.route("GET", f.path({}, test::otherCallId), StubResponse::data(f.call(u"ended"_qs, test::otherCallId)));
+        f.api.route("POST", test::CallFixture::path(u"conference"_qs),
+                    StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("GET", test::CallFixture::path({}, test::otherCallId),
+                    StubResponse::data(f.call(u"ended"_qs, test::otherCallId)));
         f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));
 
         // Merging the other call: the conference call hosts it.
@@ -142,10 +145,12 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bobSide) > ControlFixture::kAudible, 10000);
 
         // The phone system bridges Bob into Ann's call and ends his call with this computer.
-        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(callInRoom(f.call(u"active"_qs))));
-        f.api.route("GET", f.path({}, bob), StubResponse::data(f.call(u"ended"_qs, bob, u"outbound"_qs)));
+        f.api.route("POST", test::CallFixture::path(u"conference"_qs),
+                    StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("GET", test::CallFixture::path({}, bob),
+                    StubResponse::data(f.call(u"ended"_qs, bob, u"outbound"_qs)));
         f.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(conferenceRoomJson(true)));
-        f.api.route("POST", f.path(u"resume"_qs), StubResponse::data(f.call(u"active"_qs)));
+        f.api.route("POST", test::CallFixture::path(u"resume"_qs), StubResponse::data(f.call(u"active"_qs)));
         test::await(f.coordinator->merge(callId));
         QCOMPARE(f.bodies("POST", f.path(u"conference"_qs)),
                  (QList<QJsonObject>{QJsonObject{{u"merge_call_id"_qs, bob}}}));
@@ -190,8 +195,8 @@ private Q_SLOTS:
             QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(bob) > ControlFixture::kAudible, 10000);
         }
 
-        f.api.route("POST", f.path(u"hold"_qs), StubResponse::data(f.call(u"active"_qs)));
-        f.api.route("POST", f.path(u"resume"_qs), StubResponse::data(f.call(u"active"_qs)));
+        f.api.route("POST", test::CallFixture::path(u"hold"_qs), StubResponse::data(f.call(u"active"_qs)));
+        f.api.route("POST", test::CallFixture::path(u"resume"_qs), StubResponse::data(f.call(u"active"_qs)));
         QVERIFY(test::await(f.coordinator->hold(callId)));
         QVERIFY(f.entry()->isHeld());
         if (bridgedDuringTheHold)
@@ -219,9 +224,11 @@ private Q_SLOTS:
         ControlFixture f;
         f.addCall(test::otherCallId, u"Bob"_qs);
         f.addCall(test::thirdCallId, u"Cy"_qs);
-        f.api.route("POST", f.path(u"conference"_qs), StubResponse::data(f.call(u"active"_qs)));
-        f.api.route("GET", f.path({}, test::otherCallId), StubResponse::data(f.call(u"active"_qs, test::otherCallId)));
-        f.api.route("GET", f.path({}, test::thirdCallId), StubResponse::data(f.call(u"active"_qs, test::thirdCallId)));
+        f.api.route("POST", test::CallFixture::path(u"conference"_qs), StubResponse::data(f.call(u"active"_qs)));
+        f.api.route("GET", test::CallFixture::path({}, test::otherCallId),
+                    StubResponse::data(f.call(u"active"_qs, test::otherCallId)));
+        f.api.route("GET", test::CallFixture::path({}, test::thirdCallId),
+                    StubResponse::data(f.call(u"active"_qs, test::thirdCallId)));
         QCOMPARE(f.coordinator->mergeCandidates(callId).size(), 2);
         test::await(f.coordinator->merge(callId));
         QCOMPARE(f.bodies("POST", f.path(u"conference"_qs)),
@@ -249,9 +256,9 @@ private Q_SLOTS:
         QFETCH(bool, definite);
         ControlFixture f;
         f.addCall(test::otherCallId, u"Bob"_qs);
-        f.api.route("POST", f.path(u"conference"_qs),
+        f.api.route("POST", test::CallFixture::path(u"conference"_qs),
                     ControlFixture::apiError(status, u"merge_failed"_qs, u"Bob can't join."_qs));
-        f.api.route("GET", f.path(), StubResponse::data(callInRoom(f.call(u"active"_qs))));
+        f.api.route("GET", test::CallFixture::path(), StubResponse::data(callInRoom(f.call(u"active"_qs))));
         test::await(f.coordinator->conference(callId, test::otherCallId));
         // Either way the host's room is learnt from its record.
         QCOMPARE(f.coordinator->rooms().value(callId), u"room-9"_qs);

@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, marked);
         ControlFixture f;
         QCOMPARE(f.entry()->party.name, QStringLiteral("Ann"));
-        f.api.route("POST", f.path(tail), StubResponse::data(f.call(answer)));
+        f.api.route("POST", test::CallFixture::path(tail), StubResponse::data(f.call(answer)));
         Handoff to = Handoff::number(QStringLiteral("+15550199"), QStringLiteral("Sales"));
         if (kind == int(Handoff::Kind::park))
             to = Handoff::park(body.isEmpty() ? std::nullopt : std::optional<qint64>(3));
@@ -112,7 +112,7 @@ private Q_SLOTS:
         QFETCH(QString, answer);
         QFETCH(bool, definite);
         ControlFixture f;
-        f.api.route("POST", f.path(QStringLiteral("transfer")),
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("transfer")),
                     answer == u"drop" ? StubResponse::dropped()
                                       : ControlFixture::apiError(answer.toInt(), QStringLiteral("transfer_refused"),
                                                                  QStringLiteral("Sales is closed.")));
@@ -144,7 +144,7 @@ private Q_SLOTS:
     void parkInATakenSlotKeepsTheCall()
     {
         ControlFixture f;
-        f.api.route("POST", f.path(QStringLiteral("park")),
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("park")),
                     ControlFixture::apiError(409, QStringLiteral("park_slot_taken"),
                                              QStringLiteral("Park slot 703 is taken.")));
         test::await(f.coordinator->transfer(callId, Handoff::park(3)));
@@ -164,7 +164,8 @@ private Q_SLOTS:
         QVERIFY(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).isEmpty());
 
         // Another slot may be tried at once.
-        f.api.route("POST", f.path(QStringLiteral("park")), StubResponse::data(f.call(QStringLiteral("ended"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("park")),
+                    StubResponse::data(f.call(QStringLiteral("ended"))));
         test::await(f.coordinator->transfer(callId, Handoff::park(4)));
         QCOMPARE(f.bodies("POST", f.path(QStringLiteral("park"))).last(), (QJsonObject{{u"slot"_qs, 4}}));
         QVERIFY(f.coordinator->lives().isEmpty());
@@ -176,7 +177,8 @@ private Q_SLOTS:
     {
         ControlFixture f;
         f.addCall(test::otherCallId, QStringLiteral("Bob"));
-        f.api.route("POST", f.path(QStringLiteral("transfer")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("transfer")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
         test::await(f.coordinator->transfer(callId, Handoff::call(test::otherCallId.toLower())));
         QCOMPARE(f.bodies("POST", f.path(QStringLiteral("transfer"))),
                  (QList<QJsonObject>{QJsonObject{{u"consult_call_id"_qs, test::otherCallId}}}));
@@ -196,7 +198,8 @@ private Q_SLOTS:
     void handoffsThatSendNothing()
     {
         ControlFixture f;
-        f.api.route("POST", f.path(QStringLiteral("transfer")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("transfer")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
         // Into a call that is not (or no longer) here; from a call that is no call id.
         test::await(f.coordinator->transfer(callId, Handoff::call(test::otherCallId)));
         test::await(f.coordinator->transfer(QStringLiteral("not-a-call"), Handoff::park()));
@@ -216,7 +219,7 @@ private Q_SLOTS:
     void voicemailDropIsPreparedOnTheCall()
     {
         ControlFixture f;
-        f.api.route("POST", f.path(QStringLiteral("voicemail-drop/prepare")),
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("voicemail-drop/prepare")),
                     StubResponse::data(
                         QJsonObject{{u"version"_qs, u"v2"_qs}, {u"name"_qs, u"Greeting"_qs}, {u"seconds"_qs, 12}}));
         const VoicemailDropReady ready =
@@ -233,7 +236,8 @@ private Q_SLOTS:
     {
         ControlFixture f;
         // Placing the consultation call holds the current one and names it.
-        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
         f.api.route("POST", QStringLiteral("calls"), ControlFixture::apiError(422));
         test::await(f.coordinator->addCall(QStringLiteral("+15550123"), CallParty{QStringLiteral("Cy"), {}, {}}));
         QVERIFY(f.entry()->isHeld());
@@ -248,13 +252,14 @@ private Q_SLOTS:
         f.addCall(test::otherCallId, QStringLiteral("Bob"), callId);
         QCOMPARE(f.coordinator->consultPartners(*f.entry(test::otherCallId)).first->id, callId);
         QCOMPARE(f.coordinator->consultPartners(*f.entry()).consultation->id, test::otherCallId);
-        f.api.route("POST", f.path(QStringLiteral("transfer")), ControlFixture::apiError(409));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("transfer")), ControlFixture::apiError(409));
         test::await(f.coordinator->completeTransfer());
         QCOMPARE(f.bodies("POST", f.path(QStringLiteral("transfer"))),
                  (QList<QJsonObject>{QJsonObject{{u"consult_call_id"_qs, test::otherCallId}}}));
 
         // Cancelling it ends it and takes the first call off hold.
-        f.api.route("POST", f.path(QStringLiteral("resume")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("resume")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
         test::await(f.coordinator->cancelConsult());
         QVERIFY(!f.coordinator->lives().contains(test::otherCallId));
         QVERIFY(!f.entry()->isHeld());
@@ -285,7 +290,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevelOf(u"sip-caller"_qs) < ControlFixture::kSilent, 10000);
 
         // Completed: Ann goes to Cy, and this computer leaves both rooms.
-        f.api.route("POST", f.path(QStringLiteral("transfer")), StubResponse::data(f.call(QStringLiteral("ended"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("transfer")),
+                    StubResponse::data(f.call(QStringLiteral("ended"))));
         test::await(f.coordinator->completeTransfer());
         QCOMPARE(f.bodies("POST", f.path(QStringLiteral("transfer"))),
                  (QList<QJsonObject>{QJsonObject{{u"consult_call_id"_qs, consultation}}}));
@@ -299,7 +305,8 @@ private Q_SLOTS:
     void consultationEndedByTheFarSideFirst()
     {
         ControlFixture f;
-        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
         QVERIFY(test::await(f.coordinator->hold(callId)));
         f.addCall(test::otherCallId, QStringLiteral("Bob"), callId);
         f.coordinator->endCall(test::otherCallId, CallState::EndedBy::them);

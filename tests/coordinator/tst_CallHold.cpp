@@ -42,10 +42,11 @@ private Q_SLOTS:
         joinActive(f);
         QJsonObject music = f.call(QStringLiteral("active"));
         music.insert(QStringLiteral("caller_hears"), QStringLiteral("music"));
-        f.api.route("POST", f.path(QStringLiteral("hold")), apiError(503, QStringLiteral("busy")));
-        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(music));
-        f.api.route("POST", f.path(QStringLiteral("resume")), StubResponse::data(f.call(QStringLiteral("active"))));
-        const auto holds = [&] { return f.api.requestsTo("POST", f.path(QStringLiteral("hold"))); };
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")), apiError(503, QStringLiteral("busy")));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")), StubResponse::data(music));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("resume")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
+        const auto holds = [&] { return f.api.requestsTo("POST", test::CallFixture::path(QStringLiteral("hold"))); };
 
         QVERIFY(test::await(f.coordinator->hold(callId)));
         QVERIFY(f.entry()->isHeld());
@@ -85,7 +86,8 @@ private Q_SLOTS:
         f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
         QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
         // The server says the call is over: it ends here too.
-        f.api.route("POST", f.path(QStringLiteral("hold")), apiError(409, QStringLiteral("call_ended")));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")),
+                    apiError(409, QStringLiteral("call_ended")));
         QVERIFY(test::await(f.coordinator->hold(callId)));
         QTRY_VERIFY(f.coordinator->lives().isEmpty());
         QCOMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hold"))).size(), 1);
@@ -95,7 +97,8 @@ private Q_SLOTS:
     {
         CallFixture f;
         joinActive(f);
-        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
         f.api.route("POST", QStringLiteral("calls"), StubResponse::json(409, QJsonObject{}));
         bool started = false;
         test::await(f.coordinator->placeCall(QStringLiteral("+15550100"), CallParty{QStringLiteral("Bo")}, std::nullopt,
@@ -111,10 +114,12 @@ private Q_SLOTS:
         CallFixture f;
         joinActive(f);
         const QString second = QStringLiteral("1C6B8E2A-9D4F-4A3B-8E7C-5F2A1B0C9D8E");
-        f.api.route("POST", f.path(QStringLiteral("hold")), StubResponse::data(f.call(QStringLiteral("active"))));
-        f.api.route("GET", f.path({}, second),
-                    StubResponse::data(CallFixture::record(QStringLiteral("ringing"), false, second)));
-        f.api.route("POST", f.path(QStringLiteral("answer"), second), apiError(409, QStringLiteral("taken")));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hold")),
+                    StubResponse::data(f.call(QStringLiteral("active"))));
+        f.api.route("GET", test::CallFixture::path({}, second),
+                    StubResponse::data(test::CallFixture::record(QStringLiteral("ringing"), false, second)));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("answer"), second),
+                    apiError(409, QStringLiteral("taken")));
         f.offer(second);
         test::await(f.coordinator->answer(second));
         // Held before the answer went out; the answer then reached the server.

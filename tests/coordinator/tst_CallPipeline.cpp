@@ -44,7 +44,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("micDenied");
         QTest::addColumn<QJsonObject>("serverCall");
         QTest::addColumn<QString>("toast");
-        QJsonObject elsewhere = CallFixture::record(QStringLiteral("ringing"));
+        QJsonObject elsewhere = test::CallFixture::record(QStringLiteral("ringing"));
         elsewhere.insert(QStringLiteral("claimed_elsewhere"), true);
         const QString none;
         QTest::newRow("offer not ringing") << "ended" << false << QJsonObject() << none;
@@ -54,10 +54,11 @@ private Q_SLOTS:
                "Microphone, then try again.";
         QTest::newRow("answered elsewhere")
             << "ringing" << false << elsewhere << "This call was answered on another device.";
-        QTest::newRow("ended") << "ringing" << false << CallFixture::record(QStringLiteral("ended"))
+        QTest::newRow("ended") << "ringing" << false << test::CallFixture::record(QStringLiteral("ended"))
                                << "This call has ended.";
         QTest::newRow("already accepted here")
-            << "ringing" << false << CallFixture::record(QStringLiteral("ringing"), true) << "This call has ended.";
+            << "ringing" << false << test::CallFixture::record(QStringLiteral("ringing"), true)
+            << "This call has ended.";
     }
 
     void answerRefusals()
@@ -67,7 +68,7 @@ private Q_SLOTS:
         QFETCH(QJsonObject, serverCall);
         QFETCH(QString, toast);
         CallFixture f;
-        f.api.route("GET", f.path(), StubResponse::data(serverCall));
+        f.api.route("GET", test::CallFixture::path(), StubResponse::data(serverCall));
         f.offer();
         if (offerPhase != u"ringing") {
             auto offers = f.coordinator->offers();
@@ -89,8 +90,9 @@ private Q_SLOTS:
     void secondAnswerWaitsForTheFirst()
     {
         CallFixture f;
-        f.api.route("GET", f.path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))).withDelay(100));
-        f.api.route("POST", f.path(QStringLiteral("answer")), StubResponse::json(409, QJsonObject{}));
+        f.api.route("GET", test::CallFixture::path(),
+                    StubResponse::data(test::CallFixture::record(QStringLiteral("ringing"))).withDelay(100));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("answer")), StubResponse::json(409, QJsonObject{}));
         f.offer();
         auto first = f.coordinator->answer(callId);
         QCOMPARE(f.coordinator->answering(), std::optional(callId));
@@ -110,18 +112,21 @@ private Q_SLOTS:
     {
         QFETCH(int, drops);
         CallFixture f;
-        f.api.route("GET", f.path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))));
+        f.api.route("GET", test::CallFixture::path(),
+                    StubResponse::data(test::CallFixture::record(QStringLiteral("ringing"))));
         for (int i = 0; i < drops; ++i)
-            f.api.route("POST", f.path(QStringLiteral("answer")), StubResponse::dropped());
+            f.api.route("POST", test::CallFixture::path(QStringLiteral("answer")), StubResponse::dropped());
         // A claimed record without a room stops the call right after the claim.
         QJsonObject roomless = f.call(QStringLiteral("ringing"));
         roomless.remove(QStringLiteral("room_name"));
-        f.api.route("POST", f.path(QStringLiteral("answer")), StubResponse::data(roomless));
-        f.api.route("POST", f.path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("answer")), StubResponse::data(roomless));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
         f.offer();
         test::await(f.coordinator->answer(callId));
 
-        const auto claims = [&] { return f.api.requestsTo("POST", f.path(QStringLiteral("answer"))).size(); };
+        const auto claims = [&] {
+            return f.api.requestsTo("POST", test::CallFixture::path(QStringLiteral("answer"))).size();
+        };
         QTRY_COMPARE(claims(), 1);
         for (const double wait : {0.5, 1.0, 2.0}) {
             QTRY_VERIFY(f.scheduler->pendingDelays().contains(wait));
@@ -181,12 +186,14 @@ private Q_SLOTS:
         QString id = callId;
         f.api.route("POST", QStringLiteral("calls"), [&](const RecordedRequest &request) {
             id = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("call_id")).toString();
-            f.api.route("POST", f.path(QStringLiteral("hangup"), id), StubResponse::data(QJsonValue::Null));
+            f.api.route("POST", test::CallFixture::path(QStringLiteral("hangup"), id),
+                        StubResponse::data(QJsonValue::Null));
             return answer;
         });
-        f.api.route("GET", f.path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))));
-        f.api.route("POST", f.path(QStringLiteral("answer")), answer);
-        f.api.route("POST", f.path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
+        f.api.route("GET", test::CallFixture::path(),
+                    StubResponse::data(test::CallFixture::record(QStringLiteral("ringing"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("answer")), answer);
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
         if (incoming) {
             f.offer();
             test::await(f.coordinator->answer(callId));
@@ -204,10 +211,11 @@ private Q_SLOTS:
     void callEndedWhileClaimingIsHungUpQuietly()
     {
         CallFixture f;
-        f.api.route("GET", f.path(), StubResponse::data(CallFixture::record(QStringLiteral("ringing"))));
-        f.api.route("POST", f.path(QStringLiteral("answer")),
+        f.api.route("GET", test::CallFixture::path(),
+                    StubResponse::data(test::CallFixture::record(QStringLiteral("ringing"))));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("answer")),
                     StubResponse::data(f.call(QStringLiteral("ringing"))).withDelay(150));
-        f.api.route("POST", f.path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
+        f.api.route("POST", test::CallFixture::path(QStringLiteral("hangup")), StubResponse::data(QJsonValue::Null));
         f.offer();
         test::await(f.coordinator->answer(callId));
         f.coordinator->endCall(callId, CallState::EndedBy::you);

@@ -23,7 +23,7 @@ QJsonObject recordingJson(bool recording, bool paused = false)
 /// An answered call whose recording reads answer `first`; active once the phone system says so.
 void connectRecordedCall(CallFixture &f, const QJsonObject &first)
 {
-    f.api.route("GET", f.path(u"recording"_qs), StubResponse::data(first));
+    f.api.route("GET", test::CallFixture::path(u"recording"_qs), StubResponse::data(first));
     f.answerAndJoin();
     f.media.setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
     QTRY_COMPARE(f.stateOf(), u"active"_qs);
@@ -31,7 +31,7 @@ void connectRecordedCall(CallFixture &f, const QJsonObject &first)
 
 qsizetype recordingReadCount(const CallFixture &f)
 {
-    return f.api.requestsTo("GET", f.path(u"recording"_qs)).size();
+    return f.api.requestsTo("GET", test::CallFixture::path(u"recording"_qs)).size();
 }
 
 } // namespace
@@ -73,8 +73,9 @@ private Q_SLOTS:
     void readsCountFromTheStart()
     {
         CallFixture f;
-        f.api.route("GET", f.path(u"recording"_qs), StubResponse::data(recordingJson(false)).withDelay(1500));
-        f.api.route("GET", f.path(u"recording"_qs), StubResponse::data(recordingJson(false)));
+        f.api.route("GET", test::CallFixture::path(u"recording"_qs),
+                    StubResponse::data(recordingJson(false)).withDelay(1500));
+        f.api.route("GET", test::CallFixture::path(u"recording"_qs), StubResponse::data(recordingJson(false)));
         f.answerAndJoin();
         f.media.setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
         QTRY_COMPARE(f.stateOf(), u"active"_qs);
@@ -94,7 +95,8 @@ private Q_SLOTS:
         CallFixture f;
         connectRecordedCall(f, recordingJson(true));
         QTRY_VERIFY(f.coordinator->recording(callId).view.has_value());
-        f.api.route("POST", f.path(u"recording"_qs), StubResponse::data(recordingJson(true, true)).withDelay(200));
+        f.api.route("POST", test::CallFixture::path(u"recording"_qs),
+                    StubResponse::data(recordingJson(true, true)).withDelay(200));
         f.coordinator->changeRecording(callId, u"pause"_qs);
         f.coordinator->changeRecording(callId, u"stop"_qs);
         QCOMPARE(f.coordinator->recording(callId).pending, std::optional(u"pause"_qs));
@@ -134,7 +136,7 @@ private Q_SLOTS:
         QJsonObject detail{{u"code"_qs, code}, {u"message"_qs, u"No."_qs}};
         if (carriesState)
             detail.insert(u"recording"_qs, recordingJson(false));
-        f.api.route("POST", f.path(u"recording"_qs),
+        f.api.route("POST", test::CallFixture::path(u"recording"_qs),
                     code.isEmpty() ? StubResponse::dropped()
                                    : StubResponse::json(409, QJsonObject{{u"error"_qs, detail}}));
         f.coordinator->changeRecording(callId, u"pause"_qs);
@@ -152,7 +154,8 @@ private Q_SLOTS:
         CallFixture f;
         connectRecordedCall(f, recordingJson(true));
         QTRY_VERIFY(f.coordinator->recording(callId).view.has_value());
-        f.api.route("POST", f.path(u"recording"_qs), StubResponse::data(recordingJson(false)).withDelay(200));
+        f.api.route("POST", test::CallFixture::path(u"recording"_qs),
+                    StubResponse::data(recordingJson(false)).withDelay(200));
         f.coordinator->changeRecording(callId, u"stop"_qs);
         f.coordinator->endCall(callId, CallState::EndedBy::you);
         QVERIFY(f.coordinator->recordings().isEmpty());
@@ -172,8 +175,8 @@ private Q_SLOTS:
                                {u"author_name"_qs, u"Ann"_qs},
                                {u"created_at"_qs, u"2026-03-04T10:05:00Z"_qs},
                                {u"can_delete"_qs, true}};
-        f.api.route("GET", f.path(u"notes"_qs), StubResponse::data(QJsonArray{note}));
-        f.api.route("POST", f.path(u"notes"_qs), StubResponse::data(note));
+        f.api.route("GET", test::CallFixture::path(u"notes"_qs), StubResponse::data(QJsonArray{note}));
+        f.api.route("POST", test::CallFixture::path(u"notes"_qs), StubResponse::data(note));
         const QList<CallNote> loaded = test::await(f.coordinator->loadNotes(callId.toLower()));
         QCOMPARE(loaded.size(), 1);
         QCOMPARE(loaded.first().author_name, u"Ann"_qs);
@@ -184,7 +187,7 @@ private Q_SLOTS:
                  QByteArray("Bearer ") + ControlFixture::kCredential);
 
         // An answer that is not a note.
-        f.api.route("POST", f.path(u"notes"_qs), StubResponse::data(u"nope"_qs));
+        f.api.route("POST", test::CallFixture::path(u"notes"_qs), StubResponse::data(u"nope"_qs));
         try {
             test::await(f.coordinator->addNote(callId, u"Hi"_qs));
             QFAIL("an unreadable note was taken");

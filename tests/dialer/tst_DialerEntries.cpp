@@ -27,7 +27,7 @@ Dialer::RecentCall historyCall(const QString &number, const QString &name, int m
     call.outgoing = outgoing;
     call.missed = missed;
     call.direction = outgoing ? u"outbound"_qs : u"inbound"_qs;
-    call.at = entriesBase.addSecs(minutes * 60);
+    call.at = entriesBase.addSecs(qint64{minutes} * 60);
     call.id = number + u'@' + QString::number(minutes);
     return call;
 }
@@ -139,8 +139,8 @@ void TestDialerEntries::recentRowsMergeAndCount()
     QCOMPARE(waiting.size(), 2);
     // A call back to the second caller a moment ago, and a dialled 911 that never shows.
     const QList<Dialer::DialedCall> dialed{
-        Dialer::DialedCall{.number = u"911"_qs, .name = {}, .at = entriesBase.addSecs(20 * 60)},
-        Dialer::DialedCall{.number = u"4805550199"_qs, .name = {}, .at = entriesBase.addSecs(10 * 60)}};
+        Dialer::DialedCall{.number = u"911"_qs, .name = {}, .at = entriesBase.addSecs(qint64{20} * 60)},
+        Dialer::DialedCall{.number = u"4805550199"_qs, .name = {}, .at = entriesBase.addSecs(qint64{10} * 60)}};
     const QList<Entry> rows = Dialer::recentEntries(calls, waiting, dialed, people);
     QCOMPARE(titlesOf(rows), (QStringList{u"(480) 555-0199"_qs, u"Ann"_qs, u"Bo Ray"_qs}));
     QCOMPARE(rows[0].call->direction, u"outbound"_qs);

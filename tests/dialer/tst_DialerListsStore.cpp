@@ -56,8 +56,8 @@ private Q_SLOTS:
 
 private:
     /// Answers every request of a first load; a given response replaces that route's answer.
-    void routeAll(const QJsonArray &calls = {}, int totalPages = 1, std::optional<StubResponse> directory = {},
-                  std::optional<StubResponse> groups = {}, std::optional<StubResponse> page = {});
+    void routeAll(const QJsonArray &calls = {}, int totalPages = 1, const std::optional<StubResponse> &directory = {},
+                  const std::optional<StubResponse> &groups = {}, const std::optional<StubResponse> &page = {});
     std::unique_ptr<SessionFixture> m_fixture;
     std::unique_ptr<DialerListsStore> m_store;
 };
@@ -76,8 +76,9 @@ void TestDialerListsStore::cleanup()
     m_fixture.reset();
 }
 
-void TestDialerListsStore::routeAll(const QJsonArray &calls, int totalPages, std::optional<StubResponse> directory,
-                                    std::optional<StubResponse> groups, std::optional<StubResponse> page)
+void TestDialerListsStore::routeAll(const QJsonArray &calls, int totalPages,
+                                    const std::optional<StubResponse> &directory,
+                                    const std::optional<StubResponse> &groups, const std::optional<StubResponse> &page)
 {
     StubApiServer &server = m_fixture->server;
     server.route("GET", u"extension-directory"_qs,

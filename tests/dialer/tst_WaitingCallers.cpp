@@ -14,7 +14,7 @@ using Marks = QList<QPair<QString, QDateTime>>;
 const QDateTime base(QDate(2026, 3, 4), QTime(12, 0), QTimeZone::utc());
 
 /// A call `minutes` after the base time; "in" missed, "out" placed, "ok" answered.
-RecentCall recentCall(const QString &number, const QString &how, std::optional<int> minutes, QString id = {})
+RecentCall recentCall(const QString &number, const QString &how, std::optional<int> minutes, const QString &id = {})
 {
     RecentCall made;
     made.number = number;
@@ -22,7 +22,7 @@ RecentCall recentCall(const QString &number, const QString &how, std::optional<i
     made.missed = how == u"in";
     made.direction = made.outgoing ? QStringLiteral("outbound") : QStringLiteral("inbound");
     if (minutes)
-        made.at = base.addSecs(*minutes * 60);
+        made.at = base.addSecs(qint64{*minutes} * 60);
     made.id = id.isEmpty() ? number + u'@' + QString::number(minutes.value_or(-1)) : id;
     return made;
 }
@@ -53,13 +53,15 @@ void TestWaitingCallers::grouping_data()
         << QList{recentCall(ann, u"ok"_qs, 1), recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 4),
                  recentCall(ann, u"in"_qs, 3)}
         << Marks{} << QStringList{ann + u": "_qs + ann + u"@4 "_qs + ann + u"@3 "_qs + ann + u"@2"_qs};
-    QTest::newRow("handled after the newest") << QList{recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 3)}
-                                              << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}} << QStringList{};
+    QTest::newRow("handled after the newest")
+        << QList{recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 3)}
+        << Marks{{u"4805550123"_qs, base.addSecs(qint64{3} * 60)}} << QStringList{};
     QTest::newRow("a new miss after the mark")
         << QList{recentCall(ann, u"in"_qs, 2), recentCall(ann, u"in"_qs, 5)}
-        << Marks{{u"4805550123"_qs, base.addSecs(3 * 60)}} << QStringList{ann + u": "_qs + ann + u"@5"_qs};
+        << Marks{{u"4805550123"_qs, base.addSecs(qint64{3} * 60)}} << QStringList{ann + u": "_qs + ann + u"@5"_qs};
     QTest::newRow("a mark however its number is written")
-        << QList{recentCall(ann, u"in"_qs, 2)} << Marks{{u"(480) 555-0123"_qs, base.addSecs(3 * 60)}} << QStringList{};
+        << QList{recentCall(ann, u"in"_qs, 2)} << Marks{{u"(480) 555-0123"_qs, base.addSecs(qint64{3} * 60)}}
+        << QStringList{};
     QTest::newRow("no time is the distant past once marked")
         << QList{recentCall(ann, u"in"_qs, std::nullopt)} << Marks{{u"4805550123"_qs, base}} << QStringList{};
     QTest::newRow("called back") << QList{recentCall(ann, u"in"_qs, 1), recentCall(ann, u"out"_qs, 2)} << Marks{}

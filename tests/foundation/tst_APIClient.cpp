@@ -25,8 +25,8 @@ using namespace ostrane::test;
 
 // The address sanitizer's count of the heap in use (what its quarantine keeps aside is not in
 // use); absent from a build without it.
-extern "C" size_t __sanitizer_get_current_allocated_bytes()
-    __attribute__((weak)); // NOLINT(bugprone-reserved-identifier)
+// NOLINTNEXTLINE(bugprone-reserved-identifier): the runtime's own name
+extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
 
@@ -36,7 +36,7 @@ qint64 heldHeapBytes()
     if (__sanitizer_get_current_allocated_bytes)
         return qint64(__sanitizer_get_current_allocated_bytes());
     const struct mallinfo2 info = mallinfo2();
-    return qint64(info.uordblks + info.hblkhd);
+    return qint64(info.uordblks) + qint64(info.hblkhd);
 }
 
 APIClient clientFor(const StubApiServer &server, std::optional<QString> token = std::nullopt)

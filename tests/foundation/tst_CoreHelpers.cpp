@@ -70,6 +70,7 @@ void TestCoreHelpers::cancellationRunsCallbacksOnce()
     int calls = 0;
     token.onCancel([&] { ++calls; });
     token.throwIfCancelled();
+    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): a copy is what is tested
     const CancellationToken copy = token;
     copy.cancel();
     copy.cancel();

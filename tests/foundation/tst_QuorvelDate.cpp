@@ -156,8 +156,10 @@ void TestQuorvelDate::dayStringFromManyThreads()
         expected << QuorvelDate::dayString(instant, zone);
 
     std::atomic<int> wrong = 0;
+    constexpr int kThreads = 6;
     std::vector<std::thread> threads;
-    for (int t = 0; t < 6; ++t) {
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             for (int i = 0; i < 300; ++i) {
                 const qsizetype zone = (i + t) % kZones.size();

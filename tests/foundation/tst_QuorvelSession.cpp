@@ -158,7 +158,7 @@ void TestQuorvelSession::expiryFarAwayFiresAfterSleep()
     f.session->adopt(f.record(u"a"_qs, u"2030-02-15T12:00:00.500Z"_qs), userOf(u"t1"_qs)); // 45 days on
     QTest::qWait(20);
     QVERIFY(f.session->isSignedIn());
-    f.clock.advance(45 * 24 * 3600);
+    f.clock.advance(qint64{45} * 24 * 3600);
     QTest::qWait(20);
     QVERIFY(f.session->isSignedIn()); // half a second to go
     f.clock.advance(1);

@@ -116,7 +116,7 @@ void TestTimelineWords::eventWords_data()
     QTest::addColumn<QString>("direction");
     QTest::addColumn<QString>("sentence");
     const QString in = u"inbound"_qs;
-    const auto row = [&](const char *name, Event event, const QString &sentence, const QString &direction = {}) {
+    const auto row = [&](const char *name, const Event &event, const QString &sentence, const QString &direction = {}) {
         QTest::newRow(name) << event << (direction.isEmpty() ? in : direction) << sentence;
     };
     row("started, other", {0, u"started"_qs, QString(), u"fax"_qs}, u"Call started"_qs);

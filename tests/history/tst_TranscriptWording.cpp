@@ -1,6 +1,7 @@
 #include "history/transcript/TranscriptWording.h"
 
 #include "foundation/json/JsonCodec.h"
+#include "history/numbers/DurationClock.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -3,13 +3,15 @@
 # last commit changed against its first parent, or against OSTRANE_TIDY_BASE when set (for
 # example "main" for a whole branch). Only those files' own translation units are analysed,
 # and findings are reported only in those files, so a typical commit costs seconds, not the
-# whole tree. Exits 77 (skipped) outside a git checkout or without clang-tidy.
+# whole tree. clang-tidy 16 (CLANG_TIDY names another), the version of the compiler we build
+# with: older ones misread some of our C++20. Exits 77 (skipped) outside a git checkout or
+# without it.
 # Usage: clang-tidy-changed.sh <repository> <build folder>
 set -euo pipefail
 root=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
-tidy=${CLANG_TIDY:-clang-tidy}
-command -v "$tidy" > /dev/null || { echo "clang-tidy is not installed"; exit 77; }
+tidy=${CLANG_TIDY:-clang-tidy-16}
+command -v "$tidy" > /dev/null || { echo "$tidy is not installed"; exit 77; }
 cd "$root"
 git rev-parse --git-dir > /dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
 base=${OSTRANE_TIDY_BASE:-HEAD^1}

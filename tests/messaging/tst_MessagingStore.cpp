@@ -143,7 +143,7 @@ private Q_SLOTS:
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.store->threads().size(), 2);
         s.store->setActive(false);
-        s.fixture.server.route("GET", s.path("conversations"),
+        s.fixture.server.route("GET", MessagingStand::path("conversations"),
                                StubResponse::json(200, pageJson({summaryJson(u"T9"_qs)})).withDelay(150));
         auto load = s.store->loadThreads();
         s.store->setSearch(u"  ab  "_qs); // two letters: still list mode, the same inputs
@@ -154,7 +154,7 @@ private Q_SLOTS:
         s.store->setSearch(u" abc "_qs);
         await(s.store->loadThreads());
         QCOMPARE(s.store->threads().first().id, u"T9"_qs);
-        const RecordedRequest last = s.fixture.server.requestsTo("GET", s.path("conversations")).last();
+        const RecordedRequest last = s.fixture.server.requestsTo("GET", MessagingStand::path("conversations")).last();
         QCOMPARE(last.query, u"search=abc&limit=50&number_id=d%201%26x"_qs);
     }
 
@@ -174,7 +174,8 @@ private Q_SLOTS:
 
         s.store->setInFront(true);
         QTRY_COMPARE(s.count("POST", s.path("conversations/T1/read")), 1);
-        const RecordedRequest mark = s.fixture.server.requestsTo("POST", s.path("conversations/T1/read")).first();
+        const RecordedRequest mark =
+            s.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/read")).first();
         QCOMPARE(MessagingStand::bodyOf(mark).value(u"up_to_message_id"_qs).toString(), u"m1"_qs);
         QTRY_VERIFY(!s.store->thread()->summary.unread);
         QCOMPARE(s.store->markedUpTo(), u"m1"_qs);
@@ -196,7 +197,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.clock->pendingCount(), 1); // the refresh that showing started is over
 
         // The server's answer to a reload is still on its way when the mark is sent and answered.
-        s.fixture.server.route("GET", s.path("conversations/T1"), StubResponse::data(s.threadOne).withDelay(400));
+        s.fixture.server.route("GET", MessagingStand::path("conversations/T1"),
+                               StubResponse::data(s.threadOne).withDelay(400));
         auto reload = s.store->openThread(u"T1"_qs);
         s.store->setInFront(true);
         QTRY_COMPARE(s.count("POST", s.path("conversations/T1/read")), 1);
@@ -217,8 +219,9 @@ private Q_SLOTS:
         s.store->setImageDraft(u"T1"_qs, {image});
         const QString key = s.store->replyKey(u"T1"_qs);
 
-        s.fixture.server.route("POST", s.path("conversations/T1/messages"), StubResponse::json(502, QJsonObject{}));
-        s.fixture.server.route("POST", s.path("conversations/T1/messages"),
+        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
+                               StubResponse::json(502, QJsonObject{}));
+        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
                                StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)));
         QSignalSpy sending(s.store.get(), &MessagingStore::sendingChanged);
         try {
@@ -236,7 +239,8 @@ private Q_SLOTS:
 
         await(s.store->sendReply(s.store->draft(u"T1"_qs), s.store->imageDraft(u"T1"_qs), u"d1"_qs,
                                  s.store->replyKey(u"T1"_qs)));
-        const QList<RecordedRequest> posts = s.fixture.server.requestsTo("POST", s.path("conversations/T1/messages"));
+        const QList<RecordedRequest> posts =
+            s.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/messages"));
         QCOMPARE(posts.size(), 2);
         QCOMPARE(posts.at(0).header("Idempotency-Key"), key.toUtf8());
         QCOMPARE(posts.at(1).header("Idempotency-Key"), key.toUtf8());
@@ -266,7 +270,7 @@ private Q_SLOTS:
         const QString keyOne = s.store->replyKey(u"T1"_qs);
         const QString keyTwo = s.store->replyKey(u"T2"_qs);
         QVERIFY(keyOne != keyTwo);
-        s.fixture.server.route("POST", s.path("conversations/T1/messages"),
+        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
                                StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)).withDelay(150));
         auto sent = s.store->sendReply(u"For one"_qs, {}, std::nullopt, keyOne);
         QVERIFY(s.store->sending());
@@ -280,7 +284,8 @@ private Q_SLOTS:
         QCOMPARE(s.store->thread()->summary.id, u"T2"_qs);
         QVERIFY(s.store->thread()->messages.isEmpty());
         QVERIFY(!s.store->sending());
-        const RecordedRequest post = s.fixture.server.requestsTo("POST", s.path("conversations/T1/messages")).first();
+        const RecordedRequest post =
+            s.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).first();
         QVERIFY(!post.body.contains("from_number_id")); // none given: the server chooses
 
         // A changed text is a new submission with a new key.
@@ -355,19 +360,21 @@ private Q_SLOTS:
         await(s.store->openThread(u"T1"_qs));
         QJsonObject closed = summaryJson(u"T1"_qs);
         closed.insert(u"status"_qs, u"done"_qs);
-        s.fixture.server.route("PATCH", s.path("conversations/T1"), StubResponse::data(closed));
+        s.fixture.server.route("PATCH", MessagingStand::path("conversations/T1"), StubResponse::data(closed));
         await(s.store->setStatus(u"done"_qs, std::nullopt));
         await(s.store->setStatus(std::nullopt, std::optional<QString>()));
-        const QList<RecordedRequest> patches = s.fixture.server.requestsTo("PATCH", s.path("conversations/T1"));
+        const QList<RecordedRequest> patches =
+            s.fixture.server.requestsTo("PATCH", MessagingStand::path("conversations/T1"));
         QCOMPARE(MessagingStand::bodyOf(patches.at(0)), (QJsonObject{{u"status"_qs, u"done"_qs}}));
         QCOMPARE(MessagingStand::bodyOf(patches.at(1)), (QJsonObject{{u"assignee_user_id"_qs, QJsonValue::Null}}));
         QCOMPARE(s.store->thread()->summary.status, u"done"_qs);
 
-        s.fixture.server.route("PATCH", s.path("conversations/T2"), StubResponse::json(500, QJsonObject{}));
+        s.fixture.server.route("PATCH", MessagingStand::path("conversations/T2"),
+                               StubResponse::json(500, QJsonObject{}));
         const QStringList failed = await(s.store->setStatusMany({u"T1"_qs, u"T2"_qs}, u"open"_qs, std::nullopt));
         QCOMPARE(failed, QStringList{u"T2"_qs});
 
-        s.fixture.server.route("PUT", s.path("conversations/T1/pin"), MessagingStand::noContent());
+        s.fixture.server.route("PUT", MessagingStand::path("conversations/T1/pin"), MessagingStand::noContent());
         await(s.store->setPinned(u"T1"_qs, true));
         QVERIFY(s.store->thread()->summary.pinned);
         QVERIFY_THROWS_EXCEPTION(ValidationError, await(s.store->setPinned(u".."_qs, true)));
@@ -380,7 +387,7 @@ private Q_SLOTS:
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.store->threads().size(), 2);
         await(s.store->openThread(u"T1"_qs));
-        s.fixture.server.route("DELETE", s.path("messages/m1"), MessagingStand::noContent());
+        s.fixture.server.route("DELETE", MessagingStand::path("messages/m1"), MessagingStand::noContent());
         s.listPage = pageJson({summaryJson(u"T2"_qs)});
         await(s.store->deleteText(u"m1"_qs));
         QCOMPARE(s.store->threadID(), std::nullopt);
@@ -394,8 +401,9 @@ private Q_SLOTS:
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.clock->pendingCount(), 1);
         await(s.store->openThread(u"T1"_qs));
-        s.fixture.server.route("DELETE", s.path("conversations/T1"), MessagingStand::noContent());
-        s.fixture.server.route("DELETE", s.path("conversations/T2"), StubResponse::json(500, QJsonObject{}));
+        s.fixture.server.route("DELETE", MessagingStand::path("conversations/T1"), MessagingStand::noContent());
+        s.fixture.server.route("DELETE", MessagingStand::path("conversations/T2"),
+                               StubResponse::json(500, QJsonObject{}));
         s.listPage = pageJson({summaryJson(u"T2"_qs)});
         QCOMPARE(await(s.store->deleteMany({u"T1"_qs, u"T2"_qs})), QStringList{u"T2"_qs});
         QCOMPARE(s.store->threadID(), std::nullopt);
@@ -430,8 +438,8 @@ private Q_SLOTS:
         MessagingStand &s = *m_stand;
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.clock->pendingCount(), 1);
-        s.fixture.server.route("POST", s.path("saved-replies"), StubResponse::json(201, QJsonObject{}));
-        s.fixture.server.route("GET", s.path("saved-replies"), StubResponse::json(500, QJsonObject{}));
+        s.fixture.server.route("POST", MessagingStand::path("saved-replies"), StubResponse::json(201, QJsonObject{}));
+        s.fixture.server.route("GET", MessagingStand::path("saved-replies"), StubResponse::json(500, QJsonObject{}));
         const std::optional<QString> note = await(s.store->saveSavedReply(std::nullopt, u"Hours"_qs, u"9 to 5"_qs));
         QVERIFY(note && note->startsWith(u"The reply was saved"_qs));
         QCOMPARE(MessagingStand::bodyOf(s.fixture.server.requestsTo("POST", s.path("saved-replies")).first()),
@@ -440,11 +448,11 @@ private Q_SLOTS:
         const QJsonArray replies{QJsonObject{{u"id"_qs, u"s1"_qs}, {u"name"_qs, u"Hours"_qs}, {u"body"_qs, u"9"_qs}},
                                  QJsonObject{{u"id"_qs, u"s1"_qs}, {u"name"_qs, u"Dup"_qs}, {u"body"_qs, u"9"_qs}},
                                  QJsonObject{{u"id"_qs, u"s2"_qs}, {u"name"_qs, u"Bye"_qs}, {u"body"_qs, u"Bye"_qs}}};
-        s.fixture.server.route("GET", s.path("saved-replies"), StubResponse::data(replies));
-        s.fixture.server.route("PATCH", s.path("saved-replies/s1"), StubResponse::data(replies.first()));
+        s.fixture.server.route("GET", MessagingStand::path("saved-replies"), StubResponse::data(replies));
+        s.fixture.server.route("PATCH", MessagingStand::path("saved-replies/s1"), StubResponse::data(replies.first()));
         QCOMPARE(await(s.store->saveSavedReply(u"s1"_qs, u"Hours"_qs, u"9"_qs)), std::nullopt);
         QCOMPARE(s.store->savedReplies().size(), 3);
-        s.fixture.server.route("DELETE", s.path("saved-replies/s1"), MessagingStand::noContent());
+        s.fixture.server.route("DELETE", MessagingStand::path("saved-replies/s1"), MessagingStand::noContent());
         await(s.store->deleteSavedReply(u"s1"_qs));
         QCOMPARE(s.store->savedReplies().size(), 1);
     }
@@ -456,14 +464,14 @@ private Q_SLOTS:
         QTRY_COMPARE(s.clock->pendingCount(), 1);
         StubResponse small;
         small.body = QByteArray("GIF89a");
-        s.fixture.server.route("GET", s.path("media/x1"), small);
+        s.fixture.server.route("GET", MessagingStand::path("media/x1"), small);
         QCOMPARE(await(s.store->loadMedia(u"x1"_qs)), QByteArray("GIF89a"));
         StubResponse huge;
         huge.body = QByteArray(MessageImages::kMaxAttachmentBytes + 1, 'x');
-        s.fixture.server.route("GET", s.path("media/x2"), huge);
+        s.fixture.server.route("GET", MessagingStand::path("media/x2"), huge);
         QVERIFY_THROWS_EXCEPTION(ValidationError, await(s.store->loadMedia(u"x2"_qs)));
         // An id cannot add a segment to the path.
-        s.fixture.server.route("GET", s.path("media/a%2Fb"), small);
+        s.fixture.server.route("GET", MessagingStand::path("media/a%2Fb"), small);
         QCOMPARE(await(s.store->loadMedia(u"a/b"_qs)), QByteArray("GIF89a"));
     }
 

@@ -27,7 +27,7 @@ CallState cardActiveFor(int seconds, bool held = false, std::optional<CallState:
     return active;
 }
 
-CallEntry cardHeldCall(QString id, std::optional<int> secondsAgo)
+CallEntry cardHeldCall(const QString &id, std::optional<int> secondsAgo)
 {
     CallEntry entry = cardCall(id, cardActiveFor(600, true), QStringLiteral("Caller ") + id);
     if (secondsAgo)

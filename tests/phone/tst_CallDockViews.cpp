@@ -312,7 +312,7 @@ void TestCallDockViews::parkFromTheBar()
     MobileCallingOptions withSlots = options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))});
     withSlots.park_slots = 6;
     call.coordinator->registration().setOptions(withSlots);
-    call.api.route("POST", call.path(u"park"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    call.api.route("POST", CallFixture::path(u"park"_qs), StubResponse::data(call.call(u"ended"_qs)));
     ParkedStandIn parked;
     parked.parked = {parkedBo(2, 65)};
     showDock(&parked);

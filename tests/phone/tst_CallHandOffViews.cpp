@@ -82,7 +82,7 @@ void TestCallHandOffViews::transferPickerHandsTheCallOn()
     QTRY_VERIFY(!shown(QStringLiteral("transferTo-205")));
 
     if (!talkFirst) {
-        server.route("POST", call.path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
+        server.route("POST", CallFixture::path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
         click(QStringLiteral("transferTo-204"));
         QTRY_VERIFY(!shown(QStringLiteral("transferPicker")));
         QTRY_COMPARE(call.bodies("POST", call.path(u"transfer"_qs)), (QList<QJsonObject>{{{u"to"_qs, u"204"_qs}}}));
@@ -90,7 +90,7 @@ void TestCallHandOffViews::transferPickerHandsTheCallOn()
     }
 
     // Talk first holds the call and places the consultation call, which names it.
-    server.route("POST", call.path(u"hold"_qs), StubResponse::data(call.call(u"active"_qs)));
+    server.route("POST", CallFixture::path(u"hold"_qs), StubResponse::data(call.call(u"active"_qs)));
     server.route("POST", u"calls"_qs, ControlFixture::apiError(422));
     click(QStringLiteral("talkFirst-204"));
     QTRY_VERIFY(!shown(QStringLiteral("transferPicker")));
@@ -106,7 +106,7 @@ void TestCallHandOffViews::transferPickerHandsTheCallOn()
     QTRY_VERIFY(shown(QStringLiteral("completeTransfer")));
     QCOMPARE(text(QStringLiteral("cancelConsult")), QStringLiteral("Cancel, back to Ann"));
     saveShot(QStringLiteral("callbar-consulting"));
-    server.route("POST", call.path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    server.route("POST", CallFixture::path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
     click(QStringLiteral("completeTransfer"));
     QTRY_COMPARE(call.bodies("POST", call.path(u"transfer"_qs)),
                  (QList<QJsonObject>{{{u"consult_call_id"_qs, test::otherCallId}}}));
@@ -120,8 +120,8 @@ void TestCallHandOffViews::mergeShowsTheRoom()
     const QString otherId = shownId == callId ? test::otherCallId : callId;
     QJsonObject inRoom = call.call(u"active"_qs, shownId);
     inRoom.insert(u"conference_id"_qs, u"room-9"_qs);
-    call.api.route("POST", call.path(u"conference"_qs, shownId), StubResponse::data(inRoom));
-    call.api.route("GET", call.path({}, otherId), StubResponse::data(call.call(u"ended"_qs, otherId)));
+    call.api.route("POST", CallFixture::path(u"conference"_qs, shownId), StubResponse::data(inRoom));
+    call.api.route("GET", CallFixture::path({}, otherId), StubResponse::data(call.call(u"ended"_qs, otherId)));
     call.api.route("GET", u"conferences/room-9"_qs, StubResponse::data(weeklySync(false)));
     showDock();
 
@@ -164,7 +164,7 @@ void TestCallHandOffViews::voicemailDropLeavesTheCall()
                  StubResponse::data(QJsonArray{audioFile(u"f1"_qs, u"B10"_qs, u"phone/f1"_qs, 75),
                                                audioFile(u"f2"_qs, u""_qs, QJsonValue::Null, QJsonValue::Null),
                                                audioFile(u"f3"_qs, u"b2"_qs, u"phone/f3"_qs, QJsonValue::Null)}));
-    server.route("POST", call.path(u"voicemail-drop/prepare"_qs),
+    server.route("POST", CallFixture::path(u"voicemail-drop/prepare"_qs),
                  ControlFixture::apiError(422, u"not_ready"_qs, u"That recording is still converting."_qs));
     showDock();
 
@@ -192,7 +192,7 @@ void TestCallHandOffViews::voicemailDropLeavesTheCall()
 
     // "Drop" waits for the recording to be ready for this call, then leaves the call.
     server.route(
-        "POST", call.path(u"voicemail-drop/prepare"_qs),
+        "POST", CallFixture::path(u"voicemail-drop/prepare"_qs),
         StubResponse::data(QJsonObject{{u"version"_qs, u"v7"_qs}, {u"name"_qs, u"B10"_qs}, {u"seconds"_qs, 75}})
             .withDelay(400));
     click(u"dropRecording-B10"_qs);
@@ -204,7 +204,7 @@ void TestCallHandOffViews::voicemailDropLeavesTheCall()
     QCOMPARE(call.bodies("POST", call.path(u"voicemail-drop/prepare"_qs)),
              (QList<QJsonObject>{{{u"audio_file_id"_qs, u"f3"_qs}}, {{u"audio_file_id"_qs, u"f1"_qs}}}));
 
-    server.route("POST", call.path(u"voicemail-drop"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    server.route("POST", CallFixture::path(u"voicemail-drop"_qs), StubResponse::data(call.call(u"ended"_qs)));
     click(u"dropAndLeave"_qs);
     QTRY_VERIFY(!shown(u"dropPicker"_qs));
     QTRY_COMPARE(call.bodies("POST", call.path(u"voicemail-drop"_qs)),

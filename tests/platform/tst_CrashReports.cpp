@@ -65,15 +65,15 @@ struct CrashSendFixture {
     }
 
     /// "ostrane-<n>.ips" of version "v<n>", written n minutes after the mark.
-    void addReport(int n, const QString &name = {})
+    void addReport(int n, const QString &name = {}) const
     {
         const QString file = name.isEmpty() ? QStringLiteral("ostrane-%1.ips").arg(n) : name;
         QVERIFY(writeCrashFile(folder.filePath(file),
                                crashFileBytes(crashHeader(u'v' + QString::number(n)), crashBody()),
-                               kMark.addSecs(60 * n)));
+                               kMark.addSecs(qint64{60} * n)));
     }
 
-    void run() { await(reports->send(QPointer<QuorvelSession>(session.session.get()))); }
+    void run() const { await(reports->send(QPointer<QuorvelSession>(session.session.get()))); }
 };
 
 } // namespace
@@ -192,7 +192,7 @@ private Q_SLOTS:
         fixture.run();
         QCOMPARE(uploadedVersions(fixture.session.server).mid(5),
                  (QStringList{QStringLiteral("v7"), QStringLiteral("v8")}));
-        QCOMPARE(QSettings().value(QLatin1String(CrashReports::kMarkKey)).toDateTime(), kMark.addSecs(8 * 60));
+        QCOMPARE(QSettings().value(QLatin1String(CrashReports::kMarkKey)).toDateTime(), kMark.addSecs(qint64{8} * 60));
     }
 
     void keepsAReportTheServerCouldNotTakeNow_data()
@@ -224,7 +224,7 @@ private Q_SLOTS:
                                        : QStringList{QStringLiteral("v1"), QStringLiteral("v2"), QStringLiteral("v3")};
         QCOMPARE(uploadedVersions(fixture.session.server), first);
         QCOMPARE(QSettings().value(QLatin1String(CrashReports::kMarkKey)).toDateTime(),
-                 kMark.addSecs(60 * (kept ? 1 : 3)));
+                 kMark.addSecs(qint64{60} * (kept ? 1 : 3)));
         fixture.run();
         QCOMPARE(uploadedVersions(fixture.session.server).mid(first.size()),
                  kept ? (QStringList{QStringLiteral("v2"), QStringLiteral("v3")}) : QStringList{});

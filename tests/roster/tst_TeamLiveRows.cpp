@@ -101,7 +101,9 @@ private Q_SLOTS:
         QTest::addColumn<qsizetype>("mostBuilt");
         const auto all = TeamWords::PeopleFilter::all;
         const auto changedCall = [](const QString &id, int minute, QList<ActiveCalls::Person> legs) {
-            return [=](CallsChanged &r) { r.changed->append(liveCall(id, minute, legs)); };
+            return [id, minute, legs = std::move(legs)](CallsChanged &r) {
+                r.changed->append(liveCall(id, minute, legs));
+            };
         };
         QTest::newRow("a call goes on hold") << Change([](CallsChanged &r) {
             ActiveCalls::Call held = liveCall(QStringLiteral("b"), 2, {liveLeg(QStringLiteral("203"))});

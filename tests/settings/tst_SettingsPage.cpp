@@ -161,7 +161,11 @@ QQuickItem *TestSettingsPage::item(const QString &name) const
 void TestSettingsPage::click(const QString &name)
 {
     QQuickItem *target = nullptr;
-    QTRY_VERIFY2((target = item(name)) && target->isVisible() && target->isEnabled(), qPrintable(name));
+    const auto usable = [&] {
+        target = item(name);
+        return target && target->isVisible() && target->isEnabled();
+    };
+    QTRY_VERIFY2(usable(), qPrintable(name));
     QVERIFY2(test::waitUntilSettled(target), qPrintable(name));
     const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centre.toPoint());

@@ -22,7 +22,7 @@ Dialer::Entry entry(QString key, Dialer::Entry::Kind kind, QString title, std::o
 JumpThread textThread(QString id, QString name, QString number)
 {
     return JumpThread{
-        .id = id, .participants = {number}, .names = {name}, .title = name, .preview = u"You: see you"_qs};
+        .id = std::move(id), .participants = {number}, .names = {name}, .title = name, .preview = u"You: see you"_qs};
 }
 
 /// "kind title detail" of each row, for one compact comparison.

@@ -100,7 +100,7 @@ void TestTeamStore::versionRule()
     QCOMPARE(reads, readAgain ? 1 : 0);
     QCOMPARE(callIds(store.calls()), ids);
     QCOMPARE(store.calls()->version, version);
-    if (record.value(u"live").toBool(true) == false) {
+    if (!record.value(u"live").toBool(true)) {
         QVERIFY(!store.calls()->live);
         QVERIFY(!store.calls()->calls && !store.calls()->on_a_call);
         // Nothing can be applied to a snapshot without a list.

@@ -77,8 +77,10 @@ void CommandMenus::setUpdates(Updates *updates)
 
 bool CommandMenus::canCompose() const
 {
-    return m_session && m_session->isSignedIn() && m_session->user()
-        && m_session->user()->hasService(QuorvelUser::Service::messaging);
+    if (!m_session || !m_session->isSignedIn())
+        return false;
+    const auto &user = m_session->user();
+    return user && user->hasService(QuorvelUser::Service::messaging);
 }
 
 bool CommandMenus::canCheckForUpdates() const
@@ -124,9 +126,12 @@ bool CommandMenus::canCall() const
 
 std::optional<QuorvelUser::Partner> CommandMenus::partner() const
 {
-    if (!m_session || !m_session->user())
+    if (!m_session)
         return std::nullopt;
-    return m_session->user()->partner;
+    const auto &user = m_session->user();
+    if (!user)
+        return std::nullopt;
+    return user->partner;
 }
 
 QString CommandMenus::supportTitle() const
@@ -152,7 +157,9 @@ QUrl CommandMenus::supportMailLink() const
 QString CommandMenus::emailSupportTitle() const
 {
     const auto partner = this->partner();
-    return supportMailLink().isEmpty() ? QString() : QStringLiteral("Email ") + partner->support_email->trimmed();
+    if (!partner || !partner->support_email || supportMailLink().isEmpty())
+        return QString();
+    return QStringLiteral("Email ") + partner->support_email->trimmed();
 }
 
 void CommandMenus::newMessage()

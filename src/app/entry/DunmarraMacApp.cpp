@@ -137,7 +137,7 @@ void DunmarraMacApp::openArguments(const QStringList &arguments)
         m_delegate->shell()->openPhoneLink(argument);
 }
 
-void DunmarraMacApp::takeOtherStarts(SingleInstance *instance)
+void DunmarraMacApp::takeOtherStarts(SingleInstance *instance) const
 {
     connect(instance, &SingleInstance::opened, this, &DunmarraMacApp::openArguments);
 }
@@ -228,7 +228,8 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     device->reload();
     if (session->isSignedIn()) {
         QCoro::connect(device->refresh(), device, [] {});
-        if (session->user()->hasService(QuorvelUser::Service::messaging))
+        const auto &user = session->user();
+        if (user && user->hasService(QuorvelUser::Service::messaging))
             messaging->start(session);
         else
             messaging->reset();

@@ -22,13 +22,13 @@ WindowEnvironment::WindowEnvironment(Objects objects, std::shared_ptr<SyncSchedu
 
 WindowEnvironment::~WindowEnvironment() = default;
 
-void WindowEnvironment::quit()
+void WindowEnvironment::quit() const
 {
     if (m_quitting.quit)
         m_quitting.quit();
 }
 
-bool WindowEnvironment::mayCloseWindow()
+bool WindowEnvironment::mayCloseWindow() const
 {
     return !m_quitting.mayCloseWindow || m_quitting.mayCloseWindow();
 }

@@ -147,9 +147,9 @@ public:
     };
     void setQuitting(Quitting quitting) { m_quitting = std::move(quitting); }
     /// The window's Quit command.
-    Q_INVOKABLE void quit();
+    Q_INVOKABLE void quit() const;
     /// Asked when the window is about to close; false keeps it open.
-    Q_INVOKABLE bool mayCloseWindow();
+    Q_INVOKABLE bool mayCloseWindow() const;
 
 private:
     /// Feeds the gates from the session and the update verdict, now and on every change.

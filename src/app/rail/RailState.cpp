@@ -64,7 +64,10 @@ QString RailState::displayName() const
 
 QString RailState::companyName() const
 {
-    return m_session && m_session->user() ? m_session->user()->tenant.name : QString();
+    if (!m_session)
+        return {};
+    const auto &user = m_session->user();
+    return user ? user->tenant.name : QString();
 }
 
 void RailState::select(const QString &section)

@@ -92,9 +92,7 @@ QString SignInForm::errorText() const
 {
     if (m_error)
         return *m_error;
-    if (m_session && m_session->error())
-        return *m_session->error();
-    return {};
+    return m_session ? m_session->errorText() : QString();
 }
 
 bool SignInForm::canRetryRestore() const
@@ -104,7 +102,7 @@ bool SignInForm::canRetryRestore() const
 
 QUrl SignInForm::forgotPasswordLink() const
 {
-    const QUrl link(QStringLiteral("https://") + m_linkDomain, QUrl::StrictMode);
+    QUrl link(QStringLiteral("https://") + m_linkDomain, QUrl::StrictMode);
     if (!link.isValid() || link.host().isEmpty())
         return {};
     return link;

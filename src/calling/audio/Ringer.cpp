@@ -81,7 +81,7 @@ std::unique_ptr<QMediaPlayer> Ringer::makePlayer(const QString &ringtone, const 
     return player;
 }
 
-void Ringer::ring(QString ringtone, std::optional<QString> output)
+void Ringer::ring(const QString &ringtone, const std::optional<QString> &output)
 {
     if (m_fake)
         return;
@@ -109,7 +109,7 @@ void Ringer::stop()
     m_playing.reset();
 }
 
-void Ringer::playSample(QString ringtone, std::optional<QString> output)
+void Ringer::playSample(const QString &ringtone, const std::optional<QString> &output)
 {
     if (m_fake)
         return;
@@ -128,7 +128,7 @@ void Ringer::playSample(QString ringtone, std::optional<QString> output)
     m_playing = Playing{ringtone, output};
 }
 
-void Ringer::startCallWaitingBeep(std::optional<QString> output)
+void Ringer::startCallWaitingBeep(const std::optional<QString> &output)
 {
     if (m_beepTimer || m_fake)
         return;
@@ -146,7 +146,7 @@ void Ringer::stopCallWaitingBeep()
     m_beepTimer.reset();
 }
 
-void Ringer::playTones(QList<Tone> tones, std::optional<QString> output, double level)
+void Ringer::playTones(const QList<Tone> &tones, const std::optional<QString> &output, double level)
 {
     if (m_toneEnd)
         m_toneEnd->invalidate();

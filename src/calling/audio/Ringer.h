@@ -51,16 +51,16 @@ public:
     void setFake(bool fake) { m_fake = fake; }
 
     /// Rings the ringtone in a loop; the same ringtone on the same output goes on unbroken.
-    void ring(QString ringtone, std::optional<QString> output);
+    void ring(const QString &ringtone, const std::optional<QString> &output);
     /// Stops the ringtone or preview and forgets it; the call-waiting and synthesised tones go on.
     void stop();
     /// Starts the call-waiting tone (440 Hz for 0.3 s at level 0.25, every 10 s) unless it runs.
-    void startCallWaitingBeep(std::optional<QString> output);
+    void startCallWaitingBeep(const std::optional<QString> &output);
     void stopCallWaitingBeep();
     /// Plays the ringtone once as a preview, or stops the preview of the same ringtone.
-    void playSample(QString ringtone, std::optional<QString> output);
+    void playSample(const QString &ringtone, const std::optional<QString> &output);
     /// Plays the tones one after another; a newer list stops the one playing at once.
-    void playTones(QList<Tone> tones, std::optional<QString> output, double level);
+    void playTones(const QList<Tone> &tones, const std::optional<QString> &output, double level);
 
     /// The two frequencies of each of the twelve keypad keys (ITU-T Q.23), low one first.
     static const QHash<QString, QList<double>> &keyTones();

@@ -10,7 +10,7 @@ QString ConferenceMember::displayName() const
         return QStringLiteral("You");
     if (name && !name->isEmpty())
         return *name;
-    const QString formatted = formatPhoneNumber(number);
+    QString formatted = formatPhoneNumber(number);
     if (!formatted.isEmpty())
         return formatted;
     return number.value_or(QStringLiteral("Unknown"));

@@ -27,7 +27,7 @@ MediaJoinInfo mediaJoinInfo(const MobileCall &call)
         && present(call.participant_identity);
     if (!authorized)
         throw ValidationError(QStringLiteral("The server did not authorize an audio connection for this call."));
-    return {*call.livekit_url, *call.token};
+    return {*call.livekit_url, call.token.value()};
 }
 
 } // namespace ostrane

@@ -2,8 +2,7 @@
 
 #include <QVariantMap>
 
-typedef struct _GstStructure GstStructure;
-typedef struct _GstElement GstElement;
+#include <gst/gst.h>
 
 namespace ostrane::gst {
 

@@ -377,7 +377,7 @@ struct WebRtcPeer::Native {
         return true;
     }
 
-    GstElement *parseBin(const QByteArray &description)
+    GstElement *parseBin(const QByteArray &description) const
     {
         GError *error = nullptr;
         GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
@@ -486,7 +486,7 @@ struct WebRtcPeer::Native {
     /// A live mixer: the mix goes on at the clock's pace, a stream without packets (a section
     /// on hold) counting as silence, and it starts at the first packet's time. Blocks of 20 ms,
     /// the size of the received Opus frames.
-    GstElement *makeMixer()
+    GstElement *makeMixer() const
     {
         GstElement *made = gst_element_factory_make("audiomixer", nullptr);
         if (!made)

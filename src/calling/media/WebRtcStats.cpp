@@ -60,7 +60,7 @@ void copyTexts(QJsonObject &to, const QVariantMap &from, Renames renames)
 QVariantMap findStream(const QVariantMap &raw, const QString &type, quint32 ssrc)
 {
     for (const QVariant &value : raw) {
-        const QVariantMap entry = value.toMap();
+        QVariantMap entry = value.toMap();
         if (statText(entry, "type") == type && statText(entry, "kind") == u"audio"_qs
             && (ssrc == 0 || numberOf(entry.value(u"ssrc"_qs)) == double(ssrc)))
             return entry;

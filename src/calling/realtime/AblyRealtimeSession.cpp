@@ -39,7 +39,7 @@ QStringList projectionsOf(const std::optional<QJsonObject> &data)
     if (!value.isArray())
         return {};
     QStringList projections;
-    for (const QJsonValue &item : value.toArray()) {
+    for (const auto &item : value.toArray()) {
         if (!item.isString())
             return {};
         projections.append(item.toString());
@@ -216,7 +216,7 @@ void AblyRealtimeSession::onChannelState(const RealtimeChannel::StateChange &cha
     }
 }
 
-void AblyRealtimeSession::report(ChannelState state, bool resumed)
+void AblyRealtimeSession::report(ChannelState state, bool resumed) const
 {
     if (!m_closed && m_handlers.onState)
         m_handlers.onState(state, resumed);

@@ -48,7 +48,7 @@ private:
     void renewToken(RealtimeConnection::TokenCompletion completion);
     void onConnectionState(const RealtimeConnection::StateChange &change);
     void onChannelState(const RealtimeChannel::StateChange &change);
-    void report(ChannelState state, bool resumed);
+    void report(ChannelState state, bool resumed) const;
 
     RealtimeClientOptions m_options;
     std::shared_ptr<SyncScheduler> m_scheduler;

@@ -208,7 +208,7 @@ void RealtimeChannel::onConnectionState(RealtimeConnection::State state, const s
     }
 }
 
-void RealtimeChannel::setState(State state, bool resumed, std::optional<RealtimeErrorInfo> reason)
+void RealtimeChannel::setState(State state, bool resumed, const std::optional<RealtimeErrorInfo> &reason)
 {
     if (state == m_state)
         return;

@@ -63,7 +63,7 @@ private:
 
     void sendAttach();
     void suspend(const RealtimeErrorInfo &reason);
-    void setState(State state, bool resumed = false, std::optional<RealtimeErrorInfo> reason = std::nullopt);
+    void setState(State state, bool resumed = false, const std::optional<RealtimeErrorInfo> &reason = std::nullopt);
 
     RealtimeConnection &m_connection;
     QString m_name;

@@ -62,7 +62,7 @@ std::optional<QString> transportName(const std::optional<QualityPair> &pair)
 {
     if (!pair)
         return std::nullopt;
-    const std::optional<QString> name = pair->relay ? pair->relayProtocol : pair->protocol;
+    std::optional<QString> name = pair->relay ? pair->relayProtocol : pair->protocol;
     if (name == u"udp"_qs || name == u"tcp"_qs || name == u"tls"_qs)
         return name;
     return std::nullopt;

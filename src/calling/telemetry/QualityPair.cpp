@@ -12,9 +12,10 @@ std::optional<QJsonObject> selectedPair(const StatsReport &report)
     if (const auto transport = report.first(QStringLiteral("transport"), [](const QJsonObject &entry) {
             return StatsReport::text(entry, QStringLiteral("selectedCandidatePairId")).has_value();
         })) {
-        const QString id = *StatsReport::text(*transport, QStringLiteral("selectedCandidatePairId"));
-        if (auto pair = report.withId(pairType, id))
-            return pair;
+        if (const auto id = StatsReport::text(*transport, QStringLiteral("selectedCandidatePairId"))) {
+            if (auto pair = report.withId(pairType, *id))
+                return pair;
+        }
     }
     return report.first(pairType, [](const QJsonObject &entry) {
         return entry.value(QStringLiteral("nominated")).toBool()
@@ -24,7 +25,7 @@ std::optional<QJsonObject> selectedPair(const StatsReport &report)
 
 std::optional<QString> relayProtocolOf(const QJsonObject &candidate)
 {
-    const auto protocol = StatsReport::text(candidate, QStringLiteral("relayProtocol"));
+    auto protocol = StatsReport::text(candidate, QStringLiteral("relayProtocol"));
     if (protocol == QStringLiteral("udp") || protocol == QStringLiteral("tcp") || protocol == QStringLiteral("tls"))
         return protocol;
     return std::nullopt;

@@ -123,7 +123,7 @@ QList<QualityStore::StoredEntry> QualityStore::list() const
 QCoro::Task<> QualityStore::upload(APIClient client, QUuid callId, std::optional<CallQuality> report)
 {
     // A UUID's text is always a plain name.
-    co_await deliver(std::move(client), callId, std::move(report), *fileNameOf(json::uuidText(callId)));
+    co_await deliver(std::move(client), callId, std::move(report), fileNameOf(json::uuidText(callId)).value());
 }
 
 QCoro::Task<> QualityStore::deliver(APIClient client, QUuid callId, std::optional<CallQuality> report, QString fileName)

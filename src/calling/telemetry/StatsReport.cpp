@@ -13,7 +13,7 @@ StatsReport StatsReport::fromJson(const QJsonValue &value)
 {
     QList<QJsonObject> entries;
     const QJsonArray array = value.toArray();
-    for (const QJsonValue &item : array) {
+    for (const auto &item : array) {
         if (item.isObject())
             entries.append(item.toObject());
     }

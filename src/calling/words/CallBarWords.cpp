@@ -211,7 +211,7 @@ QString callWaiting(const std::optional<QString> &name)
 
 RecordingError recordingError(const std::optional<QString> &code)
 {
-    const RecordingError unconfirmed{QStringLiteral("We couldn't confirm the recording changed."), true};
+    RecordingError unconfirmed{QStringLiteral("We couldn't confirm the recording changed."), true};
     if (!code)
         return unconfirmed;
     if (*code == u"recording_not_allowed")

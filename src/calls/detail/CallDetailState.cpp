@@ -68,7 +68,19 @@ void CallDetailState::setScreen(CallsScreenState *screen)
 bool CallDetailState::business() const
 {
     QuorvelSession *session = m_screen ? m_screen->session() : nullptr;
-    return session && session->user() && session->user()->tenant.kind == AccountKind::business;
+    if (!session)
+        return false;
+    const auto &user = session->user();
+    return user && user->tenant.kind == AccountKind::business;
+}
+
+bool CallDetailState::hostsCalls() const
+{
+    QuorvelSession *session = m_screen ? m_screen->session() : nullptr;
+    if (!session)
+        return false;
+    const auto &user = session->user();
+    return user && user->hasService(QuorvelUser::Service::hosted_pbx);
 }
 
 void CallDetailState::read()
@@ -149,9 +161,7 @@ int CallDetailState::voicemail() const
         return 0;
     if (m_call->voicemail_message_id && m_call->voicemail_box_id)
         return 1;
-    QuorvelSession *session = m_screen ? m_screen->session() : nullptr;
-    const bool hosted = session && session->user() && session->user()->hasService(QuorvelUser::Service::hosted_pbx);
-    return hosted ? 2 : 0;
+    return hostsCalls() ? 2 : 0;
 }
 
 QString CallDetailState::voicemailTitle() const
@@ -166,8 +176,7 @@ bool CallDetailState::showsNotes() const
 
 bool CallDetailState::showsTranscript() const
 {
-    QuorvelSession *session = m_screen ? m_screen->session() : nullptr;
-    return hasRecording() && business() && session->user()->hasService(QuorvelUser::Service::hosted_pbx);
+    return hasRecording() && business() && hostsCalls();
 }
 
 void CallDetailState::callBack()

@@ -85,6 +85,8 @@ Q_SIGNALS:
 private:
     void read();
     bool business() const;
+    /// Whether the signed-in user's company has the hosted phone system.
+    bool hostsCalls() const;
 
     QPointer<CallsScreenState> m_screen;
     std::optional<CallRecord> m_call;

@@ -44,7 +44,8 @@ void CallNotesSection::setZoneId(const QString &zone)
 
 bool CallNotesSection::partner() const
 {
-    return m_session && m_session->user() && m_session->user()->user_type == u"partner";
+    const QuorvelUser *user = signedInUser(m_session);
+    return user && user->user_type == u"partner";
 }
 
 void CallNotesSection::setFailed(bool failed)

@@ -67,7 +67,7 @@ public:
     Q_INVOKABLE void reload();
     /// The composer's "Add note": trimmed; nothing for an empty or too long text or while an
     /// add runs. True when the note was sent (the composer then empties).
-    Q_INVOKABLE void add(const QString &text);
+    Q_INVOKABLE void add(const QString &typed);
     Q_INVOKABLE void remove(const QString &noteId);
 
 Q_SIGNALS:

@@ -52,13 +52,23 @@ QString directionTitle(CallDirection direction)
 
 QList<CallOptions::Number> companyNumbers(const CallHistoryStore *store)
 {
-    return store && store->options() ? store->options()->numbers.value_or(QList<CallOptions::Number>{})
-                                     : QList<CallOptions::Number>{};
+    if (!store)
+        return {};
+    const auto &options = store->options();
+    return options ? options->numbers.value_or(QList<CallOptions::Number>{}) : QList<CallOptions::Number>{};
 }
 
 QList<CallOptions::Line> extensionLines(const CallHistoryStore *store)
 {
-    return store && store->options() ? store->options()->extensions : QList<CallOptions::Line>{};
+    if (!store)
+        return {};
+    const auto &options = store->options();
+    return options ? options->extensions : QList<CallOptions::Line>{};
+}
+
+std::optional<CallDirection> directionOf(const CallHistoryStore *store)
+{
+    return store ? store->query().direction : std::nullopt;
 }
 
 } // namespace
@@ -203,12 +213,14 @@ void CallFilterBar::setChoosingDates(bool choosing)
 
 QString CallFilterBar::directionKey() const
 {
-    return m_store && m_store->query().direction ? rawValue(*m_store->query().direction) : QString();
+    const auto direction = directionOf(m_store);
+    return direction ? rawValue(*direction) : QString();
 }
 
 QString CallFilterBar::directionChosen() const
 {
-    return m_store && m_store->query().direction ? directionTitle(*m_store->query().direction) : QString();
+    const auto direction = directionOf(m_store);
+    return direction ? directionTitle(*direction) : QString();
 }
 
 QVariantList CallFilterBar::directionChoices() const

@@ -162,7 +162,8 @@ CallRowContext CallListModel::context() const
         context.options = m_store->options();
         context.zone = m_store->zone();
     }
-    context.business = m_session && m_session->user() && m_session->user()->tenant.kind == AccountKind::business;
+    const QuorvelUser *user = signedInUser(m_session);
+    context.business = user && user->tenant.kind == AccountKind::business;
     context.deviceNames = m_deviceNames;
     return context;
 }

@@ -66,10 +66,11 @@ CallRowReading CallRowReading::read(const CallRecord &record, const CallRowConte
     reading.otherName = summary.otherName();
     const QString otherNumber = summary.otherNumber();
     const QString formatted = formatPhoneNumber(otherNumber);
-    const bool transcriptTitled = record.transcript && record.transcript->title && !record.transcript->title->isEmpty();
+    const std::optional<QString> transcriptTitle = record.transcript ? record.transcript->title : std::nullopt;
+    const bool transcriptTitled = transcriptTitle && !transcriptTitle->isEmpty();
     QString subtitle = subtitleText(summary);
     if (transcriptTitled) {
-        reading.transcriptTitle = *record.transcript->title;
+        reading.transcriptTitle = *transcriptTitle;
         if (!subtitle.isEmpty())
             subtitle = u", "_qs + subtitle.left(1).toLower() + subtitle.mid(1);
         else

@@ -150,9 +150,12 @@ void CallsScreenState::start()
 
 void CallsScreenState::applyCallsRequest()
 {
-    if (!m_shell || !m_shell->callsRequest())
+    if (!m_shell)
         return;
-    const MacShell::CallsRequest request = *m_shell->callsRequest();
+    const auto &requested = m_shell->callsRequest();
+    if (!requested)
+        return;
+    const MacShell::CallsRequest request = *requested;
     if (request.token == m_appliedRequest)
         return;
     m_appliedRequest = request.token;
@@ -182,7 +185,8 @@ void CallsScreenState::loadFirstPage()
 
 bool CallsScreenState::business() const
 {
-    return m_session && m_session->user() && m_session->user()->tenant.kind == AccountKind::business;
+    const QuorvelUser *user = signedInUser(m_session);
+    return user && user->tenant.kind == AccountKind::business;
 }
 
 QStringList CallsScreenState::tabs() const
@@ -387,8 +391,10 @@ QString CallsScreenState::businessName(const CallSummary &summary) const
 {
     if (const auto reached = summary.reachedText())
         return reached->text;
-    if (m_session && m_session->user())
-        return m_session->user()->tenant.name;
+    if (m_session) {
+        if (const auto &user = m_session->user())
+            return user->tenant.name;
+    }
     return QStringLiteral("Us");
 }
 

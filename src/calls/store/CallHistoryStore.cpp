@@ -155,7 +155,7 @@ QCoro::Task<> CallHistoryStore::loadSetup(QuorvelSession *session)
         setOptions(std::move(options));
     }
 
-    if (session->user() && session->user()->isOwnerOrAdmin()) {
+    if (const auto &user = session->user(); user && user->isOwnerOrAdmin()) {
         bool enabled = false;
         try {
             const auto screening =

@@ -102,7 +102,8 @@ std::optional<Contact> ContactsStore::contactWithID(const QString &id) const
 
 bool ContactsStore::canEdit() const
 {
-    return m_loaded && !m_refreshError && m_session && m_session->user() && m_session->user()->user_type != u"partner";
+    const QuorvelUser *user = signedInUser(m_session);
+    return m_loaded && !m_refreshError && user && user->user_type != u"partner";
 }
 
 QList<Dialer::Entry> ContactsStore::dialerCandidates() const
@@ -112,7 +113,8 @@ QList<Dialer::Entry> ContactsStore::dialerCandidates() const
 
 bool ContactsStore::showsCoworkers() const
 {
-    return m_session && m_session->user() && m_session->user()->hasService(QuorvelUser::Service::hosted_pbx);
+    const QuorvelUser *user = signedInUser(m_session);
+    return user && user->hasService(QuorvelUser::Service::hosted_pbx);
 }
 
 void ContactsStore::setSaved(QList<Contact> saved)

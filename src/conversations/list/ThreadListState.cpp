@@ -437,7 +437,7 @@ void ThreadListState::runStatus(QStringList ids, std::optional<QString> status,
         return;
     const qsizetype total = ids.size();
     QCoro::connect(m_store->setStatusMany(std::move(ids), std::move(status), std::move(assignee)), this,
-                   [this, total, word](const QStringList &failed) {
+                   [this, total, word = std::move(word)](const QStringList &failed) {
                        finish(resultLine(total - failed.size(), word, failed.size(), u" didn’t change. Try again."_qs),
                               failed);
                    });

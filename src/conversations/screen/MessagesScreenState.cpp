@@ -100,8 +100,10 @@ bool MessagesScreenState::available() const
 QString MessagesScreenState::offLine() const
 {
     QString partner = u"support"_qs;
-    if (m_session && m_session->user())
-        partner = m_session->user()->partner.name;
+    if (m_session) {
+        if (const auto &user = m_session->user())
+            partner = user->partner.name;
+    }
     return u"Messages is for businesses with texting on their numbers. Ask "_qs + partner + u" about it."_qs;
 }
 

@@ -19,7 +19,8 @@ inline QCoro::Task<TaskOutcome> outcomeOf(QCoro::Task<> work)
     } catch (...) {
         co_return TaskOutcome{std::current_exception()};
     }
-    co_return TaskOutcome{};
+    // An empty exception_ptr, not an exception left unthrown; the check takes no co_return for a return.
+    co_return TaskOutcome{}; // NOLINT(bugprone-throw-keyword-missing)
 }
 
 } // namespace ostrane

@@ -67,7 +67,7 @@ public:
     /// A refusal is undone and shown; an uncertain failure is left to the 15 s watchdog.
     QCoro::Task<> transfer(QString callId, Handoff to);
     /// Prepares a voicemail drop; CancelledError for a call that is not live here.
-    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, QString audioFileId);
+    QCoro::Task<VoicemailDropReady> prepareVoicemailDrop(QString callId, const QString &audioFileId);
     /// Holds the active current call and places a consultation call for it.
     QCoro::Task<> addCall(QString to, CallParty party);
     /// Transfers the held first call into the current consultation call.
@@ -104,14 +104,14 @@ public:
     /// The call's recording state; the empty one when none is known.
     Recording recording(const QString &callId) const;
     /// Asks for a recording change ("pause", "resume", "stop"); one in flight per call.
-    void changeRecording(QString callId, QString action);
+    void changeRecording(const QString &callId, QString action);
     /// Reads the recording state at 0, 1, 2 and 4 s after the media connects, once per call.
-    void startRecordingPoll(QString callId);
+    void startRecordingPoll(const QString &callId);
 
     // ---- notes ----------------------------------------------------------------------------
 
     QCoro::Task<QList<CallNote>> loadNotes(QString callId);
-    QCoro::Task<CallNote> addNote(QString callId, QString text);
+    QCoro::Task<CallNote> addNote(QString callId, const QString &text);
 
     // ---- hooks of the coordinator -----------------------------------------------------------
 

@@ -128,7 +128,7 @@ QCoro::Task<> CallControl::watchTransfer(QPointer<CallControl> self, QSet<QStrin
         self->m_owner.recordCallEvent(CallEvent::transferFailed(leg, true));
 }
 
-QCoro::Task<VoicemailDropReady> CallControl::prepareVoicemailDrop(QString callId, QString audioFileId)
+QCoro::Task<VoicemailDropReady> CallControl::prepareVoicemailDrop(QString callId, const QString &audioFileId)
 {
     return fetchOnCall<VoicemailDropReady>(std::move(callId), QStringLiteral("voicemail-drop/prepare"),
                                            QStringLiteral("POST"),

@@ -11,7 +11,7 @@ QCoro::Task<QList<CallNote>> CallControl::loadNotes(QString callId)
     return fetchOnCall<QList<CallNote>>(std::move(callId), QStringLiteral("notes"), QStringLiteral("GET"));
 }
 
-QCoro::Task<CallNote> CallControl::addNote(QString callId, QString text)
+QCoro::Task<CallNote> CallControl::addNote(QString callId, const QString &text)
 {
     return fetchOnCall<CallNote>(std::move(callId), QStringLiteral("notes"), QStringLiteral("POST"),
                                  CallRequestBodies::note(text));

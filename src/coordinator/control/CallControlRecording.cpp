@@ -27,7 +27,7 @@ Recording CallControl::recording(const QString &callId) const
     return m_recordings.value(callId);
 }
 
-void CallControl::changeRecording(QString callId, QString action)
+void CallControl::changeRecording(const QString &callId, QString action)
 {
     const std::shared_ptr<LiveCall> call = liveCall(callId);
     if (!call || m_recordingOut.contains(call->id))
@@ -116,7 +116,7 @@ void CallControl::applyRecordingView(const QString &callId, const CallRecordingV
     });
 }
 
-void CallControl::startRecordingPoll(QString callId)
+void CallControl::startRecordingPoll(const QString &callId)
 {
     if (m_recordingReads.contains(callId))
         return;

@@ -340,8 +340,10 @@ QString Registration::lineRefusal() const
 {
     if (m_options && m_options->reason)
         return *m_options->reason;
-    if (session() && session()->user())
-        return u"Choose a phone line enabled by "_qs + session()->user()->partner.name + u'.';
+    if (session()) {
+        if (const auto &user = session()->user())
+            return u"Choose a phone line enabled by "_qs + user->partner.name + u'.';
+    }
     return QStringLiteral("Choose a phone line enabled for calling.");
 }
 

@@ -20,7 +20,7 @@ bool standsAlone(QChar c)
         return false;
     if ((u >= 0x0600 && u <= 0x0605) || u == 0x06DD || u == 0x070F || u == 0x08E2 || u == 0x0E33 || u == 0x0EB3)
         return false;
-    return !(u >= 0xFE00 && u <= 0xFE0F);
+    return u < 0xFE00 || u > 0xFE0F;
 }
 
 } // namespace

@@ -45,7 +45,7 @@ bool isPlaceholderName(const std::optional<QString> &name, const std::optional<Q
 
 QString callerLabel(const RecentCall &call)
 {
-    const QString name = trimmedBlanks(call.name).toString();
+    QString name = trimmedBlanks(call.name).toString();
     if (hasLetter(name) && !isPlaceholderName(name, call.number))
         return name;
     const QString number = trimmedBlanks(call.number).toString();

@@ -12,7 +12,7 @@
 
 namespace ostrane {
 
-AIPermissionSheetState::AIPermissionSheetState(QList<AIDisclosure> permissions, std::optional<QuorvelUser> user,
+AIPermissionSheetState::AIPermissionSheetState(QList<AIDisclosure> permissions, const std::optional<QuorvelUser> &user,
                                                AcceptStep accept, Completion onDone, QObject *parent)
     : QObject(parent)
     , m_permissions(std::move(permissions))

@@ -52,7 +52,7 @@ public:
     /// Called once: true after the consent was saved, false when the person declined.
     using Completion = std::function<void(bool)>;
 
-    AIPermissionSheetState(QList<AIDisclosure> permissions, std::optional<QuorvelUser> user, AcceptStep accept,
+    AIPermissionSheetState(QList<AIDisclosure> permissions, const std::optional<QuorvelUser> &user, AcceptStep accept,
                            Completion onDone, QObject *parent = nullptr);
 
     /// Whether this person may allow AI processing for the whole account: a user of the account

@@ -155,7 +155,7 @@ QUrl APIClient::resolve(const ServerAddress &server, const QString &path)
     QString text = base.toString(QUrl::FullyEncoded) + parts->path;
     if (parts->query)
         text += u'?' + *parts->query;
-    const QUrl url(text, QUrl::StrictMode);
+    QUrl url(text, QUrl::StrictMode);
     const QString basePath = base.path(QUrl::FullyEncoded).chopped(1);
     if (!url.isValid() || url.scheme() != base.scheme() || url.host() != base.host() || url.port() != base.port()
         || !url.path(QUrl::FullyEncoded).startsWith(basePath))

@@ -21,7 +21,7 @@ QString APIError::errorDescription() const
 {
     // Every error reads as a text: a server message that is empty or blank reads as if the
     // server had sent none.
-    const QString statusText = QStringLiteral("The server returned an error (%1).").arg(m_status);
+    QString statusText = QStringLiteral("The server returned an error (%1).").arg(m_status);
     const bool hasMessage = m_detail && !m_detail->message.trimmed().isEmpty();
     const std::optional<QString> errorCode = code();
     if (m_status == 401) {

@@ -43,7 +43,7 @@ struct APIRequest {
     qint64 maxReplyBytes = defaultMaxReplyBytes;
     QString tooLargeText = QStringLiteral("The server sent more data than this app accepts in one answer.");
 
-    static constexpr qint64 defaultMaxReplyBytes = 16 * 1024 * 1024;
+    static constexpr qint64 defaultMaxReplyBytes = qint64{16} * 1024 * 1024;
 };
 
 } // namespace ostrane

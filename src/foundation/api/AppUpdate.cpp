@@ -61,8 +61,11 @@ AppUpdate::AppUpdate(std::optional<QString> build, std::unique_ptr<QSettings> de
         if (kept.build != *m_build)
             return;
         std::optional<QUrl> link;
-        if (kept.verdict.link && !(link = secureLink(*kept.verdict.link)))
-            return;
+        if (kept.verdict.link) {
+            link = secureLink(*kept.verdict.link);
+            if (!link)
+                return;
+        }
         m_verdict = Verdict{kept.verdict.strength, kept.verdict.note, link};
     } catch (const DecodeError &) {
         // An unreadable entry leaves the default verdict; it is replaced by the next change.

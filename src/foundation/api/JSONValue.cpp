@@ -115,7 +115,7 @@ JSONValue JSONValue::fromJson(const QJsonValue &value)
         JSONArray items;
         const QJsonArray array = value.toArray();
         items.reserve(array.size());
-        for (const QJsonValue &item : array)
+        for (const auto &item : array)
             items.append(fromJson(item));
         return items;
     }

@@ -30,7 +30,10 @@ template<typename T>
 void writeOrdered(QByteArray &out, const T &value)
 {
     if constexpr (IsOptional<T>::value) {
-        writeOrdered(out, *value);
+        if (value)
+            writeOrdered(out, *value);
+        else
+            out += valueText(QJsonValue()); // null, as the codec writes an empty optional
     } else if constexpr (Record<T>) {
         out += '{';
         bool first = true;

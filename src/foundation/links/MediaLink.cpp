@@ -21,7 +21,7 @@ QUrl MediaLink::playableURL(bool allowLocalHTTP) const
     const bool playable = parts && !parts->host.isEmpty() && !parts->userInfo && !parts->fragment
         && (parts->scheme == u"https"
             || (allowLocalHTTP && parts->scheme == u"http" && isLoopbackMediaHost(parts->host)));
-    const QUrl address(url, QUrl::StrictMode);
+    QUrl address(url, QUrl::StrictMode);
     if (!playable || !address.isValid())
         throw ValidationError(u"The server returned an audio address this app can’t play."_qs);
     return address;

@@ -12,9 +12,10 @@ QCoro::Task<QByteArray> RequestSequence::run(QPointer<QuorvelSession> session, S
     if (!session)
         throw CancelledError();
     if (request.tenantScoped) {
-        if (!session->user())
+        const auto &user = session->user();
+        if (!user)
             throw APIError::sessionExpired(); // nobody signed in: nothing sent, nothing ended
-        request.path = session->user()->tenantPath(request.path);
+        request.path = user->tenantPath(request.path);
         request.tenantScoped = false;
     }
 

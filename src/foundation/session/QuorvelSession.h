@@ -225,4 +225,13 @@ private:
     qint64 m_generation = 0;
 };
 
+/// The user signed in to the session; null without a session or when nobody is signed in.
+inline const QuorvelUser *signedInUser(const QuorvelSession *session)
+{
+    if (!session)
+        return nullptr;
+    const auto &user = session->user();
+    return user ? &*user : nullptr;
+}
+
 } // namespace ostrane

@@ -12,7 +12,7 @@ SessionStorage::SessionStorage(std::shared_ptr<KeychainStore> keychain, Keychain
 {
 }
 
-QCoro::Task<> SessionStorage::save(SessionRecord record) const
+QCoro::Task<> SessionStorage::save(const SessionRecord &record) const
 {
     return write(m_keychain, m_item, json::encodeBytes(record));
 }

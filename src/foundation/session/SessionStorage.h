@@ -22,7 +22,7 @@ public:
     const KeychainItem &query() const { return m_item; }
 
     /// Writes the item. Throws ValidationError "Your session could not be stored securely. …".
-    QCoro::Task<> save(SessionRecord record) const;
+    QCoro::Task<> save(const SessionRecord &record) const;
     /// The stored record, or none when there is no item. Throws ValidationError "Unlock your
     /// device to restore your session." when the keychain refuses, DecodeError when the item
     /// holds no valid record.

@@ -56,9 +56,12 @@ QList<QString> searchKeys(const EarlierCalls::Who &who)
 QCoro::Task<Loaded> load(EarlierCalls::Who who, QPointer<QuorvelSession> session, qsizetype limit)
 {
     Loaded loaded{{}, QTimeZone::systemTimeZone()};
-    if (!session || !session->user())
+    if (!session)
         co_return loaded;
-    const bool business = session->user()->tenant.kind == AccountKind::business;
+    const auto &user = session->user();
+    if (!user)
+        co_return loaded;
+    const bool business = user->tenant.kind == AccountKind::business;
     const QList<QString> keys = searchKeys(who);
     if (keys.isEmpty())
         co_return loaded;

@@ -27,7 +27,7 @@ QString numeralsOf(const QString &number)
 
 QString CallQuery::searchTerm() const
 {
-    const QString trimmed = search.trimmed();
+    QString trimmed = search.trimmed();
     if (graphemes(trimmed).size() < kMinSearch)
         return {};
     const QList<uint> scalars = trimmed.toUcs4();

@@ -8,7 +8,7 @@ namespace ostrane {
 
 QString CallNote::byline(const QTimeZone &zone) const
 {
-    const QString name = author_name.isEmpty() ? u"Someone"_qs : author_name;
+    QString name = author_name.isEmpty() ? u"Someone"_qs : author_name;
     const std::optional<QDateTime> created = QuorvelDate::parse(created_at);
     if (!created)
         return name;

@@ -73,9 +73,9 @@ QString CallSummary::otherName() const
 
 QString CallSummary::title() const
 {
-    if (const QString name = otherName(); !name.isEmpty())
+    if (QString name = otherName(); !name.isEmpty())
         return name;
-    if (const QString formatted = formatPhoneNumber(otherNumber()); !formatted.isEmpty())
+    if (QString formatted = formatPhoneNumber(otherNumber()); !formatted.isEmpty())
         return formatted;
     return QStringLiteral("Unknown caller");
 }
@@ -104,7 +104,7 @@ QString CallSummary::displayNumber(const QString &number, const QList<CallOption
     const auto own = std::find_if(numbers.cbegin(), numbers.cend(),
                                   [&](const CallOptions::Number &entry) { return numberKey(entry.number) == key; });
     if (own != numbers.cend() && own->friendly_name) {
-        if (const QString friendly = own->friendly_name->trimmed(); !friendly.isEmpty())
+        if (QString friendly = own->friendly_name->trimmed(); !friendly.isEmpty())
             return friendly;
     }
     return formatPhoneNumber(number);

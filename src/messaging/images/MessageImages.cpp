@@ -55,7 +55,7 @@ QImage MessageImages::decode(const QByteArray &bytes)
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    reader.setAllocationLimit(kDecodeLimitMB);
+    QImageReader::setAllocationLimit(kDecodeLimitMB);
     return reader.read();
 }
 

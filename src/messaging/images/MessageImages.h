@@ -20,7 +20,7 @@ public:
     /// At most 512,000 bytes of image data on one text ("500 KB").
     static constexpr qint64 kMaxTotalBytes = 512'000;
     /// The largest attachment downloaded to be shown.
-    static constexpr qint64 kMaxAttachmentBytes = 16 * 1024 * 1024;
+    static constexpr qint64 kMaxAttachmentBytes = qint64{16} * 1024 * 1024;
     /// The most memory one decoded image may take, in megabytes.
     static constexpr int kDecodeLimitMB = 64;
 

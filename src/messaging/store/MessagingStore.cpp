@@ -67,7 +67,7 @@ void MessagingStore::setThreads(QList<ThreadSummary> threads)
 
 void MessagingStore::setCounts(std::optional<ThreadCounts> counts)
 {
-    if (assignIfChanged(m_counts, std::move(counts)))
+    if (assignIfChanged(m_counts, counts))
         Q_EMIT countsChanged();
 }
 
@@ -209,10 +209,13 @@ std::optional<QString> MessagingStore::effectiveSearch() const
 
 std::optional<QString> MessagingStore::messagingPath(const QString &subPath) const
 {
-    if (!m_session || !m_session->user())
+    if (!m_session)
+        return std::nullopt;
+    const auto &user = m_session->user();
+    if (!user)
         return std::nullopt;
     try {
-        return m_session->user()->tenantPath(QStringLiteral("messaging/") + subPath);
+        return user->tenantPath(QStringLiteral("messaging/") + subPath);
     } catch (const ValidationError &) {
         return std::nullopt; // a tenant id that cannot be a path segment
     }
@@ -226,9 +229,12 @@ bool MessagingStore::isOnScreen(const QString &threadId) const
 
 std::optional<QString> MessagingStore::myUserID() const
 {
-    if (!m_session || !m_session->user())
+    if (!m_session)
         return std::nullopt;
-    return m_session->user()->user_id;
+    const auto &user = m_session->user();
+    if (!user)
+        return std::nullopt;
+    return user->user_id;
 }
 
 QList<MessagingNumber> MessagingStore::textingNumbers() const
@@ -282,7 +288,7 @@ void MessagingStore::setImageDraft(const QString &threadId, QList<MessageImage> 
     if (images.isEmpty())
         m_imageDrafts.remove(threadId);
     else
-        m_imageDrafts.insert(threadId, std::move(images));
+        m_imageDrafts.emplace(threadId, std::move(images));
     Q_EMIT draftsChanged();
 }
 

@@ -82,7 +82,7 @@ QCoro::Task<> RoutingDirectory::read(TargetKind kind, QPointer<QuorvelSession> s
         entries.reserve(resources->size());
         for (const RoutingResource &resource : *resources)
             entries.append(RoutingEntry::from(resource, kind));
-        m_names.entries.insert(kind, std::move(entries));
+        m_names.entries[kind] = std::move(entries);
         m_loaded.insert(kind);
         Q_EMIT namesChanged();
         noteOutcome(kind, std::nullopt);

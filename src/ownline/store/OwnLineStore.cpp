@@ -157,7 +157,7 @@ QCoro::Task<> OwnLineStore::load(QuorvelSession *session)
     setBlocked(blocked.value_or(QList<BlockedNumber>{}));
 
     std::optional<Screening> screening;
-    if (session->user() && session->user()->isOwnerOrAdmin()) {
+    if (const auto &user = session->user(); user && user->isOwnerOrAdmin()) {
         try {
             screening = co_await session->tenantRequest<std::optional<Screening>>(QStringLiteral("call-screening"));
         } catch (...) {

@@ -22,7 +22,8 @@ namespace {
 MacToasts::UndoAction undoAddition(QPointer<ContactsStore> contacts, QPointer<MacToasts> toasts, Contact added,
                                    QString number)
 {
-    return [contacts, toasts, added, number]() -> QCoro::Task<> {
+    return [contacts = std::move(contacts), toasts = std::move(toasts), added = std::move(added),
+            number = std::move(number)]() -> QCoro::Task<> {
         const std::optional<QString> wanted = normalizedNumber(number);
         if (!contacts || !wanted)
             co_return;

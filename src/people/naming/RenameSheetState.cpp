@@ -13,7 +13,8 @@ namespace {
 MacToasts::UndoAction undoRename(QPointer<ContactsStore> contacts, QPointer<MacToasts> toasts, Contact renamed,
                                  QString former)
 {
-    return [contacts, toasts, renamed, former]() -> QCoro::Task<> {
+    return [contacts = std::move(contacts), toasts = std::move(toasts), renamed = std::move(renamed),
+            former = std::move(former)]() -> QCoro::Task<> {
         if (!contacts)
             co_return;
         std::exception_ptr failure;

@@ -121,7 +121,8 @@ bool ContactsScreenState::chosenExists() const
 
 QString ContactsScreenState::sharedTitle() const
 {
-    const bool business = m_session && m_session->user() && m_session->user()->tenant.kind == AccountKind::business;
+    const QuorvelUser *user = signedInUser(m_session);
+    const bool business = user && user->tenant.kind == AccountKind::business;
     return business ? u"Company contacts"_qs : u"Household contacts"_qs;
 }
 

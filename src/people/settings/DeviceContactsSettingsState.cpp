@@ -44,8 +44,9 @@ QString DeviceContactsSettingsState::readLine() const
 
 QString DeviceContactsSettingsState::audienceWord() const
 {
-    if (m_session && m_session->user() && m_session->user()->tenant.kind == AccountKind::business)
-        return m_session->user()->tenant.name;
+    const QuorvelUser *user = signedInUser(m_session);
+    if (user && user->tenant.kind == AccountKind::business)
+        return user->tenant.name;
     return u"your household"_qs;
 }
 

@@ -98,7 +98,8 @@ QString AudioSettingsState::previewTitle() const
 
 bool AudioSettingsState::showsNotifications() const
 {
-    return m_session && m_session->user() && m_session->user()->hasService(QuorvelUser::Service::messaging);
+    const QuorvelUser *user = signedInUser(m_session);
+    return user && user->hasService(QuorvelUser::Service::messaging);
 }
 
 NotificationCard AudioSettingsState::card() const

@@ -82,7 +82,7 @@ void PhonePaneState::readSetupRequest()
 
 void PhonePaneState::readUser()
 {
-    const auto *user = m_session && m_session->user() ? &*m_session->user() : nullptr;
+    const QuorvelUser *user = signedInUser(m_session);
     setHasPerson(!user || user->person_id.has_value());
 }
 

@@ -51,7 +51,7 @@ void SetupSheetState::setSession(QuorvelSession *session)
 
 void SetupSheetState::readUser()
 {
-    const auto *user = m_session && m_session->user() ? &*m_session->user() : nullptr;
+    const QuorvelUser *user = signedInUser(m_session);
     setMessaging(user && user->hasService(QuorvelUser::Service::messaging));
 }
 

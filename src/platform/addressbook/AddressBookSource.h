@@ -29,7 +29,7 @@ public:
     virtual QList<AddressBookCard> readCards() const = 0;
     /// Calls `changed` on the main thread after the address book changed, as long as the source
     /// exists; a source that cannot tell calls nothing.
-    virtual void watch(std::function<void()> changed) { Q_UNUSED(changed); }
+    virtual void watch(const std::function<void()> &changed) { Q_UNUSED(changed); }
 };
 
 } // namespace ostrane

@@ -9,7 +9,7 @@
 namespace ostrane {
 
 namespace {
-constexpr qint64 kLargestCardFile = 8 * 1024 * 1024;
+constexpr qint64 kLargestCardFile = qint64{8} * 1024 * 1024;
 }
 
 VCardFolderAddressBook::VCardFolderAddressBook(QString folder)

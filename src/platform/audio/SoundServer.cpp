@@ -263,7 +263,7 @@ private:
     std::condition_variable m_changed;
 };
 
-SoundServer::SoundServer(QString address, QObject *parent)
+SoundServer::SoundServer(const QString &address, QObject *parent)
     : QObject(parent)
 {
     // Word from the loop's thread reaches the main thread as queued calls; the connection is

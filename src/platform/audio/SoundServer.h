@@ -28,7 +28,7 @@ public:
 
     /// address: the server to talk to, as libpulse writes it ("unix:/path"); empty for the
     /// desktop's own server, found the usual way (PULSE_SERVER, the user's runtime folder).
-    explicit SoundServer(QString address = {}, QObject *parent = nullptr);
+    explicit SoundServer(const QString &address = {}, QObject *parent = nullptr);
     ~SoundServer() override;
 
     /// The process's connection to the desktop's own server, made on first use (main thread).

@@ -12,13 +12,13 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 #include <elf.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/utsname.h>
-#include <time.h>
 #include <ucontext.h>
 #include <unistd.h>
 
@@ -34,7 +34,7 @@ constexpr int kCrashMaxFrames = 160;
 constexpr int kCrashMaxImages = 512;
 constexpr int kCrashMaxRanges = 2048;
 constexpr std::size_t kCrashPathLength = 256;
-constexpr std::size_t kCrashAltStackSize = 256 * 1024;
+constexpr std::size_t kCrashAltStackSize = std::size_t{256} * 1024;
 
 struct CrashImage {
     uintptr_t bias = 0;
@@ -164,6 +164,9 @@ uintptr_t crashParseHex(const char *&c)
     }
 }
 
+// The addresses below are read as numbers from /proc/self/maps and the ELF headers; each is
+// made a pointer only to read what is mapped there, so no pointer's provenance is lost.
+// NOLINTBEGIN(performance-no-int-to-ptr)
 /// The GNU build id in the notes of the image whose ELF header is mapped readable at `base`
 /// (the first mapping of its file); false when it has none. Sets the image's load bias.
 bool crashReadImage(CrashImage &image, uintptr_t base, uintptr_t mappedEnd)
@@ -217,6 +220,7 @@ bool crashReadImage(CrashImage &image, uintptr_t base, uintptr_t mappedEnd)
     }
     return true;
 }
+// NOLINTEND(performance-no-int-to-ptr)
 
 /// One line of /proc/self/maps: "start-end perms offset dev inode   path".
 void crashTakeMapping(const char *line)

@@ -37,7 +37,7 @@ QString CrashReports::defaultFolder(const QString &bundleID)
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
     if (!QDir::isAbsolutePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
-    const QString folder = state + u'/' + bundleID + QStringLiteral("/crash-reports");
+    QString folder = state + u'/' + bundleID + QStringLiteral("/crash-reports");
     if (!QFileInfo::exists(folder)) {
         QDir().mkpath(folder);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

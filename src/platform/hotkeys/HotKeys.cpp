@@ -102,7 +102,8 @@ void HotKeys::setOn(bool on)
     } else if (m_grabs) {
         setProblem(QString());
     }
-    Q_EMIT onChanged();
+    // Q_EMIT expands to nothing: the check measures the call's column, not the line's.
+    Q_EMIT onChanged(); // NOLINT(readability-misleading-indentation)
 }
 
 void HotKeys::setProblem(const QString &problem)

@@ -100,8 +100,7 @@ void Notifier::actionInvoked(uint id, const QString &actionKey)
     const auto thread = m_threads.constFind(id);
     if (thread == m_threads.cend() || !m_onOpenThread)
         return;
-    const QString threadId = *thread;
-    m_onOpenThread(threadId);
+    m_onOpenThread(QString(*thread)); // a copy: opening the thread may take its entry away
 }
 
 void Notifier::notificationClosed(uint id, uint)

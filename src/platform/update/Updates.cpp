@@ -216,7 +216,7 @@ void Updates::downloaded(QNetworkReply *reply)
     }
     setState(State::installing, QStringLiteral("Installing Ostrane ") + m_offer->feed.version + QStringLiteral("…"));
     const quint64 check = m_check;
-    m_installer->install(m_offer->path, [self = QPointer(this), check](PackageInstaller::Result result) {
+    m_installer->install(m_offer->path, [self = QPointer(this), check](const PackageInstaller::Result &result) {
         if (!self || check != self->m_check || !self->m_offer)
             return;
         const QString version = self->m_offer->feed.version;

@@ -4,8 +4,7 @@
 #include <QString>
 #include <QTimer>
 
-typedef struct _GstElement GstElement;
-typedef struct _GstMessage GstMessage;
+#include <gst/gst.h>
 
 namespace ostrane {
 

@@ -203,7 +203,8 @@ void TeamScreenState::rebuild()
     context.taking = m_taking;
     context.deviceUsable = m_coordinator && m_coordinator->hasUsableDevice();
     context.ownExtension = ownExtension();
-    context.ownerOrAdmin = m_session && m_session->user() && m_session->user()->isOwnerOrAdmin();
+    const QuorvelUser *user = signedInUser(m_session);
+    context.ownerOrAdmin = user && user->isOwnerOrAdmin();
 
     TeamStore *const team = m_live ? m_live->team() : nullptr;
     const LiveQueuesStore *queues = m_live ? m_live->queues() : nullptr;

@@ -141,15 +141,15 @@ bool SettingsPageState::showsScreening() const
 
 bool SettingsPageState::hasUser() const
 {
-    return m_session && m_session->user();
+    return signedInUser(m_session) != nullptr;
 }
 
 QString SettingsPageState::userName() const
 {
-    if (!hasUser())
+    const QuorvelUser *user = signedInUser(m_session);
+    if (!user)
         return {};
-    const QuorvelUser &user = *m_session->user();
-    for (const std::optional<QString> &name : {user.person_name, user.username, user.phone_username}) {
+    for (const std::optional<QString> &name : {user->person_name, user->username, user->phone_username}) {
         if (name)
             return *name;
     }
@@ -158,7 +158,8 @@ QString SettingsPageState::userName() const
 
 QString SettingsPageState::companyName() const
 {
-    return hasUser() ? m_session->user()->tenant.name : QString();
+    const QuorvelUser *user = signedInUser(m_session);
+    return user ? user->tenant.name : QString();
 }
 
 void SettingsPageState::setEditingForward(const QString &rule)
@@ -282,13 +283,13 @@ void SettingsPageState::rebuild()
         m_callsToYou->setRows({});
         m_voicemail->setRows({});
     }
-    const bool ownerOrAdmin = m_session && m_session->user() && m_session->user()->isOwnerOrAdmin();
+    const QuorvelUser *user = signedInUser(m_session);
+    const bool ownerOrAdmin = user && user->isOwnerOrAdmin();
     m_conference->setRows(m_store && m_store->conference() ? ListRows::conference(
                               *m_store->conference(), ownerOrAdmin ? ListRows::numbersPage(m_linkDomain) : QUrl())
                                                            : QList<SettingRowsModel::Row>{});
     m_blocked->setRows(m_store ? ListRows::blocked(m_store->blocked()) : QList<SettingRowsModel::Row>{});
-    const bool hostedPhone =
-        m_session && m_session->user() && m_session->user()->hasService(QuorvelUser::Service::hosted_pbx);
+    const bool hostedPhone = user && user->hasService(QuorvelUser::Service::hosted_pbx);
     m_screening->setRows(m_store && m_store->screening()
                              ? ScreeningRows::rows(*m_store->screening(), m_store->audioFiles(),
                                                    m_store->routingNames().of(TargetKind::voicemail), hostedPhone)

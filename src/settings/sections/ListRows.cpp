@@ -9,7 +9,7 @@ using Control = SettingRowsModel::Control;
 
 QUrl numbersPage(const QString &linkDomain)
 {
-    const QUrl url(u"https://"_qs + linkDomain + u"/phone-system/numbers"_qs, QUrl::StrictMode);
+    QUrl url(u"https://"_qs + linkDomain + u"/phone-system/numbers"_qs, QUrl::StrictMode);
     if (linkDomain.isEmpty() || !url.isValid() || url.host().isEmpty() || url.scheme() != u"https")
         return {};
     return url;

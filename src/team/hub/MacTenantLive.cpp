@@ -100,14 +100,16 @@ void MacTenantLive::start(QuorvelSession *session, LineRead readLine, OwnAgentSt
     const QPointer<TeamStore> team = m_team;
     m_refresh->setRead(TenantResource::parking, [parked, session] { return readParkedCalls(parked, session); });
     m_refresh->setRead(TenantResource::calls, readThrough(team, session, &TeamStore::readCalls));
-    m_team->setMayListen(session->user() && session->user()->isOwnerOrAdmin());
+    const auto &user = session->user();
+    m_team->setMayListen(user && user->isOwnerOrAdmin());
     m_team->setReadAgain([refresh = QPointer(m_refresh)] {
         if (refresh)
             refresh->refreshNow(TenantResource::calls);
     });
     m_refresh->setRead(TenantResource::directory, readThrough(team, session, &TeamStore::readPeople));
     m_refresh->setRead(TenantResource::queues, readThrough(queues, session, &LiveQueuesStore::refresh));
-    m_refresh->setRead(TenantResource::ownLines, [readLine, session] { return readLine(session); });
+    m_refresh->setRead(TenantResource::ownLines,
+                       [readLine = std::move(readLine), session] { return readLine(session); });
     m_refresh->setRead(TenantResource::ownAgent,
                        readThrough(QPointer<OwnAgentStore>(agent), session, &OwnAgentStore::refresh));
 

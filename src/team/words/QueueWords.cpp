@@ -18,7 +18,7 @@ QString callerLabel(const LiveCaller::Caller &caller)
             std::any_of(caller.name->cbegin(), caller.name->cend(), [](QChar c) { return c.isLetter(); });
         return letters ? CallWords::titleCase(*caller.name) : formatPhoneNumber(caller.name);
     }
-    const QString formatted = formatPhoneNumber(caller.number);
+    QString formatted = formatPhoneNumber(caller.number);
     if (!formatted.isEmpty())
         return formatted;
     return caller.number.value_or(QStringLiteral("No caller ID"));
@@ -33,7 +33,7 @@ QList<Waiting> waitingOldestFirst(const QList<LiveQueue> &queues)
         for (const auto &caller : *queue.waiting) {
             const auto since = QuorvelDate::parse(caller.since);
             const qint64 key = since ? since->toMSecsSinceEpoch() : std::numeric_limits<qint64>::max();
-            pairs.push_back({key, Waiting{queue, caller}});
+            pairs.emplace_back(key, Waiting{queue, caller});
         }
     }
     std::stable_sort(pairs.begin(), pairs.end(), [](const auto &a, const auto &b) { return a.first < b.first; });

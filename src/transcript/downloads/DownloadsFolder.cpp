@@ -57,7 +57,7 @@ QString DownloadsFolder::save(const QByteArray &bytes, const QString &name, MacT
 
 QString DownloadsFolder::recordingFileName(const QUrl &link, const QString &callId)
 {
-    const QString fallback = u"recording-"_qs + pathSegment(callId) + u".mp3"_qs;
+    QString fallback = u"recording-"_qs + pathSegment(callId) + u".mp3"_qs;
     const QUrlQuery query(link);
     if (!query.hasQueryItem(u"filename"_qs))
         return fallback;

@@ -476,7 +476,7 @@ QString TranscriptPageState::hoverText(double seconds) const
 
 // ---- actions ----------------------------------------------------------------------------------
 
-void TranscriptPageState::copyText(const QString &label, const QString &text)
+void TranscriptPageState::copyText(const QString &label, const QString &text) const
 {
     QGuiApplication::clipboard()->setText(text);
     if (m_setup.toasts)
@@ -492,7 +492,7 @@ void TranscriptPageState::copyMomentLink()
         m_setup.toasts->show(u"Link to "_qs + clockText(position) + u" copied."_qs, false, MacToasts::UndoAction{});
 }
 
-void TranscriptPageState::callBack()
+void TranscriptPageState::callBack() const
 {
     const QString number = callBackNumber();
     if (number.isEmpty() || !m_setup.callBack)
@@ -531,13 +531,13 @@ void TranscriptPageState::downloadTranscript()
                            m_setup.toasts);
 }
 
-void TranscriptPageState::downloadRecording()
+void TranscriptPageState::downloadRecording() const
 {
     // Not tied to the page: a download under way still saves and says so when the page goes.
     QCoro::connect(downloadRecordingTask(), qApp, [] {});
 }
 
-QCoro::Task<> TranscriptPageState::downloadRecordingTask()
+QCoro::Task<> TranscriptPageState::downloadRecordingTask() const
 {
     const QPointer<QuorvelSession> session = m_setup.session;
     const QPointer<MacToasts> toasts = m_setup.toasts;
@@ -588,13 +588,13 @@ QCoro::Task<> TranscriptPageState::requestTranscriptTask()
     Q_EMIT requestingChanged();
 }
 
-void TranscriptPageState::deleteTranscript()
+void TranscriptPageState::deleteTranscript() const
 {
     // Runs to its end when the page goes: the owner is told, and the toast shows.
     QCoro::connect(deleteTranscriptTask(), qApp, [] {});
 }
 
-QCoro::Task<> TranscriptPageState::deleteTranscriptTask()
+QCoro::Task<> TranscriptPageState::deleteTranscriptTask() const
 {
     const QPointer<QuorvelSession> session = m_setup.session;
     const QPointer<MacToasts> toasts = m_setup.toasts;

@@ -151,7 +151,7 @@ public:
     /// Typing: the first 100 characters; the selection goes.
     void setQuery(const QString &query);
     int matchCount() const { return int(m_matches.size()); }
-    int matchIndex() const { return m_matchIndex.value_or(-1); }
+    int matchIndex() const { return int(m_matchIndex.value_or(-1)); }
     QString matchCountText() const;
     QList<qreal> matchFractions() const;
     QList<qreal> holdFractions() const;
@@ -184,8 +184,8 @@ public:
     Q_INVOKABLE void reload();
     /// Selects the match at `index` modulo the count, moves playback 0.3 s before it, follows.
     Q_INVOKABLE void selectMatch(int index);
-    Q_INVOKABLE void nextMatch() { selectMatch(m_matchIndex ? *m_matchIndex + 1 : 0); }
-    Q_INVOKABLE void previousMatch() { selectMatch(m_matchIndex ? *m_matchIndex - 1 : -1); }
+    Q_INVOKABLE void nextMatch() { selectMatch(m_matchIndex ? int(*m_matchIndex + 1) : 0); }
+    Q_INVOKABLE void previousMatch() { selectMatch(m_matchIndex ? int(*m_matchIndex - 1) : -1); }
     Q_INVOKABLE void clearSearch();
     /// A keyword of the rail: that text (or nothing when it is the find text already).
     Q_INVOKABLE void searchFor(const QString &text);
@@ -196,14 +196,14 @@ public:
     Q_INVOKABLE void skip(double seconds) { m_player->seek(m_player->position() + seconds); }
     /// A seek from the lanes: follows again.
     Q_INVOKABLE void seekFromLanes(double seconds);
-    Q_INVOKABLE void copyText(const QString &label, const QString &text);
+    Q_INVOKABLE void copyText(const QString &label, const QString &text) const;
     Q_INVOKABLE void copyMomentLink();
-    Q_INVOKABLE void callBack();
+    Q_INVOKABLE void callBack() const;
     Q_INVOKABLE void copyTranscript();
     Q_INVOKABLE void downloadTranscript();
-    Q_INVOKABLE void downloadRecording();
+    Q_INVOKABLE void downloadRecording() const;
     Q_INVOKABLE void requestTranscript();
-    Q_INVOKABLE void deleteTranscript();
+    Q_INVOKABLE void deleteTranscript() const;
     /// An item of the more-actions menu by its identifier ("copyTranscript", …); the delete
     /// item only asks for the confirmation.
     Q_INVOKABLE void perform(const QString &action);
@@ -216,8 +216,8 @@ public:
     /// The load's coroutine (tests await it).
     QCoro::Task<> load();
     QCoro::Task<> requestTranscriptTask();
-    QCoro::Task<> deleteTranscriptTask();
-    QCoro::Task<> downloadRecordingTask();
+    QCoro::Task<> deleteTranscriptTask() const;
+    QCoro::Task<> downloadRecordingTask() const;
 
 Q_SIGNALS:
     void stateChanged();

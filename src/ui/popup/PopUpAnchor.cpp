@@ -16,7 +16,7 @@ std::function<void()> caller(QJSValue function, QJSValueList arguments = {})
 {
     if (!function.isCallable())
         return {};
-    return [function, arguments]() mutable { function.call(arguments); };
+    return [function = std::move(function), arguments = std::move(arguments)] { function.call(arguments); };
 }
 
 } // namespace
@@ -82,9 +82,8 @@ void PopUpAnchor::toggleChoices(const QString &name, const QVariantList &choices
     }
     QPointer<QJSEngine> engine = qjsEngine(this);
     auto rows = ChoiceMenu::rows(choicesFrom(choices), selection, commands, [choose, engine](const QVariant &value) {
-        QJSValue function = choose;
-        if (function.isCallable() && engine)
-            function.call({engine->toScriptValue(value)});
+        if (choose.isCallable() && engine)
+            choose.call({engine->toScriptValue(value)});
     });
     std::optional<QString> text;
     if (note.isValid() && !note.isNull())

@@ -43,16 +43,16 @@ public:
     static QFont captionFont();
 
     /// The text face at a size in points and a weight (QFont::Weight values, as QML's Font.*).
-    Q_INVOKABLE static QFont system(qreal points, int weight = QFont::Normal);
+    Q_INVOKABLE static QFont system(qreal pts, int weight = QFont::Normal);
     /// The same font at another weight.
     Q_INVOKABLE static QFont weighted(const QFont &font, int weight);
     /// The same font with letter tracking in points (negative: tighter).
     Q_INVOKABLE static QFont tracked(const QFont &font, qreal tracking);
     /// The same size and weight in a face whose digits all have one width.
     Q_INVOKABLE static QFont monospacedDigits(const QFont &font);
-    /// The symbol face for a symbol drawn at `points`; the icon font's glyphs sit smaller in
+    /// The symbol face for a symbol drawn at `pts` points; the icon font's glyphs sit smaller in
     /// their em square than text symbols, so the face is scaled up to match.
-    Q_INVOKABLE static QFont symbol(qreal points);
+    Q_INVOKABLE static QFont symbol(qreal pts);
 
     /// The size in points that a font of this scale was made with.
     static qreal points(const QFont &font);

@@ -88,8 +88,7 @@ void MacToasts::show(const QString &message, bool isError, const QJSValue &undo)
     UndoAction action;
     if (undo.isCallable()) {
         action = [undo]() -> QCoro::Task<> {
-            QJSValue function = undo;
-            const QJSValue result = function.call();
+            const QJSValue result = undo.call();
             if (result.isError())
                 qCWarning(lcToasts) << "the undo action failed:"
                                     << result.property(QStringLiteral("message")).toString();

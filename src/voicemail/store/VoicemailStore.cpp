@@ -242,7 +242,7 @@ QString VoicemailStore::messagePath(const QuorvelUser &user, const Voicemail &me
                            + pathSegment(message.id));
 }
 
-void VoicemailStore::deleteMessage(const Voicemail &given, Notice notice)
+void VoicemailStore::deleteMessage(const Voicemail &given, const Notice &notice)
 {
     const Voicemail message = given; // `given` may be an entry of the list this changes
     if (!m_session || !m_session->user())
@@ -281,10 +281,10 @@ void VoicemailStore::deleteMessage(const Voicemail &given, Notice notice)
 
 bool VoicemailStore::undoDelete(const QString &id)
 {
-    const auto found = m_deleting.constFind(id);
-    if (found == m_deleting.cend())
+    const auto found = m_deleting.find(id);
+    if (found == m_deleting.end())
         return false;
-    const WaitingDelete waiting = *found;
+    const WaitingDelete waiting = std::move(*found);
     waiting.timer->invalidate();
     m_deleting.erase(found);
     Q_EMIT deletingChanged();

@@ -88,7 +88,7 @@ public:
     QCoro::Task<> mark(Voicemail message, bool heard, Notice notice = {});
     /// Takes the message off the list and sends its deletion when the undo window ends;
     /// `notice` shows "Voicemail from … deleted." with the undo action.
-    void deleteMessage(const Voicemail &message, Notice notice = {});
+    void deleteMessage(const Voicemail &given, const Notice &notice = {});
     /// Puts a deleted message back while its deletion waits; false when it was already sent
     /// (or never waited), then nothing changes.
     bool undoDelete(const QString &id);

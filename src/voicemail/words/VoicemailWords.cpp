@@ -14,10 +14,10 @@ bool isNew(const Voicemail &message)
 
 QString callerText(const Voicemail &message)
 {
-    const QString name = CallWords::titleCase(message.caller_id_name.value_or(QString()).trimmed());
+    QString name = CallWords::titleCase(message.caller_id_name.value_or(QString()).trimmed());
     if (!name.isEmpty())
         return name;
-    const QString number = formatPhoneNumber(message.caller_id_number);
+    QString number = formatPhoneNumber(message.caller_id_number);
     if (!number.isEmpty())
         return number;
     return QStringLiteral("Unknown caller");

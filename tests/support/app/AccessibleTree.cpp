@@ -135,7 +135,7 @@ AccessibleTree::Element AccessibleTree::search(const QString &service, const Mat
         if (path != kRoot && !showing(m_bus, owner, path))
             continue;
         if (path != kRoot) {
-            const Element element{nameOf(m_bus, owner, path), extentsOf(m_bus, owner, path)};
+            Element element{nameOf(m_bus, owner, path), extentsOf(m_bus, owner, path)};
             if (!element.extents.isEmpty() && match(element))
                 return element;
         }

@@ -98,22 +98,22 @@ int PrivateSoundServer::addMicrophone(const QString &name, const QString &descri
                  u"frequency="_qs + QString::number(frequency)});
 }
 
-bool PrivateSoundServer::remove(int module)
+bool PrivateSoundServer::remove(int module) const
 {
     return pactl({QStringLiteral("unload-module"), QString::number(module)}).has_value();
 }
 
-bool PrivateSoundServer::setDefaultSpeaker(const QString &name)
+bool PrivateSoundServer::setDefaultSpeaker(const QString &name) const
 {
     return pactl({QStringLiteral("set-default-sink"), name}).has_value();
 }
 
-bool PrivateSoundServer::setDefaultMicrophone(const QString &name)
+bool PrivateSoundServer::setDefaultMicrophone(const QString &name) const
 {
     return pactl({QStringLiteral("set-default-source"), name}).has_value();
 }
 
-int PrivateSoundServer::load(const QString &module, const QStringList &arguments)
+int PrivateSoundServer::load(const QString &module, const QStringList &arguments) const
 {
     bool ok = false;
     const int index =
@@ -141,7 +141,7 @@ QStringList PrivateSoundServer::streamDevices(const QString &streams, const QStr
     return used;
 }
 
-std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments)
+std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments) const
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -151,7 +151,7 @@ std::optional<QString> PrivateSoundServer::pactl(const QStringList &arguments)
     return QString::fromUtf8(process.readAllStandardOutput());
 }
 
-std::optional<double> PrivateSoundServer::recordLevel(const QString &source, int milliseconds)
+std::optional<double> PrivateSoundServer::recordLevel(const QString &source, int milliseconds) const
 {
     QProcess recorder;
     recorder.start(QStringLiteral("parec"),

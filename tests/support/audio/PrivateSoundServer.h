@@ -36,22 +36,22 @@ public:
     int addSpeaker(const QString &name, const QString &description);
     /// A microphone (a sine source of `frequency` Hz); the module's index, -1 on failure.
     int addMicrophone(const QString &name, const QString &description, int frequency = 440);
-    bool remove(int module);
-    bool setDefaultSpeaker(const QString &name);
-    bool setDefaultMicrophone(const QString &name);
+    bool remove(int module) const;
+    bool setDefaultSpeaker(const QString &name) const;
+    bool setDefaultMicrophone(const QString &name) const;
     /// The device each capture stream records from, one entry a stream.
     QStringList captureDevices() { return streamDevices(QStringLiteral("source-outputs"), QStringLiteral("sources")); }
     /// The device each playback stream plays on, one entry a stream.
     QStringList playbackDevices() { return streamDevices(QStringLiteral("sink-inputs"), QStringLiteral("sinks")); }
     /// Records a device (a speaker's "<name>.monitor" hears what plays on it) for a while and
     /// returns the RMS level of what it heard, dBFS; none when nothing could be recorded.
-    std::optional<double> recordLevel(const QString &source, int milliseconds);
+    std::optional<double> recordLevel(const QString &source, int milliseconds) const;
     /// Runs pactl against this server; its standard output, none when it failed.
-    std::optional<QString> pactl(const QStringList &arguments);
+    std::optional<QString> pactl(const QStringList &arguments) const;
 
 private:
     QStringList streamDevices(const QString &streams, const QString &devices);
-    int load(const QString &module, const QStringList &arguments);
+    int load(const QString &module, const QStringList &arguments) const;
 
     QTemporaryDir m_dir;
     QProcess m_daemon;

@@ -84,7 +84,7 @@ void FakeRealtime::Channel::authorize(bool connecting)
                 channel.m_grants.append(*grant);
                 return;
             }
-            channel.m_failures.append(failure);
+            channel.m_failures.append(std::move(failure));
             // A failed first grant means no connection at all; a failed renewal goes
             // to the service, which reports what it makes of it through states.
             if (connecting)

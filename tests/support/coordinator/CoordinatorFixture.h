@@ -88,7 +88,7 @@ struct CoordinatorFixture {
     }
 
     StubApiServer &server() { return fixture.server; }
-    QuorvelSession &session() { return *fixture.session; }
+    QuorvelSession &session() const { return *fixture.session; }
 };
 
 } // namespace ostrane::test

@@ -28,7 +28,7 @@ struct IncomingStand {
         coordinator().setOnAttached([this](bool on) { attached.append(on); });
     }
 
-    MacCallCoordinator &coordinator() { return *fixture.coordinator; }
+    MacCallCoordinator &coordinator() const { return *fixture.coordinator; }
     StubApiServer &server() { return fixture.server(); }
 
     /// This computer's registration on the stand-in server.
@@ -119,7 +119,7 @@ inline QJsonObject offered(const QString &id, const QJsonObject &changes = {})
 inline QList<MobileCall> calls(const QJsonArray &array)
 {
     QList<MobileCall> out;
-    for (const QJsonValue &value : array)
+    for (const auto &value : array)
         out.append(json::decode<MobileCall>(value));
     return out;
 }
