@@ -83,18 +83,25 @@ ran() {
     now=$(runs)
     ((now - $3 == $2)) || fail "$1: the generator ran $((now - $3)) times, expected $2"
 }
+# run_both <tool> <real program> <arguments function> <checkout> <case> <expected runs>: the
+# helper writes the "cached" outputs, running the generator as often as expected, and the real
+# program the "reference" ones beside them.
+run_both() {
+    local tool=$1 real=$2 arguments_of=$3 name=$4 case=$5 before
+    before=$(runs)
+    mapfile -t arguments < <("$arguments_of" "$name" cached)
+    if ! "$work/$name/build/gen/$tool" "${arguments[@]}"; then
+        fail "$tool $case: the helper failed"
+        return 1
+    fi
+    ran "$tool $case" "$6" "$before"
+    mapfile -t arguments < <("$arguments_of" "$name" reference)
+    "$real" "${arguments[@]}"
+}
 # check_moc <checkout> <case> <expected runs of moc>
 check_moc() {
-    local name=$1 case=$2 root=$work/$1 before
-    before=$(runs)
-    mapfile -t arguments < <(moc_arguments "$name" cached)
-    if ! "$root/build/gen/moc" "${arguments[@]}"; then
-        fail "moc $case: the helper failed"
-        return
-    fi
-    ran "moc $case" "$3" "$before"
-    mapfile -t arguments < <(moc_arguments "$name" reference)
-    "$moc" "${arguments[@]}"
+    local root=$work/$1 case=$2
+    run_both moc "$moc" moc_arguments "$1" "$2" "$3" || return
     same "moc $case" "$root/build/out/cached.cpp" "$root/build/out/reference.cpp"
     same "moc $case" "$root/build/out/cached.cpp.json" "$root/build/out/reference.cpp.json"
     same "moc $case" "$root/build/out/cached.cpp.d" <(sed 's/reference\.cpp:/cached.cpp:/' "$root/build/out/reference.cpp.d")
@@ -106,16 +113,8 @@ qml_arguments() {
 }
 # check_qmlcachegen <checkout> <case> <expected runs of qmlcachegen>
 check_qmlcachegen() {
-    local name=$1 case=$2 root=$work/$1 before
-    before=$(runs)
-    mapfile -t arguments < <(qml_arguments "$name" cached)
-    if ! "$root/build/gen/qmlcachegen" "${arguments[@]}"; then
-        fail "qmlcachegen $case: the helper failed"
-        return
-    fi
-    ran "qmlcachegen $case" "$3" "$before"
-    mapfile -t arguments < <(qml_arguments "$name" reference)
-    "$qmlcachegen" "${arguments[@]}"
+    local root=$work/$1 case=$2
+    run_both qmlcachegen "$qmlcachegen" qml_arguments "$1" "$2" "$3" || return
     same "qmlcachegen $case" <(sort "$root/build/out/cached_qml.cpp") \
         <(sed 's/reference_qml/cached_qml/g' "$root/build/out/reference_qml.cpp" | sort)
 }
