@@ -90,8 +90,7 @@ QString CallerNamingState::renameNote() const
 QString CallerNamingState::usableCallerName(const QString &callerID)
 {
     const QString tidied = CallWords::titleCase(trimmedBlanks(callerID).toString());
-    const bool hasLetter = std::any_of(tidied.cbegin(), tidied.cend(), [](QChar c) { return c.isLetter(); });
-    return hasLetter ? tidied : QString();
+    return hasLetter(tidied) ? tidied : QString();
 }
 
 QString CallerNamingState::callerIDLine() const
