@@ -3,6 +3,7 @@
 #include "calls/store/CallHistoryStore.h"
 #include "coordinator/CallBack.h"
 #include "dialer/text/CallerNames.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
@@ -150,8 +151,7 @@ void WaitingCallersModel::markHandled(int row)
     if (row < 0 || row >= m_callers.size())
         return;
     const Dialer::WaitingCaller &caller = m_callers[row];
-    QCoro::connect(markAndTell(m_store, m_session, m_toasts, caller.calls, label(caller)), QCoreApplication::instance(),
-                   [] {});
+    detach(markAndTell(m_store, m_session, m_toasts, caller.calls, label(caller)));
 }
 
 void WaitingCallersModel::callBack(int row, MacCallCoordinator *coordinator)

@@ -3,6 +3,7 @@
 #include "contacts/records/ContactLookup.h"
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
@@ -131,7 +132,7 @@ QString CallerNamingState::removeButton() const
 void CallerNamingState::start()
 {
     if (m_contacts && !m_contacts->loaded())
-        QCoro::connect(m_contacts->refresh(), this, [] {});
+        detach(m_contacts->refresh());
 }
 
 void CallerNamingState::nameNumber()

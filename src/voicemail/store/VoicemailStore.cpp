@@ -2,6 +2,7 @@
 
 #include "calling/timing/MainScheduler.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
@@ -336,18 +337,16 @@ void VoicemailStore::sendWaitingDeletes()
     // Held by the application: the requests finish even when the screen (or this store) goes,
     // and their outcome is not reported.
     for (const WaitingDelete &entry : waiting) {
-        QCoro::connect(
-            [](QPointer<QuorvelSession> session, QString path) -> QCoro::Task<> {
-                try {
-                    if (!session)
-                        co_return;
-                    SessionRequest sent{.path = std::move(path), .method = u"DELETE"_qs};
-                    co_await session->authenticated(std::move(sent));
-                } catch (...) {
-                    qCInfo(lcVoicemailStore) << "a voicemail deletion sent on leaving failed";
-                }
-            }(m_session, entry.path),
-            QCoreApplication::instance(), [] {});
+        detach([](QPointer<QuorvelSession> session, QString path) -> QCoro::Task<> {
+            try {
+                if (!session)
+                    co_return;
+                SessionRequest sent{.path = std::move(path), .method = u"DELETE"_qs};
+                co_await session->authenticated(std::move(sent));
+            } catch (...) {
+                qCInfo(lcVoicemailStore) << "a voicemail deletion sent on leaving failed";
+            }
+        }(m_session, entry.path));
     }
 }
 
