@@ -60,7 +60,7 @@ if [[ ${#empty_cpu[@]} -gt 0 ]]; then
     ours=$(median "${cpu[@]}")
     theirs=$(median "${empty_cpu[@]}")
     echo "startup: processor time before the first window $ours ms, an empty Qt Quick window's $theirs ms," \
-        "ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.2f", b > 0 ? a / b : 0}')" \
+        "ratio $(awk -v a="$ours" -v b="$theirs" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}')" \
         "(medians of $runs; budget at most the empty window's), runs: ${cpu[*]} / ${empty_cpu[*]}"
 else
     echo "startup: no $empty, so no processor time beside an empty window" >&2
