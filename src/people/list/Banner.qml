@@ -20,6 +20,8 @@ ContinuousRectangle {
         anchors.fill: parent
         anchors.leftMargin: 14
         anchors.rightMargin: 14
+        anchors.topMargin: 12
+        anchors.bottomMargin: 12
         spacing: 8
         Symbol {
             name: banner.symbol

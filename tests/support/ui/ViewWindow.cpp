@@ -4,6 +4,7 @@
 #include "support/ui/ShownItems.h"
 #include "ui/popup/PopUpMenuModel.h"
 #include "ui/popup/PopUpPanel.h"
+#include "ui/popup/PopUpPlacement.h"
 #include "ui/style/Theme.h"
 
 #include <QAbstractItemModelTester>
@@ -11,6 +12,7 @@
 #include <QFileInfo>
 #include <QMetaProperty>
 #include <QPainter>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -232,12 +234,23 @@ void ViewWindow::shootWithMenu(const QString &path) const
 {
     QQuickItem *view = menuView();
     QVERIFY2(view, "no menu is open");
+    QQuickItem *anchor = PopUpPanel::current()->anchor();
+    QVERIFY(anchor);
     QTest::qWait(80); // the menu's first frames
     QImage shot = m_window->grabWindow();
     const QImage menu = view->window()->grabWindow();
-    const QPoint offset = view->window()->position() - m_window->position();
+    // Placed as on a screen larger than the window (the test's screen is smaller than some
+    // windows, and the real placement keeps a menu on it).
+    const QSizeF size = view->window()->size();
+    const QPointF at =
+        placePopUp(anchor->mapRectToScene(anchor->boundingRect()), QRectF(QPointF(), m_window->size()), size);
+    const qreal scale = shot.width() / qreal(m_window->width());
     QPainter painter(&shot);
-    painter.drawImage(QPointF(offset) * (shot.width() / qreal(m_window->width())), menu);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(at * scale, size * scale), 12 * scale, 12 * scale);
+    painter.setClipPath(outline);
+    painter.drawImage(QRectF(at * scale, size * scale), menu);
     painter.end();
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY2(shot.save(path), qPrintable(path));
