@@ -298,9 +298,9 @@ void TestContactsStore::comingBackToTheAppRereadsLoadedContacts()
     QVERIFY(m_fixture->server.requestsTo("GET", kContactsPath).isEmpty());
     load({});
     m_fixture->server.route("GET", kContactsPath,
-                            StubResponse::data(QJsonArray{contactJson(
-                                QStringLiteral("c1"), QStringLiteral("Ann"),
-                                storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")))}));
+                            StubResponse::data(QJsonArray{
+                                contactJson(QStringLiteral("c1"), QStringLiteral("Ann"),
+                                            storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")))}));
     m_store->followApplication(Qt::ApplicationInactive);
     QTest::qWait(50);
     QVERIFY(m_fixture->server.requestsTo("GET", kContactsPath).isEmpty());

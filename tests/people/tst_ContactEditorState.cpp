@@ -202,7 +202,7 @@ void TestContactEditorState::addAndRemoveEmailsUpToFive()
     QAbstractItemModelTester tester(editor.emails(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
     editor.setName(QStringLiteral("Cy"));
-    QCOMPARE(editor.emails()->count(), 0);
+    QCOMPARE(editor.emails()->rowCount(), 0);
     for (int i = 0; i < 5; ++i) {
         QVERIFY(editor.canAddEmail());
         editor.addEmail();
@@ -241,11 +241,12 @@ void TestContactEditorState::refusedAddressesLandOnTheirRows()
 {
     m_fixture->server.route(
         "POST", kEditorPath,
-        refusal(422, QJsonObject{{QStringLiteral("message"), QStringLiteral("Check the form")},
-                                 {QStringLiteral("fields"),
-                                  QJsonArray{QJsonObject{{QStringLiteral("path"), QStringLiteral("emails.1")},
-                                                         {QStringLiteral("message"),
-                                                          QStringLiteral("That isn’t an e-mail address.")}}}}}));
+        refusal(422,
+                QJsonObject{{QStringLiteral("message"), QStringLiteral("Check the form")},
+                            {QStringLiteral("fields"),
+                             QJsonArray{QJsonObject{
+                                 {QStringLiteral("path"), QStringLiteral("emails.1")},
+                                 {QStringLiteral("message"), QStringLiteral("That isn’t an e-mail address.")}}}}}));
     ContactEditorState editor;
     QAbstractItemModelTester tester(editor.emails(), QAbstractItemModelTester::FailureReportingMode::QtTest);
     editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
@@ -306,21 +307,33 @@ void TestContactEditorState::labelsAreChosenPerRow()
     QStringList titles;
     for (const QVariant &choice : ContactEditorState::labelChoices(QStringLiteral("Fax")))
         titles << choice.toMap().value(QStringLiteral("title")).toString();
-    QCOMPARE(titles, (QStringList{QStringLiteral("No label"), QStringLiteral("Mobile"), QStringLiteral("Work"),
-                                  QStringLiteral("Main"), QStringLiteral("Home"), QStringLiteral("Billing"),
-                                  QStringLiteral("Other"), QStringLiteral("Fax")}));
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("No label"), QStringLiteral("Mobile"), QStringLiteral("Work"),
+                          QStringLiteral("Main"), QStringLiteral("Home"), QStringLiteral("Billing"),
+                          QStringLiteral("Other"), QStringLiteral("Fax")}));
     QCOMPARE(ContactEditorState::labelChoices(QStringLiteral("Work")).size(), 7);
 
     ContactEditorState editor;
     edit(editor);
     editor.setRowLabel(0, QStringLiteral("Work"));
     QVERIFY(editor.canSave());
-    QCOMPARE(editor.draft().body().value(QStringLiteral("numbers")).toArray().first().toObject().value(
-                 QStringLiteral("label")),
+    QCOMPARE(editor.draft()
+                 .body()
+                 .value(QStringLiteral("numbers"))
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("label")),
              JSONValue(QStringLiteral("Work")));
     editor.setRowLabel(0, QString());
-    QVERIFY(editor.draft().body().value(QStringLiteral("numbers")).toArray().first().toObject().value(
-        QStringLiteral("label")).isNull());
+    QVERIFY(editor.draft()
+                .body()
+                .value(QStringLiteral("numbers"))
+                .toArray()
+                .first()
+                .toObject()
+                .value(QStringLiteral("label"))
+                .isNull());
 }
 
 void TestContactEditorState::aNewContactWhoseAnswerWasLostIsAddedOnce()

@@ -45,6 +45,14 @@ QJsonObject annJson(qint64 revision, const QString &name = QStringLiteral("Ann L
                        revision);
 }
 
+/// The directory of one coworker, Zoe Park at extension 204.
+StubResponse zoeDirectory()
+{
+    return StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
+                                                     {QStringLiteral("number"), QStringLiteral("204")},
+                                                     {QStringLiteral("display_name"), QStringLiteral("Zoe Park")}}});
+}
+
 QJsonObject sentBody(const RecordedRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
@@ -205,8 +213,9 @@ void TestContactsView::shootSizes(const QString &name, const std::function<void(
     for (const QSize size : {QSize(1180, 760), QSize(820, 560)}) {
         for (const bool dark : {false, true}) {
             m_view.window()->resize(size);
-            const QString file = QStringLiteral("/tmp/shots/contacts-%1-%2%3.png")
-                                     .arg(name, QString::number(size.width()), dark ? QStringLiteral("-dark") : QString());
+            const QString file =
+                QStringLiteral("/tmp/shots/contacts-%1-%2%3.png")
+                    .arg(name, QString::number(size.width()), dark ? QStringLiteral("-dark") : QString());
             m_view.shoot(file, dark);
             if (!open)
                 continue;
@@ -471,11 +480,7 @@ void TestContactsView::threeListsAndMovingANumber()
 void TestContactsView::panesCallAndListRecentCalls()
 {
     StubApiServer &server = m_fixture->server;
-    server.route(
-        "GET", QStringLiteral("extension-directory"),
-        StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
-                                                  {QStringLiteral("number"), QStringLiteral("204")},
-                                                  {QStringLiteral("display_name"), QStringLiteral("Zoe Park")}}}));
+    server.route("GET", QStringLiteral("extension-directory"), zoeDirectory());
     server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
     // Ann's first number has six calls in the history; the coworker none.
     QJsonArray annCalls;
@@ -654,27 +659,25 @@ void TestContactsView::editorGoesRoundAtTheSmallestSize()
     // The order of the sheet as it reads, the close button first; Save waits for the choice.
     QStringList stops{u"closeModal"_qs, u"discardMyChanges"_qs, u"keepMyChanges"_qs, u"contactNameField"_qs};
     for (const QString &n : {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs})
-        stops << u"contactLabel"_qs + n << u"contactPhone"_qs + n << u"contactExtension"_qs + n << u"removeNumber"_qs + n;
-    stops << u"addNumber"_qs << u"addEmail"_qs << u"contactCompanyField"_qs << u"contactNotes"_qs << u"cancelContact"_qs;
+        stops << u"contactLabel"_qs + n << u"contactPhone"_qs + n << u"contactExtension"_qs + n
+              << u"removeNumber"_qs + n;
+    stops << u"addNumber"_qs << u"addEmail"_qs << u"contactCompanyField"_qs << u"contactNotes"_qs
+          << u"cancelContact"_qs;
     checkRound(m_view.window(), shown(u"contactEditor"_qs), stops);
 }
 
 void TestContactsView::rowMenusCallEveryNumber()
 {
     StubApiServer &server = m_fixture->server;
-    server.route(
-        "GET", QStringLiteral("extension-directory"),
-        StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
-                                                  {QStringLiteral("number"), QStringLiteral("204")},
-                                                  {QStringLiteral("display_name"), QStringLiteral("Zoe Park")}}}));
+    server.route("GET", QStringLiteral("extension-directory"), zoeDirectory());
     QJsonObject mobile = numberJson(QStringLiteral("n1"), QStringLiteral("+14805550123"));
     mobile.insert(QStringLiteral("label"), QStringLiteral("Mobile"));
     mobile.insert(QStringLiteral("extension"), QStringLiteral("45"));
-    const QJsonObject ann = contactJson(QStringLiteral("c1"), QStringLiteral("Ann Lee"),
-                                        QJsonArray{mobile, numberJson(QStringLiteral("n2"), QStringLiteral("+16025550100")),
-                                                   numberJson(QStringLiteral("n3"), QStringLiteral("611"),
-                                                              QStringLiteral("short_code"))},
-                                        3);
+    const QJsonObject ann =
+        contactJson(QStringLiteral("c1"), QStringLiteral("Ann Lee"),
+                    QJsonArray{mobile, numberJson(QStringLiteral("n2"), QStringLiteral("+16025550100")),
+                               numberJson(QStringLiteral("n3"), QStringLiteral("611"), QStringLiteral("short_code"))},
+                    3);
     const QJsonObject zed =
         contactJson(QStringLiteral("c3"), QStringLiteral("Zed"),
                     QJsonArray{numberJson(QStringLiteral("n4"), QStringLiteral("611"), QStringLiteral("short_code"))});
@@ -779,19 +782,22 @@ void TestContactsView::paneMenusCopyAndBanner()
     // A refresh fails: the banner tells from when the details are; editing is off, copying not.
     const QString savedAt = LocalizedDates::timeOfDay(*m_store->savedAt(), QTimeZone::systemTimeZone());
     const QList<std::pair<StubResponse, QString>> failures{
-        {StubResponse::json(500, QJsonObject{{QStringLiteral("error"),
-                                              QJsonObject{{QStringLiteral("message"), QStringLiteral("Down")}}}}),
+        {StubResponse::json(
+             500,
+             QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Down")}}}}),
          QStringLiteral("Contacts couldn’t be refreshed. Details as of ") + savedAt
              + QStringLiteral(". Editing is off until they load.")},
-        {StubResponse::dropped(), QStringLiteral("Offline. Details as of ") + savedAt + QStringLiteral(". Editing is off.")}};
+        {StubResponse::dropped(),
+         QStringLiteral("Offline. Details as of ") + savedAt + QStringLiteral(". Editing is off.")}};
     for (const auto &[failure, banner] : failures) {
         server.route("GET", kPeoplePath, failure);
         await(m_store->refresh());
         QTRY_VERIFY(shown(QStringLiteral("paneBanner")));
         QCOMPARE(shown(QStringLiteral("paneBanner"))->property("text").toString(), banner);
         openMenu(QStringLiteral("numberMore-n1"));
-        QCOMPARE(menuShown(), (QStringList{QStringLiteral("Move to Another Contact… (off)"), QStringLiteral("Copy Number"),
-                                           QStringLiteral("Remove Number (off) (danger)")}));
+        QCOMPARE(menuShown(),
+                 (QStringList{QStringLiteral("Move to Another Contact… (off)"), QStringLiteral("Copy Number"),
+                              QStringLiteral("Remove Number (off) (danger)")}));
         QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Escape);
         QTRY_VERIFY(!PopUpPanel::current());
         QVERIFY(!shown(QStringLiteral("editContact"))->isEnabled());
@@ -803,8 +809,9 @@ void TestContactsView::paneMenusCopyAndBanner()
     await(m_store->refresh());
     QTRY_VERIFY(!shown(QStringLiteral("paneBanner")));
     openMenu(QStringLiteral("numberMore-n1"));
-    QCOMPARE(menuShown(), (QStringList{QStringLiteral("Move to Another Contact… (off)"), QStringLiteral("Copy Number"),
-                                       QStringLiteral("Remove Number (danger)")}));
+    QCOMPARE(menuShown(),
+             (QStringList{QStringLiteral("Move to Another Contact… (off)"), QStringLiteral("Copy Number"),
+                          QStringLiteral("Remove Number (danger)")}));
     // The keyboard passes over the disabled row: Down lands on Copy Number.
     QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Down);
     QGuiApplication::clipboard()->setText(QStringLiteral("-"));

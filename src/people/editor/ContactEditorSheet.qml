@@ -289,6 +289,7 @@ ModalFrame {
 
     SectionLabel { title: "Email" }
     Repeater {
+        id: emailRows
         model: editor.emails
         delegate: ColumnLayout {
             id: emailRow
@@ -341,7 +342,7 @@ ModalFrame {
         onClicked: {
             editor.addEmail();
             // The new address takes the keyboard, as typing it is what comes next.
-            Qt.callLater(() => sheet.focusEmail(editor.emails.count));
+            Qt.callLater(() => sheet.focusEmail(emailRows.count));
         }
     }
 

@@ -2,13 +2,6 @@
 
 namespace ostrane {
 
-EditorEmailsModel::EditorEmailsModel(QObject *parent)
-    : KeyedRowsModel(parent)
-{
-    connect(this, &QAbstractItemModel::rowsInserted, this, &EditorEmailsModel::countChanged);
-    connect(this, &QAbstractItemModel::rowsRemoved, this, &EditorEmailsModel::countChanged);
-}
-
 QVariant EditorEmailsModel::data(const QModelIndex &index, int role) const
 {
     const EditorEmailRow *row = rowAt(index);

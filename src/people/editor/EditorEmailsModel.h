@@ -22,19 +22,14 @@ class EditorEmailsModel : public KeyedRowsModel<EditorEmailRow>
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("owned by the contact editor's state")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Roles { RowIdRole = Qt::UserRole, PositionRole, AddressRole, ProblemRole };
 
-    explicit EditorEmailsModel(QObject *parent = nullptr);
+    using KeyedRowsModel::KeyedRowsModel;
 
-    int count() const { return rowCount(); }
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-Q_SIGNALS:
-    void countChanged();
 };
 
 } // namespace ostrane

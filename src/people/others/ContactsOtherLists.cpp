@@ -73,7 +73,12 @@ QList<PersonListRow> ContactsOtherLists::coworkerRows(const QList<DirectoryEntry
         QString name = entry.display_name.trimmed();
         if (name.isEmpty())
             name = u"Ext "_qs + number;
-        rows.append({number, name, QString(), u"Ext "_qs + number, number, name + u", extension "_qs + number,
+        rows.append({number,
+                     name,
+                     QString(),
+                     u"Ext "_qs + number,
+                     number,
+                     name + u", extension "_qs + number,
                      {{u"Call "_qs + name, number}}});
     }
     QCollator collator;
@@ -121,8 +126,13 @@ void ContactsOtherLists::refilter()
             QList<RowCall> calls;
             for (const QString &number : person.numbers)
                 calls.append({u"Call "_qs + formatPhoneNumber(number), number});
-            people.append({person.id, person.name, first.isEmpty() ? QString() : formatPhoneNumber(first), QString(),
-                           first, {}, calls});
+            people.append({person.id,
+                           person.name,
+                           first.isEmpty() ? QString() : formatPhoneNumber(first),
+                           QString(),
+                           first,
+                           {},
+                           calls});
         }
     }
     m_people->setRows(people);

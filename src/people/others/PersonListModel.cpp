@@ -37,9 +37,8 @@ QVariant PersonListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PersonListModel::roleNames() const
 {
-    return {{PersonIdRole, "personId"}, {NameRole, "name"},     {DetailRole, "detail"},
-            {TrailingRole, "trailing"}, {NumberRole, "number"}, {SpokenRole, "spoken"},
-            {CallsRole, "calls"}};
+    return {{PersonIdRole, "personId"}, {NameRole, "name"},     {DetailRole, "detail"}, {TrailingRole, "trailing"},
+            {NumberRole, "number"},     {SpokenRole, "spoken"}, {CallsRole, "calls"}};
 }
 
 } // namespace ostrane

@@ -7,7 +7,6 @@
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
-
 #include <algorithm>
 
 namespace ostrane {
