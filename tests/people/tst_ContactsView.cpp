@@ -723,6 +723,7 @@ void TestContactsView::rowMenusCallEveryNumber()
     list->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(window, Qt::Key_Down);
     QCOMPARE(list->property("currentIndex").toInt(), 1);
+    shoot(QStringLiteral("list-keyboard"));
     QTest::keyClick(window, Qt::Key_Menu);
     QTest::qWait(100);
     QVERIFY(!PopUpPanel::current()); // Zed has nothing to call

@@ -14,7 +14,7 @@ Rectangle {
     /// Read out in place of the name when set.
     property string spoken
     property bool selected: false
-    /// The list has the keyboard, and it is on this row.
+    /// The list has the keyboard, and it is on this row: the row is lit as under the pointer.
     property bool keyboardOn: false
     /// The context menu's entries: [{ title, number }], in order.
     property var calls: []
@@ -31,7 +31,8 @@ Rectangle {
     }
 
     implicitHeight: 48
-    color: selected ? Theme.current.color(Theme.Accent, 0.14) : (area.containsMouse ? Theme.fillSubtle : "transparent")
+    color: selected ? Theme.current.color(Theme.Accent, 0.14)
+                    : (area.containsMouse || keyboardOn ? Theme.fillSubtle : "transparent")
     Accessible.role: Accessible.Button
     Accessible.name: (spoken !== "" ? spoken : name) + (detail !== "" ? ", " + detail : "")
     Accessible.onPressAction: row.chosen()
@@ -73,12 +74,6 @@ Rectangle {
             color: Theme.inkSoft
             textFormat: Text.PlainText
         }
-    }
-    FocusRing {
-        anchors.fill: parent
-        anchors.margins: 3
-        controlRadius: 6
-        shown: row.keyboardOn
     }
     MouseArea {
         id: area
