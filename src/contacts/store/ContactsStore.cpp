@@ -23,6 +23,10 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     , m_session(session)
     , m_identity(session ? session->identity() : QUuid())
     , m_scheduler(scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>())
+    , m_window(m_scheduler, [this](WaitingRemoval waiting) {
+        Q_EMIT waitingChanged();
+        startSending(std::move(waiting.removal), std::move(waiting.failed));
+    })
 {
     const auto followEdit = [this] {
         if (assignIfChanged(m_lastCanEdit, canEdit()))
@@ -39,9 +43,8 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     connect(this, &ContactsStore::sendingChanged, this, &ContactsStore::visibleChanged);
     // A removal still in its window goes out when the person turns to another application; coming
     // back reads the contacts again, once they have loaded (the first load is the screens').
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         connect(app, &QGuiApplication::applicationStateChanged, this, &ContactsStore::followApplication);
-    }
 }
 
 void ContactsStore::followApplication(Qt::ApplicationState state)
@@ -52,11 +55,7 @@ void ContactsStore::followApplication(Qt::ApplicationState state)
         backgroundRefresh();
 }
 
-ContactsStore::~ContactsStore()
-{
-    if (m_timer)
-        m_timer->invalidate();
-}
+ContactsStore::~ContactsStore() = default;
 
 bool ContactsStore::sameSession() const
 {
@@ -70,10 +69,8 @@ void ContactsStore::reset()
     m_identity = m_session->identity();
     ++m_epoch;
     ++m_reads;
-    if (m_timer)
-        m_timer->invalidate();
-    m_failed = {};
-    setWaiting(std::nullopt);
+    if (!m_window.clear().isEmpty())
+        Q_EMIT waitingChanged();
     setSending({});
     setSaved({});
     setLoaded(false);
@@ -91,8 +88,8 @@ QList<Contact> ContactsStore::visibleContacts() const
     QList<Contact> contacts = m_saved;
     for (const ContactRemoval &removal : m_sending)
         contacts = removal.applied(std::move(contacts));
-    if (m_waiting)
-        contacts = m_waiting->applied(std::move(contacts));
+    if (const WaitingRemoval *waiting = m_window.find(kWaitingKey))
+        contacts = waiting->removal.applied(std::move(contacts));
     Contact::sortByName(contacts);
     return contacts;
 }
@@ -171,10 +168,11 @@ void ContactsStore::setVersion(int version)
         Q_EMIT versionChanged();
 }
 
-void ContactsStore::setWaiting(std::optional<ContactRemoval> waiting)
+std::optional<ContactRemoval> ContactsStore::waiting() const
 {
-    if (assignIfChanged(m_waiting, std::move(waiting)))
-        Q_EMIT waitingChanged();
+    if (const WaitingRemoval *waiting = m_window.find(kWaitingKey))
+        return waiting->removal;
+    return std::nullopt;
 }
 
 void ContactsStore::setSending(QList<ContactRemoval> sending)
