@@ -291,19 +291,19 @@ void TestContactsStore::aCreateWhoseAnswerWasLostIsSentOnce()
 
 void TestContactsStore::comingBackToTheAppRereadsLoadedContacts()
 {
-    // Not loaded yet: coming back reads nothing (the screens make the first load).
+    // Not loaded yet: coming back reads nothing (the screens make the first load), so the one
+    // read is the test's own.
+    m_fixture->server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
     m_store->followApplication(Qt::ApplicationInactive);
     m_store->followApplication(Qt::ApplicationActive);
-    QTest::qWait(50);
-    QVERIFY(m_fixture->server.requestsTo("GET", kContactsPath).isEmpty());
-    load({});
+    await(m_store->refresh());
+    QCOMPARE(m_fixture->server.requestsTo("GET", kContactsPath).size(), 1);
+    m_fixture->server.clearRequests();
     m_fixture->server.route("GET", kContactsPath,
                             StubResponse::data(QJsonArray{
                                 contactJson(QStringLiteral("c1"), QStringLiteral("Ann"),
                                             storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")))}));
     m_store->followApplication(Qt::ApplicationInactive);
-    QTest::qWait(50);
-    QVERIFY(m_fixture->server.requestsTo("GET", kContactsPath).isEmpty());
     m_store->followApplication(Qt::ApplicationActive);
     QTRY_COMPARE(visibleNames(*m_store), QStringList{QStringLiteral("Ann")});
     QCOMPARE(m_fixture->server.requestsTo("GET", kContactsPath).size(), 1);

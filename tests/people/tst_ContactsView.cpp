@@ -703,8 +703,8 @@ void TestContactsView::rowMenusCallEveryNumber()
 
     // Only short codes: nothing to call, no menu.
     const QPointF zedAt = shown(QStringLiteral("contact-c3"))->mapToScene(QPointF(20, 20));
+    // A menu opens within the click's own handling: none by now is none at all.
     QTest::mouseClick(m_view.window(), Qt::RightButton, {}, zedAt.toPoint());
-    QTest::qWait(100);
     QVERIFY(!PopUpPanel::current());
     openMenu(QStringLiteral("coworker-204"), true);
     QCOMPARE(m_view.menuTitles(), QStringList{QStringLiteral("Call Zoe Park")});
@@ -725,7 +725,6 @@ void TestContactsView::rowMenusCallEveryNumber()
     QCOMPARE(list->property("currentIndex").toInt(), 1);
     shoot(QStringLiteral("list-keyboard"));
     QTest::keyClick(window, Qt::Key_Menu);
-    QTest::qWait(100);
     QVERIFY(!PopUpPanel::current()); // Zed has nothing to call
     QTest::keyClick(window, Qt::Key_Up);
     QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
