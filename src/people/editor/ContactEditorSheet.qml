@@ -20,22 +20,6 @@ ModalFrame {
 
     signal saved(string contactId)
 
-    /// Gives the keyboard to the address field at that position (from 1).
-    function focusEmail(position: int) {
-        const field = findField(sheet, "contactEmail" + position);
-        if (field)
-            field.forceActiveFocus(Qt.TabFocusReason);
-    }
-    function findField(item: Item, name: string): Item {
-        if (item.objectName === name)
-            return item;
-        for (let i = 0; i < item.children.length; ++i) {
-            const found = findField(item.children[i], name);
-            if (found)
-                return found;
-        }
-        return null;
-    }
 
     objectName: "contactEditor"
     implicitWidth: 520
@@ -290,6 +274,8 @@ ModalFrame {
     SectionLabel { title: "Email" }
     Repeater {
         id: emailRows
+        /// "Add email" was pressed: the row it makes takes the keyboard.
+        property bool focusAdded: false
         model: editor.emails
         delegate: ColumnLayout {
             id: emailRow
@@ -298,6 +284,12 @@ ModalFrame {
             required property string problem
             spacing: 4
             Layout.fillWidth: true
+            Component.onCompleted: {
+                if (emailRows.focusAdded) {
+                    emailRows.focusAdded = false;
+                    emailField.forceActiveFocus(Qt.TabFocusReason);
+                }
+            }
             RowLayout {
                 spacing: 8
                 Layout.fillWidth: true
@@ -305,6 +297,7 @@ ModalFrame {
                     implicitHeight: 34
                     Layout.fillWidth: true
                     PlainTextField {
+                        id: emailField
                         objectName: "contactEmail" + (emailRow.position + 1)
                         Accessible.name: "Email " + (emailRow.position + 1)
                         placeholderText: "name@example.com"
@@ -340,9 +333,9 @@ ModalFrame {
         symbol: "plus"
         compact: true
         onClicked: {
-            editor.addEmail();
             // The new address takes the keyboard, as typing it is what comes next.
-            Qt.callLater(() => sheet.focusEmail(emailRows.count));
+            emailRows.focusAdded = true;
+            editor.addEmail();
         }
     }
 

@@ -9,9 +9,11 @@ import Ostrane.Ui
 ListView {
     id: list
 
+    readonly property PersonRow currentRow: currentItem as PersonRow
+
     function chooseCurrent() {
-        if (currentItem)
-            currentItem.chosen();
+        if (currentRow)
+            currentRow.chosen();
     }
 
     clip: true
@@ -36,9 +38,9 @@ ListView {
     Keys.onSpacePressed: chooseCurrent()
     Keys.onPressed: event => {
         const menuKey = event.key === Qt.Key_Menu || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier));
-        if (menuKey && currentItem) {
+        if (menuKey && currentRow) {
             event.accepted = true;
-            currentItem.openMenu();
+            currentRow.openMenu();
         }
     }
 }
