@@ -529,8 +529,11 @@ void TestTranscriptPageView::scrollingShowsTheStretchInView()
     // A horizontal wheel leaves the following alone.
     QQuickItem *lines = shown(u"transcriptLines"_qs);
     const QPointF over = lines->mapToScene(QPointF(lines->width() / 2, lines->height() / 2));
+    // Turns of a mouse wheel, 50 ms apart (the list's speed comes from their times).
+    ulong when = 1000;
     const auto wheel = [&](QPoint angle) {
         QWheelEvent event(over, over, {}, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(when += 50);
         QGuiApplication::sendEvent(m_view.window(), &event);
     };
     wheel({-120, 0});
@@ -540,9 +543,6 @@ void TestTranscriptPageView::scrollingShowsTheStretchInView()
     for (int i = 0; i < 8; ++i)
         wheel({0, -120});
     QVERIFY(!page->follow());
-    QTest::qWait(500);
-    for (QQuickItem *child : lines->childItems())
-        qWarning() << child << child->property("contentY");
     QTRY_VERIFY(page->view()->startMs > 0);
     QTRY_VERIFY(shown(u"inView"_qs));
     // Settled: the stretch is what the list shows, and the box stands over it.
