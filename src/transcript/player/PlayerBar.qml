@@ -51,6 +51,8 @@ ColumnLayout {
     RowLayout {
         spacing: 10
         Layout.fillWidth: true
+        // Short of room, the controls run past the card rather than widening the lanes above.
+        Layout.minimumWidth: 0
 
         RoundIconButton {
             objectName: "playCall"
