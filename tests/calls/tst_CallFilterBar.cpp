@@ -73,10 +73,10 @@ void TestCallFilterBar::dateWording_data()
                                          << u"Yesterday"_qs;
     QTest::newRow("today, two days on: a range of its own")
         << at(2030, 1, 9) << u"today"_qs << at(2030, 1, 11) << u"custom"_qs << QString();
-    QTest::newRow("this week on a Monday") << at(2030, 1, 7) << u"thisWeek"_qs << at(2030, 1, 7) << u"today"_qs
-                                           << u"Today"_qs;
-    QTest::newRow("this month on the 1st") << at(2030, 3, 1) << u"thisMonth"_qs << at(2030, 3, 1) << u"today"_qs
-                                           << u"Today"_qs;
+    QTest::newRow("this week on a Monday")
+        << at(2030, 1, 7) << u"thisWeek"_qs << at(2030, 1, 7) << u"today"_qs << u"Today"_qs;
+    QTest::newRow("this month on the 1st")
+        << at(2030, 3, 1) << u"thisMonth"_qs << at(2030, 3, 1) << u"today"_qs << u"Today"_qs;
     QTest::newRow("no dates") << at(2030, 1, 9) << u"all"_qs << at(2030, 1, 9) << u"all"_qs << QString();
 }
 
@@ -150,9 +150,8 @@ void TestCallFilterBar::directionAndThrough()
     m_bar->chooseThrough(u"ring_group:rg-1"_qs);
     QCOMPARE(m_bar->throughChosen(), u"Removed"_qs);
     QVERIFY(m_bar->showsThrough() == m_bar->expanded());
-    m_store->setPlaces({PlaceGroup{u"Ring groups"_qs, {RoutingEntry{.kind = TargetKind::ringGroup,
-                                                                    .id = u"rg-1"_qs,
-                                                                    .name = u"Sales"_qs}}}});
+    m_store->setPlaces({PlaceGroup{
+        u"Ring groups"_qs, {RoutingEntry{.kind = TargetKind::ringGroup, .id = u"rg-1"_qs, .name = u"Sales"_qs}}}});
     QCOMPARE(m_bar->throughChosen(), u"Sales"_qs);
 }
 

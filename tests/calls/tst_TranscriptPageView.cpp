@@ -112,9 +112,8 @@ QJsonObject longTranscript(int seconds, const Holds &holds)
     QJsonArray segments;
     int index = 0;
     for (int t = 0; t + 10 <= seconds; t += 12) {
-        const auto hold = std::find_if(holds.begin(), holds.end(), [t](const QPair<int, int> &h) {
-            return t + 12 > h.first && t < h.second;
-        });
+        const auto hold = std::find_if(holds.begin(), holds.end(),
+                                       [t](const QPair<int, int> &h) { return t + 12 > h.first && t < h.second; });
         if (hold != holds.end()) {
             if (t <= hold->first)
                 segments.append(QJsonObject{{u"index"_qs, index++},
@@ -498,7 +497,7 @@ void TestTranscriptPageView::headerKeepsItsItemsApart()
                 return item->objectName() + u" outside the row"_qs;
             if (!before.isNull() && rect.left() < before.right() + 9.5)
                 return item->objectName() + u" at "_qs + QString::number(rect.left()) + u" after "_qs
-                       + QString::number(before.right());
+                    + QString::number(before.right());
             before = rect;
         }
         return QString();
@@ -569,7 +568,7 @@ void TestTranscriptPageView::lanesMarkTimeAndHolds_data()
     QTest::addColumn<QStringList>("labels");
     // A hold wider than 9 % of the lanes carries its length; a narrower one none.
     QTest::newRow("40 minutes") << 2400 << Holds{{600, 900}, {1500, 1530}}
-                                << QStringList{u"0:00"_qs, u"5:00"_qs, u"10:00"_qs, u"15:00"_qs, u"20:00"_qs,
+                                << QStringList{u"0:00"_qs,  u"5:00"_qs,  u"10:00"_qs, u"15:00"_qs, u"20:00"_qs,
                                                u"25:00"_qs, u"30:00"_qs, u"35:00"_qs, u"40:00"_qs}
                                 << QStringList{u"On hold · 5:00"_qs};
     QTest::newRow("4 minutes") << 240 << Holds{{60, 90}, {200, 202}}

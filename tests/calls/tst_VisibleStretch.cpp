@@ -50,8 +50,7 @@ void TestVisibleStretch::stretch_data()
     const Frames rows{{0, -50, -5}, {1, -3, 60}, {2, 62, 150}, {3, 152, 260}, {4, 262, 400}};
     QTest::newRow("rows reaching in") << rows << 300.0 << Stretch({10000, 48000});
     // Cut off by less than 10 points at the top: the stretch starts with the next row.
-    QTest::newRow("first row barely shown")
-        << Frames{{1, -55, 8}, {2, 10, 100}} << 300.0 << Stretch({20000, 28000});
+    QTest::newRow("first row barely shown") << Frames{{1, -55, 8}, {2, 10, 100}} << 300.0 << Stretch({20000, 28000});
     QTest::newRow("last row barely shown") << Frames{{2, 10, 100}, {3, 291, 400}} << 300.0 << Stretch({20000, 28000});
     QTest::newRow("order of frames does not matter")
         << Frames{{3, 152, 260}, {1, -3, 60}, {2, 62, 150}} << 300.0 << Stretch({10000, 38000});
@@ -77,7 +76,8 @@ void TestVisibleStretch::ticks_data()
     QTest::newRow("negative") << -5.0 << Ticks{0};
     QTest::newRow("5 minutes: every 30 s") << 300.0 << Ticks{0, 30, 60, 90, 120, 150, 180, 210, 240, 270, 300};
     QTest::newRow("just over: every minute") << 301.0 << Ticks{0, 60, 120, 180, 240, 300};
-    QTest::newRow("15 minutes") << 900.0 << Ticks{0, 60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 660, 720, 780, 840, 900};
+    QTest::newRow("15 minutes") << 900.0
+                                << Ticks{0, 60, 120, 180, 240, 300, 360, 420, 480, 540, 600, 660, 720, 780, 840, 900};
     QTest::newRow("40 minutes: every 5") << 2400.0 << Ticks{0, 300, 600, 900, 1200, 1500, 1800, 2100, 2400};
     QTest::newRow("an hour, the hour included")
         << 3600.0 << Ticks{0, 300, 600, 900, 1200, 1500, 1800, 2100, 2400, 2700, 3000, 3300, 3600};

@@ -45,9 +45,8 @@ void TestWordFlow::arranges_data()
         << Sizes{{150, 20}, {10, 20}, {10, 20}} << 100.0 << Points{{0, 0}, {0, 25}, {14, 25}} << QSizeF(150, 45);
     QTest::newRow("too wide after others")
         << Sizes{{10, 20}, {150, 20}} << 100.0 << Points{{0, 0}, {0, 25}} << QSizeF(150, 45);
-    QTest::newRow("unlimited: one row")
-        << Sizes{{40, 20}, {40, 20}, {30, 20}} << std::numeric_limits<qreal>::infinity()
-        << Points{{0, 0}, {44, 0}, {88, 0}} << QSizeF(118, 20);
+    QTest::newRow("unlimited: one row") << Sizes{{40, 20}, {40, 20}, {30, 20}} << std::numeric_limits<qreal>::infinity()
+                                        << Points{{0, 0}, {44, 0}, {88, 0}} << QSizeF(118, 20);
     QTest::newRow("no width at all: one word a row")
         << Sizes{{40, 20}, {40, 20}} << 0.0 << Points{{0, 0}, {0, 25}} << QSizeF(40, 45);
 }

@@ -60,8 +60,8 @@ TranscriptPageState::TranscriptPageState(Setup setup, QObject *parent)
     connect(m_player, &TranscriptPlayer::positionChanged, this, &TranscriptPageState::refreshLines);
     connect(m_player, &TranscriptPlayer::peaksChanged, this, &TranscriptPageState::lanesChanged);
     // Every fraction of the lanes is of the length.
-    for (const auto signal : {&TranscriptPageState::findChanged, &TranscriptPageState::lanesChanged,
-                              &TranscriptPageState::viewChanged})
+    for (const auto signal :
+         {&TranscriptPageState::findChanged, &TranscriptPageState::lanesChanged, &TranscriptPageState::viewChanged})
         connect(m_player, &TranscriptPlayer::lengthChanged, this, signal);
     if (m_setup.shell)
         connect(m_setup.shell, &MacShell::showsCallHistoryChanged, this, [this] {

@@ -6,8 +6,7 @@
 
 namespace ostrane {
 
-WordFlow::Arrangement WordFlow::arrange(const QList<QSizeF> &sizes, qreal spacing, qreal lineSpacing,
-                                        qreal maxWidth)
+WordFlow::Arrangement WordFlow::arrange(const QList<QSizeF> &sizes, qreal spacing, qreal lineSpacing, qreal maxWidth)
 {
     // Rows first: a child opens a new row when the row has something and it would pass the edge.
     QList<QList<qsizetype>> rows;
@@ -80,8 +79,8 @@ void WordFlow::geometryChange(const QRectF &newGeometry, const QRectF &oldGeomet
 
 void WordFlow::watch(QQuickItem *child)
 {
-    for (const auto signal : {&QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged,
-                              &QQuickItem::visibleChanged})
+    for (const auto signal :
+         {&QQuickItem::implicitWidthChanged, &QQuickItem::implicitHeightChanged, &QQuickItem::visibleChanged})
         connect(child, signal, this, &QQuickItem::polish, Qt::UniqueConnection);
 }
 
