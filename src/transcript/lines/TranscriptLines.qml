@@ -29,6 +29,13 @@ Item {
         lines.page.showRows(frames, list.height)
     }
 
+    // Once per turn of the event loop, however many changes came in it.
+    Timer {
+        id: stretchLater
+        interval: 0
+        onTriggered: lines.updateVisibleStretch()
+    }
+
     ListView {
         id: list
         anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
@@ -47,10 +54,10 @@ Item {
             if (lines.page.follow && lines.page.player.currentLine >= 0)
                 positionViewAtIndex(lines.page.player.currentLine, ListView.Center)
         }
-        onContentYChanged: Qt.callLater(lines.updateVisibleStretch)
-        onContentHeightChanged: Qt.callLater(lines.updateVisibleStretch)
-        onHeightChanged: Qt.callLater(lines.updateVisibleStretch)
-        onCountChanged: Qt.callLater(lines.updateVisibleStretch)
+        onContentYChanged: stretchLater.start()
+        onContentHeightChanged: stretchLater.start()
+        onHeightChanged: stretchLater.start()
+        onCountChanged: stretchLater.start()
 
         // Only the wheel stops the following; the list still scrolls.
         WheelHandler {
