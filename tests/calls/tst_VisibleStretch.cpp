@@ -19,8 +19,8 @@ QList<CallTranscript::Line> tenSecondLines(int count)
     for (int i = 0; i < count; ++i) {
         CallTranscript::Line line;
         line.index = i;
-        line.start_ms = i * 10000;
-        line.end_ms = i * 10000 + 8000;
+        line.start_ms = qint64(i) * 10000;
+        line.end_ms = qint64(i) * 10000 + 8000;
         line.kind = u"speech"_qs;
         lines.append(line);
     }
