@@ -38,9 +38,9 @@ const QStringList &copyableDetailKinds()
 
 } // namespace
 
-TranscriptAnalysisRail::TranscriptAnalysisRail(QTimeZone zone, QObject *parent)
+TranscriptAnalysisRail::TranscriptAnalysisRail(const QTimeZone &zone, QObject *parent)
     : QObject(parent)
-    , m_zone(std::move(zone))
+    , m_zone(zone)
     , m_claims(new RailRowsModel(this))
     , m_commitments(new RailRowsModel(this))
     , m_suggestions(new RailRowsModel(this))

@@ -44,7 +44,7 @@ class TranscriptAnalysisRail : public QObject
 
 public:
     /// `zone` dates the footer's time of analysis.
-    explicit TranscriptAnalysisRail(QTimeZone zone, QObject *parent = nullptr);
+    explicit TranscriptAnalysisRail(const QTimeZone &zone, QObject *parent = nullptr);
 
     /// Shows the analysis and metrics of `transcript`, with its speakers' names.
     void show(const std::optional<CallTranscript> &transcript, QList<TranscriptPage::Speaker> speakers);
