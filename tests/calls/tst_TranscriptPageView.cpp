@@ -270,14 +270,14 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
     QVERIFY(page);
     // The page's lists, the lines and every rail section, are checked through all that follows:
     // the transcript's arrival, the finds that mark words and the layout change.
-    for (QAbstractItemModel *model :
-         std::initializer_list<QAbstractItemModel *>{page->lines(), page->pins(), page->claims(), page->commitments(),
-                                                     page->suggestions(), page->details(), page->shares()})
+    for (QAbstractItemModel *model : std::initializer_list<QAbstractItemModel *>{
+             page->lines(), page->pins(), page->rail()->claims(), page->rail()->commitments(),
+             page->rail()->suggestions(), page->rail()->details(), page->rail()->shares()})
         new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, page);
     QTRY_VERIFY(page->isDone());
     QTRY_COMPARE(everyShown(u"transcriptLine"_qs, m_view.window()->contentItem()).size(), 3);
     QVERIFY(page->lines()->rowCount() > 0);
-    QVERIFY(page->details()->rowCount() > 0);
+    QVERIFY(page->rail()->details()->rowCount() > 0);
     QVERIFY(shown(u"holdMarker"_qs));
     QVERIFY(shown(u"analysisRail"_qs));
     QCOMPARE(page->note(), u"English · card numbers removed"_qs);
@@ -304,14 +304,14 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
     find->forceActiveFocus();
     for (const char c : QByteArray("quote"))
         QTest::keyClick(m_view.window(), c);
-    QTRY_COMPARE(page->matchCountText(), u"2 matches"_qs);
+    QTRY_COMPARE(page->find()->matchCountText(), u"2 matches"_qs);
     QTest::keyClick(m_view.window(), Qt::Key_Return);
-    QCOMPARE(page->matchCountText(), u"1 of 2"_qs);
+    QCOMPARE(page->find()->matchCountText(), u"1 of 2"_qs);
     QCOMPARE(page->player()->position(), std::max(0.0, 1.28 - 0.3));
     QTest::keyClick(m_view.window(), Qt::Key_Return);
-    QCOMPARE(page->matchCountText(), u"2 of 2"_qs);
+    QCOMPARE(page->find()->matchCountText(), u"2 of 2"_qs);
     QTest::keyClick(m_view.window(), Qt::Key_Return, Qt::ShiftModifier);
-    QCOMPARE(page->matchCountText(), u"1 of 2"_qs);
+    QCOMPARE(page->find()->matchCountText(), u"1 of 2"_qs);
     shoot(u"transcript-page-wide"_qs);
     shoot(u"transcript-page-wide-dark"_qs, true);
     shoot(u"transcript-page-wide-light"_qs);

@@ -93,7 +93,7 @@ ColumnLayout {
             symbol: "magnifyingglass"
             // The field keeps 110 points, and the count and its buttons their own room.
             readonly property real leastWidth: 20 + 12.5 + 7 + 110
-                                               + (column.page.query !== "" ? 7 + matchCount.implicitWidth + 3 * (7 + 20) : 0)
+                                               + (column.page.find.query !== "" ? 7 + matchCount.implicitWidth + 3 * (7 + 20) : 0)
             width: Math.max(leastWidth, Math.min(300, header.findRoom))
             height: 30
             x: header.findEnd - width
@@ -101,35 +101,35 @@ ColumnLayout {
             PlainTextField {
                 objectName: "findInCall"
                 placeholderText: "Find in this call"
-                text: column.page.query
+                text: column.page.find.query
                 Accessible.name: "Find in this call"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 110
-                onTextEdited: column.page.query = text
+                onTextEdited: column.page.find.query = text
                 Keys.onReturnPressed: event => {
                     if (event.modifiers & Qt.ShiftModifier)
-                        column.page.previousMatch()
+                        column.page.find.previousMatch()
                     else
-                        column.page.nextMatch()
+                        column.page.find.nextMatch()
                 }
-                Keys.onEnterPressed: column.page.nextMatch()
+                Keys.onEnterPressed: column.page.find.nextMatch()
                 Keys.onEscapePressed: event => {
-                    event.accepted = column.page.query !== ""
-                    column.page.clearSearch()
+                    event.accepted = column.page.find.query !== ""
+                    column.page.find.clearSearch()
                 }
             }
             Text {
                 id: matchCount
                 objectName: "matchCount"
-                visible: column.page.query !== ""
-                text: column.page.matchCountText
+                visible: column.page.find.query !== ""
+                text: column.page.find.matchCountText
                 font: TypeScale.monospacedDigits(TypeScale.system(11.5))
                 color: Theme.inkSoft
                 rightPadding: 2
             }
-            FindButton { objectName: "Previous match"; visible: column.page.query !== ""; symbol: "chevron.up"; onClicked: column.page.previousMatch() }
-            FindButton { objectName: "Next match"; visible: column.page.query !== ""; symbol: "chevron.down"; onClicked: column.page.nextMatch() }
-            FindButton { objectName: "Clear search"; visible: column.page.query !== ""; symbol: "xmark"; onClicked: column.page.clearSearch() }
+            FindButton { objectName: "Previous match"; visible: column.page.find.query !== ""; symbol: "chevron.up"; onClicked: column.page.find.previousMatch() }
+            FindButton { objectName: "Next match"; visible: column.page.find.query !== ""; symbol: "chevron.down"; onClicked: column.page.find.nextMatch() }
+            FindButton { objectName: "Clear search"; visible: column.page.find.query !== ""; symbol: "xmark"; onClicked: column.page.find.clearSearch() }
         }
         Row {
             id: layoutToggle

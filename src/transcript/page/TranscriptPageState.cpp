@@ -44,12 +44,9 @@ TranscriptPageState::TranscriptPageState(Setup setup, QObject *parent)
     , m_setup(std::move(setup))
     , m_player(new TranscriptPlayer(this))
     , m_lines(new TranscriptLinesModel(this))
+    , m_find(new TranscriptFind(m_player, this))
+    , m_rail(new TranscriptAnalysisRail(m_setup.zone, this))
     , m_pins(new RailRowsModel(this))
-    , m_claims(new RailRowsModel(this))
-    , m_commitments(new RailRowsModel(this))
-    , m_suggestions(new RailRowsModel(this))
-    , m_details(new RailRowsModel(this))
-    , m_shares(new RailRowsModel(this))
 {
     m_poll.setSingleShot(true);
     m_poll.setInterval(pollIntervalMs);
@@ -61,9 +58,11 @@ TranscriptPageState::TranscriptPageState(Setup setup, QObject *parent)
     connect(m_player, &TranscriptPlayer::positionChanged, this, &TranscriptPageState::refreshLines);
     connect(m_player, &TranscriptPlayer::peaksChanged, this, &TranscriptPageState::lanesChanged);
     // Every fraction of the lanes is of the length.
-    for (const auto signal :
-         {&TranscriptPageState::findChanged, &TranscriptPageState::lanesChanged, &TranscriptPageState::viewChanged})
+    for (const auto signal : {&TranscriptPageState::lanesChanged, &TranscriptPageState::viewChanged})
         connect(m_player, &TranscriptPlayer::lengthChanged, this, signal);
+    // Matches are marked in the lines; a selected one is followed.
+    connect(m_find, &TranscriptFind::changed, this, &TranscriptPageState::refreshLines);
+    connect(m_find, &TranscriptFind::matchSelected, this, [this] { setFollow(true); });
     if (m_setup.shell)
         connect(m_setup.shell, &MacShell::showsCallHistoryChanged, this, [this] {
             if (m_setup.shell && !m_setup.shell->showsCallHistory())
@@ -157,8 +156,9 @@ void TranscriptPageState::setTranscript(std::optional<CallTranscript> transcript
 {
     m_transcript = std::move(transcript);
     applyToPlayer();
-    refreshMatches();
-    refreshRail();
+    m_find->refresh();
+    m_rail->show(m_transcript, speakers());
+    refreshPins();
     Q_EMIT stateChanged();
     Q_EMIT lanesChanged();
 }
@@ -196,8 +196,9 @@ void TranscriptPageState::refreshLines()
     inputs.currentLine = m_player->currentLine();
     inputs.activeLine = m_player->activeLine();
     inputs.skipHold = m_player->skipHold();
-    for (qsizetype i = 0; i < m_matches.size(); ++i)
-        inputs.hits[m_matches[i].line][m_matches[i].word] = m_matchIndex == i;
+    const QList<TranscriptPage::Match> &matches = m_find->matches();
+    for (qsizetype i = 0; i < matches.size(); ++i)
+        inputs.hits[matches[i].line][matches[i].word] = m_find->matchIndex() == i;
     m_lines->setRows(TranscriptLinesModel::rowsFor(inputs));
 }
 
@@ -302,80 +303,7 @@ void TranscriptPageState::setLayout(const QString &layout)
     Q_EMIT layoutChanged();
 }
 
-// ---- find -----------------------------------------------------------------------------------
-
-void TranscriptPageState::setQuery(const QString &query)
-{
-    QString cut = query;
-    if (cut.size() > queryLimit) {
-        // Whole characters: a pair of surrogates is never split.
-        qsizetype end = 0;
-        for (int n = 0; n < queryLimit && end < cut.size(); ++n)
-            end += cut.at(end).isHighSurrogate() && end + 1 < cut.size() ? 2 : 1;
-        cut.truncate(end);
-    }
-    m_query = cut;
-    m_matchIndex.reset();
-    refreshMatches();
-}
-
-void TranscriptPageState::refreshMatches()
-{
-    m_matches = TranscriptPage::searchMatches(shownLines(), m_query);
-    if (m_matchIndex && *m_matchIndex >= m_matches.size())
-        m_matchIndex.reset();
-    refreshLines();
-    Q_EMIT findChanged();
-}
-
-QString TranscriptPageState::matchCountText() const
-{
-    return TranscriptPage::matchCountText(m_matches.size(), m_matchIndex);
-}
-
-void TranscriptPageState::selectMatch(int index)
-{
-    const qsizetype n = m_matches.size();
-    if (n == 0)
-        return;
-    const qsizetype k = ((index % n) + n) % n;
-    m_matchIndex = k;
-    m_player->seek(std::max(0.0, double(m_matches[k].startMs) / 1000.0 - 0.3));
-    setFollow(true);
-    refreshLines();
-    Q_EMIT findChanged();
-}
-
-void TranscriptPageState::clearSearch()
-{
-    m_query.clear();
-    m_matchIndex.reset();
-    refreshMatches();
-}
-
-void TranscriptPageState::searchFor(const QString &text)
-{
-    m_query = text;
-    m_matchIndex.reset();
-    refreshMatches();
-    if (!m_matches.isEmpty())
-        selectMatch(0);
-}
-
-bool TranscriptPageState::keywordSelected(const QString &keyword) const
-{
-    static const QRegularExpression blanks(QStringLiteral("^[ \\t]+|[ \\t]+$"));
-    return QString(m_query).remove(blanks).toLower() == keyword.toLower();
-}
-
-QList<qreal> TranscriptPageState::matchFractions() const
-{
-    QList<qreal> fractions;
-    const double length = m_player->length();
-    for (const TranscriptPage::Match &match : m_matches)
-        fractions.append(laneFraction(double(match.startMs) / 1000.0, length));
-    return fractions;
-}
+// ---- the lanes -----------------------------------------------------------------------------
 
 QList<qreal> TranscriptPageState::holdFractions() const
 {
@@ -496,6 +424,27 @@ QString TranscriptPageState::hoverSpeaker(double seconds) const
     if (index < 0 || lines[index].kind != u"speech")
         return {};
     return CallTranscript::speakerLabel(speakers(), lines[index].channel).label;
+}
+
+void TranscriptPageState::refreshPins()
+{
+    QList<RailRowsModel::Row> pins;
+    if (m_transcript && m_transcript->analysis) {
+        const QList<TranscriptPage::Pin> marked = TranscriptPage::pins(*m_transcript->analysis);
+        for (qsizetype i = 0; i < marked.size(); ++i) {
+            const double seconds = double(marked[i].startMs) / 1000.0;
+            pins.append({QString::number(i),
+                         marked[i].label + u", at "_qs + clockText(seconds),
+                         {},
+                         marked[i].kind,
+                         marked[i].kind == u"follow_up" ? u"external"_qs : u"plain"_qs,
+                         seconds,
+                         TranscriptPage::pinIcon(marked[i].kind),
+                         {},
+                         0});
+        }
+    }
+    m_pins->setRows(pins);
 }
 
 void TranscriptPageState::showRows(const QList<qreal> &frames, qreal height)

@@ -5,8 +5,10 @@
 #include "history/words/CallSummary.h"
 #include "playback/transcript/TranscriptPlayer.h"
 #include "transcript/downloads/DownloadsFolder.h"
+#include "transcript/find/TranscriptFind.h"
 #include "transcript/lines/TranscriptLinesModel.h"
 #include "transcript/rail/RailRowsModel.h"
+#include "transcript/rail/TranscriptAnalysisRail.h"
 
 #include <QObject>
 #include <QPointer>
@@ -28,7 +30,7 @@ class QuorvelSession;
 
 /// The page of one call: its transcript loaded (and asked again every 4 s while it or its
 /// analysis is queued), the refusal when the company does not let the user listen, the player,
-/// find in the call, the layout choice, the analysis rail's values, copies, downloads, the
+/// find in the call (`find`), the layout choice, the analysis rail (`rail`), copies, downloads, the
 /// transcription request and the deletion. Made by the Calls screen when a call is opened and
 /// deleted when the page goes, which stops its polling and its player (deleting the recording's
 /// temporary file). Main thread.
@@ -63,13 +65,8 @@ class TranscriptPageState : public QObject
     Q_PROPERTY(bool confirmDelete READ confirmDelete WRITE setConfirmDelete NOTIFY confirmDeleteChanged)
     /// "script" or "chat", kept for every page in the settings.
     Q_PROPERTY(QString layout READ layout WRITE setLayout NOTIFY layoutChanged)
-    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY findChanged)
-    Q_PROPERTY(int matchCount READ matchCount NOTIFY findChanged)
-    /// The selected match; -1 for none.
-    Q_PROPERTY(int matchIndex READ matchIndex NOTIFY findChanged)
-    Q_PROPERTY(QString matchCountText READ matchCountText NOTIFY findChanged)
-    /// Where the matches and the selected one start, as fractions of the length (for the lanes).
-    Q_PROPERTY(QList<qreal> matchFractions READ matchFractions NOTIFY findChanged)
+    Q_PROPERTY(ostrane::TranscriptFind *find READ find CONSTANT)
+    Q_PROPERTY(ostrane::TranscriptAnalysisRail *rail READ rail CONSTANT)
     Q_PROPERTY(QList<qreal> holdFractions READ holdFractions NOTIFY lanesChanged)
     /// "On hold · 1:30" for each hold stretch, in the order of `holdFractions`.
     Q_PROPERTY(QStringList holdLabels READ holdLabels NOTIFY lanesChanged)
@@ -79,31 +76,10 @@ class TranscriptPageState : public QObject
     Q_PROPERTY(qreal viewStart READ viewStart NOTIFY viewChanged)
     Q_PROPERTY(qreal viewEnd READ viewEnd NOTIFY viewChanged)
     /// The times of the lanes' axis, in seconds.
-    Q_PROPERTY(QList<qreal> axisTicks READ axisTicks NOTIFY findChanged)
+    Q_PROPERTY(QList<qreal> axisTicks READ axisTicks NOTIFY lanesChanged)
     Q_PROPERTY(int laneCount READ laneCount NOTIFY lanesChanged)
     Q_PROPERTY(ostrane::RailRowsModel *pins READ pins CONSTANT)
     Q_PROPERTY(bool hasPins READ hasPins NOTIFY stateChanged)
-    // ---- the analysis rail ----
-    /// "none" (no transcript), "onItsWay", "skipped", "failed" or "full".
-    Q_PROPERTY(QString railState READ railState NOTIFY stateChanged)
-    Q_PROPERTY(QString railTitle READ railTitle NOTIFY stateChanged)
-    Q_PROPERTY(QString categoryWords READ categoryWords NOTIFY stateChanged)
-    Q_PROPERTY(QString moodText READ moodText NOTIFY stateChanged)
-    Q_PROPERTY(QString moodTone READ moodTone NOTIFY stateChanged)
-    Q_PROPERTY(bool hasFollowUp READ hasFollowUp NOTIFY stateChanged)
-    Q_PROPERTY(bool followUpNeeded READ followUpNeeded NOTIFY stateChanged)
-    Q_PROPERTY(QString followUpHeadline READ followUpHeadline NOTIFY stateChanged)
-    Q_PROPERTY(QString followUpReason READ followUpReason NOTIFY stateChanged)
-    Q_PROPERTY(QString followUpDetail READ followUpDetail NOTIFY stateChanged)
-    Q_PROPERTY(double followUpSeconds READ followUpSeconds NOTIFY stateChanged)
-    Q_PROPERTY(QStringList keywords READ keywords NOTIFY stateChanged)
-    Q_PROPERTY(QString footer READ footer NOTIFY stateChanged)
-    Q_PROPERTY(QStringList figures READ figures NOTIFY stateChanged)
-    Q_PROPERTY(ostrane::RailRowsModel *claims READ claims CONSTANT)
-    Q_PROPERTY(ostrane::RailRowsModel *commitments READ commitments CONSTANT)
-    Q_PROPERTY(ostrane::RailRowsModel *suggestions READ suggestions CONSTANT)
-    Q_PROPERTY(ostrane::RailRowsModel *details READ details CONSTANT)
-    Q_PROPERTY(ostrane::RailRowsModel *shares READ shares CONSTANT)
 
 public:
     struct Setup {
@@ -124,7 +100,6 @@ public:
     };
 
     static constexpr int pollIntervalMs = 4000;
-    static constexpr int queryLimit = 100;
 
     explicit TranscriptPageState(Setup setup, QObject *parent = nullptr);
     ~TranscriptPageState() override;
@@ -156,13 +131,8 @@ public:
     void setConfirmDelete(bool confirm);
     QString layout() const;
     void setLayout(const QString &layout);
-    QString query() const { return m_query; }
-    /// Typing: the first 100 characters; the selection goes.
-    void setQuery(const QString &query);
-    int matchCount() const { return int(m_matches.size()); }
-    int matchIndex() const { return int(m_matchIndex.value_or(-1)); }
-    QString matchCountText() const;
-    QList<qreal> matchFractions() const;
+    TranscriptFind *find() const { return m_find; }
+    TranscriptAnalysisRail *rail() const { return m_rail; }
     QList<qreal> holdFractions() const;
     QStringList holdLabels() const;
     const std::optional<TranscriptPage::HoldSpan> &view() const { return m_view; }
@@ -173,38 +143,11 @@ public:
     int laneCount() const;
     RailRowsModel *pins() const { return m_pins; }
     bool hasPins() const { return m_pins->count() > 0; }
-    QString railState() const;
-    QString railTitle() const;
-    QString categoryWords() const;
-    QString moodText() const;
-    QString moodTone() const;
-    bool hasFollowUp() const;
-    bool followUpNeeded() const;
-    QString followUpHeadline() const;
-    QString followUpReason() const;
-    QString followUpDetail() const;
-    double followUpSeconds() const;
-    QStringList keywords() const;
-    QString footer() const;
-    QStringList figures() const;
-    RailRowsModel *claims() const { return m_claims; }
-    RailRowsModel *commitments() const { return m_commitments; }
-    RailRowsModel *suggestions() const { return m_suggestions; }
-    RailRowsModel *details() const { return m_details; }
-    RailRowsModel *shares() const { return m_shares; }
 
     /// Starts loading (once); polling follows while the transcript is pending.
     Q_INVOKABLE void start();
     /// Loads again ("Try again").
     Q_INVOKABLE void reload();
-    /// Selects the match at `index` modulo the count, moves playback 0.3 s before it, follows.
-    Q_INVOKABLE void selectMatch(int index);
-    Q_INVOKABLE void nextMatch() { selectMatch(m_matchIndex ? int(*m_matchIndex + 1) : 0); }
-    Q_INVOKABLE void previousMatch() { selectMatch(m_matchIndex ? int(*m_matchIndex - 1) : -1); }
-    Q_INVOKABLE void clearSearch();
-    /// A keyword of the rail: that text (or nothing when it is the find text already).
-    Q_INVOKABLE void searchFor(const QString &text);
-    Q_INVOKABLE bool keywordSelected(const QString &keyword) const;
     /// Plays from that moment and follows.
     Q_INVOKABLE void playMoment(double seconds);
     Q_INVOKABLE void togglePlayback();
@@ -246,7 +189,6 @@ Q_SIGNALS:
     void followChanged();
     void confirmDeleteChanged();
     void layoutChanged();
-    void findChanged();
     void lanesChanged();
     void viewChanged();
 
@@ -254,8 +196,7 @@ private:
     void setTranscript(std::optional<CallTranscript> transcript);
     void applyToPlayer();
     void refreshLines();
-    void refreshMatches();
-    void refreshRail();
+    void refreshPins();
     void schedulePoll();
     QList<TranscriptPage::Speaker> speakers() const;
     QList<CallTranscript::Line> shownLines() const;
@@ -263,12 +204,9 @@ private:
     Setup m_setup;
     TranscriptPlayer *m_player;
     TranscriptLinesModel *m_lines;
+    TranscriptFind *m_find;
+    TranscriptAnalysisRail *m_rail;
     RailRowsModel *m_pins;
-    RailRowsModel *m_claims;
-    RailRowsModel *m_commitments;
-    RailRowsModel *m_suggestions;
-    RailRowsModel *m_details;
-    RailRowsModel *m_shares;
     std::optional<CallTranscript> m_transcript;
     bool m_loaded = false;
     bool m_refused = false;
@@ -277,9 +215,6 @@ private:
     bool m_showSummary = false;
     bool m_follow = true;
     bool m_confirmDelete = false;
-    QString m_query;
-    QList<TranscriptPage::Match> m_matches;
-    std::optional<qsizetype> m_matchIndex;
     std::optional<TranscriptPage::HoldSpan> m_view;
     bool m_started = false;
     bool m_loading = false;

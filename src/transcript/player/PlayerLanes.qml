@@ -248,11 +248,11 @@ FocusScope {
             }
 
             Repeater {
-                model: lanes.page.matchFractions
+                model: lanes.page.find.matchFractions
                 Rectangle {
                     required property int index
                     required property real modelData
-                    readonly property bool selected: index === lanes.page.matchIndex
+                    readonly property bool selected: index === lanes.page.find.matchIndex
                     objectName: selected ? "selectedMatchMark" : "matchMark"
                     x: modelData * area.width - 1
                     y: -4

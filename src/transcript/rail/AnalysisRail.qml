@@ -11,21 +11,22 @@ ColumnLayout {
     id: rail
 
     required property TranscriptPageState page
+    readonly property TranscriptAnalysisRail analysis: page.rail
 
-    readonly property bool full: page.railState === "full"
+    readonly property bool full: analysis.state === "full"
 
     spacing: 24
 
-    Eyebrow { visible: rail.page.railState !== "none"; title: "Summary" }
+    Eyebrow { visible: rail.analysis.state !== "none"; title: "Summary" }
 
     Text {
-        visible: rail.page.railState === "onItsWay" || rail.page.railState === "skipped"
-        text: rail.page.railState === "skipped" ? "Too short to summarize." : "The summary is on its way."
+        visible: rail.analysis.state === "onItsWay" || rail.analysis.state === "skipped"
+        text: rail.analysis.state === "skipped" ? "Too short to summarize." : "The summary is on its way."
         font: TypeScale.system(13.5)
         color: Theme.inkSoft
     }
     RowLayout {
-        visible: rail.page.railState === "failed"
+        visible: rail.analysis.state === "failed"
         spacing: 10
         Text { text: "The summary couldn’t be made."; font: TypeScale.system(13.5); color: Theme.inkSoft }
         PillButton {
@@ -42,7 +43,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Text {
             objectName: "railTitle"
-            text: rail.page.railTitle
+            text: rail.analysis.title
             font: TypeScale.tracked(TypeScale.system(18, Font.DemiBold), -0.3)
             color: Theme.ink
             wrapMode: Text.Wrap
@@ -51,14 +52,14 @@ ColumnLayout {
         }
         Row {
             spacing: 6
-            RailChip { visible: rail.page.categoryWords !== ""; words: rail.page.categoryWords; tone: "plain" }
-            RailChip { visible: rail.page.moodText !== ""; words: rail.page.moodText; tone: rail.page.moodTone }
+            RailChip { visible: rail.analysis.categoryWords !== ""; words: rail.analysis.categoryWords; tone: "plain" }
+            RailChip { visible: rail.analysis.moodText !== ""; words: rail.analysis.moodText; tone: rail.analysis.moodTone }
         }
         Flow {
             spacing: 4
             Layout.fillWidth: true
             Repeater {
-                model: rail.page.claims
+                model: rail.analysis.claims
                 Row {
                     required property string text
                     required property real seconds
@@ -79,9 +80,9 @@ ColumnLayout {
 
     ContinuousRectangle {
         objectName: "followUp"
-        visible: rail.full && rail.page.hasFollowUp
+        visible: rail.full && rail.analysis.hasFollowUp
         radius: 12
-        color: rail.page.followUpNeeded ? Theme.amberWash : Theme.fillPanel
+        color: rail.analysis.followUpNeeded ? Theme.amberWash : Theme.fillPanel
         Layout.fillWidth: true
         implicitHeight: followUp.implicitHeight + 28
         ColumnLayout {
@@ -90,19 +91,19 @@ ColumnLayout {
             y: 14
             width: parent.width - 32
             spacing: 6
-            readonly property color tone: rail.page.followUpNeeded ? Theme.amber : Theme.ink
+            readonly property color tone: rail.analysis.followUpNeeded ? Theme.amber : Theme.ink
             Row {
                 spacing: 5
                 Symbol { name: "flag"; size: 11; color: followUp.tone; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: rail.page.followUpHeadline.toUpperCase()
+                    text: rail.analysis.followUpHeadline.toUpperCase()
                     font: TypeScale.tracked(TypeScale.system(11, Font.Bold), 0.6)
                     color: followUp.tone
                 }
             }
             Text {
-                visible: rail.page.followUpReason !== ""
-                text: rail.page.followUpReason
+                visible: rail.analysis.followUpReason !== ""
+                text: rail.analysis.followUpReason
                 font: TypeScale.system(14, Font.DemiBold)
                 color: followUp.tone
                 wrapMode: Text.Wrap
@@ -110,28 +111,28 @@ ColumnLayout {
                 Layout.fillWidth: true
             }
             RowLayout {
-                visible: rail.page.followUpDetail !== ""
+                visible: rail.analysis.followUpDetail !== ""
                 spacing: 6
                 Layout.fillWidth: true
                 Text {
-                    text: rail.page.followUpDetail
+                    text: rail.analysis.followUpDetail
                     font: TypeScale.system(12.5)
                     color: followUp.tone
                     wrapMode: Text.Wrap
                     textFormat: Text.PlainText
                     Layout.fillWidth: true
                 }
-                MomentChip { visible: rail.page.followUpSeconds >= 0; seconds: rail.page.followUpSeconds; page: rail.page }
+                MomentChip { visible: rail.analysis.followUpSeconds >= 0; seconds: rail.analysis.followUpSeconds; page: rail.page }
             }
         }
     }
 
-    RailSection { visible: rail.full && rail.page.commitments.count > 0; title: "Commitments"; rows: rail.page.commitments; page: rail.page }
-    RailSection { visible: rail.full && rail.page.suggestions.count > 0; title: "Suggested next steps"; rows: rail.page.suggestions; page: rail.page }
-    RailSection { visible: rail.full && rail.page.details.count > 0; title: "Details"; rows: rail.page.details; page: rail.page; details: true }
+    RailSection { visible: rail.full && rail.analysis.commitments.count > 0; title: "Commitments"; rows: rail.analysis.commitments; page: rail.page }
+    RailSection { visible: rail.full && rail.analysis.suggestions.count > 0; title: "Suggested next steps"; rows: rail.analysis.suggestions; page: rail.page }
+    RailSection { visible: rail.full && rail.analysis.details.count > 0; title: "Details"; rows: rail.analysis.details; page: rail.page; details: true }
 
     ColumnLayout {
-        visible: rail.full && rail.page.keywords.length > 0
+        visible: rail.full && rail.analysis.keywords.length > 0
         spacing: 6
         Layout.fillWidth: true
         Eyebrow { title: "Keywords · press to find" }
@@ -141,11 +142,11 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.topMargin: 2
             Repeater {
-                model: rail.page.keywords
+                model: rail.analysis.keywords
                 KitButton {
                     required property string modelData
                     id: keyword
-                    readonly property bool chosen: rail.page.keywordSelected(modelData) && rail.page.query !== ""
+                    readonly property bool chosen: rail.page.find.keywordSelected(modelData) && rail.page.find.query !== ""
                     objectName: "keyword-" + modelData
                     text: modelData
                     implicitHeight: 26
@@ -154,7 +155,7 @@ ColumnLayout {
                     radius: 13
                     fill: chosen ? Theme.amberWash : Theme.fillSubtle
                     Accessible.selected: chosen
-                    onClicked: rail.page.searchFor(chosen ? "" : modelData)
+                    onClicked: rail.page.find.searchFor(chosen ? "" : modelData)
                     contentItem: Text {
                         text: keyword.text
                         font: TypeScale.system(12.5, Font.Medium)
@@ -168,14 +169,14 @@ ColumnLayout {
     }
 
     ColumnLayout {
-        visible: rail.full && rail.page.figures.length === 3
+        visible: rail.full && rail.analysis.figures.length === 3
         spacing: 10
         Layout.fillWidth: true
         Eyebrow { title: "Talk time" }
         Row {
             spacing: 12
             Repeater {
-                model: rail.page.shares
+                model: rail.analysis.shares
                 Row {
                     required property string text
                     required property string tone
@@ -202,7 +203,7 @@ ColumnLayout {
                         x: 12
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 2
-                        Text { text: rail.page.figures[figure.index] ?? ""; font: TypeScale.monospacedDigits(TypeScale.system(16, Font.DemiBold)); color: Theme.ink }
+                        Text { text: rail.analysis.figures[figure.index] ?? ""; font: TypeScale.monospacedDigits(TypeScale.system(16, Font.DemiBold)); color: Theme.ink }
                         Text { text: figure.modelData; font: TypeScale.system(11.5); color: Theme.inkSoft }
                     }
                 }
@@ -212,7 +213,7 @@ ColumnLayout {
 
     Text {
         visible: rail.full
-        text: rail.page.footer
+        text: rail.analysis.footer
         font: TypeScale.system(12.5)
         color: Theme.inkSoft
         wrapMode: Text.Wrap

@@ -1,5 +1,4 @@
-// The analysis rail's values of the page of one call.
-#include "transcript/page/TranscriptPageState.h"
+#include "transcript/rail/TranscriptAnalysisRail.h"
 
 #include "history/days/ServerTimeText.h"
 #include "history/numbers/DurationClock.h"
@@ -39,7 +38,27 @@ const QStringList &copyableDetailKinds()
 
 } // namespace
 
-QString TranscriptPageState::railState() const
+TranscriptAnalysisRail::TranscriptAnalysisRail(const QTimeZone &zone, QObject *parent)
+    : QObject(parent)
+    , m_zone(zone)
+    , m_claims(new RailRowsModel(this))
+    , m_commitments(new RailRowsModel(this))
+    , m_suggestions(new RailRowsModel(this))
+    , m_details(new RailRowsModel(this))
+    , m_shares(new RailRowsModel(this))
+{
+}
+
+void TranscriptAnalysisRail::show(const std::optional<CallTranscript> &transcript,
+                                  QList<TranscriptPage::Speaker> speakers)
+{
+    m_transcript = transcript;
+    m_speakers = std::move(speakers);
+    refreshRows();
+    Q_EMIT changed();
+}
+
+QString TranscriptAnalysisRail::state() const
 {
     if (!m_transcript)
         return QStringLiteral("none");
@@ -52,113 +71,98 @@ QString TranscriptPageState::railState() const
     return QStringLiteral("onItsWay");
 }
 
-QString TranscriptPageState::railTitle() const
+QString TranscriptAnalysisRail::title() const
 {
     return m_transcript && m_transcript->analysis ? m_transcript->analysis->title.value_or(QString()) : QString();
 }
 
-QString TranscriptPageState::categoryWords() const
+QString TranscriptAnalysisRail::categoryWords() const
 {
     if (!m_transcript || !m_transcript->analysis)
         return {};
     return CallTranscript::categoryName(m_transcript->analysis->category).value_or(QString());
 }
 
-QString TranscriptPageState::moodText() const
+QString TranscriptAnalysisRail::moodText() const
 {
     if (!m_transcript || !m_transcript->analysis)
         return {};
     return CallTranscript::moodText(m_transcript->analysis->customer_sentiment).value_or(QString());
 }
 
-QString TranscriptPageState::moodTone() const
+QString TranscriptAnalysisRail::moodTone() const
 {
     return m_transcript && m_transcript->analysis ? railSentimentTone(m_transcript->analysis->customer_sentiment)
                                                   : u"plain"_qs;
 }
 
-bool TranscriptPageState::hasFollowUp() const
+bool TranscriptAnalysisRail::hasFollowUp() const
 {
     return m_transcript && m_transcript->analysis && m_transcript->analysis->follow_up;
 }
 
-bool TranscriptPageState::followUpNeeded() const
+bool TranscriptAnalysisRail::followUpNeeded() const
 {
     return hasFollowUp() && m_transcript->analysis->follow_up->status == u"needed";
 }
 
-QString TranscriptPageState::followUpHeadline() const
+QString TranscriptAnalysisRail::followUpHeadline() const
 {
-    return hasFollowUp() ? TranscriptPage::followUpSentence(*m_transcript->analysis->follow_up, speakers()).headline
+    return hasFollowUp() ? TranscriptPage::followUpSentence(*m_transcript->analysis->follow_up, m_speakers).headline
                          : QString();
 }
 
-QString TranscriptPageState::followUpReason() const
+QString TranscriptAnalysisRail::followUpReason() const
 {
     return followUpNeeded() ? m_transcript->analysis->follow_up->reason.value_or(QString()) : QString();
 }
 
-QString TranscriptPageState::followUpDetail() const
+QString TranscriptAnalysisRail::followUpDetail() const
 {
     if (!hasFollowUp())
         return {};
-    return TranscriptPage::followUpSentence(*m_transcript->analysis->follow_up, speakers()).detail.value_or(QString());
+    return TranscriptPage::followUpSentence(*m_transcript->analysis->follow_up, m_speakers).detail.value_or(QString());
 }
 
-double TranscriptPageState::followUpSeconds() const
+double TranscriptAnalysisRail::followUpSeconds() const
 {
     if (!hasFollowUp() || m_transcript->analysis->follow_up->basis != u"commitment"_qs)
         return -1;
     return railMomentSeconds(m_transcript->analysis->follow_up->evidence);
 }
 
-QStringList TranscriptPageState::keywords() const
+QStringList TranscriptAnalysisRail::keywords() const
 {
     return m_transcript && m_transcript->analysis ? m_transcript->analysis->keywords.value_or(QStringList())
                                                   : QStringList();
 }
 
-QString TranscriptPageState::footer() const
+QString TranscriptAnalysisRail::footer() const
 {
     QString text = QStringLiteral("Written by AI from the transcript. Check anything important against the recording.");
     if (m_transcript && m_transcript->analyzed_at)
-        text += u" Analyzed "_qs + formatServerDateTime(*m_transcript->analyzed_at, m_setup.zone) + u'.';
+        text += u" Analyzed "_qs + formatServerDateTime(*m_transcript->analyzed_at, m_zone) + u'.';
     return text;
 }
 
-QStringList TranscriptPageState::figures() const
+QStringList TranscriptAnalysisRail::figures() const
 {
-    if (!m_transcript || !m_transcript->metrics || speakers().isEmpty())
+    if (!m_transcript || !m_transcript->metrics || m_speakers.isEmpty())
         return {};
     const CallTranscript::Metrics &metrics = *m_transcript->metrics;
     return {clockText(metrics.hold_seconds), QString::number(metrics.overlap_count),
             clockText(metrics.longest_pause_seconds)};
 }
 
-void TranscriptPageState::refreshRail()
+void TranscriptAnalysisRail::refreshRows()
 {
-    QList<RailRowsModel::Row> pins;
     QList<RailRowsModel::Row> claims;
     QList<RailRowsModel::Row> commitments;
     QList<RailRowsModel::Row> suggestions;
     QList<RailRowsModel::Row> details;
     QList<RailRowsModel::Row> shares;
-    const QList<TranscriptPage::Speaker> voices = speakers();
     if (m_transcript && m_transcript->analysis) {
         const RailAnalysis &analysis = *m_transcript->analysis;
-        const QList<TranscriptPage::Pin> marked = TranscriptPage::pins(analysis);
-        for (qsizetype i = 0; i < marked.size(); ++i) {
-            const double seconds = double(marked[i].startMs) / 1000.0;
-            pins.append({QString::number(i),
-                         marked[i].label + u", at "_qs + clockText(seconds),
-                         {},
-                         marked[i].kind,
-                         marked[i].kind == u"follow_up" ? u"external"_qs : u"plain"_qs,
-                         seconds,
-                         TranscriptPage::pinIcon(marked[i].kind),
-                         {},
-                         0});
-        }
         const auto claimList = analysis.summary.value_or(QList<RailAnalysis::Claim>());
         for (qsizetype i = 0; i < claimList.size(); ++i)
             claims.append({QString::number(i),
@@ -176,7 +180,7 @@ void TranscriptPageState::refreshRail()
             commitments.append({QString::number(i),
                                 c.text,
                                 c.deadline ? u"Said: "_qs + *c.deadline : QString(),
-                                TranscriptPage::speakerForRole(c.owner, voices).value_or(QString()),
+                                TranscriptPage::speakerForRole(c.owner, m_speakers).value_or(QString()),
                                 c.owner == u"business"_qs ? u"business"_qs : u"external"_qs,
                                 railMomentSeconds(c.evidence),
                                 {},
@@ -209,8 +213,8 @@ void TranscriptPageState::refreshRail()
                             0});
         }
     }
-    if (m_transcript && m_transcript->metrics && !voices.isEmpty()) {
-        const auto talk = TranscriptPage::talkShares(m_transcript->metrics->talk_seconds, voices);
+    if (m_transcript && m_transcript->metrics && !m_speakers.isEmpty()) {
+        const auto talk = TranscriptPage::talkShares(m_transcript->metrics->talk_seconds, m_speakers);
         for (qsizetype i = 0; i < talk.size(); ++i)
             shares.append({QString::number(i),
                            talk[i].speaker.label + u' ' + QString::number(talk[i].percent) + u'%',
@@ -222,7 +226,6 @@ void TranscriptPageState::refreshRail()
                            {},
                            talk[i].percent});
     }
-    m_pins->setRows(pins);
     m_claims->setRows(claims);
     m_commitments->setRows(commitments);
     m_suggestions->setRows(suggestions);
