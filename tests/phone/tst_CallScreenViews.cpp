@@ -357,7 +357,7 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     show(kScreenInWindow);
     m_window->resize(1180, 760);
     QTRY_VERIFY(shown(u"callName"_qs));
-    QTRY_COMPARE(controlsInOrder(shown(u"callControls"_qs)), controls);
+    QTRY_COMPARE(controlsInOrder(shown(u"callStage"_qs)), controls);
 
     // The stage's caller, its End call, and what each kind adds.
     if (!kind.startsWith(u"conference"))
@@ -395,8 +395,10 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     // An offer arrives over the screen: it slides in as a call-waiting strip.
     coordinator.offerPart().setOffers({{u"o1"_qs, u"4805550999"_qs, u"Cy Diaz"_qs, u"L1"_qs,
                                         CallBarWords::IncomingPhase::ringing}});
-    QTRY_VERIFY(shown(u"callWaiting"_qs));
-    QTRY_VERIFY(!shown(u"incomingOverlay"_qs)->property("entering").toBool());
+    QQuickItem *overlay = shown(u"incomingOverlay"_qs);
+    QTRY_VERIFY(overlay->property("entering").toBool());
+    QTRY_VERIFY(!overlay->property("entering").toBool());
+    QVERIFY(shown(u"callWaiting"_qs));
     saveShots(u"screen-"_qs + kind + u"-offer"_qs);
     coordinator.offerPart().setOffers({});
 }

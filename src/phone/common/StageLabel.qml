@@ -4,7 +4,7 @@ import Ostrane.Ui
 // A round symbol tile with a one-line caption under it, as the call screen's controls draw
 // them. `on` inverts the tile (a muted call's Mute); `danger` paints it red and wins over `on`.
 // The column is `size` + 22 wide; a longer caption stays on one line, centred, past its edges.
-Column {
+Item {
     id: root
 
     property string symbol
@@ -13,32 +13,38 @@ Column {
     property bool danger: false
     property real size: 60
 
-    width: size + 22
-    spacing: 7
+    implicitWidth: size + 22
+    implicitHeight: column.implicitHeight
 
-    Rectangle {
-        objectName: "stageTile"
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: root.size
-        height: root.size
-        radius: root.size / 2
-        color: root.danger ? Theme.redWash : (root.on ? Theme.ink : Theme.fill)
+    Column {
+        id: column
+        width: parent.width
+        spacing: 7
 
-        Symbol {
-            objectName: "stageSymbol"
-            anchors.centerIn: parent
-            name: root.symbol
-            size: 0.33 * root.size
-            color: root.danger ? Theme.hangUpRed : (root.on ? Theme.canvas : Theme.ink)
+        Rectangle {
+            objectName: "stageTile"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: root.size
+            height: root.size
+            radius: root.size / 2
+            color: root.danger ? Theme.redWash : (root.on ? Theme.ink : Theme.fill)
+
+            Symbol {
+                objectName: "stageSymbol"
+                anchors.centerIn: parent
+                name: root.symbol
+                size: 0.33 * root.size
+                color: root.danger ? Theme.hangUpRed : (root.on ? Theme.canvas : Theme.ink)
+            }
         }
-    }
-    Text {
-        objectName: "stageCaption"
-        anchors.horizontalCenter: parent.horizontalCenter
-        text: root.title
-        font: TypeScale.system(12.5)
-        color: root.danger ? Theme.red : Theme.inkSoft
-        textFormat: Text.PlainText
-        wrapMode: Text.NoWrap
+        Text {
+            objectName: "stageCaption"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.title
+            font: TypeScale.system(12.5)
+            color: root.danger ? Theme.red : Theme.inkSoft
+            textFormat: Text.PlainText
+            wrapMode: Text.NoWrap
+        }
     }
 }

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import Ostrane.Ui
@@ -20,57 +19,50 @@ Item {
     property bool labelled: true
     property real size: 60
     // The button itself, for a popover's anchor.
-    readonly property Item button: form.item
+    readonly property Item button: labelled ? tile : round
 
     signal clicked()
 
-    implicitWidth: form.implicitWidth
-    implicitHeight: form.implicitHeight
+    implicitWidth: button.implicitWidth
+    implicitHeight: button.implicitHeight
 
-    Loader {
-        id: form
-        sourceComponent: root.labelled ? tile : round
-    }
-
-    Component {
+    KitButton {
         id: tile
-        KitButton {
-            id: tileButton
-            readonly property string title: root.title
 
-            objectName: root.identifier
-            padding: 0
-            radius: 10
-            tint: "transparent"
-            implicitWidth: label.implicitWidth
-            implicitHeight: label.implicitHeight
-            Accessible.name: root.title
-            Controls.ToolTip.text: root.title
-            Controls.ToolTip.visible: hovered && root.title !== ""
-            Controls.ToolTip.delay: 700
-            onClicked: root.clicked()
+        readonly property string title: root.title
 
-            contentItem: StageLabel {
-                id: label
-                symbol: root.symbol
-                title: root.title
-                on: root.on
-                danger: root.danger
-                size: root.size
-                // A pressed tile dims a little, as a plain button does.
-                opacity: tileButton.pressed ? 0.7 : 1
-            }
-        }
-    }
-    Component {
-        id: round
-        RoundIconButton {
-            objectName: root.identifier
+        visible: root.labelled
+        objectName: root.labelled ? root.identifier : ""
+        padding: 0
+        radius: 10
+        tint: "transparent"
+        implicitWidth: label.implicitWidth
+        implicitHeight: label.implicitHeight
+        Accessible.name: root.title
+        Controls.ToolTip.text: root.title
+        Controls.ToolTip.visible: hovered && root.title !== ""
+        Controls.ToolTip.delay: 700
+        onClicked: root.clicked()
+
+        contentItem: StageLabel {
+            id: label
             symbol: root.symbol
             title: root.title
+            on: root.on
+            danger: root.danger
             size: root.size
-            kind: root.danger ? PillButtonStyle.DangerSoft : (root.on ? PillButtonStyle.Primary : PillButtonStyle.Secondary)
-            onClicked: root.clicked()
+            // A pressed tile dims a little, as a plain button does.
+            opacity: tile.pressed ? 0.7 : 1
         }
+    }
+    RoundIconButton {
+        id: round
+        visible: !root.labelled
+        objectName: root.labelled ? "" : root.identifier
+        symbol: root.symbol
+        title: root.title
+        size: root.size
+        kind: root.danger ? PillButtonStyle.DangerSoft : (root.on ? PillButtonStyle.Primary : PillButtonStyle.Secondary)
+        onClicked: root.clicked()
     }
 }
