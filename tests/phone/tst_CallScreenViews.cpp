@@ -13,20 +13,21 @@ namespace {
 
 /// The call screen where the main window puts it (beside the rail, under the status band, inside
 /// the detail card), with the incoming panels over the whole window as the main window lays them.
-const QString kScreenInWindow = QStringLiteral(
-    "CallScreen { objectName: \"callScreen\"; anchors.fill: parent; anchors.leftMargin: 69;"
-    " anchors.topMargin: 45; anchors.rightMargin: 9; anchors.bottomMargin: 9;"
-    " coordinator: window.coordinator; shell: window.shell; session: window.session }\n"
-    "IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator; atBottom: true }");
+const QString kScreenInWindow =
+    QStringLiteral("CallScreen { objectName: \"callScreen\"; anchors.fill: parent; anchors.leftMargin: 69;"
+                   " anchors.topMargin: 45; anchors.rightMargin: 9; anchors.bottomMargin: 9;"
+                   " coordinator: window.coordinator; shell: window.shell; session: window.session }\n"
+                   "IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator; atBottom: true }");
 
 /// The call screen's controls that show, in reading order: row by row, left to right.
 QStringList controlsInOrder(QQuickItem *area)
 {
-    static const QStringList known{
-        u"mute"_qs,          u"cancelConsult"_qs,     u"hold"_qs,           u"keypad"_qs,
-        u"audioDevices"_qs,  u"completeTransfer"_qs,  u"transfer"_qs,       u"mergeCalls"_qs,
-        u"addParty"_qs,      u"park"_qs,              u"voicemailDrop"_qs,  u"startConference"_qs,
-        u"record"_qs,        u"listenMode-listen"_qs, u"listenMode-whisper"_qs, u"listenMode-join"_qs};
+    static const QStringList known{u"mute"_qs,           u"cancelConsult"_qs,     u"hold"_qs,
+                                   u"keypad"_qs,         u"audioDevices"_qs,      u"completeTransfer"_qs,
+                                   u"transfer"_qs,       u"mergeCalls"_qs,        u"addParty"_qs,
+                                   u"park"_qs,           u"voicemailDrop"_qs,     u"startConference"_qs,
+                                   u"record"_qs,         u"listenMode-listen"_qs, u"listenMode-whisper"_qs,
+                                   u"listenMode-join"_qs};
     QList<std::pair<QPointF, QString>> found;
     for (const QString &name : known) {
         for (QQuickItem *item : everyShown(name, area))
@@ -393,8 +394,8 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     saveShots(u"screen-"_qs + kind);
 
     // An offer arrives over the screen: it slides in as a call-waiting strip.
-    coordinator.offerPart().setOffers({{u"o1"_qs, u"4805550999"_qs, u"Cy Diaz"_qs, u"L1"_qs,
-                                        CallBarWords::IncomingPhase::ringing}});
+    coordinator.offerPart().setOffers(
+        {{u"o1"_qs, u"4805550999"_qs, u"Cy Diaz"_qs, u"L1"_qs, CallBarWords::IncomingPhase::ringing}});
     QQuickItem *overlay = shown(u"incomingOverlay"_qs);
     QTRY_VERIFY(overlay->property("entering").toBool());
     QTRY_VERIFY(!overlay->property("entering").toBool());

@@ -173,8 +173,9 @@ void TestDockReadings::heldLine()
 
     // The call screen's row of the same call: only Swap, and no words of the dock's own.
     const HeldLine screen = HeldLine::onCallScreen(calls.constFirst(), calls, now);
-    QCOMPARE((QStringList{screen.title, screen.status, screen.canSwitch ? QStringLiteral("yes") : QStringLiteral("no")}),
-             onScreen);
+    QCOMPARE(
+        (QStringList{screen.title, screen.status, screen.canSwitch ? QStringLiteral("yes") : QStringLiteral("no")}),
+        onScreen);
     QCOMPARE(screen.switchTitle, QStringLiteral("Swap"));
     QVERIFY(screen.showsSwitch);
 }

@@ -90,8 +90,9 @@ void CallDockState::read()
         const auto &rooms = m_coordinator->rooms();
         const auto &roomViews = m_coordinator->roomViews();
         for (const CallEntry &entry : held) {
-            rows.append({entry.id, m_callScreen ? HeldLine::onCallScreen(entry, calls, now)
-                                                : HeldLine::make(entry, calls, rooms, roomViews, now)});
+            rows.append({entry.id,
+                         m_callScreen ? HeldLine::onCallScreen(entry, calls, now)
+                                      : HeldLine::make(entry, calls, rooms, roomViews, now)});
         }
         if (shown)
             bar = barValues(shown->id, CallBarReading::make(*shown, barInputs(*shown), now));

@@ -148,8 +148,8 @@ QCoro::Task<> Notifier::requestAuthorization()
         co_return;
     // A call to the service's name starts the service when the bus can start one; the answer
     // itself is not needed.
-    const QDBusMessage ask = QDBusMessage::createMethodCall(m_service, kPath, kNotificationsInterface,
-                                                            QStringLiteral("GetCapabilities"));
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(m_service, kPath, kNotificationsInterface, QStringLiteral("GetCapabilities"));
     const QDBusMessage answer = co_await m_bus.asyncCall(ask, kAskTimeoutMs);
     if (answer.type() != QDBusMessage::ReplyMessage)
         qCInfo(lcNotifier) << "No notification service answered:" << answer.errorName();
