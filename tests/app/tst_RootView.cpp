@@ -48,6 +48,16 @@ QuorvelUser user(QString type, AccountKind kind, std::optional<QList<QString>> s
     return u;
 }
 
+/// The process trusts the https stand-in's authority until the returned guard goes.
+auto trustUntilDone(const StubApiServer &server)
+{
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = trusting;
+    trusting.setCaCertificates(server.caCertificates());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    return qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+}
+
 SessionRecord record(const StubApiServer &server, const QString &token)
 {
     return {server.baseUrl().toString(), token, QStringLiteral("2099-01-01T00:00:00Z")};
@@ -481,11 +491,7 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     StubApiServer secure(StubApiServer::Transport::Https);
     QVERIFY(secure.start());
     // The re-check's answers reach the process's own verdict, as every answer does.
-    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-    const QSslConfiguration original = trusting;
-    trusting.setCaCertificates(secure.caCertificates());
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    auto restoreTrust = qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+    const auto restoreTrust = trustUntilDone(secure);
 
     AppUpdate *update = AppUpdate::shared();
     secure.route("GET", QStringLiteral("me"),
@@ -526,11 +532,7 @@ void TestRootView::updateAsksTheUpdaterFirstThenTheLink()
     // The application's updater reads its feed from an https stand-in.
     StubApiServer feedServer(StubApiServer::Transport::Https);
     QVERIFY(feedServer.start());
-    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-    const QSslConfiguration original = trusting;
-    trusting.setCaCertificates(feedServer.caCertificates());
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    auto restoreTrust = qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+    const auto restoreTrust = trustUntilDone(feedServer);
     // The feed answers slowly, so the check is still running when Update is pressed again.
     feedServer.route("GET", QStringLiteral("feed.json"), StubResponse::json(404, QJsonObject{}).withDelay(1500));
     QTemporaryDir downloads;
@@ -551,7 +553,7 @@ void TestRootView::updateAsksTheUpdaterFirstThenTheLink()
     QVERIFY(shown(QStringLiteral("appUpdateNow")));
     click(QStringLiteral("appUpdateNow"));
     QTRY_COMPARE(feedServer.requestsTo("GET", QStringLiteral("feed.json")).size(), 1);
-    QTRY_VERIFY(shown(QStringLiteral("updateWindow")));
+    QTRY_VERIFY(shown(QStringLiteral("updateMessage")));
     QVERIFY(opened.isEmpty());
     saveScreen(QStringLiteral("update-block-updater"));
 

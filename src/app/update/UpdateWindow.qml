@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -6,7 +5,8 @@ import Ostrane.Ui
 import Ostrane.Platform
 
 // The updater's window: what the check found, and the way to install it. It exists only while
-// the updater asks for it, so its keys (Escape) belong to nothing else meanwhile.
+// the updater asks for it, so its keys (Escape) belong to nothing else meanwhile. (Not a bound
+// component: Qt 6.4's Loader refuses to make one, and a pop-up is no item for a BoundLoader.)
 Loader {
     id: root
 
