@@ -372,7 +372,7 @@ void TestCallDockViews::heldCallTransfersFromItsRow()
     call.api.route("POST", CallFixture::path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
     click(QStringLiteral("transferTo-204"));
     QTRY_VERIFY(!shown(QStringLiteral("transferPicker")));
-    QTRY_COMPARE(call.bodies("POST", call.path(u"transfer"_qs)), (QList<QJsonObject>{{{u"to"_qs, u"204"_qs}}}));
+    QTRY_COMPARE(call.bodies("POST", CallFixture::path(u"transfer"_qs)), (QList<QJsonObject>{{{u"to"_qs, u"204"_qs}}}));
     QVERIFY(call.api.requestsTo("POST", CallFixture::path(u"resume"_qs)).isEmpty());
 }
 

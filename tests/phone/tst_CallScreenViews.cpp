@@ -134,14 +134,15 @@ void TestCallScreenViews::recordingStartsAndStops()
     const QJsonObject running{{u"shown"_qs, true},        {u"recording"_qs, true},  {u"paused"_qs, false},
                               {u"can_change"_qs, true},   {u"can_start"_qs, false}, {u"can_restart"_qs, false},
                               {u"started_by_me"_qs, true}};
-    call.api.route("POST", call.path(u"recording"_qs), StubResponse::data(running).withDelay(300));
+    call.api.route("POST", CallFixture::path(u"recording"_qs), StubResponse::data(running).withDelay(300));
     showDock();
 
     click(QStringLiteral("record"));
     // A spinner while the change is on its way, then the running recording's menu.
     QTRY_VERIFY(shown(QStringLiteral("recordingPending")));
     QTRY_VERIFY(shown(QStringLiteral("recordingMenu")));
-    QCOMPARE(call.bodies("POST", call.path(u"recording"_qs)), (QList<QJsonObject>{{{u"action"_qs, u"start"_qs}}}));
+    QCOMPARE(call.bodies("POST", CallFixture::path(u"recording"_qs)),
+             (QList<QJsonObject>{{{u"action"_qs, u"start"_qs}}}));
     saveShot(QStringLiteral("callbar-recording"));
 
     // This recording cannot start again: stopping asks first, and Cancel leaves it running.
@@ -149,16 +150,16 @@ void TestCallScreenViews::recordingStartsAndStops()
     QTRY_VERIFY(shown(QStringLiteral("confirmStopRecording")));
     click(QStringLiteral("cancelStopRecording"));
     QTRY_VERIFY(!shown(QStringLiteral("confirmStopRecording")));
-    QCOMPARE(call.api.requestsTo("POST", call.path(u"recording"_qs)).size(), 1);
+    QCOMPARE(call.api.requestsTo("POST", CallFixture::path(u"recording"_qs)).size(), 1);
 
     QJsonObject stopped = running;
     stopped.insert(u"recording"_qs, false);
-    call.api.route("POST", call.path(u"recording"_qs), StubResponse::data(stopped));
+    call.api.route("POST", CallFixture::path(u"recording"_qs), StubResponse::data(stopped));
     pickRow(QStringLiteral("recordingMenu"), 1);
     QTRY_VERIFY(shown(QStringLiteral("confirmStopRecording")));
     click(QStringLiteral("confirmStopRecording"));
-    QTRY_COMPARE(call.bodies("POST", call.path(u"recording"_qs)).size(), 2);
-    QCOMPARE(call.bodies("POST", call.path(u"recording"_qs)).last(), (QJsonObject{{u"action"_qs, u"stop"_qs}}));
+    QTRY_COMPARE(call.bodies("POST", CallFixture::path(u"recording"_qs)).size(), 2);
+    QCOMPARE(call.bodies("POST", CallFixture::path(u"recording"_qs)).last(), (QJsonObject{{u"action"_qs, u"stop"_qs}}));
     QTRY_VERIFY(!shown(QStringLiteral("recordingMenu")));
 }
 
@@ -175,9 +176,9 @@ void TestCallScreenViews::callScreenNotes()
     ControlFixture &call = controlledCall();
     signIn(QStringLiteral("p1"));
     StubApiServer &server = call.api;
-    server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{}));
+    server.route("GET", CallFixture::path(u"notes"_qs), StubResponse::data(QJsonArray{}));
     showScreen(size);
-    QTRY_COMPARE(server.requestsTo("GET", call.path(u"notes"_qs)).size(), 1);
+    QTRY_COMPARE(server.requestsTo("GET", CallFixture::path(u"notes"_qs)).size(), 1);
     QCOMPARE(shown(u"callSideColumn"_qs) != nullptr, size.width() >= 760);
     QCOMPARE(shown(u"sidePanes"_qs) != nullptr, size.width() < 760);
     if (size.width() >= 760) {
@@ -188,8 +189,8 @@ void TestCallScreenViews::callScreenNotes()
 
     // Ctrl+Return adds the trimmed note; the list is read again and the box empties.
     const QJsonObject added = callNote(u"n1"_qs, u"Gate code 4411"_qs);
-    server.route("POST", call.path(u"notes"_qs), StubResponse::data(added));
-    server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{added}));
+    server.route("POST", CallFixture::path(u"notes"_qs), StubResponse::data(added));
+    server.route("GET", CallFixture::path(u"notes"_qs), StubResponse::data(QJsonArray{added}));
     click(u"noteField"_qs);
     typeKeys(u" Gate code 4411"_qs);
     QCOMPARE(text(u"noteCounter"_qs), u"14 / 2,000"_qs);
@@ -197,7 +198,7 @@ void TestCallScreenViews::callScreenNotes()
     QTest::keyClick(m_window.get(), Qt::Key_Return);
     QTest::keyClick(m_window.get(), Qt::Key_Backspace);
     QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
-    QTRY_COMPARE(call.bodies("POST", call.path(u"notes"_qs)),
+    QTRY_COMPARE(call.bodies("POST", CallFixture::path(u"notes"_qs)),
                  (QList<QJsonObject>{{{u"body"_qs, u"Gate code 4411"_qs}}}));
     QTRY_VERIFY(shown(u"callNote"_qs));
     QTRY_COMPARE(text(u"noteField"_qs), QString());
@@ -205,13 +206,14 @@ void TestCallScreenViews::callScreenNotes()
     saveShots(u"screen-notes-"_qs + QString::fromLatin1(QTest::currentDataTag()));
 
     // A refused note keeps the draft and says why.
-    server.route("POST", call.path(u"notes"_qs), ControlFixture::apiError(422, u"refused"_qs, u"Notes are off."_qs));
+    server.route("POST", CallFixture::path(u"notes"_qs),
+                 ControlFixture::apiError(422, u"refused"_qs, u"Notes are off."_qs));
     click(u"noteField"_qs);
     typeKeys(u"Call back"_qs);
     click(u"addNote"_qs);
     QTRY_COMPARE(text(u"noteError"_qs), u"Notes are off."_qs);
     QCOMPARE(text(u"noteField"_qs), u"Call back"_qs);
-    QCOMPARE(server.requestsTo("POST", call.path(u"notes"_qs)).size(), 2);
+    QCOMPARE(server.requestsTo("POST", CallFixture::path(u"notes"_qs)).size(), 2);
     if (size.width() >= 760)
         return;
 
@@ -248,7 +250,7 @@ void TestCallScreenViews::callScreenSideKnowsTheCaller()
     signIn(QStringLiteral("p1"));
     m_shell.setSection(MacShell::Section::calls);
     StubApiServer &server = call.api;
-    server.route("GET", call.path(u"notes"_qs), StubResponse::data(QJsonArray{}));
+    server.route("GET", CallFixture::path(u"notes"_qs), StubResponse::data(QJsonArray{}));
     // A saved contact with the caller's number among two, and two earlier calls from it.
     server.route("GET", u"tenants/t1/contacts"_qs,
                  StubResponse::data(QJsonArray{contactJson(

@@ -20,7 +20,8 @@ CallEntry call(QString id, CallState state, QString name = QStringLiteral("Ana L
     return entry;
 }
 
-CallEntry held(QString id, std::optional<int> secondsAgo, std::optional<CallState::Transfer> transfer = std::nullopt)
+CallEntry held(const QString &id, std::optional<int> secondsAgo,
+               std::optional<CallState::Transfer> transfer = std::nullopt)
 {
     CallState::Active active;
     active.callId = id;
@@ -267,7 +268,7 @@ void TestDockReadings::callBarRecordingAndServiceWords_data()
     const CallEntry active = call(QStringLiteral("c"), activeFor(65));
     const auto with = [](std::optional<CallRecordingView> view, std::optional<QString> parked = std::nullopt) {
         CallBarReading::Inputs inputs;
-        inputs.recording = std::move(view);
+        inputs.recording = view;
         inputs.parked = std::move(parked);
         inputs.serviceStatus = QStringLiteral("Some calls are failing.");
         return inputs;
