@@ -5,6 +5,8 @@
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/update/PackageInstaller.h"
+#include "platform/update/Updates.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
 #include "support/StubApiServer.h"
@@ -46,6 +48,16 @@ QuorvelUser user(QString type, AccountKind kind, std::optional<QList<QString>> s
     return u;
 }
 
+/// The process trusts the https stand-in's authority until the returned guard goes.
+auto trustUntilDone(const StubApiServer &server)
+{
+    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
+    const QSslConfiguration original = trusting;
+    trusting.setCaCertificates(server.caCertificates());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    return qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+}
+
 SessionRecord record(const StubApiServer &server, const QString &token)
 {
     return {server.baseUrl().toString(), token, QStringLiteral("2099-01-01T00:00:00Z")};
@@ -73,6 +85,7 @@ private Q_SLOTS:
     void accountGateSignsOutQuietly_data();
     void accountGateSignsOutQuietly();
     void requiredUpdateBlocksAndRechecksUntilLifted();
+    void updateAsksTheUpdaterFirstThenTheLink();
     void aiQuestionIsAskedOverTheWindow();
     void settingsShowTheAIFeaturesGroup();
 
@@ -82,7 +95,7 @@ private:
     void type(const QString &text);
     /// Saves what the window shows under <build>/tests/screens, to be looked at.
     void saveScreen(const QString &name);
-    void load(AppUpdate *appUpdate, QString apiBaseURL = {});
+    void load(AppUpdate *appUpdate, QString apiBaseURL = {}, Updates *updates = nullptr);
 
     QTemporaryDir m_settingsDir;
     std::unique_ptr<StubApiServer> m_server;
@@ -93,6 +106,8 @@ private:
     std::unique_ptr<AppUpdate> m_ownUpdate;
     std::unique_ptr<ServiceStatus> m_serviceStatus;
     std::shared_ptr<ManualScheduler> m_scheduler;
+    /// The application's updater, when a test gives the window one.
+    std::unique_ptr<Updates> m_updates;
     std::unique_ptr<WindowEnvironment> m_environment;
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
@@ -115,7 +130,7 @@ void TestRootView::init()
     m_warnings.clear();
 }
 
-void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL)
+void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL, Updates *updates)
 {
     if (apiBaseURL.isEmpty())
         apiBaseURL = m_server->baseUrl().toString();
@@ -125,6 +140,7 @@ void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL)
                                                                        .appUpdate = appUpdate,
                                                                        .serviceStatus = m_serviceStatus.get(),
                                                                        .shell = &m_shell,
+                                                                       .updates = updates,
                                                                        .apiBaseURL = apiBaseURL,
                                                                        .linkDomain = QStringLiteral("example.test")},
                                             m_scheduler);
@@ -148,6 +164,7 @@ void TestRootView::cleanup()
     m_window = nullptr;
     m_engine.reset();
     m_environment.reset();
+    m_updates.reset();
     m_session.reset();
     m_server.reset();
 }
@@ -474,11 +491,7 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     StubApiServer secure(StubApiServer::Transport::Https);
     QVERIFY(secure.start());
     // The re-check's answers reach the process's own verdict, as every answer does.
-    QSslConfiguration trusting = QSslConfiguration::defaultConfiguration();
-    const QSslConfiguration original = trusting;
-    trusting.setCaCertificates(secure.caCertificates());
-    QSslConfiguration::setDefaultConfiguration(trusting);
-    auto restoreTrust = qScopeGuard([original] { QSslConfiguration::setDefaultConfiguration(original); });
+    const auto restoreTrust = trustUntilDone(secure);
 
     AppUpdate *update = AppUpdate::shared();
     secure.route("GET", QStringLiteral("me"),
@@ -512,6 +525,49 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     m_scheduler->advance(60);
     QTest::qWait(100);
     QCOMPARE(secure.requests().size(), sent);
+}
+
+void TestRootView::updateAsksTheUpdaterFirstThenTheLink()
+{
+    // The application's updater reads its feed from an https stand-in.
+    StubApiServer feedServer(StubApiServer::Transport::Https);
+    QVERIFY(feedServer.start());
+    const auto restoreTrust = trustUntilDone(feedServer);
+    // The feed answers slowly, so the check is still running when Update is pressed again.
+    feedServer.route("GET", QStringLiteral("feed.json"), StubResponse::json(404, QJsonObject{}).withDelay(1500));
+    QTemporaryDir downloads;
+    m_updates = std::make_unique<Updates>(
+        Updates::Setup{.feed = QUrl(feedServer.baseUrl().toString() + QStringLiteral("/feed.json")),
+                       .publicKey = QByteArray(32, '\0'),
+                       .build = 1,
+                       .downloads = downloads.path()},
+        nullptr);
+    Updates &updates = *m_updates;
+    load(m_ownUpdate.get(), {}, m_updates.get());
+    QList<QUrl> opened;
+    m_environment->actions()->setUrlOpener([&opened](const QUrl &url) { opened.append(url); });
+
+    // A required update without a link: the updater still offers the way out.
+    m_ownUpdate->apply({AppUpdate::Strength::required, QStringLiteral("Security fix."), std::nullopt});
+    QTRY_VERIFY(shown(QStringLiteral("appUpdateBlock")));
+    QVERIFY(shown(QStringLiteral("appUpdateNow")));
+    click(QStringLiteral("appUpdateNow"));
+    QTRY_COMPARE(feedServer.requestsTo("GET", QStringLiteral("feed.json")).size(), 1);
+    QTRY_VERIFY(shown(QStringLiteral("updateMessage")));
+    QVERIFY(opened.isEmpty());
+    saveScreen(QStringLiteral("update-block-updater"));
+
+    // While the updater is busy with its check, the verdict's link is the way.
+    QVERIFY(!updates.canCheck());
+    QVERIFY(!m_environment->actions()->canUpdate());
+    const QUrl link(QStringLiteral("https://example.test/get"));
+    m_ownUpdate->apply({AppUpdate::Strength::required, QStringLiteral("Security fix."), link});
+    QVERIFY(m_environment->actions()->canUpdate());
+    m_environment->actions()->update();
+    QCOMPARE(opened, QList<QUrl>{link});
+    QCOMPARE(feedServer.requestsTo("GET", QStringLiteral("feed.json")).size(), 1);
+    // The check's end is awaited before the updater goes.
+    QTRY_VERIFY_WITH_TIMEOUT(updates.canCheck(), 5000);
 }
 
 void TestRootView::aiQuestionIsAskedOverTheWindow()

@@ -35,6 +35,27 @@ CallingDeviceRecord device(const QString &server, QString lineID)
                                .revoking = false};
 }
 
+void routeTransferTargets(StubApiServer &server)
+{
+    server.route(
+        "GET", u"extension-directory"_qs,
+        StubResponse::data(QJsonArray{
+            QJsonObject{{u"id"_qs, u"e1"_qs}, {u"number"_qs, u"204"_qs}, {u"display_name"_qs, u"Bo Chen"_qs}},
+            QJsonObject{{u"id"_qs, u"e2"_qs}, {u"number"_qs, u"205"_qs}, {u"display_name"_qs, u"Cy Diaz"_qs}}}));
+    server.route("GET", u"tenants/t1/ring-groups"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"g1"_qs},
+                                                           {u"name"_qs, u"Sales"_qs},
+                                                           {u"number"_qs, u"600"_qs},
+                                                           {u"strategy"_qs, u"simultaneous"_qs},
+                                                           {u"destinations"_qs, QJsonArray{}}}}));
+    server.route("GET", u"tenants/t1/conference-rooms"_qs, StubResponse::data(QJsonArray{}));
+    server.route("GET", u"tenants/t1/extensions"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{
+                     {u"number"_qs, u"204"_qs}, {u"voicemail_enabled"_qs, true}, {u"voicemail_id"_qs, u"b1"_qs}}}));
+    server.route("GET", u"tenants/t1/voicemail-boxes"_qs,
+                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"b1"_qs}, {u"number"_qs, u"8204"_qs}}}));
+}
+
 CallEntry activeCall(QString id, QString name, int secondsAgo, bool held)
 {
     CallState::Active active;
@@ -205,7 +226,7 @@ void PhoneViewsTest::saveShots(const QString &name)
     for (const bool dark : {false, true}) {
         auto *theme = qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window.get()));
         theme->setAppearance(dark ? Theme::Dark : Theme::Light);
-        for (const QSize shot : {QSize(820, 560), QSize(1280, 720)}) {
+        for (const QSize shot : {QSize(820, 560), QSize(1180, 760)}) {
             m_window->resize(shot);
             saveShot(name + (dark ? QStringLiteral("-dark-") : QStringLiteral("-light-"))
                      + QString::number(shot.width()));

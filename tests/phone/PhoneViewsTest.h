@@ -72,6 +72,10 @@ QJsonObject audioFile(const QString &id, const QString &name, const QJsonValue &
 
 QJsonObject callNote(const QString &id, const QString &body);
 
+/// The people a transfer picker lists: coworkers Bo Chen (204, with a voicemail box) and Cy Diaz
+/// (205), and the ring group Sales (600).
+void routeTransferTargets(StubApiServer &server);
+
 /// Makes the test call one that was placed from here, as a voicemail drop needs.
 void makeOutgoing(MacCallCoordinator &coordinator);
 
@@ -121,7 +125,7 @@ protected:
     void showScreen(QSize size = QSize(1000, 700));
     /// The call dock at the foot of the window, with the company's parked calls.
     void showDock(phoneviews::ParkedStandIn *parked = nullptr);
-    /// Saves the window light and dark, at 820x560 and wide.
+    /// Saves the window light and dark, at 820x560 and 1180x760.
     void saveShots(const QString &name);
 
     std::unique_ptr<ControlFixture> m_control;

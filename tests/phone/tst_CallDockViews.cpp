@@ -7,7 +7,8 @@ using namespace ostrane::test;
 using namespace ostrane::test::phoneviews;
 
 /// The incoming panels and the call dock at the foot of the window: answer and decline, the call
-/// bar over a real call (hang up, keys, devices, call waiting, park) and a conference's hang-up.
+/// bar over a real call (hang up, keys, devices, call waiting, park), a conference's hang-up, a
+/// held call's transfer and the keyboard's hang-up.
 class TestCallDockViews : public PhoneViewsTest
 {
     Q_OBJECT
@@ -21,6 +22,8 @@ private Q_SLOTS:
     void callWaitingHoldsThenAnswers();
     void parkFromTheBar_data();
     void parkFromTheBar();
+    void heldCallTransfersFromItsRow();
+    void returnHangsUpAndTheDialFieldTakesTheKeyboard();
 };
 
 void TestCallDockViews::incomingPanelsAnswerAndDecline()
@@ -34,9 +37,14 @@ void TestCallDockViews::incomingPanelsAnswerAndDecline()
                                                    QStringLiteral("Ana Lima"), QStringLiteral("L1"), Phase::ringing},
                                                   {QStringLiteral("c2"), QStringLiteral("4805550999"), std::nullopt,
                                                    QStringLiteral("L1"), Phase::answeredElsewhere}};
+    QQuickItem *overlay = shown(QStringLiteral("incomingOverlay"));
+    QVERIFY(overlay);
     coordinator.offerPart().setOffers(offers);
     coordinator.offerPart().setDialed({{QStringLiteral("c1"), QStringLiteral("Sales")}});
-    QTRY_VERIFY(shown(QStringLiteral("incomingPanel")));
+    // The new cards fade in as they slide down into their places.
+    QTRY_VERIFY(overlay->property("entering").toBool());
+    QTRY_VERIFY(!overlay->property("entering").toBool());
+    QCOMPARE(shown(QStringLiteral("incomingPanel"))->opacity(), 1.0);
     const QList<QQuickItem *> panels = everyShown(QStringLiteral("incomingPanel"), m_window->contentItem());
     QCOMPARE(panels.size(), 2);
     const auto within = [](QQuickItem *panel, const QString &name) {
@@ -341,6 +349,54 @@ void TestCallDockViews::parkFromTheBar()
     QVERIFY(!shown(QStringLiteral("parkPad")));
     // The parked calls are read again once the park has ended.
     QTRY_COMPARE(parked.refreshes, pad ? 2 : 1);
+}
+
+void TestCallDockViews::heldCallTransfersFromItsRow()
+{
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    call.coordinator->registration().setDevice(call.device());
+    routeTransferTargets(call.api);
+    call.api.route("POST", CallFixture::path(u"hold"_qs), StubResponse::data(call.call(u"active"_qs)));
+    showDock();
+
+    // On hold, the row offers the transfer itself: no need to take the call back first.
+    click(QStringLiteral("hold"));
+    QTRY_VERIFY(call.entry()->isHeld());
+    QTRY_VERIFY(shown(QStringLiteral("transferHeld")));
+    QCOMPARE(shown(QStringLiteral("transferHeld"))->property("title").toString(), QStringLiteral("Transfer"));
+    saveShots(QStringLiteral("dock-held"));
+    click(QStringLiteral("transferHeld"));
+    QTRY_VERIFY(shown(QStringLiteral("transferPicker")));
+    QTRY_VERIFY(shown(QStringLiteral("transferTo-204")));
+    call.api.route("POST", CallFixture::path(u"transfer"_qs), StubResponse::data(call.call(u"ended"_qs)));
+    click(QStringLiteral("transferTo-204"));
+    QTRY_VERIFY(!shown(QStringLiteral("transferPicker")));
+    QTRY_COMPARE(call.bodies("POST", CallFixture::path(u"transfer"_qs)), (QList<QJsonObject>{{{u"to"_qs, u"204"_qs}}}));
+    QVERIFY(call.api.requestsTo("POST", CallFixture::path(u"resume"_qs)).isEmpty());
+}
+
+void TestCallDockViews::returnHangsUpAndTheDialFieldTakesTheKeyboard()
+{
+    CallFixture &call = answeredRealCall();
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
+    show(QStringLiteral(
+        "DialerField { anchors.fill: parent; anchors.bottomMargin: 90; coordinator: window.coordinator\n"
+        " field: DialerFieldState { coordinator: window.coordinator; shell: window.shell } }\n"
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator; shell: window.shell }"));
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_VERIFY(shown(QStringLiteral("callBar")));
+
+    // The keyboard on End call: Return ends the call, and the dial field takes the keyboard.
+    QQuickItem *hangUp = shown(QStringLiteral("hangUp"));
+    hangUp->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(hangUp->hasActiveFocus());
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_COMPARE(call.hangupBody().isEmpty(), false);
+    QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
+    QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));
 }
 
 OSTRANE_TEST_MAIN(TestCallDockViews)

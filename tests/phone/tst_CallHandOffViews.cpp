@@ -35,23 +35,7 @@ void TestCallHandOffViews::transferPickerHandsTheCallOn()
     // Signing in bound the coordinator afresh; the call's calling record places the next call.
     call.coordinator->registration().setDevice(call.device());
     StubApiServer &server = call.api;
-    server.route(
-        "GET", u"extension-directory"_qs,
-        StubResponse::data(QJsonArray{
-            QJsonObject{{u"id"_qs, u"e1"_qs}, {u"number"_qs, u"204"_qs}, {u"display_name"_qs, u"Bo Chen"_qs}},
-            QJsonObject{{u"id"_qs, u"e2"_qs}, {u"number"_qs, u"205"_qs}, {u"display_name"_qs, u"Cy Diaz"_qs}}}));
-    server.route("GET", u"tenants/t1/ring-groups"_qs,
-                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"g1"_qs},
-                                                           {u"name"_qs, u"Sales"_qs},
-                                                           {u"number"_qs, u"600"_qs},
-                                                           {u"strategy"_qs, u"simultaneous"_qs},
-                                                           {u"destinations"_qs, QJsonArray{}}}}));
-    server.route("GET", u"tenants/t1/conference-rooms"_qs, StubResponse::data(QJsonArray{}));
-    server.route("GET", u"tenants/t1/extensions"_qs,
-                 StubResponse::data(QJsonArray{QJsonObject{
-                     {u"number"_qs, u"204"_qs}, {u"voicemail_enabled"_qs, true}, {u"voicemail_id"_qs, u"b1"_qs}}}));
-    server.route("GET", u"tenants/t1/voicemail-boxes"_qs,
-                 StubResponse::data(QJsonArray{QJsonObject{{u"id"_qs, u"b1"_qs}, {u"number"_qs, u"8204"_qs}}}));
+    routeTransferTargets(server);
     showDock();
 
     click(QStringLiteral("transfer"));

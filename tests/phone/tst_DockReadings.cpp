@@ -20,7 +20,8 @@ CallEntry call(QString id, CallState state, QString name = QStringLiteral("Ana L
     return entry;
 }
 
-CallEntry held(QString id, std::optional<int> secondsAgo, std::optional<CallState::Transfer> transfer = std::nullopt)
+CallEntry held(const QString &id, std::optional<int> secondsAgo,
+               std::optional<CallState::Transfer> transfer = std::nullopt)
 {
     CallState::Active active;
     active.callId = id;
@@ -99,51 +100,58 @@ void TestDockReadings::heldLine_data()
     QTest::addColumn<bool>("inRoom");
     QTest::addColumn<QStringList>("expected"); // title, status, switch title ("-" when not offered), switchable
     QTest::addColumn<bool>("warning");
+    QTest::addColumn<QStringList>("onScreen"); // the call screen's row: title, status, Swap enabled
 
+    const QString yes = QStringLiteral("yes");
+    const QString no = QStringLiteral("no");
+    const QString caller = QStringLiteral("Caller h");
     CallEntry silent = held(QStringLiteral("h"), 5);
     silent.callerHears = QStringLiteral("silence");
     QTest::newRow("no hold music, nothing current")
         << CallList::Entries{silent} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:05 · no hold music on this node"),
-                       QStringLiteral("Resume"), QStringLiteral("yes")}
-        << false;
+        << QStringList{caller, QStringLiteral("On hold · 0:05 · no hold music on this node"), QStringLiteral("Resume"),
+                       yes}
+        << false << QStringList{caller, QStringLiteral("On hold · 0:05 · no hold music on this node"), yes};
     QTest::newRow("another call active: swap")
         << CallList::Entries{held(QStringLiteral("h"), 62), current(QStringLiteral("c"), activeFor(3))} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 1:02"), QStringLiteral("Swap"),
-                       QStringLiteral("yes")}
-        << false;
+        << QStringList{caller, QStringLiteral("On hold · 1:02"), QStringLiteral("Swap"), yes} << false
+        << QStringList{caller, QStringLiteral("On hold · 1:02"), yes};
     CallState::Dialing dialing;
     QTest::newRow("current still connecting: swap disabled")
         << CallList::Entries{held(QStringLiteral("h"), 1), current(QStringLiteral("c"), dialing)} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · 0:01"), QStringLiteral("Swap"),
-                       QStringLiteral("no")}
-        << false;
+        << QStringList{caller, QStringLiteral("On hold · 0:01"), QStringLiteral("Swap"), no} << false
+        << QStringList{caller, QStringLiteral("On hold · 0:01"), no};
     CallEntry consult = current(QStringLiteral("c"), activeFor(3));
     consult.consultFor = QStringLiteral("h");
     QTest::newRow("consultation open for it: no switch")
         << CallList::Entries{held(QStringLiteral("h"), 1), consult} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("On hold · waiting to be transferred to Bo Chen"),
-                       QStringLiteral("-"), QStringLiteral("yes")}
-        << false;
+        << QStringList{caller, QStringLiteral("On hold · waiting to be transferred to Bo Chen"), QStringLiteral("-"),
+                       yes}
+        << false << QStringList{caller, QStringLiteral("On hold · 0:01"), yes};
+    QTest::newRow("transfer on its way")
+        << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::pending)} << false
+        << QStringList{caller, QStringLiteral("Transferring…"), QStringLiteral("-"), no} << false
+        << QStringList{caller, QStringLiteral("Transferring…"), no};
     QTest::newRow("transfer did not go through")
         << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::unconfirmed)} << false
-        << QStringList{QStringLiteral("Caller h"), QStringLiteral("The transfer didn't go through."),
-                       QStringLiteral("-"), QStringLiteral("no")}
-        << true;
+        << QStringList{caller, QStringLiteral("The transfer didn't go through."), QStringLiteral("-"), no} << true
+        << QStringList{caller, QStringLiteral("The transfer didn't go through."), no};
     QTest::newRow("merging") << CallList::Entries{held(QStringLiteral("h"), 1, CallState::Transfer::merging)} << false
-                             << QStringList{QStringLiteral("Caller h"), QStringLiteral("Merging…"), QStringLiteral("-"),
-                                            QStringLiteral("no")}
-                             << false;
+                             << QStringList{caller, QStringLiteral("Merging…"), QStringLiteral("-"), no} << false
+                             << QStringList{caller, QStringLiteral("Merging…"), no};
+    CallEntry hourLong = held(QStringLiteral("h"), 3725, CallState::Transfer::dropping);
+    QTest::newRow("dropping to voicemail keeps the hold time on the screen")
+        << CallList::Entries{hourLong} << false
+        << QStringList{caller, QStringLiteral("On hold · 1:02:05"), QStringLiteral("-"), no} << false
+        << QStringList{caller, QStringLiteral("On hold · 1:02:05"), no};
     QTest::newRow("room without a name, nothing current: back")
         << CallList::Entries{held(QStringLiteral("h"), 62)} << true
-        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Back"),
-                       QStringLiteral("yes")}
-        << false;
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Back"), yes}
+        << false << QStringList{caller, QStringLiteral("On hold · 1:02"), yes};
     QTest::newRow("room with another call current: swap")
         << CallList::Entries{held(QStringLiteral("h"), 62), current(QStringLiteral("c"), activeFor(3))} << true
-        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Swap"),
-                       QStringLiteral("yes")}
-        << false;
+        << QStringList{QStringLiteral("Conference call"), QStringLiteral("Away · 1:02"), QStringLiteral("Swap"), yes}
+        << false << QStringList{caller, QStringLiteral("On hold · 1:02"), yes};
 }
 
 void TestDockReadings::heldLine()
@@ -152,6 +160,7 @@ void TestDockReadings::heldLine()
     QFETCH(bool, inRoom);
     QFETCH(QStringList, expected);
     QFETCH(bool, warning);
+    QFETCH(QStringList, onScreen);
 
     QHash<QString, QString> rooms;
     if (inRoom)
@@ -162,6 +171,14 @@ void TestDockReadings::heldLine()
              expected);
     QCOMPARE(line.warning, warning);
     QCOMPARE(line.inRoom, inRoom);
+
+    // The call screen's row of the same call: only Swap, and no words of the dock's own.
+    const HeldLine screen = HeldLine::onCallScreen(calls.constFirst(), calls, now);
+    QCOMPARE(
+        (QStringList{screen.title, screen.status, screen.canSwitch ? QStringLiteral("yes") : QStringLiteral("no")}),
+        onScreen);
+    QCOMPARE(screen.switchTitle, QStringLiteral("Swap"));
+    QVERIFY(screen.showsSwitch);
 }
 
 void TestDockReadings::callBar_data()
@@ -251,7 +268,7 @@ void TestDockReadings::callBarRecordingAndServiceWords_data()
     const CallEntry active = call(QStringLiteral("c"), activeFor(65));
     const auto with = [](std::optional<CallRecordingView> view, std::optional<QString> parked = std::nullopt) {
         CallBarReading::Inputs inputs;
-        inputs.recording = std::move(view);
+        inputs.recording = view;
         inputs.parked = std::move(parked);
         inputs.serviceStatus = QStringLiteral("Some calls are failing.");
         return inputs;

@@ -1,4 +1,5 @@
 #include "phone/PhoneViewsTest.h"
+#include "support/platform/NotificationServer.h"
 
 #include "support/TestRegistry.h"
 #include "support/ui/SettledItem.h"
@@ -55,8 +56,15 @@ void TestPhonePaneViews::paneFollowsTheReadiness()
 
 void TestPhonePaneViews::setupSheetTurnsCallingOn()
 {
-    signIn(QStringLiteral("p1"));
+    // A company with messaging: once calling is on, the desktop's notification service is asked
+    // for.
+    signIn(QStringLiteral("p1"), {u"hosted_pbx"_qs, u"messaging"_qs});
     MacCallCoordinator &coordinator = *m_calls->coordinator;
+    test::NotificationServer notifications;
+    QVERIFY(notifications.registered());
+    Notifier notifier(QDBusConnection::sessionBus(), notifications.service());
+    coordinator.attachNotifier(&notifier);
+    auto detach = qScopeGuard([&coordinator] { coordinator.attachNotifier(nullptr); });
     coordinator.registration().setOptions(
         options(true, {line(QStringLiteral("L1"), QStringLiteral("204"), QStringLiteral("4805550123"))}));
     show(
@@ -133,6 +141,7 @@ void TestPhonePaneViews::setupSheetTurnsCallingOn()
         return list.open(QIODevice::ReadOnly) ? list.readAll() : QByteArray();
     };
     QTRY_VERIFY(defaults().contains("x-scheme-handler/callto=ostrane-links.desktop;"));
+    QTRY_COMPARE(notifications.capabilityAsks(), 1);
 }
 
 void TestPhonePaneViews::failedTurnOnStaysInTheSheet()

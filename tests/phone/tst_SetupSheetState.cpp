@@ -157,7 +157,7 @@ void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
     QCOMPARE(sheet.permissionNote(), QStringLiteral("The Mac asks for your microphone when you turn this on."));
     sheet.setMessaging(true);
     QCOMPARE(sheet.permissionNote(),
-             QStringLiteral("The Mac asks for your microphone and for notifications when you turn this on."));
+             QStringLiteral("This computer asks for your microphone and sets up notifications when you turn this on."));
 }
 
 void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()

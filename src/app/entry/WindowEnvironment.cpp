@@ -15,7 +15,7 @@ WindowEnvironment::WindowEnvironment(Objects objects, std::shared_ptr<SyncSchedu
     , m_objects(std::move(objects))
     , m_scheduler(std::move(scheduler))
     , m_rootState(new RootViewState(this))
-    , m_actions(new RootActions(m_objects.session, m_objects.appUpdate, m_objects.contacts, this))
+    , m_actions(new RootActions(m_objects.session, m_objects.appUpdate, m_objects.contacts, m_objects.updates, this))
 {
     followGateInputs();
 }

@@ -3,6 +3,7 @@
 #include "contacts/store/ContactsStore.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/update/Updates.h"
 
 #include <QDesktopServices>
 #include <QLoggingCategory>
@@ -32,20 +33,24 @@ QCoro::Task<> signOutQuietly(QPointer<QuorvelSession> session, QPointer<Contacts
 
 } // namespace
 
-RootActions::RootActions(QuorvelSession *session, AppUpdate *appUpdate, ContactsStore *contacts, QObject *parent)
+RootActions::RootActions(QuorvelSession *session, AppUpdate *appUpdate, ContactsStore *contacts, Updates *updates,
+                         QObject *parent)
     : QObject(parent)
     , m_session(session)
     , m_appUpdate(appUpdate)
     , m_contacts(contacts)
+    , m_updates(updates)
     , m_openUrl([](const QUrl &url) { QDesktopServices::openUrl(url); })
 {
     if (appUpdate)
         connect(appUpdate, &AppUpdate::verdictChanged, this, &RootActions::canUpdateChanged);
+    if (updates)
+        connect(updates, &Updates::stateChanged, this, &RootActions::canUpdateChanged);
 }
 
 bool RootActions::canUpdate() const
 {
-    return m_appUpdate && m_appUpdate->link().isValid();
+    return (m_updates && m_updates->canCheck()) || (m_appUpdate && m_appUpdate->link().isValid());
 }
 
 void RootActions::leaveFinishOnWeb()
@@ -68,7 +73,10 @@ void RootActions::cancelRestore()
 
 void RootActions::update()
 {
-    if (canUpdate())
+    // The updater is asked at the click, not when the button was drawn.
+    if (m_updates && m_updates->canCheck())
+        m_updates->checkForUpdates();
+    else if (m_appUpdate && m_appUpdate->link().isValid())
         openExternally(m_appUpdate->link());
 }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/api/AppUpdate.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/update/Updates.h"
 #include <QObject>
 #include <QPointer>
 #include <QUrl>
@@ -21,7 +22,8 @@ class RootActions : public QObject
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the window environment")
-    /// Whether "Update" has something to do: a link in the server's verdict.
+    /// Whether "Update" has something to do: the application's updater can check now, or the
+    /// server's verdict carries a link.
     Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY canUpdateChanged)
 
 public:
@@ -30,8 +32,9 @@ public:
 
     /// contacts: their removals still inside the undo window go out before signing out; may be
     /// none.
+    /// updates: the application's own updater; none when the build names no update feed.
     RootActions(QuorvelSession *session, AppUpdate *appUpdate, ContactsStore *contacts = nullptr,
-                QObject *parent = nullptr);
+                Updates *updates = nullptr, QObject *parent = nullptr);
 
     void setUrlOpener(UrlOpener opener) { m_openUrl = std::move(opener); }
 
@@ -41,7 +44,7 @@ public:
     Q_INVOKABLE void leaveFinishOnWeb();
     /// "Sign out" on the account notice: signs out in the background; a failure shows nothing.
     Q_INVOKABLE void signOut();
-    /// "Update": opens the verdict's link, when there is one.
+    /// "Update": the updater's own check when it can run one now, else the verdict's link.
     Q_INVOKABLE void update();
     /// "Later": hides the update offer for the rest of the run.
     Q_INVOKABLE void later();
@@ -57,6 +60,7 @@ private:
     QPointer<QuorvelSession> m_session;
     QPointer<AppUpdate> m_appUpdate;
     QPointer<ContactsStore> m_contacts;
+    QPointer<Updates> m_updates;
     UrlOpener m_openUrl;
 };
 

@@ -5,17 +5,17 @@ import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Platform
 
-// The updater's window: what the check found, and the way to install it. It exists only while
-// the updater asks for it, so its keys (Escape) belong to nothing else meanwhile.
-Loader {
+// The updater's window: what the check found, and the way to install it. It shows only while
+// the updater asks for it, so its keys (Escape) belong to nothing else meanwhile. (A pop-up of
+// its own rather than a loaded one: Qt 6.4's Loader refuses a component of this bound file.)
+Item {
     id: root
 
     required property Updates updates
 
-    active: root.updates !== null && root.updates.showing
-    sourceComponent: Controls.Popup {
+    Controls.Popup {
         objectName: "updateWindow"
-        visible: true
+        visible: root.updates?.showing ?? false
         modal: true
         parent: Controls.Overlay.overlay
         anchors.centerIn: parent
@@ -25,24 +25,24 @@ Loader {
         background: Item {}
         contentItem: ModalFrame {
             title: "Software update"
-            onClose: root.updates.close()
+            onClose: root.updates?.close()
             footer: [
                 PillButton {
                     objectName: "updateClose"
                     text: "Close"
-                    onClicked: root.updates.close()
+                    onClicked: root.updates?.close()
                 },
                 PillButton {
                     objectName: "updateInstall"
-                    visible: root.updates.canInstall
+                    visible: root.updates?.canInstall ?? false
                     text: "Install update"
                     kind: PillButtonStyle.Primary
-                    onClicked: root.updates.install()
+                    onClicked: root.updates?.install()
                 }
             ]
             Text {
                 objectName: "updateMessage"
-                text: root.updates.message
+                text: root.updates?.message ?? ""
                 font: TypeScale.bodyFont
                 color: Theme.ink
                 textFormat: Text.PlainText
@@ -52,7 +52,7 @@ Loader {
             Text {
                 objectName: "updateNotes"
                 visible: text !== ""
-                text: root.updates.notes
+                text: root.updates?.notes ?? ""
                 font: TypeScale.bodyFont
                 color: Theme.inkSoft
                 textFormat: Text.PlainText

@@ -99,6 +99,8 @@ void DialerFieldState::setShell(MacShell *shell)
     if (!follow(
             m_shell, shell, this, [this] { takeDialRequest(); }, &MacShell::dialRequestChanged))
         return;
+    if (shell)
+        connect(shell, &MacShell::dialFieldFocusRequested, this, &DialerFieldState::focusRequested);
     Q_EMIT shellChanged();
 }
 

@@ -331,13 +331,14 @@ DockRow {
                     onClicked: root.dock.openCall()
                 }
                 PillButton {
+                    id: hangUpButton
                     objectName: "hangUp"
                     text: "End call"
                     symbol: "phone.down.fill"
                     kind: PillButtonStyle.Danger
                     compact: true
                     Layout.fillWidth: false
-                    onClicked: if (root.dock.hangUp(root.reading.id)) confirm.open()
+                    onClicked: if (root.dock.hangUp(root.reading.id, hangUpButton.activeFocus)) confirm.open()
                 }
             }
 

@@ -52,6 +52,7 @@ Rectangle {
             delegate: HeldRow {
                 dock: dockState
                 Layout.fillWidth: true
+                onTransfer: callId => root.transferring = callId
             }
         }
         Repeater {

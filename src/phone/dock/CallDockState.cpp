@@ -52,6 +52,15 @@ void CallDockState::setScreen(bool screen)
     read();
 }
 
+void CallDockState::setCallScreen(bool callScreen)
+{
+    if (m_callScreen == callScreen)
+        return;
+    m_callScreen = callScreen;
+    read();
+    Q_EMIT changed();
+}
+
 void CallDockState::setClock(Clock clock)
 {
     m_clock = std::move(clock);
@@ -82,7 +91,9 @@ void CallDockState::read()
         const auto &rooms = m_coordinator->rooms();
         const auto &roomViews = m_coordinator->roomViews();
         for (const CallEntry &entry : held) {
-            rows.append({entry.id, HeldLine::make(entry, calls, rooms, roomViews, now)});
+            rows.append({entry.id,
+                         m_callScreen ? HeldLine::onCallScreen(entry, calls, now)
+                                      : HeldLine::make(entry, calls, rooms, roomViews, now)});
         }
         if (shown)
             bar = barValues(shown->id, CallBarReading::make(*shown, barInputs(*shown), now));
@@ -176,9 +187,15 @@ QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading
             {QStringLiteral("showsAudioDevices"), controls.showsAudioDevices}};
 }
 
-bool CallDockState::hangUp(const QString &callId)
+bool CallDockState::hangUp(const QString &callId, bool byKeyboard)
 {
-    return m_coordinator && m_coordinator->endCallOrAsk(callId);
+    if (!m_coordinator)
+        return false;
+    if (m_coordinator->endCallOrAsk(callId))
+        return true;
+    if (byKeyboard && m_shell)
+        m_shell->focusDialField();
+    return false;
 }
 
 void CallDockState::endCall(const QString &callId)

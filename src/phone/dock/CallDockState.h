@@ -34,6 +34,9 @@ class CallDockState : public QObject
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     /// The full call screen is shown: the dock shows nothing.
     Q_PROPERTY(bool screen READ screen WRITE setScreen NOTIFY changed)
+    /// The held rows are the call screen's: the caller, the hold time or the transfer under way,
+    /// and Swap.
+    Q_PROPERTY(bool callScreen READ callScreen WRITE setCallScreen NOTIFY changed)
     /// The held rows, oldest hold first; a row keeps its view state while its words tick.
     Q_PROPERTY(ostrane::HeldRowsModel *heldRows READ heldRows CONSTANT)
     /// The call bar's reading: `id`, `title`, `detail`, `status`, `spoken`, `warning`,
@@ -62,6 +65,8 @@ public:
     void setShell(MacShell *shell);
     bool screen() const { return m_screen; }
     void setScreen(bool screen);
+    bool callScreen() const { return m_callScreen; }
+    void setCallScreen(bool callScreen);
     /// Tests read the time from their own clock.
     void setClock(Clock clock);
 
@@ -76,9 +81,10 @@ public:
     /// shown.
     static QSet<QString> keys(bool screen, const std::optional<CallEntry> &shown, const CallList::Entries &held);
 
-    /// End call on a held row or the bar: true when the user must confirm first, because
-    /// hanging up ends the conference for everyone; otherwise the call ends at once.
-    Q_INVOKABLE bool hangUp(const QString &callId);
+    /// End call on a held row, the bar or the call screen: true when the user must confirm
+    /// first, because hanging up ends the conference for everyone; otherwise the call ends at
+    /// once, and a hang-up from the keyboard (`byKeyboard`) hands it to the dial field.
+    Q_INVOKABLE bool hangUp(const QString &callId, bool byKeyboard = false);
     /// "End for everyone" in the confirmation.
     Q_INVOKABLE void endCall(const QString &callId);
     /// Close on an ended call: it leaves the list at once.
@@ -117,6 +123,7 @@ private:
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacShell> m_shell;
     bool m_screen = false;
+    bool m_callScreen = false;
     Clock m_clock;
     QTimer m_tick;
     HeldRowsModel m_heldRows;

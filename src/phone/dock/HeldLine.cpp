@@ -14,6 +14,22 @@ double secondsSince(const std::optional<QDateTime> &since, const QDateTime &now)
     return since ? since->msecsTo(now) / 1000.0 : 0.0;
 }
 
+/// The call is active with that hand-off under way. A copied optional of an enum trips GCC 12's
+/// maybe-uninitialized check at -O2: compared in place.
+bool transferIs(const CallState::Active *active, CallState::Transfer kind)
+{
+    return active && active->transfer == kind;
+}
+
+/// "On hold · " and the time on hold, and what a caller on a node without hold music hears.
+QString holdTime(const CallEntry &entry, const QDateTime &now)
+{
+    QString line = QStringLiteral("On hold · ") + CallBarWords::elapsed(secondsSince(entry.heldAt, now));
+    if (entry.callerHears == u"silence")
+        line += QStringLiteral(" · no hold music on this node");
+    return line;
+}
+
 } // namespace
 
 CallList::Entries HeldLine::ordered(const CallList::Entries &calls)
@@ -34,8 +50,6 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
     const auto consult = std::find_if(calls.cbegin(), calls.cend(),
                                       [&](const CallEntry &other) { return other.consultFor == entry.id; });
     const auto *active = entry.state.as<CallState::Active>();
-    // A copied optional of an enum trips GCC 12's maybe-uninitialized check at -O2: compare in place.
-    const auto transferIs = [active](CallState::Transfer kind) { return active && active->transfer == kind; };
     const bool transferring = active && active->transfer.has_value();
 
     line.inRoom = rooms.contains(entry.id);
@@ -45,19 +59,17 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
         line.status = QStringLiteral("Away · ") + CallBarWords::elapsed(secondsSince(entry.heldAt.value_or(now), now));
     } else {
         line.title = entry.party.name;
-        if (transferIs(CallState::Transfer::merging)) {
+        if (transferIs(active, CallState::Transfer::merging)) {
             line.status = QStringLiteral("Merging…");
-        } else if (transferIs(CallState::Transfer::unconfirmed)) {
+        } else if (transferIs(active, CallState::Transfer::unconfirmed)) {
             line.status = QStringLiteral("The transfer didn't go through.");
             line.warning = true;
-        } else if (transferIs(CallState::Transfer::pending)) {
+        } else if (transferIs(active, CallState::Transfer::pending)) {
             line.status = QStringLiteral("Transferring…");
         } else if (consult != calls.cend()) {
             line.status = QStringLiteral("On hold · waiting to be transferred to ") + consult->party.name;
         } else {
-            line.status = QStringLiteral("On hold · ") + CallBarWords::elapsed(secondsSince(entry.heldAt, now));
-            if (entry.callerHears == u"silence")
-                line.status += QStringLiteral(" · no hold music on this node");
+            line.status = holdTime(entry, now);
         }
     }
 
@@ -66,6 +78,25 @@ HeldLine HeldLine::make(const CallEntry &entry, const CallList::Entries &calls, 
         line.switchTitle = QStringLiteral("Swap");
     else
         line.switchTitle = line.inRoom ? QStringLiteral("Back") : QStringLiteral("Resume");
+    line.canSwitch = CallList::canResume(calls, entry.id);
+    return line;
+}
+
+HeldLine HeldLine::onCallScreen(const CallEntry &entry, const CallList::Entries &calls, const QDateTime &now)
+{
+    HeldLine line;
+    line.title = entry.party.name;
+    const auto *active = entry.state.as<CallState::Active>();
+    if (transferIs(active, CallState::Transfer::pending))
+        line.status = QStringLiteral("Transferring…");
+    else if (transferIs(active, CallState::Transfer::unconfirmed))
+        line.status = QStringLiteral("The transfer didn't go through.");
+    else if (transferIs(active, CallState::Transfer::merging))
+        line.status = QStringLiteral("Merging…");
+    else
+        line.status = holdTime(entry, now);
+    line.showsSwitch = true;
+    line.switchTitle = QStringLiteral("Swap");
     line.canSwitch = CallList::canResume(calls, entry.id);
     return line;
 }

@@ -30,6 +30,10 @@ struct HeldLine {
     static HeldLine make(const CallEntry &entry, const CallList::Entries &calls, const QHash<QString, QString> &rooms,
                          const QHash<QString, ConferenceRoom> &roomViews, const QDateTime &now);
 
+    /// The row of the held call `entry` on the call screen: the caller, the state of a transfer
+    /// under way or else the hold time, and "Swap" when the call can be switched to.
+    static HeldLine onCallScreen(const CallEntry &entry, const CallList::Entries &calls, const QDateTime &now);
+
     /// The held calls in the order the dock shows them: the oldest hold first, a call without a
     /// hold time before all others, the list order among equals.
     static CallList::Entries ordered(const CallList::Entries &calls);

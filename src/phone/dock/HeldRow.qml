@@ -4,7 +4,7 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // One call on hold in the dock: the badge, the caller with the hold time, the switch to that
-// call (Swap, Resume or Back), and End call.
+// call (Swap, Resume or Back), its transfer (not for a conference room), and End call.
 DockRow {
     id: root
 
@@ -14,9 +14,13 @@ DockRow {
     required property string title
     required property string status
     required property bool warning
+    required property bool inRoom
     required property bool showsSwitch
     required property string switchTitle
     required property bool canSwitch
+
+    // Transfer: the dock opens its transfer picker for this call.
+    signal transfer(string callId)
 
     objectName: "heldRow"
     color: Theme.card
@@ -44,21 +48,7 @@ DockRow {
         width: parent.width
         spacing: 12
 
-        Rectangle {
-            implicitWidth: badge.implicitWidth + 16
-            implicitHeight: 22
-            radius: 6
-            color: Theme.amberWash
-            Accessible.ignored: true
-            Text {
-                id: badge
-                anchors.centerIn: parent
-                text: "On hold"
-                font: TypeScale.system(11.5, Font.DemiBold)
-                color: Theme.amber
-                textFormat: Text.PlainText
-            }
-        }
+        HoldBadge {}
         ColumnLayout {
             spacing: 1
             Layout.fillWidth: true
@@ -89,6 +79,14 @@ DockRow {
             compact: true
             enabled: root.canSwitch
             onClicked: root.dock.switchTo(root.callId)
+        }
+        RoundIconButton {
+            objectName: "transferHeld"
+            visible: root.showsSwitch && !root.inRoom
+            symbol: "arrow.left.arrow.right"
+            title: "Transfer"
+            size: 30
+            onClicked: root.transfer(root.callId)
         }
         PillButton {
             objectName: "hangUpHeld"

@@ -1,11 +1,14 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrane.Ui
 import Ostrane.Coordinator
 import Ostrane.Phone
 
 // The offers of this computer as a stack of incoming panels in a corner of the window. Lay it
 // over the window; it takes clicks only on its cards. In a column of its own (`stacked`, the
-// floating call card) it is as large as its stack, which takes no room without offers.
+// floating call card) it is as large as its stack, which takes no room without offers. A new
+// offer fades in as it slides down into place and the others move to make room; one that goes
+// just goes. Without motion (the desktop's setting) cards appear in place.
 Item {
     id: root
 
@@ -13,6 +16,8 @@ Item {
     // The cards stand at the bottom corner while the call screen is shown, else at the top.
     property bool atBottom: false
     property bool stacked: false
+    // A new offer's card is on its way in.
+    readonly property bool entering: entrance.running
 
     objectName: "incomingOverlay"
     implicitWidth: stack.implicitWidth
@@ -29,12 +34,48 @@ Item {
         anchors.rightMargin: root.stacked ? 0 : 20
         y: root.stacked ? 0 : root.atBottom ? parent.height - 26 - height : 54
         spacing: 10
+        add: root.Theme.reduceMotion ? null : entrance
+        move: root.Theme.reduceMotion ? null : shift
 
         Repeater {
             model: offersState.panels
             delegate: IncomingPanel {
                 offers: offersState
             }
+        }
+    }
+
+    // About 0.4 s, settling with a slight overshoot.
+    Transition {
+        id: entrance
+        NumberAnimation {
+            property: "opacity"
+            from: 0
+            to: 1
+            duration: 400
+            easing.type: Easing.OutCubic
+        }
+        NumberAnimation {
+            property: "y"
+            from: entrance.ViewTransition.destination.y - entrance.ViewTransition.item.height
+            duration: 400
+            easing.type: Easing.OutBack
+            easing.overshoot: 0.6
+        }
+    }
+    Transition {
+        id: shift
+        NumberAnimation {
+            property: "y"
+            duration: 400
+            easing.type: Easing.OutBack
+            easing.overshoot: 0.6
+        }
+        // A card still coming in when another arrives ends fully shown.
+        NumberAnimation {
+            property: "opacity"
+            to: 1
+            duration: 400
         }
     }
 }

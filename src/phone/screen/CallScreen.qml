@@ -37,6 +37,9 @@ Rectangle {
     property bool devicesShown: false
     readonly property bool compact: width < 760
     readonly property real buttonSize: compact ? 48 : (screen.layout === CallScreenState.Conference ? 52 : 60)
+    // The room between the controls of a row, and above the controls.
+    readonly property real columnGap: compact ? 6 : 22
+    readonly property real controlsMargin: compact ? 14 : 22
     readonly property var reading: dock.bar
 
     objectName: "callScreen"
@@ -47,6 +50,7 @@ Rectangle {
         id: dock
         coordinator: root.coordinator
         shell: root.shell
+        callScreen: true
     }
     CallScreenState {
         id: screen
@@ -86,7 +90,8 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // The stage.
+        // The stage: its header, and under it the rest, which scrolls when the window is too
+        // short for all of it.
         ColumnLayout {
             spacing: 0
             Layout.fillWidth: true
@@ -105,6 +110,8 @@ Rectangle {
                     objectName: "leaveCallScreen"
                     tint: Theme.inkSoft
                     padding: 4
+                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
                     text: screen.backLabel
                     Accessible.name: text
                     onClicked: screen.leave()
@@ -179,326 +186,382 @@ Rectangle {
                 }
             }
 
-            Item {
-                Layout.minimumHeight: root.compact ? 8 : 18
-                Layout.fillHeight: true
-            }
-
-            // The room once its details were read: its name, size and time, and its members.
-            ColumnLayout {
-                objectName: "conferenceBlock"
-                visible: screen.showsRoom
-                spacing: 0
-                Layout.maximumWidth: 560
+            KeyboardFlickable {
+                id: stageScroll
+                objectName: "callStage"
+                contentHeight: Math.max(height, stage.implicitHeight)
                 Layout.fillWidth: true
-                Layout.alignment: Qt.AlignHCenter
+                Layout.fillHeight: true
 
-                RowLayout {
-                    spacing: 14
-                    Layout.fillWidth: true
-                    ContinuousRectangle {
-                        implicitWidth: 48
-                        implicitHeight: 48
-                        radius: 15
-                        color: Theme.fill
-                        Accessible.ignored: true
-                        Symbol {
-                            anchors.centerIn: parent
-                            name: "person.2"
-                            size: 20
-                            color: Theme.inkSoft
-                        }
-                    }
-                    ColumnLayout {
-                        spacing: 2
-                        Layout.fillWidth: true
-                        Text {
-                            objectName: "callName"
-                            text: root.reading.title
-                            font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 26, Font.DemiBold), -0.5)
-                            color: Theme.ink
-                            textFormat: Text.PlainText
-                            maximumLineCount: 1
-                            elide: Text.ElideRight
-                            Layout.fillWidth: true
-                        }
-                        Text {
-                            objectName: "memberCount"
-                            text: screen.memberCount
-                            font: TypeScale.system(13)
-                            color: Theme.inkSecondary
-                            textFormat: Text.PlainText
-                        }
-                    }
-                    Text {
-                        objectName: "callStatus"
-                        text: root.reading.status
-                        font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 26 : 34, Font.Light))
-                        color: Theme.ink
-                        textFormat: Text.PlainText
-                        Accessible.name: root.reading.spoken
-                        Layout.leftMargin: 8
-                    }
-                }
-                SectionLabel {
-                    title: "In the call"
-                    Layout.topMargin: 22
-                    Layout.bottomMargin: 2
-                }
                 ColumnLayout {
-                    objectName: "participants"
+                    id: stage
+                    width: stageScroll.width
+                    height: stageScroll.contentHeight
                     spacing: 0
-                    Layout.fillWidth: true
-                    Accessible.role: Accessible.List
-                    Repeater {
-                        model: screen.showsRoom ? callControls.participants : null
-                        delegate: ParticipantRow {
-                            controls: callControls
+
+                    Item {
+                        Layout.minimumHeight: root.compact ? 8 : 18
+                        Layout.fillHeight: true
+                    }
+
+                    // The room once its details were read: its name, size and time, and its members.
+                    ColumnLayout {
+                        objectName: "conferenceBlock"
+                        visible: screen.showsRoom
+                        spacing: 0
+                        Layout.maximumWidth: 560
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignHCenter
+
+                        RowLayout {
+                            spacing: 14
                             Layout.fillWidth: true
-                            Rectangle {
-                                anchors.bottom: parent.bottom
-                                width: parent.width
-                                height: 1
-                                color: Theme.line
+                            ContinuousRectangle {
+                                implicitWidth: 48
+                                implicitHeight: 48
+                                radius: 15
+                                color: Theme.fill
+                                Accessible.ignored: true
+                                Symbol {
+                                    anchors.centerIn: parent
+                                    name: "person.2"
+                                    size: 20
+                                    color: Theme.inkSoft
+                                }
+                            }
+                            ColumnLayout {
+                                spacing: 2
+                                Layout.fillWidth: true
+                                Text {
+                                    objectName: "callName"
+                                    text: root.reading.title
+                                    font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 26, Font.DemiBold), -0.5)
+                                    color: Theme.ink
+                                    textFormat: Text.PlainText
+                                    maximumLineCount: 1
+                                    elide: Text.ElideRight
+                                    Layout.fillWidth: true
+                                }
+                                Text {
+                                    objectName: "memberCount"
+                                    text: screen.memberCount
+                                    font: TypeScale.system(13)
+                                    color: Theme.inkSecondary
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                            Text {
+                                objectName: "callStatus"
+                                text: root.reading.status
+                                font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 26 : 34, Font.Light))
+                                color: Theme.ink
+                                textFormat: Text.PlainText
+                                Accessible.name: root.reading.spoken
+                                Layout.leftMargin: 8
+                            }
+                        }
+                        SectionLabel {
+                            title: "In the call"
+                            Layout.topMargin: 22
+                            Layout.bottomMargin: 2
+                        }
+                        ColumnLayout {
+                            objectName: "participants"
+                            spacing: 0
+                            Layout.fillWidth: true
+                            Accessible.role: Accessible.List
+                            Repeater {
+                                model: screen.showsRoom ? callControls.participants : null
+                                delegate: ParticipantRow {
+                                    controls: callControls
+                                    Layout.fillWidth: true
+                                    Rectangle {
+                                        anchors.bottom: parent.bottom
+                                        width: parent.width
+                                        height: 1
+                                        color: Theme.line
+                                    }
+                                }
                             }
                         }
                     }
-                }
-            }
 
-            // The caller, while the room's details are not known.
-            Avatar {
-                visible: !screen.showsRoom
-                name: root.reading.title
-                size: root.compact ? 72 : 100
-                Layout.alignment: Qt.AlignHCenter
-            }
-            Text {
-                objectName: "callName"
-                visible: !screen.showsRoom
-                text: root.reading.title
-                font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 28, Font.DemiBold), -0.6)
-                color: Theme.ink
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
-                Layout.topMargin: 4
-                Layout.fillWidth: true
-            }
-            Text {
-                objectName: "callDetail"
-                visible: text !== "" && !screen.showsRoom
-                text: root.reading.detail
-                font: TypeScale.monospacedDigits(TypeScale.system(13.5))
-                color: Theme.inkSecondary
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                Layout.topMargin: 3
-                Layout.fillWidth: true
-            }
-            Text {
-                objectName: "callStatus"
-                visible: !screen.showsRoom
-                text: root.reading.status
-                font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 34 : 46, Font.Light))
-                color: root.reading.warning ? Theme.amber : Theme.ink
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                horizontalAlignment: Text.AlignHCenter
-                Accessible.name: root.reading.spoken
-                Layout.topMargin: 6
-                Layout.fillWidth: true
-            }
-            Text {
-                objectName: "listenModeDetail"
-                visible: screen.layout === CallScreenState.Listen
-                text: screen.whoHearsYou
-                font: TypeScale.system(12.5)
-                color: Theme.inkSecondary
-                textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignHCenter
-                Layout.topMargin: 6
-                Layout.fillWidth: true
-            }
+                    // The caller, while the room's details are not known.
+                    HeroAvatar {
+                        objectName: "heroAvatar"
+                        visible: !screen.showsRoom
+                        name: root.reading.title
+                        size: root.compact ? 72 : 100
+                        ringing: false
+                        Layout.alignment: Qt.AlignHCenter
+                    }
+                    Text {
+                        objectName: "callName"
+                        visible: !screen.showsRoom
+                        text: root.reading.title
+                        font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 28, Font.DemiBold), -0.6)
+                        color: Theme.ink
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.topMargin: 4
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "callDetail"
+                        visible: text !== "" && !screen.showsRoom
+                        text: root.reading.detail
+                        font: TypeScale.monospacedDigits(TypeScale.system(13.5))
+                        color: Theme.inkSecondary
+                        textFormat: Text.PlainText
+                        horizontalAlignment: Text.AlignHCenter
+                        Layout.topMargin: 3
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "callStatus"
+                        visible: !screen.showsRoom
+                        text: root.reading.status
+                        font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 34 : 46, Font.Light))
+                        color: root.reading.warning ? Theme.amber : Theme.ink
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignHCenter
+                        Accessible.name: root.reading.spoken
+                        Layout.topMargin: 6
+                        Layout.fillWidth: true
+                    }
 
-            // The controls: four to a row.
-            Grid {
-                objectName: "callControls"
-                columns: 4
-                columnSpacing: root.compact ? 6 : 22
-                rowSpacing: 14
-                horizontalItemAlignment: Grid.AlignHCenter
-                Layout.topMargin: root.compact ? 14 : 22
-                Layout.alignment: Qt.AlignHCenter
+                    // The controls: a room's row over its bar, a listen session's row with who hears
+                    // the person, or the grid, four to a row. Only the layout of the call shows.
+                    ColumnLayout {
+                        objectName: "conferenceControls"
+                        visible: screen.layout === CallScreenState.Conference
+                        spacing: 16
+                        Layout.topMargin: root.controlsMargin
+                        Layout.alignment: Qt.AlignHCenter
 
-                StageButton {
-                    identifier: "mute"
-                    symbol: root.reading.muted ? "mic.slash" : "mic"
-                    title: root.reading.muted ? "Unmute" : "Mute"
-                    on: root.reading.muted
-                    size: root.buttonSize
-                    enabled: root.reading.canMute
-                    onClicked: dock.toggleMute(screen.callId)
-                }
-                StageButton {
-                    identifier: "cancelConsult"
-                    visible: screen.consulting && screen.layout === CallScreenState.Grid
-                    symbol: "arrow.uturn.backward"
-                    title: "Cancel"
-                    size: root.buttonSize
-                    onClicked: callControls.cancelConsult()
-                }
-                StageButton {
-                    identifier: "hold"
-                    visible: !screen.consulting && screen.layout !== CallScreenState.Listen
-                    symbol: "pause"
-                    title: screen.layout === CallScreenState.Conference ? "Away" : "Hold"
-                    size: root.buttonSize
-                    enabled: root.reading.canHold
-                    onClicked: dock.hold(screen.callId)
-                }
-                StageButton {
-                    id: keypadButton
-                    identifier: "keypad"
-                    visible: screen.layout === CallScreenState.Grid
-                    symbol: "circle.grid.3x3"
-                    title: "Keypad"
-                    size: root.buttonSize
-                    enabled: root.reading.canMute
-                    onClicked: root.keypadShown = !root.keypadShown
+                        Row {
+                            spacing: 18
+                            Layout.alignment: Qt.AlignHCenter
+                            MuteTile {
+                                reading: root.reading
+                                dock: dock
+                                size: root.buttonSize
+                            }
+                            StageButton {
+                                identifier: "hold"
+                                symbol: "pause"
+                                title: "Away"
+                                size: root.buttonSize
+                                enabled: root.reading.canHold
+                                onClicked: dock.hold(screen.callId)
+                            }
+                            StageButton {
+                                identifier: "addParty"
+                                symbol: "person.badge.plus"
+                                title: "Add"
+                                size: root.buttonSize
+                                onClicked: screen.addParty()
+                            }
+                            AudioTile {
+                                coordinator: root.coordinator
+                                size: root.buttonSize
+                                open: root.devicesShown && parent.visible
+                                onClicked: root.devicesShown = !root.devicesShown
+                                onClosed: root.devicesShown = false
+                            }
+                        }
+                        RoomBar {
+                            controls: callControls
+                            Layout.alignment: Qt.AlignHCenter
+                        }
+                    }
+                    ColumnLayout {
+                        objectName: "listenControls"
+                        visible: screen.layout === CallScreenState.Listen
+                        spacing: 12
+                        Layout.topMargin: root.controlsMargin
+                        Layout.alignment: Qt.AlignHCenter
 
-                    KeypadPopover {
-                        anchor: keypadButton.button
-                        below: true
-                        shown: root.keypadShown
-                        keypad: keys
-                        onClosed: root.keypadShown = false
+                        Row {
+                            spacing: root.columnGap
+                            Layout.alignment: Qt.AlignHCenter
+                            MuteTile {
+                                reading: root.reading
+                                dock: dock
+                                size: root.buttonSize
+                            }
+                            ListenModes {
+                                controls: callControls
+                                size: root.buttonSize
+                                labelled: true
+                                spacing: root.columnGap
+                            }
+                            AudioTile {
+                                coordinator: root.coordinator
+                                size: root.buttonSize
+                                open: root.devicesShown && parent.visible
+                                onClicked: root.devicesShown = !root.devicesShown
+                                onClosed: root.devicesShown = false
+                            }
+                        }
+                        Text {
+                            objectName: "listenModeDetail"
+                            text: screen.whoHearsYou
+                            font: TypeScale.system(12.5)
+                            color: Theme.inkSecondary
+                            textFormat: Text.PlainText
+                            Layout.alignment: Qt.AlignHCenter
+                        }
+                    }
+                    Grid {
+                        objectName: "gridControls"
+                        visible: screen.layout === CallScreenState.Grid
+                        columns: 4
+                        columnSpacing: root.columnGap
+                        rowSpacing: 14
+                        horizontalItemAlignment: Grid.AlignHCenter
+                        Layout.topMargin: root.controlsMargin
+                        Layout.alignment: Qt.AlignHCenter
+
+                        MuteTile {
+                            reading: root.reading
+                            dock: dock
+                            size: root.buttonSize
+                        }
+                        StageButton {
+                            identifier: "cancelConsult"
+                            visible: screen.consulting
+                            symbol: "arrow.uturn.backward"
+                            title: "Cancel"
+                            size: root.buttonSize
+                            onClicked: callControls.cancelConsult()
+                        }
+                        StageButton {
+                            identifier: "hold"
+                            visible: !screen.consulting
+                            symbol: "pause"
+                            title: "Hold"
+                            size: root.buttonSize
+                            enabled: root.reading.canHold
+                            onClicked: dock.hold(screen.callId)
+                        }
+                        StageButton {
+                            id: keypadButton
+                            identifier: "keypad"
+                            symbol: "circle.grid.3x3"
+                            title: "Keypad"
+                            size: root.buttonSize
+                            enabled: root.reading.canMute
+                            onClicked: root.keypadShown = !root.keypadShown
+
+                            KeypadPopover {
+                                anchor: keypadButton.button
+                                below: true
+                                shown: root.keypadShown
+                                keypad: keys
+                                onClosed: root.keypadShown = false
+                            }
+                        }
+                        AudioTile {
+                            coordinator: root.coordinator
+                            size: root.buttonSize
+                            open: root.devicesShown && parent.visible
+                            onClicked: root.devicesShown = !root.devicesShown
+                            onClosed: root.devicesShown = false
+                        }
+                        StageButton {
+                            identifier: "completeTransfer"
+                            visible: screen.consulting
+                            symbol: "checkmark"
+                            title: "Complete"
+                            size: root.buttonSize
+                            enabled: callControls.canHandOver
+                            onClicked: callControls.completeTransfer()
+                        }
+                        StageButton {
+                            identifier: "transfer"
+                            visible: !screen.consulting
+                            symbol: "arrow.left.arrow.right"
+                            title: "Transfer"
+                            size: root.buttonSize
+                            enabled: callControls.canHandOver
+                            onClicked: root.transferring = screen.callId
+                        }
+                        StageButton {
+                            identifier: "mergeCalls"
+                            visible: !screen.consulting && callControls.showsMerge
+                            symbol: "arrow.triangle.merge"
+                            title: "Merge"
+                            size: root.buttonSize
+                            enabled: callControls.canHandOver
+                            onClicked: callControls.merge()
+                        }
+                        StageButton {
+                            identifier: "addParty"
+                            visible: !screen.consulting && screen.offersAdd && !callControls.showsMerge
+                            symbol: "person.badge.plus"
+                            title: "Add"
+                            size: root.buttonSize
+                            enabled: callControls.canHandOver
+                            onClicked: screen.addParty()
+                        }
+                        ParkControl {
+                            visible: callControls.parkSlots > 0
+                            enabled: callControls.canHandOver
+                            controls: callControls
+                            parked: root.parked
+                            tile: root.buttonSize
+                        }
+                        VoicemailDropControl {
+                            visible: !screen.consulting && callControls.showsDrop
+                            enabled: callControls.canHandOver
+                            coordinator: root.coordinator
+                            session: root.session
+                            callId: screen.callId
+                            tile: root.buttonSize
+                        }
+                        StageButton {
+                            identifier: "startConference"
+                            visible: callControls.showsConference
+                            symbol: "person.2"
+                            title: "Conference"
+                            size: root.buttonSize
+                            enabled: callControls.canHandOver
+                            onClicked: callControls.startConference("")
+                        }
+                        RecordControl {
+                            visible: form !== CallControlsState.None
+                            controls: callControls
+                            tile: root.buttonSize
+                        }
+                    }
+
+                    EndCallButton {
+                        id: endCall
+                        objectName: "hangUp"
+                        Layout.topMargin: root.compact ? 14 : 24
+                        Layout.alignment: Qt.AlignHCenter
+                        onClicked: if (dock.hangUp(screen.callId, endCall.activeFocus)) confirm.open()
+                    }
+
+                    Item {
+                        Layout.minimumHeight: root.compact ? 8 : 18
+                        Layout.fillHeight: true
+                    }
+
+                    CallSidePanes {
+                        visible: root.compact
+                        side: sideState
+                        notes: notesState
+                        pane: root.pane
+                        onPaneChanged: root.pane = pane
+                        Layout.fillWidth: true
                     }
                 }
-                ListenModes {
-                    visible: screen.layout === CallScreenState.Listen
-                    controls: callControls
-                    size: root.buttonSize
-                    labelled: true
-                }
-                StageButton {
-                    id: devicesButton
-                    identifier: "audioDevices"
-                    symbol: "speaker.wave.2"
-                    title: "Audio"
-                    size: root.buttonSize
-                    onClicked: root.devicesShown = !root.devicesShown
-
-                    DevicesPopover {
-                        anchor: devicesButton.button
-                        below: true
-                        shown: root.devicesShown
-                        coordinator: root.coordinator
-                        onClosed: root.devicesShown = false
-                    }
-                }
-                StageButton {
-                    identifier: "completeTransfer"
-                    visible: screen.consulting && screen.layout === CallScreenState.Grid
-                    symbol: "checkmark"
-                    title: "Complete"
-                    size: root.buttonSize
-                    enabled: callControls.canHandOver
-                    onClicked: callControls.completeTransfer()
-                }
-                StageButton {
-                    identifier: "transfer"
-                    visible: !screen.consulting && screen.layout === CallScreenState.Grid
-                    symbol: "arrow.left.arrow.right"
-                    title: "Transfer"
-                    size: root.buttonSize
-                    enabled: callControls.canHandOver
-                    onClicked: root.transferring = screen.callId
-                }
-                StageButton {
-                    identifier: "mergeCalls"
-                    visible: screen.layout === CallScreenState.Grid && !screen.consulting && callControls.showsMerge
-                    symbol: "arrow.triangle.merge"
-                    title: "Merge"
-                    size: root.buttonSize
-                    enabled: callControls.canHandOver
-                    onClicked: callControls.merge()
-                }
-                StageButton {
-                    identifier: "addParty"
-                    visible: screen.layout === CallScreenState.Conference
-                             || (screen.layout === CallScreenState.Grid && screen.offersAdd && !callControls.showsMerge)
-                    symbol: "person.badge.plus"
-                    title: "Add"
-                    size: root.buttonSize
-                    enabled: screen.layout === CallScreenState.Conference || callControls.canHandOver
-                    onClicked: screen.addParty()
-                }
-                ParkControl {
-                    visible: screen.layout === CallScreenState.Grid && callControls.parkSlots > 0
-                    enabled: callControls.canHandOver
-                    controls: callControls
-                    parked: root.parked
-                    tile: root.buttonSize
-                }
-                VoicemailDropControl {
-                    visible: screen.layout === CallScreenState.Grid && !screen.consulting && callControls.showsDrop
-                    enabled: callControls.canHandOver
-                    coordinator: root.coordinator
-                    session: root.session
-                    callId: screen.callId
-                    tile: root.buttonSize
-                }
-                StageButton {
-                    identifier: "startConference"
-                    visible: screen.layout === CallScreenState.Grid && callControls.showsConference
-                    symbol: "person.2"
-                    title: "Conference"
-                    size: root.buttonSize
-                    enabled: callControls.canHandOver
-                    onClicked: callControls.startConference("")
-                }
-                RecordControl {
-                    visible: screen.layout === CallScreenState.Grid && form !== CallControlsState.None
-                    controls: callControls
-                    tile: root.buttonSize
-                }
-            }
-
-            RoomBar {
-                visible: screen.layout === CallScreenState.Conference
-                controls: callControls
-                Layout.topMargin: 16
-                Layout.alignment: Qt.AlignHCenter
-            }
-
-            PillButton {
-                objectName: "hangUp"
-                text: "End call"
-                symbol: "phone.down.fill"
-                kind: PillButtonStyle.Danger
-                enabled: !root.reading.finished
-                Layout.topMargin: root.compact ? 14 : 24
-                Layout.minimumWidth: 180
-                Layout.minimumHeight: 44
-                Layout.alignment: Qt.AlignHCenter
-                onClicked: if (dock.hangUp(screen.callId)) confirm.open()
-            }
-
-            Item {
-                Layout.minimumHeight: root.compact ? 8 : 18
-                Layout.fillHeight: true
-            }
-
-            CallSidePanes {
-                visible: root.compact
-                side: sideState
-                notes: notesState
-                pane: root.pane
-                onPaneChanged: root.pane = pane
-                Layout.fillWidth: true
             }
         }
 
@@ -525,26 +588,12 @@ Rectangle {
                     width: side.availableWidth
                     spacing: 0
 
-                    SectionLabel {
-                        title: "On hold"
-                        visible: held.count > 0
-                        Layout.topMargin: 16
-                        Layout.leftMargin: 20
-                    }
                     Repeater {
-                        id: held
                         model: dock.heldRows
-                        delegate: HeldRow {
+                        delegate: ScreenHeldRow {
                             dock: dock
                             Layout.fillWidth: true
                         }
-                    }
-                    Rectangle {
-                        visible: held.count > 0
-                        color: Theme.line
-                        Layout.preferredHeight: 1
-                        Layout.fillWidth: true
-                        Layout.topMargin: 8
                     }
                     CallSideColumn {
                         side: sideState

@@ -7,6 +7,7 @@
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
+#include "platform/notifications/Notifier.h"
 #include "shell/state/MacShell.h"
 
 #include <QCoreApplication>
@@ -37,6 +38,12 @@ void SetupSheetState::setCoordinator(MacCallCoordinator *coordinator)
         if (!coordinator)
             throw CancelledError();
         co_await coordinator->turnOn(std::move(lineID), acknowledge911);
+    };
+    // The desktop's way to ask for notifications goes through the coordinator's notifier.
+    m_integrations.askNotifications = [coordinator = QPointer(coordinator)]() -> QCoro::Task<> {
+        const QPointer<Notifier> notifier = coordinator ? qobject_cast<Notifier *>(coordinator->notifier()) : nullptr;
+        if (notifier && !notifier->fake())
+            co_await notifier->requestAuthorization();
     };
     Q_EMIT coordinatorChanged();
 }
@@ -183,7 +190,8 @@ QString SetupSheetState::acknowledgement911() const
 
 QString SetupSheetState::permissionNote() const
 {
-    return m_messaging ? QStringLiteral("The Mac asks for your microphone and for notifications when you turn this on.")
+    return m_messaging ? QStringLiteral("This computer asks for your microphone and sets up notifications when you "
+                                        "turn this on.")
                        : QStringLiteral("The Mac asks for your microphone when you turn this on.");
 }
 

@@ -25,6 +25,8 @@ QDBusMessage busCall(const QString &method)
 
 const auto kPath = QStringLiteral("/org/freedesktop/Notifications");
 const auto kNotificationsInterface = QStringLiteral("org.freedesktop.Notifications");
+/// How long asking for the notification service may take, its start included.
+constexpr int kAskTimeoutMs = 5000;
 /// The action of a click on the notification itself.
 const auto kDefaultAction = QStringLiteral("default");
 
@@ -142,7 +144,15 @@ QCoro::Task<Notifier::Authorization> Notifier::readAuthorization(QDBusConnection
 
 QCoro::Task<> Notifier::requestAuthorization()
 {
-    co_return;
+    if (m_fake || !m_bus.isConnected())
+        co_return;
+    // A call to the service's name starts the service when the bus can start one; the answer
+    // itself is not needed.
+    const QDBusMessage ask =
+        QDBusMessage::createMethodCall(m_service, kPath, kNotificationsInterface, QStringLiteral("GetCapabilities"));
+    const QDBusMessage answer = co_await m_bus.asyncCall(ask, kAskTimeoutMs);
+    if (answer.type() != QDBusMessage::ReplyMessage)
+        qCInfo(lcNotifier) << "No notification service answered:" << answer.errorName();
 }
 
 void Notifier::openSettings()

@@ -45,8 +45,9 @@ public:
     /// Whether notifications can be shown now: a notification service owns its name on the
     /// bus, or the bus can start one. Never fails: no bus, or no answer, is `denied`.
     QCoro::Task<Authorization> authorizationStatus();
-    /// Asks for permission to show alerts with sounds. The service asks nobody, so there is
-    /// nothing to wait for; callers read authorizationStatus() afterwards.
+    /// Asks for permission to show alerts with sounds. The service keeps no permission to ask
+    /// the person for: this makes sure the service runs, starting it when the bus can (within
+    /// five seconds). Callers read authorizationStatus() afterwards.
     QCoro::Task<> requestAuthorization();
     /// Opens the desktop's notification settings where it has a settings program that shows
     /// them; does nothing elsewhere.

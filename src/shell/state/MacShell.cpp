@@ -167,6 +167,11 @@ void MacShell::showDialer()
     setDialRequest({QString(), QUuid::createUuid()});
 }
 
+void MacShell::focusDialField()
+{
+    Q_EMIT dialFieldFocusRequested();
+}
+
 void MacShell::showContact(const QString &contactId)
 {
     setSection(Section::contacts);

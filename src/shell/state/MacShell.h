@@ -120,6 +120,9 @@ public:
     /// and the digits); nothing at all when the text holds nothing dialable. The call screen
     /// stays as it is.
     Q_INVOKABLE void dial(const QString &text);
+    /// The dial field of the phone pane takes the keyboard and keeps its number, when the pane
+    /// is on show (after a hang-up from the keyboard).
+    Q_INVOKABLE void focusDialField();
     /// Dials the number on the clipboard, or only selects Phone when it holds none; closes the
     /// call screen and brings the application forward.
     Q_INVOKABLE void dialFromPasteboard();
@@ -143,6 +146,7 @@ Q_SIGNALS:
     void sectionChanged();
     void wantsSetupChanged();
     void dialRequestChanged();
+    void dialFieldFocusRequested();
     void threadRequestChanged();
     void contactRequestChanged();
     void callsRequestChanged();

@@ -20,9 +20,21 @@ T.Button {
     opacity: WashRule.opacity(enabled)
     scale: WashRule.scale(enabled, pressed)
     containmentMask: background
+    // Return and Enter press the button that has the keyboard, as Space does.
+    Keys.onReturnPressed: event => control.pressByKey(event)
+    Keys.onEnterPressed: event => control.pressByKey(event)
     Behavior on scale {
         enabled: !control.Theme.reduceMotion
         NumberAnimation { duration: WashRule.animationMs; easing.type: Easing.OutCubic }
+    }
+
+    function pressByKey(event: KeyEvent) {
+        event.accepted = control.enabled;
+        if (!control.enabled)
+            return;
+        if (control.checkable)
+            control.toggle();
+        control.clicked();
     }
 
     background: Washed {

@@ -56,42 +56,14 @@ ContinuousRectangle {
         }
         // The content scrolls when the window is too short for the whole sheet; title and
         // footer stay in view.
-        Flickable {
+        KeyboardFlickable {
             id: scroller
             objectName: "modalContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: contentColumn.implicitHeight
             Layout.minimumHeight: Math.min(contentColumn.implicitHeight, 80)
-            contentWidth: width
             contentHeight: contentColumn.implicitHeight
-            clip: interactive
-            interactive: contentHeight > height + 1
-            boundsBehavior: Flickable.StopAtBounds
-            // Grown tall enough again (a larger window): the content shows from its top.
-            onInteractiveChanged: if (!scroller.interactive) scroller.contentY = 0
-
-            // The control the keyboard moves to scrolls into view, its focus ring included.
-            readonly property Item keyboardItem: Window.activeFocusItem
-            onKeyboardItemChanged: scroller.reveal(scroller.keyboardItem)
-
-            function reveal(item: Item) {
-                let inside = false;
-                for (let up = item; up && !inside; up = up.parent)
-                    inside = up === contentColumn;
-                if (!inside || !scroller.interactive)
-                    return;
-                const area = item.mapToItem(contentColumn, 0, 0, item.width, item.height);
-                const margin = 8;
-                if (area.y - margin < scroller.contentY)
-                    scroller.contentY = Math.max(0, area.y - margin);
-                else if (area.y + area.height + margin > scroller.contentY + scroller.height)
-                    scroller.contentY = Math.min(scroller.contentHeight - scroller.height,
-                                                 area.y + area.height + margin - scroller.height);
-            }
-            ScrollBar.vertical: ScrollBar {
-                policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
-            }
 
             ColumnLayout {
                 id: contentColumn

@@ -34,6 +34,7 @@ NotificationServer::~NotificationServer()
 
 QStringList NotificationServer::GetCapabilities()
 {
+    ++m_capabilityAsks;
     return m_capabilities;
 }
 

@@ -40,6 +40,8 @@ public:
     const QList<Posted> &posted() const { return m_posted; }
     /// The numbers of the notifications on screen, in the order they first appeared.
     const QList<uint> &onScreen() const { return m_onScreen; }
+    /// How many times a client asked for the service's capabilities.
+    int capabilityAsks() const { return m_capabilityAsks; }
 
     /// Sends ActionInvoked for the notification, then closes it as the desktop does.
     void invoke(uint id, const QString &actionKey = QStringLiteral("default"));
@@ -63,6 +65,7 @@ private:
     QList<Posted> m_posted;
     QList<uint> m_onScreen;
     uint m_next = 1;
+    int m_capabilityAsks = 0;
 };
 
 } // namespace ostrane::test

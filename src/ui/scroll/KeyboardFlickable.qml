@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+
+// Content that scrolls when its place is too short for it, and brings the control the keyboard
+// moves to into view, its focus ring included. Put the content in it with `width: parent.width`
+// (the flickable's width) and set `contentHeight`. Grown tall enough again, it shows from its top.
+Flickable {
+    id: scroller
+
+    contentWidth: width
+    clip: interactive
+    interactive: contentHeight > height + 1
+    boundsBehavior: Flickable.StopAtBounds
+    onInteractiveChanged: if (!scroller.interactive) scroller.contentY = 0
+
+    readonly property Item keyboardItem: Window.activeFocusItem
+    onKeyboardItemChanged: scroller.reveal(scroller.keyboardItem)
+
+    // Scrolls so that all of `item`, a control inside the content, shows.
+    function reveal(item: Item) {
+        let inside = false;
+        for (let up = item; up && !inside; up = up.parent)
+            inside = up === scroller.contentItem;
+        if (!inside || !scroller.interactive)
+            return;
+        const area = item.mapToItem(scroller.contentItem, 0, 0, item.width, item.height);
+        const margin = 8;
+        if (area.y - margin < scroller.contentY)
+            scroller.contentY = Math.max(0, area.y - margin);
+        else if (area.y + area.height + margin > scroller.contentY + scroller.height)
+            scroller.contentY = Math.min(scroller.contentHeight - scroller.height,
+                                         area.y + area.height + margin - scroller.height);
+    }
+
+    ScrollBar.vertical: ScrollBar {
+        policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+    }
+}
