@@ -106,8 +106,8 @@ void TestCallListModel::followsPagesAndMerges()
     QCOMPARE(reset.size(), 0);
     QCOMPARE(column(model, CallListModel::IdRole), (QStringList{u"c"_qs, u"b"_qs, u"a"_qs, u"z"_qs, u"y"_qs}));
     QCOMPARE(column(model, CallListModel::LastOfDayRole)[2], u"false"_qs);
-    QCOMPARE(column(model, CallListModel::LastLoadedRole), (QStringList{u"false"_qs, u"false"_qs, u"false"_qs,
-                                                                         u"false"_qs, u"true"_qs}));
+    QCOMPARE(column(model, CallListModel::LastLoadedRole),
+             (QStringList{u"false"_qs, u"false"_qs, u"false"_qs, u"false"_qs, u"true"_qs}));
     QCOMPARE(changedRows(), (QList<std::pair<int, int>>{{2, 2}}));
 
     // The same calls again (a reload that found nothing new): no signal at all.

@@ -1,5 +1,5 @@
-#include "history/days/CallDays.h"
 #include "foundation/dates/QuorvelDate.h"
+#include "history/days/CallDays.h"
 #include "history/days/ServerTimeText.h"
 #include "history/numbers/NumberKey.h"
 #include "history/words/CallWords.h"

@@ -66,22 +66,10 @@ void CallListModel::reread()
 
 const QList<int> &CallListModel::readingRoles()
 {
-    static const QList<int> roles{Qt::DisplayRole,
-                                  TitleRole,
-                                  MissedRole,
-                                  DirectionSymbolRole,
-                                  NumberPrefixRole,
-                                  TranscriptTitleRole,
-                                  SubtitleRole,
-                                  DroppedVoicemailRole,
-                                  RecordedRole,
-                                  TranscribedRole,
-                                  PoorConnectionsRole,
-                                  TalkTimeRole,
-                                  TimeRole,
-                                  CallableNumberRole,
-                                  OtherNameRole,
-                                  AccessibilityRole};
+    static const QList<int> roles{Qt::DisplayRole,  TitleRole,           MissedRole,          DirectionSymbolRole,
+                                  NumberPrefixRole, TranscriptTitleRole, SubtitleRole,        DroppedVoicemailRole,
+                                  RecordedRole,     TranscribedRole,     PoorConnectionsRole, TalkTimeRole,
+                                  TimeRole,         CallableNumberRole,  OtherNameRole,       AccessibilityRole};
     return roles;
 }
 

@@ -86,10 +86,11 @@ void ThreadPaneState::rebuild()
         const MessageThread &thread = *store()->thread();
         const QList<TimelineEntry> entries =
             timelineEntries(store()->loadedMessages(), thread.notes, store()->canLoadOlder());
-        rows = m_wording.rowsOf(entries, {.several = store()->numbers().size() > 1,
-                                          .numbers = store()->numbers(),
-                                          .zone = store()->zone(),
-                                          .participantNames = shown->participant_names});
+        rows = m_wording.rowsOf(entries,
+                                {.several = store()->numbers().size() > 1,
+                                 .numbers = store()->numbers(),
+                                 .zone = store()->zone(),
+                                 .participantNames = shown->participant_names});
     } else {
         m_wording = {};
     }

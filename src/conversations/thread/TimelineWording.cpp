@@ -21,6 +21,7 @@ QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, 
     QList<TimelineRow> rows;
     rows.reserve(entries.size());
     qsizetype texts = 0;
+    m_worded = 0;
     for (const TimelineEntry &entry : entries) {
         if (!entry.message) {
             rows.append(TimelineRow::ofNote(entry.note.value(), inputs.zone));
@@ -31,6 +32,7 @@ QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, 
         if (kept == m_texts.end() || !(kept->first == *entry.message)) {
             TimelineRow row = TimelineRow::ofText(*entry.message, inputs.several, inputs.numbers, inputs.zone, nameOf);
             kept = m_texts.insert(entry.id, {*entry.message, std::move(row)});
+            ++m_worded;
         }
         rows.append(kept->second);
     }

@@ -31,6 +31,8 @@ public:
 
     /// The rows of the sorted `entries`.
     QList<TimelineRow> rowsOf(const QList<TimelineEntry> &entries, const Inputs &inputs);
+    /// How many texts the last rowsOf() worded (tests).
+    qsizetype wordedTexts() const { return m_worded; }
 
 private:
     bool m_several = false;
@@ -39,6 +41,7 @@ private:
     QList<CallerName> m_participantNames;
     /// Each text's row by entry id, with the text it was worded from.
     QHash<QString, std::pair<Message, TimelineRow>> m_texts;
+    qsizetype m_worded = 0;
 };
 
 } // namespace ostrane

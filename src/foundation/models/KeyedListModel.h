@@ -31,10 +31,16 @@ protected:
     template<typename Row, typename KeyOf, typename Update>
     void replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update);
 
-    /// For rows with a `QString id` and `operator==`: a row that differs is replaced and
+    /// For rows with `operator==`, keyed by `keyOf`: a row that differs is replaced and
     /// announces the roles whose data() changed.
+    template<typename Row, typename KeyOf>
+    void replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf);
+    /// The same for rows keyed by a `QString id` member.
     template<typename Row>
-    void replaceRows(QList<Row> &rows, QList<Row> next);
+    void replaceRows(QList<Row> &rows, QList<Row> next)
+    {
+        replaceRows(rows, std::move(next), [](const Row &row) -> const QString & { return row.id; });
+    }
 
     /// What data() gives for each of the model's roles in that row, in the order of allRoles().
     QList<QVariant> rowValues(int row) const;
@@ -73,7 +79,9 @@ template<typename Row, typename KeyOf, typename Update>
 void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update)
 {
     using Key = std::remove_cvref_t<decltype(keyOf(next.first()))>;
-    const auto sameKey = [&](qsizetype shown, qsizetype fresh) { return keyOf(rows.at(shown)) == keyOf(next.at(fresh)); };
+    const auto sameKey = [&](qsizetype shown, qsizetype fresh) {
+        return keyOf(rows.at(shown)) == keyOf(next.at(fresh));
+    };
 
     // A first fill is one insertion, so a long list is announced once; likewise an emptied one.
     if (rows.isEmpty() || next.isEmpty()) {
@@ -173,18 +181,16 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         keep(i);
 }
 
-template<typename Row>
-void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next)
+template<typename Row, typename KeyOf>
+void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf)
 {
-    replaceRows(
-        rows, std::move(next), [](const Row &row) -> const QString & { return row.id; },
-        [this](int index, Row &shown, Row &&fresh) -> QList<int> {
-            if (shown == fresh)
-                return {};
-            const QList<QVariant> before = rowValues(index);
-            shown = std::move(fresh);
-            return changedRoles(index, before);
-        });
+    replaceRows(rows, std::move(next), std::move(keyOf), [this](int index, Row &shown, Row &&fresh) -> QList<int> {
+        if (shown == fresh)
+            return {};
+        const QList<QVariant> before = rowValues(index);
+        shown = std::move(fresh);
+        return changedRoles(index, before);
+    });
 }
 
 } // namespace ostrane
