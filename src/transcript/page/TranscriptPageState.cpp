@@ -1,6 +1,7 @@
 #include "transcript/page/TranscriptPageState.h"
 
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/PathSegment.h"
@@ -534,7 +535,7 @@ void TranscriptPageState::downloadTranscript()
 void TranscriptPageState::downloadRecording() const
 {
     // Not tied to the page: a download under way still saves and says so when the page goes.
-    QCoro::connect(downloadRecordingTask(), qApp, [] {});
+    detach(downloadRecordingTask());
 }
 
 QCoro::Task<> TranscriptPageState::downloadRecordingTask() const
@@ -591,7 +592,7 @@ QCoro::Task<> TranscriptPageState::requestTranscriptTask()
 void TranscriptPageState::deleteTranscript() const
 {
     // Runs to its end when the page goes: the owner is told, and the toast shows.
-    QCoro::connect(deleteTranscriptTask(), qApp, [] {});
+    detach(deleteTranscriptTask());
 }
 
 QCoro::Task<> TranscriptPageState::deleteTranscriptTask() const
