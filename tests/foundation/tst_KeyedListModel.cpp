@@ -82,7 +82,6 @@ void TestKeyedListModel::replacesInPlace_data()
     QTest::newRow("reversed and changed") << rows("a=1 b=2 c=3") << rows("c=8 b=2 a=7") << rows("a c");
     QTest::newRow("all go") << rows("a=1 b=2") << rows("") << rows("");
     QTest::newRow("all new") << rows("a=1 b=2") << rows("c=3 d=4") << rows("");
-    QTest::newRow("an id listed twice") << rows("a=1 b=2 c=3") << rows("c=3 a=1 c=4") << rows("c");
 }
 
 void TestKeyedListModel::replacesInPlace()
@@ -145,6 +144,8 @@ void TestKeyedListModel::runsGoAsOneSignal_data()
     QTest::newRow("one to the top") << rows("a=1 b=2 c=3 d=4") << rows("d=4 a=1 b=2 c=3") << QList<int>{0, 0, 1, 0};
     QTest::newRow("neighbours change alike") << rows("a=1 b=2 c=3") << rows("a=9 b=9 c=3") << QList<int>{0, 0, 0, 1};
     QTest::newRow("nothing changes") << rows("a=1 b=2 c=3") << rows("a=1 b=2 c=3") << QList<int>{0, 0, 0, 0};
+    // A faulty list that names an id twice still ends as given.
+    QTest::newRow("an id listed twice") << rows("a=1 b=2 c=3") << rows("c=3 a=1 c=4") << QList<int>{1, 1, 0, 1};
 }
 
 void TestKeyedListModel::runsGoAsOneSignal()
