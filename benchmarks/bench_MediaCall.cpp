@@ -4,12 +4,16 @@
 // - an active call, with voice processing, at most 5 % of one core (our process only: the
 //   stand-in runs in a process of its own), held for OSTRANE_BENCH_CALL_SECONDS (default 10);
 // - the same call beside a peer softphone's (two linphonec on loopback, echo cancellation on),
-//   both through one private sound server, each figure the least of three calls;
+//   both through one private sound server (its microphone a sine in real time), each figure
+//   the least of three calls;
+// - a call's figure counts only when the encoder sent a frame every 20 ms (within a tenth)
+//   while it was measured: else the microphone did not feed it and the benchmark fails;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
 #include "calling/media/MediaRoom.h"
+#include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/media/StubMediaServer.h"
@@ -25,6 +29,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace ostrane;
@@ -69,6 +74,26 @@ AudioRoute route(const QString &capture, int levelIntervalMs)
         u"level post-messages=true interval=%1 ! fakesink sync=true"_qs.arg(qint64(levelIntervalMs) * 1'000'000);
     return route;
 }
+
+/// One frame of 20 ms a packet.
+constexpr double opusFramesPerSecond = 50;
+
+/// The packets that the microphone's stream sent, by its statistics.
+struct SentFrames {
+    struct Reading {
+        double seconds = 0;
+        double packets = 0;
+    };
+    Reading last;
+
+    void onReport(const StatsReport &report)
+    {
+        const auto outbound = report.first(u"outbound-rtp"_qs);
+        if (!outbound)
+            return;
+        last = {StatsReport::seconds(*outbound), StatsReport::number(*outbound, u"packetsSent"_qs).value_or(0)};
+    }
+};
 
 /// How long after a start sound is first heard, as levels arrive.
 class OnsetClock : public QObject
@@ -163,15 +188,28 @@ private:
         MediaRoom room(callRoute);
         bool heard = false;
         connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
+        SentFrames sent;
+        connect(&room, &MediaRoom::statisticsUpdated, this,
+                [&sent](const QString &, const StatsReport &report) { sent.onReport(report); });
         test::await(room.connect(url, token));
         test::await(room.setMicrophoneEnabled(true));
         QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
         room.setStatisticsEnabled(room.microphoneTrack().value(), true);
         QTest::qWait(2000); // settled: buffers, echo canceller, statistics
+        QTRY_VERIFY2_WITH_TIMEOUT(sent.last.packets > 0, "the microphone's stream sent nothing", 5000);
+        const SentFrames::Reading first = sent.last;
         *share = measure(&CpuTime::now);
+        const SentFrames::Reading last = sent.last;
         test::await(room.disconnect());
         standIn.closeWriteChannel();
         QVERIFY(standIn.waitForFinished(5000));
+        // The figure is a call's only if the microphone fed the encoder all along.
+        const double seconds = last.seconds - first.seconds;
+        const double frames = last.packets - first.packets;
+        QVERIFY2(seconds > callSeconds() / 2.0 && std::abs(frames / (seconds * opusFramesPerSecond) - 1) < 0.1,
+                 qPrintable(u"the encoder sent %1 frames in %2 s of the call; %3 expected"_qs.arg(frames)
+                                .arg(seconds, 0, 'f', 1)
+                                .arg(seconds * opusFramesPerSecond, 0, 'f', 0)));
     }
 
 private Q_SLOTS:
@@ -226,7 +264,7 @@ private Q_SLOTS:
         if (!sound.isRunning())
             QSKIP(qPrintable(sound.problem()));
         QVERIFY(sound.addSpeaker(u"bench-speaker"_qs, u"Bench speaker"_qs) >= 0);
-        QVERIFY(sound.addMicrophone(u"bench-microphone"_qs, u"Bench microphone"_qs, 300) >= 0);
+        QVERIFY(sound.addSteadyMicrophone(u"bench-microphone"_qs, u"Bench microphone"_qs, 300) >= 0);
         QVERIFY(sound.setDefaultSpeaker(u"bench-speaker"_qs));
         QVERIFY(sound.setDefaultMicrophone(u"bench-microphone"_qs));
         AudioRoute soundServerRoute; // the app's own elements, on the private server

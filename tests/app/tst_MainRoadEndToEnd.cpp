@@ -113,7 +113,8 @@ void TestMainRoadEndToEnd::initTestCase()
     if (!m_sound->isRunning())
         QSKIP(qPrintable(m_sound->problem()));
     QVERIFY(m_sound->addSpeaker(kSpeaker, QStringLiteral("Test speaker")) >= 0);
-    QVERIFY(m_sound->addMicrophone(QStringLiteral("e2e_microphone"), QStringLiteral("Test microphone"), 300) >= 0);
+    QVERIFY(m_sound->addSteadyMicrophone(QStringLiteral("e2e_microphone"), QStringLiteral("Test microphone"), 300)
+            >= 0);
     QVERIFY(m_sound->setDefaultSpeaker(kSpeaker));
     QVERIFY(m_sound->setDefaultMicrophone(QStringLiteral("e2e_microphone")));
 

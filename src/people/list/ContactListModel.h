@@ -17,7 +17,13 @@ class ContactListModel : public KeyedListModel
     QML_UNCREATABLE("owned by the Contacts screen's state")
 
 public:
-    enum Roles { ContactIdRole = Qt::UserRole, NameRole, DetailRole };
+    enum Roles {
+        ContactIdRole = Qt::UserRole,
+        NameRole,
+        DetailRole,
+        /// The row's context menu: one call per dialable number, as `RowCall::toVariant` gives.
+        CallsRole
+    };
 
     using KeyedListModel::KeyedListModel;
 

@@ -98,6 +98,17 @@ int PrivateSoundServer::addMicrophone(const QString &name, const QString &descri
                  u"frequency="_qs + QString::number(frequency)});
 }
 
+int PrivateSoundServer::addSteadyMicrophone(const QString &name, const QString &description, int frequency)
+{
+    const QString feed = name + u"_feed"_qs;
+    if (addSpeaker(feed, description + u" (feed)"_qs) < 0
+        || load(QStringLiteral("module-sine"), {u"sink="_qs + feed, u"frequency="_qs + QString::number(frequency)}) < 0)
+        return -1;
+    return load(QStringLiteral("module-remap-source"),
+                {u"source_name="_qs + name, u"master="_qs + feed + u".monitor"_qs,
+                 described(QStringLiteral("source_properties"), description)});
+}
+
 bool PrivateSoundServer::remove(int module) const
 {
     return pactl({QStringLiteral("unload-module"), QString::number(module)}).has_value();

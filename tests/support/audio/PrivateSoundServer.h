@@ -34,8 +34,16 @@ public:
 
     /// A speaker (a null sink) with a name and a description; the module's index, -1 on failure.
     int addSpeaker(const QString &name, const QString &description);
-    /// A microphone (a sine source of `frequency` Hz); the module's index, -1 on failure.
+    /// A microphone (a sine source of `frequency` Hz); the module's index, -1 on failure. Its
+    /// sound comes in blocks of 2 s (the sine source's fixed latency), of which a capture stream
+    /// with a shorter buffer (a GStreamer capture keeps 200 ms) gets only the last part: right
+    /// for device lists and levels, not for a stream that must flow.
     int addMicrophone(const QString &name, const QString &description, int frequency = 440);
+    /// A microphone whose sine of `frequency` Hz comes in real time, in the blocks its readers
+    /// ask for, as a sound card's does: a sine played into a null sink of its own
+    /// ("<name>_feed", listed as a speaker too), whose monitor the microphone records. The
+    /// microphone's module index, -1 on failure.
+    int addSteadyMicrophone(const QString &name, const QString &description, int frequency = 440);
     bool remove(int module) const;
     bool setDefaultSpeaker(const QString &name) const;
     bool setDefaultMicrophone(const QString &name) const;
