@@ -1,7 +1,8 @@
 // Budgets of the Messages screen, with a list of 10,000 threads and a thread of 5,000 texts:
-// - the list's rows worked out and applied to its model within 50 ms, once per change of the
+// - the list's rows worked out and applied to its model within 4 ms, once per change of the
 //   store (here: one thread's new text);
-// - the timeline's rows worked out (sorted, notes merged) and applied within 50 ms;
+// - the timeline's rows worked out (sorted, notes merged) and applied within 4 ms when one
+//   new text arrives;
 // - scrolling either list by a screenful is drawn within 16 ms a frame, so it never stutters
 //   (each frame is measured whole: delegates made or reused, laid out and rendered; the timeline
 //   mixes texts and notes, so reused rows change kind).
@@ -92,16 +93,12 @@ QList<ConversationNote> notesOf(int count)
     return notes;
 }
 
-QList<TimelineRow> timelineRowsOf(const QList<Message> &texts, const QList<ConversationNote> &notes)
+QList<TimelineRow> timelineRowsOf(const QList<Message> &texts, const QList<ConversationNote> &notes,
+                                  TimelineWording &wording)
 {
-    QList<TimelineRow> rows;
-    const QList<TimelineEntry> entries = ThreadPaneState::timelineEntries(texts, notes, false);
-    rows.reserve(entries.size());
-    const QTimeZone zone(QByteArrayLiteral("America/Phoenix"));
-    for (const TimelineEntry &entry : entries)
-        rows.append(entry.message ? TimelineRow::ofText(*entry.message, false, {}, zone, {})
-                                  : TimelineRow::ofNote(entry.note.value(), zone));
-    return rows;
+    // As the thread pane words them: the rows of unchanged texts are kept from the last time.
+    return wording.rowsOf(ThreadPaneState::timelineEntries(texts, notes, false),
+                          {.zone = QTimeZone(QByteArrayLiteral("America/Phoenix"))});
 }
 
 } // namespace
@@ -135,6 +132,9 @@ void BenchConversations::listRowsOf10000Threads()
         model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
     }
     QCOMPARE(model.rowCount(), 10000);
+    // The last round's thread moved to the top.
+    QCOMPARE(model.rows().constFirst().id, threads.constFirst().id);
+    QVERIFY(round > 0);
 }
 
 void BenchConversations::timelineOf5000Texts()
@@ -142,16 +142,18 @@ void BenchConversations::timelineOf5000Texts()
     QList<Message> texts = textsOf(5000);
     const QList<ConversationNote> notes = notesOf(200);
     TimelineModel model;
-    model.setRows(timelineRowsOf(texts, notes));
+    TimelineWording wording;
+    model.setRows(timelineRowsOf(texts, notes, wording));
     int round = 0;
     QBENCHMARK {
         // A reload that brings one new text.
         Message fresh = texts.constFirst();
         fresh.id = u"new-"_qs + QString::number(round++);
         texts.prepend(fresh);
-        model.setRows(timelineRowsOf(texts, notes));
+        model.setRows(timelineRowsOf(texts, notes, wording));
     }
-    QVERIFY(model.rowCount() >= 5200);
+    // Every round added its text.
+    QCOMPARE(model.rowCount(), 5200 + round);
 }
 
 void BenchConversations::scrollFrames_data()
@@ -169,7 +171,8 @@ void BenchConversations::scrollFrames()
     threads.setRows(ThreadListState::rowsOf(threadsOf(10000), {.now = QDateTime::currentDateTimeUtc()}));
     TimelineModel texts;
     ThreadPaneState pane;
-    texts.setRows(timelineRowsOf(textsOf(5000), notesOf(200)));
+    TimelineWording wording;
+    texts.setRows(timelineRowsOf(textsOf(5000), notesOf(200), wording));
 
     QQmlEngine engine;
     engine.addImportPath(u"qrc:/"_qs);

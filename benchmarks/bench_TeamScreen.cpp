@@ -6,6 +6,7 @@
 #include "team/words/TeamLookups.h"
 
 #include <QDateTime>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ostrane;
@@ -67,21 +68,35 @@ void BenchTeamScreen::deltaToRows()
 
 void BenchTeamScreen::tickToRows()
 {
-    // The once-a-second redraw: every elapsed time moves on, so every row is worked out anew.
+    // The once-a-second redraw: only what counts time is worded again (the calls' lines, the
+    // statuses of the people on a call), and only those rows announce a change.
     QDateTime now = QDateTime::fromString(QStringLiteral("2030-01-01T12:00:00Z"), Qt::ISODate);
     const QList<DirectoryEntry> sorted = TeamScreenWords::sortedPeople(m_people);
     TeamLiveRows live;
     TeamRowsModel calls;
     TeamRowsModel people;
-    QBENCHMARK {
+    const auto tick = [&] {
         now = now.addSecs(1);
         live.update({m_snapshot, true, false, sorted, TeamWords::PeopleFilter::all,
                      TeamScreenWords::Context{now, std::nullopt, true, QStringLiteral("1000"), true}},
                     QSet<QString>());
         calls.setRows(live.callRows());
         people.setRows(live.peopleRows());
+    };
+    tick();
+    QSignalSpy changed(&calls, &QAbstractItemModel::dataChanged);
+    qsizetype retimed = 0;
+    int rounds = 0;
+    QBENCHMARK {
+        tick();
+        retimed += live.retimedRows();
+        ++rounds;
     }
     QCOMPARE(people.count(), TeamCompany::kPeople);
+    // Every tick moved the elapsed times on, and the call rows told the view.
+    QVERIFY(rounds > 0);
+    QVERIFY(retimed >= rounds);
+    QVERIFY(!changed.isEmpty());
 }
 
 QTEST_MAIN(BenchTeamScreen)

@@ -86,24 +86,51 @@ void TestCallListModel::followsPagesAndMerges()
     QCOMPARE(column(model, CallListModel::LastLoadedRole), (QStringList{u"false"_qs, u"false"_qs, u"true"_qs}));
 
     // A page appended: rows inserted at the end, the day of its first call joins yesterday.
+    // Only the row that stops being yesterday's last (and the last loaded) changes.
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    const auto changedRows = [&changed] {
+        QList<std::pair<int, int>> rows;
+        for (const QList<QVariant> &change : std::as_const(changed))
+            rows.append({change.at(0).toModelIndex().row(), change.at(1).toModelIndex().row()});
+        changed.clear();
+        return rows;
+    };
     QList<CallRecord> grown = m_store->calls();
     grown << record(u"z"_qs, -900) << record(u"y"_qs, -3000);
     m_store->setCalls(grown);
     QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), 3);
+    QCOMPARE(inserted.at(0).at(2).toInt(), 4);
     QCOMPARE(reset.size(), 0);
     QCOMPARE(column(model, CallListModel::IdRole), (QStringList{u"c"_qs, u"b"_qs, u"a"_qs, u"z"_qs, u"y"_qs}));
     QCOMPARE(column(model, CallListModel::LastOfDayRole)[2], u"false"_qs);
+    QCOMPARE(column(model, CallListModel::LastLoadedRole),
+             (QStringList{u"false"_qs, u"false"_qs, u"false"_qs, u"false"_qs, u"true"_qs}));
+    QCOMPARE(changedRows(), (QList<std::pair<int, int>>{{2, 2}}));
 
-    // New calls merged on top, one replaced in place.
+    // The same calls again (a reload that found nothing new): no signal at all.
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    m_store->setCalls(QList<CallRecord>(m_store->calls().cbegin(), m_store->calls().cend()));
+    QCOMPARE(changedRows(), (QList<std::pair<int, int>>{}));
+    QCOMPARE(inserted.size() + removed.size() + moved.size(), 1);
+
+    // A new call merged on top is one inserted row, and one replaced in place changes its
+    // row alone; today's other row changes its place in the day.
     QList<CallRecord> merged{record(u"n"_qs, 40)};
     merged << m_store->calls();
     merged[2] = record(u"b"_qs, 20, 0, u"+19995550000"_qs);
     m_store->setCalls(merged);
     QCOMPARE(reset.size(), 0);
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(inserted.at(1).at(1).toInt(), 0);
+    QCOMPARE(inserted.at(1).at(2).toInt(), 0);
     QCOMPARE(column(model, CallListModel::IdRole).first(3), (QStringList{u"n"_qs, u"c"_qs, u"b"_qs}));
     QCOMPARE(model.data(model.index(2), CallListModel::CallableNumberRole).toString(), u"+19995550000"_qs);
+    for (const auto &[first, last] : changedRows())
+        QVERIFY(first >= 1 && last <= 2);
 
     m_store->setCalls({});
     QCOMPARE(model.rowCount(), 0);

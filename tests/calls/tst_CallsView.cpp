@@ -213,7 +213,7 @@ void TestCallsView::browsesAndActsOnCalls()
     search->setProperty("text", QString());
     QMetaObject::invokeMethod(search, "textEdited");
     QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 4);
-    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
     QTRY_VERIFY(shown(u"callDetail"_qs));
     QTRY_VERIFY(shown(u"playRecording"_qs));
     // Every list model on screen (the list, the waiting callers, the detail's lines and notes)
@@ -304,7 +304,7 @@ void TestCallsView::namesCallersFromBothContactLists()
 
     // Acme's call: the detail pane offers to name the number for everyone, prefilled with the
     // caller ID; the new contact reaches the server and the pane shows it.
-    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
     QTRY_VERIFY(shown(u"nameThisNumber"_qs));
     shoot(u"detail-contact"_qs);
     click(u"nameThisNumber"_qs);
@@ -411,7 +411,7 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
     QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
 
     // Opened once, the pane reads the call's notes once.
-    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
     QTRY_VERIFY(shown(u"playRecording"_qs));
     QTRY_COMPARE(notesRead(u"c3"_qs), 1);
     QTest::qWait(300);
@@ -428,14 +428,14 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
     m_shell->setShowingCall(false);
     const CallHistoryStore *store = m_view.window()->findChild<CallsScreenState *>()->store();
     QTRY_VERIFY(store->calls().size() == 2 && store->calls().at(1).talk_seconds == 253);
-    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
     QTest::qWait(300);
     QVERIFY(pane);
     QCOMPARE(shown(u"callDetail"_qs), pane.data());
     QCOMPARE(notesRead(u"c3"_qs), 0);
 
     // Another call: a pane of its own, built once.
-    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[0]);
+    click(m_view.shownInOrder(u"callRow"_qs)[0]);
     QTRY_VERIFY(!pane);
     QTRY_COMPARE(notesRead(u"c4"_qs), 1);
     QTest::qWait(300);
@@ -470,7 +470,7 @@ void TestCallsView::keepsTheSheetUnderTheMenuBar()
                         " coordinator: null; toasts: win.toasts }"_qs,
                         screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(820, 560)));
     QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 1);
-    click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[0]);
+    click(m_view.shownInOrder(u"callRow"_qs)[0]);
     QTRY_VERIFY(shown(u"callDetail"_qs));
     QObject *sheet = m_view.window()->findChild<QObject *>(u"callDetailSheet"_qs);
     QVERIFY(sheet);
@@ -533,7 +533,7 @@ void TestCallsView::fitsWordsWhereThereIsRoom()
     showSized(width);
     QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
     if (withDetail) {
-        click(everyShown(u"callRow"_qs, m_view.window()->contentItem())[1]);
+        click(m_view.shownInOrder(u"callRow"_qs)[1]);
         QTRY_VERIFY(shown(u"callDetail"_qs));
     }
     QTRY_VERIFY(shown(u"waitingMissed"_qs));

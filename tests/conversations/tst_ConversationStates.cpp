@@ -4,6 +4,7 @@
 #include "conversations/list/ThreadListState.h"
 #include "conversations/replies/SavedRepliesState.h"
 #include "conversations/thread/ThreadPaneState.h"
+#include "conversations/thread/TimelineWording.h"
 #include "messaging/MessagingStand.h"
 #include "support/TestRegistry.h"
 
@@ -54,6 +55,8 @@ private Q_SLOTS:
     void deleteChosenReportsEachThread();
     void arrowsAndEscape();
     void timelineHidesNotesBeforeTheLoadedTexts();
+    void timelineWordsOnlyNewTexts();
+    void oneNewThreadTextMovesOneRow();
     void paneShowsTheOpenThread();
     void composerSendsUnderOneKeyUntilChanged();
     void composerRefusesImagesOverTheLimits();
@@ -287,6 +290,80 @@ void TestConversationStates::timelineHidesNotesBeforeTheLoadedTexts()
     QCOMPARE(ids(ThreadPaneState::timelineEntries(texts, notes, false)),
              (QStringList{u"note-n1"_qs, u"text-m1"_qs, u"note-n2"_qs, u"text-m2"_qs}));
     QCOMPARE(ids(ThreadPaneState::timelineEntries({}, notes, true)), (QStringList{u"note-n1"_qs, u"note-n2"_qs}));
+}
+
+void TestConversationStates::timelineWordsOnlyNewTexts()
+{
+    const auto text = [](const QString &id, const QString &at) {
+        return json::decode<Message>(textJson(id, u"T1"_qs, u"inbound"_qs, at));
+    };
+    QList<Message> texts{text(u"m2"_qs, u"2030-01-02T10:00:00Z"_qs), text(u"m1"_qs, u"2030-01-02T09:00:00Z"_qs)};
+    const QList<ConversationNote> notes{json::decode<ConversationNote>(noteJson(u"n1"_qs, u"T1"_qs))};
+    TimelineWording wording;
+    TimelineModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    const TimelineWording::Inputs phoenix{.zone = QTimeZone(QByteArrayLiteral("America/Phoenix"))};
+    const auto show = [&](const TimelineWording::Inputs &inputs) {
+        model.setRows(wording.rowsOf(ThreadPaneState::timelineEntries(texts, notes, false), inputs));
+    };
+    show(phoenix);
+    QCOMPARE(wording.wordedTexts(), qsizetype(2));
+    QCOMPARE(model.rowCount(), 3);
+
+    // A new text: one row worded, one row inserted, nothing else told.
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    texts.prepend(text(u"m3"_qs, u"2030-01-02T11:00:00Z"_qs));
+    show(phoenix);
+    QCOMPARE(wording.wordedTexts(), qsizetype(1));
+    QCOMPARE(inserted.size(), 1);
+    QCOMPARE(inserted.at(0).at(1).toInt(), model.rowCount() - 1);
+    QCOMPARE(changed.size() + moved.size(), 0);
+
+    // A text that changed is worded again; another zone words every text again.
+    texts[1].status = u"failed"_qs;
+    show(phoenix);
+    QCOMPARE(wording.wordedTexts(), qsizetype(1));
+    QCOMPARE(changed.size(), 1);
+    show({.zone = QTimeZone::utc()});
+    QCOMPARE(wording.wordedTexts(), qsizetype(3));
+    QCOMPARE(model.rows().constLast().meta,
+             TimelineRow::ofText(texts.constFirst(), false, {}, QTimeZone::utc(), {}).meta);
+}
+
+void TestConversationStates::oneNewThreadTextMovesOneRow()
+{
+    const QDateTime now(QDate(2030, 1, 1), QTime(12, 0), QTimeZone::utc());
+    QList<ThreadSummary> threads;
+    for (int i = 0; i < 5; ++i) {
+        const QString at = now.addSecs(-600LL * (i + 1)).toString(Qt::ISODate);
+        threads.append(json::decode<ThreadSummary>(summaryJson(u"T"_qs + QString::number(i), at)));
+    }
+    const ThreadListState::RowInputs inputs{.zone = QTimeZone::utc(), .now = now};
+    ThreadListState::RowReuse reuse;
+    ThreadRowsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
+
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    threads.move(3, 0);
+    threads[0].last_message_at = now.toString(Qt::ISODate);
+    model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
+    QCOMPARE(model.rows().constFirst().id, u"T3"_qs);
+    QCOMPARE(moved.size(), 1);
+    QCOMPARE(inserted.size() + removed.size(), 0);
+    for (const QList<QVariant> &change : std::as_const(changed))
+        QCOMPARE(change.at(0).toModelIndex().row(), 0);
+
+    // A thread gone takes its words along.
+    threads.removeLast();
+    model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(reuse.rows.size(), threads.size());
 }
 
 void TestConversationStates::paneShowsTheOpenThread()

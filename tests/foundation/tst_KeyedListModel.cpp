@@ -63,6 +63,8 @@ class TestKeyedListModel : public QObject
 private Q_SLOTS:
     void replacesInPlace_data();
     void replacesInPlace();
+    void runsGoAsOneSignal_data();
+    void runsGoAsOneSignal();
 };
 
 void TestKeyedListModel::replacesInPlace_data()
@@ -126,6 +128,42 @@ void TestKeyedListModel::replacesInPlace()
             QCOMPARE(kept.at(row).row(), afterIds.indexOf(id));
         }
     }
+}
+
+void TestKeyedListModel::runsGoAsOneSignal_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    // How many rowsInserted, rowsRemoved, rowsMoved and dataChanged signals.
+    QTest::addColumn<QList<int>>("counts");
+
+    const auto rows = [](const char *written) { return QString::fromUtf8(written).split(u' ', Qt::SkipEmptyParts); };
+    QTest::newRow("a page appended") << rows("a=1 b=2") << rows("a=1 b=2 c=3 d=4 e=5") << QList<int>{1, 0, 0, 0};
+    QTest::newRow("rows on top") << rows("c=3 d=4") << rows("a=1 b=2 c=3 d=4") << QList<int>{1, 0, 0, 0};
+    QTest::newRow("a run removed") << rows("a=1 b=2 c=3 d=4 e=5") << rows("a=1 e=5") << QList<int>{0, 1, 0, 0};
+    QTest::newRow("one to the top") << rows("a=1 b=2 c=3 d=4") << rows("d=4 a=1 b=2 c=3") << QList<int>{0, 0, 1, 0};
+    QTest::newRow("neighbours change alike") << rows("a=1 b=2 c=3") << rows("a=9 b=9 c=3") << QList<int>{0, 0, 0, 1};
+    QTest::newRow("nothing changes") << rows("a=1 b=2 c=3") << rows("a=1 b=2 c=3") << QList<int>{0, 0, 0, 0};
+    // A faulty list that names an id twice still ends as given.
+    QTest::newRow("an id listed twice") << rows("a=1 b=2 c=3") << rows("c=3 a=1 c=4") << QList<int>{1, 1, 0, 1};
+}
+
+void TestKeyedListModel::runsGoAsOneSignal()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(QList<int>, counts);
+
+    WordsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.set(before);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.set(after);
+    QCOMPARE(model.written(), after);
+    QCOMPARE((QList<int>{int(inserted.size()), int(removed.size()), int(moved.size()), int(changed.size())}), counts);
 }
 
 OSTRANE_TEST_MAIN(TestKeyedListModel)

@@ -1,3 +1,4 @@
+#include "foundation/dates/QuorvelDate.h"
 #include "history/days/CallDays.h"
 #include "history/days/ServerTimeText.h"
 #include "history/numbers/NumberKey.h"
@@ -5,6 +6,7 @@
 #include "support/TestRegistry.h"
 
 #include <QLocale>
+#include <QSet>
 #include <QTest>
 
 using namespace ostrane;
@@ -19,11 +21,11 @@ CallRecord callAt(const QString &id, const QString &startTime)
     return record;
 }
 
-QStringList ids(const QList<CallRecord> &calls)
+QStringList ids(const QList<CallRecord> &calls, const QList<qsizetype> &positions)
 {
     QStringList out;
-    for (const CallRecord &call : calls)
-        out.append(call.id);
+    for (const qsizetype position : positions)
+        out.append(calls.at(position).id);
     return out;
 }
 
@@ -52,6 +54,7 @@ private Q_SLOTS:
     void joinList_data();
     void joinList();
     void groupsByDayOfTheZone();
+    void groupsRunsOfCallsAcrossClockChanges();
     void dayTitle_data();
     void dayTitle();
     void formatsServerTimes();
@@ -160,17 +163,44 @@ void TestCallDisplayHelpers::groupsByDayOfTheZone()
     QCOMPARE(days.size(), 3);
     QCOMPARE(days.at(0).id, u"2026-12-16"_qs);
     QCOMPARE(days.at(0).title, u"Today"_qs);
-    QCOMPARE(ids(days.at(0).calls), (QStringList{u"a"_qs, u"b"_qs}));
+    QCOMPARE(ids(records, days.at(0).calls), (QStringList{u"a"_qs, u"b"_qs}));
     QCOMPARE(days.at(1).id, u"unknown"_qs);
     QCOMPARE(days.at(1).title, u"Earlier"_qs);
-    QCOMPARE(ids(days.at(1).calls), (QStringList{u"x"_qs, u"y"_qs}));
+    QCOMPARE(ids(records, days.at(1).calls), (QStringList{u"x"_qs, u"y"_qs}));
     QCOMPARE(days.at(2).title, u"Yesterday"_qs);
 
     // In UTC the first two calls fall on different days.
     const QList<CallDays::Day> utcDays = CallDays::group(records, QTimeZone::utc(), now);
     QCOMPARE(utcDays.at(0).id, u"2026-12-15"_qs);
-    QCOMPARE(ids(utcDays.at(0).calls), (QStringList{u"a"_qs, u"c"_qs}));
+    QCOMPARE(ids(records, utcDays.at(0).calls), (QStringList{u"a"_qs, u"c"_qs}));
     QVERIFY(CallDays::group({}, QTimeZone::utc(), now).isEmpty());
+}
+
+void TestCallDisplayHelpers::groupsRunsOfCallsAcrossClockChanges()
+{
+    // Newest first, one call every 47 minutes over the nights the clocks go forward and back:
+    // each call lands on the day the zone gives its own start.
+    for (const QString &around : {u"2026-03-09T12:00:00Z"_qs, u"2026-11-02T12:00:00Z"_qs}) {
+        const QTimeZone zone("America/New_York");
+        QList<CallRecord> records;
+        for (int i = 0; i < 120; ++i) {
+            const QString start = utc(around).addSecs(-47LL * 60 * i).toString(Qt::ISODate);
+            records.append(callAt(QString::number(i), start));
+        }
+        const QList<CallDays::Day> days = CallDays::group(records, zone, utc(around));
+        qsizetype grouped = 0;
+        QSet<QString> seen;
+        for (const CallDays::Day &day : days) {
+            seen.insert(day.id);
+            for (const qsizetype position : day.calls) {
+                const QDateTime start = *QuorvelDate::parse(records.at(position).start_time);
+                QCOMPARE(day.id, QuorvelDate::dayString(start, u"America/New_York"_qs));
+            }
+            grouped += day.calls.size();
+        }
+        QCOMPARE(grouped, records.size());
+        QCOMPARE(seen.size(), days.size());
+    }
 }
 
 void TestCallDisplayHelpers::dayTitle_data()

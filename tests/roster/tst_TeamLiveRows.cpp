@@ -7,6 +7,7 @@
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <functional>
@@ -215,11 +216,28 @@ private Q_SLOTS:
         QCOMPARE(everything, qsizetype(5 + 8)); // the ringing-only call has no row
         update(QSet<QString>());
         QCOMPARE(live.builtRows(), qsizetype(0));
-        // A new second redraws every time-bearing row: every row is worked out again.
+        // A new second words only the elapsed times again: five call lines and the six people
+        // on a call (not the ringing one, not the one on do-not-disturb).
+        TeamRowsModel rows;
+        const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rows.setRows(live.peopleRows());
+        QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
         context.now = kLiveNow.addSecs(1);
         update(QSet<QString>());
-        QCOMPARE(live.builtRows(), everything);
+        QCOMPARE(live.builtRows(), qsizetype(0));
+        QCOMPARE(live.retimedRows(), qsizetype(5 + 6));
         QVERIFY(live.callRows().constFirst().line.endsWith(u"59:01"_qs));
+        TeamLiveRows full;
+        full.update({calls, true, false, people, TeamWords::PeopleFilter::all, context}, std::nullopt);
+        QCOMPARE(live.callRows(), full.callRows());
+        QCOMPARE(live.peopleRows(), full.peopleRows());
+        rows.setRows(live.peopleRows());
+        qsizetype changedRows = 0;
+        for (const QList<QVariant> &change : std::as_const(changes)) {
+            QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{TeamRowsModel::StatusRole});
+            changedRows += change.at(1).toModelIndex().row() - change.at(0).toModelIndex().row() + 1;
+        }
+        QCOMPARE(changedRows, qsizetype(6));
         context.taking = QStringLiteral("w1");
         update(QSet<QString>());
         QCOMPARE(live.builtRows(), everything);

@@ -7,12 +7,12 @@
 
 #include <QHash>
 
-#include <algorithm>
+#include <utility>
 
 namespace ostrane {
 
 CallListModel::CallListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -29,8 +29,7 @@ void CallListModel::setStore(CallHistoryStore *store)
         m_callsConnection = connect(store, &CallHistoryStore::callsChanged, this, &CallListModel::follow);
         // The options name the account's zone, lines and numbers: every row reads anew.
         m_optionsConnection = connect(store, &CallHistoryStore::optionsChanged, this, [this] {
-            for (Row &row : m_rows)
-                row.reading.reset();
+            reread();
             follow();
         });
     }
@@ -60,8 +59,18 @@ void CallListModel::reread()
 {
     for (Row &row : m_rows)
         row.reading.reset();
+    // Every row's words may read differently: the one change that concerns all rows.
     if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), readingRoles());
+}
+
+const QList<int> &CallListModel::readingRoles()
+{
+    static const QList<int> roles{Qt::DisplayRole,  TitleRole,           MissedRole,          DirectionSymbolRole,
+                                  NumberPrefixRole, TranscriptTitleRole, SubtitleRole,        DroppedVoicemailRole,
+                                  RecordedRole,     TranscribedRole,     PoorConnectionsRole, TalkTimeRole,
+                                  TimeRole,         CallableNumberRole,  OtherNameRole,       AccessibilityRole};
+    return roles;
 }
 
 void CallListModel::setNow(std::optional<QDateTime> now)
@@ -83,29 +92,30 @@ QString CallListModel::daySummary(qsizetype calls, qint64 talkSeconds)
     return text;
 }
 
-QList<CallListModel::Row> CallListModel::rowsOf(const QList<CallRecord> &calls) const
+QList<CallListModel::Row> CallListModel::rowsOfCalls() const
 {
     const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
     const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
     // Days keep the order of their first call, so a day's calls are not always adjacent in
     // the store's list; the list shows them day by day.
-    const QList<CallDays::Day> days = CallDays::group(calls, zone, now);
+    const QList<CallDays::Day> days = CallDays::group(m_calls, zone, now);
+    const CallRecord *last = m_calls.isEmpty() ? nullptr : &m_calls.constLast();
     QList<Row> rows;
-    rows.reserve(calls.size());
+    rows.reserve(m_calls.size());
     for (const CallDays::Day &day : days) {
         qint64 talk = 0;
-        for (const CallRecord &call : day.calls)
-            talk += call.talk_seconds;
-        const QString summary = daySummary(day.calls.size(), talk);
+        for (const qsizetype position : day.calls)
+            talk += m_calls.at(position).talk_seconds;
+        const auto section =
+            std::make_shared<const DaySection>(DaySection{day.title, daySummary(day.calls.size(), talk)});
         for (qsizetype i = 0; i < day.calls.size(); ++i) {
-            Row row;
-            row.record = day.calls[i];
-            row.dayId = day.id;
-            row.dayTitle = day.title;
-            row.daySummary = summary;
-            row.firstOfDay = i == 0;
-            row.lastOfDay = i == day.calls.size() - 1;
-            rows << std::move(row);
+            const CallRecord *record = &m_calls.at(day.calls.at(i));
+            rows.append(Row{.record = record,
+                            .day = section,
+                            .firstOfDay = i == 0,
+                            .lastOfDay = i == day.calls.size() - 1,
+                            .lastLoaded = record == last,
+                            .reading = nullptr});
         }
     }
     return rows;
@@ -113,46 +123,33 @@ QList<CallListModel::Row> CallListModel::rowsOf(const QList<CallRecord> &calls) 
 
 void CallListModel::follow()
 {
-    QList<Row> next = m_store ? rowsOf(m_store->calls()) : QList<Row>{};
-    const auto sameCall = [](const Row &a, const Row &b) { return a.record.id == b.record.id; };
+    // The rows on show point into the list they were made from: it lives until they are gone.
+    const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
+    replaceRows(
+        m_rows, rowsOfCalls(), [](const Row &row) -> const QString & { return row.record->id; },
+        [this](int, Row &shown, Row &&next) { return update(shown, std::move(next)); });
+}
 
-    // The unchanged head and tail of the list (pages appended, calls merged on top); what lies
-    // between is removed and inserted, every row left is told that it may read differently.
-    qsizetype head = 0;
-    const qsizetype shorter = std::min(m_rows.size(), next.size());
-    while (head < shorter && sameCall(m_rows[head], next[head]))
-        ++head;
-    qsizetype tail = 0;
-    while (tail < shorter - head && sameCall(m_rows[m_rows.size() - 1 - tail], next[next.size() - 1 - tail]))
-        ++tail;
-
-    // Only a page appended leaves every listed record as it was; a merge may have replaced
-    // records in place, so their wording is read anew when the view asks.
-    const bool appended = tail == 0 && head == m_rows.size();
-    if (appended) {
-        for (qsizetype i = 0; i < head; ++i)
-            next[i].reading = std::move(m_rows[i].reading);
-    }
-
-    const qsizetype removedEnd = m_rows.size() - tail;
-    if (removedEnd > head) {
-        beginRemoveRows({}, int(head), int(removedEnd - 1));
-        m_rows.remove(head, removedEnd - head);
-        endRemoveRows();
-    }
-    const qsizetype insertedEnd = next.size() - tail;
-    if (insertedEnd > head) {
-        beginInsertRows({}, int(head), int(insertedEnd - 1));
-        m_rows.insert(head, insertedEnd - head, Row{});
-        for (qsizetype i = head; i < insertedEnd; ++i)
-            m_rows[i] = next[i];
-        endInsertRows();
-    }
-    // Day headers and separators of the rows around the change follow too.
-    for (qsizetype i = 0; i < m_rows.size(); ++i)
-        m_rows[i] = std::move(next[i]);
-    if (!m_rows.isEmpty())
-        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1));
+QList<int> CallListModel::update(Row &shown, Row &&next) const
+{
+    QList<int> roles;
+    // A merge may have replaced the record: its words are read anew when the view asks.
+    if (shown.record == next.record || *shown.record == *next.record)
+        next.reading = shown.reading;
+    else
+        roles = readingRoles();
+    if (shown.firstOfDay != next.firstOfDay)
+        roles.append(FirstOfDayRole);
+    if (shown.lastOfDay != next.lastOfDay)
+        roles.append(LastOfDayRole);
+    if (shown.day->title != next.day->title)
+        roles.append(DayTitleRole);
+    if (shown.day->summary != next.day->summary)
+        roles.append(DaySummaryRole);
+    if (shown.lastLoaded != next.lastLoaded)
+        roles.append(LastLoadedRole);
+    shown = std::move(next);
+    return roles;
 }
 
 CallRowContext CallListModel::context() const
@@ -171,7 +168,7 @@ CallRowContext CallListModel::context() const
 const CallRowReading &CallListModel::readingOf(const Row &row) const
 {
     if (!row.reading)
-        row.reading = CallRowReading::read(row.record, context());
+        row.reading = std::make_shared<const CallRowReading>(CallRowReading::read(*row.record, context()));
     return *row.reading;
 }
 
@@ -182,17 +179,17 @@ QVariant CallListModel::data(const QModelIndex &index, int role) const
     const Row &row = m_rows[index.row()];
     switch (role) {
     case IdRole:
-        return row.record.id;
+        return row.record->id;
     case FirstOfDayRole:
         return row.firstOfDay;
     case LastOfDayRole:
         return row.lastOfDay;
     case DayTitleRole:
-        return row.dayTitle;
+        return row.day->title;
     case DaySummaryRole:
-        return row.daySummary;
+        return row.day->summary;
     case LastLoadedRole:
-        return m_store && !m_store->calls().isEmpty() && m_store->calls().constLast().id == row.record.id;
+        return row.lastLoaded;
     default:
         break;
     }
@@ -263,13 +260,13 @@ std::optional<CallRecord> CallListModel::record(int row) const
 {
     if (row < 0 || row >= m_rows.size())
         return std::nullopt;
-    return m_rows[row].record;
+    return *m_rows[row].record;
 }
 
 int CallListModel::rowOf(const QString &id) const
 {
     for (qsizetype i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].record.id == id)
+        if (m_rows[i].record->id == id)
             return int(i);
     return -1;
 }

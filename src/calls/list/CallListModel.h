@@ -1,14 +1,15 @@
 #pragma once
 
 #include "calls/list/CallRowReading.h"
+#include "foundation/models/KeyedListModel.h"
 #include "history/records/CallRecord.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
 
 namespace ostrane {
@@ -19,9 +20,11 @@ class QuorvelSession;
 /// The Calls screen's list: one row per loaded call of the store, in the store's order, each
 /// knowing its day section (the first row of a day carries the day's header, the last draws no
 /// separator). Follows the store's calls: pages appended and calls merged on top reach the
-/// view as inserted and changed rows, so it keeps its place. A row's wording is worked out
-/// when the view first asks for it. Main thread.
-class CallListModel : public QAbstractListModel
+/// view as inserted, moved and changed rows, so it keeps its place. Rows point into the
+/// store's list of records (the model holds it shared, never a copy of its own). A row's
+/// wording is worked out when the view first asks for it and kept while its record stays the
+/// same. Main thread.
+class CallListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -81,28 +84,42 @@ public:
     static QString daySummary(qsizetype calls, qint64 talkSeconds);
 
 private:
-    struct Row {
-        CallRecord record;
-        QString dayId;
-        QString dayTitle;
-        QString daySummary;
-        bool firstOfDay = false;
-        bool lastOfDay = false;
-        mutable std::optional<CallRowReading> reading;
+    /// A day section as its rows show it.
+    struct DaySection {
+        QString title;
+        QString summary;
     };
 
-    /// Rebuilds the rows from the store, telling the view of the rows that were inserted,
-    /// removed or changed.
+    struct Row {
+        /// Into m_calls.
+        const CallRecord *record = nullptr;
+        std::shared_ptr<const DaySection> day;
+        bool firstOfDay = false;
+        bool lastOfDay = false;
+        /// The last call of the store's list (the view loads the next page when it shows).
+        bool lastLoaded = false;
+        mutable std::shared_ptr<const CallRowReading> reading;
+    };
+
+    /// Brings the rows to the store's calls, telling the view of the rows that were inserted,
+    /// removed, moved or changed.
     void follow();
     /// Drops every row's reading: the wording context changed.
     void reread();
-    QList<Row> rowsOf(const QList<CallRecord> &calls) const;
+    /// The rows of m_calls, day by day.
+    QList<Row> rowsOfCalls() const;
+    /// Makes the shown row read as `next`; the roles that changed.
+    QList<int> update(Row &shown, Row &&next) const;
     const CallRowReading &readingOf(const Row &row) const;
+    /// The roles whose values come from a row's reading.
+    static const QList<int> &readingRoles();
 
     QPointer<CallHistoryStore> m_store;
     QPointer<QuorvelSession> m_session;
     std::optional<QDateTime> m_now;
     QHash<QString, QString> m_deviceNames;
+    /// The store's calls as last followed: its own list, shared, so rows may point into it.
+    QList<CallRecord> m_calls;
     QList<Row> m_rows;
     QMetaObject::Connection m_callsConnection;
     QMetaObject::Connection m_optionsConnection;

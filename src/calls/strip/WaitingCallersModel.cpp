@@ -50,7 +50,7 @@ QCoro::Task<> markAndTell(QPointer<CallHistoryStore> store, QPointer<QuorvelSess
 } // namespace
 
 WaitingCallersModel::WaitingCallersModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -62,9 +62,9 @@ void WaitingCallersModel::setStore(CallHistoryStore *store)
         disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     if (store) {
-        for (auto signal :
-             {&CallHistoryStore::callsChanged, &CallHistoryStore::handledChanged, &CallHistoryStore::optionsChanged})
+        for (auto signal : {&CallHistoryStore::callsChanged, &CallHistoryStore::handledChanged})
             connect(store, signal, this, &WaitingCallersModel::follow);
+        connect(store, &CallHistoryStore::optionsChanged, this, &WaitingCallersModel::reread);
     }
     follow();
 }
@@ -84,14 +84,15 @@ void WaitingCallersModel::follow()
     QList<Dialer::WaitingCaller> callers = m_store ? m_store->waitingCallers() : QList<Dialer::WaitingCaller>{};
     if (callers.size() > shownCallers)
         callers.resize(shownCallers);
-    if (callers == m_callers) {
-        if (!m_callers.isEmpty())
-            Q_EMIT dataChanged(index(0), index(int(m_callers.size()) - 1)); // the zone may have changed
-        return;
-    }
-    beginResetModel();
-    m_callers = std::move(callers);
-    endResetModel();
+    replaceRows(m_callers, std::move(callers),
+                [](const Dialer::WaitingCaller &caller) -> const QString & { return caller.number; });
+}
+
+void WaitingCallersModel::reread()
+{
+    follow();
+    if (!m_callers.isEmpty())
+        Q_EMIT dataChanged(index(0), index(int(m_callers.size()) - 1), {MissedRole});
 }
 
 int WaitingCallersModel::rowCount(const QModelIndex &parent) const

@@ -3,10 +3,10 @@
 #include "dialer/entries/WaitingCaller.h"
 
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/models/KeyedListModel.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
 #include <QTimeZone>
@@ -17,9 +17,10 @@ namespace ostrane {
 class CallHistoryStore;
 
 /// The call-back strip at the head of the call list: the first three callers still waiting for
-/// a call back, as the store works them out, each with its label and when it was missed. Marks
-/// a caller handled (with an undo in the confirming toast) and calls one back. Main thread.
-class WaitingCallersModel : public QAbstractListModel
+/// a call back, as the store works them out, each with its label and when it was missed, keyed
+/// by number. Marks a caller handled (with an undo in the confirming toast) and calls one back.
+/// Main thread.
+class WaitingCallersModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -57,6 +58,8 @@ public:
 
 private:
     void follow();
+    /// The options name the zone every "Missed …" is read in: every row may read anew.
+    void reread();
 
     QPointer<CallHistoryStore> m_store;
     QPointer<QuorvelSession> m_session;

@@ -5,6 +5,7 @@
 #include "messaging/words/ThreadGroups.h"
 
 #include <QCoro/QCoroTask>
+#include <QSet>
 
 #include <algorithm>
 
@@ -164,21 +165,34 @@ QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, co
     const QDate today = inputs.now.toTimeZone(inputs.zone).date();
     const bool reusable = reuse && reuse->numbers == inputs.numbers && reuse->zone == inputs.zone.id()
         && reuse->today == today && reuse->me == inputs.me && reuse->search == inputs.search;
-    QHash<QString, std::pair<ThreadSummary, ThreadRow>> worded;
-    if (reuse)
-        worded.reserve(threads.size());
+    if (reuse && !reusable)
+        *reuse = RowReuse{inputs.numbers, inputs.zone.id(), today, inputs.me, inputs.search, {}};
     for (const ThreadSummary &thread : threads) {
-        const auto kept = reusable ? reuse->rows.constFind(thread.id) : worded.cend();
-        ThreadRow row =
-            reusable && kept != reuse->rows.cend() && kept->first == thread ? kept->second : wordedRow(thread, inputs);
+        ThreadRow row;
+        if (reuse) {
+            // The words are kept in place: a new text in one thread words that row alone.
+            auto kept = reuse->rows.find(thread.id);
+            if (kept == reuse->rows.end())
+                kept = reuse->rows.insert(thread.id, {thread, wordedRow(thread, inputs)});
+            else if (!(kept->first == thread))
+                *kept = {thread, wordedRow(thread, inputs)};
+            row = kept->second;
+        } else {
+            row = wordedRow(thread, inputs);
+        }
         row.selected = thread.id == inputs.openId;
         row.chosen = marking ? int(inputs.chosen.contains(thread.id)) : -1;
-        if (reuse)
-            worded.insert(thread.id, {thread, row});
         rows.append(std::move(row));
     }
-    if (reuse)
-        *reuse = RowReuse{inputs.numbers, inputs.zone.id(), today, inputs.me, inputs.search, std::move(worded)};
+    // The words of threads no longer listed go.
+    if (reuse && reuse->rows.size() > threads.size()) {
+        QSet<QString> listed;
+        listed.reserve(threads.size());
+        for (const ThreadSummary &thread : threads)
+            listed.insert(thread.id);
+        using Entry = decltype(reuse->rows)::iterator;
+        reuse->rows.removeIf([&listed](Entry entry) { return !listed.contains(entry.key()); });
+    }
     return rows;
 }
 

@@ -86,14 +86,13 @@ void ThreadPaneState::rebuild()
         const MessageThread &thread = *store()->thread();
         const QList<TimelineEntry> entries =
             timelineEntries(store()->loadedMessages(), thread.notes, store()->canLoadOlder());
-        const bool several = store()->numbers().size() > 1;
-        const auto nameOf = [shown](const QString &number) { return shown->participantName(number); };
-        rows.reserve(entries.size());
-        for (const TimelineEntry &entry : entries) {
-            rows.append(entry.message
-                            ? TimelineRow::ofText(*entry.message, several, store()->numbers(), store()->zone(), nameOf)
-                            : TimelineRow::ofNote(*entry.note, store()->zone()));
-        }
+        rows = m_wording.rowsOf(entries,
+                                {.several = store()->numbers().size() > 1,
+                                 .numbers = store()->numbers(),
+                                 .zone = store()->zone(),
+                                 .participantNames = shown->participant_names});
+    } else {
+        m_wording = {};
     }
     const QString id = shown ? shown->id : QString();
     if (id != m_shownId) {

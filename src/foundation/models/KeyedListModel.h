@@ -5,16 +5,17 @@
 #include <QSet>
 #include <QVariant>
 
-#include <algorithm>
+#include <type_traits>
 
 namespace ostrane {
 
-/// The base of list models whose rows have ids (a `QString id` member). replaceRows() turns the
-/// rows on show into the new ones in place: rows whose id went are removed, new ids inserted,
-/// kept rows moved to their new place, and a changed row announces only the roles whose values
-/// changed. A view keeps the delegate of every kept row, with its view state (an open
-/// confirmation, a running animation), while its words change. The model never resets.
-/// Main thread.
+/// The base of list models whose rows have ids, and the one place a list's change becomes row
+/// signals. replaceRows() turns the rows on show into the new ones in place: rows whose id went
+/// are removed, new ids inserted, kept rows moved to their new place, and a changed row
+/// announces only the roles whose values changed. Runs of neighbouring rows go as one signal (a
+/// page appended is one insertion). A view keeps the delegate of every kept row, with its view
+/// state (an open confirmation, a running animation), while its words change. The model never
+/// resets. Main thread.
 class KeyedListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,65 +24,173 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
 protected:
-    /// Makes `rows`, the list data() reads, equal to `next`. Ids are unique in both lists.
+    /// Makes `rows`, the list data() reads, equal to `next`. `keyOf(row)` gives a row's id (unique
+    /// within each list, hashable). `update(index, shown, next)` makes the shown row at `index`
+    /// read as its new version and returns the roles whose values changed (none: it reads the
+    /// same); it is called for every kept row, in its new place.
+    template<typename Row, typename KeyOf, typename Update>
+    void replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update);
+
+    /// For rows with `operator==`, keyed by `keyOf`: a row that differs is replaced and
+    /// announces the roles whose data() changed.
+    template<typename Row, typename KeyOf>
+    void replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf);
+    /// The same for rows keyed by a `QString id` member.
     template<typename Row>
-    void replaceRows(QList<Row> &rows, const QList<Row> &next);
+    void replaceRows(QList<Row> &rows, QList<Row> next)
+    {
+        replaceRows(rows, std::move(next), [](const Row &row) -> const QString & { return row.id; });
+    }
+
+    /// What data() gives for each of the model's roles in that row, in the order of allRoles().
+    QList<QVariant> rowValues(int row) const;
+    /// The roles whose data() in that row differs from `before` (as rowValues() gave it).
+    QList<int> changedRoles(int row, const QList<QVariant> &before) const;
+    /// Every role of roleNames(), in ascending order (read once: a model's roles stay).
+    const QList<int> &allRoles() const;
 
 private:
-    /// What data() gives for each of the model's roles in that row.
-    QList<QVariant> rowValues(int row) const;
-    /// Announces the roles whose values differ from `before` in that row.
-    void announceChanges(int row, const QList<QVariant> &before);
+    mutable QList<int> m_roles;
+
+    /// Collects changed rows into runs of neighbours with the same roles, one signal a run.
+    class ChangedRuns
+    {
+    public:
+        explicit ChangedRuns(KeyedListModel *model)
+            : m_model(model)
+        {
+        }
+        ~ChangedRuns() { flush(); }
+        ChangedRuns(const ChangedRuns &) = delete;
+        ChangedRuns &operator=(const ChangedRuns &) = delete;
+
+        void add(int row, QList<int> roles);
+        void flush();
+
+    private:
+        KeyedListModel *m_model;
+        int m_first = -1;
+        int m_last = -1;
+        QList<int> m_roles;
+    };
 };
 
-template<typename Row>
-void KeyedListModel::replaceRows(QList<Row> &rows, const QList<Row> &next)
+template<typename Row, typename KeyOf, typename Update>
+void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update)
 {
-    const auto listed = [](const QList<Row> &list, const QString &id, qsizetype from = 0) -> int {
-        const auto found =
-            std::find_if(list.cbegin() + from, list.cend(), [&id](const Row &row) { return row.id == id; });
-        return found == list.cend() ? -1 : int(found - list.cbegin());
+    using Key = std::remove_cvref_t<decltype(keyOf(next.first()))>;
+    const auto sameKey = [&](qsizetype shown, qsizetype fresh) {
+        return keyOf(rows.at(shown)) == keyOf(next.at(fresh));
     };
-    // A first fill is one insertion, so a long list is announced once.
-    if (rows.isEmpty()) {
-        if (!next.isEmpty()) {
+
+    // A first fill is one insertion, so a long list is announced once; likewise an emptied one.
+    if (rows.isEmpty() || next.isEmpty()) {
+        if (!rows.isEmpty()) {
+            beginRemoveRows({}, 0, int(rows.size()) - 1);
+            rows.clear();
+            endRemoveRows();
+        } else if (!next.isEmpty()) {
             beginInsertRows({}, 0, int(next.size()) - 1);
-            rows = next;
+            rows = std::move(next);
             endInsertRows();
         }
         return;
     }
-    QSet<QString> nextIds;
-    nextIds.reserve(next.size());
-    for (const Row &row : next)
-        nextIds.insert(row.id);
-    for (int i = int(rows.size()) - 1; i >= 0; --i) {
-        if (!nextIds.contains(rows[i].id)) {
-            beginRemoveRows({}, i, i);
-            rows.removeAt(i);
+
+    ChangedRuns changed(this);
+    const auto keep = [&](qsizetype i) {
+        QList<int> roles = update(int(i), rows[i], std::move(next[i]));
+        if (!roles.isEmpty())
+            changed.add(int(i), std::move(roles));
+    };
+
+    // The common head and tail (a page appended, rows added on top) are kept as they stand; only
+    // what lies between is matched by id.
+    qsizetype head = 0;
+    const qsizetype shorter = std::min(rows.size(), next.size());
+    while (head < shorter && sameKey(head, head))
+        ++head;
+    qsizetype tail = 0;
+    while (tail < shorter - head && sameKey(rows.size() - 1 - tail, next.size() - 1 - tail))
+        ++tail;
+    for (qsizetype i = 0; i < head; ++i)
+        keep(i);
+
+    const qsizetype nextEnd = next.size() - tail;
+    if (head < rows.size() - tail) {
+        QSet<Key> nextKeys;
+        nextKeys.reserve(nextEnd - head);
+        for (qsizetype i = head; i < nextEnd; ++i)
+            nextKeys.insert(keyOf(next.at(i)));
+        QSet<Key> shownKeys;
+        // Rows whose id went, a run of neighbours at a time, from the end so indexes hold.
+        for (qsizetype i = rows.size() - tail - 1; i >= head; --i) {
+            if (nextKeys.contains(keyOf(rows.at(i)))) {
+                shownKeys.insert(keyOf(rows.at(i)));
+                continue;
+            }
+            qsizetype first = i;
+            while (first > head && !nextKeys.contains(keyOf(rows.at(first - 1))))
+                --first;
+            beginRemoveRows({}, int(first), int(i));
+            rows.remove(first, i - first + 1);
             endRemoveRows();
+            i = first;
         }
+        // Rows before `i` already match `next`, so a kept row is found at `i` or later.
+        for (qsizetype i = head; i < nextEnd;) {
+            if (!shownKeys.contains(keyOf(next.at(i)))) {
+                qsizetype end = i + 1;
+                while (end < nextEnd && !shownKeys.contains(keyOf(next.at(end))))
+                    ++end;
+                beginInsertRows({}, int(i), int(end - 1));
+                rows.insert(i, end - i, Row{});
+                for (qsizetype k = i; k < end; ++k)
+                    rows[k] = std::move(next[k]);
+                endInsertRows();
+                i = end;
+                continue;
+            }
+            if (!sameKey(i, i)) {
+                qsizetype at = i + 1;
+                while (at < rows.size() - tail && !sameKey(at, i))
+                    ++at;
+                if (at == rows.size() - tail) {
+                    // An id listed twice in `next`: its first place took the shown row.
+                    beginInsertRows({}, int(i), int(i));
+                    rows.insert(i, std::move(next[i]));
+                    endInsertRows();
+                    ++i;
+                    continue;
+                }
+                beginMoveRows({}, int(at), int(at), {}, int(i));
+                rows.move(at, i);
+                endMoveRows();
+            }
+            keep(i);
+            ++i;
+        }
+    } else if (head < nextEnd) {
+        beginInsertRows({}, int(head), int(nextEnd - 1));
+        rows.insert(head, nextEnd - head, Row{});
+        for (qsizetype k = head; k < nextEnd; ++k)
+            rows[k] = std::move(next[k]);
+        endInsertRows();
     }
-    // Rows before `i` already match `next`, so a kept row is found at `i` or later.
-    for (int i = 0; i < int(next.size()); ++i) {
-        const int at = listed(rows, next[i].id, i);
-        if (at < 0) {
-            beginInsertRows({}, i, i);
-            rows.insert(i, next[i]);
-            endInsertRows();
-            continue;
-        }
-        if (at != i) {
-            beginMoveRows({}, at, at, {}, i);
-            rows.move(at, i);
-            endMoveRows();
-        }
-        if (!(rows[i] == next[i])) {
-            const QList<QVariant> before = rowValues(i);
-            rows[i] = next[i];
-            announceChanges(i, before);
-        }
-    }
+    for (qsizetype i = nextEnd; i < next.size(); ++i)
+        keep(i);
+}
+
+template<typename Row, typename KeyOf>
+void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf)
+{
+    replaceRows(rows, std::move(next), std::move(keyOf), [this](int index, Row &shown, Row &&fresh) -> QList<int> {
+        if (shown == fresh)
+            return {};
+        const QList<QVariant> before = rowValues(index);
+        shown = std::move(fresh);
+        return changedRoles(index, before);
+    });
 }
 
 } // namespace ostrane

@@ -15,8 +15,8 @@ struct Day {
     QString id;
     /// "Today", "Yesterday", "Monday, Dec 14", "Monday, Dec 14, 2025" (in English), "Earlier".
     QString title;
-    /// In their input order.
-    QList<CallRecord> calls;
+    /// The positions of the day's calls in the grouped list, in their input order.
+    QList<qsizetype> calls;
 };
 
 /// One section per day, in the order of each day's first call; calls keep their order within

@@ -12,8 +12,8 @@ namespace ostrane {
 
 /// One call of the account's call history (`call-history`): who called whom, how it went, what
 /// it left behind and its routing timeline. Texts stay as sent, lists in the server's order.
-/// Identified by `id`; the record itself is not compared (two records with one `id` are one
-/// call). One bad nested record or list element fails the whole record.
+/// Identified by `id` (two records with one `id` are one call); `==` says whether two versions
+/// of a call read the same. One bad nested record or list element fails the whole record.
 ///
 /// Two generations: a record whose `legacy` is exactly false carries the server's own facts
 /// (`missed`, `outcome`, `rang`, `handled_by`, events, fax outcomes); any other record is
@@ -26,6 +26,7 @@ struct CallRecord {
         QString number;
         /// May be empty.
         QString name;
+        bool operator==(const Caller &) const = default;
     };
 
     struct Destination {
@@ -33,6 +34,7 @@ struct CallRecord {
         /// The destination is a voicemail box (an outgoing call then shows `dialed_number`).
         bool voicemail_box = false;
         std::optional<QString> name;
+        bool operator==(const Destination &) const = default;
     };
 
     /// The state and headline facts of the call's transcript and analysis.
@@ -126,6 +128,8 @@ struct CallRecord {
     std::optional<QList<Quality>> quality;
     std::optional<FaxLink> fax;
     std::optional<Callback> callback;
+
+    bool operator==(const CallRecord &) const = default;
 
     /// `legacy` is present and false: the server's call facts apply.
     bool isNewStyle() const;

@@ -6,34 +6,7 @@ namespace ostrane {
 
 void ContactListModel::setContacts(QList<Contact> contacts)
 {
-    const qsizetype oldSize = m_contacts.size();
-    const qsizetype newSize = contacts.size();
-    qsizetype head = 0;
-    while (head < oldSize && head < newSize && m_contacts[head].id == contacts[head].id)
-        ++head;
-    qsizetype tail = 0;
-    while (tail < oldSize - head && tail < newSize - head
-           && m_contacts[oldSize - 1 - tail].id == contacts[newSize - 1 - tail].id)
-        ++tail;
-    if (oldSize - head - tail > 0) {
-        beginRemoveRows({}, int(head), int(oldSize - tail - 1));
-        m_contacts.remove(head, oldSize - head - tail);
-        endRemoveRows();
-    }
-    if (newSize - head - tail > 0) {
-        beginInsertRows({}, int(head), int(newSize - tail - 1));
-        m_contacts.insert(head, newSize - head - tail, Contact{});
-        for (qsizetype i = head; i < newSize - tail; ++i)
-            m_contacts[i] = contacts[i];
-        endInsertRows();
-    }
-    // Kept rows whose record changed (a rename, a new number) redraw.
-    for (qsizetype i = 0; i < newSize; ++i) {
-        if (!(m_contacts[i] == contacts[i])) {
-            m_contacts[i] = contacts[i];
-            Q_EMIT dataChanged(index(int(i)), index(int(i)));
-        }
-    }
+    replaceRows(m_contacts, std::move(contacts));
 }
 
 int ContactListModel::rowCount(const QModelIndex &parent) const

@@ -1,17 +1,16 @@
 #pragma once
 
 #include "contacts/records/Contact.h"
+#include "foundation/models/KeyedListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQmlIntegration>
 
 namespace ostrane {
 
 /// The shared contacts the Contacts screen lists (already filtered and sorted). A new list
-/// replaces the shown one by keeping the common head and tail and removing and inserting the
-/// middle, so typing in the search field moves no kept row and a long list stays quick.
-/// Main thread.
-class ContactListModel : public QAbstractListModel
+/// changes the shown one in place (KeyedListModel), so typing in the search field keeps every
+/// row still listed. Main thread.
+class ContactListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -26,7 +25,7 @@ public:
         CallsRole
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     void setContacts(QList<Contact> contacts);
     const QList<Contact> &contacts() const { return m_contacts; }

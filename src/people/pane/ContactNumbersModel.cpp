@@ -4,40 +4,7 @@ namespace ostrane {
 
 void ContactNumbersModel::setNumbers(const QList<Contact::Number> &numbers)
 {
-    if (numbers == m_numbers)
-        return;
-    // A handful of rows: removing one at a time keeps the others' delegates.
-    for (int i = int(m_numbers.size()) - 1; i >= 0; --i) {
-        const QString id = m_numbers[i].id;
-        if (std::none_of(numbers.cbegin(), numbers.cend(), [&id](const Contact::Number &n) { return n.id == id; })) {
-            beginRemoveRows({}, i, i);
-            m_numbers.removeAt(i);
-            endRemoveRows();
-        }
-    }
-    for (int i = 0; i < int(numbers.size()); ++i) {
-        if (i < m_numbers.size() && m_numbers[i].id == numbers[i].id) {
-            if (!(m_numbers[i] == numbers[i])) {
-                m_numbers[i] = numbers[i];
-                Q_EMIT dataChanged(index(i), index(i));
-            }
-            continue;
-        }
-        const auto kept = std::find_if(m_numbers.cbegin() + i, m_numbers.cend(),
-                                       [&numbers, i](const Contact::Number &n) { return n.id == numbers[i].id; });
-        if (kept != m_numbers.cend()) {
-            const int from = int(kept - m_numbers.cbegin());
-            beginMoveRows({}, from, from, {}, i);
-            m_numbers.move(from, i);
-            endMoveRows();
-            m_numbers[i] = numbers[i];
-            Q_EMIT dataChanged(index(i), index(i));
-        } else {
-            beginInsertRows({}, i, i);
-            m_numbers.insert(i, numbers[i]);
-            endInsertRows();
-        }
-    }
+    replaceRows(m_numbers, numbers);
 }
 
 int ContactNumbersModel::rowCount(const QModelIndex &parent) const

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "contacts/records/Contact.h"
+#include "foundation/models/KeyedListModel.h"
 
-#include <QAbstractListModel>
 #include <QtQmlIntegration>
 
 namespace ostrane {
 
 /// The numbers of the contact on show in its pane, in stored order. Main thread.
-class ContactNumbersModel : public QAbstractListModel
+class ContactNumbersModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +24,7 @@ public:
         CallTitleRole
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedListModel::KeyedListModel;
 
     void setNumbers(const QList<Contact::Number> &numbers);
 

@@ -47,7 +47,10 @@ bool TeamLiveRows::followsOn(const Inputs &next) const
     if (!m_inputs)
         return false;
     const Inputs &last = *m_inputs;
-    if (!(next.context == last.context) || next.statusesKnown != last.statusesKnown || next.stale != last.stale
+    // A new moment only moves the elapsed times on (retime()).
+    TeamScreenWords::Context sameMoment = next.context;
+    sameMoment.now = last.context.now;
+    if (!(sameMoment == last.context) || next.statusesKnown != last.statusesKnown || next.stale != last.stale
         || next.filter != last.filter || next.people != last.people)
         return false;
     // The calls must keep their shape: a snapshot that comes or goes, turns live or loses its
@@ -81,7 +84,9 @@ QList<qsizetype> TeamLiveRows::affectedPeople(const Inputs &next, const QSet<QSt
 void TeamLiveRows::update(Inputs inputs, const std::optional<QSet<QString>> &touched)
 {
     m_built = 0;
+    m_retimed = 0;
     if (touched && followsOn(inputs)) {
+        const bool timePassed = inputs.context.now != m_inputs->context.now;
         for (const QString &id : *touched)
             m_callRowById.remove(id);
         const QList<qsizetype> affected = affectedPeople(inputs, *touched);
@@ -101,6 +106,8 @@ void TeamLiveRows::update(Inputs inputs, const std::optional<QSet<QString>> &tou
             }
         }
         m_inputs = std::move(inputs);
+        if (timePassed)
+            retime();
     } else {
         m_inputs = std::move(inputs);
         m_callRowById.clear();
@@ -108,6 +115,31 @@ void TeamLiveRows::update(Inputs inputs, const std::optional<QSet<QString>> &tou
         m_personRow = QList<std::optional<TeamRowItem>>(m_inputs->people.size());
     }
     assemble();
+}
+
+void TeamLiveRows::retime()
+{
+    const Inputs &in = *m_inputs;
+    const QDateTime &now = in.context.now;
+    if (in.calls && in.calls->calls) {
+        // A row kept under a repeated id is its first call's.
+        QSet<QString> seen;
+        for (const ActiveCalls::Call &call : *in.calls->calls) {
+            const auto kept = m_callRowById.find(call.id);
+            if (kept == m_callRowById.end() || seen.contains(call.id))
+                continue;
+            seen.insert(call.id);
+            kept->line = TeamScreenWords::callLine(call, now);
+            ++m_retimed;
+        }
+    }
+    for (qsizetype i = 0; i < m_personRow.size(); ++i) {
+        const std::optional<PersonStatus> &status = m_statuses.at(i);
+        if (m_personRow.at(i) && status && status->since) {
+            m_personRow[i]->status = TeamScreenWords::statusText(*status, now);
+            ++m_retimed;
+        }
+    }
 }
 
 void TeamLiveRows::assemble()

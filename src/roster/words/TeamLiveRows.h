@@ -19,8 +19,10 @@ namespace ostrane {
 /// The rows of the calls in progress and of the people on the Team screen, kept from one update
 /// to the next. When the team store says which calls a change record touched and nothing else
 /// that the rows depend on moved, only the rows of those calls and of the people on them (or
-/// whose on-a-call state changed) are worked out again; the others are kept as they were. The
-/// rows are always those TeamScreenWords gives for the whole company. Main thread.
+/// whose on-a-call state changed) are worked out again; the others are kept as they were. When
+/// the moment moves on (the screen's tick), only the words that count time are worded again
+/// (a call's line, an on-a-call status). The rows are always those TeamScreenWords gives for
+/// the whole company. Main thread.
 class TeamLiveRows
 {
 public:
@@ -46,12 +48,16 @@ public:
     const QList<std::optional<PersonStatus>> &statuses() const { return m_statuses; }
     /// How many call rows and person rows the last update worked out (tests).
     qsizetype builtRows() const { return m_built; }
+    /// How many kept rows the last update worded again for the time that passed (tests).
+    qsizetype retimedRows() const { return m_retimed; }
 
 private:
     /// Whether `next` differs from the last inputs only in calls the store can name.
     bool followsOn(const Inputs &next) const;
     /// The people whose status may have changed with the touched calls.
     QList<qsizetype> affectedPeople(const Inputs &next, const QSet<QString> &touched) const;
+    /// Words the elapsed times of the kept rows again at the inputs' moment.
+    void retime();
     void assemble();
 
     std::optional<Inputs> m_inputs;
@@ -63,6 +69,7 @@ private:
     QList<TeamRowItem> m_callRows;
     QList<TeamRowItem> m_peopleRows;
     qsizetype m_built = 0;
+    qsizetype m_retimed = 0;
 };
 
 } // namespace ostrane
