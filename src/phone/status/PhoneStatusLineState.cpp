@@ -3,6 +3,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "dialer/text/LineText.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/PlatformWords.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>
@@ -75,10 +76,7 @@ QString PhoneStatusLineState::callingAs() const
 
 QString PhoneStatusLineState::microphoneWarning() const
 {
-    return m_microphoneDenied
-        ? QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › Privacy & "
-                         "Security › Microphone, then try again.")
-        : QString();
+    return m_microphoneDenied ? PlatformWords::microphoneRefused() : QString();
 }
 
 QString PhoneStatusLineState::turnOffTitle() const
