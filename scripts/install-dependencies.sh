@@ -32,6 +32,8 @@ packages=(
     libxcb1-dev
     # desktop services the app talks to, and what the tests run them with
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+    # the desktop's address book service, which a test runs for real
+    evolution-data-server
     # benchmarks and end-to-end tests: finding the app's window, real key presses
     xdotool
     # the benchmark's peer softphone, whose loopback call an active call of ours is measured beside
