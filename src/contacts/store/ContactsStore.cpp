@@ -23,6 +23,10 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     , m_session(session)
     , m_identity(session ? session->identity() : QUuid())
     , m_scheduler(scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>())
+    , m_window(m_scheduler, [this](WaitingRemoval waiting) {
+        Q_EMIT waitingChanged();
+        startSending(std::move(waiting.removal), std::move(waiting.failed));
+    })
 {
     const auto followEdit = [this] {
         if (assignIfChanged(m_lastCanEdit, canEdit()))
@@ -37,20 +41,21 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     connect(this, &ContactsStore::savedChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::waitingChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::sendingChanged, this, &ContactsStore::visibleChanged);
-    // A removal still in its window goes out when the person turns to another application.
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state != Qt::ApplicationActive)
-                sendWaitingRemoval();
-        });
-    }
+    // A removal still in its window goes out when the person turns to another application; coming
+    // back reads the contacts again, once they have loaded (the first load is the screens').
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, &ContactsStore::followApplication);
 }
 
-ContactsStore::~ContactsStore()
+void ContactsStore::followApplication(Qt::ApplicationState state)
 {
-    if (m_timer)
-        m_timer->invalidate();
+    if (state != Qt::ApplicationActive)
+        sendWaitingRemoval();
+    else if (m_loaded)
+        backgroundRefresh();
 }
+
+ContactsStore::~ContactsStore() = default;
 
 bool ContactsStore::sameSession() const
 {
@@ -64,10 +69,8 @@ void ContactsStore::reset()
     m_identity = m_session->identity();
     ++m_epoch;
     ++m_reads;
-    if (m_timer)
-        m_timer->invalidate();
-    m_failed = {};
-    setWaiting(std::nullopt);
+    if (!m_window.clear().isEmpty())
+        Q_EMIT waitingChanged();
     setSending({});
     setSaved({});
     setLoaded(false);
@@ -85,8 +88,8 @@ QList<Contact> ContactsStore::visibleContacts() const
     QList<Contact> contacts = m_saved;
     for (const ContactRemoval &removal : m_sending)
         contacts = removal.applied(std::move(contacts));
-    if (m_waiting)
-        contacts = m_waiting->applied(std::move(contacts));
+    if (const WaitingRemoval *waiting = m_window.find(kWaitingKey))
+        contacts = waiting->removal.applied(std::move(contacts));
     Contact::sortByName(contacts);
     return contacts;
 }
@@ -165,10 +168,11 @@ void ContactsStore::setVersion(int version)
         Q_EMIT versionChanged();
 }
 
-void ContactsStore::setWaiting(std::optional<ContactRemoval> waiting)
+std::optional<ContactRemoval> ContactsStore::waiting() const
 {
-    if (assignIfChanged(m_waiting, std::move(waiting)))
-        Q_EMIT waitingChanged();
+    if (const WaitingRemoval *waiting = m_window.find(kWaitingKey))
+        return waiting->removal;
+    return std::nullopt;
 }
 
 void ContactsStore::setSending(QList<ContactRemoval> sending)
@@ -287,6 +291,42 @@ QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
         backgroundRefresh();
     }
     co_return contact;
+}
+
+QCoro::Task<Contact> ContactsStore::createOnce(ContactDraft draft, std::shared_ptr<ContactCreation> creation)
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_session;
+    if (!session)
+        throw APIError::sessionExpired();
+    if (creation->unanswered) {
+        const QList<Contact> list = co_await session->tenantRequest<QList<Contact>>(QStringLiteral("contacts"));
+        const std::optional<Contact> saved = creation->savedAs(list);
+        const bool changedSince = !(creation->unanswered->body() == draft.body());
+        creation->unanswered.reset();
+        if (saved) {
+            if (changedSince)
+                co_return co_await update(*saved, std::move(draft));
+            if (self && sameSession()) {
+                remember(*saved);
+                backgroundRefresh();
+            }
+            co_return *saved;
+        }
+    } else {
+        creation->before.clear();
+        for (const Contact &contact : std::as_const(m_saved))
+            creation->before.insert(contact.id);
+    }
+    std::exception_ptr failure;
+    try {
+        co_return co_await create(draft);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (ContactCreation::mayHaveSaved(failure))
+        creation->unanswered = std::move(draft);
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<Contact> ContactsStore::update(Contact contact, ContactDraft draft)
