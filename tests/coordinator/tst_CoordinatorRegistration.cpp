@@ -419,8 +419,9 @@ private Q_SLOTS:
         m_f->session().end();
         QVERIFY(!c().options());
         QVERIFY(c().device() && c().device()->revoking);
-        QTRY_COMPARE(c().error(),
-                     std::optional(u"Calling is off on this computer. Reconnect to finish removing its registration."_qs));
+        QTRY_COMPARE(
+            c().error(),
+            std::optional(u"Calling is off on this computer. Reconnect to finish removing its registration."_qs));
         QCOMPARE(server().requestsTo("DELETE", endpointPath).size(), 1);
     }
 
