@@ -5,7 +5,6 @@
 #include <QPointer>
 
 #include <QCoro/QCoroSignal>
-#include <gio/gio.h>
 
 #include <memory>
 

@@ -5,13 +5,9 @@
 #include <QTimer>
 
 #include <QCoro/QCoroTask>
+#include <gio/gio.h>
 
 #include <chrono>
-
-using GCancellable = struct _GCancellable;
-using GAsyncResult = struct _GAsyncResult;
-using GObject = struct _GObject;
-using GError = struct _GError;
 
 Q_DECLARE_LOGGING_CATEGORY(lcKeychain)
 
