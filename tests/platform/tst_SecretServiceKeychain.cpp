@@ -89,7 +89,9 @@ void TestSecretServiceKeychain::itemsKeepTheAttributesOfEarlierBuilds()
     // still restore, and what is saved now reads the same way.
     SecretServiceKeychain keychain;
     const KeychainItem item = freshItem();
-    QCOMPARE(secretTool({QStringLiteral("store"), QStringLiteral("--label=earlier")}, item, "eyJhIjoxfQ=="),
+    QCOMPARE(secretTool({QStringLiteral("store"), QStringLiteral("--label=earlier"), QStringLiteral("xdg:schema"),
+                         QStringLiteral("org.qt.keychain")},
+                        item, "eyJhIjoxfQ=="),
              QByteArray());
     QCOMPARE(test::await(keychain.read(item)), std::optional(QByteArray("{\"a\":1}")));
     test::await(keychain.write(item, QByteArray("{\"b\":2}")));
