@@ -7,7 +7,7 @@ packages=(
     build-essential cmake ninja-build ccache mold pkg-config git openssl
     # Qt 6.4 and the libraries on top of it
     qt6-base-dev qt6-declarative-dev qt6-websockets-dev qt6-multimedia-dev qt6-svg-dev qt6-httpserver-dev
-    qt6-l10n-tools libqt6opengl6-dev qcoro-qt6-dev qtkeychain-qt6-dev
+    qt6-l10n-tools libqt6opengl6-dev qcoro-qt6-dev libsecret-1-dev
     # Ed25519 signatures of the update feed and its packages
     libsodium-dev
     qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
@@ -32,6 +32,8 @@ packages=(
     libxcb1-dev
     # desktop services the app talks to, and what the tests run them with
     dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+    # the desktop's address book service, which a test runs for real
+    evolution-data-server
     # benchmarks and end-to-end tests: finding the app's window, real key presses
     xdotool
     # the benchmark's peer softphone, whose loopback call an active call of ours is measured beside

@@ -1,11 +1,12 @@
 #include "coordinator/CallControlTexts.h"
 
+#include "foundation/core/PlatformWords.h"
+
 namespace ostrane::coordinator::CallControlTexts {
 
 QString microphoneDenied()
 {
-    return QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › Privacy & Security › "
-                          "Microphone, then try again.");
+    return PlatformWords::microphoneRefused();
 }
 
 QString stillConnecting(const QString &name)
@@ -30,7 +31,7 @@ QString updateRequired()
 
 QString turnOnCallsFirst()
 {
-    return QStringLiteral("Turn on calls from this Mac first.");
+    return QStringLiteral("Turn on calls from ") + PlatformWords::thisComputer() + QStringLiteral(" first.");
 }
 
 QString threeCalls()

@@ -19,6 +19,7 @@
 #include "coordinator/views/CoordinatorLists.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/session/QuorvelSession.h"
 #include "platform/microphone/DesktopMicrophoneAccess.h"
 #include "platform/power/PowerState.h"
@@ -310,8 +311,8 @@ CallingReadiness MacCallCoordinator::unavailableReason() const
 
 std::optional<QString> MacCallCoordinator::incomingStatus() const
 {
-    static const QString cannotRing =
-        QStringLiteral("Incoming calls can't ring this Mac right now. Calls you make still work.");
+    static const QString cannotRing = QStringLiteral("Incoming calls can't ring ") + PlatformWords::thisComputer()
+        + QStringLiteral(" right now. Calls you make still work.");
     if (!hasUsableDevice())
         return std::nullopt;
     if (!options() || !options()->incoming_available)

@@ -17,6 +17,7 @@
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/core/UserText.h"
 #include "foundation/json/UuidCodec.h"
 #include "platform/power/ProcessActivity.h"
@@ -160,7 +161,8 @@ QCoro::Task<> MacCallCoordinator::answerOffer(QString offerId, bool holdFirst)
         std::optional<APIClient> client = m_syncClient;
         if (!client) {
             if (!device())
-                throw ValidationError(QStringLiteral("Calls from this Mac are off."));
+                throw ValidationError(QStringLiteral("Calls from ") + PlatformWords::thisComputer()
+                                      + QStringLiteral(" are off."));
             client.emplace(ServerAddress::parse(device()->server, allowLocalHTTP()), device()->credential);
         }
         const QString path = QStringLiteral("calls/") + pathSegment(callId);

@@ -272,7 +272,7 @@ void TestDunmarraMacApp::quittingAsksWhileACallIsLive()
     if (!answer.isEmpty()) {
         QCOMPARE(shown,
                  (QStringList{QStringLiteral("End the call and quit?"),
-                              QStringLiteral("Quitting hangs up. Calls from this Mac stay set up for next time."),
+                              QStringLiteral("Quitting hangs up. Calls from this computer stay set up for next time."),
                               QStringLiteral("End call and quit"), QStringLiteral("Cancel")}));
     }
     // Quitting hangs up every call this computer is connected to; keeping it keeps them all.

@@ -376,7 +376,7 @@ void TestMainWindow::stripShowsAndActs()
     QTRY_VERIFY(!shown(QStringLiteral("parkedList")));
     // Calling is not set up here: the coordinator refuses with its own toast.
     QTRY_COMPARE(m_toasts->current() ? m_toasts->current()->message : QString(),
-                 QStringLiteral("Turn on calls from this Mac first."));
+                 QStringLiteral("Turn on calls from this computer first."));
 
     // Do not disturb: the pill turns it off and says so; disabled while the line saves.
     PhoneLine line;

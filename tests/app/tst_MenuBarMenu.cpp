@@ -238,7 +238,7 @@ private Q_SLOTS:
 
         coordinator.registration().setOptions(options(true)); // available, but this computer holds no registration
         m_menu->rebuild();
-        QAction *setUp = item(*m_menu->menu(), QStringLiteral("Set up calls from this Mac…"));
+        QAction *setUp = item(*m_menu->menu(), QStringLiteral("Set up calls from this computer…"));
         QVERIFY(setUp);
         setUp->trigger();
         item(*m_menu->menu(), QStringLiteral("Open Ostrane"))->trigger();

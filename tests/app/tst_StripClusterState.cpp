@@ -249,7 +249,7 @@ void TestStripClusterState::pickUpClosesFirst()
     list.pickUp(0);
     // Calling is not set up in this fixture: the coordinator refuses, after the popover closed.
     QTRY_COMPARE(order, (QStringList{u"closed"_qs, u"call refused"_qs}));
-    QCOMPARE(toasts.current()->message, u"Turn on calls from this Mac first."_qs);
+    QCOMPARE(toasts.current()->message, u"Turn on calls from this computer first."_qs);
 }
 
 OSTRANE_TEST_MAIN(TestStripClusterState)

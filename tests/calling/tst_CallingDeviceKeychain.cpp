@@ -97,7 +97,8 @@ void TestCallingDeviceKeychain::failures()
     test::await(device.save(record()));
 
     keychain.failNext(u"locked"_qs);
-    QCOMPARE(failureOf<ValidationError>(device.read()), u"Unlock this Mac once after restarting to receive calls."_qs);
+    QCOMPARE(failureOf<ValidationError>(device.read()),
+             u"Your login keyring is locked. Sign in to the desktop once after restarting to receive calls."_qs);
 
     keychain.failNext(u"refused"_qs);
     QCOMPARE(failureOf<ValidationError>(device.save(record(u"cred-2"_qs))),
@@ -105,7 +106,8 @@ void TestCallingDeviceKeychain::failures()
     QCOMPARE(test::await(device.read()), record()); // the former data stays
 
     test::await(keychain.write(device.item(), QByteArray()));
-    QCOMPARE(failureOf<ValidationError>(device.read()), u"Unlock this Mac once after restarting to receive calls."_qs);
+    QCOMPARE(failureOf<ValidationError>(device.read()),
+             u"Your login keyring is locked. Sign in to the desktop once after restarting to receive calls."_qs);
 
     keychain.failNext(u"gone"_qs);
     test::await(device.remove()); // ignored

@@ -4,11 +4,12 @@
 #include "contacts/ContactJson.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
-#include "platform/addressbook/VCardFolderAddressBook.h"
+#include "platform/addressbook/EdsAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/platform/EvolutionDataServer.h"
 #include "support/session/SessionFixture.h"
 #include "support/ui/FocusWalk.h"
 #include "support/ui/SettledItem.h"
@@ -24,7 +25,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -283,14 +283,15 @@ void TestCallsView::namesCallersFromBothContactLists()
     server.route("GET", u"extension-directory"_qs, StubResponse::data(QJsonArray{}));
     server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
     server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
-    // The desktop's address book knows Cara's number under another name.
-    QTemporaryDir cards;
-    QFile card(cards.filePath(u"people.vcf"_qs));
-    QVERIFY(card.open(QIODevice::WriteOnly));
-    card.write("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Cara at Home\r\nTEL:480-555-0177\r\nEND:VCARD\r\n");
-    card.close();
+    // The desktop's address book (the real service) knows Cara's number under another name.
+    EvolutionDataServer addressBook;
+    QVERIFY(addressBook.started());
+    QCOMPARE(
+        addressBook.create({u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cara at Home\r\nTEL:480-555-0177\r\nEND:VCARD\r\n"_qs})
+            .size(),
+        1);
     QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
-    m_device = std::make_unique<DeviceContacts>(std::make_shared<VCardFolderAddressBook>(cards.path()));
+    m_device = std::make_unique<DeviceContacts>(std::make_shared<EdsAddressBook>());
     await(m_device->refresh());
     QVERIFY(m_device->loaded());
     m_contacts = std::make_unique<ContactsStore>(m_fixture->session.get(), std::make_shared<ManualScheduler>());
@@ -298,6 +299,13 @@ void TestCallsView::namesCallersFromBothContactLists()
 
     QTRY_COMPARE(titles(), (QStringList{u"Cara at Home"_qs, u"Acme Plumbing"_qs}));
     shoot(u"list-device-names"_qs);
+    // The name stays on this computer: no request to the server carries it.
+    for (const RecordedRequest &request : m_fixture->server.requests()) {
+        QByteArray sent = request.path.toUtf8() + request.query.toUtf8() + request.body;
+        for (const auto &header : request.headers)
+            sent += header.second;
+        QVERIFY2(!QUrl::fromPercentEncoding(sent).contains(u"Cara at Home"_qs), sent.constData());
+    }
     // Names off: the rows go back to the names the calls came with.
     m_device->turnOff();
     QTRY_COMPARE(titles(), (QStringList{u"Cara Diaz"_qs, u"Acme Plumbing"_qs}));

@@ -50,8 +50,8 @@ private Q_SLOTS:
         QTest::newRow("offer not ringing") << "ended" << false << QJsonObject() << none;
         QTest::newRow("microphone denied")
             << "ringing" << true << QJsonObject()
-            << "The Mac app can't use your microphone. Allow it in System Settings › Privacy & Security › "
-               "Microphone, then try again.";
+            << "The desktop app can't use your microphone. Check the input device and its level in your "
+               "desktop's sound settings, and allow the microphone when your desktop asks, then try again.";
         QTest::newRow("answered elsewhere")
             << "ringing" << false << elsewhere << "This call was answered on another device.";
         QTest::newRow("ended") << "ringing" << false << test::CallFixture::record(QStringLiteral("ended"))
@@ -234,9 +234,9 @@ private Q_SLOTS:
         QTest::newRow("update required") << "update"
                                          << "Update Ostrane to make calls.";
         QTest::newRow("no registration") << "no device"
-                                         << "Turn on calls from this Mac first.";
+                                         << "Turn on calls from this computer first.";
         QTest::newRow("registration removed") << "revoking"
-                                              << "Turn on calls from this Mac first.";
+                                              << "Turn on calls from this computer first.";
         QTest::newRow("three calls") << "three"
                                      << "You have three calls. End one first.";
         QTest::newRow("current still connecting") << "connecting"

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("callback");
         QTest::addColumn<QString>("shown");
-        const QString off = u"Turn on calls from this Mac first."_qs;
+        const QString off = u"Turn on calls from this computer first."_qs;
         QTest::newRow("calling off") << "none"
                                      << "" << false << off;
         QTest::newRow("expired registration") << "expired"

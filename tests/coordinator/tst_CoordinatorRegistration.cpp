@@ -262,8 +262,8 @@ private Q_SLOTS:
         useOptions(optionsJson());
         m_f->microphone->allow = false;
         QCOMPARE(failureText(c().turnOn(lineId, true)),
-                 u"The Mac app can't use your microphone. Allow it in System Settings › Privacy & Security › "
-                 "Microphone, then try again."_qs);
+                 u"The desktop app can't use your microphone. Check the input device and its level in your "
+                 "desktop's sound settings, and allow the microphone when your desktop asks, then try again."_qs);
         QCOMPARE(c().microphone(), MacCallCoordinator::Microphone::denied);
         QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 0);
     }
@@ -419,8 +419,9 @@ private Q_SLOTS:
         m_f->session().end();
         QVERIFY(!c().options());
         QVERIFY(c().device() && c().device()->revoking);
-        QTRY_COMPARE(c().error(),
-                     std::optional(u"Calling is off on this Mac. Reconnect to finish removing its registration."_qs));
+        QTRY_COMPARE(
+            c().error(),
+            std::optional(u"Calling is off on this computer. Reconnect to finish removing its registration."_qs));
         QCOMPARE(server().requestsTo("DELETE", endpointPath).size(), 1);
     }
 

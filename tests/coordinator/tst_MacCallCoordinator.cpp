@@ -274,7 +274,7 @@ private Q_SLOTS:
         QTest::addColumn<std::optional<QString>>("refusal");
         QTest::addColumn<std::optional<QString>>("status");
         const auto cannot =
-            std::optional(u"Incoming calls can't ring this Mac right now. Calls you make still work."_qs);
+            std::optional(u"Incoming calls can't ring this computer right now. Calls you make still work."_qs);
         const std::optional<QString> none;
         const std::optional<A> noLoop;
         const auto usable = std::optional(device());

@@ -156,8 +156,8 @@ void TestDialHint::emergencyWithoutLine()
 
 void TestDialHint::notices()
 {
-    QCOMPARE(Dialer::e911Notice(lineWithAddress(u"1 Main St"_qs)), u"911 calls from this Mac report 1 Main St"_qs);
-    QCOMPARE(Dialer::e911Notice(lineWithAddress(std::nullopt)), u"911 calls from this Mac report no address"_qs);
+    QCOMPARE(Dialer::e911Notice(lineWithAddress(u"1 Main St"_qs)), u"911 calls from this computer report 1 Main St"_qs);
+    QCOMPARE(Dialer::e911Notice(lineWithAddress(std::nullopt)), u"911 calls from this computer report no address"_qs);
 }
 
 void TestDialHint::featureCodeTable()

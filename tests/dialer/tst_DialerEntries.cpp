@@ -199,7 +199,7 @@ void TestDialerEntries::addressBookRows()
     QCOMPARE(rows.size(), 2);
     QCOMPARE(rows[0].key, u"device:+14805550123:Ann Lee"_qs);
     QCOMPARE(rows[0].detail, u"(480) 555-0123"_qs);
-    QCOMPARE(rows[0].source, u"On this Mac"_qs);
+    QCOMPARE(rows[0].source, u"On this computer"_qs);
     QCOMPARE(rows[1].number, u"+442079460958"_qs);
 }
 

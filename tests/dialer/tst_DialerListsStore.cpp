@@ -246,12 +246,12 @@ void TestDialerListsStore::matchPool()
                                   .number = u"+14805550150"_qs,
                                   .name = u"Ann Mac"_qs,
                                   .title = u"Ann Mac"_qs,
-                                  .source = u"On this Mac"_qs},
+                                  .source = u"On this computer"_qs},
                     Dialer::Entry{.key = u"device:204:Ann Again"_qs,
                                   .number = u"204"_qs,
                                   .name = u"Ann Again"_qs,
                                   .title = u"Ann Again"_qs,
-                                  .source = u"On this Mac"_qs}};
+                                  .source = u"On this computer"_qs}};
     auto shared = std::make_unique<ListedContacts>();
     shared->rows = {Dialer::Entry{.key = u"contact:1"_qs,
                                   .number = u"+14805550160"_qs,

@@ -517,7 +517,7 @@ void TestContactsView::panesCallAndListRecentCalls()
              QStringLiteral("No label  (602) 555-0100"));
     shoot(QStringLiteral("pane-number-chooser"));
     click(QStringLiteral("chooseNumber-1"));
-    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this Mac first."));
+    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this computer first."));
     QTRY_VERIFY(!shown(QStringLiteral("chooseNumber-1")));
 
     // A call still connecting stops new calls: every call button is off and the notice says why.
@@ -559,11 +559,11 @@ void TestContactsView::panesCallAndListRecentCalls()
     QCOMPARE(shown(QStringLiteral("chooseNumber-0"))->property("text").toString(), QStringLiteral("(602) 555-0142"));
     m_toasts->show(QStringLiteral("-"));
     click(QStringLiteral("chooseNumber-0"));
-    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this Mac first."));
+    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this computer first."));
     QTRY_VERIFY(!shown(QStringLiteral("chooseNumber-0")));
     m_toasts->show(QStringLiteral("-"));
     click(QStringLiteral("callNumber-1"));
-    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this Mac first."));
+    QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this computer first."));
 }
 
 void TestContactsView::editorByKeyboard()

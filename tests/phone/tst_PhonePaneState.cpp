@@ -28,7 +28,7 @@ void TestPhonePaneState::noteFollowsTheReadiness_data()
     const QString noExtension = PhonePaneState::extensionNote();
     QTest::newRow("checking hides the error and the extension note")
         << PhonePaneState::Checking << false << QStringLiteral("Boom")
-        << QStringList{QStringLiteral("Checking…"), QStringLiteral("Checking whether this Mac can make calls…"),
+        << QStringList{QStringLiteral("Checking…"), QStringLiteral("Checking whether this computer can make calls…"),
                        QString(), QString(), QString()};
     QTest::newRow("unavailable with the options' error as reason, in red under it too")
         << PhonePaneState::Unavailable << true << QStringLiteral("The server can't be reached.")
@@ -39,12 +39,12 @@ void TestPhonePaneState::noteFollowsTheReadiness_data()
         << QStringList{QStringLiteral("Calling isn’t available here"), QStringLiteral("The server can't be reached."),
                        QStringLiteral("callingUnavailable"), noExtension, QString()};
     QTest::newRow("off") << PhonePaneState::Off << true << QString()
-                         << QStringList{QStringLiteral("Calls from this Mac"),
-                                        QStringLiteral("Make and receive calls on your extension from this Mac."),
+                         << QStringList{QStringLiteral("Calls from this computer"),
+                                        QStringLiteral("Make and receive calls on your extension from this computer."),
                                         QString(), QString(), QString()};
     QTest::newRow("off without a person: the extension note is the line")
         << PhonePaneState::Off << false << QStringLiteral("Choose a phone line enabled for calling.")
-        << QStringList{QStringLiteral("Calls from this Mac"), noExtension, QString(), QString(),
+        << QStringList{QStringLiteral("Calls from this computer"), noExtension, QString(), QString(),
                        QStringLiteral("Choose a phone line enabled for calling.")};
 }
 

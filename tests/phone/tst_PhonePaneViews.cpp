@@ -122,7 +122,7 @@ void TestPhonePaneViews::setupSheetTurnsCallingOn()
     // This stand-in has no incoming channel: the refusal's words are the line's last, and they
     // wrap rather than run under the buttons.
     QTRY_COMPARE(text(QStringLiteral("incomingLine")),
-                 QStringLiteral("Incoming calls can't ring this Mac right now. Calls you make still work."));
+                 QStringLiteral("Incoming calls can't ring this computer right now. Calls you make still work."));
     QVERIFY(waitUntilSettled(audio));
     QTRY_VERIFY(!callingAs->property("truncated").toBool());
     QVERIFY(!incoming->property("truncated").toBool());

@@ -26,8 +26,9 @@ void TestPhoneStatusLineState::warningsStandApart()
     status.setError(QStringLiteral("Couldn't reach the server."));
     status.setIncoming(QStringLiteral("Calls to you ring here."));
     QCOMPARE(status.microphoneWarning(),
-             QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › "
-                            "Privacy & Security › Microphone, then try again."));
+             QStringLiteral("The desktop app can't use your microphone. Check the input device and its level in "
+                            "your desktop's sound settings, and allow the microphone when your desktop asks, then "
+                            "try again."));
     QCOMPARE(status.error(), QStringLiteral("Couldn't reach the server."));
     QCOMPARE(status.incoming(), QStringLiteral("Calls to you ring here."));
 }

@@ -118,19 +118,19 @@ void TestSetupSheetState::emergencyAddressWords()
     sheet.setOptions(setupOptions({home, setupLine(QStringLiteral("b"), QStringLiteral("202"))}));
     sheet.chooseInitialLine();
     QVERIFY(sheet.shows911());
-    QCOMPARE(sheet.heading911(), QStringLiteral("911 calls from this Mac report your extension's address"));
+    QCOMPARE(sheet.heading911(), QStringLiteral("911 calls from this computer report your extension's address"));
     QCOMPARE(sheet.text911(),
              QStringLiteral("Emergency services are sent to Home office · 1 Main St, wherever you are. If "
                             "you're somewhere else, call 911 from a mobile phone instead."));
-    QCOMPARE(sheet.acknowledgement911(), QStringLiteral("I understand that 911 calls from this Mac report 1 Main St."));
+    QCOMPARE(sheet.acknowledgement911(), QStringLiteral("I understand that 911 calls from this computer report 1 Main St."));
 
     sheet.setLineID(QStringLiteral("b"));
     QCOMPARE(sheet.heading911(), QStringLiteral("No emergency address is on file for this phone"));
     QCOMPARE(sheet.text911(),
-             QStringLiteral("911 calls from this Mac can't tell emergency services where you are. Call 911 "
+             QStringLiteral("911 calls from this computer can't tell emergency services where you are. Call 911 "
                             "from a mobile phone instead."));
     QCOMPARE(sheet.acknowledgement911(),
-             QStringLiteral("I understand that 911 calls from this Mac report no address."));
+             QStringLiteral("I understand that 911 calls from this computer report no address."));
 }
 
 void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
@@ -154,10 +154,11 @@ void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
     sheet.setOptions(setupOptions({setupLine(QStringLiteral("b"), QStringLiteral("202"))}, true));
     QVERIFY(!sheet.shows911());
     QVERIFY(sheet.canTurnOn());
-    QCOMPARE(sheet.permissionNote(), QStringLiteral("The Mac asks for your microphone when you turn this on."));
+    QCOMPARE(sheet.permissionNote(), QStringLiteral("Your desktop may ask for your microphone when you turn this on."));
     sheet.setMessaging(true);
     QCOMPARE(sheet.permissionNote(),
-             QStringLiteral("This computer asks for your microphone and sets up notifications when you turn this on."));
+             QStringLiteral("Your desktop may ask for your microphone when you turn this on, and notifications are set up "
+                            "then."));
 }
 
 void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()

@@ -156,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(alone[0].listenChoices.size(), 3);
         for (const QVariant &choice : alone[0].listenChoices)
             QVERIFY(!choice.toMap().value(u"divider"_qs).toBool());
-        QCOMPARE(rows[0].listenHelp, u"Turn on calls from this Mac first."_qs);
+        QCOMPARE(rows[0].listenHelp, u"Turn on calls from this computer first."_qs);
     }
 
     void hangUpTexts_data()
@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(rows[2].line, u"Sales"_qs);
         QCOMPARE(rows[0].action, TeamRowItem::Action::none);
         QCOMPARE(rows[1].action, TeamRowItem::Action::take);
-        QCOMPARE(rows[1].actionHelp, u"Turn on calls from this Mac first."_qs);
+        QCOMPARE(rows[1].actionHelp, u"Turn on calls from this computer first."_qs);
         QVERIFY(rows[1].actionEnabled);
         QCOMPARE(QList<bool>({rows[0].last, rows[1].last, rows[2].last}), (QList<bool>{false, false, true}));
         // While anything is being taken, no Take button of the screen can be pressed.
@@ -228,7 +228,7 @@ private Q_SLOTS:
         context.deviceUsable = true;
         rows = TeamScreenWords::waitingRows(TeamScreenWords::waitingCallers(board, false), context);
         QVERIFY(!rows[1].actionEnabled);
-        QCOMPARE(rows[1].actionHelp, u"Take Ann on this Mac"_qs);
+        QCOMPARE(rows[1].actionHelp, u"Take Ann on this computer"_qs);
         // A board that is not live, or whose last read failed, lists nobody waiting.
         QVERIFY(TeamScreenWords::waitingCallers(board, true).isEmpty());
         board.live = false;
@@ -300,7 +300,7 @@ private Q_SLOTS:
         QVERIFY(rows[0].line.endsWith(u" · Billing callbacks"_qs));
         QCOMPARE(rows[0].actionIdentifier, u"takeCallback-cb-1"_qs);
         QVERIFY(rows[0].actionEnabled);
-        QCOMPARE(rows[0].actionHelp, u"Turn on calls from this Mac first."_qs);
+        QCOMPARE(rows[0].actionHelp, u"Turn on calls from this computer first."_qs);
         // Not live: the reason disables the button and is its help and part of its label.
         rows = TeamScreenWords::callbackRows(read, false, context);
         QVERIFY(!rows[0].actionEnabled);

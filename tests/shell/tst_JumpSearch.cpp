@@ -57,13 +57,13 @@ void TestJumpSearch::rows_data()
     QTest::addColumn<QStringList>("rows");
     QTest::newRow("only spaces") << u"   "_qs << QStringList{};
     QTest::newRow("two digits") << u"12"_qs << QStringList{};
-    QTest::newRow("three digits") << u"123"_qs << QStringList{u"Number|Call 123|From this Mac"_qs};
+    QTest::newRow("three digits") << u"123"_qs << QStringList{u"Number|Call 123|From this computer"_qs};
     QTest::newRow("formatted number") << u"(555) 123-4567"_qs
-                                      << QStringList{u"Number|Call (555) 123-4567|From this Mac"_qs};
+                                      << QStringList{u"Number|Call (555) 123-4567|From this computer"_qs};
     QTest::newRow("vanity number") << u"1-800-FLOWERS"_qs
-                                   << QStringList{u"Number|Call 1 (800) 356-9377|From this Mac"_qs};
+                                   << QStringList{u"Number|Call 1 (800) 356-9377|From this computer"_qs};
     QTest::newRow("a word is no number") << u"anna"_qs << QStringList{};
-    QTest::newRow("a name with a space is") << u"Anna B"_qs << QStringList{u"Number|Call 26622|From this Mac"_qs};
+    QTest::newRow("a name with a space is") << u"Anna B"_qs << QStringList{u"Number|Call 26622|From this computer"_qs};
     QTest::newRow("c") << u"c"_qs << QStringList{u"Section|Calls|Ctrl+2"_qs, u"Section|Contacts|Ctrl+3"_qs};
     QTest::newRow("s") << u"s"_qs << QStringList{u"Section|Settings|Ctrl+,"_qs};
     QTest::newRow("Set, any case") << u"Set"_qs << QStringList{u"Section|Settings|Ctrl+,"_qs};

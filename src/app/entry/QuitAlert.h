@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace ostrane {
 
 /// The question asked before quitting hangs up a live call. Main thread; modal.
@@ -7,7 +9,7 @@ class QuitAlert
 {
 public:
     static constexpr auto message = "End the call and quit?";
-    static constexpr auto information = "Quitting hangs up. Calls from this Mac stay set up for next time.";
+    static QString information();
     static constexpr auto endAndQuit = "End call and quit";
     static constexpr auto cancel = "Cancel";
 

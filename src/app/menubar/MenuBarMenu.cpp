@@ -4,6 +4,7 @@
 #include "coordinator/CallerWords.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
@@ -214,15 +215,15 @@ void MenuBarMenu::addCalling()
 {
     switch (m_calls->unavailableReason().kind) {
     case CallingReadiness::Kind::ready:
-        connect(m_menu->addAction(QStringLiteral("Turn off calls from this Mac")), &QAction::triggered, this,
-                [calls = m_calls] {
+        connect(m_menu->addAction(QStringLiteral("Turn off calls from ") + PlatformWords::thisComputer()),
+                &QAction::triggered, this, [calls = m_calls] {
                     if (calls)
                         detach(calls->turnOff());
                 });
         break;
     case CallingReadiness::Kind::off:
-        connect(m_menu->addAction(QStringLiteral("Set up calls from this Mac…")), &QAction::triggered, this,
-                [this] { m_actions.setUpCalling(); });
+        connect(m_menu->addAction(QStringLiteral("Set up calls from ") + PlatformWords::thisComputer() + u'…'),
+                &QAction::triggered, this, [this] { m_actions.setUpCalling(); });
         break;
     case CallingReadiness::Kind::checking:
     case CallingReadiness::Kind::unavailable:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/core/PlatformWords.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -37,7 +39,8 @@ public:
     Q_INVOKABLE static QString finishOnWebExplanation(bool hasPage);
 
     const QString title = QStringLiteral("Ostrane");
-    const QString tagline = QStringLiteral("Calls on your extension, your voicemail and your queues, on this Mac.");
+    const QString tagline = QStringLiteral("Calls on your extension, your voicemail and your queues, on ")
+        + PlatformWords::thisComputer() + u'.';
     const QString chooseAccount = QStringLiteral("Choose the account to open.");
     const QString useAnotherLogin = QStringLiteral("Use another login");
     const QString usernamePlaceholder = QStringLiteral("Email or username");
@@ -49,7 +52,8 @@ public:
     const QString finishOnWebTitle = QStringLiteral("Finish setting up on the web");
     const QString openWebSite = QStringLiteral("Open the web quorvel");
     const QString signOut = QStringLiteral("Sign out");
-    const QString accountGateTitle = QStringLiteral("The Mac app is for business accounts with a phone.");
+    const QString accountGateTitle = QStringLiteral("The ") + PlatformWords::desktopApp()
+        + QStringLiteral(" is for business accounts with a phone.");
     const QString accountGateMessage =
         QStringLiteral("Use the quorvel in your browser, or the iPhone app, for this account.");
 };

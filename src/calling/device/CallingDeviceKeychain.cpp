@@ -1,5 +1,7 @@
 #include "calling/device/CallingDeviceKeychain.h"
 
+#include "foundation/core/PlatformWords.h"
+
 #include <QLoggingCategory>
 
 namespace ostrane {
@@ -19,12 +21,12 @@ QCoro::Task<std::optional<CallingDeviceRecord>> CallingDeviceKeychain::read()
         data = co_await m_keychain.read(m_item);
     } catch (const KeychainError &e) {
         qCWarning(lcCallingDevice) << "reading the calling-device item failed:" << e.description();
-        throw ValidationError(QStringLiteral("Unlock this Mac once after restarting to receive calls."));
+        throw ValidationError(PlatformWords::keyringLocked());
     }
     if (!data)
         co_return std::nullopt;
     if (data->isEmpty())
-        throw ValidationError(QStringLiteral("Unlock this Mac once after restarting to receive calls."));
+        throw ValidationError(PlatformWords::keyringLocked());
     co_return json::decodeBytes<CallingDeviceRecord>(*data);
 }
 

@@ -4,6 +4,7 @@
 #include "coordinator/registration/Registration.h"
 
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/PlatformWords.h"
 
 #include "calling/device/CallingDeviceKeychain.h"
 #include "calling/endpoint/CallRequestBodies.h"
@@ -36,8 +37,8 @@ namespace {
 /// A registration is renewed when it expires within this many seconds (30 days).
 constexpr qint64 kRenewWithin = 2'592'000;
 
-const QString kRemovalUnfinished =
-    QStringLiteral("Calling is off on this Mac. Reconnect to finish removing its registration.");
+const QString kRemovalUnfinished = QStringLiteral("Calling is off on ") + PlatformWords::thisComputer()
+    + QStringLiteral(". Reconnect to finish removing its registration.");
 
 QString bindingOf(const SessionRecord &record)
 {
@@ -360,8 +361,7 @@ QCoro::Task<> Registration::registerLine(QString server, QString binding, QStrin
             throw CancelledError();
         setMicrophone(allowed ? Microphone::granted : Microphone::denied);
         if (!allowed)
-            throw ValidationError(QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings "
-                                                 "› Privacy & Security › Microphone, then try again."));
+            throw ValidationError(PlatformWords::microphoneRefused());
     }
     if (!sessionBound(binding) || m_setupVersion != version)
         throw CancelledError();

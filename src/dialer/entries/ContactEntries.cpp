@@ -1,6 +1,7 @@
 #include "dialer/entries/ContactEntries.h"
 
 #include "foundation/core/Errors.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/phone/PhoneNumbers.h"
 
 namespace ostrane::Dialer {
@@ -27,7 +28,7 @@ QList<Entry> deviceContactEntries(const QList<DevicePerson> &people)
                              .name = person.name,
                              .title = person.name,
                              .detail = formatPhoneNumber(number),
-                             .source = u"On this Mac"_qs};
+                             .source = QStringLiteral("On ") + PlatformWords::thisComputer()};
         }
     }
     return entries;

@@ -1,5 +1,6 @@
 #include "dialer/text/LineText.h"
 
+#include "foundation/core/PlatformWords.h"
 #include "foundation/phone/PhoneNumbers.h"
 
 namespace ostrane::Dialer {
@@ -21,7 +22,8 @@ QString emergencyAddress(const std::optional<MobileCallingOptions::Line> &line)
 
 QString e911Notice(const MobileCallingOptions::Line &line)
 {
-    return QStringLiteral("911 calls from this Mac report ") + emergencyAddress(line);
+    return QStringLiteral("911 calls from ") + PlatformWords::thisComputer() + QStringLiteral(" report ")
+        + emergencyAddress(line);
 }
 
 } // namespace ostrane::Dialer

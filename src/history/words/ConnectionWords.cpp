@@ -1,5 +1,6 @@
 #include "history/words/ConnectionWords.h"
 
+#include "foundation/core/PlatformWords.h"
 #include "history/words/CallSummary.h"
 #include "history/words/CallWords.h"
 
@@ -113,7 +114,7 @@ QString platformName(const CallLegQuality &leg)
 {
     static const QHash<QString, QString> platforms{{u"iphone"_qs, u"iPhone app"_qs},
                                                    {u"ipad"_qs, u"iPad app"_qs},
-                                                   {u"mac"_qs, u"Mac app"_qs},
+                                                   {u"mac"_qs, PlatformWords::desktopApp()},
                                                    {u"android"_qs, u"Android app"_qs},
                                                    {u"windows"_qs, u"Windows app"_qs}};
     if (leg.platform) {

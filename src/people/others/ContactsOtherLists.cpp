@@ -1,5 +1,6 @@
 #include "people/others/ContactsOtherLists.h"
 
+#include "foundation/core/PlatformWords.h"
 #include "foundation/phone/PhoneNumbers.h"
 
 #include <QCollator>
@@ -195,7 +196,7 @@ QString ContactsOtherLists::turnOnLine() const
 {
     const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
     const bool business = user && user->tenant.kind == AccountKind::business;
-    return u"They stay on this Mac. Nobody else "_qs
+    return u"They stay on "_qs + PlatformWords::thisComputer() + u". Nobody else "_qs
         + (business ? u"at "_qs + user->tenant.name : u"in your household"_qs) + u" sees them."_qs;
 }
 

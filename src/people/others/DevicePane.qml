@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
+import Ostrane.Foundation
 import Ostrane.Contacts
 import Ostrane.Coordinator
 import Ostrane.Shell
@@ -34,7 +35,7 @@ ColumnLayout {
     PersonHeader {
         id: header
         name: pane.person.name
-        line: "On this Mac. Only you see it."
+        line: "On " + PlatformWords.thisComputer + ". Only you see it."
         callEnabled: pane.person.count > 0 && !calling.blocks
         Layout.fillWidth: true
         onCallPressed: {
@@ -125,7 +126,7 @@ ColumnLayout {
             }
         }
         Text {
-            text: "Their calls aren’t looked up until you search, so their numbers stay on this Mac."
+            text: "Their calls aren’t looked up until you search, so their numbers stay on " + PlatformWords.thisComputer + "."
             font: TypeScale.captionFont
             color: Theme.inkSoft
             wrapMode: Text.Wrap

@@ -242,7 +242,7 @@ Item {
                     }
                 }
                 SectionLabel {
-                    title: "On this Mac"
+                    title: "On " + PlatformWords.thisComputer
                     Layout.leftMargin: 20
                     Layout.topMargin: 16
                 }
@@ -286,7 +286,7 @@ Item {
                         anchors.margins: 12
                         spacing: 6
                         Text {
-                            text: "Show names from your Mac’s Contacts"
+                            text: "Show names from " + PlatformWords.addressBook
                             font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
                             color: Theme.ink
                             wrapMode: Text.Wrap

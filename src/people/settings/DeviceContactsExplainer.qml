@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
+import Ostrane.Foundation
 import Ostrane.People
 
 // The explainer before names from the desktop's address book are turned on: what they do,
@@ -32,8 +33,8 @@ Sheet {
         ]
         Repeater {
             model: [
-                { symbol: "phone", title: "Your names on your calls", detail: "Calls and voicemail show the name you saved in your address book, ahead of the shared name." },
-                { symbol: "lock", title: "Stays on this computer", detail: root.deviceSettings.lockDetail },
+                { symbol: "phone", title: "Your names on your calls", detail: "Calls and voicemail show the name you saved in " + PlatformWords.addressBook + ", ahead of the shared name." },
+                { symbol: "lock", title: "Stays on " + PlatformWords.thisComputer, detail: root.deviceSettings.lockDetail },
                 { symbol: "checkmark", title: "Your choice", detail: "Calling works the same if you say no. You can turn this off any time." }
             ]
             delegate: RowLayout {

@@ -41,7 +41,7 @@ ColumnLayout {
         SettingRow {
             visible: settings.available
             title: "Names from your address book"
-            line: "Show the name you saved in your address book on calls and voicemail, ahead of the shared name. Names stay on this computer."
+            line: "Show the name you saved in " + PlatformWords.addressBook + " on calls and voicemail, ahead of the shared name. Names stay on " + PlatformWords.thisComputer + "."
             last: !settings.on
             SwitchToggle {
                 objectName: "deviceContactsSwitch"
@@ -55,7 +55,7 @@ ColumnLayout {
         }
         SettingRow {
             visible: settings.on
-            title: "Read on this computer"
+            title: "Read on " + PlatformWords.thisComputer
             line: settings.readLine
             last: true
         }

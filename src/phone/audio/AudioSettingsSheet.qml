@@ -216,7 +216,7 @@ ModalFrame {
             PillButton {
                 objectName: "openNotificationSettings"
                 visible: sheetState.notificationsButton === AudioSettingsState.SettingsButton
-                text: "Open System Settings"
+                text: PlatformWords.notificationSettings
                 compact: true
                 onClicked: sheetState.openNotificationSettings()
             }

@@ -2,6 +2,7 @@
 
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
@@ -131,7 +132,7 @@ QString PhonePaneState::noteTitle() const
     case Unavailable:
         return QStringLiteral("Calling isn’t available here");
     case Off:
-        return QStringLiteral("Calls from this Mac");
+        return QStringLiteral("Calls from ") + PlatformWords::thisComputer();
     case Checking:
     case On:
         break;
@@ -145,13 +146,14 @@ QString PhonePaneState::noteLine() const
     case Unavailable:
         return m_reason;
     case Off:
-        return m_hasPerson ? QStringLiteral("Make and receive calls on your extension from this Mac.")
-                           : extensionNote();
+        return m_hasPerson
+            ? QStringLiteral("Make and receive calls on your extension from ") + PlatformWords::thisComputer() + u'.'
+            : extensionNote();
     case Checking:
     case On:
         break;
     }
-    return QStringLiteral("Checking whether this Mac can make calls…");
+    return QStringLiteral("Checking whether ") + PlatformWords::thisComputer() + QStringLiteral(" can make calls…");
 }
 
 QString PhonePaneState::noteIdentifier() const

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
+import Ostrane.Foundation
 import Ostrane.Phone
 
 // The sheet that turns calling on for this computer: the line, the 911 acknowledgement, the
@@ -11,7 +12,7 @@ ModalFrame {
     required property SetupSheetState sheet
 
     objectName: "setupSheet"
-    title: "Calls from this Mac"
+    title: "Calls from " + PlatformWords.thisComputer
     width: 560
     implicitWidth: 560
 
@@ -135,7 +136,7 @@ ModalFrame {
 
             SettingRow {
                 title: "Open at login"
-                line: "So calls reach this Mac whenever it's on."
+                line: "So calls reach " + PlatformWords.thisComputer + " whenever it's on."
                 lineColor: Theme.inkSoft
                 Layout.fillWidth: true
 

@@ -4,6 +4,7 @@
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
@@ -165,7 +166,8 @@ QString SetupSheetState::heading911() const
 {
     const auto line = selectedLine();
     if (line && line->emergency_location)
-        return QStringLiteral("911 calls from this Mac report your extension's address");
+        return QStringLiteral("911 calls from ") + PlatformWords::thisComputer()
+            + QStringLiteral(" report your extension's address");
     return QStringLiteral("No emergency address is on file for this phone");
 }
 
@@ -176,8 +178,8 @@ QString SetupSheetState::text911() const
         return QStringLiteral("Emergency services are sent to ") + line->emergency_location->label
             + QStringLiteral(" · ") + line->emergency_location->address
             + QStringLiteral(", wherever you are. If you're somewhere else, call 911 from a mobile phone instead.");
-    return QStringLiteral(
-        "911 calls from this Mac can't tell emergency services where you are. Call 911 from a mobile phone instead.");
+    return QStringLiteral("911 calls from ") + PlatformWords::thisComputer()
+        + QStringLiteral(" can't tell emergency services where you are. Call 911 from a mobile phone instead.");
 }
 
 QString SetupSheetState::acknowledgement911() const
@@ -185,14 +187,15 @@ QString SetupSheetState::acknowledgement911() const
     const auto line = selectedLine();
     const QString address =
         line && line->emergency_location ? line->emergency_location->address : QStringLiteral("no address");
-    return QStringLiteral("I understand that 911 calls from this Mac report ") + address + QStringLiteral(".");
+    return QStringLiteral("I understand that 911 calls from ") + PlatformWords::thisComputer()
+        + QStringLiteral(" report ") + address + QStringLiteral(".");
 }
 
 QString SetupSheetState::permissionNote() const
 {
-    return m_messaging ? QStringLiteral("This computer asks for your microphone and sets up notifications when you "
-                                        "turn this on.")
-                       : QStringLiteral("The Mac asks for your microphone when you turn this on.");
+    return PlatformWords::permissionAsker()
+        + (m_messaging ? QStringLiteral(" for your microphone when you turn this on, and notifications are set up then.")
+                       : QStringLiteral(" for your microphone when you turn this on."));
 }
 
 bool SetupSheetState::canTurnOn() const

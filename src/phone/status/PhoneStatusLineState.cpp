@@ -4,6 +4,7 @@
 #include "dialer/text/LineText.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/PlatformWords.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>
@@ -76,10 +77,7 @@ QString PhoneStatusLineState::callingAs() const
 
 QString PhoneStatusLineState::microphoneWarning() const
 {
-    return m_microphoneDenied
-        ? QStringLiteral("The Mac app can't use your microphone. Allow it in System Settings › Privacy & "
-                         "Security › Microphone, then try again.")
-        : QString();
+    return m_microphoneDenied ? PlatformWords::microphoneRefused() : QString();
 }
 
 QString PhoneStatusLineState::turnOffTitle() const

@@ -1,5 +1,7 @@
 #include "platform/addressbook/EdsAddressBook.h"
 
+#include "platform/addressbook/EdsBookWatch.h"
+#include "platform/addressbook/EdsNames.h"
 #include "platform/addressbook/VCardText.h"
 
 #include <QDBusArgument>
@@ -17,14 +19,7 @@ namespace ostrane {
 
 namespace {
 
-const QString kRegistry = QStringLiteral("org.gnome.evolution.dataserver.Sources5");
-const QString kRegistryPath = QStringLiteral("/org/gnome/evolution/dataserver/SourceManager");
-const QString kSourceInterface = QStringLiteral("org.gnome.evolution.dataserver.Source");
-const QString kFactory = QStringLiteral("org.gnome.evolution.dataserver.AddressBook10");
-const QString kFactoryPath = QStringLiteral("/org/gnome/evolution/dataserver/AddressBookFactory");
-const QString kFactoryInterface = QStringLiteral("org.gnome.evolution.dataserver.AddressBookFactory");
-const QString kBookInterface = QStringLiteral("org.gnome.evolution.dataserver.AddressBook");
-constexpr int kCallTimeoutMs = 10000;
+using namespace eds;
 
 /// The UIDs of the registry's enabled address books, from its object manager's
 /// a{oa{sa{sv}}}: each source's key file says "[Address Book]" for an address book.
@@ -67,8 +62,9 @@ QStringList addressBookUids(const QDBusConnection &bus)
     return uids;
 }
 
-/// One address book's cards: opened through the factory, read whole, closed.
-QList<AddressBookCard> readBook(const QDBusConnection &bus, const QString &uid)
+/// One address book's cards, read whole, and its revision before the read: opened through the
+/// factory, listed, closed.
+QList<AddressBookCard> readBook(const QDBusConnection &bus, const QString &uid, QString &revision)
 {
     QDBusMessage open =
         QDBusMessage::createMethodCall(kFactory, kFactoryPath, kFactoryInterface, QStringLiteral("OpenAddressBook"));
@@ -82,6 +78,7 @@ QList<AddressBookCard> readBook(const QDBusConnection &bus, const QString &uid)
         return {};
     bus.call(QDBusMessage::createMethodCall(service, path, kBookInterface, QStringLiteral("Open")), QDBus::Block,
              kCallTimeoutMs);
+    revision = revisionIn(bus.call(revisionQuery(service, path), QDBus::Block, kCallTimeoutMs));
     QDBusMessage list = QDBusMessage::createMethodCall(service, path, kBookInterface, QStringLiteral("GetContactList"));
     list << QStringLiteral("(contains \"x-evolution-any-field\" \"\")");
     const QDBusMessage listed = bus.call(list, QDBus::Block, kCallTimeoutMs);
@@ -95,6 +92,10 @@ QList<AddressBookCard> readBook(const QDBusConnection &bus, const QString &uid)
 }
 
 } // namespace
+
+EdsAddressBook::EdsAddressBook() = default;
+
+EdsAddressBook::~EdsAddressBook() = default;
 
 AddressBookSource::Status EdsAddressBook::status() const
 {
@@ -112,10 +113,21 @@ QList<AddressBookCard> EdsAddressBook::readCards() const
     const QDBusConnection bus = QDBusConnection::sessionBus();
     QList<AddressBookCard> cards;
     const QStringList uids = addressBookUids(bus);
+    QHash<QString, QString> revisions;
     for (const QString &uid : uids)
-        cards += readBook(bus, uid);
+        cards += readBook(bus, uid, revisions[uid]);
     qCDebug(lcEdsAddressBook) << "read" << cards.size() << "cards from" << uids.size() << "address books";
+    if (m_watch) {
+        EdsBookWatch *watch = m_watch.get();
+        QMetaObject::invokeMethod(
+            watch, [watch, revisions] { watch->keepOpen(revisions); }, Qt::QueuedConnection);
+    }
     return cards;
+}
+
+void EdsAddressBook::watch(const std::function<void()> &changed)
+{
+    m_watch = std::make_unique<EdsBookWatch>(changed);
 }
 
 } // namespace ostrane

@@ -1,12 +1,13 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
-#include <QLoggingCategory>
+#include "platform/keychain/SecretServiceCalls.h"
+
 #include <QPointer>
 
 #include <QCoro/QCoroSignal>
-#include <qt6keychain/keychain.h>
+#include <libsecret/secret.h>
 
-Q_LOGGING_CATEGORY(lcKeychain, "ostrane.platform.keychain")
+#include <memory>
 
 namespace ostrane {
 
@@ -40,28 +41,69 @@ private:
 
 namespace {
 
-template<typename Job>
-Job *makeJob(const KeychainItem &item)
+struct GObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+using ServicePtr = std::unique_ptr<SecretService, GObjectUnref>;
+using AttributesPtr = std::unique_ptr<GHashTable, decltype(&g_hash_table_unref)>;
+using ValuePtr = std::unique_ptr<SecretValue, decltype(&secret_value_unref)>;
+
+struct ItemsFree {
+    void operator()(GList *items) const { g_list_free_full(items, g_object_unref); }
+};
+using ItemsPtr = std::unique_ptr<GList, ItemsFree>;
+
+/// The schema items are stored under; the name is not matched, the attributes are.
+const SecretSchema *itemSchema()
 {
-    auto *job = new Job(item.service);
-    job->setAutoDelete(true);
-    job->setInsecureFallback(false);
-    job->setKey(item.account);
-    return job;
+    static const SecretSchema schema = [] {
+        SecretSchema made{};
+        made.name = "org.qt.keychain";
+        made.flags = SECRET_SCHEMA_DONT_MATCH_NAME;
+        made.attributes[0] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        made.attributes[1] = {"server", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        made.attributes[2] = {"type", SECRET_SCHEMA_ATTRIBUTE_STRING};
+        return made;
+    }();
+    return &schema;
 }
 
-[[noreturn]] void fail(const char *operation, const QKeychain::Job &job)
+/// The attributes that find an item: its account and service, and with a type the encoding of
+/// its bytes (a delete matches every encoding).
+AttributesPtr attributesOf(const KeychainItem &item, bool withType)
 {
-    // The error text comes from the secret service; it names the failure, never the secret.
-    qCWarning(lcKeychain) << operation << "failed:" << job.error() << job.errorString();
-    throw KeychainError(QStringLiteral("The keychain could not %1 the saved item (%2).")
-                            .arg(QLatin1StringView(operation), job.errorString()));
+    AttributesPtr attributes(g_hash_table_new_full(g_str_hash, g_str_equal, g_free, g_free), &g_hash_table_unref);
+    g_hash_table_insert(attributes.get(), g_strdup("user"), g_strdup(item.account.toUtf8().constData()));
+    g_hash_table_insert(attributes.get(), g_strdup("server"), g_strdup(item.service.toUtf8().constData()));
+    if (withType)
+        g_hash_table_insert(attributes.get(), g_strdup("type"), g_strdup("base64"));
+    return attributes;
+}
+
+/// A connection of its own to the service, with a session for the secrets' transfer: one that
+/// hangs is dropped with its operation and never shared with the next.
+QCoro::Task<ServicePtr> connectService(SecretServiceCalls &calls, const char *operation)
+{
+    secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, calls.cancellable(),
+                        &SecretServiceCalls::finish, calls.expect());
+    GError *error = nullptr;
+    ServicePtr service(secret_service_open_finish(co_await calls.result(), &error));
+    calls.check(error, operation);
+    co_return service;
 }
 
 } // namespace
 
 SecretServiceKeychain::SecretServiceKeychain(QObject *parent)
+    : SecretServiceKeychain(kAnswerDeadline, kPromptDeadline, parent)
+{
+}
+
+SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds answerDeadline,
+                                             std::chrono::milliseconds promptDeadline, QObject *parent)
     : QObject(parent)
+    , m_answerDeadline(answerDeadline)
+    , m_promptDeadline(promptDeadline)
 {
 }
 
@@ -75,36 +117,73 @@ QCoro::Task<SecretServiceKeychain::Turn> SecretServiceKeychain::waitForTurn(QStr
 
 QCoro::Task<std::optional<QByteArray>> SecretServiceKeychain::read(KeychainItem item)
 {
+    const auto answerDeadline = m_answerDeadline;
+    const auto promptDeadline = m_promptDeadline;
     Turn turn = co_await waitForTurn(item.key());
-    auto *job = makeJob<QKeychain::ReadPasswordJob>(item);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() == QKeychain::EntryNotFound)
+    SecretServiceCalls calls(answerDeadline);
+    const ServicePtr service = co_await connectService(calls, "read");
+    const AttributesPtr attributes = attributesOf(item, true);
+    secret_service_search(service.get(), itemSchema(), attributes.get(), SECRET_SEARCH_LOAD_SECRETS,
+                          calls.cancellable(), &SecretServiceCalls::finish, calls.expect());
+    GError *error = nullptr;
+    const ItemsPtr items(secret_service_search_finish(service.get(), co_await calls.result(), &error));
+    calls.check(error, "read");
+    if (!items)
         co_return std::nullopt;
-    if (job->error() != QKeychain::NoError)
-        fail("read", *job);
-    co_return job->binaryData();
+    auto *found = static_cast<SecretItem *>(items->data);
+    if (secret_item_get_locked(found)) {
+        // The person answers the service's unlock prompt; then the secret is loaded.
+        SecretServiceCalls prompt(promptDeadline);
+        GList one{found, nullptr, nullptr};
+        secret_service_unlock(service.get(), &one, prompt.cancellable(), &SecretServiceCalls::finish, prompt.expect());
+        GList *unlocked = nullptr;
+        const int count = secret_service_unlock_finish(service.get(), co_await prompt.result(), &unlocked, &error);
+        g_list_free_full(unlocked, g_object_unref);
+        prompt.check(error, "unlock");
+        if (count == 0)
+            throw KeychainError(QStringLiteral("The keyring stayed locked."));
+        SecretServiceCalls load(answerDeadline);
+        secret_item_load_secret(found, load.cancellable(), &SecretServiceCalls::finish, load.expect());
+        secret_item_load_secret_finish(found, co_await load.result(), &error);
+        load.check(error, "read");
+    }
+    const ValuePtr value(secret_item_get_secret(found), &secret_value_unref);
+    if (!value)
+        throw KeychainError(QStringLiteral("The keyring gave no secret for the saved item."));
+    gsize length = 0;
+    const gchar *text = secret_value_get(value.get(), &length);
+    co_return QByteArray::fromBase64(QByteArray(text, qsizetype(length)));
 }
 
 QCoro::Task<> SecretServiceKeychain::write(KeychainItem item, QByteArray data)
 {
+    const auto answerDeadline = m_answerDeadline;
     Turn turn = co_await waitForTurn(item.key());
-    auto *job = makeJob<QKeychain::WritePasswordJob>(item);
-    job->setBinaryData(data);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() != QKeychain::NoError)
-        fail("save", *job);
+    SecretServiceCalls calls(answerDeadline);
+    const ServicePtr service = co_await connectService(calls, "save");
+    const QByteArray encoded = data.toBase64();
+    const ValuePtr value(secret_value_new(encoded.constData(), encoded.size(), "text/plain"), &secret_value_unref);
+    const AttributesPtr attributes = attributesOf(item, true);
+    const QByteArray label = item.service.toUtf8();
+    secret_service_store(service.get(), itemSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.constData(),
+                         value.get(), calls.cancellable(), &SecretServiceCalls::finish, calls.expect());
+    GError *error = nullptr;
+    secret_service_store_finish(service.get(), co_await calls.result(), &error);
+    calls.check(error, "save");
 }
 
 QCoro::Task<> SecretServiceKeychain::remove(KeychainItem item)
 {
+    const auto answerDeadline = m_answerDeadline;
     Turn turn = co_await waitForTurn(item.key());
-    auto *job = makeJob<QKeychain::DeletePasswordJob>(item);
-    job->start();
-    co_await qCoro(job, &QKeychain::Job::finished);
-    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        fail("delete", *job);
+    SecretServiceCalls calls(answerDeadline);
+    const ServicePtr service = co_await connectService(calls, "delete");
+    const AttributesPtr attributes = attributesOf(item, false);
+    secret_service_clear(service.get(), itemSchema(), attributes.get(), calls.cancellable(),
+                         &SecretServiceCalls::finish, calls.expect());
+    GError *error = nullptr;
+    secret_service_clear_finish(service.get(), co_await calls.result(), &error); // false: nothing to delete
+    calls.check(error, "delete");
 }
 
 } // namespace ostrane

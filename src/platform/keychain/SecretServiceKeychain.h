@@ -5,18 +5,34 @@
 #include <QHash>
 #include <QObject>
 
+#include <chrono>
+
 namespace ostrane {
 
-/// The keychain on the desktop's Secret Service, through QtKeychain. The plain-text fallback is
-/// off: without a secret service the operations fail rather than write secrets to a file.
+/// The keychain on the desktop's Secret Service, through libsecret. There is no plain-text
+/// fallback: without a secret service the operations fail rather than write secrets to a file.
 /// Each item has its own queue: an operation starts only after the earlier ones on the same
-/// item have finished.
+/// item have finished. Items keep the attributes earlier builds stored them with (schema
+/// "org.qt.keychain": user = account, server = service, type "base64", the bytes in base64).
+///
+/// Every wait on the service has a deadline of ours: a service that never answers fails the
+/// operation after `answerDeadline` (the library's own D-Bus timeouts add up to about 50 s), and
+/// the operation's turn passes to the next one on the item, so a later save never waits behind a
+/// stuck read. Each operation opens a connection of its own to the service (the one on the session
+/// bus named by SECRET_SERVICE_BUS_NAME, else org.freedesktop.secrets), so a connection that
+/// hangs goes with its operation. A read that finds its item locked asks the service to unlock it; the person
+/// answers that prompt within `promptDeadline`.
 class SecretServiceKeychain : public QObject, public KeychainStore
 {
     Q_OBJECT
 
 public:
+    static constexpr std::chrono::milliseconds kAnswerDeadline{5000};
+    static constexpr std::chrono::milliseconds kPromptDeadline{120'000};
+
     explicit SecretServiceKeychain(QObject *parent = nullptr);
+    SecretServiceKeychain(std::chrono::milliseconds answerDeadline, std::chrono::milliseconds promptDeadline,
+                          QObject *parent = nullptr);
 
     QCoro::Task<std::optional<QByteArray>> read(KeychainItem item) override;
     QCoro::Task<> write(KeychainItem item, QByteArray data) override;
@@ -30,6 +46,8 @@ private:
     class Turn;
     QCoro::Task<Turn> waitForTurn(QString key);
 
+    std::chrono::milliseconds m_answerDeadline;
+    std::chrono::milliseconds m_promptDeadline;
     QHash<QString, quint64> m_issued;
     QHash<QString, quint64> m_served;
 };

@@ -1,6 +1,7 @@
 #include "roster/words/TeamScreenWords.h"
 
 #include "foundation/core/JoinedLine.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "team/words/CallbackWords.h"
@@ -17,7 +18,8 @@ namespace ostrane::TeamScreenWords {
 namespace {
 
 const QString kDot = JoinedLine::separator();
-const QString kTurnOn = QStringLiteral("Turn on calls from this Mac first.");
+const QString kTurnOn =
+    QStringLiteral("Turn on calls from ") + PlatformWords::thisComputer() + QStringLiteral(" first.");
 
 QString elapsedSince(const QString &text, const QDateTime &now)
 {
@@ -98,7 +100,8 @@ QList<TeamRowItem> waitingRows(const QList<QueueWords::Waiting> &waiting, const 
     for (const QueueWords::Waiting &pair : waiting) {
         const QString title = QueueWords::callerLabel(pair.caller.caller);
         TeamRowItem row =
-            takeRow(pair.caller.call, title, QStringLiteral("Take ") + title + QStringLiteral(" on this Mac"), context);
+            takeRow(pair.caller.call, title,
+                    QStringLiteral("Take ") + title + QStringLiteral(" on ") + PlatformWords::thisComputer(), context);
         row.identifier = QStringLiteral("waiting-") + pair.caller.call;
         QStringList ringing;
         for (const LiveCaller::Ringing &entry : pair.caller.ringing)
@@ -148,8 +151,10 @@ QList<TeamRowItem> callbackRows(const std::optional<CallbackRequests> &read, boo
     for (const CallbackRequests::List &list : read->lists) {
         for (const CallbackRequestRecord &request : list.requests) {
             const QString caller = CallbackWords::callerLabel(request);
-            TeamRowItem row = takeRow(
-                request.id, caller, QStringLiteral("Call ") + caller + QStringLiteral(" back from this Mac"), context);
+            TeamRowItem row = takeRow(request.id, caller,
+                                      QStringLiteral("Call ") + caller + QStringLiteral(" back from ")
+                                          + PlatformWords::thisComputer(),
+                                      context);
             row.identifier = QStringLiteral("callback-") + request.id;
             const QString pending = CallbackWords::waitText(request.confirmed_at, context.now);
             row.line = QStringList{QStringLiteral("Call back on ") + formatPhoneNumber(request.callback_number),

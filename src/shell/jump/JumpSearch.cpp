@@ -2,6 +2,7 @@
 
 #include "dialer/text/DialText.h"
 #include "dialer/text/TypedNumbers.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/core/TextCharacters.h"
 #include "shell/state/RailSections.h"
 
@@ -65,8 +66,8 @@ QList<JumpResult> results(const QString &query, const Matches &matches, const QL
 
     if (!Dialer::isAllLetters(trimmed) && digits.size() > 2)
         rows << JumpResult{QStringLiteral("number"), QStringLiteral("Number"),
-                           QStringLiteral("Call ") + Dialer::formatTyped(digits), QStringLiteral("From this Mac"),
-                           JumpResult::Dial{trimmed}};
+                           QStringLiteral("Call ") + Dialer::formatTyped(digits),
+                           QStringLiteral("From ") + PlatformWords::thisComputer(), JumpResult::Dial{trimmed}};
 
     if (matches) {
         for (const Dialer::Entry &entry : matches(trimmed, kMaxEntries))

@@ -12,7 +12,7 @@ inline QString offeredCallId()
     return QStringLiteral("8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c");
 }
 
-/// A call offered to this Mac as the server sends it: every required key, no optional one.
+/// A call offered to this computer as the server sends it: every required key, no optional one.
 inline QJsonObject offeredCallJson(const QString &id = offeredCallId())
 {
     return QJsonObject{{QStringLiteral("id"), id},
