@@ -1,11 +1,19 @@
 #include "foundation/pipeline/EnvelopeReader.h"
 
+#include <QLoggingCategory>
+
 namespace ostrane {
 
-QString unreadableReplyMessage()
+namespace {
+
+Q_LOGGING_CATEGORY(lcReplies, "ostrane.foundation.replies")
+
+} // namespace
+
+void failUnreadable(const DecodeError &error)
 {
-    return QStringLiteral(
-        "The server returned data this app could not read. Please update the app or contact support.");
+    qCWarning(lcReplies).noquote() << "An answer could not be read:" << error.description();
+    throw ValidationError(unreadableReplyMessage());
 }
 
 } // namespace ostrane
