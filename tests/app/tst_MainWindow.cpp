@@ -426,7 +426,32 @@ void TestMainWindow::accountPopoverSignsOut()
     QTRY_VERIFY(shown(QStringLiteral("accountPopover")));
     QCOMPARE(shown(QStringLiteral("accountName"))->property("text").toString(), QStringLiteral("Ana Lima"));
     QCOMPARE(shown(QStringLiteral("accountCompany"))->property("text").toString(), QStringLiteral("Acme"));
-    click(QStringLiteral("signOut"));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("accountPopover")));
+
+    // By keyboard alone: the avatar opens the popover, which takes the keyboard and keeps it
+    // (Tab stays on "Sign out", nothing behind it is reached); Escape gives it back to the
+    // avatar, and "Sign out" is pressed with Space.
+    m_window->resize(820, 560);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    shown(QStringLiteral("accountMenu"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window, Qt::Key_Space);
+    QTRY_VERIFY(shown(QStringLiteral("accountPopover")));
+    QTRY_COMPARE(m_window->activeFocusItem(), shown(QStringLiteral("signOut")));
+    const FocusWalk inside = walkFocus(m_window, 3);
+    QCOMPARE(inside.order, (QStringList{u"signOut"_qs, u"signOut"_qs, u"signOut"_qs}));
+    QCOMPARE(inside.withoutRing, QStringList());
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/mainwindow-account-menu-keyboard.png")));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("accountPopover")));
+    QTRY_COMPARE(m_window->activeFocusItem(), shown(QStringLiteral("accountMenu")));
+    QTRY_VERIFY(focusRingShown(m_window->activeFocusItem()));
+    QVERIFY(m_calls->server().requestsTo("POST", QStringLiteral("auth/logout")).isEmpty());
+    QTest::keyClick(m_window, Qt::Key_Space);
+    QTRY_COMPARE(m_window->activeFocusItem(), shown(QStringLiteral("signOut")));
+    QTest::keyClick(m_window, Qt::Key_Space);
     QTRY_VERIFY(!m_calls->session().user());
     QTRY_VERIFY(!shown(QStringLiteral("mainWindow")));
     QCOMPARE(m_calls->server().requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);

@@ -1,0 +1,30 @@
+import QtQuick
+import QtQuick.Controls
+import Ostrane.Ui
+
+// A popover beside the control it belongs to (its parent). It takes the keyboard as it opens and
+// keeps it, Tab going round its own controls, until it closes; the control then has the keyboard
+// again. A press anywhere outside closes it without reaching what lies behind.
+Popup {
+    id: root
+
+    // Whether the control had the keyboard when it opened the popover (a click leaves it
+    // elsewhere): it then gets it back with its ring.
+    property bool openedByKeyboard: false
+
+    padding: 0
+    focus: true
+    modal: true
+    dim: false
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    background: PanelBackground {
+        radius: 12
+        color: Theme.raised
+    }
+    onAboutToShow: root.openedByKeyboard = root.parent !== null && root.parent.activeFocus
+    onClosed: {
+        const control = root.parent
+        if (control && control.activeFocusOnTab && control.visible)
+            control.forceActiveFocus(root.openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason)
+    }
+}
