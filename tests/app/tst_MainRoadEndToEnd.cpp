@@ -48,11 +48,10 @@ const QString kMessageCaller = QStringLiteral("Tom Becker");
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
 /// the seeded recorded call and play its recording, play the seeded voicemail message, read
-/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of their own are clicked where the accessibility tree
-/// puts them, found by what they say. What
-/// happened is checked where it arrived: the stand-in's requests and its `status`, and the
-/// private sound server, whose microphone is a sine and whose speaker the test records. The steps
-/// build on each other and run in order.
+/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of their own are clicked
+/// where the accessibility tree puts them, found by what they say. What happened is checked where it arrived: the
+/// stand-in's requests and its `status`, and the private sound server, whose microphone is a sine and whose speaker the
+/// test records. The steps build on each other and run in order.
 class TestMainRoadEndToEnd : public QObject
 {
     Q_OBJECT
@@ -422,7 +421,8 @@ void TestMainRoadEndToEnd::takesTheWaitingCaller()
 {
     const qsizetype from = m_standIn->lines().size();
     clickOn(AccessibleTree::exactly(QStringLiteral("Take Ana Ruiz")), QStringLiteral("Take"));
-    const qsizetype taken = standInSaid(QStringLiteral("POST tenants/t-harbour/live-queues/q-front/callers/lq-1/take"), from);
+    const qsizetype taken =
+        standInSaid(QStringLiteral("POST tenants/t-harbour/live-queues/q-front/callers/lq-1/take"), from);
     QVERIFY2(taken >= 0, qPrintable(m_standIn->output()));
     // The admission the stand-in gave calls Ana's number.
     const qsizetype placed = standInSaid(QStringLiteral("* placed "), taken);
@@ -444,7 +444,8 @@ void TestMainRoadEndToEnd::repliesToAText()
     clickOn(AccessibleTree::exactly(QStringLiteral("Message to Priya Shah")), QStringLiteral("the reply field"));
     QVERIFY(DisplayDriver::type(QStringLiteral("See you Thursday")));
     clickOn(AccessibleTree::exactly(QStringLiteral("Send")), QStringLiteral("Send"));
-    const qsizetype sent = standInSaid(QStringLiteral("POST tenants/t-harbour/messaging/conversations/th-1/messages"), from);
+    const qsizetype sent =
+        standInSaid(QStringLiteral("POST tenants/t-harbour/messaging/conversations/th-1/messages"), from);
     QVERIFY2(sent >= 0, qPrintable(m_standIn->output()));
     // The stand-in kept the text and the app read its answer: the thread shows it.
     QVERIFY(!m_controls->waitFor(AccessibleTree::named(QStringLiteral("See you Thursday"))).extents.isEmpty());

@@ -4,8 +4,8 @@
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
-#include <QSignalSpy>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ostrane;

@@ -277,9 +277,9 @@ void TestDialerListsState::recentTimesInTheAccountZone()
     QJsonObject call = callJson(u"a"_qs, u"+14805550123"_qs, 1);
     const QString start = at.toString(Qt::ISODate);
     call.insert(u"start_time"_qs, start);
-    m_fixture->server.route(
-        "GET", u"call-history/options"_qs,
-        StubResponse::data(QJsonObject{{u"timezone"_qs, QString::fromLatin1(account)}, {u"extensions"_qs, QJsonArray{}}}));
+    m_fixture->server.route("GET", u"call-history/options"_qs,
+                            StubResponse::data(QJsonObject{{u"timezone"_qs, QString::fromLatin1(account)},
+                                                           {u"extensions"_qs, QJsonArray{}}}));
     load({call});
     QCOMPARE(m_store->zone().id(), account);
 

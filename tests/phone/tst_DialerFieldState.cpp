@@ -1,7 +1,7 @@
 #include "ListedCalls.h"
+#include "calling/device/CallingDeviceRecord.h"
 #include "calls/CallJsonRecords.h"
 #include "coordinator/MacCallCoordinator.h"
-#include "calling/device/CallingDeviceRecord.h"
 #include "coordinator/registration/Registration.h"
 #include "phone/dial/DialerFieldState.h"
 #include "shell/state/MacShell.h"
@@ -125,8 +125,7 @@ void TestDialerFieldState::phoneLinksCallTheNumberTheyName_data()
     QTest::newRow("full number and extension") << u"tel:+1-480-555-0123;ext=7"_qs << u"+14805550123"_qs << u"7"_qs;
     QTest::newRow("full-width digits") << u"tel:+1-480-５５５-0123"_qs << u"+14805550123"_qs << QString();
     QTest::newRow("a subaddress is no digits") << u"tel:4805550123;isub=99"_qs << u"4805550123"_qs << QString();
-    QTest::newRow("local to another network") << u"tel:863-1234;phone-context=+1-914-555"_qs << QString()
-                                               << QString();
+    QTest::newRow("local to another network") << u"tel:863-1234;phone-context=+1-914-555"_qs << QString() << QString();
 }
 
 void TestDialerFieldState::phoneLinksCallTheNumberTheyName()

@@ -195,8 +195,8 @@ void TestMacShell::phoneLinksDial_data()
     QTest::newRow("context refused") << u"tel:863-1234;phone-context=+1-914-555"_qs << none
                                      << u"This phone link names a number local to another network. Dial it with its "
                                         "full number instead."_qs;
-    QTest::newRow("overlong refused, not cut") << u"tel:"_qs + QString(200, u'9') << none
-                                               << u"This phone link does not name a number this app can dial."_qs;
+    QTest::newRow("overlong refused, not cut")
+        << u"tel:"_qs + QString(200, u'9') << none << u"This phone link does not name a number this app can dial."_qs;
 }
 
 void TestMacShell::phoneLinksDial()

@@ -18,7 +18,8 @@ QString cappedText(QString text, qsizetype limit)
 
 bool isNameKey(std::string_view key)
 {
-    for (const std::string_view word : {std::string_view("name"), std::string_view("label"), std::string_view("title")}) {
+    for (const std::string_view word :
+         {std::string_view("name"), std::string_view("label"), std::string_view("title")}) {
         if (key == word)
             return true;
         if (key.size() > word.size() && key.ends_with(word) && key[key.size() - word.size() - 1] == '_')

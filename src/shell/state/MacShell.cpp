@@ -137,8 +137,8 @@ QVariantMap MacShell::dialRequestForViews() const
 {
     if (!m_dialRequest)
         return {};
-    QVariantMap request = requestMap(QStringLiteral("number"), m_dialRequest->number, QStringLiteral("id"),
-                                     m_dialRequest->id);
+    QVariantMap request =
+        requestMap(QStringLiteral("number"), m_dialRequest->number, QStringLiteral("id"), m_dialRequest->id);
     request.insert(QStringLiteral("extension"), m_dialRequest->extension.value_or(QString()));
     return request;
 }

@@ -54,8 +54,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (const std::optional<PhoneLink::Target> link = PhoneLink::target(input)) {
             if (!dialable(link->number, false) || link->number.size() > 33)
                 fuzz::fail("a phone link gave characters a phone cannot dial");
-            if (link->extension && (link->extension->isEmpty() || link->extension->size() > 6
-                                    || !dialable(*link->extension, false) || link->extension->contains(u'+')))
+            if (link->extension
+                && (link->extension->isEmpty() || link->extension->size() > 6 || !dialable(*link->extension, false)
+                    || link->extension->contains(u'+')))
                 fuzz::fail("a phone link gave an extension that is not 1 to 6 ASCII digits");
             check(link->number);
         }

@@ -389,7 +389,8 @@ StubResponse StandInAccount::markHandled(const QByteArray &method, const QString
 
 StubResponse StandInAccount::sendText(const RecordedRequest &request)
 {
-    static const QRegularExpression toThread(QStringLiteral(R"(^(tenants/[^/]+/messaging)/conversations/([^/]+)/messages$)"));
+    static const QRegularExpression toThread(
+        QStringLiteral(R"(^(tenants/[^/]+/messaging)/conversations/([^/]+)/messages$)"));
     static const QRegularExpression toNumber(QStringLiteral(R"(^(tenants/[^/]+/messaging)/messages$)"));
     const std::optional<Form> form = formOf(request);
     if (!form)
@@ -419,7 +420,8 @@ StubResponse StandInAccount::sendText(const RecordedRequest &request)
     const QString fromId =
         form->fields.value(QStringLiteral("from_number_id"), thread.value(u"default_from_number_id").toString());
     QString fromNumber;
-    for (const QJsonValue number : m_resources.value(messaging + QStringLiteral("/numbers")).toObject().value(u"data").toArray()) {
+    for (const QJsonValue number :
+         m_resources.value(messaging + QStringLiteral("/numbers")).toObject().value(u"data").toArray()) {
         if (number.toObject().value(u"id").toString() == fromId)
             fromNumber = number.toObject().value(u"number").toString();
     }
@@ -444,13 +446,11 @@ StubResponse StandInAccount::sendText(const RecordedRequest &request)
                               {QStringLiteral("media"), media}};
     QJsonArray messages = thread.value(u"messages").toArray();
     messages.append(message);
-    const QJsonObject last{{QStringLiteral("id"), message.value(u"id")},
-                           {QStringLiteral("direction"), QStringLiteral("outbound")},
-                           {QStringLiteral("automatic"), false},
-                           {QStringLiteral("body"), body},
-                           {QStringLiteral("attachments"), media.size()},
-                           {QStringLiteral("did_id"), fromId},
-                           {QStringLiteral("created_at"), sentAt}};
+    const QJsonObject last{
+        {QStringLiteral("id"), message.value(u"id")},  {QStringLiteral("direction"), QStringLiteral("outbound")},
+        {QStringLiteral("automatic"), false},          {QStringLiteral("body"), body},
+        {QStringLiteral("attachments"), media.size()}, {QStringLiteral("did_id"), fromId},
+        {QStringLiteral("created_at"), sentAt}};
     const QJsonObject summary{{QStringLiteral("last_message"), last}, {QStringLiteral("last_message_at"), sentAt}};
     thread = merged(thread, summary);
     thread.insert(QStringLiteral("messages"), messages);

@@ -473,15 +473,16 @@ void TestStandInAccount::answersWhatTheAppSendsAsTheAppReadsIt()
         QCOMPARE(replied.to_numbers, QList<QString>{u"+16025550142"_qs});
         QCOMPARE(replied.media.size(), 1);
         QCOMPARE(replied.media.constFirst().size_bytes, std::optional<qint64>(300));
-        const auto thread = json::decode<MessageThread>(
-            data(send("GET", messaging + u"conversations/th-1"_qs), u"the thread"_qs));
+        const auto thread =
+            json::decode<MessageThread>(data(send("GET", messaging + u"conversations/th-1"_qs), u"the thread"_qs));
         QCOMPARE(thread.messages.constLast().id, replied.id);
 
         // A new text to a number nobody has texted opens a thread that reads back.
-        const auto [first, firstType] = form(
-            {{u"to"_qs, u"+14805550177"_qs}, {u"body"_qs, u"Your order is ready"_qs}, {u"from_number_id"_qs, u"did-1"_qs}});
-        const auto started =
-            json::decode<Message>(data(sendBytes("POST", messaging + u"messages"_qs, first, firstType), u"a new text"_qs));
+        const auto [first, firstType] = form({{u"to"_qs, u"+14805550177"_qs},
+                                              {u"body"_qs, u"Your order is ready"_qs},
+                                              {u"from_number_id"_qs, u"did-1"_qs}});
+        const auto started = json::decode<Message>(
+            data(sendBytes("POST", messaging + u"messages"_qs, first, firstType), u"a new text"_qs));
         const auto opened = json::decode<MessageThread>(
             data(send("GET", messaging + u"conversations/"_qs + started.conversation_id), u"the new thread"_qs));
         QCOMPARE(opened.messages.size(), 1);
@@ -490,8 +491,8 @@ void TestStandInAccount::answersWhatTheAppSendsAsTheAppReadsIt()
         // A new contact as the editor sends it comes back as a contact, with ids for its numbers.
         ContactDraft draft;
         draft.name = u"Lena Ortiz"_qs;
-        draft.numbers = {ContactDraft::Number{.label = u"Mobile"_qs, .number = u"(602) 555-0188"_qs, .ext = {},
-                                              .kind = u"mobile"_qs}};
+        draft.numbers = {ContactDraft::Number{
+            .label = u"Mobile"_qs, .number = u"(602) 555-0188"_qs, .ext = {}, .kind = u"mobile"_qs}};
         const QJsonObject body = JSONValue(draft.body()).toJson().toObject();
         const auto contact = json::decode<Contact>(data(send("POST", kContacts, body), u"a new contact"_qs));
         QCOMPARE(contact.name, u"Lena Ortiz"_qs);
