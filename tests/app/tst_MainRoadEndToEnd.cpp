@@ -48,10 +48,11 @@ const QString kMessageCaller = QStringLiteral("Tom Becker");
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
 /// the seeded recorded call and play its recording, play the seeded voicemail message, read
-/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of their own are clicked
-/// where the accessibility tree puts them, found by what they say. What happened is checked where it arrived: the
-/// stand-in's requests and its `status`, and the private sound server, whose microphone is a sine and whose speaker the
-/// test records. The steps build on each other and run in order.
+/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of
+/// their own are clicked where the accessibility tree puts them, found by what they say. What
+/// happened is checked where it arrived: the stand-in's requests and its `status`, and the
+/// private sound server, whose microphone is a sine and whose speaker the test records. The steps
+/// build on each other and run in order.
 class TestMainRoadEndToEnd : public QObject
 {
     Q_OBJECT
