@@ -303,6 +303,27 @@ void TestMainWindow::setupRequestOpensTheSetupSheet()
     QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
     QVERIFY(!m_shell->wantsSetup());
     QVERIFY(shown(QStringLiteral("phonePane")));
+
+    // The sheet has the keyboard as it opens, and Tab goes round its own controls only.
+    m_window->resize(820, 560);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const QQuickItem *sheet = shown(QStringLiteral("setupSheet"));
+    const auto inSheet = [&] {
+        for (const QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+            if (item == sheet)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(inSheet());
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(m_window, press % 3 == 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+        QVERIFY2(inSheet(), qPrintable(u"Tab left the sheet at press %1"_qs.arg(press + 1)));
+    }
+    QTRY_VERIFY(focusRingShown(m_window->activeFocusItem()));
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/mainwindow-setup-sheet-keyboard.png")));
 }
 
 void TestMainWindow::quickJumpOpensWhatItFinds()
