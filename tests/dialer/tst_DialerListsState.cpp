@@ -41,6 +41,7 @@ private Q_SLOTS:
     void callingAndBlocking();
     void keypadSlot();
     void rowWording();
+    void recentTimesInTheAccountZone();
 
 private:
     void load(const QJsonArray &calls, int totalPages = 1);
