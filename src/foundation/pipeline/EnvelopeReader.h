@@ -1,13 +1,15 @@
 #pragma once
 
 #include "foundation/core/Errors.h"
-#include "foundation/core/UserText.h"
 #include "foundation/json/JsonCodec.h"
 #include "foundation/records/Envelope.h"
 
 #include <QByteArray>
 
 namespace ostrane {
+
+/// The message of every successful answer that this app cannot read.
+QString unreadableReplyMessage();
 
 /// An answer that did not decode: writes the decoder's detail (the field that failed and why)
 /// to the log and throws the ValidationError of unreadableReplyMessage(), the text a person
