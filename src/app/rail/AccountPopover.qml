@@ -4,7 +4,7 @@ import QtQuick.Templates as T
 import Ostrane.Ui
 
 // The account popover of the rail's avatar: the user's name and company, and "Sign out", which
-// has the keyboard while the popover is open.
+// Tab reaches while the popover is open.
 FocusScope {
     id: root
 
@@ -65,7 +65,6 @@ FocusScope {
             Accessible.name: "Sign out"
             Layout.fillWidth: true
             implicitHeight: row.implicitHeight
-            focus: true
             focusPolicy: Qt.TabFocus
             onClicked: root.signOut()
 

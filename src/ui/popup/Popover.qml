@@ -22,6 +22,14 @@ Popup {
         color: Theme.raised
     }
     onAboutToShow: root.openedByKeyboard = root.parent !== null && root.parent.activeFocus
+    // Opened by keyboard: its first control has the keyboard, ring and all, as if Tab had moved it.
+    onOpened: {
+        if (!root.openedByKeyboard || !root.contentItem)
+            return
+        const first = root.contentItem.nextItemInFocusChain(true)
+        if (first)
+            first.forceActiveFocus(Qt.TabFocusReason)
+    }
     onClosed: {
         const control = root.parent
         if (control && control.activeFocusOnTab && control.visible)
