@@ -32,7 +32,12 @@ Popup {
     }
     onClosed: {
         const control = root.parent
-        if (control && control.activeFocusOnTab && control.visible)
-            control.forceActiveFocus(root.openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason)
+        if (!control || !control.activeFocusOnTab || !control.visible)
+            return
+        // The window may have handed it the keyboard already, without its ring: take it back
+        // first, so that it comes in again for the reason it left.
+        if (root.openedByKeyboard && control.activeFocus)
+            control.focus = false
+        control.forceActiveFocus(root.openedByKeyboard ? Qt.TabFocusReason : Qt.PopupFocusReason)
     }
 }
