@@ -5,7 +5,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${OSTRANE_BENCH_BUILD_DIR:-$root/build/bench}
 
 "$root/scripts/install-dependencies.sh"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+# The compiler of the app a person runs (scripts/run-app.sh), so the figures are its code's.
+# shellcheck source=scripts/compiler.sh
+source "$root/scripts/compiler.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_COMPILER="$ostrane_compiler"
 cmake --build "$build"
 
 for bench in $(find "$build/benchmarks" -maxdepth 1 -type f -name 'bench_*' -executable | sort); do

@@ -16,9 +16,12 @@ if [[ ${1:-} == --stand-in ]]; then
 fi
 
 "$root/scripts/install-dependencies.sh"
-# The test command holds the code to warnings as errors under its own compiler; a warning only
-# this compiler gives must not keep a person from running the app.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# The compiler and warnings the test command checks the code with. Warnings are not errors
+# here: a warning a later release of that compiler adds must not keep a person from running the
+# app.
+# shellcheck source=scripts/compiler.sh
+source "$root/scripts/compiler.sh"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$ostrane_compiler" \
     -DOSTRANE_BUILD_TESTS=$tests -DOSTRANE_WERROR=OFF "$@"
 cmake --build "$build" --target ostrane ${stand_in:+ostrane-stand-in}
 if [[ -z $stand_in ]]; then

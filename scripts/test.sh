@@ -5,9 +5,11 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # clang 16 builds this code in about four fifths of GCC's CPU time; OSTRANE_TEST_CXX=g++ builds
-# with GCC instead. Each compiler has a build folder of its own: CMake cannot change the compiler
-# of a configured one.
-compiler=${OSTRANE_TEST_CXX:-clang++-16}
+# with GCC instead. Each compiler has a build folder of its own: changing a configured folder's
+# compiler starts its cache afresh.
+# shellcheck source=scripts/compiler.sh
+source "$root/scripts/compiler.sh"
+compiler=${OSTRANE_TEST_CXX:-$ostrane_compiler}
 build=${OSTRANE_TEST_BUILD_DIR:-$root/build/sanitize-$(basename "$compiler")}
 start=$(date +%s)
 

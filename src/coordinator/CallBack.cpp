@@ -2,6 +2,7 @@
 
 #include "calling/model/CallParty.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/Detach.h"
 
 #include <QCoreApplication>
 
@@ -18,8 +19,7 @@ void callBack(MacCallCoordinator *coordinator, const QString &number, const QStr
         if (std::optional<QString> known = lookUp(number))
             shown = std::move(known);
     }
-    QCoro::connect(coordinator->placeCall(number, CallParty::forNumber(number, shown)), QCoreApplication::instance(),
-                   [] {});
+    detach(coordinator->placeCall(number, CallParty::forNumber(number, shown)));
 }
 
 } // namespace ostrane

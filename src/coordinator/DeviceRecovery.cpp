@@ -1,6 +1,7 @@
 #include "coordinator/DeviceRecovery.h"
 
 #include "calling/media/SignalWait.h"
+#include "foundation/core/Detach.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -9,7 +10,7 @@ namespace ostrane {
 
 DeviceRecovery::DeviceRecovery(QCoro::Task<CallingDeviceRecord> work)
 {
-    QCoro::connect(drive(QPointer(this), std::move(work)), QCoreApplication::instance(), [] {});
+    detach(drive(QPointer(this), std::move(work)));
 }
 
 QCoro::Task<> DeviceRecovery::drive(QPointer<DeviceRecovery> self, QCoro::Task<CallingDeviceRecord> work)

@@ -148,15 +148,6 @@ MacCallCoordinator::~MacCallCoordinator()
 
 // ---- stored state -------------------------------------------------------------------------
 
-template<typename T, typename U>
-void MacCallCoordinator::write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always)
-{
-    if (!always && member == value)
-        return;
-    member = std::forward<U>(value);
-    Q_EMIT(this->*changed)();
-}
-
 MacToasts *MacCallCoordinator::toasts() const
 {
     return m_toasts;
@@ -195,27 +186,27 @@ void MacCallCoordinator::setOnAttached(OnAttached onAttached)
 
 void MacCallCoordinator::setCalls(QList<CallEntry> calls)
 {
-    write(m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
+    storeAndAnnounce(this, m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
 }
 
 void MacCallCoordinator::setAvailabilityValue(std::optional<IncomingAvailability> availability)
 {
-    write(m_availability, availability, &MacCallCoordinator::availabilityChanged, false);
+    storeAndAnnounce(this, m_availability, availability, &MacCallCoordinator::availabilityChanged, false);
 }
 
 void MacCallCoordinator::setIncomingRefusal(std::optional<QString> refusal)
 {
-    write(m_incomingRefusal, std::move(refusal), &MacCallCoordinator::incomingRefusalChanged, false);
+    storeAndAnnounce(this, m_incomingRefusal, std::move(refusal), &MacCallCoordinator::incomingRefusalChanged, false);
 }
 
 void MacCallCoordinator::setAnswering(std::optional<QString> answering)
 {
-    write(m_answering, std::move(answering), &MacCallCoordinator::answeringChanged, false);
+    storeAndAnnounce(this, m_answering, std::move(answering), &MacCallCoordinator::answeringChanged, false);
 }
 
 void MacCallCoordinator::setDevicesChanged(int count)
 {
-    write(m_devicesChanged, count, &MacCallCoordinator::devicesChangedChanged, false);
+    storeAndAnnounce(this, m_devicesChanged, count, &MacCallCoordinator::devicesChangedChanged, false);
 }
 
 void MacCallCoordinator::setSession(QuorvelSession *session)
@@ -226,7 +217,7 @@ void MacCallCoordinator::setSession(QuorvelSession *session)
 
 void MacCallCoordinator::setLives(QHash<QString, std::shared_ptr<LiveCall>> lives)
 {
-    write(m_lives, std::move(lives), &MacCallCoordinator::livesChanged, true);
+    storeAndAnnounce(this, m_lives, std::move(lives), &MacCallCoordinator::livesChanged, true);
 }
 
 void MacCallCoordinator::setSync(std::unique_ptr<IncomingSync> sync)
@@ -251,12 +242,12 @@ void MacCallCoordinator::setDismissals(QHash<QString, CancellationToken> dismiss
 
 void MacCallCoordinator::setWishes(QHash<QString, bool> wishes)
 {
-    write(m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
+    storeAndAnnounce(this, m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
 }
 
 void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)
 {
-    write(m_quietRings, std::move(quietRings), &MacCallCoordinator::quietRingsChanged, true);
+    storeAndAnnounce(this, m_quietRings, std::move(quietRings), &MacCallCoordinator::quietRingsChanged, true);
 }
 
 // ---- derived values ---------------------------------------------------------------------

@@ -525,9 +525,6 @@ private:
     void setDismissals(QHash<QString, CancellationToken> dismissals);
     void setWishes(QHash<QString, bool> wishes);
 
-    /// Stores the value; announces it when it differs, or always when `always` is set.
-    template<typename T, typename U>
-    void write(T &member, U &&value, void (MacCallCoordinator::*changed)(), bool always);
     /// Re-reads updateBlocks and announces it when it turned.
     void followUpdateBlocks();
 

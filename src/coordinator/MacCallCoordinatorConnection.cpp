@@ -15,6 +15,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/api/ServerAddress.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
@@ -107,7 +108,7 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
     if (failure) {
         // Without an answer the claim may still have reached the server.
         if (ConnectionRules::isNetworkFailure(failure))
-            QCoro::connect(sendHangup(call, uuid), QCoreApplication::instance(), [] {});
+            detach(sendHangup(call, uuid));
         giveUp(call, ConnectionRules::claimFailure(failure, incoming));
         co_return;
     }
@@ -116,7 +117,7 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
         context->recordMark(CallContext::Mark::claimed, CallClock::now());
     if (!isLive(call)) {
         // Ended or replaced while claiming: the server must not keep a call nobody takes.
-        QCoro::connect(sendHangup(call, uuid), QCoreApplication::instance(), [] {});
+        detach(sendHangup(call, uuid));
         co_return;
     }
     recordCallEvent(CallEvent::created(id));
@@ -252,7 +253,7 @@ QCoro::Task<bool> MacCallCoordinator::dial(std::shared_ptr<LiveCall> call, QUuid
         }
         const ConnectionRules::DialFailure dialFailure = ConnectionRules::dialFailure(failure);
         if (dialFailure.recoverDevice)
-            QCoro::connect(recoverDeviceTask(self), QCoreApplication::instance(), [] {});
+            detach(recoverDeviceTask(self));
         failConnection(call, dialFailure.message);
         co_return false;
     }

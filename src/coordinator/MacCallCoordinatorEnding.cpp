@@ -13,6 +13,7 @@
 #include "coordinator/CallDismissal.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/control/CallControl.h"
+#include "foundation/core/Detach.h"
 #include "foundation/json/UuidCodec.h"
 
 namespace ostrane {
@@ -82,8 +83,7 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
         call->media->disconnect();
     if (report && device())
         qualityStore().save(callId, json::uuidText(device()->id), *report);
-    QCoro::connect(hangupTask(call->client, *uuid, report, QPointer(this), std::move(callId)),
-                   QCoreApplication::instance(), [] {});
+    detach(hangupTask(call->client, *uuid, report, QPointer(this), std::move(callId)));
 
     keepCallActivity();
     updateRinging();

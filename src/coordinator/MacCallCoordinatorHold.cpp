@@ -11,6 +11,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
 
@@ -139,7 +140,7 @@ void MacCallCoordinator::wishHold(const QString &callId, bool wanted)
     auto wishes = m_wishes;
     wishes.insert(callId, wanted);
     setWishes(std::move(wishes));
-    QCoro::connect(syncHold(QPointer(this), callId, wanted), QCoreApplication::instance(), [] {});
+    detach(syncHold(QPointer(this), callId, wanted));
 }
 
 QCoro::Task<> MacCallCoordinator::syncHold(QPointer<MacCallCoordinator> self, QString callId, bool wanted)

@@ -10,6 +10,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/offers/IncomingOffers.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "platform/power/ProcessActivity.h"
 
@@ -141,7 +142,7 @@ void MacCallCoordinator::incomingRefused(const APIError &error)
             this,
             [self = QPointer(this)] {
                 if (self)
-                    QCoro::connect(recoverDeviceTask(self), QCoreApplication::instance(), [] {});
+                    detach(recoverDeviceTask(self));
             },
             Qt::QueuedConnection);
         return;

@@ -9,6 +9,7 @@
 #include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
 #include "coordinator/offers/IncomingOffers.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
 #include "foundation/pipeline/EnvelopeReader.h"
@@ -23,11 +24,6 @@ namespace {
 QString answeringCallPath(const QString &callId, const QString &action)
 {
     return QStringLiteral("calls/") + pathSegment(callId) + u'/' + action;
-}
-
-void detach(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "calling/timing/MainScheduler.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 
@@ -29,7 +30,7 @@ void TestSyncScheduler::mainOneShotFiresOnce()
     QTRY_COMPARE(calls, 1);
     timer->invalidate(); // after it fired: nothing happens
     timer->invalidate();
-    QTest::qWait(30);
+    ostrane::test::quietPeriod(30); // six of its intervals: a one-shot timer fires once
     QCOMPARE(calls, 1);
 }
 
@@ -42,7 +43,7 @@ void TestSyncScheduler::mainRepeatingStopsOnInvalidate()
     QTRY_VERIFY(calls >= 3);
     timer->invalidate();
     const int stoppedAt = calls;
-    QTest::qWait(30);
+    ostrane::test::quietPeriod(30); // six of its intervals
     QCOMPARE(calls, stoppedAt);
 }
 

@@ -12,14 +12,18 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractItemModelTester>
+#include <QAccessible>
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <cmath>
 
@@ -98,6 +102,47 @@ QJsonObject pageTranscript()
                                     {u"keywords"_qs, QJsonArray{u"quote"_qs, u"Friday"_qs}}}}};
 }
 
+/// A call of `seconds` with two voices taking turns every 12 s (each line 10 s, five words, the
+/// third word of every fourth line heard with low confidence) and hold music over `holds`
+/// (start and end in seconds).
+using Holds = QList<QPair<int, int>>;
+
+QJsonObject longTranscript(int seconds, const Holds &holds)
+{
+    QJsonArray segments;
+    int index = 0;
+    for (int t = 0; t + 10 <= seconds; t += 12) {
+        const auto hold = std::find_if(holds.begin(), holds.end(),
+                                       [t](const QPair<int, int> &h) { return t + 12 > h.first && t < h.second; });
+        if (hold != holds.end()) {
+            if (t <= hold->first)
+                segments.append(QJsonObject{{u"index"_qs, index++},
+                                            {u"start_ms"_qs, qint64(hold->first) * 1000},
+                                            {u"end_ms"_qs, qint64(hold->second) * 1000},
+                                            {u"channel"_qs, 1},
+                                            {u"kind"_qs, u"event"_qs},
+                                            {u"text"_qs, u"[on-hold music]"_qs}});
+            continue;
+        }
+        const QStringList words{u"Line"_qs, QString::number(index), u"about"_qs, u"the"_qs, u"order."_qs};
+        QJsonObject line = pageLine(index, qint64(t) * 1000, qint64(t) * 1000 + 10000, index % 2, words);
+        if (index % 4 == 0) {
+            QJsonArray timed = line.value(u"words"_qs).toArray();
+            QJsonArray unsure = timed[2].toArray();
+            unsure.append(u"l"_qs);
+            timed[2] = unsure;
+            line.insert(u"words"_qs, timed);
+        }
+        segments.append(line);
+        ++index;
+    }
+    QJsonObject transcript = pageTranscript();
+    transcript.insert(u"segments"_qs, segments);
+    transcript.remove(u"analysis"_qs);
+    transcript.insert(u"analysis_state"_qs, u"skipped"_qs);
+    return transcript;
+}
+
 } // namespace
 
 /// The page of one call opened from the Calls screen against the stand-in, which serves a WAV
@@ -117,10 +162,20 @@ private Q_SLOTS:
     void downloadNames_data();
     void downloadNames();
     void savesWithoutOverwriting();
+    void headerKeepsItsItemsApart_data();
+    void headerKeepsItsItemsApart();
+    void scrollingShowsTheStretchInView();
+    void lanesMarkTimeAndHolds_data();
+    void lanesMarkTimeAndHolds();
+    void linesPlayFromAssistiveTechnology();
+    void narrowSheetGivesWayToThePage();
+    void searchCallsClosesThePage();
 
 private:
-    void show(int width);
+    void show(int width, int height = 820);
     void openPage();
+    /// Serves `transcript` for a call `seconds` long and opens its page straight from the screen.
+    TranscriptPageState *openLongCall(const QJsonObject &transcript, int seconds, QSize size);
     TranscriptPageState *page() const { return m_view.window()->findChild<CallsScreenState *>()->reading(); }
     QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
     void click(QQuickItem *item) { m_view.click(item); }
@@ -186,12 +241,12 @@ void TestTranscriptPageView::cleanup()
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
-void TestTranscriptPageView::show(int width)
+void TestTranscriptPageView::show(int width, int height)
 {
     m_view.showInWindow(u"Ostrane.Calls"_qs,
                         u"MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
                         " coordinator: null; toasts: win.toasts }"_qs,
-                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, 820)));
+                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, height)));
     m_view.window()->findChild<CallsScreenState *>()->setDownloadsFolder(m_downloads->path());
 }
 
@@ -379,6 +434,242 @@ void TestTranscriptPageView::savesWithoutOverwriting()
     QVERIFY(missing.save("a", u"x.txt"_qs, &toasts).isEmpty());
     QCOMPARE(toasts.message(), u"Couldn’t save x.txt. There is no Downloads folder."_qs);
     QVERIFY(toasts.isError());
+}
+
+TranscriptPageState *TestTranscriptPageView::openLongCall(const QJsonObject &transcript, int seconds, QSize size)
+{
+    StubApiServer &server = m_fixture->server;
+    QJsonObject call = callJson(u"c3"_qs, u"+14805550123"_qs, 50, seconds, u"ANN LEE"_qs);
+    call.insert(u"has_recording"_qs, true);
+    call.insert(u"to"_qs, QJsonObject{{u"number"_qs, u"205"_qs}, {u"voicemail_box"_qs, false}});
+    server.replaceRoute("GET", u"call-history"_qs, pageJson({call}, 1, 1, 1));
+    server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(transcript));
+    show(size.width(), size.height());
+    auto *screen = m_view.window()->findChild<CallsScreenState *>();
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(shown(u"callRow"_qs), 5000); }();
+    screen->select(u"c3"_qs);
+    screen->openTranscript();
+    TranscriptPageState *page = screen->reading();
+    if (page)
+        [&] { QTRY_VERIFY(page->isDone() && shown(u"transcriptLine"_qs)); }();
+    return page;
+}
+
+void TestTranscriptPageView::headerKeepsItsItemsApart_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("shots");
+    QTest::newRow("default window") << QSize(1180, 760) << u"transcript-40min-1180"_qs;
+    QTest::newRow("large window") << QSize(1600, 1000) << u"transcript-40min-1600"_qs;
+    QTest::newRow("small window: tabs") << QSize(820, 560) << u"transcript-40min-820"_qs;
+}
+
+void TestTranscriptPageView::headerKeepsItsItemsApart()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, shots);
+    QJsonObject transcript = longTranscript(2400, {{600, 900}, {1500, 1530}});
+    QJsonArray segments = transcript.value(u"segments"_qs).toArray();
+    segments.append(pageLine(int(segments.size()), 2390000, 2399000, 0, {u"Card"_qs, u"4111"_qs}, u"4111"_qs));
+    transcript.insert(u"segments"_qs, segments);
+    TranscriptPageState *page = openLongCall(transcript, 2400, size);
+    QVERIFY(page);
+    QCOMPARE(page->note(), u"English · card numbers removed"_qs);
+
+    // Left to right, apart and inside the row: the title (or the tabs), the note, find, layout.
+    const bool tabbed = size.width() < 900 + 48;
+    QList<QQuickItem *> items;
+    for (const QString &name : {tabbed ? u"pageTabs"_qs : u"transcriptHeading"_qs, u"transcriptNote"_qs,
+                                u"findCapsule"_qs, u"transcriptLayout"_qs}) {
+        QQuickItem *item = shown(name);
+        QVERIFY2(item, qPrintable(name));
+        items.append(item);
+    }
+    QQuickItem *header = shown(u"transcriptHeader"_qs);
+    QCOMPARE(header->height(), 52.0);
+    // Why the items are not apart and in the row; empty when they are.
+    const auto misplaced = [&] {
+        const QRectF row = header->mapRectToScene(QRectF(0, 0, header->width(), header->height()));
+        QRectF before;
+        for (QQuickItem *item : std::as_const(items)) {
+            const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            if (rect.width() <= 0 || !row.contains(rect))
+                return item->objectName() + u" outside the row"_qs;
+            if (!before.isNull() && rect.left() < before.right() + 9.5)
+                return item->objectName() + u" at "_qs + QString::number(rect.left()) + u" after "_qs
+                    + QString::number(before.right());
+            before = rect;
+        }
+        return QString();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(misplaced(), QString(), 1000);
+    QQuickItem *note = items[1];
+    QVERIFY(!note->property("truncated").toBool());
+    QVERIFY(note->width() >= note->implicitWidth());
+
+    if (!shots.isEmpty()) {
+        shoot(shots);
+        shoot(shots + u"-dark"_qs, true);
+    }
+}
+
+void TestTranscriptPageView::scrollingShowsTheStretchInView()
+{
+    TranscriptPageState *page = openLongCall(longTranscript(2400, {{600, 900}}), 2400, QSize(1180, 760));
+    QVERIFY(page);
+    // Shown from the top: the stretch begins with the first line, but while the lines follow
+    // playback the lanes do not show it.
+    QTRY_VERIFY(page->view());
+    QCOMPARE(page->view()->startMs, 0);
+    const qint64 firstEnd = page->view()->endMs;
+    QVERIFY(firstEnd > 10000 && firstEnd < 300000);
+    QVERIFY(!shown(u"inView"_qs));
+
+    // A horizontal wheel leaves the following alone.
+    QQuickItem *lines = shown(u"transcriptLines"_qs);
+    const QPointF over = lines->mapToScene(QPointF(lines->width() / 2, lines->height() / 2));
+    // Turns of a mouse wheel, 50 ms apart (the list's speed comes from their times).
+    ulong when = 1000;
+    const auto wheel = [&](QPoint angle) {
+        QWheelEvent event(over, over, {}, angle, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        event.setTimestamp(when += 50);
+        QGuiApplication::sendEvent(m_view.window(), &event);
+    };
+    wheel({-120, 0});
+    QVERIFY(page->follow());
+
+    // Wheeling down stops the following and moves the stretch on; the lanes box it.
+    for (int i = 0; i < 8; ++i)
+        wheel({0, -120});
+    QVERIFY(!page->follow());
+    QTRY_VERIFY(page->view()->startMs > 0);
+    QTRY_VERIFY(shown(u"inView"_qs));
+    // Settled: the stretch is what the list shows, and the box stands over it.
+    QTest::qWait(400);
+    const TranscriptPage::HoldSpan stretch = *page->view();
+    QVERIFY(stretch.endMs > stretch.startMs);
+    QQuickItem *box = shown(u"inView"_qs);
+    QQuickItem *area = shown(u"lanesArea"_qs);
+    QTRY_COMPARE(box->x(), stretch.startMs / 1000.0 / 2400.0 * area->width());
+    QVERIFY(shown(u"backToPlayback"_qs));
+    shoot(u"transcript-40min-in-view"_qs);
+
+    // Back to playback: following again, no box.
+    click(u"backToPlayback"_qs);
+    QVERIFY(page->follow());
+    QTRY_VERIFY(!shown(u"inView"_qs));
+}
+
+void TestTranscriptPageView::lanesMarkTimeAndHolds_data()
+{
+    QTest::addColumn<int>("seconds");
+    QTest::addColumn<Holds>("holds");
+    QTest::addColumn<QStringList>("ticks");
+    QTest::addColumn<QStringList>("labels");
+    // A hold wider than 9 % of the lanes carries its length; a narrower one none.
+    QTest::newRow("40 minutes") << 2400 << Holds{{600, 900}, {1500, 1530}}
+                                << QStringList{u"0:00"_qs,  u"5:00"_qs,  u"10:00"_qs, u"15:00"_qs, u"20:00"_qs,
+                                               u"25:00"_qs, u"30:00"_qs, u"35:00"_qs, u"40:00"_qs}
+                                << QStringList{u"On hold · 5:00"_qs};
+    QTest::newRow("4 minutes") << 240 << Holds{{60, 90}, {200, 202}}
+                               << QStringList{u"0:00"_qs, u"0:30"_qs, u"1:00"_qs, u"1:30"_qs, u"2:00"_qs,
+                                              u"2:30"_qs, u"3:00"_qs, u"3:30"_qs, u"4:00"_qs}
+                               << QStringList{u"On hold · 0:30"_qs};
+}
+
+void TestTranscriptPageView::lanesMarkTimeAndHolds()
+{
+    QFETCH(int, seconds);
+    QFETCH(Holds, holds);
+    QFETCH(QStringList, ticks);
+    QFETCH(QStringList, labels);
+    TranscriptPageState *page = openLongCall(longTranscript(seconds, holds), seconds, QSize(1180, 760));
+    QVERIFY(page);
+    QQuickItem *area = shown(u"lanesArea"_qs);
+    QVERIFY(area);
+
+    QStringList shownTicks;
+    for (QQuickItem *tick : everyShown(u"axisTick"_qs, m_view.window()->contentItem()))
+        shownTicks.append(tick->property("text").toString());
+    QCOMPARE(shownTicks, ticks);
+    QList<QQuickItem *> stretches = everyShown(u"holdStretch"_qs, m_view.window()->contentItem());
+    QCOMPARE(stretches.size(), holds.size());
+    for (qsizetype i = 0; i < holds.size(); ++i) {
+        const qreal start = holds[i].first / double(seconds) * area->width();
+        const qreal wide = std::max((holds[i].second - holds[i].first) / double(seconds), 0.005) * area->width();
+        QVERIFY(qAbs(stretches[i]->x() - start) < 0.5);
+        QVERIFY(qAbs(stretches[i]->width() - wide) < 0.5);
+    }
+    QStringList shownLabels;
+    for (QQuickItem *label : everyShown(u"holdLabel"_qs, m_view.window()->contentItem()))
+        shownLabels.append(label->property("text").toString());
+    QCOMPARE(shownLabels, labels);
+    // The lanes as one adjustable position.
+    QCOMPARE(QQmlProperty::read(area, u"Accessible.description"_qs, qmlContext(area)).toString(),
+             u"0:00 of "_qs + TranscriptPlayer::clockOf(seconds));
+}
+
+void TestTranscriptPageView::linesPlayFromAssistiveTechnology()
+{
+    TranscriptPageState *page = openLongCall(longTranscript(240, {}), 240, QSize(1180, 760));
+    QVERIFY(page);
+    QList<QQuickItem *> words = everyShown(u"lineWords"_qs, m_view.window()->contentItem());
+    QVERIFY(words.size() > 2);
+    QQuickItem *second = words[1];
+    QCOMPARE(QQmlProperty::read(second, u"Accessible.name"_qs, qmlContext(second)).toString(),
+             u"Front desk at 0:12"_qs);
+    QCOMPARE(QQmlProperty::read(second, u"Accessible.description"_qs, qmlContext(second)).toString(),
+             u"Line 1 about the order.\nPlays from here"_qs);
+    // Every fourth line has a word heard with low confidence: dotted, with its help text.
+    const QList<QQuickItem *> dotted = everyShown(u"unsureUnderline"_qs, words[0]);
+    QCOMPARE(dotted.size(), 1);
+    QCOMPARE(everyShown(u"unsureUnderline"_qs, second).size(), 0);
+    QCOMPARE(dotted[0]->parentItem()->property("help").toString(), u"Low confidence. Check the recording."_qs);
+
+    // The line's default action plays from its start (the player moves there before it loads).
+    QAccessibleInterface *line = QAccessible::queryAccessibleInterface(second);
+    QVERIFY(line);
+    QCOMPARE(line->text(QAccessible::Name), u"Front desk at 0:12"_qs);
+    QVERIFY(line->actionInterface());
+    line->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(page->player()->position(), 12.0);
+}
+
+void TestTranscriptPageView::narrowSheetGivesWayToThePage()
+{
+    m_fixture->server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(820, 1000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"callRow"_qs), 5000);
+    click(u"callRow"_qs);
+    QTRY_VERIFY(shown(u"openTranscript"_qs));
+    auto *screen = m_view.window()->findChild<CallsScreenState *>();
+    click(u"openTranscript"_qs);
+    QTRY_VERIFY(shown(u"callPage"_qs));
+    // The sheet went with the selection: nothing stands over the page.
+    QCOMPARE(screen->selectedId(), QString());
+    QTRY_VERIFY(!shown(u"transcriptSection"_qs));
+    click(u"callPageBack"_qs);
+    QTRY_VERIFY(!shown(u"callPage"_qs));
+    QVERIFY(!shown(u"transcriptSection"_qs));
+    QVERIFY(shown(u"callRow"_qs));
+}
+
+void TestTranscriptPageView::searchCallsClosesThePage()
+{
+    m_fixture->server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(1320);
+    openPage();
+    auto *screen = m_view.window()->findChild<CallsScreenState *>();
+    QVERIFY(screen->reading());
+    const qsizetype pages = m_fixture->server.requestsTo("GET", u"call-history"_qs).size();
+    // Another screen asks for the calls of a caller: the page closes, the list is searched.
+    m_shell->showCalls(u"Ann"_qs);
+    QTRY_VERIFY(!shown(u"callPage"_qs));
+    QCOMPARE(screen->reading(), nullptr);
+    QCOMPARE(screen->selectedId(), QString());
+    QCOMPARE(screen->search(), u"Ann"_qs);
+    QTRY_COMPARE(m_fixture->server.requestsTo("GET", u"call-history"_qs).size(), pages + 1);
+    QVERIFY(m_fixture->server.requestsTo("GET", u"call-history"_qs).last().query.contains(u"q=Ann"_qs));
 }
 
 OSTRANE_TEST_MAIN(TestTranscriptPageView)

@@ -143,14 +143,14 @@ void TestDialerListsState::pageTrigger()
     StubApiServer &server = m_fixture->server;
     server.route("GET", u"call-history"_qs, pageJson({}, 2, 20, 2));
     m_state->rowShown(16);
-    QTest::qWait(50);
+    QVERIFY(!m_store->loading()); // a page read starts at once, or not at all
     QVERIFY(server.requestsTo("GET", u"call-history"_qs).isEmpty());
     m_state->setText(u"4"_qs);
     m_state->rowShown(19);
     m_state->setText({});
     m_state->choosePane(u"People"_qs);
     m_state->rowShown(19);
-    QTest::qWait(50);
+    QVERIFY(!m_store->loading());
     QVERIFY(server.requestsTo("GET", u"call-history"_qs).isEmpty());
     m_state->choosePane(u"Recent"_qs);
     m_state->rowShown(17);

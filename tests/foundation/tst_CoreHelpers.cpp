@@ -3,6 +3,7 @@
 #include "foundation/core/CancellationToken.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/PathSegment.h"
+#include "foundation/core/TextCharacters.h"
 #include "foundation/keychain/MemoryKeychain.h"
 
 #include "support/Await.h"
@@ -32,6 +33,8 @@ private Q_SLOTS:
     void memoryKeychainFailsOnRequest();
     void joinedLineLeavesEmptyPartsOut_data();
     void joinedLineLeavesEmptyPartsOut();
+    void hasLetterReadsCodePoints_data();
+    void hasLetterReadsCodePoints();
 };
 
 void TestCoreHelpers::pathSegmentEncodesOneSegment_data()
@@ -169,6 +172,28 @@ void TestCoreHelpers::joinedLineLeavesEmptyPartsOut()
     QCOMPARE(JoinedLine::join(parts), line);
     QCOMPARE(JoinedLine::pieces(parts), pieces);
     QCOMPARE(JoinedLine::pieces(parts).join(u' ').simplified(), line.simplified());
+}
+
+void TestCoreHelpers::hasLetterReadsCodePoints_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("letter");
+    QTest::newRow("empty") << QString() << false;
+    QTest::newRow("a number") << u"+1 (480) 555-0123"_qs << false;
+    QTest::newRow("digits of another script") << u"\u0663\u0664"_qs << false;
+    QTest::newRow("latin") << u"555 Ana"_qs << true;
+    QTest::newRow("accented") << u"\u00C9"_qs << true;
+    // A surrogate pair is no letter QChar by QChar; its code point is.
+    QTest::newRow("ideograph outside the basic plane") << u"\U00020BB7"_qs << true;
+    QTest::newRow("capital outside the basic plane") << u"\U00010400"_qs << true;
+    QTest::newRow("emoji") << u"\U0001F600"_qs << false;
+}
+
+void TestCoreHelpers::hasLetterReadsCodePoints()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, letter);
+    QCOMPARE(hasLetter(text), letter);
 }
 
 OSTRANE_TEST_MAIN(TestCoreHelpers)

@@ -75,8 +75,7 @@ void TestDeadlineTimer::stopAndRestart()
     timer.start(clock.now());
     timer.stop();
     clock.advance(10);
-    timer.recheck();
-    QTest::qWait(20);
+    timer.recheck(); // a stopped timer neither fires nor starts its step again
     QCOMPARE(fired.size(), 0);
 
     timer.start(clock.now().addSecs(5));

@@ -2,6 +2,7 @@
 #include "foundation/session/SessionBindingDigest.h"
 
 #include "support/Failure.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
@@ -156,10 +157,11 @@ void TestQuorvelSession::expiryFarAwayFiresAfterSleep()
 {
     SessionFixture f;
     f.session->adopt(f.record(u"a"_qs, u"2030-02-15T12:00:00.500Z"_qs), userOf(u"t1"_qs)); // 45 days on
-    QTest::qWait(20);
+    // Beyond QTimer's 24.8 days an interval overflows and fires at once: nothing may.
+    test::quietPeriod(20);
     QVERIFY(f.session->isSignedIn());
     f.clock.advance(qint64{45} * 24 * 3600);
-    QTest::qWait(20);
+    test::quietPeriod(20);
     QVERIFY(f.session->isSignedIn()); // half a second to go
     f.clock.advance(1);
     f.session->recheckExpiry();

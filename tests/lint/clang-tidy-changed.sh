@@ -1,7 +1,13 @@
 #!/usr/bin/env bash
-# Runs clang-tidy (checks in .clang-tidy) over the C++ files a change touches: the files the
-# last commit changed against its first parent, or against OSTRANE_TIDY_BASE when set (for
-# example "main" for a whole branch). Only those files' own translation units are analysed,
+# Runs clang-tidy (checks in .clang-tidy) over the C++ files a change touches, every commit of it:
+# - OSTRANE_TIDY_BASE when set: the files changed since that commit;
+# - on a branch that main does not hold: every file the branch changed (since its merge base);
+# - on main itself (a developer's, or the fresh clone of the submitted main CI makes): every file
+#   changed since the last branch landed, that is since the first parent of the newest merge on
+#   main's line, the merged branch and every commit made on main after it. A branch is checked
+#   whole before it is merged (by the rule above), so a branch merged earlier in the same push
+#   was checked then; what lands without a branch is checked as one range up to the next merge.
+# Only those files' own translation units are analysed,
 # and findings are reported only in those files, so a typical commit costs seconds, not the
 # whole tree. clang-tidy 16 (CLANG_TIDY names another), the version of the compiler we build
 # with: older ones misread some of our C++20. Exits 77 (skipped) outside a git checkout or
@@ -14,7 +20,22 @@ tidy=${CLANG_TIDY:-clang-tidy-16}
 command -v "$tidy" > /dev/null || { echo "$tidy is not installed"; exit 77; }
 cd "$root"
 git rev-parse --git-dir > /dev/null 2>&1 || { echo "not a git checkout"; exit 77; }
-base=${OSTRANE_TIDY_BASE:-HEAD^1}
+tidy_base() {
+    if [[ -n ${OSTRANE_TIDY_BASE:-} ]]; then
+        echo "$OSTRANE_TIDY_BASE"
+        return
+    fi
+    local main merge
+    for main in main origin/main; do
+        if git rev-parse --verify -q "$main^{commit}" > /dev/null && ! git merge-base --is-ancestor HEAD "$main"; then
+            git merge-base HEAD "$main"
+            return
+        fi
+    done
+    merge=$(git rev-list --first-parent --merges -n 1 HEAD)
+    echo "${merge:-HEAD}^1"
+}
+base=$(tidy_base)
 if ! git rev-parse --verify -q "$base^{commit}" > /dev/null; then
     echo "no commit $base to compare with"
     exit 77

@@ -1,6 +1,6 @@
-#include "foundation/ai/AIFeaturesSettingsState.h"
-#include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/api/APIError.h"
+#include "settings/ai/AIFeaturesSettingsState.h"
+#include "settings/ai/AIPermissionSheetState.h"
 #include "support/TestRegistry.h"
 #include "support/session/AIConsentReplies.h"
 #include "support/session/SessionFixture.h"

@@ -3,6 +3,7 @@
 #include "team/hub/MacTenantLive.h"
 #include "team/store/OwnAgentStore.h"
 
+#include "support/QuietPeriod.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -127,7 +128,7 @@ void TestMacTenantLive::parkingHintReadsWithinTheFollowUp()
     rig.realtime.publishTenantChanged(kTenantChannel, {QStringLiteral("parking"), QStringLiteral("messages")});
     QTRY_COMPARE(rig.clock->pendingDelays().value(0, -1), 0.6);
     rig.clock->advance(0.5);
-    QTest::qWait(50);
+    QVERIFY(!rig.hub->refresh()->isReading(TenantResource::parking)); // a due read starts at once
     QCOMPARE(rig.requests("GET", kParkedPath), 2);
     QVERIFY(rig.hub->parked()->rows().isEmpty());
     rig.clock->advance(0.1);
@@ -153,7 +154,7 @@ void TestMacTenantLive::callsDeltaAddsARowWithoutARead()
     const auto &calls = *rig.hub->team()->calls()->calls;
     QCOMPARE(calls.at(0).id, QStringLiteral("c0")); // the earlier start first
     QCOMPARE(rig.hub->team()->calls()->version, 8);
-    QTest::qWait(100);
+    QVERIFY(!rig.hub->refresh()->isReading(TenantResource::calls));
     QCOMPARE(rig.requests("GET", kCallsPath), reads);
 }
 
@@ -172,7 +173,7 @@ void TestMacTenantLive::missedVersionForcesOneFullRead()
     QTRY_COMPARE(rig.hub->team()->calls()->version, 10);
     QCOMPARE(rig.requests("GET", kCallsPath), reads + 1);
     QVERIFY(rig.hub->team()->calls()->calls->isEmpty());
-    QTest::qWait(100);
+    QTRY_VERIFY(!rig.hub->refresh()->isReading(TenantResource::calls)); // and no second one after it
     QCOMPARE(rig.requests("GET", kCallsPath), reads + 1);
 }
 
@@ -227,7 +228,8 @@ void TestMacTenantLive::startMakesNewStoresAndStopsTheOldChannel()
     // After the stop nothing reaches the store any more.
     TeamStore *store = rig.hub->team();
     rig.realtime.publishCallsChanged(kTenantChannel, TeamJson::delta(1, 2));
-    QTest::qWait(200);
+    // The stand-in tells nobody that a message found no listener: long enough for it to arrive.
+    ostrane::test::quietPeriod(200);
     QCOMPARE(store->arrivingCount(), 0);
 }
 

@@ -99,6 +99,10 @@ void TestTeamWords::ordinalsAndQueueWords()
     QCOMPARE(QueueWords::callerLabel({QStringLiteral("JOHN SMITH"), std::nullopt, false}),
              QStringLiteral("John Smith"));
     QCOMPARE(QueueWords::callerLabel({QString(), std::nullopt, true}), QStringLiteral("No caller ID"));
+    // Letters outside the basic plane are letters too: a name in capitals of such a script
+    // (DESERET CAPITAL LONG I, LONG E) is a name, not a number to format.
+    QCOMPARE(QueueWords::callerLabel({QStringLiteral("\U00010400\U00010401"), std::nullopt, false}),
+             QStringLiteral("\U00010400\U00010429"));
     QCOMPARE(ParkedCall::slotStatusText(std::nullopt, kWordsNow), QStringLiteral("Free"));
     ParkedCall parked;
     parked.since = QStringLiteral("2030-01-01T09:56:56Z");

@@ -3,6 +3,7 @@
 #include "calling/model/CallList.h"
 #include "coordinator/CallerWords.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/sources/OwnLineSource.h"
@@ -17,12 +18,6 @@
 namespace ostrane {
 
 namespace {
-
-/// Starts a coordinator operation and returns at once; the application keeps it to its end.
-void start(QCoro::Task<> &&task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
 
 /// Clears the way for the offer (holds the current call), then answers it.
 QCoro::Task<> holdAndAnswer(QPointer<MacCallCoordinator> calls, QString offerId)
@@ -89,7 +84,7 @@ void MenuBarMenu::addQueueStatus()
             connect(choice, &QAction::triggered, this,
                     [agentStore = m_agent, session = m_session, toasts = m_toasts, status] {
                         if (agentStore)
-                            start(agentStore->setStatus(status, session, toasts, true));
+                            detach(agentStore->setStatus(status, session, toasts, true));
                     });
         }
     }
@@ -106,7 +101,7 @@ void MenuBarMenu::addDoNotDisturb()
     toggle->setChecked(line->dnd);
     toggle->setEnabled(!m_line->saving());
     connect(toggle, &QAction::triggered, this, [lineStore = m_line, session = m_session, toasts = m_toasts](bool on) {
-        start(switchDoNotDisturb(lineStore, session, toasts, on));
+        detach(switchDoNotDisturb(lineStore, session, toasts, on));
     });
     m_menu->addSeparator();
 }
@@ -198,18 +193,18 @@ void MenuBarMenu::addOffers()
         if (!onCall) {
             connect(m_menu->addAction(QStringLiteral("Answer")), &QAction::triggered, this, [calls, id] {
                 if (calls)
-                    start(calls->answer(id));
+                    detach(calls->answer(id));
             });
             connect(m_menu->addAction(QStringLiteral("Decline")), &QAction::triggered, this, decline);
         } else {
             connect(m_menu->addAction(QStringLiteral("Decline")), &QAction::triggered, this, decline);
             connect(m_menu->addAction(QStringLiteral("End & answer")), &QAction::triggered, this, [calls, id] {
                 if (calls)
-                    start(calls->endAndAnswer(id));
+                    detach(calls->endAndAnswer(id));
             });
             QAction *hold = m_menu->addAction(QStringLiteral("Hold & answer"));
             hold->setEnabled(canHold);
-            connect(hold, &QAction::triggered, this, [calls, id] { start(holdAndAnswer(calls, id)); });
+            connect(hold, &QAction::triggered, this, [calls, id] { detach(holdAndAnswer(calls, id)); });
         }
         m_menu->addSeparator();
     }
@@ -222,7 +217,7 @@ void MenuBarMenu::addCalling()
         connect(m_menu->addAction(QStringLiteral("Turn off calls from this Mac")), &QAction::triggered, this,
                 [calls = m_calls] {
                     if (calls)
-                        start(calls->turnOff());
+                        detach(calls->turnOff());
                 });
         break;
     case CallingReadiness::Kind::off:

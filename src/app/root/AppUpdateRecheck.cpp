@@ -4,6 +4,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
+#include "foundation/core/Detach.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -42,7 +43,7 @@ void AppUpdateRecheck::start(const QString &apiBaseURL, SyncScheduler *scheduler
     m_server = apiBaseURL;
     // Tied to the application, not to this object: the task checks its guard after each wait,
     // and a task destroyed while its request is out would leave that request a dangling frame.
-    QCoro::connect(check(), QCoreApplication::instance(), [] {});
+    detach(check());
 }
 
 QCoro::Task<> AppUpdateRecheck::check()
@@ -67,7 +68,7 @@ QCoro::Task<> AppUpdateRecheck::check()
     Q_EMIT checked();
     m_next = m_scheduler->after(kInterval, [self] {
         if (self)
-            QCoro::connect(self->check(), QCoreApplication::instance(), [] {});
+            detach(self->check());
     });
 }
 

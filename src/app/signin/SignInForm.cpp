@@ -1,6 +1,7 @@
 #include "app/signin/SignInForm.h"
 
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -113,12 +114,12 @@ void SignInForm::submit()
     if (!canSubmit())
         return;
     // The application holds the task: the screen may go while the request is out.
-    QCoro::connect(signIn(std::nullopt), QCoreApplication::instance(), [] {});
+    detach(signIn(std::nullopt));
 }
 
 void SignInForm::choose(const QString &tenantId)
 {
-    QCoro::connect(signIn(tenantId), QCoreApplication::instance(), [] {});
+    detach(signIn(tenantId));
 }
 
 void SignInForm::useAnotherLogin()

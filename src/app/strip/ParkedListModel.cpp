@@ -1,5 +1,6 @@
 #include "app/strip/ParkedListModel.h"
 
+#include "foundation/core/Detach.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>
@@ -62,7 +63,7 @@ void ParkedListModel::pickUp(int row)
         if (const auto name = lookup(call.number))
             party = CallParty::forNumber(call.number, name);
     }
-    QCoro::connect(m_coordinator->placeCall(call.number, std::move(party)), QCoreApplication::instance(), [] {});
+    detach(m_coordinator->placeCall(call.number, std::move(party)));
 }
 
 int ParkedListModel::rowCount(const QModelIndex &parent) const

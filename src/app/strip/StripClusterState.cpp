@@ -1,5 +1,6 @@
 #include "app/strip/StripClusterState.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 #include "team/store/OwnAgentStore.h"
@@ -194,7 +195,7 @@ void StripClusterState::turnDoNotDisturbOff()
 {
     if (!dndShown() || !dndEnabled())
         return;
-    QCoro::connect(turnOff(m_line, m_session, m_toasts), QCoreApplication::instance(), [] {});
+    detach(turnOff(m_line, m_session, m_toasts));
 }
 
 void StripClusterState::chooseStatus(int status)
@@ -202,8 +203,7 @@ void StripClusterState::chooseStatus(int status)
     const auto agent = record();
     if (!agent || status < 0 || status > int(AgentStatus::loggedOut) || AgentStatus(status) == agent->status)
         return;
-    QCoro::connect(m_agent->setStatus(AgentStatus(status), m_session, m_toasts, true), QCoreApplication::instance(),
-                   [] {});
+    detach(m_agent->setStatus(AgentStatus(status), m_session, m_toasts, true));
 }
 
 } // namespace ostrane

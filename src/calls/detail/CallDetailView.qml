@@ -22,6 +22,8 @@ Controls.ScrollView {
     required property MacToasts toasts
     /// The account's shared contacts: the caller's section shows with them.
     required property ContactsStore contacts
+    /// The pane stands in the narrow window's sheet, which goes before a transcript opens.
+    property bool inSheet: false
 
     signal close()
 
@@ -203,7 +205,7 @@ Controls.ScrollView {
                     screen: pane.screen
                 }
                 Layout.fillWidth: true
-                onOpen: { pane.screen.openTranscript() }
+                onOpen: pane.screen.openTranscript(pane.inSheet)
             }
         }
 

@@ -1,5 +1,6 @@
 #include "calls/detail/CallNotesSection.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
@@ -147,7 +148,7 @@ void CallNotesSection::add(const QString &typed)
         if (failure.isEmpty())
             Q_EMIT section->added();
     };
-    QCoro::connect(run(QPointer(this), text), QCoreApplication::instance(), [] {});
+    detach(run(QPointer(this), text));
 }
 
 void CallNotesSection::remove(const QString &noteId)
@@ -163,7 +164,7 @@ void CallNotesSection::remove(const QString &noteId)
                 section->setError(failure.isEmpty() ? QStringLiteral("The note wasn’t deleted.") : failure);
         }
     };
-    QCoro::connect(run(QPointer(this), noteId), QCoreApplication::instance(), [] {});
+    detach(run(QPointer(this), noteId));
 }
 
 int CallNotesSection::rowCount(const QModelIndex &parent) const

@@ -6,12 +6,13 @@ import Ostrane.Calls
 
 // The filter row: date, direction, extension, "More filters", company number, "Went through"
 // and "Clear", wrapping onto further lines when the window is narrow.
-Flow {
+WordFlow {
     id: bar
 
     required property CallFilterBar filters
 
     spacing: 8
+    lineSpacing: 8
 
     FilterMenu {
         id: dateChip

@@ -159,6 +159,7 @@ void CallsScreenState::applyCallsRequest()
     if (request.token == m_appliedRequest)
         return;
     m_appliedRequest = request.token;
+    closeTranscript();
     clearSelection();
     m_search = request.search;
     m_searchPause.stop();
@@ -349,16 +350,19 @@ QString CallsScreenState::paneKey() const
     return m_selected ? m_selected->id + u'#' + QString::number(m_transcripts) : QString();
 }
 
-void CallsScreenState::openTranscript()
+void CallsScreenState::openTranscript(bool fromSheet)
 {
     if (!m_selected)
         return;
+    const CallRecord call = *m_selected;
+    if (fromSheet)
+        clearSelection();
     closeTranscript();
-    const CallSummary summary = m_calls->context().summary(*m_selected);
+    const CallSummary summary = m_calls->context().summary(call);
     const QString business = businessName(summary);
     QPointer self(this);
     TranscriptPageState::Setup setup{
-        .call = *m_selected,
+        .call = call,
         .summary = summary,
         .zone = m_store->zone(),
         .session = m_session,

@@ -130,8 +130,9 @@ public:
     /// The business side's name in a transcript: whom the call reached, else the account's
     /// name, else "Us".
     QString businessName(const CallSummary &summary) const;
-    /// Opens the page of the selected call (its transcript, summary and recording).
-    Q_INVOKABLE void openTranscript();
+    /// Opens the page of the selected call (its transcript, summary and recording). From the
+    /// narrow window's sheet the selection goes first, and the sheet with it.
+    Q_INVOKABLE void openTranscript(bool fromSheet = false);
     /// Leaves the page: its polling and player stop, the recording's file goes.
     Q_INVOKABLE void closeTranscript();
     /// Where downloads of the page go; the desktop's Downloads folder when empty (tests).

@@ -147,7 +147,7 @@ Item {
 
     SheetPresenter {
         objectName: "callDetailSheet"
-        presented: !root.wide && screenState.selectedId !== ""
+        presented: !root.wide && screenState.selectedId !== "" && screenState.reading === null
         implicitWidth: 440
         implicitHeight: 620
         closePolicy: Controls.Popup.CloseOnEscape
@@ -158,6 +158,7 @@ Item {
             borderColor: Theme.border
         }
         sheet: CallDetailView {
+            inSheet: true
             screen: screenState
             session: root.session
             shell: root.shell

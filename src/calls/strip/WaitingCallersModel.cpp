@@ -3,6 +3,8 @@
 #include "calls/store/CallHistoryStore.h"
 #include "coordinator/CallBack.h"
 #include "dialer/text/CallerNames.h"
+#include "foundation/core/Detach.h"
+#include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
@@ -17,14 +19,6 @@
 namespace ostrane {
 
 namespace {
-
-bool hasLetter(const QString &text)
-{
-    for (const char32_t c : text.toUcs4())
-        if (QChar::isLetter(c))
-            return true;
-    return false;
-}
 
 /// The strip's toasts for one mark: confirm with an undo, or say why not. Held by the
 /// application, so the toast's undo still works after the strip's row went.
@@ -157,8 +151,7 @@ void WaitingCallersModel::markHandled(int row)
     if (row < 0 || row >= m_callers.size())
         return;
     const Dialer::WaitingCaller &caller = m_callers[row];
-    QCoro::connect(markAndTell(m_store, m_session, m_toasts, caller.calls, label(caller)), QCoreApplication::instance(),
-                   [] {});
+    detach(markAndTell(m_store, m_session, m_toasts, caller.calls, label(caller)));
 }
 
 void WaitingCallersModel::callBack(int row, MacCallCoordinator *coordinator)

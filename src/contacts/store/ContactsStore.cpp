@@ -23,6 +23,10 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     , m_session(session)
     , m_identity(session ? session->identity() : QUuid())
     , m_scheduler(scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>())
+    , m_window(m_scheduler, [this](WaitingRemoval waiting) {
+        Q_EMIT waitingChanged();
+        startSending(std::move(waiting.removal), std::move(waiting.failed));
+    })
 {
     const auto followEdit = [this] {
         if (assignIfChanged(m_lastCanEdit, canEdit()))
@@ -46,11 +50,7 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     }
 }
 
-ContactsStore::~ContactsStore()
-{
-    if (m_timer)
-        m_timer->invalidate();
-}
+ContactsStore::~ContactsStore() = default;
 
 bool ContactsStore::sameSession() const
 {
@@ -64,10 +64,8 @@ void ContactsStore::reset()
     m_identity = m_session->identity();
     ++m_epoch;
     ++m_reads;
-    if (m_timer)
-        m_timer->invalidate();
-    m_failed = {};
-    setWaiting(std::nullopt);
+    if (!m_window.clear().isEmpty())
+        Q_EMIT waitingChanged();
     setSending({});
     setSaved({});
     setLoaded(false);
@@ -85,8 +83,8 @@ QList<Contact> ContactsStore::visibleContacts() const
     QList<Contact> contacts = m_saved;
     for (const ContactRemoval &removal : m_sending)
         contacts = removal.applied(std::move(contacts));
-    if (m_waiting)
-        contacts = m_waiting->applied(std::move(contacts));
+    if (const WaitingRemoval *waiting = m_window.find(kWaitingKey))
+        contacts = waiting->removal.applied(std::move(contacts));
     Contact::sortByName(contacts);
     return contacts;
 }
@@ -165,10 +163,11 @@ void ContactsStore::setVersion(int version)
         Q_EMIT versionChanged();
 }
 
-void ContactsStore::setWaiting(std::optional<ContactRemoval> waiting)
+std::optional<ContactRemoval> ContactsStore::waiting() const
 {
-    if (assignIfChanged(m_waiting, std::move(waiting)))
-        Q_EMIT waitingChanged();
+    if (const WaitingRemoval *waiting = m_window.find(kWaitingKey))
+        return waiting->removal;
+    return std::nullopt;
 }
 
 void ContactsStore::setSending(QList<ContactRemoval> sending)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calling/timing/SyncScheduler.h"
+#include "calling/timing/UndoWindow.h"
 #include "contacts/records/Contact.h"
 #include "contacts/records/ContactDraft.h"
 #include "contacts/store/ContactRemoval.h"
@@ -47,7 +48,7 @@ public:
     using FailureReport = std::function<void(const QString &)>;
 
     /// The undo window of a removal, in seconds.
-    static constexpr double kUndoSeconds = 6;
+    static constexpr double kUndoSeconds = kUndoWindowSeconds;
 
     explicit ContactsStore(QuorvelSession *session, std::shared_ptr<SyncScheduler> scheduler = {},
                            QObject *parent = nullptr);
@@ -65,7 +66,8 @@ public:
     const std::optional<QList<DirectoryEntry>> &coworkers() const { return m_coworkers; }
     bool coworkersFailed() const { return m_coworkersFailed; }
     int version() const { return m_version; }
-    const std::optional<ContactRemoval> &waiting() const { return m_waiting; }
+    /// The removal inside its undo window; none when none waits.
+    std::optional<ContactRemoval> waiting() const;
     /// The removals whose requests are under way, each until its own answer arrives.
     const QList<ContactRemoval> &sending() const { return m_sending; }
 
@@ -139,7 +141,9 @@ private:
     /// Another identity signed in (or out): everything of the one before goes, a removal still
     /// waiting included (sign-out sends it first), and answers still on their way are dropped.
     void reset();
-    void setWaiting(std::optional<ContactRemoval> waiting);
+    /// A removal whose window ended or was cut short: it goes out unless the session changed
+    /// meanwhile. False when dropped.
+    bool startSending(ContactRemoval removal, FailureReport failed);
     void setSending(QList<ContactRemoval> sending);
     void backgroundRefresh();
     /// After a refused change: folds in the server's copy, reloads after a 404.
@@ -163,10 +167,15 @@ private:
     quint64 m_reads = 0;
     bool m_lastCanEdit = false;
 
-    std::optional<ContactRemoval> m_waiting;
+    /// A removal waiting, with what reports its failure. One at a time: a second one sends the
+    /// first at once.
+    struct WaitingRemoval {
+        ContactRemoval removal;
+        FailureReport failed;
+    };
+    static inline const QString kWaitingKey = QStringLiteral("removal");
+    UndoWindow<WaitingRemoval> m_window;
     QList<ContactRemoval> m_sending;
-    std::unique_ptr<SyncTimer> m_timer;
-    FailureReport m_failed;
     /// Sends under way, so a flush can wait for them.
     int m_sendsRunning = 0;
 };

@@ -11,42 +11,36 @@ namespace ostrane {
 
 void ContactsStore::scheduleRemoval(ContactRemoval removal, FailureReport failed)
 {
-    if (m_waiting)
-        sendWaitingRemoval();
-    setWaiting(std::move(removal));
-    m_failed = std::move(failed);
-    if (m_timer)
-        m_timer->invalidate();
-    m_timer = m_scheduler->after(kUndoSeconds, [self = QPointer(this)] {
-        if (self)
-            self->sendWaitingRemoval();
-    });
+    sendWaitingRemoval();
+    m_window.hold(kWaitingKey, WaitingRemoval{std::move(removal), std::move(failed)});
+    Q_EMIT waitingChanged();
 }
 
 bool ContactsStore::sendWaitingRemoval()
 {
-    if (m_timer)
-        m_timer->invalidate();
-    if (!m_waiting)
+    std::optional<WaitingRemoval> waiting = m_window.withdraw(kWaitingKey);
+    if (!waiting)
         return false;
-    const ContactRemoval removal = *m_waiting;
-    setWaiting(std::nullopt);
+    Q_EMIT waitingChanged();
+    return startSending(std::move(waiting->removal), std::move(waiting->failed));
+}
+
+bool ContactsStore::startSending(ContactRemoval removal, FailureReport failed)
+{
     if (!sameSession())
         return false;
     QList<ContactRemoval> sending = m_sending;
     sending.append(removal);
     setSending(std::move(sending));
-    QCoro::connect(sendRemoval(removal, m_failed), this, [] {});
+    QCoro::connect(sendRemoval(std::move(removal), std::move(failed)), this, [] {});
     return true;
 }
 
 bool ContactsStore::undoRemoval()
 {
-    if (!m_waiting)
+    if (!m_window.withdraw(kWaitingKey))
         return false;
-    if (m_timer)
-        m_timer->invalidate();
-    setWaiting(std::nullopt);
+    Q_EMIT waitingChanged();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/AssignIfChanged.h"
 #include "foundation/json/UuidCodec.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
@@ -13,16 +14,6 @@
 namespace ostrane::coordinator {
 
 namespace {
-
-/// Stores the value and announces it when it differs, or always when `always` is set.
-template<typename T, typename U>
-void store(CallControl *part, T &member, U &&value, void (CallControl::*changed)(), bool always)
-{
-    if (!always && member == value)
-        return;
-    member = std::forward<U>(value);
-    Q_EMIT(part->*changed)();
-}
 
 } // namespace
 
@@ -42,12 +33,12 @@ void CallControl::setTransfers(QHash<QString, Transfer> transfers)
 
 void CallControl::setParked(QHash<QString, QString> parked)
 {
-    store(this, m_parked, std::move(parked), &CallControl::parkedChanged, false);
+    storeAndAnnounce(this, m_parked, std::move(parked), &CallControl::parkedChanged, false);
 }
 
 void CallControl::setRecordings(QHash<QString, Recording> recordings)
 {
-    store(this, m_recordings, std::move(recordings), &CallControl::recordingsChanged, false);
+    storeAndAnnounce(this, m_recordings, std::move(recordings), &CallControl::recordingsChanged, false);
 }
 
 void CallControl::changeRecordings(const std::function<void(QHash<QString, Recording> &)> &change)
@@ -65,22 +56,22 @@ void CallControl::setRecordingReads(QHash<QString, CancellationToken> reads)
 
 void CallControl::setRecordingOut(QSet<QString> out)
 {
-    store(this, m_recordingOut, std::move(out), &CallControl::recordingOutChanged, true);
+    storeAndAnnounce(this, m_recordingOut, std::move(out), &CallControl::recordingOutChanged, true);
 }
 
 void CallControl::setRooms(QHash<QString, QString> rooms)
 {
-    store(this, m_rooms, std::move(rooms), &CallControl::roomsChanged, false);
+    storeAndAnnounce(this, m_rooms, std::move(rooms), &CallControl::roomsChanged, false);
 }
 
 void CallControl::setRoomViews(QHash<QString, ConferenceRoom> views)
 {
-    store(this, m_roomViews, std::move(views), &CallControl::roomViewsChanged, false);
+    storeAndAnnounce(this, m_roomViews, std::move(views), &CallControl::roomViewsChanged, false);
 }
 
 void CallControl::setListens(QHash<QString, Listening> listens)
 {
-    store(this, m_listens, std::move(listens), &CallControl::listensChanged, false);
+    storeAndAnnounce(this, m_listens, std::move(listens), &CallControl::listensChanged, false);
 }
 
 void CallControl::changeListens(const std::function<void(QHash<QString, Listening> &)> &change)

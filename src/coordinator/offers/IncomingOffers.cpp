@@ -11,6 +11,8 @@
 #include "coordinator/offers/OfferReconciliation.h"
 #include "dialer/hints/LiveCallLookups.h"
 #include "foundation/api/AppUpdate.h"
+#include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
@@ -46,21 +48,6 @@ std::optional<QString> canonicalCallId(const QString &id)
     }
 }
 
-void detachOffers(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
-
-/// Stores the value and announces it when it differs, or always when `always` is set.
-template<typename T, typename U>
-void storeOffers(IncomingOffers *part, T &member, U &&value, void (IncomingOffers::*changed)(), bool always)
-{
-    if (!always && member == value)
-        return;
-    member = std::forward<U>(value);
-    Q_EMIT(part->*changed)();
-}
-
 } // namespace
 
 IncomingOffers::IncomingOffers(MacCallCoordinator &owner)
@@ -79,32 +66,32 @@ IncomingOffers::~IncomingOffers()
 
 void IncomingOffers::setSnapshot(QList<MobileCall> snapshot)
 {
-    storeOffers(this, m_snapshot, std::move(snapshot), &IncomingOffers::snapshotChanged, true);
+    storeAndAnnounce(this, m_snapshot, std::move(snapshot), &IncomingOffers::snapshotChanged, true);
 }
 
 void IncomingOffers::setOffers(QList<Offer> offers)
 {
-    storeOffers(this, m_offers, std::move(offers), &IncomingOffers::offersChanged, false);
+    storeAndAnnounce(this, m_offers, std::move(offers), &IncomingOffers::offersChanged, false);
 }
 
 void IncomingOffers::setMemory(QHash<QString, RememberedOffer> memory)
 {
-    storeOffers(this, m_memory, std::move(memory), &IncomingOffers::memoryChanged, true);
+    storeAndAnnounce(this, m_memory, std::move(memory), &IncomingOffers::memoryChanged, true);
 }
 
 void IncomingOffers::setDeclined(QSet<QString> declined)
 {
-    storeOffers(this, m_declined, std::move(declined), &IncomingOffers::declinedChanged, true);
+    storeAndAnnounce(this, m_declined, std::move(declined), &IncomingOffers::declinedChanged, true);
 }
 
 void IncomingOffers::setDeclining(std::optional<QString> declining)
 {
-    storeOffers(this, m_declining, std::move(declining), &IncomingOffers::decliningChanged, true);
+    storeAndAnnounce(this, m_declining, std::move(declining), &IncomingOffers::decliningChanged, true);
 }
 
 void IncomingOffers::setTornDown(QSet<QString> tornDown)
 {
-    storeOffers(this, m_tornDown, std::move(tornDown), &IncomingOffers::tornDownChanged, true);
+    storeAndAnnounce(this, m_tornDown, std::move(tornDown), &IncomingOffers::tornDownChanged, true);
 }
 
 void IncomingOffers::setSettling(std::unique_ptr<SyncTimer> settling)
@@ -119,12 +106,12 @@ void IncomingOffers::setSettling(std::unique_ptr<SyncTimer> settling)
 
 void IncomingOffers::setDialed(QHash<QString, QString> dialed)
 {
-    storeOffers(this, m_dialed, std::move(dialed), &IncomingOffers::dialedChanged, false);
+    storeAndAnnounce(this, m_dialed, std::move(dialed), &IncomingOffers::dialedChanged, false);
 }
 
 void IncomingOffers::setDialedLookups(QSet<QString> lookups)
 {
-    storeOffers(this, m_dialedLookups, std::move(lookups), &IncomingOffers::dialedLookupsChanged, true);
+    storeAndAnnounce(this, m_dialedLookups, std::move(lookups), &IncomingOffers::dialedLookupsChanged, true);
 }
 
 // ---- offers ----------------------------------------------------------------------------------
@@ -143,7 +130,7 @@ void IncomingOffers::receiveCalls(const QList<MobileCall> &calls)
             continue;
         tornDown.insert(id);
         if (m_owner.syncClient())
-            detachOffers(hangUpStale(*m_owner.syncClient(), call));
+            detach(hangUpStale(*m_owner.syncClient(), call));
     }
     setTornDown(std::move(tornDown));
 
@@ -303,7 +290,7 @@ void IncomingOffers::sendReject(const QString &id)
     if (!callId)
         return;
     setDeclining(id);
-    detachOffers(rejectCall(*client, id, *callId));
+    detach(rejectCall(*client, id, *callId));
 }
 
 QCoro::Task<> IncomingOffers::rejectCall(APIClient client, QString id, QString callId)
@@ -340,7 +327,7 @@ void IncomingOffers::startDialedLookup(const QString &id)
     const QuorvelUser &user = *session->user();
     if (user.tenant.kind != AccountKind::business || !user.hasService(QuorvelUser::Service::hosted_pbx))
         return;
-    detachOffers(lookUpDialed(id, session, std::nullopt));
+    detach(lookUpDialed(id, session, std::nullopt));
 }
 
 QCoro::Task<> IncomingOffers::lookUpDialed(QString id, QPointer<QuorvelSession> session,
@@ -380,7 +367,7 @@ QCoro::Task<> IncomingOffers::lookUpDialed(QString id, QPointer<QuorvelSession> 
     }
     m_owner.scheduler().after(dialedRetrySeconds, [self, id, session, numbers] {
         if (self)
-            detachOffers(self->lookUpDialed(id, session, numbers));
+            detach(self->lookUpDialed(id, session, numbers));
     });
 }
 

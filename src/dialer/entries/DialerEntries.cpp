@@ -21,12 +21,6 @@ bool isExtension(const QString &number)
     return extensionNumberPattern().match(number).hasMatch();
 }
 
-bool hasLetterIn(const QString &text)
-{
-    const QList<uint> codePoints = text.toUcs4();
-    return std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return QChar::isLetter(char32_t(c)); });
-}
-
 bool hasNumeral(const QString &text)
 {
     const QList<QStringView> characters = graphemes(text);
@@ -113,7 +107,7 @@ std::optional<Entry> recentEntry(const RecentCall &call, const QList<Entry> &peo
     const QString number = extension ? trimmed : northAmericanE164(trimmed).value_or(dialString(trimmed));
     const QString numberLabel = extension ? u"Ext "_qs + trimmed : formatPhoneNumber(number);
     const QString label = callerLabel(call);
-    const bool named = hasLetterIn(label) && label != numberLabel && label != u"Unknown";
+    const bool named = hasLetter(label) && label != numberLabel && label != u"Unknown";
 
     Entry entry{.key = u"recent:"_qs + numberKey(number), .kind = Entry::Kind::recent, .number = number};
     if (named) {

@@ -12,12 +12,6 @@ namespace ostrane::Dialer {
 
 namespace {
 
-bool hasLetter(const QString &text)
-{
-    const QList<uint> codePoints = text.toUcs4();
-    return std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return QChar::isLetter(char32_t(c)); });
-}
-
 QString firstCharacter(QStringView word)
 {
     return graphemes(word).value(0).toString();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QObject>
+
 #include <utility>
 
 namespace ostrane {
@@ -19,6 +21,20 @@ bool assignIfChanged(T &member, U &&value)
         return false;
     member = std::forward<U>(value);
     return true;
+}
+
+/// Stores a value and announces it through the owner's change signal: on a real change, or on
+/// every write when `always` is set (values the views never compare, such as options or tasks).
+///
+///     storeAndAnnounce(this, m_offers, std::move(offers), &IncomingOffers::offersChanged, false);
+template<typename Owner, typename T, typename U>
+void storeAndAnnounce(Owner *owner, T &member, U &&value, void (Owner::*changed)(), bool always)
+{
+    if (always)
+        member = std::forward<U>(value);
+    else if (!assignIfChanged(member, std::forward<U>(value)))
+        return;
+    Q_EMIT(owner->*changed)();
 }
 
 } // namespace ostrane

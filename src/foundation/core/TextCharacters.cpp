@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
+
 #include <unicode/uchar.h>
 
 #include <algorithm>
@@ -30,6 +32,12 @@ bool isNumericCharacter(QStringView character)
         return false;
     const char32_t codePoint = character.toUcs4().value(0);
     return u_getIntPropertyValue(UChar32(codePoint), UCHAR_NUMERIC_TYPE) != U_NT_NONE;
+}
+
+bool hasLetter(QStringView text)
+{
+    const QList<uint> codePoints = text.toUcs4();
+    return std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return QChar::isLetter(char32_t(c)); });
 }
 
 std::optional<char16_t> asciiDigit(QStringView character)

@@ -16,6 +16,10 @@ QList<QStringView> graphemes(QStringView text);
 /// decimal digits of every script, fractions, Roman numerals and numeric ideographs alike.
 bool isNumericCharacter(QStringView character);
 
+/// Whether the text holds a letter of any script, read by code point, so a letter outside the
+/// basic plane (a surrogate pair, such as U+20000 CJK UNIFIED IDEOGRAPH-20000) counts too.
+bool hasLetter(QStringView text);
+
 /// The ASCII digit a character stands for when it is a decimal digit of any script (U+0663
 /// ARABIC-INDIC DIGIT THREE gives '3'); none for anything else, other numerals included.
 std::optional<char16_t> asciiDigit(QStringView character);

@@ -14,12 +14,6 @@ namespace ostrane {
 
 namespace {
 
-bool hasLetter(const QString &text)
-{
-    const QList<uint> scalars = text.toUcs4();
-    return std::any_of(scalars.cbegin(), scalars.cend(), [](uint c) { return QChar::isLetter(char32_t(c)); });
-}
-
 qsizetype numeralCount(const QString &text)
 {
     const QList<QStringView> characters = graphemes(text);

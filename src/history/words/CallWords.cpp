@@ -11,13 +11,15 @@ namespace ostrane::CallWords {
 
 QString titleCase(const QString &name)
 {
-    const bool hasLowerCase = std::any_of(name.cbegin(), name.cend(), [](QChar c) { return c.isLower(); });
+    const QList<uint> codePoints = name.toUcs4();
+    const bool hasLowerCase =
+        std::any_of(codePoints.cbegin(), codePoints.cend(), [](uint c) { return QChar::isLower(char32_t(c)); });
     if (hasLowerCase)
         return name;
     QStringList pieces = name.toLower().split(u' ');
     for (QString &piece : pieces) {
         const QList<QStringView> characters = graphemes(piece);
-        if (characters.isEmpty() || !characters.front().front().isLetter())
+        if (characters.isEmpty() || !hasLetter(characters.front()))
             continue;
         const qsizetype firstLength = characters.front().size();
         piece = characters.front().toString().toUpper() + piece.sliced(firstLength);

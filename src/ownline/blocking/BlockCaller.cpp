@@ -1,5 +1,6 @@
 #include "ownline/blocking/BlockCaller.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "ownline/blocking/BlockNumber.h"
 
@@ -14,7 +15,7 @@ QString BlockCaller::question(const QString &number)
 
 void BlockCaller::block(const QString &number, QuorvelSession *session, MacToasts *toasts)
 {
-    QCoro::connect(blockNumber(number, session, toasts), QCoreApplication::instance(), [] {});
+    detach(blockNumber(number, session, toasts));
 }
 
 QCoro::Task<> BlockCaller::blockNumber(QString number, QPointer<QuorvelSession> session, QPointer<MacToasts> toasts)

@@ -3,6 +3,7 @@
 #include "contacts/records/ContactLookup.h"
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
@@ -90,8 +91,7 @@ QString CallerNamingState::renameNote() const
 QString CallerNamingState::usableCallerName(const QString &callerID)
 {
     const QString tidied = CallWords::titleCase(trimmedBlanks(callerID).toString());
-    const bool hasLetter = std::any_of(tidied.cbegin(), tidied.cend(), [](QChar c) { return c.isLetter(); });
-    return hasLetter ? tidied : QString();
+    return hasLetter(tidied) ? tidied : QString();
 }
 
 QString CallerNamingState::callerIDLine() const
@@ -132,7 +132,7 @@ QString CallerNamingState::removeButton() const
 void CallerNamingState::start()
 {
     if (m_contacts && !m_contacts->loaded())
-        QCoro::connect(m_contacts->refresh(), this, [] {});
+        detach(m_contacts->refresh());
 }
 
 void CallerNamingState::nameNumber()

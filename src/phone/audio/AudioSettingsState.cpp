@@ -2,6 +2,7 @@
 
 #include "calling/audio/Ringer.h"
 #include "calling/media/LiveKitMedia.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/audio/SoundChoices.h"
@@ -128,7 +129,7 @@ Notifier *AudioSettingsState::notifier() const
 void AudioSettingsState::show()
 {
     // After the first frame, so the sheet says it is looking while the lists are read.
-    QTimer::singleShot(0, this, [this] { QCoro::connect(runShow(), QCoreApplication::instance(), [] {}); });
+    QTimer::singleShot(0, this, [this] { detach(runShow()); });
 }
 
 QCoro::Task<> AudioSettingsState::runShow()
@@ -254,7 +255,7 @@ void AudioSettingsState::playTestSound()
 
 void AudioSettingsState::allowNotifications()
 {
-    QCoro::connect(runAllowNotifications(), QCoreApplication::instance(), [] {});
+    detach(runAllowNotifications());
 }
 
 QCoro::Task<> AudioSettingsState::runAllowNotifications()

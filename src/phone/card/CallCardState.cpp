@@ -1,6 +1,7 @@
 #include "phone/card/CallCardState.h"
 
 #include "calling/conference/ConferenceRoom.h"
+#include "foundation/core/Detach.h"
 #include "phone/card/CallCardLine.h"
 #include "phone/common/Follow.h"
 #include "phone/dock/HeldLine.h"
@@ -66,7 +67,7 @@ void CallCardState::read()
 void CallCardState::swap(const QString &callId)
 {
     if (m_coordinator)
-        QCoro::connect(m_coordinator->swap(callId), QCoreApplication::instance(), [] {});
+        detach(m_coordinator->swap(callId));
 }
 
 void CallCardState::hold(const QString &callId)

@@ -5,6 +5,7 @@
 #include "calling/conference/ConferenceRoom.h"
 #include "calling/model/CallList.h"
 #include "calling/words/CallBarWords.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
@@ -27,16 +28,6 @@ QCoro::Task<QList<CompanyRoom>> companyRooms(QPointer<QuorvelSession> session)
     } catch (...) {
         co_return {};
     }
-}
-
-/// Starts a coordinator operation that nothing waits for: the coordinator reports its outcome.
-template<typename Result>
-void detach(QCoro::Task<Result> task)
-{
-    if constexpr (std::is_void_v<Result>)
-        QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-    else
-        QCoro::connect(std::move(task), QCoreApplication::instance(), [](const Result &) {});
 }
 
 /// Between the end of one read of the room and the start of the next.

@@ -5,6 +5,7 @@
 #include "dialer/text/DialText.h"
 #include "dialer/text/LineText.h"
 #include "dialer/text/TypedNumbers.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
@@ -288,8 +289,7 @@ void DialerFieldState::place(const QString &number, CallParty party, bool opensC
                 self->callStarted();
         };
     }
-    QCoro::connect(m_coordinator->placeCall(number, party, std::nullopt, {}, std::nullopt, std::move(started)),
-                   QCoreApplication::instance(), [] {});
+    detach(m_coordinator->placeCall(number, party, std::nullopt, {}, std::nullopt, std::move(started)));
 }
 
 void DialerFieldState::moveUp()

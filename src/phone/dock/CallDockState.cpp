@@ -3,6 +3,7 @@
 #include "calling/conference/ConferenceRoom.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/ServiceStatus.h"
+#include "foundation/core/Detach.h"
 #include "phone/common/Follow.h"
 #include "phone/dock/CallBarReading.h"
 #include "phone/dock/HeldLine.h"
@@ -231,7 +232,7 @@ void CallDockState::switchTo(const QString &callId)
 {
     if (!m_coordinator || !CallList::canResume(m_coordinator->calls(), callId))
         return;
-    QCoro::connect(m_coordinator->swap(callId), QCoreApplication::instance(), [] {});
+    detach(m_coordinator->swap(callId));
 }
 
 void CallDockState::openCall()
@@ -250,7 +251,7 @@ void CallDockState::callAgain(const QString &callId)
     const auto &deviceName = m_coordinator->deviceName();
     const std::optional<QString> name = deviceName ? deviceName(number) : std::nullopt;
     CallParty party = name ? CallParty::forNumber(number, name) : ended->party;
-    QCoro::connect(m_coordinator->placeCall(number, std::move(party)), QCoreApplication::instance(), [] {});
+    detach(m_coordinator->placeCall(number, std::move(party)));
 }
 
 } // namespace ostrane

@@ -2,6 +2,7 @@
 
 #include "calling/endpoint/VoicemailDropReady.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 
 #include <QCoreApplication>
@@ -130,8 +131,7 @@ void VoicemailDropState::drop()
         return;
     Q_EMIT dropped();
     // Held by the application: the hand-off goes on after the picker has closed.
-    QCoro::connect(m_coordinator->transfer(m_callId, coordinator::Handoff::drop(m_chosen, *m_ready)),
-                   QCoreApplication::instance(), [] {});
+    detach(m_coordinator->transfer(m_callId, coordinator::Handoff::drop(m_chosen, *m_ready)));
 }
 
 } // namespace ostrane

@@ -2,6 +2,7 @@
 
 #include "coordinator/CallerWords.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/Detach.h"
 #include "phone/common/Follow.h"
 #include "phone/incoming/IncomingWords.h"
 
@@ -75,19 +76,19 @@ void IncomingOffersState::decline(const QString &offerId)
 void IncomingOffersState::answer(const QString &offerId)
 {
     if (m_coordinator)
-        QCoro::connect(m_coordinator->answer(offerId), QCoreApplication::instance(), [] {});
+        detach(m_coordinator->answer(offerId));
 }
 
 void IncomingOffersState::holdAndAnswer(const QString &offerId)
 {
     if (m_coordinator)
-        QCoro::connect(m_coordinator->holdAndAnswer(offerId), QCoreApplication::instance(), [] {});
+        detach(m_coordinator->holdAndAnswer(offerId));
 }
 
 void IncomingOffersState::endAndAnswer(const QString &offerId)
 {
     if (m_coordinator)
-        QCoro::connect(m_coordinator->endAndAnswer(offerId), QCoreApplication::instance(), [] {});
+        detach(m_coordinator->endAndAnswer(offerId));
 }
 
 } // namespace ostrane

@@ -1,5 +1,6 @@
 #include "phone/notes/CallNotesState.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 #include "history/records/CallNote.h"
 
@@ -106,7 +107,7 @@ void CallNotesState::add(const QString &draft)
         state->setError(failure);
         state->setAdding(false);
     };
-    QCoro::connect(run(QPointer(this), m_coordinator, m_callId, note.text), QCoreApplication::instance(), [] {});
+    detach(run(QPointer(this), m_coordinator, m_callId, note.text));
 }
 
 void CallNotesState::setAdding(bool adding)

@@ -2,6 +2,7 @@
 
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
@@ -212,7 +213,7 @@ void SetupSheetState::chooseInitialLine()
 void SetupSheetState::turnOn()
 {
     // The application holds the task: the sheet goes away while the integrations still run.
-    QCoro::connect(runTurnOn(), QCoreApplication::instance(), [] {});
+    detach(runTurnOn());
 }
 
 QCoro::Task<> SetupSheetState::runTurnOn()

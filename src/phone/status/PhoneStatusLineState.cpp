@@ -3,6 +3,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "dialer/text/LineText.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "phone/common/Follow.h"
 
 #include <QCoreApplication>
@@ -89,7 +90,7 @@ QString PhoneStatusLineState::turnOffTitle() const
 void PhoneStatusLineState::turnOff()
 {
     // The application holds the task: turning off takes the status line off screen at once.
-    QCoro::connect(runTurnOff(), QCoreApplication::instance(), [] {});
+    detach(runTurnOff());
 }
 
 QCoro::Task<> PhoneStatusLineState::runTurnOff()

@@ -2,6 +2,7 @@
 
 #include "calling/conference/ConferenceRoom.h"
 #include "dialer/transfer/TransferTargets.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/Follow.h"
 
@@ -194,9 +195,8 @@ void TransferPickerState::transferTo(const QString &key)
     if (!target || !m_call || !m_coordinator)
         return;
     Q_EMIT done();
-    QCoro::connect(
-        m_coordinator->transfer(m_call->id, coordinator::Handoff::number(target->target.number, target->target.name)),
-        QCoreApplication::instance(), [] {});
+    detach(
+        m_coordinator->transfer(m_call->id, coordinator::Handoff::number(target->target.number, target->target.name)));
 }
 
 void TransferPickerState::talkFirst(const QString &key)
@@ -206,8 +206,7 @@ void TransferPickerState::talkFirst(const QString &key)
         return;
     Q_EMIT done();
     CallParty party{target->target.name, target->target.detail, std::nullopt};
-    QCoro::connect(m_coordinator->addCall(target->target.number, std::move(party)), QCoreApplication::instance(),
-                   [] {});
+    detach(m_coordinator->addCall(target->target.number, std::move(party)));
 }
 
 void TransferPickerState::sendToVoicemail(const QString &key)
@@ -217,8 +216,7 @@ void TransferPickerState::sendToVoicemail(const QString &key)
         return;
     Q_EMIT done();
     const QString label = target->target.name + QStringLiteral("’s voicemail");
-    QCoro::connect(m_coordinator->transfer(m_call->id, coordinator::Handoff::number(target->voicemail, label)),
-                   QCoreApplication::instance(), [] {});
+    detach(m_coordinator->transfer(m_call->id, coordinator::Handoff::number(target->voicemail, label)));
 }
 
 void TransferPickerState::merge(const QString &otherCallId)
@@ -233,7 +231,7 @@ void TransferPickerState::merge(const QString &otherCallId)
         // picker's call hosts the new one.
         auto task = other.room ? m_coordinator->conference(other.id, m_call->id)
                                : m_coordinator->conference(m_call->id, other.id);
-        QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
+        detach(std::move(task));
         return;
     }
 }
@@ -246,8 +244,7 @@ void TransferPickerState::join(const QString &otherCallId)
         if (other.id != otherCallId || !other.joins)
             continue;
         Q_EMIT done();
-        QCoro::connect(m_coordinator->transfer(m_call->id, coordinator::Handoff::call(other.id)),
-                       QCoreApplication::instance(), [] {});
+        detach(m_coordinator->transfer(m_call->id, coordinator::Handoff::call(other.id)));
         return;
     }
 }

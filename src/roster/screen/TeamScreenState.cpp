@@ -2,6 +2,7 @@
 
 #include "calling/timing/MainScheduler.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/JsonCodec.h"
@@ -26,12 +27,6 @@ struct HangupAnswer {
 OSTRANE_JSON_RECORD(HangupAnswer, outcome)
 
 constexpr double kCallbackPollSeconds = 30;
-
-/// Runs an action to its end, whatever becomes of the screen.
-void detach(QCoro::Task<> task)
-{
-    QCoro::connect(std::move(task), QCoreApplication::instance(), [] {});
-}
 
 std::optional<AgentStatus> statusNamed(const QString &name)
 {

@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Controls
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Settings
 
 // Wraps a window's whole content and shows the session's pending AI question over it as a
 // sheet that only its buttons close.

@@ -4,6 +4,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Settings
 
 // The AI consent sheet: the disclosures of one question with Accept and Decline, or, for a
 // person who may not allow them, whom to ask and OK.

@@ -1,6 +1,7 @@
 #include "settings/page/SettingsPageState.h"
 
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ownline/forwarding/ForwardRule.h"
 #include "phone/common/Follow.h"
@@ -24,13 +25,6 @@ std::optional<MobileCallingOptions::Line> callingLineOf(const MacCallCoordinator
     if (coordinator->options() && !coordinator->options()->lines.isEmpty())
         return coordinator->options()->lines.constFirst();
     return std::nullopt;
-}
-
-/// Starts a store operation that outlives the page: its answer and toast still come.
-template<typename T>
-void runHeld(QCoro::Task<T> task, QObject *holder)
-{
-    QCoro::connect(std::move(task), holder, [](auto &&...) {});
 }
 
 } // namespace
@@ -195,7 +189,7 @@ void SettingsPageState::setResettingPINs(bool on)
 void SettingsPageState::load()
 {
     if (m_store && m_session)
-        runHeld(m_store->load(m_session), m_store);
+        detach(m_store->load(m_session));
 }
 
 QString SettingsPageState::submitSearch()
@@ -213,7 +207,7 @@ QString SettingsPageState::submitSearch()
 void SettingsPageState::changeLine(JSONObject changes)
 {
     if (m_store && m_session)
-        runHeld(m_store->updateLine(std::move(changes), m_session, m_toasts), m_store);
+        detach(m_store->updateLine(std::move(changes), m_session, m_toasts));
 }
 
 void SettingsPageState::activate(const QString &rowId, const QString &value)
@@ -235,14 +229,13 @@ void SettingsPageState::activate(const QString &rowId, const QString &value)
         changeLine({{QStringLiteral("voicemail_enabled"), on}});
     } else if (rowId == u"pickGreeting") {
         const qint64 slot = value.toLongLong();
-        runHeld(m_store->chooseGreeting(slot == 0 ? std::nullopt : std::optional<qint64>(slot), m_session, m_toasts),
-                m_store);
+        detach(m_store->chooseGreeting(slot == 0 ? std::nullopt : std::optional<qint64>(slot), m_session, m_toasts));
     } else if (rowId == u"changePIN") {
         setChangingPIN(true);
     } else if (rowId == u"emailMessages") {
         setEditingEmail(true);
     } else if (rowId == u"transcribe") {
-        runHeld(m_store->updateVoicemailEmail(std::nullopt, std::nullopt, on, m_session, m_toasts), m_store);
+        detach(m_store->updateVoicemailEmail(std::nullopt, std::nullopt, on, m_session, m_toasts));
     } else if (rowId == u"resetPINs") {
         setResettingPINs(true);
     } else if (rowId == u"blockNumber") {
@@ -251,19 +244,19 @@ void SettingsPageState::activate(const QString &rowId, const QString &value)
         const QString id = rowId.mid(8);
         for (const BlockedNumber &entry : m_store->blocked()) {
             if (entry.id == id) {
-                runHeld(m_store->unblock(entry, m_session, m_toasts), m_store);
+                detach(m_store->unblock(entry, m_session, m_toasts));
                 break;
             }
         }
     } else if (const std::optional<JSONObject> change = ScreeningRows::change(rowId, value)) {
-        runHeld(m_store->updateScreening(*change, m_session, m_toasts), m_store);
+        detach(m_store->updateScreening(*change, m_session, m_toasts));
     }
 }
 
 void SettingsPageState::resetPINs()
 {
     if (m_store && m_session)
-        runHeld(m_store->resetConferencePINs(m_session, m_toasts), m_store);
+        detach(m_store->resetConferencePINs(m_session, m_toasts));
 }
 
 void SettingsPageState::rebuild()

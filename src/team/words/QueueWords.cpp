@@ -1,6 +1,7 @@
 #include "team/words/QueueWords.h"
 
 #include "calling/words/CallBarWords.h"
+#include "foundation/core/TextCharacters.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/words/CallWords.h"
@@ -14,9 +15,7 @@ namespace ostrane::QueueWords {
 QString callerLabel(const LiveCaller::Caller &caller)
 {
     if (caller.name && !caller.name->isEmpty()) {
-        const bool letters =
-            std::any_of(caller.name->cbegin(), caller.name->cend(), [](QChar c) { return c.isLetter(); });
-        return letters ? CallWords::titleCase(*caller.name) : formatPhoneNumber(caller.name);
+        return hasLetter(*caller.name) ? CallWords::titleCase(*caller.name) : formatPhoneNumber(caller.name);
     }
     QString formatted = formatPhoneNumber(caller.number);
     if (!formatted.isEmpty())

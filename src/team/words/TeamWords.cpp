@@ -1,5 +1,6 @@
 #include "team/words/TeamWords.h"
 
+#include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/words/CallWords.h"
 
@@ -12,11 +13,6 @@ namespace ostrane::TeamWords {
 namespace {
 
 const QString kDot = QStringLiteral(" \u00B7 ");
-
-bool hasLetter(const QString &text)
-{
-    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isLetter(); });
-}
 
 /// Whether an extension destination is the person: by id when it has one, else by number.
 bool targetIsPerson(const Target &target, const QString &personId, const std::optional<QString> &personNumber)

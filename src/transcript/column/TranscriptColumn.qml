@@ -21,65 +21,84 @@ ColumnLayout {
 
     spacing: 0
 
-    RowLayout {
-        spacing: 10
-        Layout.fillWidth: true
-        Layout.preferredHeight: 52
-        Layout.leftMargin: 20
-        Layout.rightMargin: 20
+    // The header row: the tabs or the title, the note, and (for a done transcript outside the
+    // summary) find in the call and the layout choice at the trailing end; 10 points between
+    // them, at least 8 more before find. Placed by hand: a RowLayout whose items appear with the
+    // transcript was left unarranged, every item at its leading edge.
+    Item {
+        id: header
 
-        // The tabs or the title in one always-shown item, so the row lays out afresh when the
-        // page switches between the narrow and the wide form.
-        Item {
-            implicitWidth: column.tabbed ? tabs.implicitWidth : heading.implicitWidth
-            implicitHeight: column.tabbed ? tabs.implicitHeight : heading.implicitHeight
-            Layout.minimumWidth: implicitWidth
-            Row {
-                id: tabs
-                visible: column.tabbed
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                Chip {
-                    objectName: "callPageTab-transcript"
-                    text: "Transcript"
-                    selected: !column.page.showSummary
-                    onClicked: column.page.showSummary = false
-                }
-                Chip {
-                    objectName: "callPageTab-summary"
-                    text: "Summary"
-                    selected: column.page.showSummary
-                    onClicked: column.page.showSummary = true
-                }
-            }
-            Text {
-                id: heading
-                visible: !column.tabbed
-                anchors.verticalCenter: parent.verticalCenter
+        readonly property real spacing: 10
+        readonly property Item leading: column.tabbed ? tabs : heading
+        readonly property real noteX: leading.x + leading.implicitWidth + spacing
+        readonly property real trailingEnd: width - 20
+        readonly property real findEnd: layoutToggle.visible ? layoutToggle.x - spacing : trailingEnd
+        /// Room for find after the note (or the title) and the 8-point gap.
+        readonly property real findRoom: findEnd - (note.visible ? noteX + note.implicitWidth : noteX - spacing)
+                                         - 2 * spacing - 8
+
+        objectName: "transcriptHeader"
+        implicitHeight: 52
+        Layout.fillWidth: true
+
+        Row {
+            id: tabs
+            objectName: "pageTabs"
+            visible: column.tabbed
+            x: 20
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 4
+            Chip {
+                objectName: "callPageTab-transcript"
                 text: "Transcript"
-                font: TypeScale.system(15, Font.DemiBold)
-                color: Theme.ink
+                selected: !column.page.showSummary
+                onClicked: column.page.showSummary = false
+            }
+            Chip {
+                objectName: "callPageTab-summary"
+                text: "Summary"
+                selected: column.page.showSummary
+                onClicked: column.page.showSummary = true
             }
         }
         Text {
+            id: heading
+            objectName: "transcriptHeading"
+            visible: !column.tabbed
+            x: 20
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Transcript"
+            font: TypeScale.system(15, Font.DemiBold)
+            color: Theme.ink
+        }
+        Text {
+            id: note
+            objectName: "transcriptNote"
             visible: column.page.note !== "" && !column.summaryShowing
+            x: header.noteX
+            anchors.verticalCenter: parent.verticalCenter
+            // Whole while find can give way; cut only when find is down to its least.
+            width: Math.min(implicitWidth, implicitWidth + header.findRoom - find.leastWidth)
             text: column.page.note
             font: TypeScale.system(12.5)
             color: Theme.inkSoft
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            Layout.maximumWidth: Math.ceil(implicitWidth) // layouts round a fractional maximum down
-            Layout.fillWidth: true
+            maximumLineCount: 1
         }
-        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
         InputCapsule {
+            id: find
+            objectName: "findCapsule"
             visible: column.page.isDone && !column.summaryShowing
             symbol: "magnifyingglass"
+            // The field keeps 110 points, and the count and its buttons their own room.
+            readonly property real leastWidth: 20 + 12.5 + 7 + 110
+                                               + (column.page.query !== "" ? 7 + matchCount.implicitWidth + 3 * (7 + 20) : 0)
+            width: Math.max(leastWidth, Math.min(300, header.findRoom))
             height: 30
-            Layout.maximumWidth: 300
-            Layout.preferredWidth: 300
+            x: header.findEnd - width
+            anchors.verticalCenter: parent.verticalCenter
             PlainTextField {
-                id: find
                 objectName: "findInCall"
                 placeholderText: "Find in this call"
                 text: column.page.query
@@ -100,6 +119,7 @@ ColumnLayout {
                 }
             }
             Text {
+                id: matchCount
                 objectName: "matchCount"
                 visible: column.page.query !== ""
                 text: column.page.matchCountText
@@ -112,8 +132,13 @@ ColumnLayout {
             FindButton { objectName: "Clear search"; visible: column.page.query !== ""; symbol: "xmark"; onClicked: column.page.clearSearch() }
         }
         Row {
+            id: layoutToggle
+            objectName: "transcriptLayout"
             visible: column.page.isDone && !column.summaryShowing
+            x: header.trailingEnd - width
+            anchors.verticalCenter: parent.verticalCenter
             spacing: 4
+            Accessible.role: Accessible.Grouping
             Accessible.name: "Transcript layout"
             Chip {
                 objectName: "layout-script"

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Transcript
@@ -10,7 +11,7 @@ GridLayout {
     required property TranscriptPageState page
     required property int lineIndex
     required property string speaker
-    required property color tone
+    required property bool external
     required property string timeText
     required property real startSeconds
     required property bool overlap
@@ -22,24 +23,23 @@ GridLayout {
     rowSpacing: 3
     columnSpacing: 8
 
-    Row {
-        spacing: 7
-        Rectangle { width: 8; height: 8; radius: 4; color: header.tone; anchors.verticalCenter: parent.verticalCenter }
-        Text {
-            text: header.speaker
-            font: TypeScale.system(13, Font.DemiBold)
-            color: header.tone
-            textFormat: Text.PlainText
-        }
+    SpeakerName {
+        label: header.speaker
+        external: header.external
+        maximumWidth: header.vertical ? 140 : 0
     }
     KitButton {
+        id: time
         objectName: "lineTime-" + header.lineIndex
         Accessible.name: "Play from " + header.timeText
-        implicitWidth: time.implicitWidth
-        implicitHeight: time.implicitHeight
+        Controls.ToolTip.text: Accessible.name
+        Controls.ToolTip.visible: hovered
+        Controls.ToolTip.delay: 700
+        implicitWidth: timeLabel.implicitWidth
+        implicitHeight: timeLabel.implicitHeight
         onClicked: header.page.playMoment(header.startSeconds)
         contentItem: Text {
-            id: time
+            id: timeLabel
             text: header.timeText
             font: TypeScale.monospacedDigits(TypeScale.system(12.5))
             color: Theme.inkSoft

@@ -25,10 +25,10 @@ Item {
     required property var hits
 
     readonly property bool chat: page.layout === "chat"
-    readonly property color tone: external ? Theme.amber : Theme.accent
 
     objectName: hold ? "holdMarker" : "transcriptLine"
     implicitHeight: hold ? holdRow.implicitHeight + 28 : (chat ? bubble.height + 12 : script.implicitHeight + 20)
+    Accessible.name: hold ? holdText + ", " + (words[0] ?? "") : ""
 
     // ---- hold music ----
     RowLayout {
@@ -36,7 +36,7 @@ Item {
         visible: row.hold
         anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; leftMargin: 12; rightMargin: 12 }
         spacing: 12
-        Rectangle { Layout.fillWidth: true; Layout.minimumWidth: 12; height: 1; color: Theme.hairline }
+        Dash {}
         ContinuousRectangle {
             radius: 14
             implicitWidth: holdLabel.implicitWidth + 24
@@ -56,7 +56,7 @@ Item {
             color: Theme.inkSoft
             textFormat: Text.PlainText
         }
-        Rectangle { Layout.fillWidth: true; Layout.minimumWidth: 12; height: 1; color: Theme.hairline }
+        Dash {}
     }
 
     // ---- speech, script layout ----
@@ -72,36 +72,44 @@ Item {
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 12; topMargin: 10 }
         spacing: 16
         LineHeader {
-            page: row.page; lineIndex: row.index; speaker: row.speaker; tone: row.tone; timeText: row.timeText; startSeconds: row.startSeconds; overlap: row.overlap
+            page: row.page; lineIndex: row.index; speaker: row.speaker; external: row.external; timeText: row.timeText; startSeconds: row.startSeconds; overlap: row.overlap
             Layout.preferredWidth: 140
             Layout.alignment: Qt.AlignTop
             vertical: true
         }
-        WordFlow {
-            page: row.page; words: row.words; wordKinds: row.wordKinds; wordStarts: row.wordStarts; wordStates: row.wordStates; hits: row.hits
+        LineWords {
+            page: row.page; speaker: row.speaker; timeText: row.timeText; startSeconds: row.startSeconds
+            words: row.words; wordKinds: row.wordKinds; wordStarts: row.wordStarts; wordStates: row.wordStates; hits: row.hits
             Layout.fillWidth: true
+            Layout.alignment: Qt.AlignTop
         }
     }
 
-    // ---- speech, chat layout ----
+    // ---- speech, chat layout: the caller's side at the left, the business side at the right ----
     ContinuousRectangle {
         id: bubble
         visible: !row.hold && row.chat
         x: row.external ? 6 : row.width - width - 6
         y: 6
-        width: Math.min(Math.max(chatHeader.implicitWidth, chatWords.implicitWidth) + 28, row.width - 108)
+        width: Math.min(Math.max(chatHeader.implicitWidth, chatWords.implicitWidth) + 28, row.width - 12 - 96)
         height: chatColumn.implicitHeight + 18
         radius: 18
         color: row.external ? Theme.current.color(Theme.AmberWash, 0.6) : Theme.current.color(Theme.Accent, 0.07)
         borderColor: row.active ? Theme.accent : "transparent"
+        borderWidth: 2
         ColumnLayout {
             id: chatColumn
             x: 14
             y: 8
             width: parent.width - 28
             spacing: 4
-            LineHeader { id: chatHeader; page: row.page; lineIndex: row.index; speaker: row.speaker; tone: row.tone; timeText: row.timeText; startSeconds: row.startSeconds; overlap: row.overlap; vertical: false }
-            WordFlow { id: chatWords; page: row.page; words: row.words; wordKinds: row.wordKinds; wordStarts: row.wordStarts; wordStates: row.wordStates; hits: row.hits; Layout.fillWidth: true }
+            LineHeader { id: chatHeader; page: row.page; lineIndex: row.index; speaker: row.speaker; external: row.external; timeText: row.timeText; startSeconds: row.startSeconds; overlap: row.overlap; vertical: false }
+            LineWords {
+                id: chatWords
+                page: row.page; speaker: row.speaker; timeText: row.timeText; startSeconds: row.startSeconds
+                words: row.words; wordKinds: row.wordKinds; wordStarts: row.wordStarts; wordStates: row.wordStates; hits: row.hits
+                Layout.fillWidth: true
+            }
         }
     }
 }

@@ -14,6 +14,28 @@ Item {
 
     objectName: "transcriptLines"
 
+    // The stretch of the call on screen: the rows reaching into the list's height less 10
+    // points at either edge.
+    function updateVisibleStretch() {
+        const frames = []
+        const rows = list.contentItem.children
+        for (let i = 0; i < rows.length; ++i) {
+            const item = rows[i]
+            if ((item.objectName === "transcriptLine" || item.objectName === "holdMarker") && item.visible) {
+                const top = item.y - list.contentY
+                frames.push(item.index, top, top + item.height)
+            }
+        }
+        lines.page.showRows(frames, list.height)
+    }
+
+    // Once per turn of the event loop, however many changes came in it.
+    Timer {
+        id: stretchLater
+        interval: 0
+        onTriggered: lines.updateVisibleStretch()
+    }
+
     ListView {
         id: list
         anchors { fill: parent; leftMargin: 10; rightMargin: 10 }
@@ -32,6 +54,20 @@ Item {
             if (lines.page.follow && lines.page.player.currentLine >= 0)
                 positionViewAtIndex(lines.page.player.currentLine, ListView.Center)
         }
+        onContentYChanged: stretchLater.start()
+        onContentHeightChanged: stretchLater.start()
+        onHeightChanged: stretchLater.start()
+        onCountChanged: stretchLater.start()
+
+        // Only the wheel stops the following; the list still scrolls.
+        WheelHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            blocking: false
+            onWheel: event => {
+                if (event.angleDelta.y !== 0 || event.pixelDelta.y !== 0)
+                    lines.page.follow = false
+            }
+        }
     }
     Connections {
         target: lines.page.player
@@ -41,14 +77,6 @@ Item {
         target: lines.page
         function onFollowChanged() { list.centreCurrent() }
         function onLayoutChanged() { list.centreCurrent() }
-    }
-    WheelHandler {
-        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-        onWheel: event => {
-            if (event.angleDelta.y !== 0 || event.pixelDelta.y !== 0)
-                lines.page.follow = false
-            event.accepted = false
-        }
     }
 
     KitButton {
@@ -67,8 +95,13 @@ Item {
                 spacing: 6
                 Symbol { name: "arrow.down"; size: 12; color: Theme.pageFill; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: "Back to " + lines.page.player.positionText
-                    font: TypeScale.monospacedDigits(TypeScale.system(13, Font.DemiBold))
+                    text: "Back to"
+                    font: TypeScale.system(13, Font.DemiBold)
+                    color: Theme.pageFill
+                }
+                PlaybackClock {
+                    player: lines.page.player
+                    baseFont: TypeScale.system(13, Font.DemiBold)
                     color: Theme.pageFill
                 }
             }

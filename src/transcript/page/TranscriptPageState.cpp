@@ -1,6 +1,8 @@
 #include "transcript/page/TranscriptPageState.h"
 
 #include "foundation/api/APIError.h"
+#include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/PathSegment.h"
@@ -14,6 +16,8 @@
 #include "history/transcript/TranscriptWording.h"
 #include "playback/fetch/RecordingFetch.h"
 #include "shell/state/MacShell.h"
+#include "transcript/lines/VisibleStretch.h"
+#include "transcript/player/LaneAxis.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QClipboard>
@@ -56,7 +60,10 @@ TranscriptPageState::TranscriptPageState(Setup setup, QObject *parent)
     // Word states move with the position only on the line being played.
     connect(m_player, &TranscriptPlayer::positionChanged, this, &TranscriptPageState::refreshLines);
     connect(m_player, &TranscriptPlayer::peaksChanged, this, &TranscriptPageState::lanesChanged);
-    connect(m_player, &TranscriptPlayer::lengthChanged, this, &TranscriptPageState::findChanged);
+    // Every fraction of the lanes is of the length.
+    for (const auto signal :
+         {&TranscriptPageState::findChanged, &TranscriptPageState::lanesChanged, &TranscriptPageState::viewChanged})
+        connect(m_player, &TranscriptPlayer::lengthChanged, this, signal);
     if (m_setup.shell)
         connect(m_setup.shell, &MacShell::showsCallHistoryChanged, this, [this] {
             if (m_setup.shell && !m_setup.shell->showsCallHistory())
@@ -366,7 +373,7 @@ QList<qreal> TranscriptPageState::matchFractions() const
     QList<qreal> fractions;
     const double length = m_player->length();
     for (const TranscriptPage::Match &match : m_matches)
-        fractions.append(length > 0 ? std::clamp(double(match.startMs) / 1000.0 / length, 0.0, 1.0) : 0.0);
+        fractions.append(laneFraction(double(match.startMs) / 1000.0, length));
     return fractions;
 }
 
@@ -375,10 +382,18 @@ QList<qreal> TranscriptPageState::holdFractions() const
     QList<qreal> fractions;
     const double length = m_player->length();
     for (const TranscriptPage::HoldSpan &span : m_player->holds()) {
-        fractions.append(length > 0 ? std::clamp(double(span.startMs) / 1000.0 / length, 0.0, 1.0) : 0.0);
-        fractions.append(length > 0 ? std::clamp(double(span.endMs) / 1000.0 / length, 0.0, 1.0) : 0.0);
+        fractions.append(laneFraction(double(span.startMs) / 1000.0, length));
+        fractions.append(laneFraction(double(span.endMs) / 1000.0, length));
     }
     return fractions;
+}
+
+QStringList TranscriptPageState::holdLabels() const
+{
+    QStringList labels;
+    for (const TranscriptPage::HoldSpan &span : m_player->holds())
+        labels.append(u"On hold · "_qs + clockText(double(span.endMs - span.startMs) / 1000.0));
+    return labels;
 }
 
 // ---- playing ----------------------------------------------------------------------------------
@@ -471,7 +486,41 @@ QString TranscriptPageState::hoverText(double seconds) const
     QStringList words;
     for (const CallTranscript::Word &word : line.wordsOrWhole())
         words.append(word.isRedacted() ? u"Card details removed"_qs : word.text);
-    return CallTranscript::speakerLabel(speakers(), line.channel).label + u": "_qs + words.join(u' ').left(70);
+    return words.join(u' ').left(70);
+}
+
+QString TranscriptPageState::hoverSpeaker(double seconds) const
+{
+    const QList<CallTranscript::Line> &lines = m_player->lines();
+    const int index = TranscriptPage::lineIndex(lines, seconds);
+    if (index < 0 || lines[index].kind != u"speech")
+        return {};
+    return CallTranscript::speakerLabel(speakers(), lines[index].channel).label;
+}
+
+void TranscriptPageState::showRows(const QList<qreal> &frames, qreal height)
+{
+    QList<RowFrame> rows;
+    for (qsizetype i = 0; i + 2 < frames.size(); i += 3)
+        rows.append({.row = qsizetype(frames[i]), .top = frames[i + 1], .bottom = frames[i + 2]});
+    const auto stretch = visibleStretch(m_player->lines(), rows, height);
+    if (stretch && assignIfChanged(m_view, stretch))
+        Q_EMIT viewChanged();
+}
+
+qreal TranscriptPageState::viewStart() const
+{
+    return m_view ? laneFraction(double(m_view->startMs) / 1000.0, m_player->length()) : 0;
+}
+
+qreal TranscriptPageState::viewEnd() const
+{
+    return m_view ? laneFraction(double(m_view->endMs) / 1000.0, m_player->length()) : 0;
+}
+
+QList<qreal> TranscriptPageState::axisTicks() const
+{
+    return laneTicks(m_player->length());
 }
 
 // ---- actions ----------------------------------------------------------------------------------
@@ -534,7 +583,7 @@ void TranscriptPageState::downloadTranscript()
 void TranscriptPageState::downloadRecording() const
 {
     // Not tied to the page: a download under way still saves and says so when the page goes.
-    QCoro::connect(downloadRecordingTask(), qApp, [] {});
+    detach(downloadRecordingTask());
 }
 
 QCoro::Task<> TranscriptPageState::downloadRecordingTask() const
@@ -591,7 +640,7 @@ QCoro::Task<> TranscriptPageState::requestTranscriptTask()
 void TranscriptPageState::deleteTranscript() const
 {
     // Runs to its end when the page goes: the owner is told, and the toast shows.
-    QCoro::connect(deleteTranscriptTask(), qApp, [] {});
+    detach(deleteTranscriptTask());
 }
 
 QCoro::Task<> TranscriptPageState::deleteTranscriptTask() const

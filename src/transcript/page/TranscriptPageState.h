@@ -70,7 +70,16 @@ class TranscriptPageState : public QObject
     Q_PROPERTY(QString matchCountText READ matchCountText NOTIFY findChanged)
     /// Where the matches and the selected one start, as fractions of the length (for the lanes).
     Q_PROPERTY(QList<qreal> matchFractions READ matchFractions NOTIFY findChanged)
-    Q_PROPERTY(QList<qreal> holdFractions READ holdFractions NOTIFY stateChanged)
+    Q_PROPERTY(QList<qreal> holdFractions READ holdFractions NOTIFY lanesChanged)
+    /// "On hold · 1:30" for each hold stretch, in the order of `holdFractions`.
+    Q_PROPERTY(QStringList holdLabels READ holdLabels NOTIFY lanesChanged)
+    /// The stretch of the call that the transcript's list shows, as fractions of the length;
+    /// `hasView` is false until the list has shown a row.
+    Q_PROPERTY(bool hasView READ hasView NOTIFY viewChanged)
+    Q_PROPERTY(qreal viewStart READ viewStart NOTIFY viewChanged)
+    Q_PROPERTY(qreal viewEnd READ viewEnd NOTIFY viewChanged)
+    /// The times of the lanes' axis, in seconds.
+    Q_PROPERTY(QList<qreal> axisTicks READ axisTicks NOTIFY findChanged)
     Q_PROPERTY(int laneCount READ laneCount NOTIFY lanesChanged)
     Q_PROPERTY(ostrane::RailRowsModel *pins READ pins CONSTANT)
     Q_PROPERTY(bool hasPins READ hasPins NOTIFY stateChanged)
@@ -155,6 +164,12 @@ public:
     QString matchCountText() const;
     QList<qreal> matchFractions() const;
     QList<qreal> holdFractions() const;
+    QStringList holdLabels() const;
+    const std::optional<TranscriptPage::HoldSpan> &view() const { return m_view; }
+    bool hasView() const { return m_view.has_value(); }
+    qreal viewStart() const;
+    qreal viewEnd() const;
+    QList<qreal> axisTicks() const;
     int laneCount() const;
     RailRowsModel *pins() const { return m_pins; }
     bool hasPins() const { return m_pins->count() > 0; }
@@ -212,6 +227,11 @@ public:
     Q_INVOKABLE QList<int> laneTones(int lane, int bars) const;
     /// "Nobody talking", "On hold, music playing" or what was said at that time.
     Q_INVOKABLE QString hoverText(double seconds) const;
+    /// Who was talking at that time; empty when nobody was (or the music played).
+    Q_INVOKABLE QString hoverSpeaker(double seconds) const;
+    /// The transcript's list shows these rows: `frames` holds an offset, a top and a bottom for
+    /// each (see `visibleStretch`); `view` follows when the stretch they show changes.
+    Q_INVOKABLE void showRows(const QList<qreal> &frames, qreal height);
 
     /// The load's coroutine (tests await it).
     QCoro::Task<> load();
@@ -228,6 +248,7 @@ Q_SIGNALS:
     void layoutChanged();
     void findChanged();
     void lanesChanged();
+    void viewChanged();
 
 private:
     void setTranscript(std::optional<CallTranscript> transcript);
@@ -259,6 +280,7 @@ private:
     QString m_query;
     QList<TranscriptPage::Match> m_matches;
     std::optional<qsizetype> m_matchIndex;
+    std::optional<TranscriptPage::HoldSpan> m_view;
     bool m_started = false;
     bool m_loading = false;
     QTimer m_poll;

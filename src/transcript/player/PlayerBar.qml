@@ -21,28 +21,21 @@ ColumnLayout {
             visible: bar.page.speakerLabels.length > 0
             Layout.preferredWidth: 150
             Layout.alignment: Qt.AlignTop
-            topPadding: bar.page.hasPins ? 42 : 8
+            // Level with the lanes, under the pins when there are any.
+            topPadding: lanes.areaTop
             Repeater {
                 model: bar.page.speakerLabels
                 Item {
+                    id: nameSlot
                     required property int index
                     required property string modelData
-                    id: speakerLabel
                     width: 150
                     height: lanes.lanesHeight / Math.max(1, bar.page.speakerLabels.length)
-                    Row {
+                    SpeakerName {
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 7
-                        readonly property color tone: bar.page.speakerExternal[speakerLabel.index] ? Theme.amber : Theme.accent
-                        Rectangle { width: 8; height: 8; radius: 4; color: parent.tone; anchors.verticalCenter: parent.verticalCenter }
-                        Text {
-                            text: speakerLabel.modelData
-                            font: TypeScale.system(13, Font.DemiBold)
-                            color: parent.tone
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            width: 135
-                        }
+                        label: nameSlot.modelData
+                        external: bar.page.speakerExternal[nameSlot.index] ?? false
+                        maximumWidth: 150
                     }
                 }
             }
@@ -58,6 +51,8 @@ ColumnLayout {
     RowLayout {
         spacing: 10
         Layout.fillWidth: true
+        // Short of room, the controls run past the card rather than widening the lanes above.
+        Layout.minimumWidth: 0
 
         RoundIconButton {
             objectName: "playCall"
@@ -82,10 +77,10 @@ ColumnLayout {
             title: "Forward 10 seconds"
             onClicked: bar.page.skip(10)
         }
-        Text {
-            objectName: "playbackClock"
-            text: bar.page.player.clockText
-            font: TypeScale.monospacedDigits(TypeScale.system(13, Font.Medium))
+        PlaybackClock {
+            player: bar.page.player
+            total: true
+            baseFont: TypeScale.system(13, Font.Medium)
             color: Theme.ink
             Layout.minimumWidth: 84
         }

@@ -135,9 +135,11 @@ ColumnLayout {
         spacing: 6
         Layout.fillWidth: true
         Eyebrow { title: "Keywords · press to find" }
-        Flow {
+        WordFlow {
             spacing: 6
+            lineSpacing: 6
             Layout.fillWidth: true
+            Layout.topMargin: 2
             Repeater {
                 model: rail.page.keywords
                 KitButton {

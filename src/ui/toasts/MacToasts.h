@@ -1,5 +1,7 @@
 #pragma once
 
+#include "calling/timing/UndoWindow.h"
+
 #include <QJSValue>
 #include <QObject>
 #include <QUuid>
@@ -49,7 +51,8 @@ public:
 
     static constexpr std::chrono::milliseconds displayTime(bool undoable)
     {
-        return undoable ? std::chrono::seconds(6) : std::chrono::seconds(4);
+        // An Undo shows as long as the stores hold the change back.
+        return undoable ? std::chrono::milliseconds(qint64(kUndoWindowSeconds * 1000)) : std::chrono::seconds(4);
     }
 
     explicit MacToasts(QObject *parent = nullptr);

@@ -2,6 +2,7 @@
 
 #include "calling/timing/MainScheduler.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
@@ -47,14 +48,15 @@ VoicemailStore::VoicemailStore(std::shared_ptr<SyncScheduler> scheduler, QObject
     : QObject(parent)
     , m_scheduler(scheduler ? std::move(scheduler) : std::make_shared<MainScheduler>())
     , m_zone(QTimeZone::systemTimeZone())
+    , m_deleting(m_scheduler, [this](WaitingDelete waiting) {
+        // Sent is final: the entry went, so an undo during the request changes nothing.
+        Q_EMIT deletingChanged();
+        QCoro::connect(deleteNow(std::move(waiting)), this, [] {});
+    })
 {
 }
 
-VoicemailStore::~VoicemailStore()
-{
-    for (const WaitingDelete &waiting : std::as_const(m_deleting))
-        waiting.timer->invalidate();
-}
+VoicemailStore::~VoicemailStore() = default;
 
 void VoicemailStore::setInbox(const QString &inbox)
 {
@@ -260,14 +262,8 @@ void VoicemailStore::deleteMessage(const Voicemail &given, const Notice &notice)
     messages.removeIf([&](const Voicemail &held) { return held.id == message.id; });
     setMessages(std::move(messages));
 
-    if (const auto earlier = m_deleting.constFind(message.id); earlier != m_deleting.cend())
-        earlier->timer->invalidate();
     const QString id = message.id;
-    std::shared_ptr<SyncTimer> timer = m_scheduler->after(kUndoSeconds, [self = QPointer(this), id] {
-        if (self)
-            self->sendDelete(id);
-    });
-    m_deleting.insert(id, WaitingDelete{message, path, notice, std::move(timer)});
+    m_deleting.hold(id, WaitingDelete{message, path, notice});
     Q_EMIT deletingChanged();
 
     if (notice) {
@@ -281,27 +277,12 @@ void VoicemailStore::deleteMessage(const Voicemail &given, const Notice &notice)
 
 bool VoicemailStore::undoDelete(const QString &id)
 {
-    const auto found = m_deleting.find(id);
-    if (found == m_deleting.end())
+    const std::optional<WaitingDelete> waiting = m_deleting.withdraw(id);
+    if (!waiting)
         return false;
-    const WaitingDelete waiting = std::move(*found);
-    waiting.timer->invalidate();
-    m_deleting.erase(found);
     Q_EMIT deletingChanged();
-    putBack(waiting.message);
+    putBack(waiting->message);
     return true;
-}
-
-void VoicemailStore::sendDelete(const QString &id)
-{
-    const auto found = m_deleting.constFind(id);
-    if (found == m_deleting.cend())
-        return;
-    // Sent is final: the entry goes now, so an undo during the request changes nothing.
-    WaitingDelete waiting = *found;
-    m_deleting.erase(found);
-    Q_EMIT deletingChanged();
-    QCoro::connect(deleteNow(std::move(waiting)), this, [] {});
 }
 
 QCoro::Task<> VoicemailStore::deleteNow(WaitingDelete waiting)
@@ -325,29 +306,25 @@ QCoro::Task<> VoicemailStore::deleteNow(WaitingDelete waiting)
 
 void VoicemailStore::sendWaitingDeletes()
 {
-    const QHash<QString, WaitingDelete> waiting = std::exchange(m_deleting, {});
+    const QList<WaitingDelete> waiting = m_deleting.clear();
     if (waiting.isEmpty())
         return;
     Q_EMIT deletingChanged();
-    for (const WaitingDelete &entry : waiting)
-        entry.timer->invalidate();
     if (!m_session)
         return;
     // Held by the application: the requests finish even when the screen (or this store) goes,
     // and their outcome is not reported.
     for (const WaitingDelete &entry : waiting) {
-        QCoro::connect(
-            [](QPointer<QuorvelSession> session, QString path) -> QCoro::Task<> {
-                try {
-                    if (!session)
-                        co_return;
-                    SessionRequest sent{.path = std::move(path), .method = u"DELETE"_qs};
-                    co_await session->authenticated(std::move(sent));
-                } catch (...) {
-                    qCInfo(lcVoicemailStore) << "a voicemail deletion sent on leaving failed";
-                }
-            }(m_session, entry.path),
-            QCoreApplication::instance(), [] {});
+        detach([](QPointer<QuorvelSession> session, QString path) -> QCoro::Task<> {
+            try {
+                if (!session)
+                    co_return;
+                SessionRequest sent{.path = std::move(path), .method = u"DELETE"_qs};
+                co_await session->authenticated(std::move(sent));
+            } catch (...) {
+                qCInfo(lcVoicemailStore) << "a voicemail deletion sent on leaving failed";
+            }
+        }(m_session, entry.path));
     }
 }
 
@@ -356,8 +333,7 @@ void VoicemailStore::clear()
     // Deletions still waiting go out while their user is signed in; for nobody they are dropped.
     if (m_session && m_session->isSignedIn())
         sendWaitingDeletes();
-    for (const WaitingDelete &waiting : std::exchange(m_deleting, {}))
-        waiting.timer->invalidate();
+    m_deleting.clear();
     Q_EMIT deletingChanged();
     ++m_generation;
     m_session = nullptr;

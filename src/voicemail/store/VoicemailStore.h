@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calling/timing/UndoWindow.h"
 #include "foundation/records/Voicemail.h"
 #include "foundation/records/VoicemailInbox.h"
 
@@ -21,7 +22,6 @@ namespace ostrane {
 class QuorvelSession;
 struct QuorvelUser;
 class SyncScheduler;
-class SyncTimer;
 
 /// The voicemail of the inboxes the signed-in user may read: the inboxes, their messages, the
 /// inbox chosen on the Voicemail screen, the company's time zone and the deletions still inside
@@ -49,7 +49,7 @@ public:
     using Notice = std::function<void(const QString &, bool, std::function<QCoro::Task<>()>)>;
 
     /// The undo window of a deletion, in seconds.
-    static constexpr double kUndoSeconds = 6;
+    static constexpr double kUndoSeconds = kUndoWindowSeconds;
 
     /// scheduler: the timers of the undo windows (the main thread's when empty).
     explicit VoicemailStore(std::shared_ptr<SyncScheduler> scheduler = {}, QObject *parent = nullptr);
@@ -115,7 +115,6 @@ private:
         Voicemail message;
         QString path;
         Notice notice;
-        std::shared_ptr<SyncTimer> timer;
     };
 
     void setInboxes(QList<VoicemailInbox> inboxes);
@@ -127,8 +126,6 @@ private:
     void replaceMessage(const Voicemail &message);
     /// The message goes back to the end of the list unless it is there already.
     void putBack(const Voicemail &message);
-    /// The undo window of `id` ended: its deletion goes out now.
-    void sendDelete(const QString &id);
     QCoro::Task<> deleteNow(WaitingDelete waiting);
 
     std::shared_ptr<SyncScheduler> m_scheduler;
@@ -138,7 +135,8 @@ private:
     std::optional<QString> m_error;
     QString m_inbox;
     QTimeZone m_zone;
-    QHash<QString, WaitingDelete> m_deleting;
+    /// The deletions inside their undo window, by message id.
+    UndoWindow<WaitingDelete> m_deleting;
     /// Bumped by clear(): a load of the user before drops its answer.
     quint64 m_generation = 0;
     QPointer<QuorvelSession> m_session;

@@ -1,11 +1,11 @@
-#include "foundation/ai/AIFeaturesSettingsState.h"
+#include "settings/ai/AIFeaturesSettingsState.h"
 
-#include "foundation/ai/AIFeatureRows.h"
 #include "foundation/ai/AIPermissionRequests.h"
-#include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
+#include "settings/ai/AIFeatureRows.h"
+#include "settings/ai/AIPermissionSheetState.h"
 
 namespace ostrane {
 

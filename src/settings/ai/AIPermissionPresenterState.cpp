@@ -1,10 +1,10 @@
-#include "foundation/ai/AIPermissionPresenterState.h"
+#include "settings/ai/AIPermissionPresenterState.h"
 
 #include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/ai/AIPermissionRequests.h"
-#include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/core/Errors.h"
 #include "foundation/session/QuorvelSession.h"
+#include "settings/ai/AIPermissionSheetState.h"
 
 namespace ostrane {
 

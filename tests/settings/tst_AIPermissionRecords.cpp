@@ -1,5 +1,5 @@
-#include "foundation/ai/AIFeatureRows.h"
 #include "foundation/ai/AIPermissionsListing.h"
+#include "settings/ai/AIFeatureRows.h"
 #include "support/DecodeFailure.h"
 #include "support/TestRegistry.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/core/Errors.h"
+#include "settings/ai/AIPermissionSheetState.h"
 #include "support/Await.h"
 #include "support/TestRegistry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/session/QuorvelSession.h"
+#include "settings/ai/AIPermissionSheetState.h"
 #include <QObject>
 #include <QPointer>
 #include <QUuid>

@@ -1,4 +1,4 @@
-#include "foundation/ai/AIPermissionSheetState.h"
+#include "settings/ai/AIPermissionSheetState.h"
 
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/UserText.h"

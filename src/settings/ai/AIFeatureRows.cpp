@@ -1,4 +1,4 @@
-#include "foundation/ai/AIFeatureRows.h"
+#include "settings/ai/AIFeatureRows.h"
 
 namespace ostrane::AIFeatureRows {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ai/AIPermissionSheetState.h"
 #include "foundation/ai/AIPermissionsListing.h"
 #include "foundation/session/QuorvelSession.h"
+#include "settings/ai/AIPermissionSheetState.h"
 
 #include <QObject>
 #include <QPointer>
