@@ -6,8 +6,6 @@
 
 #include <unicode/uchar.h>
 
-#include <algorithm>
-
 namespace ostrane {
 
 QList<QStringView> graphemes(QStringView text)
