@@ -2,6 +2,7 @@
 #include "contacts/store/ContactsStore.h"
 #include "dialer/store/DialerListsStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "support/Failure.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void failedRefreshesKeepTheList_data();
     void failedRefreshesKeepTheList();
     void createAndUpdateSendTheirBodies();
+    void aCreateWhoseAnswerWasLostIsSentOnce_data();
+    void aCreateWhoseAnswerWasLostIsSentOnce();
+    void comingBackToTheAppRereadsLoadedContacts();
     void staleUpdateFoldsInTheServersContact();
     void renameOfAVanishedContactRefreshesFirst();
     void undoWithinTheWindowSendsNothing();
@@ -224,6 +228,85 @@ void TestContactsStore::createAndUpdateSendTheirBodies()
     QCOMPARE(sent.value(QStringLiteral("name")), QJsonValue(QStringLiteral("Dee Dee")));
     QTRY_COMPARE(m_store->saved().size(), 1);
     QCOMPARE(m_store->saved().first().revision, 2);
+}
+
+void TestContactsStore::aCreateWhoseAnswerWasLostIsSentOnce_data()
+{
+    QTest::addColumn<bool>("savedFirst");
+    QTest::addColumn<bool>("editedBetween");
+    QTest::addColumn<int>("posts");
+    QTest::addColumn<int>("patches");
+    // The server saved the contact, then the connection broke before its answer arrived.
+    QTest::newRow("saved, sent again") << true << false << 1 << 0;
+    QTest::newRow("saved, then the draft changed") << true << true << 1 << 1;
+    // The connection broke before the server took it: the second press sends it.
+    QTest::newRow("never arrived") << false << false << 2 << 0;
+}
+
+void TestContactsStore::aCreateWhoseAnswerWasLostIsSentOnce()
+{
+    QFETCH(bool, savedFirst);
+    QFETCH(bool, editedBetween);
+    QFETCH(int, posts);
+    QFETCH(int, patches);
+    // A same-named contact that was there before is no answer to the create.
+    const QJsonObject older = contactJson(QStringLiteral("c1"), QStringLiteral("Dee"),
+                                          storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")));
+    load({older});
+    StubApiServer &server = m_fixture->server;
+    auto held = std::make_shared<QJsonArray>(QJsonArray{older});
+    const QJsonObject dee = contactJson(QStringLiteral("c9"), QStringLiteral("Dee"),
+                                        storeNumbers(QStringLiteral("n9"), QStringLiteral("+14805550109")));
+    auto dropNext = std::make_shared<bool>(true);
+    server.route("POST", kContactsPath, [held, dee, savedFirst, dropNext](const RecordedRequest &) {
+        const bool drop = *dropNext;
+        *dropNext = false;
+        if (!drop || savedFirst)
+            held->append(dee);
+        return drop ? StubResponse::dropped() : StubResponse::data(dee);
+    });
+    server.route("GET", kContactsPath, [held](const RecordedRequest &) { return StubResponse::data(*held); });
+    server.route("PATCH", kContactsPath + QStringLiteral("/c9"), [held](const RecordedRequest &request) {
+        QJsonObject renamed = held->last().toObject();
+        renamed.insert(QStringLiteral("name"), bodyOf(request).value(QStringLiteral("name")));
+        renamed.insert(QStringLiteral("revision"), 2);
+        (*held)[held->size() - 1] = renamed;
+        return StubResponse::data(renamed);
+    });
+
+    ContactDraft draft = ContactDraft::withNumber(QStringLiteral("(480) 555-0109"), QStringLiteral("Mobile"));
+    draft.name = QStringLiteral("Dee ");
+    auto creation = std::make_shared<ContactCreation>();
+    QVERIFY(errorAs<NetworkError>(failureOf(m_store->createOnce(draft, creation))));
+    if (editedBetween)
+        draft.name = QStringLiteral("Dee Ray");
+    const Contact contact = await(m_store->createOnce(draft, creation));
+    QCOMPARE(contact.id, QStringLiteral("c9"));
+    QCOMPARE(contact.name, editedBetween ? QStringLiteral("Dee Ray") : QStringLiteral("Dee"));
+    QCOMPARE(server.requestsTo("POST", kContactsPath).size(), posts);
+    QCOMPARE(server.requestsTo("PATCH", kContactsPath + QStringLiteral("/c9")).size(), patches);
+    QCOMPARE(held->size(), 2);
+    QTRY_COMPARE(visibleNames(*m_store).size(), 2);
+}
+
+void TestContactsStore::comingBackToTheAppRereadsLoadedContacts()
+{
+    // Not loaded yet: coming back reads nothing (the screens make the first load), so the one
+    // read is the test's own.
+    m_fixture->server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
+    m_store->followApplication(Qt::ApplicationInactive);
+    m_store->followApplication(Qt::ApplicationActive);
+    await(m_store->refresh());
+    QCOMPARE(m_fixture->server.requestsTo("GET", kContactsPath).size(), 1);
+    m_fixture->server.clearRequests();
+    m_fixture->server.route("GET", kContactsPath,
+                            StubResponse::data(QJsonArray{
+                                contactJson(QStringLiteral("c1"), QStringLiteral("Ann"),
+                                            storeNumbers(QStringLiteral("n1"), QStringLiteral("+14805550101")))}));
+    m_store->followApplication(Qt::ApplicationInactive);
+    m_store->followApplication(Qt::ApplicationActive);
+    QTRY_COMPARE(visibleNames(*m_store), QStringList{QStringLiteral("Ann")});
+    QCOMPARE(m_fixture->server.requestsTo("GET", kContactsPath).size(), 1);
 }
 
 void TestContactsStore::staleUpdateFoldsInTheServersContact()

@@ -5,6 +5,7 @@
 #include "support/session/SessionFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -44,6 +45,11 @@ private Q_SLOTS:
     void aDeletedContactIsADeadEnd();
     void refusedValuesLandOnTheirRows();
     void aFailureWithoutProblemsIsOneLine();
+    void addAndRemoveEmailsUpToFive();
+    void refusedAddressesLandOnTheirRows();
+    void theRenameNoticeCountsTheNumbers();
+    void labelsAreChosenPerRow();
+    void aNewContactWhoseAnswerWasLostIsAddedOnce();
 
 private:
     void edit(ContactEditorState &editor);
@@ -188,6 +194,174 @@ void TestContactEditorState::aFailureWithoutProblemsIsOneLine()
     QTRY_VERIFY(!editor.saving());
     QVERIFY(!editor.failure().isEmpty());
     QVERIFY(editor.canSave());
+}
+
+void TestContactEditorState::addAndRemoveEmailsUpToFive()
+{
+    ContactEditorState editor;
+    QAbstractItemModelTester tester(editor.emails(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
+    editor.setName(QStringLiteral("Cy"));
+    QCOMPARE(editor.emails()->rowCount(), 0);
+    for (int i = 0; i < 5; ++i) {
+        QVERIFY(editor.canAddEmail());
+        editor.addEmail();
+        editor.setEmail(i, QStringLiteral("cy%1@example.com").arg(i + 1));
+    }
+    QVERIFY(!editor.canAddEmail());
+    editor.addEmail();
+    QCOMPARE(editor.draft().emails.size(), 5);
+    // Removing the second keeps the others' rows (their fields keep the keyboard); the later
+    // ones move up a position.
+    const QString thirdRow = editor.emails()->data(editor.emails()->index(2), EditorEmailsModel::RowIdRole).toString();
+    editor.removeEmail(1);
+    QVERIFY(editor.canAddEmail());
+    QCOMPARE(editor.emails()->data(editor.emails()->index(1), EditorEmailsModel::RowIdRole).toString(), thirdRow);
+    QCOMPARE(editor.emails()->data(editor.emails()->index(1), EditorEmailsModel::AddressRole).toString(),
+             QStringLiteral("cy3@example.com"));
+    QCOMPARE(editor.emails()->data(editor.emails()->index(1), EditorEmailsModel::PositionRole).toInt(), 1);
+    QCOMPARE(editor.draft().emails,
+             (QStringList{QStringLiteral("cy1@example.com"), QStringLiteral("cy3@example.com"),
+                          QStringLiteral("cy4@example.com"), QStringLiteral("cy5@example.com")}));
+
+    // What a save sends, as typed.
+    m_fixture->server.route("POST", kEditorPath,
+                            StubResponse::data(contactJson(QStringLiteral("c8"), QStringLiteral("Cy"), QJsonArray{})));
+    editor.save();
+    QTRY_COMPARE(m_fixture->server.requestsTo("POST", kEditorPath).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(m_fixture->server.requestsTo("POST", kEditorPath).first().body)
+                 .object()
+                 .value(QStringLiteral("emails"))
+                 .toArray()
+                 .size(),
+             4);
+}
+
+void TestContactEditorState::refusedAddressesLandOnTheirRows()
+{
+    m_fixture->server.route(
+        "POST", kEditorPath,
+        refusal(422,
+                QJsonObject{{QStringLiteral("message"), QStringLiteral("Check the form")},
+                            {QStringLiteral("fields"),
+                             QJsonArray{QJsonObject{
+                                 {QStringLiteral("path"), QStringLiteral("emails.1")},
+                                 {QStringLiteral("message"), QStringLiteral("That isn’t an e-mail address.")}}}}}));
+    ContactEditorState editor;
+    QAbstractItemModelTester tester(editor.emails(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+    editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
+    editor.setName(QStringLiteral("Cy"));
+    for (const QString &address : {QStringLiteral("cy@example.com"), QStringLiteral("cy at home")}) {
+        editor.addEmail();
+        editor.setEmail(int(editor.draft().emails.size()) - 1, address);
+    }
+    editor.save();
+    QTRY_VERIFY(!editor.saving());
+    const auto problemAt = [&editor](int row) {
+        return editor.emails()->data(editor.emails()->index(row), EditorEmailsModel::ProblemRole).toString();
+    };
+    QCOMPARE(problemAt(0), QString());
+    QCOMPARE(problemAt(1), QStringLiteral("That isn’t an e-mail address."));
+    QVERIFY(editor.failure().isEmpty());
+    // Typing keeps it; removing an address drops the e-mail problems, which named positions.
+    editor.setEmail(1, QStringLiteral("cy@home.example"));
+    QCOMPARE(problemAt(1), QStringLiteral("That isn’t an e-mail address."));
+    editor.removeEmail(0);
+    QCOMPARE(problemAt(0), QString());
+}
+
+void TestContactEditorState::theRenameNoticeCountsTheNumbers()
+{
+    const QJsonObject three = contactJson(QStringLiteral("c1"), QStringLiteral("Ann"),
+                                          QJsonArray{numberJson(QStringLiteral("n1"), QStringLiteral("+14805550123")),
+                                                     numberJson(QStringLiteral("n2"), QStringLiteral("+14805550124")),
+                                                     numberJson(QStringLiteral("n3"), QStringLiteral("+14805550125"))},
+                                          3);
+    m_fixture->server.route("GET", kEditorPath, StubResponse::data(QJsonArray{three}));
+    await(m_store->refresh());
+    ContactEditorState editor;
+    edit(editor);
+    QCOMPARE(editor.renameNotice(), QString());
+    const QString notice = QStringLiteral("The new name shows for all 3 numbers, on past calls too.");
+    const QList<std::pair<QString, QString>> cases{{QStringLiteral("Ann Lee"), notice},
+                                                   {QStringLiteral("ann"), notice},
+                                                   {QStringLiteral(" Ann "), QString()},
+                                                   {QStringLiteral("   "), QString()},
+                                                   {QStringLiteral("Ann"), QString()}};
+    for (const auto &[name, expected] : cases) {
+        editor.setName(name);
+        QCOMPARE(editor.renameNotice(), expected);
+    }
+
+    // One number: no notice.
+    ContactEditorState single;
+    m_fixture->server.route("GET", kEditorPath, StubResponse::data(QJsonArray{editorAnn(3)}));
+    await(m_store->refresh());
+    edit(single);
+    single.setName(QStringLiteral("Ann Lee"));
+    QCOMPARE(single.renameNotice(), QString());
+}
+
+void TestContactEditorState::labelsAreChosenPerRow()
+{
+    QStringList titles;
+    for (const QVariant &choice : ContactEditorState::labelChoices(QStringLiteral("Fax")))
+        titles << choice.toMap().value(QStringLiteral("title")).toString();
+    QCOMPARE(titles,
+             (QStringList{QStringLiteral("No label"), QStringLiteral("Mobile"), QStringLiteral("Work"),
+                          QStringLiteral("Main"), QStringLiteral("Home"), QStringLiteral("Billing"),
+                          QStringLiteral("Other"), QStringLiteral("Fax")}));
+    QCOMPARE(ContactEditorState::labelChoices(QStringLiteral("Work")).size(), 7);
+
+    ContactEditorState editor;
+    edit(editor);
+    editor.setRowLabel(0, QStringLiteral("Work"));
+    QVERIFY(editor.canSave());
+    QCOMPARE(editor.draft()
+                 .body()
+                 .value(QStringLiteral("numbers"))
+                 .toArray()
+                 .first()
+                 .toObject()
+                 .value(QStringLiteral("label")),
+             JSONValue(QStringLiteral("Work")));
+    editor.setRowLabel(0, QString());
+    QVERIFY(editor.draft()
+                .body()
+                .value(QStringLiteral("numbers"))
+                .toArray()
+                .first()
+                .toObject()
+                .value(QStringLiteral("label"))
+                .isNull());
+}
+
+void TestContactEditorState::aNewContactWhoseAnswerWasLostIsAddedOnce()
+{
+    // The server saves the contact, then the connection breaks before the answer: the second
+    // press finds it instead of adding it again.
+    auto held = std::make_shared<QJsonArray>(QJsonArray{editorAnn(3)});
+    const QJsonObject cy = contactJson(QStringLiteral("c9"), QStringLiteral("Cy"),
+                                       QJsonArray{numberJson(QStringLiteral("n9"), QStringLiteral("+14805550199"))});
+    m_fixture->server.route("POST", kEditorPath, [held, cy](const RecordedRequest &) {
+        held->append(cy);
+        return StubResponse::dropped();
+    });
+    m_fixture->server.route("GET", kEditorPath, [held](const RecordedRequest &) { return StubResponse::data(*held); });
+    ContactEditorState editor;
+    editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
+    QSignalSpy saved(&editor, &ContactEditorState::saved);
+    editor.setName(QStringLiteral("Cy"));
+    editor.setRowNumber(0, QStringLiteral("(480) 555-0199"));
+    editor.save();
+    QTRY_VERIFY(!editor.saving());
+    QVERIFY(!editor.failure().isEmpty());
+    QVERIFY(saved.isEmpty());
+    editor.save();
+    QTRY_COMPARE(saved.size(), 1);
+    QCOMPARE(saved.first().first().toString(), QStringLiteral("c9"));
+    QCOMPARE(m_fixture->server.requestsTo("POST", kEditorPath).size(), 1);
+    QCOMPARE(held->size(), 2);
 }
 
 OSTRANE_TEST_MAIN(TestContactEditorState)

@@ -2,6 +2,7 @@
 #include "contacts/ContactJson.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
+#include "history/days/LocalizedDates.h"
 #include "phone/ListedCalls.h"
 #include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
@@ -10,17 +11,24 @@
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/session/SessionFixture.h"
 #include "support/ui/FocusWalk.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
+#include "ui/popup/PopUpPanel.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <functional>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -35,6 +43,14 @@ QJsonObject annJson(qint64 revision, const QString &name = QStringLiteral("Ann L
                        QJsonArray{numberJson(QStringLiteral("n1"), QStringLiteral("+14805550123")),
                                   numberJson(QStringLiteral("n2"), QStringLiteral("+16025550100"))},
                        revision);
+}
+
+/// The directory of one coworker, Zoe Park at extension 204.
+StubResponse zoeDirectory()
+{
+    return StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
+                                                     {QStringLiteral("number"), QStringLiteral("204")},
+                                                     {QStringLiteral("display_name"), QStringLiteral("Zoe Park")}}});
 }
 
 QJsonObject sentBody(const RecordedRequest &request)
@@ -61,6 +77,9 @@ private Q_SLOTS:
     void panesCallAndListRecentCalls();
     void editorByKeyboard();
     void editorGoesRoundAtTheSmallestSize();
+    void rowMenusCallEveryNumber();
+    void paneMenusCopyAndBanner();
+    void editorEmailsLabelsAndNotes();
 
 private:
     void show();
@@ -69,6 +88,15 @@ private:
     void click(const QString &objectName) { m_view.click(objectName); }
     void type(const QString &objectName, const QString &text) { m_view.type(objectName, text); }
     void clearField(const QString &objectName);
+    /// Opens the menu of that button (or row, with the right button) and waits for it.
+    void openMenu(const QString &objectName, bool rightButton = false);
+    /// Opens the menu and clicks its row of that identifier; the menu closes.
+    void chooseInMenu(const QString &menu, const QString &identifier);
+    /// Each row of the open menu as "title" with " (off)" when disabled and " (danger)".
+    QStringList menuShown() const;
+    /// Photographs the window at the largest and the smallest size, light and dark; with the menu
+    /// that `open` opens, when given.
+    void shootSizes(const QString &name, const std::function<void()> &open = {});
     void shoot(const QString &name, bool dark = false)
     {
         m_view.shoot(QStringLiteral("/tmp/shots/contacts-") + name + QStringLiteral(".png"), dark);
@@ -102,6 +130,8 @@ void TestContactsView::init()
 
 void TestContactsView::cleanup()
 {
+    if (PopUpPanel::current())
+        PopUpPanel::current()->close();
     m_view.close();
     m_calls.reset();
     m_toasts.reset();
@@ -142,6 +172,62 @@ void TestContactsView::clearField(const QString &objectName)
     field->forceActiveFocus();
     QTest::keyClick(m_view.window(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(m_view.window(), Qt::Key_Backspace);
+}
+
+void TestContactsView::openMenu(const QString &objectName, bool rightButton)
+{
+    QQuickItem *item = shown(objectName);
+    QVERIFY2(item, qPrintable(objectName));
+    QVERIFY2(waitUntilSettled(item), qPrintable(objectName));
+    if (rightButton) {
+        const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(m_view.window(), Qt::RightButton, {}, at.toPoint());
+    } else {
+        click(objectName);
+    }
+    QTRY_VERIFY(PopUpPanel::current());
+}
+
+void TestContactsView::chooseInMenu(const QString &menu, const QString &identifier)
+{
+    openMenu(menu);
+    m_view.chooseInMenu(identifier);
+    QTRY_VERIFY(!PopUpPanel::current());
+}
+
+QStringList TestContactsView::menuShown() const
+{
+    QStringList rows;
+    for (const QVariant &entry : m_view.menuRows()) {
+        const QVariantMap row = entry.toMap();
+        rows << row.value(QStringLiteral("title")).toString()
+                + (row.value(QStringLiteral("disabled")).toBool() ? QStringLiteral(" (off)") : QString())
+                + (row.value(QStringLiteral("danger")).toBool() ? QStringLiteral(" (danger)") : QString());
+    }
+    return rows;
+}
+
+void TestContactsView::shootSizes(const QString &name, const std::function<void()> &open)
+{
+    const QSize before = m_view.window()->size();
+    for (const QSize size : {QSize(1180, 760), QSize(820, 560)}) {
+        for (const bool dark : {false, true}) {
+            m_view.window()->resize(size);
+            const QString file =
+                QStringLiteral("/tmp/shots/contacts-%1-%2%3.png")
+                    .arg(name, QString::number(size.width()), dark ? QStringLiteral("-dark") : QString());
+            m_view.shoot(file, dark);
+            if (!open)
+                continue;
+            open();
+            QTRY_VERIFY(PopUpPanel::current());
+            m_view.shootWithMenu(file);
+            PopUpPanel::current()->close();
+            QTRY_VERIFY(!PopUpPanel::current());
+        }
+    }
+    m_view.window()->resize(before);
+    m_view.shoot(QStringLiteral("/tmp/shots/contacts-last.png"));
 }
 
 void TestContactsView::readCards(const QByteArray &vcards)
@@ -251,14 +337,14 @@ void TestContactsView::searchesAddsEditsAndRemoves()
 
     // Remove a number and undo inside the window: nothing is sent.
     server.clearRequests();
-    click(QStringLiteral("removeNumber-n2"));
-    QTRY_VERIFY(!shown(QStringLiteral("removeNumber-n2")));
+    chooseInMenu(QStringLiteral("numberMore-n2"), QStringLiteral("removeNumber"));
+    QTRY_VERIFY(!shown(QStringLiteral("numberMore-n2")));
     QCOMPARE(m_toasts->message(), QStringLiteral("Removed (602) 555-0100."));
     m_clock->advance(4);
     // The toast fades in: its Undo is there to press once a frame has drawn it.
     QTRY_VERIFY(shown(QStringLiteral("toastUndo")));
     click(QStringLiteral("toastUndo"));
-    QTRY_VERIFY(shown(QStringLiteral("removeNumber-n2")));
+    QTRY_VERIFY(shown(QStringLiteral("numberMore-n2")));
     m_clock->advance(10);
     QTest::qWait(100);
     QVERIFY(server.requestsTo("DELETE", kPeoplePath + QStringLiteral("/c1/numbers/n2")).isEmpty());
@@ -269,7 +355,7 @@ void TestContactsView::searchesAddsEditsAndRemoves()
                     QJsonArray{numberJson(QStringLiteral("n1"), QStringLiteral("+14805550123"))}, 6);
     server.route("DELETE", kPeoplePath + QStringLiteral("/c1/numbers/n2"), StubResponse::data(annAfter));
     server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{bob, annAfter, zed, cy}));
-    click(QStringLiteral("removeNumber-n2"));
+    chooseInMenu(QStringLiteral("numberMore-n2"), QStringLiteral("removeNumber"));
     m_clock->advance(6);
     QTRY_COMPARE(server.requestsTo("DELETE", kPeoplePath + QStringLiteral("/c1/numbers/n2")).size(), 1);
     QCOMPARE(server.requestsTo("DELETE", kPeoplePath + QStringLiteral("/c1/numbers/n2")).first().query,
@@ -352,7 +438,7 @@ void TestContactsView::threeListsAndMovingANumber()
     click(QStringLiteral("contact-c1"));
     QTRY_VERIFY(shown(QStringLiteral("contactPane")));
     QVERIFY(!shown(QStringLiteral("devicePane")));
-    click(QStringLiteral("moveNumber-n2"));
+    chooseInMenu(QStringLiteral("numberMore-n2"), QStringLiteral("moveNumber"));
     QTRY_VERIFY(shown(QStringLiteral("moveNumberSheet")));
     QVERIFY(!shown(QStringLiteral("moveTo-c1")));
     QVERIFY(!shown(QStringLiteral("confirmMove"))->isEnabled());
@@ -364,9 +450,9 @@ void TestContactsView::threeListsAndMovingANumber()
     click(QStringLiteral("confirmMove"));
     QTRY_VERIFY(!shown(QStringLiteral("moveNumberSheet")));
     QCOMPARE(m_toasts->message(), QStringLiteral("Moved to Bob Stone."));
-    QVERIFY(!shown(QStringLiteral("moveNumber-n2")));
+    QVERIFY(!shown(QStringLiteral("numberMore-n2")));
     m_toasts->undoCurrent();
-    QTRY_VERIFY(shown(QStringLiteral("moveNumber-n2")));
+    QTRY_VERIFY(shown(QStringLiteral("numberMore-n2")));
     const QString movePath = kPeoplePath + QStringLiteral("/c1/numbers/n2/move");
     server.route("POST", movePath,
                  StubResponse::data(QJsonObject{
@@ -378,7 +464,7 @@ void TestContactsView::threeListsAndMovingANumber()
                                   QJsonArray{numberJson(QStringLiteral("n3"), QStringLiteral("+13125550199")),
                                              numberJson(QStringLiteral("n2"), QStringLiteral("+16025550100"))},
                                   2)}}));
-    click(QStringLiteral("moveNumber-n2"));
+    chooseInMenu(QStringLiteral("numberMore-n2"), QStringLiteral("moveNumber"));
     QTRY_VERIFY(shown(QStringLiteral("moveNumberSheet")));
     click(QStringLiteral("moveTo-c2"));
     QTRY_VERIFY(shown(QStringLiteral("confirmMove"))->isEnabled());
@@ -394,11 +480,7 @@ void TestContactsView::threeListsAndMovingANumber()
 void TestContactsView::panesCallAndListRecentCalls()
 {
     StubApiServer &server = m_fixture->server;
-    server.route(
-        "GET", QStringLiteral("extension-directory"),
-        StubResponse::data(QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("d1")},
-                                                  {QStringLiteral("number"), QStringLiteral("204")},
-                                                  {QStringLiteral("display_name"), QStringLiteral("Zoe Park")}}}));
+    server.route("GET", QStringLiteral("extension-directory"), zoeDirectory());
     server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
     // Ann's first number has six calls in the history; the coworker none.
     QJsonArray annCalls;
@@ -505,7 +587,7 @@ void TestContactsView::editorByKeyboard()
     QTRY_COMPARE(focused(), QStringLiteral("contactNameField"));
     type(QStringLiteral("contactNameField"), QStringLiteral("Cy Park"));
     QStringList fields;
-    for (int press = 0; press < 12 && fields.value(fields.size() - 1) != QStringLiteral("contactNameField"); ++press) {
+    for (int press = 0; press < 16 && fields.value(fields.size() - 1) != QStringLiteral("contactNameField"); ++press) {
         QTest::keyClick(m_view.window(), Qt::Key_Tab);
         if (focused().startsWith(QStringLiteral("contact")))
             fields << focused();
@@ -513,9 +595,9 @@ void TestContactsView::editorByKeyboard()
             typeHere(QStringLiteral("4805550177"));
     }
     QCOMPARE(fields,
-             (QStringList{QStringLiteral("contactPhone1"), QStringLiteral("contactExtension1"),
-                          QStringLiteral("contactCompanyField"), QStringLiteral("contactNotesField"),
-                          QStringLiteral("contactNameField")}));
+             (QStringList{QStringLiteral("contactLabel1"), QStringLiteral("contactPhone1"),
+                          QStringLiteral("contactExtension1"), QStringLiteral("contactCompanyField"),
+                          QStringLiteral("contactNotes"), QStringLiteral("contactNameField")}));
     QTest::keyClick(m_view.window(), Qt::Key_Tab, Qt::ShiftModifier);
     QVERIFY(focused() != QStringLiteral("contactNameField"));
     QTest::keyClick(m_view.window(), Qt::Key_Tab);
@@ -577,9 +659,243 @@ void TestContactsView::editorGoesRoundAtTheSmallestSize()
     // The order of the sheet as it reads, the close button first; Save waits for the choice.
     QStringList stops{u"closeModal"_qs, u"discardMyChanges"_qs, u"keepMyChanges"_qs, u"contactNameField"_qs};
     for (const QString &n : {u"1"_qs, u"2"_qs, u"3"_qs, u"4"_qs})
-        stops << u"contactPhone"_qs + n << u"contactExtension"_qs + n << u"removeNumber"_qs + n;
-    stops << u"addNumber"_qs << u"contactCompanyField"_qs << u"contactNotesField"_qs << u"cancelContact"_qs;
+        stops << u"contactLabel"_qs + n << u"contactPhone"_qs + n << u"contactExtension"_qs + n
+              << u"removeNumber"_qs + n;
+    stops << u"addNumber"_qs << u"addEmail"_qs << u"contactCompanyField"_qs << u"contactNotes"_qs
+          << u"cancelContact"_qs;
     checkRound(m_view.window(), shown(u"contactEditor"_qs), stops);
+}
+
+void TestContactsView::rowMenusCallEveryNumber()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", QStringLiteral("extension-directory"), zoeDirectory());
+    QJsonObject mobile = numberJson(QStringLiteral("n1"), QStringLiteral("+14805550123"));
+    mobile.insert(QStringLiteral("label"), QStringLiteral("Mobile"));
+    mobile.insert(QStringLiteral("extension"), QStringLiteral("45"));
+    const QJsonObject ann =
+        contactJson(QStringLiteral("c1"), QStringLiteral("Ann Lee"),
+                    QJsonArray{mobile, numberJson(QStringLiteral("n2"), QStringLiteral("+16025550100")),
+                               numberJson(QStringLiteral("n3"), QStringLiteral("611"), QStringLiteral("short_code"))},
+                    3);
+    const QJsonObject zed =
+        contactJson(QStringLiteral("c3"), QStringLiteral("Zed"),
+                    QJsonArray{numberJson(QStringLiteral("n4"), QStringLiteral("611"), QStringLiteral("short_code"))});
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{ann, zed}));
+    readCards("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nTEL:312-555-0177\r\n"
+              "END:VCARD\r\n");
+    m_calls = std::make_unique<CoordinatorFixture>(true);
+    m_calls->coordinator->setToasts(m_toasts.get());
+    show();
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
+
+    // One call per number that can be called, in stored order; the extension shows in the title.
+    openMenu(QStringLiteral("contact-c1"), true);
+    QCOMPARE(m_view.menuTitles(),
+             (QStringList{QStringLiteral("Call mobile (480) 555-0123 ext. 45"),
+                          QStringLiteral("Call number (602) 555-0100")}));
+    m_toasts->show(QStringLiteral("-"));
+    m_view.chooseInMenu(QStringLiteral("rowCall-1"));
+    QTRY_VERIFY(!PopUpPanel::current());
+    // The coordinator took the call, and refused it: this computer does not take calls here.
+    QTRY_VERIFY(m_toasts->message() != QStringLiteral("-"));
+    shootSizes(QStringLiteral("row-menu"), [this] { openMenu(QStringLiteral("contact-c1"), true); });
+
+    // Only short codes: nothing to call, no menu.
+    const QPointF zedAt = shown(QStringLiteral("contact-c3"))->mapToScene(QPointF(20, 20));
+    // A menu opens within the click's own handling: none by now is none at all.
+    QTest::mouseClick(m_view.window(), Qt::RightButton, {}, zedAt.toPoint());
+    QVERIFY(!PopUpPanel::current());
+    openMenu(QStringLiteral("coworker-204"), true);
+    QCOMPARE(m_view.menuTitles(), QStringList{QStringLiteral("Call Zoe Park")});
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!PopUpPanel::current());
+    openMenu(QStringLiteral("device-p1"), true);
+    QCOMPARE(m_view.menuTitles(),
+             (QStringList{QStringLiteral("Call (602) 555-0142"), QStringLiteral("Call (312) 555-0177")}));
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!PopUpPanel::current());
+
+    // By keyboard: the list takes the keys, arrows move, Shift+F10 or the Menu key opens the
+    // row's calls, Return chooses the row.
+    QQuickWindow *window = m_view.window();
+    QQuickItem *list = shown(QStringLiteral("contactList"));
+    list->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(list->property("currentIndex").toInt(), 1);
+    shoot(QStringLiteral("list-keyboard"));
+    QTest::keyClick(window, Qt::Key_Menu);
+    QVERIFY(!PopUpPanel::current()); // Zed has nothing to call
+    QTest::keyClick(window, Qt::Key_Up);
+    QTest::keyClick(window, Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(PopUpPanel::current());
+    QCOMPARE(m_view.menuTitles().size(), 2);
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!PopUpPanel::current());
+    QTRY_VERIFY(list->hasActiveFocus());
+    QTest::keyClick(window, Qt::Key_Menu);
+    QTRY_VERIFY(PopUpPanel::current());
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Escape);
+    QTRY_VERIFY(!PopUpPanel::current());
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Ann Lee"));
+}
+
+void TestContactsView::paneMenusCopyAndBanner()
+{
+    StubApiServer &server = m_fixture->server;
+    QJsonObject ann = annJson(3);
+    QJsonArray numbers = ann.value(QStringLiteral("numbers")).toArray();
+    QJsonObject first = numbers.at(0).toObject();
+    first.insert(QStringLiteral("extension"), QStringLiteral("45"));
+    numbers[0] = first;
+    ann.insert(QStringLiteral("numbers"), numbers);
+    const QJsonObject bob = contactJson(QStringLiteral("c2"), QStringLiteral("Bob Stone"),
+                                        QJsonArray{numberJson(QStringLiteral("n3"), QStringLiteral("+13125550199"))});
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{ann, bob}));
+    show();
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
+    click(QStringLiteral("contact-c1"));
+    QTRY_VERIFY(shown(QStringLiteral("numberMore-n1")));
+    QVERIFY(!shown(QStringLiteral("paneBanner")));
+
+    const QStringList everything{QStringLiteral("Move to Another Contact…"), QStringLiteral("Copy Number"),
+                                 QStringLiteral("Remove Number (danger)")};
+    openMenu(QStringLiteral("numberMore-n1"));
+    QCOMPARE(menuShown(), everything);
+    QVERIFY(m_view.menuRows().at(2).toMap().value(QStringLiteral("dividerAbove")).toBool());
+    // The number as stored: no display form, no extension.
+    QGuiApplication::clipboard()->setText(QStringLiteral("-"));
+    m_view.chooseInMenu(QStringLiteral("copyNumber"));
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+14805550123"));
+    QCOMPARE(m_toasts->message(), QStringLiteral("Number copied."));
+    QVERIFY(!m_toasts->hasUndo());
+    shootSizes(QStringLiteral("number-menu"), [this] { openMenu(QStringLiteral("numberMore-n1")); });
+    openMenu(QStringLiteral("contactMore"));
+    QCOMPARE(menuShown(), (QStringList{QStringLiteral("Edit Contact…"), QStringLiteral("Delete Contact… (danger)")}));
+    m_view.chooseInMenu(QStringLiteral("deleteContact"));
+    QTRY_VERIFY(shown(QStringLiteral("confirmRemoval")));
+    click(QStringLiteral("cancelQuestion"));
+    QTRY_VERIFY(!shown(QStringLiteral("confirmRemoval")));
+    shootSizes(QStringLiteral("contact-menu"), [this] { openMenu(QStringLiteral("contactMore")); });
+
+    // A refresh fails: the banner tells from when the details are; editing is off, copying not.
+    const QString savedAt = LocalizedDates::timeOfDay(*m_store->savedAt(), QTimeZone::systemTimeZone());
+    const QList<std::pair<StubResponse, QString>> failures{
+        {StubResponse::json(
+             500,
+             QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), QStringLiteral("Down")}}}}),
+         QStringLiteral("Contacts couldn’t be refreshed. Details as of ") + savedAt
+             + QStringLiteral(". Editing is off until they load.")},
+        {StubResponse::dropped(),
+         QStringLiteral("Offline. Details as of ") + savedAt + QStringLiteral(". Editing is off.")}};
+    for (const auto &[failure, banner] : failures) {
+        server.route("GET", kPeoplePath, failure);
+        await(m_store->refresh());
+        QTRY_VERIFY(shown(QStringLiteral("paneBanner")));
+        QCOMPARE(shown(QStringLiteral("paneBanner"))->property("text").toString(), banner);
+        openMenu(QStringLiteral("numberMore-n1"));
+        QCOMPARE(menuShown(),
+                 (QStringList{QStringLiteral("Move to Another Contact… (off)"), QStringLiteral("Copy Number"),
+                              QStringLiteral("Remove Number (off) (danger)")}));
+        QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Escape);
+        QTRY_VERIFY(!PopUpPanel::current());
+        QVERIFY(!shown(QStringLiteral("editContact"))->isEnabled());
+    }
+    shootSizes(QStringLiteral("pane-offline"));
+
+    // Back, with Ann the only contact: nowhere to move a number to.
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{ann}));
+    await(m_store->refresh());
+    QTRY_VERIFY(!shown(QStringLiteral("paneBanner")));
+    openMenu(QStringLiteral("numberMore-n1"));
+    QCOMPARE(menuShown(),
+             (QStringList{QStringLiteral("Move to Another Contact… (off)"), QStringLiteral("Copy Number"),
+                          QStringLiteral("Remove Number (danger)")}));
+    // The keyboard passes over the disabled row: Down lands on Copy Number.
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Down);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-"));
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Return);
+    QTRY_COMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("+14805550123"));
+}
+
+void TestContactsView::editorEmailsLabelsAndNotes()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
+    show();
+    QTRY_COMPARE(listed(), 1);
+    QQuickWindow *window = m_view.window();
+    const auto focused = [window] {
+        QQuickItem *item = window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+
+    click(QStringLiteral("addContact"));
+    QTRY_VERIFY(shown(QStringLiteral("contactEditor")));
+    type(QStringLiteral("contactNameField"), QStringLiteral("Cy Park"));
+    // The label by keyboard: Space opens the choices, a letter finds one, Return takes it.
+    QCOMPARE(shown(QStringLiteral("contactLabel1"))->property("selectedTitle").toString(), QStringLiteral("Mobile"));
+    shown(QStringLiteral("contactLabel1"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Space);
+    QTRY_VERIFY(PopUpPanel::current());
+    QCOMPARE(m_view.menuTitles().first(), QStringLiteral("No label"));
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_W);
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Return);
+    QTRY_VERIFY(!PopUpPanel::current());
+    QTRY_COMPARE(shown(QStringLiteral("contactLabel1"))->property("selectedTitle").toString(), QStringLiteral("Work"));
+    type(QStringLiteral("contactPhone1"), QStringLiteral("4805550177"));
+
+    // Addresses: a new one takes the keyboard; five at most; removing one brings Add back.
+    QVERIFY(!shown(QStringLiteral("contactEmail1")));
+    click(QStringLiteral("addEmail"));
+    QTRY_COMPARE(focused(), QStringLiteral("contactEmail1"));
+    m_view.typeKeys(QStringLiteral("cy@example.com"));
+    QCOMPARE(shown(QStringLiteral("contactEmail1"))->property("text").toString(), QStringLiteral("cy@example.com"));
+    for (int n = 2; n <= 5; ++n) {
+        click(QStringLiteral("addEmail"));
+        QTRY_VERIFY(shown(QStringLiteral("contactEmail") + QString::number(n)));
+    }
+    QTRY_VERIFY(!shown(QStringLiteral("addEmail")));
+    shootSizes(QStringLiteral("editor-emails"));
+    for (int n = 5; n >= 2; --n) {
+        click(QStringLiteral("removeEmail") + QString::number(n));
+        QTRY_VERIFY(!shown(QStringLiteral("contactEmail") + QString::number(n)));
+    }
+    QTRY_VERIFY(shown(QStringLiteral("addEmail")));
+
+    // Notes take several lines; the footnote says who else reads them.
+    shown(QStringLiteral("contactNotes"))->forceActiveFocus();
+    m_view.typeKeys(QStringLiteral("Gate 4"));
+    QTest::keyClick(window, Qt::Key_Return);
+    m_view.typeKeys(QStringLiteral("Ask for Bo"));
+    QCOMPARE(shown(QStringLiteral("notesNote"))->property("text").toString(),
+             QStringLiteral("Support can also read these details."));
+    shootSizes(QStringLiteral("editor-new"));
+
+    const QJsonObject cy = contactJson(QStringLiteral("c9"), QStringLiteral("Cy Park"),
+                                       QJsonArray{numberJson(QStringLiteral("n7"), QStringLiteral("+14805550177"))});
+    server.route("POST", kPeoplePath, StubResponse::data(cy));
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3), cy}));
+    click(QStringLiteral("saveContact"));
+    QTRY_COMPARE(server.requestsTo("POST", kPeoplePath).size(), 1);
+    const QJsonObject sent = sentBody(server.requestsTo("POST", kPeoplePath).constFirst());
+    QCOMPARE(sent.value(QStringLiteral("numbers")).toArray().first().toObject().value(QStringLiteral("label")),
+             QJsonValue(QStringLiteral("Work")));
+    QCOMPARE(sent.value(QStringLiteral("emails")), QJsonValue(QJsonArray{QStringLiteral("cy@example.com")}));
+    QCOMPARE(sent.value(QStringLiteral("notes")), QJsonValue(QStringLiteral("Gate 4\nAsk for Bo")));
+    QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
+
+    // Renaming a contact with two numbers says where the new name shows.
+    click(QStringLiteral("contact-c1"));
+    QTRY_VERIFY(shown(QStringLiteral("editContact")));
+    click(QStringLiteral("editContact"));
+    QTRY_VERIFY(shown(QStringLiteral("contactNameField")));
+    QVERIFY(!shown(QStringLiteral("nameNote")));
+    type(QStringLiteral("contactNameField"), QStringLiteral(" Jr"));
+    QTRY_COMPARE(shown(QStringLiteral("nameNote"))->property("text").toString(),
+                 QStringLiteral("The new name shows for all 2 numbers, on past calls too."));
+    shootSizes(QStringLiteral("editor-rename"));
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

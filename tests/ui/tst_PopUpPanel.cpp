@@ -45,6 +45,7 @@ private Q_SLOTS:
     void secondMenuClosesTheFirst();
     void windowChangesClose();
     void choiceMenuRunsActions();
+    void actionMenuRowsAreCommands();
 
 private:
     QQuickItem *item(const QString &name) const { return m_window->findChild<QQuickItem *>(name); }
@@ -94,6 +95,18 @@ void TestPopUpPanel::init()
                 note: "Filters apply to this list."
                 onChoose: value => picked.push(value)
             }
+            property bool canDelete: false
+            ActionMenu {
+                objectName: "more"; x: 150; y: 20
+                title: "More"
+                items: [
+                    { title: "Edit…", identifier: "edit", perform: () => picked.push("edit") },
+                    { title: "Archive", identifier: "archive", enabled: false, perform: () => picked.push("archive") },
+                    { title: "Delete…", identifier: "delete", enabled: canDelete, danger: true, divider: true,
+                      perform: () => picked.push("delete") }
+                ]
+            }
+            ActionMenu { objectName: "empty"; x: 150; y: 100; title: "Nothing" }
         })",
                       QUrl());
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
@@ -230,6 +243,52 @@ void TestPopUpPanel::choiceMenuRunsActions()
     QVERIFY(PopUpPanel::current());
     menu = PopUpPanel::current()->window();
     QCOMPARE(menu->y() + menu->height(), qRound(filter->mapToGlobal(QPointF(0, 0)).y()) - 4);
+}
+
+void TestPopUpPanel::actionMenuRowsAreCommands()
+{
+    const auto rowsShown = [] {
+        auto *view = PopUpPanel::current()->window()->contentItem()->childItems().value(0);
+        return view->property("model").value<PopUpMenuModel *>()->rowList();
+    };
+    // In order, a disabled one greyed, the destructive one after its divider; no check marks and
+    // no divider over the first row.
+    click(item(QStringLiteral("more")));
+    QVERIFY(PopUpPanel::current());
+    QVariantList rows = rowsShown();
+    QCOMPARE(rows.size(), 3);
+    const QList<std::tuple<QString, bool, bool, bool>> expected{{QStringLiteral("edit"), false, false, false},
+                                                                {QStringLiteral("archive"), true, false, false},
+                                                                {QStringLiteral("delete"), true, true, true}};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QVariantMap row = rows[i].toMap();
+        const auto &[identifier, disabled, danger, divider] = expected[i];
+        QCOMPARE(row.value(QStringLiteral("identifier")).toString(), identifier);
+        QCOMPARE(row.value(QStringLiteral("disabled")).toBool(), disabled);
+        QCOMPARE(row.value(QStringLiteral("danger")).toBool(), danger);
+        QCOMPARE(row.value(QStringLiteral("dividerAbove")).toBool(), divider);
+        QCOMPARE(row.value(QStringLiteral("chosen")).toBool(), false);
+    }
+    // The keys pass over the disabled rows; a disabled row's click does nothing.
+    QQuickWindow *menu = PopUpPanel::current()->window();
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+    QVERIFY(!PopUpPanel::current());
+    QCOMPARE(m_root->property("picked").toList(), QVariantList{QStringLiteral("edit")});
+
+    // Enabled later: the menu opened after the change offers it, typed to by its first letter.
+    m_root->setProperty("canDelete", true);
+    click(item(QStringLiteral("more")));
+    QTRY_VERIFY(PopUpPanel::current());
+    QVERIFY(rowsShown().at(2).toMap().value(QStringLiteral("danger")).toBool());
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_D);
+    QTest::keyClick(PopUpPanel::current()->window(), Qt::Key_Return);
+    QCOMPARE(m_root->property("picked").toList(), (QVariantList{QStringLiteral("edit"), QStringLiteral("delete")}));
+
+    // A menu of no commands does not open.
+    click(item(QStringLiteral("empty")));
+    QVERIFY(!PopUpPanel::current());
 }
 
 OSTRANE_TEST_MAIN(TestPopUpPanel)

@@ -19,6 +19,11 @@ QString Contact::Number::displayText() const
     return text;
 }
 
+QString Contact::Number::callTitle() const
+{
+    return u"Call "_qs + (label ? label->toLower() : u"number"_qs) + u' ' + displayText();
+}
+
 QList<Contact::Number> Contact::dialableNumbers() const
 {
     QList<Number> dialable;

@@ -26,6 +26,9 @@ struct Contact {
         /// The text shown for the number: a short code as stored, any other number in its
         /// display form; " ext. " and the extension follow when there is one.
         QString displayText() const;
+        /// The title of calling it: "Call " and the label in lower case ("number" without one),
+        /// a space, and the display text: "Call mobile (480) 555-0123 ext. 45".
+        QString callTitle() const;
         bool operator==(const Number &) const = default;
     };
 

@@ -41,13 +41,18 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     connect(this, &ContactsStore::savedChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::waitingChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::sendingChanged, this, &ContactsStore::visibleChanged);
-    // A removal still in its window goes out when the person turns to another application.
-    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
-            if (state != Qt::ApplicationActive)
-                sendWaitingRemoval();
-        });
-    }
+    // A removal still in its window goes out when the person turns to another application; coming
+    // back reads the contacts again, once they have loaded (the first load is the screens').
+    if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::applicationStateChanged, this, &ContactsStore::followApplication);
+}
+
+void ContactsStore::followApplication(Qt::ApplicationState state)
+{
+    if (state != Qt::ApplicationActive)
+        sendWaitingRemoval();
+    else if (m_loaded)
+        backgroundRefresh();
 }
 
 ContactsStore::~ContactsStore() = default;
@@ -286,6 +291,42 @@ QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
         backgroundRefresh();
     }
     co_return contact;
+}
+
+QCoro::Task<Contact> ContactsStore::createOnce(ContactDraft draft, std::shared_ptr<ContactCreation> creation)
+{
+    QPointer self(this);
+    QPointer<QuorvelSession> session = m_session;
+    if (!session)
+        throw APIError::sessionExpired();
+    if (creation->unanswered) {
+        const QList<Contact> list = co_await session->tenantRequest<QList<Contact>>(QStringLiteral("contacts"));
+        const std::optional<Contact> saved = creation->savedAs(list);
+        const bool changedSince = !(creation->unanswered->body() == draft.body());
+        creation->unanswered.reset();
+        if (saved) {
+            if (changedSince)
+                co_return co_await update(*saved, std::move(draft));
+            if (self && sameSession()) {
+                remember(*saved);
+                backgroundRefresh();
+            }
+            co_return *saved;
+        }
+    } else {
+        creation->before.clear();
+        for (const Contact &contact : std::as_const(m_saved))
+            creation->before.insert(contact.id);
+    }
+    std::exception_ptr failure;
+    try {
+        co_return co_await create(draft);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (ContactCreation::mayHaveSaved(failure))
+        creation->unanswered = std::move(draft);
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<Contact> ContactsStore::update(Contact contact, ContactDraft draft)

@@ -4,6 +4,7 @@
 #include "calling/timing/UndoWindow.h"
 #include "contacts/records/Contact.h"
 #include "contacts/records/ContactDraft.h"
+#include "contacts/store/ContactCreation.h"
 #include "contacts/store/ContactRemoval.h"
 #include "dialer/store/DialerContactsSource.h"
 #include "foundation/records/DirectoryEntry.h"
@@ -97,12 +98,22 @@ public:
     QCoro::Task<> refresh();
     QCoro::Task<> loadCoworkers();
     QCoro::Task<Contact> create(ContactDraft draft);
+    /// Creates the contact of a draft once, however often it is sent: after a send whose answer
+    /// was lost, the contacts are read first, and the contact that send saved is the answer
+    /// (updated to the draft when it changed since). `creation` is the draft's record of its
+    /// sends. A failed read is passed on, and nothing is sent then.
+    QCoro::Task<Contact> createOnce(ContactDraft draft, std::shared_ptr<ContactCreation> creation);
     QCoro::Task<Contact> update(Contact contact, ContactDraft draft);
     QCoro::Task<Contact> rename(Contact contact, QString name);
     QCoro::Task<Contact> addNumber(Contact contact, QString number, std::optional<QString> label);
     /// Puts an answer of the server into `saved` (in place of the contact of its id, or last).
     void remember(const Contact &contact);
     void forget(const QString &id);
+
+    /// The application turned away (a removal still in its window goes out now) or came back
+    /// (the contacts are read again, once they have loaded). Called on every change of the
+    /// application's state.
+    void followApplication(Qt::ApplicationState state);
 
     // ---- removals ------------------------------------------------------------------------
 

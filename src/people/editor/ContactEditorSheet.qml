@@ -6,9 +6,10 @@ import Ostrane.Foundation
 import Ostrane.Contacts
 import Ostrane.People
 
-// The contact editor: name, numbers (with extension), company and notes; the conflict block
-// when someone saved the contact first, the deleted notice, and the server's problems under
-// their fields. Built anew for every presentation; `close` ends it.
+// The contact editor: name, numbers (with label and extension), e-mail addresses, company and
+// shared notes; the conflict block when someone saved the contact first, the deleted notice,
+// and the server's problems under their fields. Built anew for every presentation; `close`
+// ends it.
 ModalFrame {
     id: sheet
 
@@ -18,6 +19,7 @@ ModalFrame {
     required property string contactId
 
     signal saved(string contactId)
+
 
     objectName: "contactEditor"
     implicitWidth: 520
@@ -130,11 +132,24 @@ ModalFrame {
         Layout.fillWidth: true
     }
 
+    Text {
+        objectName: "editorFailure"
+        visible: editor.failure !== ""
+        text: editor.failure
+        font: TypeScale.bodyFont
+        color: Theme.danger
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Layout.fillWidth: true
+    }
+
+    SectionLabel { title: "Name" }
     InputCapsule {
         implicitHeight: 34
         Layout.fillWidth: true
         PlainTextField {
             objectName: "contactNameField"
+            Accessible.name: "Name"
             placeholderText: "Person or business"
             text: editor.name
             onTextEdited: editor.name = text
@@ -142,11 +157,14 @@ ModalFrame {
         }
     }
     Text {
-        text: editor.nameProblem
+        objectName: "nameNote"
+        text: editor.nameProblem !== "" ? editor.nameProblem : editor.renameNotice
         visible: text !== ""
         font: TypeScale.captionFont
-        color: Theme.danger
+        color: editor.nameProblem !== "" ? Theme.danger : Theme.inkSoft
+        wrapMode: Text.Wrap
         textFormat: Text.PlainText
+        Layout.fillWidth: true
     }
 
     SectionLabel { title: "Phone numbers" }
@@ -156,6 +174,7 @@ ModalFrame {
             id: numberRow
             required property string rowId
             required property int position
+            required property string label
             required property string number
             required property string extension
             required property bool isShortCode
@@ -165,11 +184,21 @@ ModalFrame {
             RowLayout {
                 spacing: 8
                 Layout.fillWidth: true
+                PopUpButton {
+                    objectName: "contactLabel" + (numberRow.position + 1)
+                    name: "Label for number " + (numberRow.position + 1)
+                    choices: editor.labelChoices(numberRow.label)
+                    selection: numberRow.label
+                    Layout.minimumWidth: 110
+                    Layout.maximumWidth: 110
+                    onChosen: value => editor.setRowLabel(numberRow.position, value)
+                }
                 InputCapsule {
                     implicitHeight: 34
                     Layout.fillWidth: true
                     PlainTextField {
                         objectName: "contactPhone" + (numberRow.position + 1)
+                        Accessible.name: "Phone number " + (numberRow.position + 1)
                         placeholderText: numberRow.isShortCode ? "Short code" : "(555) 555-0100"
                         text: numberRow.number
                         color: numberRow.problem !== "" ? Theme.danger : Theme.ink
@@ -184,6 +213,7 @@ ModalFrame {
                     PlainTextField {
                         objectName: "contactExtension" + (numberRow.position + 1)
                         placeholderText: "ext"
+                        Accessible.name: "Extension for number " + (numberRow.position + 1)
                         implicitWidth: 50
                         text: numberRow.extension
                         onTextEdited: editor.setRowExtension(numberRow.position, text)
@@ -241,12 +271,81 @@ ModalFrame {
         }
     }
 
+    SectionLabel { title: "Email" }
+    Repeater {
+        id: emailRows
+        /// "Add email" was pressed: the row it makes takes the keyboard.
+        property bool focusAdded: false
+        model: editor.emails
+        delegate: ColumnLayout {
+            id: emailRow
+            required property int position
+            required property string address
+            required property string problem
+            spacing: 4
+            Layout.fillWidth: true
+            Component.onCompleted: {
+                if (emailRows.focusAdded) {
+                    emailRows.focusAdded = false;
+                    emailField.forceActiveFocus(Qt.TabFocusReason);
+                }
+            }
+            RowLayout {
+                spacing: 8
+                Layout.fillWidth: true
+                InputCapsule {
+                    implicitHeight: 34
+                    Layout.fillWidth: true
+                    PlainTextField {
+                        id: emailField
+                        objectName: "contactEmail" + (emailRow.position + 1)
+                        Accessible.name: "Email " + (emailRow.position + 1)
+                        placeholderText: "name@example.com"
+                        text: emailRow.address
+                        color: emailRow.problem !== "" ? Theme.danger : Theme.ink
+                        onTextEdited: editor.setEmail(emailRow.position, text)
+                    }
+                }
+                RoundIconButton {
+                    objectName: "removeEmail" + (emailRow.position + 1)
+                    symbol: "minus"
+                    title: "Remove email " + (emailRow.position + 1)
+                    size: 28
+                    onClicked: editor.removeEmail(emailRow.position)
+                }
+            }
+            Text {
+                objectName: "emailProblem" + (emailRow.position + 1)
+                text: emailRow.problem
+                visible: text !== ""
+                font: TypeScale.captionFont
+                color: Theme.danger
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                Layout.fillWidth: true
+            }
+        }
+    }
+    PillButton {
+        objectName: "addEmail"
+        visible: editor.canAddEmail
+        text: "Add email"
+        symbol: "plus"
+        compact: true
+        onClicked: {
+            // The new address takes the keyboard, as typing it is what comes next.
+            emailRows.focusAdded = true;
+            editor.addEmail();
+        }
+    }
+
     SectionLabel { title: "Company" }
     InputCapsule {
         implicitHeight: 34
         Layout.fillWidth: true
         PlainTextField {
             objectName: "contactCompanyField"
+            Accessible.name: "Company"
             placeholderText: "Company"
             text: editor.company
             onTextEdited: editor.company = text
@@ -260,22 +359,24 @@ ModalFrame {
         textFormat: Text.PlainText
     }
 
-    SectionLabel { title: "Shared notes" }
-    InputCapsule {
-        implicitHeight: 34
+    SectionLabel { title: "Shared notes — visible to everyone in this account" }
+    TextBox {
+        identifier: "contactNotes"
+        label: "Shared notes"
+        radius: 8
+        color: Theme.field
+        borderColor: Theme.border
+        minimumHeight: 70
+        maximumHeight: 70
+        text: editor.notes
+        onEdited: text => editor.notes = text
         Layout.fillWidth: true
-        PlainTextField {
-            objectName: "contactNotesField"
-            placeholderText: "Notes"
-            text: editor.notes
-            onTextEdited: editor.notes = text
-        }
     }
     Text {
-        text: editor.failure !== "" ? editor.failure : editor.notesProblem
-        visible: text !== ""
+        objectName: "notesNote"
+        text: editor.notesProblem !== "" ? editor.notesProblem : "Support can also read these details."
         font: TypeScale.captionFont
-        color: Theme.danger
+        color: editor.notesProblem !== "" ? Theme.danger : Theme.inkSoft
         wrapMode: Text.Wrap
         textFormat: Text.PlainText
         Layout.fillWidth: true

@@ -16,6 +16,7 @@ namespace ostrane {
 ContactEditorState::ContactEditorState(QObject *parent)
     : QObject(parent)
     , m_rows(new EditorRowsModel(this))
+    , m_emails(new EditorEmailsModel(this))
 {
     setDraft(baseline());
 }
@@ -61,9 +62,21 @@ ContactDraft ContactEditorState::baseline() const
 void ContactEditorState::setDraft(ContactDraft draft)
 {
     m_draft = std::move(draft);
-    m_rows->setRows(m_draft.numbers, m_problems.numberRows);
+    while (m_emailIds.size() < m_draft.emails.size())
+        m_emailIds.append(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    m_emailIds.resize(m_draft.emails.size());
+    showRows();
     Q_EMIT draftChanged();
     Q_EMIT stateChanged();
+}
+
+void ContactEditorState::showRows()
+{
+    m_rows->setRows(m_draft.numbers, m_problems.numberRows);
+    QList<EditorEmailRow> emails;
+    for (int i = 0; i < m_draft.emails.size(); ++i)
+        emails.append({m_emailIds[i], i, m_draft.emails[i], m_problems.emailRows.value(i)});
+    m_emails->setRows(emails);
 }
 
 void ContactEditorState::setName(const QString &name)
@@ -132,6 +145,51 @@ void ContactEditorState::removeNumber(int position)
     setDraft(std::move(next));
 }
 
+void ContactEditorState::setEmail(int position, const QString &address)
+{
+    if (position >= 0 && position < m_draft.emails.size())
+        editDraft([&](ContactDraft &draft) { draft.emails[position] = address; });
+}
+
+void ContactEditorState::addEmail()
+{
+    if (canAddEmail())
+        editDraft([](ContactDraft &draft) { draft.emails.append(QString()); });
+}
+
+void ContactEditorState::removeEmail(int position)
+{
+    if (position < 0 || position >= m_draft.emails.size())
+        return;
+    ContactDraft next = m_draft;
+    next.emails.removeAt(position);
+    m_emailIds.removeAt(position);
+    m_problems.emailRows.clear();
+    setDraft(std::move(next));
+}
+
+QVariantList ContactEditorState::labelChoices(const QString &label)
+{
+    static const QStringList labels{u"Mobile"_qs, u"Work"_qs, u"Main"_qs, u"Home"_qs, u"Billing"_qs, u"Other"_qs};
+    QVariantList choices{QVariantMap{{u"value"_qs, QString()}, {u"title"_qs, u"No label"_qs}}};
+    for (const QString &title : labels)
+        choices << QVariantMap{{u"value"_qs, title}, {u"title"_qs, title}};
+    if (!label.isEmpty() && !labels.contains(label))
+        choices << QVariantMap{{u"value"_qs, label}, {u"title"_qs, label}};
+    return choices;
+}
+
+QString ContactEditorState::renameNotice() const
+{
+    if (!m_base || m_base->numbers.size() < 2 || !nameProblem().isEmpty())
+        return {};
+    const QStringView name = trimmedBlanks(m_draft.name);
+    if (name.isEmpty() || name == m_base->name)
+        return {};
+    return u"The new name shows for all "_qs + QString::number(m_base->numbers.size())
+        + u" numbers, on past calls too."_qs;
+}
+
 bool ContactEditorState::hasChanges() const
 {
     return m_draft.body() != baseline().body();
@@ -168,7 +226,7 @@ void ContactEditorState::save()
     m_problems = {};
     m_holder.reset();
     m_failure.clear();
-    m_rows->setRows(m_draft.numbers, {});
+    showRows();
     Q_EMIT stateChanged();
     QCoro::connect(send(), this, [] {});
 }
@@ -180,13 +238,14 @@ QCoro::Task<> ContactEditorState::send()
     QPointer<MacToasts> toasts = m_toasts;
     const bool isNewContact = isNew();
     const ContactDraft sent = m_draft;
+    const std::shared_ptr<ContactCreation> creation = m_creation;
     std::exception_ptr failure;
     try {
         if (!contacts)
             throw ValidationError(u"Contacts aren’t available right now."_qs);
         Contact contact;
         if (isNewContact)
-            contact = co_await contacts->create(sent);
+            contact = co_await contacts->createOnce(sent, creation);
         else
             contact = co_await contacts->update(*m_base, sent);
         // The toast and the choice also happen when the sheet was closed meanwhile.
@@ -227,7 +286,7 @@ QCoro::Task<> ContactEditorState::send()
                 m_failure = userText(failure).value_or(QString());
         }
     }
-    m_rows->setRows(m_draft.numbers, m_problems.numberRows);
+    showRows();
     Q_EMIT stateChanged();
 }
 

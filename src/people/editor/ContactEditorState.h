@@ -3,6 +3,7 @@
 #include "contacts/records/ContactDraft.h"
 #include "contacts/store/ContactsStore.h"
 #include "foundation/session/QuorvelSession.h"
+#include "people/editor/EditorEmailsModel.h"
 #include "people/editor/EditorRowsModel.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -11,6 +12,7 @@
 #include <QtQmlIntegration>
 
 #include <functional>
+#include <memory>
 
 namespace ostrane {
 
@@ -36,6 +38,12 @@ class ContactEditorState : public QObject
     Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY draftChanged)
     Q_PROPERTY(ostrane::EditorRowsModel *rows READ rows CONSTANT)
     Q_PROPERTY(bool canAddNumber READ canAddNumber NOTIFY draftChanged)
+    Q_PROPERTY(ostrane::EditorEmailsModel *emails READ emails CONSTANT)
+    Q_PROPERTY(bool canAddEmail READ canAddEmail NOTIFY draftChanged)
+    /// Under the name of a contact with several numbers, while the name changes: "The new name
+    /// shows for all 3 numbers, on past calls too."; empty otherwise, and while the name has a
+    /// problem.
+    Q_PROPERTY(QString renameNotice READ renameNotice NOTIFY stateChanged)
     Q_PROPERTY(bool canSave READ canSave NOTIFY stateChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
     Q_PROPERTY(bool conflict READ conflict NOTIFY stateChanged)
@@ -53,6 +61,7 @@ class ContactEditorState : public QObject
 
 public:
     static constexpr int kMostNumbers = 10;
+    static constexpr int kMostEmails = 5;
 
     explicit ContactEditorState(QObject *parent = nullptr);
 
@@ -72,6 +81,9 @@ public:
     void setNotes(const QString &notes);
     EditorRowsModel *rows() const { return m_rows; }
     bool canAddNumber() const { return m_draft.numbers.size() < kMostNumbers; }
+    EditorEmailsModel *emails() const { return m_emails; }
+    bool canAddEmail() const { return m_draft.emails.size() < kMostEmails; }
+    QString renameNotice() const;
     bool hasChanges() const;
     bool canSave() const;
     bool saving() const { return m_saving; }
@@ -92,6 +104,13 @@ public:
     Q_INVOKABLE void setRowLabel(int position, const QString &label);
     Q_INVOKABLE void addNumber();
     Q_INVOKABLE void removeNumber(int position);
+    Q_INVOKABLE void setEmail(int position, const QString &address);
+    Q_INVOKABLE void addEmail();
+    /// Removes the address; the e-mail problems go with it (they were placed by position).
+    Q_INVOKABLE void removeEmail(int position);
+    /// The choices of a number's label menu: {value, title} for no label ("") and the six
+    /// labels, and the row's own label too when it is none of them.
+    Q_INVOKABLE static QVariantList labelChoices(const QString &label);
     /// Sends the draft; a second press while one runs does nothing.
     Q_INVOKABLE void save();
     /// Keeps the draft and takes the newer revision: the next save overwrites theirs.
@@ -119,6 +138,8 @@ private:
     void readBase();
     ContactDraft baseline() const;
     QCoro::Task<> send();
+    /// Shows the draft's rows with the problems of the last save.
+    void showRows();
 
     QPointer<ContactsStore> m_contacts;
     QPointer<MacToasts> m_toasts;
@@ -132,7 +153,12 @@ private:
     bool m_gone = false;
     QString m_failure;
     bool m_saving = false;
+    /// The sends of a new contact: one contact however often Add Contact is pressed.
+    std::shared_ptr<ContactCreation> m_creation = std::make_shared<ContactCreation>();
     EditorRowsModel *m_rows;
+    EditorEmailsModel *m_emails;
+    /// One id per draft address, in order.
+    QList<QString> m_emailIds;
 };
 
 } // namespace ostrane

@@ -1,5 +1,7 @@
 #include "people/list/ContactListModel.h"
 
+#include "people/list/RowCall.h"
+
 namespace ostrane {
 
 void ContactListModel::setContacts(QList<Contact> contacts)
@@ -58,6 +60,13 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
         const QString label = first.label ? *first.label : (first.isShortCode() ? u"Short code"_qs : u"Number"_qs);
         return label + u" · "_qs + first.displayText();
     }
+    case CallsRole: {
+        // The call goes to the stored number alone; the title shows the extension.
+        QList<RowCall> calls;
+        for (const Contact::Number &number : contact.dialableNumbers())
+            calls.append({number.callTitle(), number.number});
+        return RowCall::toVariant(calls);
+    }
     default:
         return {};
     }
@@ -65,7 +74,7 @@ QVariant ContactListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> ContactListModel::roleNames() const
 {
-    return {{ContactIdRole, "contactId"}, {NameRole, "name"}, {DetailRole, "detail"}};
+    return {{ContactIdRole, "contactId"}, {NameRole, "name"}, {DetailRole, "detail"}, {CallsRole, "calls"}};
 }
 
 } // namespace ostrane

@@ -18,7 +18,13 @@ class ContactListModel : public QAbstractListModel
     QML_UNCREATABLE("owned by the Contacts screen's state")
 
 public:
-    enum Roles { ContactIdRole = Qt::UserRole, NameRole, DetailRole };
+    enum Roles {
+        ContactIdRole = Qt::UserRole,
+        NameRole,
+        DetailRole,
+        /// The row's context menu: one call per dialable number, as `RowCall::toVariant` gives.
+        CallsRole
+    };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -73,7 +73,13 @@ QList<PersonListRow> ContactsOtherLists::coworkerRows(const QList<DirectoryEntry
         QString name = entry.display_name.trimmed();
         if (name.isEmpty())
             name = u"Ext "_qs + number;
-        rows.append({number, name, QString(), u"Ext "_qs + number, number, name + u", extension "_qs + number});
+        rows.append({number,
+                     name,
+                     QString(),
+                     u"Ext "_qs + number,
+                     number,
+                     name + u", extension "_qs + number,
+                     {{u"Call "_qs + name, number}}});
     }
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
@@ -117,8 +123,16 @@ void ContactsOtherLists::refilter()
             if (!q.isEmpty() && !person.name.toLower().contains(q) && !byNumber)
                 continue;
             const QString first = person.numbers.isEmpty() ? QString() : person.numbers.constFirst();
-            people.append(
-                {person.id, person.name, first.isEmpty() ? QString() : formatPhoneNumber(first), QString(), first, {}});
+            QList<RowCall> calls;
+            for (const QString &number : person.numbers)
+                calls.append({u"Call "_qs + formatPhoneNumber(number), number});
+            people.append({person.id,
+                           person.name,
+                           first.isEmpty() ? QString() : formatPhoneNumber(first),
+                           QString(),
+                           first,
+                           {},
+                           calls});
         }
     }
     m_people->setRows(people);

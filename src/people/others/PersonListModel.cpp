@@ -28,6 +28,8 @@ QVariant PersonListModel::data(const QModelIndex &index, int role) const
         return row->number;
     case SpokenRole:
         return row->spoken;
+    case CallsRole:
+        return RowCall::toVariant(row->calls);
     default:
         return {};
     }
@@ -35,8 +37,8 @@ QVariant PersonListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> PersonListModel::roleNames() const
 {
-    return {{PersonIdRole, "personId"}, {NameRole, "name"},     {DetailRole, "detail"},
-            {TrailingRole, "trailing"}, {NumberRole, "number"}, {SpokenRole, "spoken"}};
+    return {{PersonIdRole, "personId"}, {NameRole, "name"},     {DetailRole, "detail"}, {TrailingRole, "trailing"},
+            {NumberRole, "number"},     {SpokenRole, "spoken"}, {CallsRole, "calls"}};
 }
 
 } // namespace ostrane

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/models/KeyedRowsModel.h"
+#include "people/list/RowCall.h"
 
 #include <QtQmlIntegration>
 
@@ -17,6 +18,8 @@ struct PersonListRow {
     /// number); empty when there is none.
     QString number;
     QString spoken;
+    /// The row's context menu.
+    QList<RowCall> calls;
     bool operator==(const PersonListRow &) const = default;
 };
 
@@ -30,7 +33,7 @@ class PersonListModel : public KeyedRowsModel<PersonListRow>
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum Roles { PersonIdRole = Qt::UserRole, NameRole, DetailRole, TrailingRole, NumberRole, SpokenRole };
+    enum Roles { PersonIdRole = Qt::UserRole, NameRole, DetailRole, TrailingRole, NumberRole, SpokenRole, CallsRole };
 
     explicit PersonListModel(QObject *parent = nullptr);
 

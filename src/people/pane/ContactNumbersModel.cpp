@@ -64,8 +64,7 @@ QVariant ContactNumbersModel::data(const QModelIndex &index, int role) const
     case NumberRole:
         return number.number;
     case CallTitleRole:
-        // "Call mobile (480) 555-0123", "Call number (480) 555-0123".
-        return u"Call "_qs + (number.label ? number.label->toLower() : u"number"_qs) + u' ' + number.displayText();
+        return number.callTitle();
     default:
         return {};
     }

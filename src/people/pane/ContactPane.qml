@@ -10,8 +10,9 @@ import Ostrane.Shell
 import Ostrane.People
 
 // The pane of one shared contact: name and company with Call (a chooser when it has several
-// numbers to call), the calling notice, its numbers with their call buttons and removal, e-mail
-// links, shared notes and its recent calls; Edit opens the editor, Delete asks first.
+// numbers to call), Edit and a More menu (edit, delete), the calling notice, the stale-data
+// banner, its numbers with their call buttons and menus (move, copy, remove), e-mail links,
+// shared notes and its recent calls. Deleting the contact or its only number asks first.
 ColumnLayout {
     id: pane
 
@@ -123,18 +124,28 @@ ColumnLayout {
             enabled: paneState.canEdit
             onClicked: pane.editRequested()
         }
-        PillButton {
-            objectName: "deleteContact"
-            text: "Delete Contact…"
-            compact: true
-            kind: PillButtonStyle.Danger
-            enabled: paneState.canEdit
-            onClicked: paneState.askDelete()
+        ActionMenu {
+            objectName: "contactMore"
+            title: "More"
+            items: [
+                { title: "Edit Contact…", identifier: "editContactMenu", enabled: paneState.canEdit,
+                  perform: () => pane.editRequested() },
+                { title: "Delete Contact…", identifier: "deleteContact", enabled: paneState.canEdit, danger: true,
+                  divider: true, perform: () => paneState.askDelete() }
+            ]
         }
     }
 
     CallingNoticeLine {
         calling: calling
+        Layout.fillWidth: true
+    }
+
+    Banner {
+        objectName: "paneBanner"
+        visible: paneState.bannerText !== ""
+        text: paneState.bannerText
+        symbol: "wifi.slash"
         Layout.fillWidth: true
     }
 
@@ -204,21 +215,18 @@ ColumnLayout {
                         enabled: !calling.blocks
                         onClicked: calling.call(numberRow.number, paneState.name)
                     }
-                    PillButton {
-                        objectName: "moveNumber-" + numberRow.numberId
-                        text: "Move…"
-                        compact: true
-                        enabled: paneState.canEdit
-                        Accessible.name: "Move to Another Contact…"
-                        onClicked: pane.moveRequested(numberRow.numberId)
-                    }
-                    PillButton {
-                        objectName: "removeNumber-" + numberRow.numberId
-                        text: paneState.numberCount < 2 ? "Remove Number…" : "Remove Number"
-                        compact: true
-                        kind: PillButtonStyle.DangerSoft
-                        enabled: paneState.canEdit
-                        onClicked: paneState.removeNumber(numberRow.numberId)
+                    ActionMenu {
+                        objectName: "numberMore-" + numberRow.numberId
+                        title: "More for " + numberRow.numberText
+                        items: [
+                            { title: "Move to Another Contact…", identifier: "moveNumber", enabled: paneState.canMove,
+                              perform: () => pane.moveRequested(numberRow.numberId) },
+                            { title: "Copy Number", identifier: "copyNumber",
+                              perform: () => paneState.copyNumber(numberRow.numberId) },
+                            { title: paneState.numberCount < 2 ? "Remove Number…" : "Remove Number",
+                              identifier: "removeNumber", enabled: paneState.canEdit, danger: true, divider: true,
+                              perform: () => paneState.removeNumber(numberRow.numberId) }
+                        ]
                     }
                 }
             }
@@ -304,7 +312,7 @@ ColumnLayout {
             title: paneState.askTitle
             onClose: paneState.dismissQuestion()
             footer: [
-                PillButton { text: "Cancel"; onClicked: paneState.dismissQuestion() },
+                PillButton { objectName: "cancelQuestion"; text: "Cancel"; onClicked: paneState.dismissQuestion() },
                 PillButton {
                     objectName: "confirmRemoval"
                     text: paneState.askButton

@@ -4,10 +4,13 @@
 #include "contacts/store/ContactsStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/numbers/NumberKey.h"
+#include "people/stale/StaleNotices.h"
 #include "people/toasts/RemovalToasts.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QRegularExpression>
 
 namespace ostrane {
@@ -26,7 +29,9 @@ void ContactPaneState::setContacts(ContactsStore *contacts)
     m_contacts = contacts;
     if (contacts) {
         m_follow = connect(contacts, &ContactsStore::visibleChanged, this, &ContactPaneState::reread);
-        connect(contacts, &ContactsStore::canEditChanged, this, &ContactPaneState::changed);
+        for (const auto signal : {&ContactsStore::canEditChanged, &ContactsStore::refreshErrorChanged,
+                                  &ContactsStore::offlineChanged, &ContactsStore::savedAtChanged})
+            connect(contacts, signal, this, &ContactPaneState::changed);
     }
     reread();
 }
@@ -85,6 +90,37 @@ bool ContactPaneState::canEdit() const
     return m_contacts && m_contacts->canEdit();
 }
 
+bool ContactPaneState::canMove() const
+{
+    return canEdit() && m_contacts->visibleContacts().size() > 1;
+}
+
+QString ContactPaneState::bannerText() const
+{
+    return m_contacts ? StaleNotices::paneBanner(*m_contacts) : QString();
+}
+
+const Contact::Number *ContactPaneState::numberWithId(const QString &numberId) const
+{
+    if (!m_contact)
+        return nullptr;
+    const auto found = std::find_if(m_contact->numbers.cbegin(), m_contact->numbers.cend(),
+                                    [&numberId](const Contact::Number &n) { return n.id == numberId; });
+    return found == m_contact->numbers.cend() ? nullptr : &*found;
+}
+
+void ContactPaneState::copyNumber(const QString &numberId) const
+{
+    const Contact::Number *number = numberWithId(numberId);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    if (!number || !clipboard)
+        return;
+    clipboard->clear();
+    clipboard->setText(number->number);
+    if (m_toasts)
+        m_toasts->show(u"Number copied."_qs, false);
+}
+
 ContactWords::Prompt ContactPaneState::prompt() const
 {
     if (m_asking.isEmpty() || !m_contact)
@@ -110,11 +146,8 @@ void ContactPaneState::schedule(const ContactRemoval &removal, const QString &me
 
 void ContactPaneState::removeNumber(const QString &numberId)
 {
-    if (!m_contact)
-        return;
-    const auto found = std::find_if(m_contact->numbers.cbegin(), m_contact->numbers.cend(),
-                                    [&numberId](const Contact::Number &n) { return n.id == numberId; });
-    if (found == m_contact->numbers.cend())
+    const Contact::Number *found = numberWithId(numberId);
+    if (!found)
         return;
     if (m_contact->numbers.size() < 2) {
         m_asking = numberId;

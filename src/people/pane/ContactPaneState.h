@@ -33,6 +33,10 @@ class ContactPaneState : public QObject
     Q_PROPERTY(QString notesFootnote READ notesFootnote NOTIFY changed)
     Q_PROPERTY(QStringList emails READ emails NOTIFY changed)
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY changed)
+    /// "Move to Another Contact…": editing is on and there is another contact to move to.
+    Q_PROPERTY(bool canMove READ canMove NOTIFY changed)
+    /// Why editing is off when the last refresh failed ("Offline. Details as of …"); else empty.
+    Q_PROPERTY(QString bannerText READ bannerText NOTIFY changed)
     Q_PROPERTY(ostrane::ContactNumbersModel *numbers READ numbers CONSTANT)
     Q_PROPERTY(int numberCount READ numberCount NOTIFY changed)
     /// The numbers that can be called (not short codes), as stored, in order.
@@ -58,6 +62,8 @@ public:
     QString notesFootnote() const;
     QStringList emails() const { return m_contact ? m_contact->emails : QStringList(); }
     bool canEdit() const;
+    bool canMove() const;
+    QString bannerText() const;
     ContactNumbersModel *numbers() const { return m_numbers; }
     int numberCount() const { return m_contact ? int(m_contact->numbers.size()) : 0; }
     QStringList dialable() const;
@@ -68,6 +74,9 @@ public:
 
     /// "Remove Number": one of several goes at once (with undo); the only one asks first.
     Q_INVOKABLE void removeNumber(const QString &numberId);
+    /// "Copy Number": the number as stored (no display form, no extension) on the clipboard, with
+    /// a toast.
+    Q_INVOKABLE void copyNumber(const QString &numberId) const;
     /// "Delete Contact…": asks first.
     Q_INVOKABLE void askDelete();
     /// The question's destructive button.
@@ -87,6 +96,7 @@ private:
     /// The open question's words.
     ContactWords::Prompt prompt() const;
     void schedule(const ContactRemoval &removal, const QString &message);
+    const Contact::Number *numberWithId(const QString &numberId) const;
 
     QPointer<ContactsStore> m_contacts;
     QPointer<MacToasts> m_toasts;

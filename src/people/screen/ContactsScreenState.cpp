@@ -3,11 +3,9 @@
 #include "contacts/store/ContactsStore.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/session/QuorvelSession.h"
-#include "history/days/LocalizedDates.h"
+#include "people/stale/StaleNotices.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
-
-#include <QTimeZone>
 
 #include <algorithm>
 
@@ -148,16 +146,7 @@ QString ContactsScreenState::statusText() const
 
 QString ContactsScreenState::bannerText() const
 {
-    if (!m_contacts || !m_contacts->loaded() || !m_contacts->refreshError())
-        return {};
-    const QString time = m_contacts->savedAt()
-        ? LocalizedDates::timeOfDay(*m_contacts->savedAt(), QTimeZone::systemTimeZone())
-        : u"your last visit"_qs;
-    if (m_contacts->offline())
-        return u"You’re offline. These are the contacts saved at "_qs + time
-            + u". Adding and editing are off until you’re back online."_qs;
-    return u"Contacts couldn’t be refreshed. These are the contacts saved at "_qs + time
-        + u". Adding and editing are off until they load. "_qs + *m_contacts->refreshError();
+    return m_contacts ? StaleNotices::listBanner(*m_contacts) : QString();
 }
 
 bool ContactsScreenState::canAdd() const

@@ -57,6 +57,11 @@ Item {
         session: root.session
         query: screen.query
     }
+    // Calls from the lists' context menus.
+    PaneCalling {
+        id: rowCalling
+        coordinator: root.calls
+    }
     DeviceContactsSettingsState {
         id: deviceSettings
         device: root.deviceContacts
@@ -127,26 +132,15 @@ Item {
                         onTextEdited: screen.query = text
                     }
                 }
-                ContinuousRectangle {
+                Banner {
                     objectName: "contactsBanner"
                     visible: screen.bannerText !== ""
-                    radius: 10
-                    color: Theme.current.color(Theme.Amber, 0.12)
+                    text: screen.bannerText
+                    symbol: "wifi.slash"
                     Layout.fillWidth: true
                     Layout.leftMargin: 14
                     Layout.rightMargin: 14
                     Layout.topMargin: 10
-                    implicitHeight: bannerLine.implicitHeight + 20
-                    Text {
-                        id: bannerLine
-                        anchors.fill: parent
-                        anchors.margins: 10
-                        text: screen.bannerText
-                        font: TypeScale.detailFont
-                        color: Theme.ink
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                    }
                 }
                 SectionLabel {
                     visible: others.showsCoworkers
@@ -172,20 +166,28 @@ Item {
                         onClicked: others.retryCoworkers()
                     }
                 }
-                ListView {
+                PersonList {
                     objectName: "coworkerList"
                     visible: others.showsCoworkers
-                    clip: true
                     model: others.coworkers
-                    boundsBehavior: Flickable.StopAtBounds
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(contentHeight, root.height * 0.28)
-                    Controls.ScrollBar.vertical: Controls.ScrollBar {}
-                    delegate: PersonListRow {
-                        prefix: "coworker-"
+                    delegate: PersonRow {
+                        id: coworkerRow
+                        required property int index
+                        required property string personId
+                        required trailing
+                        required spoken
+                        required calls
+                        objectName: "coworker-" + personId
                         width: ListView.view.width
                         selected: root.otherKind === "coworker" && root.otherId === personId
-                        onChosen: id => root.chooseOther("coworker", id, name)
+                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
+                        onChosen: {
+                            ListView.view.currentIndex = index;
+                            root.chooseOther("coworker", personId, name);
+                        }
+                        onCall: number => rowCalling.call(number, coworkerRow.name)
                     }
                 }
                 SectionLabel {
@@ -216,19 +218,27 @@ Item {
                         onClicked: screen.retry()
                     }
                 }
-                ListView {
+                PersonList {
                     objectName: "contactList"
-                    clip: true
                     model: screen.list
                     reuseItems: true
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.topMargin: 6
-                    Controls.ScrollBar.vertical: Controls.ScrollBar {}
-                    delegate: ContactRow {
+                    delegate: PersonRow {
+                        id: contactRow
+                        required property int index
+                        required property string contactId
+                        required calls
+                        objectName: "contact-" + contactId
                         width: ListView.view.width
                         selected: contactId === screen.chosenId
-                        onChosen: id => screen.choose(id)
+                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
+                        onChosen: {
+                            ListView.view.currentIndex = index;
+                            screen.choose(contactId);
+                        }
+                        onCall: number => rowCalling.call(number, contactRow.name)
                     }
                 }
                 SectionLabel {
@@ -299,20 +309,26 @@ Item {
                         }
                     }
                 }
-                ListView {
+                PersonList {
                     objectName: "deviceList"
                     visible: others.deviceContent === ContactsOtherLists.List
-                    clip: true
                     model: others.people
-                    boundsBehavior: Flickable.StopAtBounds
                     Layout.fillWidth: true
                     Layout.preferredHeight: Math.min(contentHeight, root.height * 0.28)
-                    Controls.ScrollBar.vertical: Controls.ScrollBar {}
-                    delegate: PersonListRow {
-                        prefix: "device-"
+                    delegate: PersonRow {
+                        id: deviceRow
+                        required property int index
+                        required property string personId
+                        required calls
+                        objectName: "device-" + personId
                         width: ListView.view.width
                         selected: root.otherKind === "device" && root.otherId === personId
-                        onChosen: id => root.chooseOther("device", id, name)
+                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
+                        onChosen: {
+                            ListView.view.currentIndex = index;
+                            root.chooseOther("device", personId, name);
+                        }
+                        onCall: number => rowCalling.call(number, deviceRow.name)
                     }
                 }
                 Item {

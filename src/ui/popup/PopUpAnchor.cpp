@@ -91,4 +91,27 @@ void PopUpAnchor::toggleChoices(const QString &name, const QVariantList &choices
     toggle(new PopUpMenuModel(name, std::move(rows), text));
 }
 
+void PopUpAnchor::toggleCommands(const QString &name, const QJSValue &commands)
+{
+    QList<PopUpMenuModel::Row> rows;
+    const int count = commands.isArray() ? commands.property(QStringLiteral("length")).toInt() : 0;
+    for (int i = 0; i < count; ++i) {
+        const QJSValue command = commands.property(quint32(i));
+        const QJSValue enabled = command.property(QStringLiteral("enabled"));
+        PopUpMenuModel::Row row;
+        row.id = i;
+        row.title = command.property(QStringLiteral("title")).toString();
+        if (const QJSValue identifier = command.property(QStringLiteral("identifier")); identifier.isString())
+            row.identifier = identifier.toString();
+        row.disabled = !enabled.isUndefined() && !enabled.toBool();
+        row.divider = command.property(QStringLiteral("divider")).toBool();
+        row.danger = command.property(QStringLiteral("danger")).toBool();
+        row.perform = caller(command.property(QStringLiteral("perform")));
+        rows << row;
+    }
+    if (rows.isEmpty() && !menuOpen())
+        return;
+    toggle(new PopUpMenuModel(name, std::move(rows), std::nullopt));
+}
+
 } // namespace ostrane

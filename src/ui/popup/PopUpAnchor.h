@@ -39,6 +39,10 @@ public:
     /// and `choose` the function the chosen value goes to.
     Q_INVOKABLE void toggleChoices(const QString &name, const QVariantList &choices, const QVariant &selection,
                                    const QJSValue &actions, const QVariant &note, const QJSValue &choose);
+    /// The press of a command menu from QML (an ellipsis button, a row's context menu): `commands`
+    /// are objects {title, identifier, enabled, danger, divider, perform}, shown in order; an
+    /// absent `enabled` means enabled. Nothing opens for an empty list.
+    Q_INVOKABLE void toggleCommands(const QString &name, const QJSValue &commands);
     /// The title a choice control shows for its selection.
     Q_INVOKABLE static QString selectedTitle(const QVariantList &choices, const QVariant &selection);
 

@@ -188,6 +188,7 @@ QVariantList PopUpMenuModel::rowList() const
             {QStringLiteral("identifier"), row.identifier},
             {QStringLiteral("headingAbove"), headingAbove(row.id)},
             {QStringLiteral("dividerAbove"), dividerAbove(row.id)},
+            {QStringLiteral("danger"), row.danger},
         };
     }
     return list;

@@ -40,6 +40,8 @@ public:
         std::function<void()> perform;
         /// A divider above the row (the first action row has one anyway).
         bool divider = false;
+        /// A destructive command: its title shows in the danger colour while enabled.
+        bool danger = false;
     };
 
     /// The keys the menu acts on; everything else selects by typing.

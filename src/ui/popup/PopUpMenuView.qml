@@ -97,7 +97,8 @@ ContinuousRectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             text: cell.modelData.title
                             font: TypeScale.bodyFont
-                            color: cell.modelData.disabled ? Theme.inkFaint : Theme.ink
+                            color: cell.modelData.disabled ? Theme.inkFaint
+                                                           : cell.modelData.danger ? Theme.danger : Theme.ink
                             textFormat: Text.PlainText
                             maximumLineCount: 1
                             elide: Text.ElideRight

@@ -31,6 +31,8 @@ public:
 
     bool isOpen() const { return m_open; }
     QQuickWindow *window() const;
+    /// The control the menu opened for; null once it is gone.
+    QQuickItem *anchor() const { return m_anchor; }
     /// Harmless when already closed. The panel deletes itself afterwards.
     void close();
 

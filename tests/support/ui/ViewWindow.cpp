@@ -2,12 +2,17 @@
 
 #include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
+#include "ui/popup/PopUpMenuModel.h"
+#include "ui/popup/PopUpPanel.h"
+#include "ui/popup/PopUpPlacement.h"
 #include "ui/style/Theme.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFileInfo>
 #include <QMetaProperty>
+#include <QPainter>
+#include <QPainterPath>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -187,6 +192,68 @@ void ViewWindow::shoot(const QString &path, bool dark) const
     QTest::qWait(80); // the new colours reach the scene in the next frames
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
     QVERIFY2(m_window->grabWindow().save(path), qPrintable(path));
+}
+
+namespace {
+
+QQuickItem *menuView()
+{
+    PopUpPanel *panel = PopUpPanel::current();
+    return panel ? panel->window()->contentItem()->childItems().value(0) : nullptr;
+}
+
+} // namespace
+
+QVariantList ViewWindow::menuRows() const
+{
+    QQuickItem *view = menuView();
+    auto *model = view ? view->property("model").value<PopUpMenuModel *>() : nullptr;
+    return model ? model->rowList() : QVariantList();
+}
+
+QStringList ViewWindow::menuTitles() const
+{
+    QStringList titles;
+    for (const QVariant &row : menuRows())
+        titles << row.toMap().value(QStringLiteral("title")).toString();
+    return titles;
+}
+
+void ViewWindow::chooseInMenu(const QString &identifier) const
+{
+    QQuickItem *view = menuView();
+    QVERIFY2(view, "no menu is open");
+    const QList<QQuickItem *> rows = everyShown(identifier, view);
+    QVERIFY2(!rows.isEmpty(), qPrintable(identifier + QStringLiteral(" is not in the menu")));
+    QQuickItem *row = rows.constFirst();
+    const QPointF at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
+    QTest::mouseClick(view->window(), Qt::LeftButton, {}, at.toPoint());
+}
+
+void ViewWindow::shootWithMenu(const QString &path) const
+{
+    QQuickItem *view = menuView();
+    QVERIFY2(view, "no menu is open");
+    QQuickItem *anchor = PopUpPanel::current()->anchor();
+    QVERIFY(anchor);
+    QTest::qWait(80); // the menu's first frames
+    QImage shot = m_window->grabWindow();
+    const QImage menu = view->window()->grabWindow();
+    // Placed as on a screen larger than the window (the test's screen is smaller than some
+    // windows, and the real placement keeps a menu on it).
+    const QSizeF size = view->window()->size();
+    const QPointF at =
+        placePopUp(anchor->mapRectToScene(anchor->boundingRect()), QRectF(QPointF(), m_window->size()), size);
+    const qreal scale = shot.width() / qreal(m_window->width());
+    QPainter painter(&shot);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(at * scale, size * scale), 12 * scale, 12 * scale);
+    painter.setClipPath(outline);
+    painter.drawImage(QRectF(at * scale, size * scale), menu);
+    painter.end();
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QVERIFY2(shot.save(path), qPrintable(path));
 }
 
 } // namespace ostrane::test

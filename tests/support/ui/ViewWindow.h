@@ -80,6 +80,18 @@ public:
     /// (its folder is made when missing).
     void shoot(const QString &path, bool dark = false) const;
 
+    // ---- the open pop-up menu (its own window beside this one) ----------------------------------
+
+    /// The rows of the open menu, each {title, identifier, disabled, danger, dividerAbove, …};
+    /// empty when none is open.
+    QVariantList menuRows() const;
+    /// The titles of the open menu's rows, in order.
+    QStringList menuTitles() const;
+    /// Clicks the open menu's row of that identifier.
+    void chooseInMenu(const QString &identifier) const;
+    /// Saves the window with the open menu drawn where it floats, as a PNG at `path`.
+    void shootWithMenu(const QString &path) const;
+
 private:
     std::unique_ptr<QQmlEngine> m_engine;
     std::unique_ptr<QQuickWindow> m_window;

@@ -285,12 +285,25 @@ Window {
                         verticalAlignment: Text.AlignVCenter
                     }
                 }
+                ActionMenu {
+                    title: "More"
+                    items: [{ title: "Edit…", perform: () => {} }, { title: "Delete…", danger: true, divider: true, perform: () => {} }]
+                }
                 PopUpMenuView {
                     model: window.menu
                     minWidth: 160
                     width: implicitWidth
                     height: implicitHeight
                 }
+            }
+
+            TextBox {
+                Layout.preferredWidth: 480
+                label: "Shared notes"
+                placeholder: "Notes"
+                color: Theme.field
+                minimumHeight: 40
+                maximumHeight: 40
             }
 
             ModalFrame {

@@ -2,27 +2,40 @@ import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
 
-// One coworker or address-book person of the Contacts lists: avatar, name, detail and a
-// trailing extension; a click chooses it.
+// One row of the Contacts lists: avatar, name, detail and an optional trailing text; a click
+// chooses it, and its context menu (a right-click, or the Menu key or Shift+F10 on the row the
+// keyboard is on) holds one call entry per number.
 Rectangle {
     id: row
 
-    required property string personId
     required property string name
     required property string detail
-    required property string trailing
-    required property string spoken
-    /// Joined with the key into the row's identifier ("coworker-", "device-").
-    property string prefix
+    property string trailing
+    /// Read out in place of the name when set.
+    property string spoken
     property bool selected: false
+    /// The list has the keyboard, and it is on this row: the row is lit as under the pointer.
+    property bool keyboardOn: false
+    /// The context menu's entries: [{ title, number }], in order.
+    property var calls: []
 
-    signal chosen(string personId)
+    signal chosen()
+    signal call(string number)
 
-    objectName: prefix + personId
+    function openMenu() {
+        menu.toggleCommands(name, calls.map((entry, i) => ({
+            title: entry.title,
+            identifier: "rowCall-" + i,
+            perform: () => row.call(entry.number)
+        })));
+    }
+
     implicitHeight: 48
-    color: selected ? Theme.current.color(Theme.Accent, 0.14) : (area.containsMouse ? Theme.fillSubtle : "transparent")
+    color: selected ? Theme.current.color(Theme.Accent, 0.14)
+                    : (area.containsMouse || keyboardOn ? Theme.fillSubtle : "transparent")
     Accessible.role: Accessible.Button
     Accessible.name: (spoken !== "" ? spoken : name) + (detail !== "" ? ", " + detail : "")
+    Accessible.onPressAction: row.chosen()
 
     RowLayout {
         anchors.fill: parent
@@ -66,6 +79,16 @@ Rectangle {
         id: area
         anchors.fill: parent
         hoverEnabled: true
-        onClicked: row.chosen(row.personId)
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                row.openMenu();
+            else
+                row.chosen();
+        }
+    }
+    PopUpAnchor {
+        id: menu
+        view: row
     }
 }
