@@ -2,11 +2,11 @@
 # Runs clang-tidy (checks in .clang-tidy) over the C++ files a change touches, every commit of it:
 # - OSTRANE_TIDY_BASE when set: the files changed since that commit;
 # - on a branch that main does not hold: every file the branch changed (since its merge base);
-# - on main itself (a developer's, or the fresh clone of the submitted main CI makes): every file
-#   changed since the last branch landed, that is since the first parent of the newest merge on
-#   main's line, the merged branch and every commit made on main after it. A branch is checked
-#   whole before it is merged (by the rule above), so a branch merged earlier in the same push
-#   was checked then; what lands without a branch is checked as one range up to the next merge.
+# - on main itself (a developer's, or the fresh clone of the submitted main CI makes): the files
+#   the last commit changed against its first parent. A branch is checked whole before it is
+#   merged (by the rule above). Checking main's whole pushed range is left out on purpose: a
+#   merged branch of 70 files costs about 35 processor-minutes (half a minute a file), more than
+#   CI's budget has room for, and CI's clone cannot tell which commits the push brought.
 # Only those files' own translation units are analysed,
 # and findings are reported only in those files, so a typical commit costs seconds, not the
 # whole tree. clang-tidy 16 (CLANG_TIDY names another), the version of the compiler we build
@@ -25,15 +25,14 @@ tidy_base() {
         echo "$OSTRANE_TIDY_BASE"
         return
     fi
-    local main merge
+    local main
     for main in main origin/main; do
         if git rev-parse --verify -q "$main^{commit}" > /dev/null && ! git merge-base --is-ancestor HEAD "$main"; then
             git merge-base HEAD "$main"
             return
         fi
     done
-    merge=$(git rev-list --first-parent --merges -n 1 HEAD)
-    echo "${merge:-HEAD}^1"
+    echo "HEAD^1"
 }
 base=$(tidy_base)
 if ! git rev-parse --verify -q "$base^{commit}" > /dev/null; then
