@@ -47,9 +47,9 @@ const QString kMessageCaller = QStringLiteral("Tom Becker");
 /// walks it under a real X server with the keyboard: sign in by typing, turn calling on in the
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
-/// the seeded recorded call and play its recording, play the seeded voicemail message, and read
-/// the Team screen. Controls without a key of their own are clicked where the accessibility tree
-/// puts them, found by what they say. What
+/// the seeded recorded call and play its recording, play the seeded voicemail message, read
+/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of
+/// their own are clicked where the accessibility tree puts them, found by what they say. What
 /// happened is checked where it arrived: the stand-in's requests and its `status`, and the
 /// private sound server, whose microphone is a sine and whose speaker the test records. The steps
 /// build on each other and run in order.
@@ -72,6 +72,8 @@ private Q_SLOTS:
     void playsTheRecording();
     void playsTheVoicemailMessage();
     void showsTheTeamAsItIsNow();
+    void takesTheWaitingCaller();
+    void repliesToAText();
 
 private:
     void screenshot(const QString &name);
@@ -415,6 +417,44 @@ void TestMainRoadEndToEnd::showsTheTeamAsItIsNow()
     QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Ana Ruiz"))).extents.isEmpty());
     QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Front desk · 600"))).extents.isEmpty());
     screenshot(QStringLiteral("17-team.png"));
+}
+
+void TestMainRoadEndToEnd::takesTheWaitingCaller()
+{
+    const qsizetype from = m_standIn->lines().size();
+    clickOn(AccessibleTree::exactly(QStringLiteral("Take Ana Ruiz")), QStringLiteral("Take"));
+    const qsizetype taken =
+        standInSaid(QStringLiteral("POST tenants/t-harbour/live-queues/q-front/callers/lq-1/take"), from);
+    QVERIFY2(taken >= 0, qPrintable(m_standIn->output()));
+    // The admission the stand-in gave calls Ana's number.
+    const qsizetype placed = standInSaid(QStringLiteral("* placed "), taken);
+    QVERIFY2(placed >= 0, qPrintable(m_standIn->output() + m_app->log()));
+    QVERIFY(m_standIn->lines().at(placed).endsWith(u" +16235550133"_qs));
+    QVERIFY(standInSaid(QStringLiteral("* active "), placed) >= 0);
+    screenshot(QStringLiteral("18-taken.png"));
+    press(QStringLiteral("ctrl+alt+h"));
+    QVERIFY2(standInSaid(QStringLiteral("* ended "), placed) >= 0, qPrintable(m_standIn->output()));
+}
+
+void TestMainRoadEndToEnd::repliesToAText()
+{
+    const qsizetype from = m_standIn->lines().size();
+    press(QStringLiteral("ctrl+4"));
+    clickOn(AccessibleTree::exactly(QStringLiteral("Priya Shah")), QStringLiteral("Priya's thread"));
+    QVERIFY2(standInSaid(QStringLiteral("GET tenants/t-harbour/messaging/conversations/th-1"), from) >= 0,
+             qPrintable(m_standIn->output()));
+    clickOn(AccessibleTree::exactly(QStringLiteral("Message to Priya Shah")), QStringLiteral("the reply field"));
+    QVERIFY(DisplayDriver::type(QStringLiteral("See you Thursday")));
+    clickOn(AccessibleTree::exactly(QStringLiteral("Send")), QStringLiteral("Send"));
+    const qsizetype sent =
+        standInSaid(QStringLiteral("POST tenants/t-harbour/messaging/conversations/th-1/messages"), from);
+    QVERIFY2(sent >= 0, qPrintable(m_standIn->output()));
+    // The app read the stand-in's answer (one it cannot read is logged) and then the thread again,
+    // which now ends with the text (screenshot 19).
+    QVERIFY2(standInSaid(QStringLiteral("GET tenants/t-harbour/messaging/conversations/th-1"), sent) >= 0,
+             qPrintable(m_standIn->output()));
+    QVERIFY2(!m_app->log().contains(u"could not be read"_qs), qPrintable(m_app->log()));
+    screenshot(QStringLiteral("19-text-sent.png"));
 }
 
 int main(int argc, char *argv[])

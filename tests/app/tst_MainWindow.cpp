@@ -303,6 +303,27 @@ void TestMainWindow::setupRequestOpensTheSetupSheet()
     QTRY_VERIFY(shown(QStringLiteral("setupSheet")));
     QVERIFY(!m_shell->wantsSetup());
     QVERIFY(shown(QStringLiteral("phonePane")));
+
+    // The sheet has the keyboard as it opens, and Tab goes round its own controls only.
+    m_window->resize(820, 560);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    const QQuickItem *sheet = shown(QStringLiteral("setupSheet"));
+    const auto inSheet = [&] {
+        for (const QQuickItem *item = m_window->activeFocusItem(); item; item = item->parentItem()) {
+            if (item == sheet)
+                return true;
+        }
+        return false;
+    };
+    QTRY_VERIFY(inSheet());
+    for (int press = 0; press < 12; ++press) {
+        QTest::keyClick(m_window, press % 3 == 2 ? Qt::Key_Backtab : Qt::Key_Tab);
+        QVERIFY2(inSheet(), qPrintable(u"Tab left the sheet at press %1"_qs.arg(press + 1)));
+    }
+    QTRY_VERIFY(focusRingShown(m_window->activeFocusItem()));
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/mainwindow-setup-sheet-keyboard.png")));
 }
 
 void TestMainWindow::quickJumpOpensWhatItFinds()
@@ -426,7 +447,32 @@ void TestMainWindow::accountPopoverSignsOut()
     QTRY_VERIFY(shown(QStringLiteral("accountPopover")));
     QCOMPARE(shown(QStringLiteral("accountName"))->property("text").toString(), QStringLiteral("Ana Lima"));
     QCOMPARE(shown(QStringLiteral("accountCompany"))->property("text").toString(), QStringLiteral("Acme"));
-    click(QStringLiteral("signOut"));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("accountPopover")));
+
+    // By keyboard alone: the avatar opens the popover, which takes the keyboard and keeps it
+    // (Tab stays on "Sign out", nothing behind it is reached); Escape gives it back to the
+    // avatar, and "Sign out" is pressed with Space.
+    m_window->resize(820, 560);
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    shown(QStringLiteral("accountMenu"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(m_window, Qt::Key_Space);
+    QTRY_VERIFY(shown(QStringLiteral("accountPopover")));
+    QTRY_COMPARE(m_window->activeFocusItem(), shown(QStringLiteral("signOut")));
+    const FocusWalk inside = walkFocus(m_window, 3);
+    QCOMPARE(inside.order, (QStringList{u"signOut"_qs, u"signOut"_qs, u"signOut"_qs}));
+    QCOMPARE(inside.withoutRing, QStringList());
+    QDir().mkpath(QStringLiteral("/tmp/shots"));
+    QVERIFY(m_window->grabWindow().save(QStringLiteral("/tmp/shots/mainwindow-account-menu-keyboard.png")));
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("accountPopover")));
+    QTRY_COMPARE(m_window->activeFocusItem(), shown(QStringLiteral("accountMenu")));
+    QTRY_VERIFY(focusRingShown(m_window->activeFocusItem()));
+    QVERIFY(m_calls->server().requestsTo("POST", QStringLiteral("auth/logout")).isEmpty());
+    QTest::keyClick(m_window, Qt::Key_Space);
+    QTRY_COMPARE(m_window->activeFocusItem(), shown(QStringLiteral("signOut")));
+    QTest::keyClick(m_window, Qt::Key_Space);
     QTRY_VERIFY(!m_calls->session().user());
     QTRY_VERIFY(!shown(QStringLiteral("mainWindow")));
     QCOMPARE(m_calls->server().requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);

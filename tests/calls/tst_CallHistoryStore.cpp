@@ -4,6 +4,7 @@
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -219,12 +220,24 @@ void TestCallHistoryStore::failedLoads()
     QCOMPARE(m_store->page(), 1);
     QCOMPARE(m_store->total(), 2);
     QVERIFY(!m_store->loading());
-    // An unreadable page says so in the decoder's words.
-    server.route("GET", QStringLiteral("call-history"),
-                 StubResponse::json(200, QJsonObject{{QStringLiteral("data"), 3}}));
-    await(m_store->loadPage(m_fixture->session.get(), true));
-    QVERIFY(m_store->failed());
-    QVERIFY(!m_store->errorText().isEmpty());
+    // An unreadable page, a record of it or a body that is no JSON: the person reads the
+    // failure in words; the log has the decoder's detail with the field that failed.
+    QJsonObject badRecord = callJson(u"b"_qs, u"+14805550123"_qs, 1);
+    badRecord.insert(u"id"_qs, 7);
+    const QList<std::pair<StubResponse, QRegularExpression>> unreadable{
+        {StubResponse::json(200, QJsonObject{{QStringLiteral("data"), 3}}), QRegularExpression(u"data: expected"_qs)},
+        {pageJson({badRecord}, 1, 1, 1), QRegularExpression(u"data\\[0\\]\\.id: expected text"_qs)},
+        {StubResponse{.status = 200, .headers = {{"Content-Type", "application/json"}}, .body = "{\"data\": ["},
+         QRegularExpression(u"not JSON"_qs)},
+    };
+    for (const auto &[answer, logged] : unreadable) {
+        server.replaceRoute("GET", QStringLiteral("call-history"), answer);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"could not be read: .*"_qs + logged.pattern()));
+        await(m_store->loadPage(m_fixture->session.get(), true));
+        QVERIFY(m_store->failed());
+        QCOMPARE(m_store->errorText(),
+                 u"The server returned data this app could not read. Please update the app or contact support."_qs);
+    }
 }
 
 void TestCallHistoryStore::refreshMergesTheFirstPage()

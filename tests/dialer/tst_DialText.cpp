@@ -59,7 +59,11 @@ void TestDialText::splitExtension_data()
     QTest::newRow("one leading plus") << u"++44 20"_qs << u"+4420"_qs << none;
     QTest::newRow("letters kept up to 9 digits") << u"1-800-FLOWERS"_qs << u"1800FLOWERS"_qs << none;
     QTest::newRow("letters dropped from 10 digits") << u"1-800-555-0199-CALL"_qs << u"18005550199"_qs << none;
-    QTest::newRow("non-ASCII dropped") << u"٤٨٠ 555 é *72#"_qs << u"555*72#"_qs << none;
+    QTest::newRow("other scripts' digits read as ASCII, other characters dropped")
+        << u"٤٨٠ 555 é *72#"_qs << u"480555*72#"_qs << none;
+    QTest::newRow("full-width digits") << u"+1-480-５５５-0123"_qs << u"+14805550123"_qs << none;
+    QTest::newRow("Arabic-Indic number and extension")
+        << u"(480) ٥٥٥-0123 ext ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
     QTest::newRow("extension in another script's digits")
         << u"(480) 555-0123 x ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
     QTest::newRow("40 digits cut to 32") << QString(40, u'5') << QString(32, u'5') << none;

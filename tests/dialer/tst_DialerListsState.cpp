@@ -2,6 +2,7 @@
 #include "calls/CallJsonRecords.h"
 #include "dialer/lists/DialerListsState.h"
 #include "dialer/lists/KeypadSlotState.h"
+#include "history/days/ServerTimeText.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
@@ -40,6 +41,7 @@ private Q_SLOTS:
     void callingAndBlocking();
     void keypadSlot();
     void rowWording();
+    void recentTimesInTheAccountZone();
 
 private:
     void load(const QJsonArray &calls, int totalPages = 1);
@@ -232,7 +234,7 @@ void TestDialerListsState::rowWording()
                        .mark = Dialer::Mark{Dialer::Mark::Place::title, 3, 99}};
     DialerEntriesModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setEntries({waiting, missed, code}, now.toUTC());
+    model.setEntries({waiting, missed, code}, QTimeZone::systemTimeZone(), now.toUTC());
     QCOMPARE(model.index(0).data(DialerEntriesModel::BadgeRole).toString(), u"Not called back"_qs);
     QCOMPARE(model.index(0).data(DialerEntriesModel::TimeTextRole).toString(), u"Yesterday"_qs);
     // Without a detail or a note, the time opens the line: no separator before it.
@@ -254,14 +256,42 @@ void TestDialerListsState::rowWording()
     coworker.detail = u"Ext 204"_qs;
     coworker.note = u"Do not disturb"_qs;
     DialerEntriesModel pieces;
-    pieces.setEntries({coworker}, now.toUTC());
+    pieces.setEntries({coworker}, QTimeZone::systemTimeZone(), now.toUTC());
     QCOMPARE(pieces.index(0).data(DialerEntriesModel::NotePieceRole).toString(), u"· Do not disturb"_qs);
     QCOMPARE(pieces.index(0).data(DialerEntriesModel::TimePieceRole).toString(), u"· Yesterday"_qs);
 
     // Rows move and change in place.
     missed.title = u"Renamed"_qs;
-    model.setEntries({code, missed}, now.toUTC());
+    model.setEntries({code, missed}, QTimeZone::systemTimeZone(), now.toUTC());
     QCOMPARE(shownTitles(model), (QStringList{u"Forward your calls"_qs, u"Renamed"_qs}));
+}
+
+void TestDialerListsState::recentTimesInTheAccountZone()
+{
+    // The account's zone is one this computer is not in, even on the hour of the call.
+    const QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const auto differs = [&](const QByteArray &zone) {
+        return QTimeZone(zone).offsetFromUtc(at) != QTimeZone::systemTimeZone().offsetFromUtc(at);
+    };
+    const QByteArray account = differs("America/Phoenix") ? "America/Phoenix" : "Asia/Tokyo";
+    QVERIFY(differs(account));
+    QJsonObject call = callJson(u"a"_qs, u"+14805550123"_qs, 1);
+    const QString start = at.toString(Qt::ISODate);
+    call.insert(u"start_time"_qs, start);
+    m_fixture->server.route("GET", u"call-history/options"_qs,
+                            StubResponse::data(QJsonObject{{u"timezone"_qs, QString::fromLatin1(account)},
+                                                           {u"extensions"_qs, QJsonArray{}}}));
+    load({call});
+    QCOMPARE(m_store->zone().id(), account);
+
+    // The Recent list words a call of today as the Calls screen does: the time of day in the
+    // account's zone (unless the account's day turned in the last minute).
+    const QTimeZone zone(account);
+    if (at.toTimeZone(zone).date() != QDateTime::currentDateTimeUtc().toTimeZone(zone).date())
+        QSKIP("the account's day turned during the test");
+    QCOMPARE(m_state->rows()->index(0).data(DialerEntriesModel::TimeTextRole).toString(),
+             formatServerTime(start, zone));
+    QVERIFY(formatServerTime(start, zone) != formatServerTime(start, QTimeZone::systemTimeZone()));
 }
 
 OSTRANE_TEST_MAIN(TestDialerListsState)

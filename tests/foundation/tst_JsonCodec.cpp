@@ -1,6 +1,8 @@
 #include "foundation/json/JsonCodec.h"
 #include "support/TestRegistry.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QTest>
 
 namespace codectest {
@@ -35,6 +37,15 @@ struct Outer {
 };
 OSTRANE_JSON_RECORD(Outer, id, count, ratio, kind, services, partner, others, flag)
 
+struct Caller {
+    QString display_name;
+    std::optional<QString> filename;
+    QString body;
+    QList<QString> tags;
+    bool operator==(const Caller &) const = default;
+};
+OSTRANE_JSON_RECORD(Caller, display_name, filename, body, tags)
+
 } // namespace codectest
 
 using namespace codectest;
@@ -51,6 +62,7 @@ private Q_SLOTS:
     void optionalAbsentOrNullIsEmpty();
     void integersAreKeptApartFromFractions_data();
     void integersAreKeptApartFromFractions();
+    void textsAreCappedWhereDecoded();
 };
 
 static const QByteArray kGood = R"({"id":"t1","count":3,"ratio":0.5,"kind":"business","services":["hosted_pbx"],
@@ -143,6 +155,28 @@ void TestJsonCodec::integersAreKeptApartFromFractions()
     // Every number is a valid double.
     QVERIFY(json::decodeBytes<Outer>(QByteArray(kGood).replace(R"("ratio":0.5)", "\"ratio\":" + number)).ratio
             == number.toDouble());
+}
+
+void TestJsonCodec::textsAreCappedWhereDecoded()
+{
+    const QString huge(100000, u'a');
+    // A name's cut never splits a character made of two code units.
+    const QString emojiAtTheCut = QString(498, u'b') + u"\U0001F600"_qs + huge;
+    const QJsonObject wire{{u"display_name"_qs, emojiAtTheCut},
+                           {u"filename"_qs, huge},
+                           {u"body"_qs, huge},
+                           {u"tags"_qs, QJsonArray{huge, u"short"_qs}}};
+    const Caller caller = json::decode<Caller>(wire);
+    QCOMPARE(caller.display_name, QString(498, u'b') + u'\u2026');
+    const QString capped = QString(json::kMaxTextLength - 1, u'a') + u'\u2026';
+    QCOMPARE(caller.filename, std::optional(capped));
+    QCOMPARE(caller.body, capped);
+    QCOMPARE(caller.tags, (QList<QString>{capped, u"short"_qs}));
+
+    // A name at the limit, and ordinary texts, stay as they are.
+    const QString fits(json::kMaxNameLength, u'c');
+    QCOMPARE(json::decode<Inner>(QJsonObject{{u"name"_qs, fits}}).name, fits);
+    QCOMPARE(json::decodeBytes<Outer>(kGood).partner.name, u"P"_qs);
 }
 
 OSTRANE_TEST_MAIN(TestJsonCodec)

@@ -81,7 +81,7 @@ void TestCallDisplayHelpers::numberKey_data()
     QTest::newRow("extension") << u"ext. 204"_qs << u"204"_qs;
     QTest::newRow("letters only") << u"anonymous"_qs << QString();
     QTest::newRow("empty") << QString() << QString();
-    QTest::newRow("digits of another script") << u"٤٨٠"_qs << u"٤٨٠"_qs;
+    QTest::newRow("digits of other scripts read as ASCII") << u"+١ ٤٨٠ ５５５ 0123"_qs << u"4805550123"_qs;
 }
 
 void TestCallDisplayHelpers::numberKey()

@@ -7,7 +7,8 @@ with the wrong layout. Every inline function of our own namespace records in its
 information the header that declares it; a function name declared in two different files is
 such a clash. Reads static libraries and objects (llvm-dwarfdump), one process per file.
 
-    odr-check.py [--below FOLDER] FILE_OR_FOLDER...     exit 1 and a report when names clash
+    odr-check.py [--below FOLDER] FILE_OR_FOLDER...     exit 1 and a report when names clash,
+                                                        or when the files name no function
 
 Only files below a folder of that name count (default "src", our sources), each by its path
 from there: ccache hands out objects compiled in another checkout, whose paths begin elsewhere.
@@ -90,6 +91,12 @@ def main():
         for found in pool.map(lambda path: declarations(tool, path, arguments.below), files):
             for name, where in found.items():
                 merged.setdefault(name, set()).update(where)
+    if not merged:
+        # Objects without debug information (an optimised build's) name no function: a check
+        # that compared nothing must not pass.
+        print(f"odr-check: found no function of our namespace in {len(files)} files; "
+              "build them with debug information (-g)")
+        return 1
     clashes = {name: where for name, where in merged.items() if len(where) > 1}
     for name in sorted(clashes):
         demangled = subprocess.run(["c++filt", name], capture_output=True, text=True).stdout.strip() or name

@@ -1,11 +1,15 @@
 #include "ListedCalls.h"
+#include "calling/device/CallingDeviceRecord.h"
 #include "calls/CallJsonRecords.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "phone/dial/DialerFieldState.h"
 #include "shell/state/MacShell.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -23,6 +27,8 @@ private Q_SLOTS:
     void backspaceKeepsTheExtensionUntilTheNumberIsGone();
     void escapeClearsOnlyAFieldWithText();
     void dialRequestsFillTheFieldEachTime();
+    void phoneLinksCallTheNumberTheyName_data();
+    void phoneLinksCallTheNumberTheyName();
     void blockingNoticeStopsTheCall();
     void aCallThatEndedHeadsTheRecentPane();
 };
@@ -107,6 +113,52 @@ void TestDialerFieldState::dialRequestsFillTheFieldEachTime()
     shell.dial(QStringLiteral("(480) 555-0123 x7"));
     QCOMPARE(field.text(), QStringLiteral("4805550123"));
     QCOMPARE(focus.size(), 2);
+}
+
+void TestDialerFieldState::phoneLinksCallTheNumberTheyName_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("to"); // empty: refused, nothing called
+    QTest::addColumn<QString>("aside");
+
+    QTest::newRow("short number and extension") << u"tel:555-0123;ext=45"_qs << u"5550123"_qs << u"45"_qs;
+    QTest::newRow("full number and extension") << u"tel:+1-480-555-0123;ext=7"_qs << u"+14805550123"_qs << u"7"_qs;
+    QTest::newRow("full-width digits") << u"tel:+1-480-５５５-0123"_qs << u"+14805550123"_qs << QString();
+    QTest::newRow("a subaddress is no digits") << u"tel:4805550123;isub=99"_qs << u"4805550123"_qs << QString();
+    QTest::newRow("local to another network") << u"tel:863-1234;phone-context=+1-914-555"_qs << QString() << QString();
+}
+
+void TestDialerFieldState::phoneLinksCallTheNumberTheyName()
+{
+    QFETCH(QString, link);
+    QFETCH(QString, to);
+    QFETCH(QString, aside);
+    CoordinatorFixture calls(true);
+    calls.fixture.signIn(u"tok"_qs);
+    calls.server().route("POST", u"calls"_qs, StubResponse::json(409, QJsonObject{}));
+    calls.coordinator->registration().setDevice(CallingDeviceRecord{.server = calls.fixture.serverText(),
+                                                                    .id = QUuid::createUuid(),
+                                                                    .credential = u"device-secret"_qs,
+                                                                    .expires_at = u"2099-01-01T00:00:00Z"_qs,
+                                                                    .quorvel_expires_at = u"2099-01-01T00:00:00Z"_qs,
+                                                                    .line_id = u"L1"_qs});
+    MacShell shell;
+    DialerFieldState field;
+    field.setCoordinator(calls.coordinator.get());
+    field.setShell(&shell);
+    // A number typed earlier, with its own extension, gives way to the link's.
+    field.setShown(u"(602) 555-0100 x9"_qs);
+
+    shell.openPhoneLink(link);
+    if (to.isEmpty()) {
+        QCOMPARE(field.text(), u"6025550100"_qs);
+        return;
+    }
+    QCOMPARE(field.aside(), aside);
+    field.placeCall();
+    const auto placed = [&] { return calls.server().requestsTo("POST", u"calls"_qs); };
+    QTRY_COMPARE(placed().size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(placed().constFirst().body).object().value(u"to"_qs).toString(), to);
 }
 
 void TestDialerFieldState::blockingNoticeStopsTheCall()

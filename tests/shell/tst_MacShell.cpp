@@ -16,7 +16,10 @@ namespace {
 
 QString dialNumber(const MacShell &shell)
 {
-    return shell.dialRequest() ? shell.dialRequest()->number : QStringLiteral("<none>");
+    if (!shell.dialRequest())
+        return QStringLiteral("<none>");
+    const std::optional<QString> &extension = shell.dialRequest()->extension;
+    return shell.dialRequest()->number + (extension ? u" x"_qs + *extension : QString());
 }
 
 } // namespace
@@ -183,29 +186,33 @@ void TestMacShell::phoneLinksDial_data()
 {
     QTest::addColumn<QString>("link");
     QTest::addColumn<QString>("number");
+    QTest::addColumn<QString>("refusal");
 
-    QTest::newRow("capital scheme") << QStringLiteral("TEL:+14805550123") << QStringLiteral("+14805550123");
-    QTest::newRow("callto slashes") << QStringLiteral("callto://4805550123") << QStringLiteral("4805550123");
-    QTest::newRow("escaped spaces and extension")
-        << QStringLiteral("tel:+1%20480%20555%200123;ext=204") << QStringLiteral("+14805550123 x204");
-    QTest::newRow("mail") << QStringLiteral("mailto:4805550123@example.com") << QStringLiteral("<none>");
-    QTest::newRow("web") << QStringLiteral("https://example.com/4805550123") << QStringLiteral("<none>");
-    QTest::newRow("nothing after the colon") << QStringLiteral("tel:") << QStringLiteral("<none>");
-    QTest::newRow("markup is not dialled")
-        << QStringLiteral("tel:<b>4805550123</b>;ext=1") << QStringLiteral("4805550123 x1");
-    QTest::newRow("overlong") << QStringLiteral("tel:") + QString(200, u'9') << QString(32, u'9');
+    const QString none = QStringLiteral("<none>");
+    QTest::newRow("capital scheme") << u"TEL:+14805550123"_qs << u"+14805550123"_qs << QString();
+    QTest::newRow("short number and extension") << u"tel:555-0123;ext=45"_qs << u"5550123 x45"_qs << QString();
+    QTest::newRow("mail") << u"mailto:4805550123@example.com"_qs << none << QString();
+    QTest::newRow("context refused") << u"tel:863-1234;phone-context=+1-914-555"_qs << none
+                                     << u"This phone link names a number local to another network. Dial it with its "
+                                        "full number instead."_qs;
+    QTest::newRow("overlong refused, not cut")
+        << u"tel:"_qs + QString(200, u'9') << none << u"This phone link does not name a number this app can dial."_qs;
 }
 
 void TestMacShell::phoneLinksDial()
 {
     QFETCH(QString, link);
     QFETCH(QString, number);
+    QFETCH(QString, refusal);
     MacShell shell;
+    QSignalSpy refused(&shell, &MacShell::linkRefused);
     shell.setSection(MacShell::Section::settings);
     shell.openPhoneLink(link);
     QCOMPARE(dialNumber(shell), number);
-    QCOMPARE(shell.section(),
-             number == QStringLiteral("<none>") ? MacShell::Section::settings : MacShell::Section::phone);
+    QCOMPARE(shell.section(), number == u"<none>"_qs ? MacShell::Section::settings : MacShell::Section::phone);
+    QCOMPARE(refused.size(), refusal.isEmpty() ? 0 : 1);
+    if (!refusal.isEmpty())
+        QCOMPARE(refused.constFirst().constFirst().toString(), refusal);
 }
 
 void TestMacShell::pasteboard_data()

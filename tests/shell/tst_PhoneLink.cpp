@@ -1,3 +1,4 @@
+#include "foundation/core/Errors.h"
 #include "shell/links/PhoneLink.h"
 #include "support/TestRegistry.h"
 
@@ -5,45 +6,83 @@
 
 using namespace ostrane;
 
-/// The dial text the application takes from a phone link handed to it from outside.
+/// What a phone link handed to the application from outside dials: exactly its number and
+/// extension, or nothing with the reason.
 class TestPhoneLink : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void dialText_data();
-    void dialText();
+    void target_data();
+    void target();
 };
 
-void TestPhoneLink::dialText_data()
-{
-    QTest::addColumn<QString>("link");
-    QTest::addColumn<std::optional<QString>>("text");
+namespace {
 
-    const auto some = [](const char *text) { return std::optional(QString::fromUtf8(text)); };
-    QTest::newRow("tel") << QStringLiteral("tel:+14805550123") << some("+14805550123");
-    QTest::newRow("scheme in capitals") << QStringLiteral("TEL:4805550123") << some("4805550123");
-    QTest::newRow("callto with slashes") << QStringLiteral("callto://4805550123") << some("4805550123");
-    QTest::newRow("mixed-case callto") << QStringLiteral("CallTo:+1 480") << some("+1 480");
-    QTest::newRow("escapes and extension") << QStringLiteral("tel:480%20555%200123;ext=45") << some("480 555 0123 x45");
-    QTest::newRow("escaped UTF-8") << QStringLiteral("tel:%E2%80%AA480") << some("\u202a480");
-    QTest::newRow("malformed escape kept as written") << QStringLiteral("tel://480%2G555") << some("//480%2G555");
-    QTest::newRow("truncated escape") << QStringLiteral("tel:480%2") << some("480%2");
-    QTest::newRow("escape that is no UTF-8") << QStringLiteral("tel:480%FF") << some("480%FF");
-    QTest::newRow("nothing after the colon") << QStringLiteral("tel:") << some("");
-    QTest::newRow("mail") << QStringLiteral("mailto:ann@example.com") << std::optional<QString>();
-    QTest::newRow("web") << QStringLiteral("https://example.com/tel:123") << std::optional<QString>();
-    QTest::newRow("scheme-like prefix") << QStringLiteral("xtel:123") << std::optional<QString>();
-    QTest::newRow("no scheme") << QStringLiteral("4805550123") << std::optional<QString>();
-    QTest::newRow("colon first") << QStringLiteral(":tel:123") << std::optional<QString>();
-    QTest::newRow("empty") << QString() << std::optional<QString>();
+const QString kNoNumber = QStringLiteral("This phone link does not name a number this app can dial.");
+const QString kBadExtension = QStringLiteral("The extension in this phone link is not 1 to 6 digits.");
+const QString kLocal =
+    QStringLiteral("This phone link names a number local to another network. Dial it with its full number instead.");
+
+/// "number" or "number x extension", "-" for a link of another scheme, or the refusal.
+QString outcome(const QString &link)
+{
+    try {
+        const std::optional<PhoneLink::Target> target = PhoneLink::target(link);
+        if (!target)
+            return QStringLiteral("-");
+        return target->extension ? target->number + u" x"_qs + *target->extension : target->number;
+    } catch (const ValidationError &refusal) {
+        return refusal.message();
+    }
 }
 
-void TestPhoneLink::dialText()
+} // namespace
+
+void TestPhoneLink::target_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("global number") << u"tel:+1-480-555-0123"_qs << u"+14805550123"_qs;
+    QTest::newRow("scheme in capitals") << u"TEL:4805550123"_qs << u"4805550123"_qs;
+    QTest::newRow("callto with slashes") << u"callto://4805550123"_qs << u"4805550123"_qs;
+    QTest::newRow("escaped blanks, brackets and dots") << u"tel:(480)%20555.0123"_qs << u"4805550123"_qs;
+    QTest::newRow("short number keeps its extension") << u"tel:555-0123;ext=45"_qs << u"5550123 x45"_qs;
+    QTest::newRow("extension name in capitals") << u"tel:+14805550123;EXT=204"_qs << u"+14805550123 x204"_qs;
+    QTest::newRow("subaddress and unknown parameters are no digits")
+        << u"tel:+1-480-555-0123;isub=1411;foo=77;ext=9"_qs << u"+14805550123 x9"_qs;
+    QTest::newRow("full-width digits") << u"tel:+1-480-５５５-0123"_qs << u"+14805550123"_qs;
+    QTest::newRow("escaped Arabic-Indic digits")
+        << u"tel:480-%D9%A5%D9%A5%D9%A5-0123;ext=%D9%A4%D9%A5"_qs << u"4805550123 x45"_qs;
+    QTest::newRow("star code") << u"tel:*72"_qs << u"*72"_qs;
+    QTest::newRow("local context refused") << u"tel:863-1234;phone-context=+1-914-555"_qs << kLocal;
+    QTest::newRow("domain context refused") << u"tel:7042;phone-context=example.com"_qs << kLocal;
+    QTest::newRow("letters refused") << u"tel:1-800-FLOWERS"_qs << kNoNumber;
+    QTest::newRow("markup refused") << u"tel:<b>4805550123</b>"_qs << kNoNumber;
+    QTest::newRow("inner plus refused") << u"tel:1+480"_qs << kNoNumber;
+    QTest::newRow("a fraction is no digit") << u"tel:480555012½"_qs << kNoNumber;
+    QTest::newRow("malformed escape refused") << u"tel:480%2G555"_qs << kNoNumber;
+    QTest::newRow("nothing after the colon") << u"tel:"_qs << kNoNumber;
+    QTest::newRow("only separators") << u"tel:()-"_qs << kNoNumber;
+    QTest::newRow("33 digits refused, not cut") << u"tel:"_qs + QString(33, u'9') << kNoNumber;
+    QTest::newRow("seven-digit extension") << u"tel:4805550123;ext=1234567"_qs << kBadExtension;
+    QTest::newRow("empty extension") << u"tel:4805550123;ext="_qs << kBadExtension;
+    QTest::newRow("extension with a star") << u"tel:4805550123;ext=1*2"_qs << kBadExtension;
+    QTest::newRow("two extensions") << u"tel:4805550123;ext=1;ext=2"_qs << kBadExtension;
+    QTest::newRow("mail") << u"mailto:ann@example.com"_qs << u"-"_qs;
+    QTest::newRow("web") << u"https://example.com/tel:123"_qs << u"-"_qs;
+    QTest::newRow("scheme-like prefix") << u"xtel:123"_qs << u"-"_qs;
+    QTest::newRow("no scheme") << u"4805550123"_qs << u"-"_qs;
+    QTest::newRow("colon first") << u":tel:123"_qs << u"-"_qs;
+    QTest::newRow("empty") << QString() << u"-"_qs;
+}
+
+void TestPhoneLink::target()
 {
     QFETCH(QString, link);
-    QFETCH(std::optional<QString>, text);
-    QCOMPARE(PhoneLink::dialText(link), text);
+    QFETCH(QString, outcome);
+    QCOMPARE(::outcome(link), outcome);
 }
 
 OSTRANE_TEST_MAIN(TestPhoneLink)

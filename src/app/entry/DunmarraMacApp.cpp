@@ -87,6 +87,9 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     m_delegate->calls()->setToasts(m_toasts.get());
     // The shell brings the application forward by showing its window.
     m_delegate->shell()->setBringForward([this] { showWindow(); });
+    // A phone link that cannot be dialled exactly says so rather than dial another number.
+    connect(m_delegate->shell(), &MacShell::linkRefused, m_toasts.get(),
+            [toasts = m_toasts.get()](const QString &message) { toasts->show(message, true); });
     createMenuBarItem();
     // Without a menu-bar item nothing could bring a closed window back: closing it quits, so it
     // is held up like any other way of quitting.

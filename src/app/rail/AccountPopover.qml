@@ -3,8 +3,9 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Ostrane.Ui
 
-// The account popover of the rail's avatar: the user's name and company, and "Sign out".
-Item {
+// The account popover of the rail's avatar: the user's name and company, and "Sign out", which
+// Tab reaches while the popover is open.
+FocusScope {
     id: root
 
     required property string displayName

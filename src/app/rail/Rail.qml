@@ -116,17 +116,12 @@ Item {
                 shown: account.visualFocus
             }
 
-            Popup {
+            Popover {
                 id: popover
                 x: account.width + 10
                 y: account.height - height + 8
-                padding: 0
-                closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
-                background: PanelBackground {
-                    radius: 12
-                    color: Theme.raised
-                }
                 contentItem: AccountPopover {
+                    focus: true
                     displayName: rail.displayName
                     companyName: rail.companyName
                     onSignOut: {

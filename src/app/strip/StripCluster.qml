@@ -44,19 +44,14 @@ RowLayout {
         words: strip.parkedWords
         onClicked: strip.toggleParked()
 
-        Popup {
+        Popover {
             y: parkedPill.height + 8
             margins: 8
             x: parkedPill.width / 2 - width / 2
             visible: strip.showingParked
-            padding: 0
-            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             onClosed: strip.showingParked = false
-            background: PanelBackground {
-                radius: 12
-                color: Theme.raised
-            }
             contentItem: BoundLoader {
+                focus: true
                 fill: true
                 active: strip.showingParked
                 sourceComponent: ParkedList {

@@ -99,12 +99,7 @@ void CallHistoryStore::setHandled(HandledTable handled)
 
 QTimeZone CallHistoryStore::zone() const
 {
-    if (m_options) {
-        const QTimeZone named(m_options->timezone.toUtf8());
-        if (named.isValid())
-            return named;
-    }
-    return QTimeZone::systemTimeZone();
+    return accountZone(m_options);
 }
 
 QList<Dialer::RecentCall> CallHistoryStore::recentCalls() const

@@ -3,6 +3,7 @@
 #include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 #include "foundation/json/JsonCodec.h"
+#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/handled/HandledCallers.h"
 #include "history/records/CallPage.h"
@@ -19,8 +20,8 @@ QCoro::Task<CallPage> CallHistoryStore::requestPage(QuorvelSession *session, Cal
           << CallQuery::Item{QStringLiteral("limit"), QString::number(pageSize)};
     SessionRequest sent{.path = CallQuery::requestPath(QStringLiteral("call-history"), items)};
     const QByteArray body = co_await session->authenticated(std::move(sent));
-    // The page is the whole body; a body that does not fit says so in the decoder's words.
-    co_return json::decodeBytes<CallPage>(body);
+    // The page is the whole body, without an envelope.
+    co_return decodeReply<CallPage>(body);
 }
 
 QCoro::Task<> CallHistoryStore::loadPage(QuorvelSession *session, bool reset)

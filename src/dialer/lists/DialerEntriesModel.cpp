@@ -11,11 +11,10 @@ DialerEntriesModel::DialerEntriesModel(QObject *parent)
 {
 }
 
-void DialerEntriesModel::setEntries(const QList<Dialer::Entry> &entries, const QDateTime &now)
+void DialerEntriesModel::setEntries(const QList<Dialer::Entry> &entries, const QTimeZone &zone, const QDateTime &now)
 {
     QList<Row> next;
     next.reserve(entries.size());
-    const QTimeZone zone = QTimeZone::systemTimeZone();
     for (const Dialer::Entry &entry : entries) {
         Row row{.id = entry.key,
                 .entry = entry,

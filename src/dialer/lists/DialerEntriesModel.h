@@ -56,8 +56,9 @@ public:
 
     explicit DialerEntriesModel(QObject *parent = nullptr);
 
-    /// Shows `entries`; times are worded against `now` in the local zone.
-    void setEntries(const QList<Dialer::Entry> &entries, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    /// Shows `entries`; times are worded against `now` in `zone` (the account's).
+    void setEntries(const QList<Dialer::Entry> &entries, const QTimeZone &zone,
+                    const QDateTime &now = QDateTime::currentDateTimeUtc());
     const QList<Row> &rows() const { return m_rows; }
     std::optional<Dialer::Entry> entryAt(int row) const;
     int count() const { return int(m_rows.size()); }

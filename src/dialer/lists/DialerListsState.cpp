@@ -83,7 +83,7 @@ void DialerListsState::refresh()
             entries = m_store->recents();
         }
     }
-    m_rows.setEntries(entries);
+    m_rows.setEntries(entries, m_store ? m_store->zone() : accountZone(std::nullopt));
     Q_EMIT notesChanged();
 }
 

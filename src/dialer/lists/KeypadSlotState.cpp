@@ -37,8 +37,9 @@ void KeypadSlotState::refresh()
 {
     const QList<Dialer::Entry> found =
         m_store && !m_text.isEmpty() ? m_store->matches(m_text, DialerListsStore::noLimit) : QList<Dialer::Entry>{};
-    m_matches.setEntries(found);
-    m_best.setEntries(found.mid(0, 1));
+    const QTimeZone zone = m_store ? m_store->zone() : accountZone(std::nullopt);
+    m_matches.setEntries(found, zone);
+    m_best.setEntries(found.mid(0, 1), zone);
     Q_EMIT bestChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "dialer/codes/BuiltInFeatureCode.h"
 #include "dialer/match/CharacterRun.h"
 #include "dialer/text/DialText.h"
+#include "foundation/core/TextCharacters.h"
 #include "history/numbers/NumberKey.h"
 
 #include <QSet>
@@ -30,25 +31,6 @@ QStringView keypadCharacter(QStringView character, QChar &digit)
     return character;
 }
 
-QString numeralsOf(QStringView text)
-{
-    QString out;
-    out.reserve(text.size());
-    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; })) {
-        for (const QChar c : text) {
-            if (c.isDigit())
-                out += c;
-        }
-        return out;
-    }
-    const CharacterRun run(text);
-    for (int i = 0; i < run.size(); ++i) {
-        if (isNumeral(run.at(i)))
-            out += run.at(i);
-    }
-    return out;
-}
-
 struct Queries {
     std::optional<QString> word;
     std::optional<QString> keypad;
@@ -59,7 +41,7 @@ Queries queriesOf(const QString &text)
 {
     if (isAllLetters(text))
         return Queries{text, std::nullopt, std::nullopt};
-    const QString digits = numeralsOf(keypadDigits(text));
+    const QString digits = asciiDigits(keypadDigits(text));
     if (digits.isEmpty())
         return {};
     const bool keypadOnly = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'2' && c <= u'9'; });
@@ -168,7 +150,7 @@ std::optional<Mark> numberMark(const Entry &entry, const QString &digitQuery)
                 buffer.append(c);
         }
     } else {
-        const QString numerals = numeralsOf(entry.number);
+        const QString numerals = asciiDigits(entry.number);
         buffer.append(numerals.constData(), numerals.size());
     }
     const QStringView digits(buffer.constData(), buffer.size());

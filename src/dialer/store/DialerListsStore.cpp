@@ -7,6 +7,7 @@
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/json/JsonCodec.h"
+#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/records/DirectoryEntry.h"
 #include "foundation/records/RingGroup.h"
 #include "foundation/session/QuorvelSession.h"
@@ -28,6 +29,17 @@ QCoro::Task<std::optional<QList<RingGroup>>> ringGroupsOrNone(QPointer<QuorvelSe
         if (session)
             co_return co_await session->tenantRequest<QList<RingGroup>>(QStringLiteral("ring-groups"));
     } catch (...) {
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<std::optional<CallOptions>> optionsOrNone(QPointer<QuorvelSession> session)
+{
+    try {
+        if (session)
+            co_return co_await session->request<std::optional<CallOptions>>(QStringLiteral("call-history/options"));
+    } catch (...) {
+        // Without options the times are worded in this computer's zone.
     }
     co_return std::nullopt;
 }
@@ -115,6 +127,7 @@ QCoro::Task<> DialerListsStore::load(QuorvelSession *session, std::optional<QStr
 
     // Both directory requests start now; the directory is awaited first.
     auto groupsTask = ringGroupsOrNone(guarded);
+    auto optionsTask = optionsOrNone(guarded);
     std::optional<QList<DirectoryEntry>> directory;
     std::exception_ptr failure;
     try {
@@ -126,8 +139,10 @@ QCoro::Task<> DialerListsStore::load(QuorvelSession *session, std::optional<QStr
     }
     // Awaited either way, so nothing outlives the load; after a failed directory it is dropped.
     std::optional<QList<RingGroup>> groups = co_await std::move(groupsTask);
+    std::optional<CallOptions> options = co_await std::move(optionsTask);
     if (!self)
         co_return;
+    m_options = std::move(options);
     if (directory) {
         QList<Dialer::Entry> people = Dialer::peopleEntries(*directory, ownNumber);
         if (assignIfChanged(m_people, std::move(people)))
@@ -177,7 +192,7 @@ QCoro::Task<> DialerListsStore::loadPage(QuorvelSession *session, int page)
         SessionRequest sent{.path = historyPath(page)};
         const QByteArray body = co_await guarded->authenticated(std::move(sent));
         // The page is the whole body, without an envelope.
-        answer = json::decodeBytes<CallPage>(body);
+        answer = decodeReply<CallPage>(body);
     } catch (...) {
         failure = std::current_exception();
     }

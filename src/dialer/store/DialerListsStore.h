@@ -6,6 +6,7 @@
 #include "dialer/hints/DialHint.h"
 #include "dialer/store/DialerContactsSource.h"
 #include "history/handled/HandledTable.h"
+#include "history/records/CallOptions.h"
 #include "history/records/CallRecord.h"
 
 #include "foundation/session/QuorvelSession.h"
@@ -71,12 +72,15 @@ public:
     int page() const { return m_page; }
     const QList<Dialer::DialedCall> &dialed() const { return m_dialed; }
     bool loaded() const { return m_loaded; }
+    /// The account's time zone (accountZone of the call-history options, read with the first
+    /// load), in which the recent calls' times are worded as the Calls screen words them.
+    QTimeZone zone() const { return accountZone(m_options); }
 
     /// Keeps weak links to the contacts the match list reads (either may be null).
     void attach(DialerContactsSource *shared, DialerContactsSource *device);
 
-    /// The first load: the directory and the ring groups together, then the handled marks and
-    /// history page 1. Does nothing once a load has started. `ownNumber` is the extension of
+    /// The first load: the directory, the ring groups and the call-history options together, then
+    /// the handled marks and history page 1. Does nothing once a load has started. `ownNumber` is the extension of
     /// this computer's calling line, left out of the coworkers. Never throws.
     QCoro::Task<> load(QuorvelSession *session, std::optional<QString> ownNumber);
     /// The next history page, while there are more, nothing else loads and the Recent pane
@@ -137,6 +141,7 @@ private:
     bool m_morePages = false;
     QList<Dialer::RecentCall> m_calls;
     HandledTable m_handled;
+    std::optional<CallOptions> m_options;
     int m_page = 1;
     QList<Dialer::DialedCall> m_dialed;
     bool m_loaded = false;

@@ -19,16 +19,21 @@ bool isASCIILetter(QChar c)
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-/// Keeps digits, "*", "#", "+" (and ASCII letters when `letters`), drops every "+" but a
-/// leading one and cuts to 32 characters.
+/// Keeps digits (as ASCII digits), "*", "#", "+" (and ASCII letters when `letters`), drops every
+/// "+" but a leading one and cuts to 32 characters.
 QString dialable(QStringView text, bool letters)
 {
     QString kept;
     for (const QStringView character : graphemes(text)) {
+        // A decimal digit of any script is the digit it stands for.
+        if (const std::optional<char16_t> digit = asciiDigit(character)) {
+            kept += QChar(*digit);
+            continue;
+        }
         if (!isASCIICharacter(character) || character.size() != 1)
             continue;
         const QChar c = character.front();
-        if ((c >= u'0' && c <= u'9') || c == u'*' || c == u'#' || c == u'+' || (letters && isASCIILetter(c)))
+        if (c == u'*' || c == u'#' || c == u'+' || (letters && isASCIILetter(c)))
             kept += c;
     }
     const bool leadingPlus = kept.startsWith(u'+');

@@ -52,6 +52,15 @@ std::optional<char16_t> asciiDigit(QStringView character)
 QString asciiDigits(QStringView text)
 {
     QString digits;
+    digits.reserve(text.size());
+    // Most numbers are ASCII: read them without segmenting.
+    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 128; })) {
+        for (const QChar c : text) {
+            if (c >= u'0' && c <= u'9')
+                digits += c;
+        }
+        return digits;
+    }
     for (const QStringView character : graphemes(text)) {
         if (const std::optional<char16_t> digit = asciiDigit(character))
             digits += QChar(*digit);

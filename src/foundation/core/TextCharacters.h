@@ -24,7 +24,9 @@ bool hasLetter(QStringView text);
 /// ARABIC-INDIC DIGIT THREE gives '3'); none for anything else, other numerals included.
 std::optional<char16_t> asciiDigit(QStringView character);
 
-/// The text's decimal digits of every script, in order, as ASCII digits; the rest is dropped.
+/// The text's decimal digits of every script, in order, as ASCII digits; the rest (signs,
+/// blanks, punctuation, letters, other numerals) is dropped. The one reading of a number's
+/// digits for searching and matching.
 QString asciiDigits(QStringView text);
 
 /// Whether a character is one ASCII character: a single code point below 128, or a carriage

@@ -4,6 +4,30 @@
 
 namespace ostrane::json {
 
+QString cappedText(QString text, qsizetype limit)
+{
+    if (text.size() <= limit || limit < 1)
+        return text;
+    qsizetype kept = limit - 1;
+    if (kept > 0 && text.at(kept - 1).isHighSurrogate())
+        --kept;
+    text.truncate(kept);
+    text += u'\u2026';
+    return text;
+}
+
+bool isNameKey(std::string_view key)
+{
+    for (const std::string_view word :
+         {std::string_view("name"), std::string_view("label"), std::string_view("title")}) {
+        if (key == word)
+            return true;
+        if (key.size() > word.size() && key.ends_with(word) && key[key.size() - word.size() - 1] == '_')
+            return true;
+    }
+    return false;
+}
+
 QString describeType(const QJsonValue &value)
 {
     switch (value.type()) {

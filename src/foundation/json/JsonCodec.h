@@ -21,6 +21,9 @@
 // - integer members accept only whole numbers that fit 64 bits (1 and 1.0, not 1.5);
 //   double accepts any number;
 // - keys the record does not name are ignored;
+// - a text is cut to kMaxTextLength characters, and a name, label or title (a key "name",
+//   "label" or "title", or one ending in "_name", "_label" or "_title") to kMaxNameLength,
+//   ending in "…" where cut: no screen pays for what no person could read;
 // - encoding writes the same keys and leaves empty optionals out.
 //
 // A type with its own wire form specialises ostrane::json::Codec<T> with
@@ -85,6 +88,18 @@ struct IsOptional<std::optional<T>> : std::true_type {
 template<typename T>
 struct Codec;
 
+/// The longest text a decoded field keeps, in UTF-16 code units: far beyond any message body,
+/// note or address the server writes.
+inline constexpr qsizetype kMaxTextLength = 10000;
+/// The longest name, label or title a decoded field keeps.
+inline constexpr qsizetype kMaxNameLength = 500;
+
+/// The text cut to `limit` code units, the last of them "…", when it is longer; a surrogate pair
+/// is never split.
+QString cappedText(QString text, qsizetype limit);
+/// Whether the key names a name, a label or a title.
+bool isNameKey(std::string_view key);
+
 QString describeType(const QJsonValue &value);
 [[noreturn]] void failType(const char *expected, const QJsonValue &value);
 /// Parses bytes as one JSON document (object or array); DecodeError when they are not JSON.
@@ -122,7 +137,7 @@ struct Codec<QString> {
     {
         if (!v.isString())
             failType("text", v);
-        return v.toString();
+        return cappedText(v.toString(), kMaxTextLength);
     }
     static QJsonValue encode(const QString &s) { return s; }
 };
@@ -311,10 +326,21 @@ private:
                     throw DecodeError(QStringLiteral("required key is null"));
             }
             record.*(f.member) = Codec<M>::decode(value);
+            if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, std::optional<QString>>) {
+                if (isNameKey(f.key))
+                    capName(record.*(f.member));
+            }
         } catch (DecodeError &e) {
             e.prependKey(key);
             throw;
         }
+    }
+
+    static void capName(QString &text) { text = cappedText(std::move(text), kMaxNameLength); }
+    static void capName(std::optional<QString> &text)
+    {
+        if (text)
+            capName(*text);
     }
 
     template<typename M>

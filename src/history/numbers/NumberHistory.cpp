@@ -1,6 +1,7 @@
 #include "history/numbers/NumberHistory.h"
 
 #include "foundation/dates/QuorvelDate.h"
+#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/session/LiveSession.h"
 #include "history/days/LocalizedDates.h"
 #include "history/numbers/DurationClock.h"
@@ -87,7 +88,7 @@ QCoro::Task<Loaded> load(EarlierCalls::Who who, QPointer<QuorvelSession> session
         try {
             SessionRequest sent{.path = searchPath(key)};
             const QByteArray body = co_await liveSession(session)->authenticated(std::move(sent));
-            page = json::decodeBytes<CallPage>(body);
+            page = decodeReply<CallPage>(body);
         } catch (...) {
             continue; // this key adds nothing; the next is still asked
         }
@@ -98,11 +99,7 @@ QCoro::Task<Loaded> load(EarlierCalls::Who who, QPointer<QuorvelSession> session
     }
 
     loaded.items = items(kept, {}, limit);
-    if (options) {
-        const QTimeZone zone(options->timezone.toUtf8());
-        if (zone.isValid())
-            loaded.zone = zone;
-    }
+    loaded.zone = accountZone(options);
     co_return loaded;
 }
 

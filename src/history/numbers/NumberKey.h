@@ -5,7 +5,7 @@
 
 namespace ostrane {
 
-/// The comparison key of a phone number: its numeric characters in order, only the last ten
+/// The comparison key of a phone number: its decimal digits (as ASCII digits) in order, the last ten
 /// of them when there are eleven or more. "+1 (415) 555-0123" and "415.555.0123" share a key;
 /// a text without numerals has the empty key. Every match of two numbers compares these keys.
 /// Pure; any thread.

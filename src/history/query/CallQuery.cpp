@@ -12,17 +12,6 @@ namespace {
 constexpr qsizetype kMinSearch = 3;
 constexpr qsizetype kMaxSearchScalars = 100;
 
-/// The numerals of a number; everything else (plus sign, blanks, punctuation, words) goes.
-QString numeralsOf(const QString &number)
-{
-    QString out;
-    for (const QStringView character : graphemes(number)) {
-        if (isNumericCharacter(character))
-            out += character;
-    }
-    return out;
-}
-
 } // namespace
 
 QString CallQuery::searchTerm() const
@@ -48,7 +37,7 @@ QList<CallQuery::Item> CallQuery::queryItems(bool includeOutcome) const
     if (!numbers.isEmpty()) {
         QStringList reduced;
         for (const QString &number : numbers)
-            reduced.append(numeralsOf(number));
+            reduced.append(asciiDigits(number));
         items.append({u"number"_qs, reduced.join(u',')});
     }
     if (!through.isEmpty())

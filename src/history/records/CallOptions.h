@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <optional>
@@ -46,6 +47,19 @@ struct CallOptions {
 OSTRANE_JSON_RECORD(CallOptions::Line, number, name)
 OSTRANE_JSON_RECORD(CallOptions::Number, number, friendly_name)
 OSTRANE_JSON_RECORD(CallOptions, timezone, extensions, numbers, own_extensions)
+
+/// The account's time zone, in which every view words the time of a call: the options'
+/// `timezone` when it names a zone, else this computer's (no options, or an identifier the
+/// platform does not know).
+inline QTimeZone accountZone(const std::optional<CallOptions> &options)
+{
+    if (options) {
+        const QTimeZone named(options->timezone.toUtf8());
+        if (named.isValid())
+            return named;
+    }
+    return QTimeZone::systemTimeZone();
+}
 
 inline size_t qHash(const CallOptions::Line &line, size_t seed = 0)
 {

@@ -53,14 +53,14 @@ QCoro::Task<> MessagingStore::refresh()
         const QByteArray unreadBody = co_await send(*unreadPath, QStringLiteral("GET"));
         if (!self || !self->refreshCurrent(generation))
             co_return;
-        announceNewTexts(json::decodeBytes<ThreadPage>(unreadBody).data);
+        announceNewTexts(decodeReply<ThreadPage>(unreadBody).data);
         if (!refreshCurrent(generation))
             co_return;
 
         const QByteArray numbersBody = co_await send(*numbersPath, QStringLiteral("GET"));
         if (!self || !self->refreshCurrent(generation))
             co_return;
-        MessagingNumbers numbers = json::decodeBytes<MessagingNumbers>(numbersBody);
+        MessagingNumbers numbers = decodeReply<MessagingNumbers>(numbersBody);
         setNumbers(std::move(numbers.data));
         setUnread(numbers.unread);
 
@@ -135,7 +135,7 @@ QCoro::Task<> MessagingStore::loadThreads()
     std::exception_ptr failure;
     try {
         const QByteArray body = co_await send(*path, QStringLiteral("GET"));
-        page = json::decodeBytes<ThreadPage>(body);
+        page = decodeReply<ThreadPage>(body);
     } catch (...) {
         failure = std::current_exception();
     }

@@ -342,7 +342,13 @@ void DialerFieldState::takeDialRequest()
 {
     if (!m_shell || !m_shell->dialRequest())
         return;
-    setShown(m_shell->dialRequest()->number);
+    const MacShell::DialRequest &request = *m_shell->dialRequest();
+    setShown(request.number);
+    // The request's extension, and no other, waits beside its number.
+    if (m_aside != request.extension && !m_text.isEmpty()) {
+        m_aside = request.extension;
+        Q_EMIT changed();
+    }
     Q_EMIT focusRequested();
 }
 

@@ -14,16 +14,6 @@ constexpr qsizetype kMaxRows = 8;
 constexpr int kMaxEntries = 4;
 constexpr int kMaxThreads = 4;
 
-QString numeralsOf(const QString &text)
-{
-    QString numerals;
-    for (const QStringView character : graphemes(text)) {
-        if (isNumericCharacter(character))
-            numerals += character;
-    }
-    return numerals;
-}
-
 QString entryKind(const Dialer::Entry &entry)
 {
     switch (entry.kind) {
@@ -60,7 +50,7 @@ QList<JumpResult> results(const QString &query, const Matches &matches, const QL
     if (trimmed.isEmpty())
         return {};
     // Letters count as their keypad digits here: a vanity number gets a call row.
-    const QString digits = numeralsOf(Dialer::keypadDigits(trimmed));
+    const QString digits = asciiDigits(Dialer::keypadDigits(trimmed));
     const QString lower = trimmed.toLower();
     QList<JumpResult> rows;
 

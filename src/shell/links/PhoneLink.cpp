@@ -1,11 +1,19 @@
 #include "shell/links/PhoneLink.h"
 
+#include "foundation/core/Errors.h"
+#include "foundation/core/TextCharacters.h"
+
 #include <QByteArray>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 namespace ostrane::PhoneLink {
 
 namespace {
+
+constexpr qsizetype kMaxNumber = 32;
+constexpr qsizetype kMaxExtension = 6;
 
 /// The scheme of a URL as written: letters, digits, "+", "-" and "." after a first letter,
 /// before the first colon; empty when the text has none.
@@ -69,19 +77,72 @@ std::optional<QString> percentDecoded(const QString &text)
     return decoded;
 }
 
+/// The ASCII digits, "*" and "#" of a link's number, with "+" when it comes first; none when it
+/// holds anything else than those and visual separators, or no digit at all.
+std::optional<QString> numberOf(QStringView text)
+{
+    QString number;
+    bool digits = false;
+    for (const QStringView character : graphemes(text)) {
+        if (const std::optional<char16_t> digit = asciiDigit(character)) {
+            number += QChar(*digit);
+            digits = true;
+            continue;
+        }
+        if (character.size() != 1)
+            return std::nullopt;
+        const QChar c = character.front();
+        if (c == u'+' && number.isEmpty())
+            number += c;
+        else if (c == u'*' || c == u'#')
+            number += c;
+        else if (!isBlank(c) && !QStringView(u"-.()").contains(c))
+            return std::nullopt;
+    }
+    if (!digits)
+        return std::nullopt;
+    return number;
+}
+
+QString notANumber()
+{
+    return QStringLiteral("This phone link does not name a number this app can dial.");
+}
+
 } // namespace
 
-std::optional<QString> dialText(const QString &link)
+std::optional<Target> target(const QString &link)
 {
     if (!schemes().contains(schemeOf(link)))
         return std::nullopt;
     const qsizetype colon = link.indexOf(u':');
-    const QString rest = colon < 0 ? QString() : link.mid(colon + 1);
-    QString withoutSlashes = rest;
-    withoutSlashes.remove(QStringLiteral("//"));
-    QString text = percentDecoded(withoutSlashes).value_or(rest);
-    text.replace(QStringLiteral(";ext="), QStringLiteral(" x"));
-    return text;
+    QString rest = link.mid(colon + 1);
+    rest.remove(QStringLiteral("//"));
+    const QString text = percentDecoded(rest).value_or(rest);
+
+    const QList<QStringView> parts = QStringView(text).split(u';');
+    const std::optional<QString> number = numberOf(parts.front());
+    if (!number || number->size() > kMaxNumber)
+        throw ValidationError(notANumber());
+    Target found{*number, std::nullopt};
+    for (const QStringView parameter : parts.sliced(1)) {
+        const qsizetype equals = parameter.indexOf(u'=');
+        const QStringView name = trimmedBlanks(parameter.first(equals < 0 ? parameter.size() : equals));
+        const QStringView value = equals < 0 ? QStringView() : parameter.sliced(equals + 1);
+        if (name.compare(u"phone-context", Qt::CaseInsensitive) == 0) {
+            throw ValidationError(QStringLiteral(
+                "This phone link names a number local to another network. Dial it with its full number instead."));
+        }
+        if (name.compare(u"ext", Qt::CaseInsensitive) != 0)
+            continue; // a subaddress or another parameter: not digits of the number
+        const std::optional<QString> extension = numberOf(value);
+        if (found.extension || !extension || extension->size() > kMaxExtension
+            || !std::all_of(extension->cbegin(), extension->cend(), [](QChar c) { return c.isDigit(); })) {
+            throw ValidationError(QStringLiteral("The extension in this phone link is not 1 to 6 digits."));
+        }
+        found.extension = extension;
+    }
+    return found;
 }
 
 } // namespace ostrane::PhoneLink

@@ -2,6 +2,7 @@
 
 #include "dialer/text/DialText.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Errors.h"
 #include "platform/desktop/LoginItem.h"
 #include "platform/desktop/SchemeDefaults.h"
 #include "shell/links/PhoneLink.h"
@@ -134,9 +135,12 @@ void MacShell::setCallsRequest(std::optional<CallsRequest> request)
 
 QVariantMap MacShell::dialRequestForViews() const
 {
-    return m_dialRequest
-        ? requestMap(QStringLiteral("number"), m_dialRequest->number, QStringLiteral("id"), m_dialRequest->id)
-        : QVariantMap();
+    if (!m_dialRequest)
+        return {};
+    QVariantMap request =
+        requestMap(QStringLiteral("number"), m_dialRequest->number, QStringLiteral("id"), m_dialRequest->id);
+    request.insert(QStringLiteral("extension"), m_dialRequest->extension.value_or(QString()));
+    return request;
 }
 
 QVariantMap MacShell::threadRequestForViews() const
@@ -164,7 +168,7 @@ void MacShell::showDialer()
 {
     setSection(Section::phone);
     setShowingCall(false);
-    setDialRequest({QString(), QUuid::createUuid()});
+    setDialRequest({QString(), std::nullopt, QUuid::createUuid()});
 }
 
 void MacShell::focusDialField()
@@ -196,8 +200,7 @@ void MacShell::dial(const QString &text)
     if (split.number.isEmpty())
         return;
     setSection(Section::phone);
-    setDialRequest(
-        {split.extension ? split.number + QStringLiteral(" x") + *split.extension : split.number, QUuid::createUuid()});
+    setDialRequest({split.number, split.extension, QUuid::createUuid()});
 }
 
 void MacShell::dialFromPasteboard()
@@ -215,8 +218,17 @@ void MacShell::dialFromPasteboard()
 
 void MacShell::openPhoneLink(const QString &link)
 {
-    if (const std::optional<QString> text = PhoneLink::dialText(link))
-        dial(*text);
+    std::optional<PhoneLink::Target> target;
+    try {
+        target = PhoneLink::target(link);
+    } catch (const ValidationError &refusal) {
+        Q_EMIT linkRefused(refusal.message());
+        return;
+    }
+    if (!target)
+        return;
+    setSection(Section::phone);
+    setDialRequest({target->number, target->extension, QUuid::createUuid()});
 }
 
 void MacShell::showCall()

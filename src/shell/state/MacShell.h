@@ -32,7 +32,7 @@ class MacShell : public QObject
     /// A title that names no section selects none.
     Q_PROPERTY(QString section READ sectionTitle WRITE setSectionTitle NOTIFY sectionChanged)
     Q_PROPERTY(bool wantsSetup READ wantsSetup WRITE setWantsSetup NOTIFY wantsSetupChanged)
-    /// {number, id}; empty when none was posted.
+    /// {number, extension, id}; empty when none was posted.
     Q_PROPERTY(QVariantMap dialRequest READ dialRequestForViews NOTIFY dialRequestChanged)
     /// {id, token}; empty when none was posted.
     Q_PROPERTY(QVariantMap threadRequest READ threadRequestForViews NOTIFY threadRequestChanged)
@@ -54,6 +54,8 @@ public:
 
     struct DialRequest {
         QString number;
+        /// Set aside, to be dialled once the call is up.
+        std::optional<QString> extension;
         QUuid id;
         bool operator==(const DialRequest &) const = default;
     };
@@ -116,9 +118,9 @@ public:
     Q_INVOKABLE void showContact(const QString &contactId);
     Q_INVOKABLE void showThread(const QString &threadId);
     Q_INVOKABLE void showCalls(const QString &search);
-    /// The dial field of the phone pane takes the number of the text (its extension as " x"
-    /// and the digits); nothing at all when the text holds nothing dialable. The call screen
-    /// stays as it is.
+    /// The dial field of the phone pane takes the number of the text and the extension set aside
+    /// from its end; nothing at all when the text holds nothing dialable. The call screen stays
+    /// as it is.
     Q_INVOKABLE void dial(const QString &text);
     /// The dial field of the phone pane takes the keyboard and keeps its number, when the pane
     /// is on show (after a hang-up from the keyboard).
@@ -126,7 +128,9 @@ public:
     /// Dials the number on the clipboard, or only selects Phone when it holds none; closes the
     /// call screen and brings the application forward.
     Q_INVOKABLE void dialFromPasteboard();
-    /// A "tel:" or "callto:" link the application was asked to open; other links are ignored.
+    /// A "tel:" or "callto:" link the application was asked to open: the dial field takes exactly
+    /// the number and extension it names, or linkRefused says why it cannot. Other links are
+    /// ignored.
     Q_INVOKABLE void openPhoneLink(const QString &link);
     /// Shows the call screen and brings the application forward.
     Q_INVOKABLE void showCall();
@@ -154,6 +158,8 @@ Q_SIGNALS:
     void jumpingChanged();
     void showingCallChanged();
     void showsCallHistoryChanged();
+    /// A phone link was not dialled; the message says why, for the person.
+    void linkRefused(const QString &message);
 
 private:
     void setDialRequest(DialRequest request);

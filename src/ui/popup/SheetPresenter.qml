@@ -14,8 +14,6 @@ Sheet {
     // The popup closed while still presented: the owner clears its flag.
     signal dismissed()
 
-    // The sheet takes the keyboard, and Tab goes round its controls only.
-    focus: true
     visible: presented
     closePolicy: Popup.NoAutoClose
     background: null // the sheet draws its own frame

@@ -3,6 +3,7 @@
 #include "FuzzInput.h"
 
 #include "dialer/text/DialText.h"
+#include "foundation/core/Errors.h"
 #include "shell/links/PhoneLink.h"
 
 using namespace ostrane;
@@ -49,7 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QString input = fuzz::text(data, size);
     check(input);
-    if (const std::optional<QString> fromLink = PhoneLink::dialText(input))
-        check(*fromLink);
+    try {
+        if (const std::optional<PhoneLink::Target> link = PhoneLink::target(input)) {
+            if (!dialable(link->number, false) || link->number.size() > 33)
+                fuzz::fail("a phone link gave characters a phone cannot dial");
+            if (link->extension
+                && (link->extension->isEmpty() || link->extension->size() > 6 || !dialable(*link->extension, false)
+                    || link->extension->contains(u'+')))
+                fuzz::fail("a phone link gave an extension that is not 1 to 6 ASCII digits");
+            check(link->number);
+        }
+    } catch (const ValidationError &) {
+        // Refused with its reason: nothing is dialled.
+    }
     return 0;
 }

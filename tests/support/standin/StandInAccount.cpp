@@ -2,10 +2,13 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
+
+#include <optional>
 
 namespace ostrane::test {
 
@@ -48,6 +51,11 @@ QJsonValue withItems(const QJsonValue &value, const QJsonArray &items)
         object.insert(QStringLiteral("paging"), paging);
     }
     return object;
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
 }
 
 QString idText(const QJsonValue &id)
@@ -98,6 +106,58 @@ QJsonValue movedTimes(const QJsonValue &value, qint64 seconds)
         return moved;
     }
     return value;
+}
+
+/// The text fields and the file parts of a multipart form, as the app writes one.
+struct Form {
+    QHash<QString, QString> fields;
+    struct File {
+        QString name;
+        QByteArray type;
+        qsizetype size = 0;
+    };
+    QList<File> files;
+};
+
+std::optional<Form> formOf(const RecordedRequest &request)
+{
+    const QByteArray type = request.header("Content-Type");
+    const qsizetype at = type.indexOf("boundary=");
+    if (at < 0)
+        return std::nullopt;
+    const QByteArray delimiter = "--" + type.mid(at + 9).trimmed();
+    static const QRegularExpression name(QStringLiteral(R"re(name="([^"]*)")re"));
+    static const QRegularExpression filename(QStringLiteral(R"re(filename="([^"]*)")re"));
+    // Each part lies between a delimiter line and the CR LF before the next one.
+    QList<QByteArray> parts;
+    qsizetype from = request.body.indexOf(delimiter);
+    while (from >= 0) {
+        const qsizetype start = from + delimiter.size();
+        if (request.body.mid(start, 2) == "--")
+            break;
+        const qsizetype next = request.body.indexOf(delimiter, start);
+        if (next < 0)
+            return std::nullopt;
+        parts << request.body.mid(start + 2, next - start - 4);
+        from = next;
+    }
+    Form form;
+    for (const QByteArray &part : parts) {
+        const qsizetype split = part.indexOf("\r\n\r\n");
+        if (split < 0)
+            return std::nullopt;
+        const QString headers = QString::fromUtf8(part.first(split));
+        const QByteArray content = part.mid(split + 4);
+        const QString field = name.match(headers).captured(1);
+        if (filename.match(headers).hasMatch()) {
+            const qsizetype typeAt = headers.indexOf(u"Content-Type: ");
+            form.files << Form::File{field, typeAt < 0 ? QByteArray() : headers.mid(typeAt + 14).trimmed().toUtf8(),
+                                     content.size()};
+        } else {
+            form.fields.insert(field, QString::fromUtf8(content));
+        }
+    }
+    return form;
 }
 
 QJsonObject merged(QJsonObject item, const QJsonObject &fields)
@@ -172,6 +232,10 @@ StubResponse StandInAccount::answer(const RecordedRequest &request)
     if (request.method == "POST" && request.path == u"auth/logout")
         return StubResponse::data(QJsonValue::Null);
 
+    if (request.method == "POST" && request.header("Content-Type").startsWith("multipart/form-data"))
+        return sendText(request);
+    if (request.method == "POST" && request.path.endsWith(u"/take"))
+        return take(request.path);
     const QJsonDocument body = QJsonDocument::fromJson(request.body);
     if (!request.body.isEmpty() && !body.isObject())
         return failure(400, QStringLiteral("The body is not a JSON object."));
@@ -235,7 +299,19 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
     if (!added.contains(u"id"))
         added.insert(QStringLiteral("id"), QStringLiteral("new-%1").arg(m_nextId++));
     if (!added.contains(u"created_at"))
-        added.insert(QStringLiteral("created_at"), QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        added.insert(QStringLiteral("created_at"), nowText());
+    if (path.endsWith(u"/contacts")) {
+        // A contact as the server keeps it: its first revision, and an id for each number.
+        added.insert(QStringLiteral("revision"), 1);
+        added.insert(QStringLiteral("updated_at"), added.value(u"created_at"));
+        QJsonArray numbers;
+        for (const QJsonValue number : added.value(u"numbers").toArray()) {
+            QJsonObject numbered = number.toObject();
+            numbered.insert(QStringLiteral("id"), QStringLiteral("n-new-%1").arg(m_nextId++));
+            numbers.append(numbered);
+        }
+        added.insert(QStringLiteral("numbers"), numbers);
+    }
     if (isCallNotesPath(path)) {
         // A note as the server writes it: by the signed-in person, who may take it back.
         added.insert(QStringLiteral("author_name"), m_resources.value(u"me").toObject().value(u"person_name"));
@@ -309,6 +385,157 @@ StubResponse StandInAccount::markHandled(const QByteArray &method, const QString
         return StubResponse::json(204, QJsonValue());
     }
     return failure(405, QStringLiteral("Not here."));
+}
+
+StubResponse StandInAccount::sendText(const RecordedRequest &request)
+{
+    static const QRegularExpression toThread(
+        QStringLiteral(R"(^(tenants/[^/]+/messaging)/conversations/([^/]+)/messages$)"));
+    static const QRegularExpression toNumber(QStringLiteral(R"(^(tenants/[^/]+/messaging)/messages$)"));
+    const std::optional<Form> form = formOf(request);
+    if (!form)
+        return failure(400, QStringLiteral("The form cannot be read."));
+    const QString body = form->fields.value(QStringLiteral("body"));
+    QString messaging;
+    QString threadId;
+    if (const QRegularExpressionMatch match = toThread.match(request.path); match.hasMatch()) {
+        messaging = match.captured(1);
+        threadId = match.captured(2);
+    } else if (const QRegularExpressionMatch started = toNumber.match(request.path); started.hasMatch()) {
+        messaging = started.captured(1);
+        const QString to = form->fields.value(QStringLiteral("to"));
+        if (to.isEmpty())
+            return failure(422, QStringLiteral("Say whom to text."));
+        threadId = threadWith(messaging, to, form->fields.value(QStringLiteral("from_number_id")));
+    } else {
+        return failure(404, QStringLiteral("Nothing at %1.").arg(request.path));
+    }
+    const QString threadPath = messaging + QStringLiteral("/conversations/") + threadId;
+    QJsonObject thread = m_resources.value(threadPath).toObject();
+    if (thread.isEmpty())
+        return failure(404, QStringLiteral("Nothing at %1.").arg(threadPath));
+    if (body.trimmed().isEmpty() && form->files.isEmpty())
+        return failure(422, QStringLiteral("A text needs words or a picture."));
+
+    const QString fromId =
+        form->fields.value(QStringLiteral("from_number_id"), thread.value(u"default_from_number_id").toString());
+    QString fromNumber;
+    for (const QJsonValue number :
+         m_resources.value(messaging + QStringLiteral("/numbers")).toObject().value(u"data").toArray()) {
+        if (number.toObject().value(u"id").toString() == fromId)
+            fromNumber = number.toObject().value(u"number").toString();
+    }
+    QJsonArray media;
+    for (const Form::File &file : form->files) {
+        media.append(QJsonObject{{QStringLiteral("id"), QStringLiteral("media-%1").arg(m_nextId++)},
+                                 {QStringLiteral("content_type"), QString::fromUtf8(file.type)},
+                                 {QStringLiteral("size_bytes"), file.size},
+                                 {QStringLiteral("state"), QStringLiteral("stored")}});
+    }
+    const QString sentAt = nowText();
+    const QJsonObject message{{QStringLiteral("id"), QStringLiteral("m-new-%1").arg(m_nextId++)},
+                              {QStringLiteral("conversation_id"), threadId},
+                              {QStringLiteral("direction"), QStringLiteral("outbound")},
+                              {QStringLiteral("automatic"), false},
+                              {QStringLiteral("did_id"), fromId},
+                              {QStringLiteral("from_number"), fromNumber},
+                              {QStringLiteral("to_numbers"), thread.value(u"participants")},
+                              {QStringLiteral("body"), body},
+                              {QStringLiteral("status"), QStringLiteral("sent")},
+                              {QStringLiteral("created_at"), sentAt},
+                              {QStringLiteral("media"), media}};
+    QJsonArray messages = thread.value(u"messages").toArray();
+    messages.append(message);
+    const QJsonObject last{
+        {QStringLiteral("id"), message.value(u"id")},  {QStringLiteral("direction"), QStringLiteral("outbound")},
+        {QStringLiteral("automatic"), false},          {QStringLiteral("body"), body},
+        {QStringLiteral("attachments"), media.size()}, {QStringLiteral("did_id"), fromId},
+        {QStringLiteral("created_at"), sentAt}};
+    const QJsonObject summary{{QStringLiteral("last_message"), last}, {QStringLiteral("last_message_at"), sentAt}};
+    thread = merged(thread, summary);
+    thread.insert(QStringLiteral("messages"), messages);
+    m_resources.insert(threadPath, thread);
+    // The thread's row in the list reads the same.
+    Item row = itemAt(threadPath);
+    if (row.index >= 0) {
+        row.items.replace(row.index, merged(row.items.at(row.index).toObject(), summary));
+        m_resources.insert(row.parent, withItems(row.collection, row.items));
+    }
+    return StubResponse::data(message);
+}
+
+QString StandInAccount::threadWith(const QString &messaging, const QString &number, const QString &fromId)
+{
+    const QString listPath = messaging + QStringLiteral("/conversations");
+    for (const QJsonValue thread : itemsOf(m_resources.value(listPath))) {
+        if (thread.toObject().value(u"participants").toArray() == QJsonArray{number})
+            return thread.toObject().value(u"id").toString();
+    }
+    const QString id = QStringLiteral("th-new-%1").arg(m_nextId++);
+    const QJsonObject summary{{QStringLiteral("id"), id},
+                              {QStringLiteral("participants"), QJsonArray{number}},
+                              {QStringLiteral("participant_names"), QJsonArray{}},
+                              {QStringLiteral("did_ids"), QJsonArray{fromId}},
+                              {QStringLiteral("status"), QStringLiteral("open")},
+                              {QStringLiteral("last_message_at"), nowText()},
+                              {QStringLiteral("unread"), false},
+                              {QStringLiteral("blocked"), false},
+                              {QStringLiteral("pinned"), false},
+                              {QStringLiteral("opted_out"), false},
+                              {QStringLiteral("default_from_number_id"), fromId}};
+    prepend(listPath, summary);
+    QJsonObject thread = summary;
+    thread.insert(QStringLiteral("next_cursor"), QJsonValue::Null);
+    thread.insert(QStringLiteral("notes"), QJsonArray{});
+    thread.insert(QStringLiteral("messages"), QJsonArray{});
+    m_resources.insert(listPath + u'/' + id, thread);
+    return id;
+}
+
+StubResponse StandInAccount::take(const QString &path)
+{
+    static const QRegularExpression queueCaller(
+        QStringLiteral(R"(^(tenants/[^/]+/live-queues)/([^/]+)/callers/([^/]+)/take$)"));
+    static const QRegularExpression callback(QStringLiteral(R"(^(tenants/[^/]+/callback-requests/[^/]+)/take$)"));
+    const auto admitted = [this](const QString &to) {
+        return StubResponse::data(QJsonObject{{QStringLiteral("admission"), QStringLiteral("adm-%1").arg(m_nextId++)},
+                                              {QStringLiteral("to"), to},
+                                              {QStringLiteral("rings"), QJsonArray{}}});
+    };
+    if (const QRegularExpressionMatch match = queueCaller.match(path); match.hasMatch()) {
+        const QString livePath = match.captured(1);
+        QJsonObject live = m_resources.value(livePath).toObject();
+        QJsonArray queues = live.value(u"queues").toArray();
+        for (qsizetype q = 0; q < queues.size(); ++q) {
+            QJsonObject queue = queues.at(q).toObject();
+            if (queue.value(u"id").toString() != match.captured(2))
+                continue;
+            QJsonArray waiting = queue.value(u"waiting").toArray();
+            for (qsizetype w = 0; w < waiting.size(); ++w) {
+                const QJsonObject caller = waiting.at(w).toObject();
+                if (caller.value(u"call").toString() != match.captured(3))
+                    continue;
+                // Taken: the caller waits no more.
+                waiting.removeAt(w);
+                queue.insert(QStringLiteral("waiting"), waiting);
+                QJsonObject counts = queue.value(u"counts").toObject();
+                counts.insert(QStringLiteral("waiting"), waiting.size());
+                queue.insert(QStringLiteral("counts"), counts);
+                queues.replace(q, queue);
+                live.insert(QStringLiteral("queues"), queues);
+                m_resources.insert(livePath, live);
+                return admitted(caller.value(u"caller").toObject().value(u"number").toString());
+            }
+        }
+        return failure(409, QStringLiteral("That caller is no longer waiting."));
+    }
+    if (const QRegularExpressionMatch match = callback.match(path); match.hasMatch()) {
+        const Item request = itemAt(match.captured(1));
+        if (request.index >= 0)
+            return admitted(request.items.at(request.index).toObject().value(u"number").toString());
+        return failure(409, QStringLiteral("That callback request is gone."));
+    }
+    return failure(404, QStringLiteral("Nothing at %1.").arg(path));
 }
 
 } // namespace ostrane::test

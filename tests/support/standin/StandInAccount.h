@@ -14,7 +14,10 @@ namespace ostrane::test {
 /// "call-history", "tenants/t-1/contacts"), answered in the {"data": …} envelope. A page (an
 /// object whose "data" is a list, beside its paging) is the whole answer. A list or a page is a
 /// collection: its items are reached by id ("contacts/c-1"), POST adds one, PATCH and PUT change
-/// one, DELETE removes it. What the app changes shows on the next read.
+/// one, DELETE removes it. What the app changes shows on the next read. Texts are sent as
+/// multipart forms and come back as the message the thread then holds; a new contact comes back
+/// with its revision, time and number ids; a queue or callback take hands out the caller's
+/// number with an admission.
 class StandInAccount
 {
 public:
@@ -66,6 +69,13 @@ private:
     StubResponse remove(const QString &path);
     /// Marks the caller of a past call handled (POST) or takes the mark back (DELETE).
     StubResponse markHandled(const QByteArray &method, const QString &path);
+    /// A text sent as a multipart form to a thread ("…/conversations/<id>/messages") or to a
+    /// number ("…/messaging/messages"): the message the server keeps, in the thread.
+    StubResponse sendText(const RecordedRequest &request);
+    /// POST "…/live-queues/<queue>/callers/<caller>/take" or "…/callback-requests/<id>/take".
+    StubResponse take(const QString &path);
+    /// The id of the thread with exactly these participants, made when there is none.
+    QString threadWith(const QString &messaging, const QString &number, const QString &fromId);
 
     QJsonObject m_login;
     QJsonObject m_resources;

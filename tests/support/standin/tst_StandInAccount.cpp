@@ -1,6 +1,11 @@
 #include "support/standin/StandInAccount.h"
 #include "support/standin/StandInRecordings.h"
 
+#include "calling/endpoint/CallAdmissions.h"
+#include "contacts/records/Contact.h"
+#include "contacts/records/ContactDraft.h"
+#include "foundation/api/JSONValue.h"
+#include "foundation/api/MultipartForm.h"
 #include "foundation/links/MediaLink.h"
 #include "foundation/records/ActiveCalls.h"
 #include "foundation/records/TenantSettings.h"
@@ -8,6 +13,7 @@
 #include "history/records/CallOptions.h"
 #include "history/records/HandledCaller.h"
 #include "history/transcript/CallTranscript.h"
+#include "messaging/records/Message.h"
 #include "messaging/records/MessageThread.h"
 
 #include "support/TestRegistry.h"
@@ -78,10 +84,16 @@ private Q_SLOTS:
     void servesTheRecordedCallsTranscriptAndAudio();
     void servesTheSeededVoicemailMessage();
     void seedReadsAsTheAppReadsIt();
+    void answersWhatTheAppSendsAsTheAppReadsIt();
 
 private:
     Answer send(const QByteArray &method, const QString &path, const QJsonObject &body = {},
                 const QByteArray &token = "Bearer stand-in-session-maya");
+    /// Sends bytes as they are, with their content type.
+    Answer sendBytes(const QByteArray &method, const QString &path, const QByteArray &bytes,
+                     const QByteArray &contentType);
+    Answer exchange(const QByteArray &method, const QString &path, const QByteArray &bytes,
+                    const QByteArray &contentType, const QByteArray &token);
     /// Asks for the link at `linkPath` and reads the audio behind it as the app's player would:
     /// a WAV of that many channels and milliseconds; empty (with a failure) otherwise.
     QByteArray playedAudio(const QString &linkPath, int channels, qint64 lengthMs);
@@ -109,13 +121,25 @@ void TestStandInAccount::init()
 Answer TestStandInAccount::send(const QByteArray &method, const QString &path, const QJsonObject &body,
                                 const QByteArray &token)
 {
+    const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    return exchange(method, path, bytes, "application/json", token);
+}
+
+Answer TestStandInAccount::sendBytes(const QByteArray &method, const QString &path, const QByteArray &bytes,
+                                     const QByteArray &contentType)
+{
+    return exchange(method, path, bytes, contentType, "Bearer stand-in-session-maya");
+}
+
+Answer TestStandInAccount::exchange(const QByteArray &method, const QString &path, const QByteArray &bytes,
+                                    const QByteArray &contentType, const QByteArray &token)
+{
     // A path from the root is outside the API ("/recordings/…").
     QNetworkRequest request(path.startsWith(u'/') ? m_server->baseUrl().resolved(QUrl(path))
                                                   : QUrl(m_server->baseUrl().toString() + u'/' + path));
     if (!token.isEmpty())
         request.setRawHeader("Authorization", token);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    const QByteArray bytes = body.isEmpty() ? QByteArray() : QJsonDocument(body).toJson(QJsonDocument::Compact);
+    request.setRawHeader("Content-Type", contentType);
     std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, bytes));
     QEventLoop loop;
     connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -411,6 +435,79 @@ void TestStandInAccount::seedReadsAsTheAppReadsIt()
         QCOMPARE(json::decode<QList<HandledCaller>>(data("GET", marks)), QList<HandledCaller>{mark});
         QCOMPARE(send("DELETE", handled).status, 204);
         QVERIFY(json::decode<QList<HandledCaller>>(data("GET", marks)).isEmpty());
+    } catch (const std::exception &failure) {
+        QFAIL(failure.what());
+    }
+}
+
+void TestStandInAccount::answersWhatTheAppSendsAsTheAppReadsIt()
+{
+    const auto data = [](const Answer &answer, const QString &what) {
+        if (answer.status != 200)
+            throw std::runtime_error(QStringLiteral("%1 answered %2: %3")
+                                         .arg(what)
+                                         .arg(answer.status)
+                                         .arg(QString::fromUtf8(answer.bytes))
+                                         .toStdString());
+        return answer.body.value(u"data");
+    };
+    const auto form = [](QList<QPair<QString, QString>> fields, QList<MultipartForm::File> files = {}) {
+        MultipartForm sent;
+        sent.boundary = MultipartForm::newBoundary();
+        sent.fields = std::move(fields);
+        sent.files = std::move(files);
+        return std::pair(sent.body(), "multipart/form-data; boundary=" + sent.boundary.toUtf8());
+    };
+    try {
+        // A reply in Priya's thread, with a picture, as the composer sends it: the thread then
+        // ends with it.
+        const QString messaging = QStringLiteral("tenants/t-harbour/messaging/");
+        const auto [reply, replyType] =
+            form({{u"body"_qs, u"See you Thursday"_qs}, {u"from_number_id"_qs, u"did-1"_qs}},
+                 {{u"images"_qs, u"map.jpg"_qs, u"image/jpeg"_qs, QByteArray(300, 'j')}});
+        const auto replied = json::decode<Message>(
+            data(sendBytes("POST", messaging + u"conversations/th-1/messages"_qs, reply, replyType), u"a reply"_qs));
+        QCOMPARE(replied.body, u"See you Thursday"_qs);
+        QCOMPARE(replied.conversation_id, u"th-1"_qs);
+        QCOMPARE(replied.from_number, u"+14805550100"_qs);
+        QCOMPARE(replied.to_numbers, QList<QString>{u"+16025550142"_qs});
+        QCOMPARE(replied.media.size(), 1);
+        QCOMPARE(replied.media.constFirst().size_bytes, std::optional<qint64>(300));
+        const auto thread =
+            json::decode<MessageThread>(data(send("GET", messaging + u"conversations/th-1"_qs), u"the thread"_qs));
+        QCOMPARE(thread.messages.constLast().id, replied.id);
+
+        // A new text to a number nobody has texted opens a thread that reads back.
+        const auto [first, firstType] = form({{u"to"_qs, u"+14805550177"_qs},
+                                              {u"body"_qs, u"Your order is ready"_qs},
+                                              {u"from_number_id"_qs, u"did-1"_qs}});
+        const auto started = json::decode<Message>(
+            data(sendBytes("POST", messaging + u"messages"_qs, first, firstType), u"a new text"_qs));
+        const auto opened = json::decode<MessageThread>(
+            data(send("GET", messaging + u"conversations/"_qs + started.conversation_id), u"the new thread"_qs));
+        QCOMPARE(opened.messages.size(), 1);
+        QCOMPARE(opened.messages.constFirst().body, u"Your order is ready"_qs);
+
+        // A new contact as the editor sends it comes back as a contact, with ids for its numbers.
+        ContactDraft draft;
+        draft.name = u"Lena Ortiz"_qs;
+        draft.numbers = {ContactDraft::Number{
+            .label = u"Mobile"_qs, .number = u"(602) 555-0188"_qs, .ext = {}, .kind = u"mobile"_qs}};
+        const QJsonObject body = JSONValue(draft.body()).toJson().toObject();
+        const auto contact = json::decode<Contact>(data(send("POST", kContacts, body), u"a new contact"_qs));
+        QCOMPARE(contact.name, u"Lena Ortiz"_qs);
+        QCOMPARE(contact.numbers.size(), 1);
+        QVERIFY(!contact.numbers.constFirst().id.isEmpty());
+        QCOMPARE(json::decode<Contact>(data(send("GET", kContacts + u'/' + contact.id), u"the contact"_qs)), contact);
+
+        // Taking Ana from the front desk's queue admits the call to her number; she then waits
+        // no more, and a second take is refused.
+        const QString take = u"tenants/t-harbour/live-queues/q-front/callers/lq-1/take"_qs;
+        const QJsonObject endpoint{{u"endpoint_id"_qs, u"5d3c1b2a-0f9e-4d8c-b7a6-1e2d3c4b5a69"_qs}};
+        const auto admitted = json::decode<TakeAdmission>(data(send("POST", take, endpoint), u"a take"_qs));
+        QCOMPARE(admitted.to, u"+16235550133"_qs);
+        QVERIFY(!admitted.admission.isEmpty());
+        QCOMPARE(send("POST", take, endpoint).status, 409);
     } catch (const std::exception &failure) {
         QFAIL(failure.what());
     }
