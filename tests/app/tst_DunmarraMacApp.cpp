@@ -386,7 +386,8 @@ void TestDunmarraMacApp::aLaterStartDialsItsLink()
     QVERIFY(later.handOver(
         {QStringLiteral("https://example.test/tel:5"), QStringLiteral("tel:+1%20480%20555%200123;ext=204")}));
     QTRY_VERIFY(shell->dialRequest());
-    QCOMPARE(shell->dialRequest()->number, QStringLiteral("+14805550123 x204"));
+    QCOMPARE(shell->dialRequest()->number, QStringLiteral("+14805550123"));
+    QCOMPARE(shell->dialRequest()->extension, std::optional<QString>(QStringLiteral("204")));
     QCOMPARE(shell->section(), MacShell::Section::phone);
     QVERIFY(m_app->window());
     QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);

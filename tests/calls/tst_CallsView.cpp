@@ -86,6 +86,9 @@ private:
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<ContactsStore> m_contacts;
     std::unique_ptr<DeviceContacts> m_device;
+    // Outlives the device contacts that read it: once it stops, nothing may ask the bus for the
+    // service again (the bus would start the machine's own).
+    std::unique_ptr<EvolutionDataServer> m_addressBook;
     ViewWindow m_view;
 };
 
@@ -113,6 +116,7 @@ void TestCallsView::cleanup()
     m_view.close();
     m_contacts.reset();
     m_device.reset();
+    m_addressBook.reset();
     m_toasts.reset();
     m_shell.reset();
     m_fixture.reset();
@@ -284,12 +288,12 @@ void TestCallsView::namesCallersFromBothContactLists()
     server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
     server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
     // The desktop's address book (the real service) knows Cara's number under another name.
-    EvolutionDataServer addressBook;
-    QVERIFY(addressBook.started());
-    QCOMPARE(
-        addressBook.create({u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cara at Home\r\nTEL:480-555-0177\r\nEND:VCARD\r\n"_qs})
-            .size(),
-        1);
+    m_addressBook = std::make_unique<EvolutionDataServer>();
+    QVERIFY(m_addressBook->started());
+    QCOMPARE(m_addressBook
+                 ->create({u"BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Cara at Home\r\nTEL:480-555-0177\r\nEND:VCARD\r\n"_qs})
+                 .size(),
+             1);
     QSettings().setValue(QLatin1String(DeviceContacts::kEnabledKey), true);
     m_device = std::make_unique<DeviceContacts>(std::make_shared<EdsAddressBook>());
     await(m_device->refresh());

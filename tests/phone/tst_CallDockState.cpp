@@ -48,9 +48,13 @@ void TestCallDockState::heldRowsStayWhileTheirWordsTick()
     QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
     now = now.addSecs(1);
     dock.setClock([&now] { return now; });
-    QCOMPARE(changes.size(), 2);
-    for (const QList<QVariant> &change : std::as_const(changes))
+    // Both rows change, in as many signals as there are runs of neighbouring rows.
+    int changedRows = 0;
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        changedRows += change.at(1).toModelIndex().row() - change.at(0).toModelIndex().row() + 1;
         QCOMPARE(change.at(2).value<QList<int>>(), QList<int>{HeldRowsModel::StatusRole});
+    }
+    QCOMPARE(changedRows, 2);
     QCOMPARE(row(1, HeldRowsModel::StatusRole), QStringLiteral("On hold · 0:06"));
 
     // The current call ends and h2 is resumed: Ana's row stays, now the only one.

@@ -122,7 +122,8 @@ void TestSetupSheetState::emergencyAddressWords()
     QCOMPARE(sheet.text911(),
              QStringLiteral("Emergency services are sent to Home office · 1 Main St, wherever you are. If "
                             "you're somewhere else, call 911 from a mobile phone instead."));
-    QCOMPARE(sheet.acknowledgement911(), QStringLiteral("I understand that 911 calls from this computer report 1 Main St."));
+    QCOMPARE(sheet.acknowledgement911(),
+             QStringLiteral("I understand that 911 calls from this computer report 1 Main St."));
 
     sheet.setLineID(QStringLiteral("b"));
     QCOMPARE(sheet.heading911(), QStringLiteral("No emergency address is on file for this phone"));
@@ -156,9 +157,10 @@ void TestSetupSheetState::turnOnNeedsAUsableLineAndTheAcknowledgement()
     QVERIFY(sheet.canTurnOn());
     QCOMPARE(sheet.permissionNote(), QStringLiteral("Your desktop may ask for your microphone when you turn this on."));
     sheet.setMessaging(true);
-    QCOMPARE(sheet.permissionNote(),
-             QStringLiteral("Your desktop may ask for your microphone when you turn this on, and notifications are set up "
-                            "then."));
+    QCOMPARE(
+        sheet.permissionNote(),
+        QStringLiteral("Your desktop may ask for your microphone when you turn this on, and notifications are set up "
+                       "then."));
 }
 
 void TestSetupSheetState::failedTurnOnShowsItsTextAndKeepsTheChoices()

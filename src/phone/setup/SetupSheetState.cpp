@@ -194,8 +194,9 @@ QString SetupSheetState::acknowledgement911() const
 QString SetupSheetState::permissionNote() const
 {
     return PlatformWords::permissionAsker()
-        + (m_messaging ? QStringLiteral(" for your microphone when you turn this on, and notifications are set up then.")
-                       : QStringLiteral(" for your microphone when you turn this on."));
+        + (m_messaging
+               ? QStringLiteral(" for your microphone when you turn this on, and notifications are set up then.")
+               : QStringLiteral(" for your microphone when you turn this on."));
 }
 
 bool SetupSheetState::canTurnOn() const

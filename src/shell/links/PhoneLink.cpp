@@ -92,9 +92,8 @@ std::optional<QString> numberOf(QStringView text)
         if (character.size() != 1)
             return std::nullopt;
         const QChar c = character.front();
-        if (c == u'+' && number.isEmpty())
-            number += c;
-        else if (c == u'*' || c == u'#')
+        // A plus leads the number; star and hash are keys; the rest only separates digits.
+        if ((c == u'+' && number.isEmpty()) || c == u'*' || c == u'#')
             number += c;
         else if (!isBlank(c) && !QStringView(u"-.()").contains(c))
             return std::nullopt;

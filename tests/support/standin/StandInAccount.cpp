@@ -471,7 +471,7 @@ QString StandInAccount::threadWith(const QString &messaging, const QString &numb
         if (thread.toObject().value(u"participants").toArray() == QJsonArray{number})
             return thread.toObject().value(u"id").toString();
     }
-    const QString id = QStringLiteral("th-new-%1").arg(m_nextId++);
+    QString id = QStringLiteral("th-new-%1").arg(m_nextId++);
     const QJsonObject summary{{QStringLiteral("id"), id},
                               {QStringLiteral("participants"), QJsonArray{number}},
                               {QStringLiteral("participant_names"), QJsonArray{}},
