@@ -65,9 +65,10 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
     , m_contexts(std::make_unique<CallContexts>())
-    , m_control(new coordinator::CallControl(*this))
-    , m_offerPart(new coordinator::IncomingOffers(*this))
-    , m_registration(new coordinator::Registration(*this, *m_services.keychain, m_services.reverseDomain))
+    , m_control(new coordinator::CallControl(controlContext(), this))
+    , m_offerPart(new coordinator::IncomingOffers(offersContext(), this))
+    , m_registration(
+          new coordinator::Registration(registrationContext(), *m_services.keychain, m_services.reverseDomain, this))
     , m_callRows(CoordinatorLists::calls(this))
     , m_offerRows(CoordinatorLists::offers(this))
     , m_lineRows(CoordinatorLists::lines(this))

@@ -71,8 +71,11 @@ template<typename Row>
 class FieldRowsModel;
 namespace coordinator {
 class CallControl;
+class ControlContext;
 class IncomingOffers;
+class OffersContext;
 class Registration;
+class RegistrationContext;
 } // namespace coordinator
 
 /// The one object that holds everything this computer knows about calling: its registration as
@@ -513,9 +516,12 @@ Q_SIGNALS:
     void updateBlocksChanged();
 
 private:
-    friend class coordinator::CallControl;
-    friend class coordinator::IncomingOffers;
-    friend class coordinator::Registration;
+    // The narrow contexts the parts are made with, each a view of this coordinator
+    // (MacCallCoordinatorParts.cpp).
+    class PartLink;
+    std::unique_ptr<coordinator::RegistrationContext> registrationContext();
+    std::unique_ptr<coordinator::OffersContext> offersContext();
+    std::unique_ptr<coordinator::ControlContext> controlContext();
 
     // Writers of state only the coordinator and its parts change.
     /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a

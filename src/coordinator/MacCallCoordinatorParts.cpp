@@ -1,4 +1,5 @@
-// The coordinator's operations and state carried by its offers and call-control parts.
+// The coordinator's operations and state carried by its offers and call-control parts, and the
+// narrow contexts its parts are made with.
 
 #include "calling/conference/ConferenceMember.h"
 #include "calling/conference/ConferenceRoom.h"
@@ -8,9 +9,97 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/CallControl.h"
 #include "coordinator/offers/IncomingOffers.h"
+#include "coordinator/registration/Registration.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/core/WallClock.h"
 #include "history/records/CallNote.h"
 
 namespace ostrane {
+
+/// The one view of the coordinator its parts are given: each part sees it through its own
+/// narrow context and owns its copy, so the view lives exactly as long as its part.
+class MacCallCoordinator::PartLink final : public coordinator::RegistrationContext,
+                                           public coordinator::OffersContext,
+                                           public coordinator::ControlContext
+{
+public:
+    explicit PartLink(MacCallCoordinator &owner)
+        : m_owner(owner)
+    {
+    }
+
+    // Shared by several parts.
+    QuorvelSession *session() const override { return m_owner.session(); }
+    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const override { return m_owner.lives(); }
+    bool allowLocalHTTP() const override { return m_owner.allowLocalHTTP(); }
+    SyncScheduler &scheduler() const override { return m_owner.scheduler(); }
+    const std::optional<CallingDeviceRecord> &device() const override { return m_owner.device(); }
+    void endCall(QString callId, CallState::EndedBy by) override { m_owner.endCall(std::move(callId), by); }
+
+    // The registration's.
+    void setSession(QuorvelSession *session) override { m_owner.setSession(session); }
+    bool fakes() const override { return m_owner.fakes(); }
+    MicrophoneAccess &microphoneAccess() const override { return m_owner.microphoneAccess(); }
+    QualityStore &qualityStore() const override { return m_owner.qualityStore(); }
+    void startIncoming() override { m_owner.startIncoming(); }
+    void stopIncoming() override { m_owner.stopIncoming(); }
+
+    // The offers'.
+    const QHash<QString, QSet<QString>> &quietRings() const override { return m_owner.quietRings(); }
+    bool updateRequired() const override
+    {
+        return m_owner.appUpdate() && m_owner.appUpdate()->strength() == AppUpdate::Strength::required;
+    }
+    const std::optional<QString> &answering() const override { return m_owner.answering(); }
+    const DeviceName &deviceName() const override { return m_owner.deviceName(); }
+    QDateTime wallNow() const override
+    {
+        return m_owner.m_services.clock ? m_owner.m_services.clock->now() : QDateTime::currentDateTimeUtc();
+    }
+    const std::optional<APIClient> &syncClient() const override { return m_owner.syncClient(); }
+    void updateRinging() override { m_owner.updateRinging(); }
+
+    // The call control's.
+    const QList<CallEntry> &calls() const override { return m_owner.calls(); }
+    bool isLive(const std::shared_ptr<LiveCall> &call) const override { return m_owner.isLive(call); }
+    void recordCallEvent(const CallEvent &event) override { m_owner.recordCallEvent(event); }
+    QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission, QStringList rings,
+                            std::optional<Listening> listening) override
+    {
+        return m_owner.placeCall(std::move(to), std::move(party), std::move(admission), std::move(rings),
+                                 std::move(listening));
+    }
+    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
+                       std::optional<Admission> admission, double action, QStringList rings,
+                       std::optional<Listening> listening) override
+    {
+        return m_owner.startOutgoing(to, std::move(party), consultFor, std::move(admission), action, std::move(rings),
+                                     std::move(listening));
+    }
+    QCoro::Task<bool> hold(QString callId) override { return m_owner.hold(std::move(callId)); }
+    QCoro::Task<bool> resume(QString callId) override { return m_owner.resume(std::move(callId)); }
+    void sendDigit(const QString &callId, const QString &key) override { m_owner.sendDigit(callId, key); }
+    bool hasUsableDevice() const override { return m_owner.hasUsableDevice(); }
+    MacToasts *toasts() const override { return m_owner.toasts(); }
+
+private:
+    MacCallCoordinator &m_owner;
+};
+
+std::unique_ptr<coordinator::RegistrationContext> MacCallCoordinator::registrationContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
+
+std::unique_ptr<coordinator::OffersContext> MacCallCoordinator::offersContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
+
+std::unique_ptr<coordinator::ControlContext> MacCallCoordinator::controlContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
 
 const QList<MacCallCoordinator::Offer> &MacCallCoordinator::offers() const
 {

@@ -4,6 +4,7 @@
 #include "calling/device/CallingDeviceRecord.h"
 #include "calling/endpoint/MobileCallingOptions.h"
 #include "coordinator/registration/Microphone.h"
+#include "coordinator/registration/RegistrationContext.h"
 #include "foundation/records/SessionRecord.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 namespace ostrane {
 class DeviceRecovery;
 class KeychainStore;
-class MacCallCoordinator;
 class QuorvelSession;
 } // namespace ostrane
 
@@ -40,7 +40,8 @@ class Registration final : public QObject
     Q_OBJECT
 
 public:
-    Registration(MacCallCoordinator &owner, KeychainStore &keychain, const QString &reverseDomain);
+    Registration(std::unique_ptr<RegistrationContext> context, KeychainStore &keychain, const QString &reverseDomain,
+                 QObject *parent = nullptr);
     ~Registration() override;
 
     // ---- state --------------------------------------------------------------------------
@@ -116,7 +117,7 @@ private:
     static QCoro::Task<CallingDeviceRecord> recover(QPointer<Registration> self);
     void recoveryFailed(const std::exception_ptr &failure);
 
-    MacCallCoordinator &m_owner;
+    const std::unique_ptr<RegistrationContext> m_context;
     CallingDeviceKeychain m_keychain;
     std::optional<MobileCallingOptions> m_options;
     std::optional<CallingDeviceRecord> m_device;
