@@ -142,7 +142,7 @@ void MacCallCoordinator::incomingRefused(const APIError &error)
             this,
             [self = QPointer(this)] {
                 if (self)
-                    detach(recoverDeviceTask(self));
+                    self->m_registration->recoverInBackground();
             },
             Qt::QueuedConnection);
         return;

@@ -7,6 +7,7 @@
 #include "calling/endpoint/VoicemailDropReady.h"
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/control/CallControl.h"
 #include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Registration.h"
@@ -20,7 +21,8 @@ namespace ostrane {
 /// narrow context and owns its copy, so the view lives exactly as long as its part.
 class MacCallCoordinator::PartLink final : public coordinator::RegistrationContext,
                                            public coordinator::OffersContext,
-                                           public coordinator::ControlContext
+                                           public coordinator::ControlContext,
+                                           public coordinator::CallsContext
 {
 public:
     explicit PartLink(MacCallCoordinator &owner)
@@ -30,11 +32,18 @@ public:
 
     // Shared by several parts.
     QuorvelSession *session() const override { return m_owner.session(); }
-    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const override { return m_owner.lives(); }
+    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const override { return calling().lives(); }
     bool allowLocalHTTP() const override { return m_owner.allowLocalHTTP(); }
     SyncScheduler &scheduler() const override { return m_owner.scheduler(); }
     const std::optional<CallingDeviceRecord> &device() const override { return m_owner.device(); }
-    void endCall(QString callId, CallState::EndedBy by) override { m_owner.endCall(std::move(callId), by); }
+    void endCall(QString callId, CallState::EndedBy by) override { calling().endCall(std::move(callId), by); }
+    bool updateRequired() const override
+    {
+        return m_owner.appUpdate() && m_owner.appUpdate()->strength() == AppUpdate::Strength::required;
+    }
+    const std::optional<APIClient> &syncClient() const override { return m_owner.syncClient(); }
+    void updateRinging() override { m_owner.updateRinging(); }
+    MacToasts *toasts() const override { return m_owner.toasts(); }
 
     // The registration's.
     void setSession(QuorvelSession *session) override { m_owner.setSession(session); }
@@ -46,43 +55,56 @@ public:
 
     // The offers'.
     const QHash<QString, QSet<QString>> &quietRings() const override { return m_owner.quietRings(); }
-    bool updateRequired() const override
-    {
-        return m_owner.appUpdate() && m_owner.appUpdate()->strength() == AppUpdate::Strength::required;
-    }
-    const std::optional<QString> &answering() const override { return m_owner.answering(); }
+    const std::optional<QString> &answering() const override { return calling().answering(); }
     const DeviceName &deviceName() const override { return m_owner.deviceName(); }
     QDateTime wallNow() const override
     {
         return m_owner.m_services.clock ? m_owner.m_services.clock->now() : QDateTime::currentDateTimeUtc();
     }
-    const std::optional<APIClient> &syncClient() const override { return m_owner.syncClient(); }
-    void updateRinging() override { m_owner.updateRinging(); }
 
     // The call control's.
-    const QList<CallEntry> &calls() const override { return m_owner.calls(); }
-    bool isLive(const std::shared_ptr<LiveCall> &call) const override { return m_owner.isLive(call); }
-    void recordCallEvent(const CallEvent &event) override { m_owner.recordCallEvent(event); }
+    const QList<CallEntry> &calls() const override { return calling().calls(); }
+    bool isLive(const std::shared_ptr<LiveCall> &call) const override { return calling().isLive(call); }
+    void recordCallEvent(const CallEvent &event) override { calling().recordCallEvent(event); }
     QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission, QStringList rings,
                             std::optional<Listening> listening) override
     {
-        return m_owner.placeCall(std::move(to), std::move(party), std::move(admission), std::move(rings),
-                                 std::move(listening));
+        return calling().placeCall(std::move(to), std::move(party), std::move(admission), std::move(rings),
+                                   std::move(listening), {});
     }
     bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
                        std::optional<Admission> admission, double action, QStringList rings,
                        std::optional<Listening> listening) override
     {
-        return m_owner.startOutgoing(to, std::move(party), consultFor, std::move(admission), action, std::move(rings),
-                                     std::move(listening));
+        return calling().startOutgoing(to, std::move(party), consultFor, std::move(admission), action, std::move(rings),
+                                       std::move(listening));
     }
-    QCoro::Task<bool> hold(QString callId) override { return m_owner.hold(std::move(callId)); }
-    QCoro::Task<bool> resume(QString callId) override { return m_owner.resume(std::move(callId)); }
-    void sendDigit(const QString &callId, const QString &key) override { m_owner.sendDigit(callId, key); }
+    QCoro::Task<bool> hold(QString callId) override { return calling().hold(std::move(callId)); }
+    QCoro::Task<bool> resume(QString callId) override { return calling().resume(std::move(callId)); }
+    void sendDigit(const QString &callId, const QString &key) override { calling().sendDigit(callId, key); }
     bool hasUsableDevice() const override { return m_owner.hasUsableDevice(); }
-    MacToasts *toasts() const override { return m_owner.toasts(); }
+
+    // The call lifecycle's.
+    const QList<Offer> &offers() const override { return m_owner.m_offerPart->offers(); }
+    void reconcileOffers() override { m_owner.m_offerPart->reconcileOffers(); }
+    Microphone microphone() const override { return m_owner.microphone(); }
+    QCoro::Task<CallingDeviceRecord> recoverDevice() override { return m_owner.recoverDevice(); }
+    void recoverDeviceInBackground() override { m_owner.m_registration->recoverInBackground(); }
+    bool isListening(const QString &callId) const override { return m_owner.m_control->listens().contains(callId); }
+    void startListening(const QString &callId, const Listening &listening) override
+    {
+        m_owner.m_control->changeListens(
+            [&](QHash<QString, Listening> &listens) { listens.insert(callId, listening); });
+    }
+    bool isParked(const QString &callId) const override { return m_owner.m_control->parked().contains(callId); }
+    bool isHandedOff(const QString &callId) const override { return m_owner.m_control->isHandedOff(callId); }
+    void callEnded(const QString &callId, bool byThem) override { m_owner.m_control->callEnded(callId, byThem); }
+    void callConnected(const QString &callId) override { m_owner.m_control->callConnected(callId); }
+    void callDismissed(const QString &callId) override { m_owner.m_control->callDismissed(callId); }
 
 private:
+    coordinator::CallLifecycle &calling() const { return *m_owner.m_lifecycle; }
+
     MacCallCoordinator &m_owner;
 };
 
@@ -97,6 +119,11 @@ std::unique_ptr<coordinator::OffersContext> MacCallCoordinator::offersContext()
 }
 
 std::unique_ptr<coordinator::ControlContext> MacCallCoordinator::controlContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
+
+std::unique_ptr<coordinator::CallsContext> MacCallCoordinator::callsContext()
 {
     return std::make_unique<PartLink>(*this);
 }

@@ -12,6 +12,7 @@
 #include "coordinator/DeviceRecovery.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/core/UserText.h"
@@ -502,6 +503,22 @@ QCoro::Task<> Registration::removeInBackground(QPointer<Registration> self, QUui
 }
 
 // ---- recovery ---------------------------------------------------------------------------------
+
+void Registration::recoverInBackground()
+{
+    detach(recoverQuietly(QPointer(this)));
+}
+
+QCoro::Task<> Registration::recoverQuietly(QPointer<Registration> self)
+{
+    if (!self)
+        co_return;
+    try {
+        co_await self->recoverDevice();
+    } catch (...) {
+        // The registration's own state tells what went wrong.
+    }
+}
 
 QCoro::Task<CallingDeviceRecord> Registration::recoverDevice()
 {

@@ -80,6 +80,8 @@ public:
     void forgetDevice();
     /// Registers this computer again after its credential was refused; one for every caller.
     QCoro::Task<CallingDeviceRecord> recoverDevice();
+    /// The same with nothing waiting for it: the registration's own state tells how it went.
+    void recoverInBackground();
     /// Reads the microphone permission into `microphone`.
     void refreshMicrophone();
     /// The session's mobileExpiry hook: the registration's session expiry for that record.
@@ -115,6 +117,7 @@ private:
     void endAllCalls();
     static QCoro::Task<> removeInBackground(QPointer<Registration> self, QUuid version);
     static QCoro::Task<CallingDeviceRecord> recover(QPointer<Registration> self);
+    static QCoro::Task<> recoverQuietly(QPointer<Registration> self);
     void recoveryFailed(const std::exception_ptr &failure);
 
     const std::unique_ptr<RegistrationContext> m_context;
