@@ -66,18 +66,18 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
     , m_contexts(std::make_unique<CallContexts>())
-    , m_lifecycle(new coordinator::CallLifecycle(callsContext(),
-                                                 {.media = *m_media,
-                                                  .ringer = *m_ringer,
-                                                  .power = *m_power,
-                                                  .network = *m_network,
-                                                  .contexts = *m_contexts,
-                                                  .powerState = *m_powerState,
-                                                  .scheduler = *m_services.scheduler,
-                                                  .qualityStore = m_services.qualityStore,
-                                                  .reverseDomain = m_services.reverseDomain,
-                                                  .allowLocalHTTP = m_services.allowLocalHTTP},
-                                                 this))
+    , m_lifecycle(std::make_unique<coordinator::CallLifecycle>(
+          callsContext(),
+          coordinator::CallLifecycle::Services{.media = *m_media,
+                                               .ringer = *m_ringer,
+                                               .power = *m_power,
+                                               .network = *m_network,
+                                               .contexts = *m_contexts,
+                                               .powerState = *m_powerState,
+                                               .scheduler = *m_services.scheduler,
+                                               .qualityStore = m_services.qualityStore,
+                                               .reverseDomain = m_services.reverseDomain,
+                                               .allowLocalHTTP = m_services.allowLocalHTTP}))
     , m_control(new coordinator::CallControl(controlContext(), this))
     , m_offerPart(new coordinator::IncomingOffers(offersContext(), this))
     , m_registration(
@@ -92,13 +92,13 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     connect(this, &MacCallCoordinator::optionsChanged, this,
             [this] { m_lineRows->setRows(options() ? options()->lines : QList<MobileCallingOptions::Line>()); });
     using Lifecycle = coordinator::CallLifecycle;
-    connect(m_lifecycle, &Lifecycle::callsChanged, this, &MacCallCoordinator::callsChanged);
-    connect(m_lifecycle, &Lifecycle::livesChanged, this, &MacCallCoordinator::livesChanged);
-    connect(m_lifecycle, &Lifecycle::answeringChanged, this, &MacCallCoordinator::answeringChanged);
-    connect(m_lifecycle, &Lifecycle::devicesChangedChanged, this, &MacCallCoordinator::devicesChangedChanged);
-    connect(m_lifecycle, &Lifecycle::dismissalsChanged, this, &MacCallCoordinator::dismissalsChanged);
-    connect(m_lifecycle, &Lifecycle::wishesChanged, this, &MacCallCoordinator::wishesChanged);
-    connect(m_lifecycle, &Lifecycle::quietRingsChanged, this, &MacCallCoordinator::quietRingsChanged);
+    connect(m_lifecycle.get(), &Lifecycle::callsChanged, this, &MacCallCoordinator::callsChanged);
+    connect(m_lifecycle.get(), &Lifecycle::livesChanged, this, &MacCallCoordinator::livesChanged);
+    connect(m_lifecycle.get(), &Lifecycle::answeringChanged, this, &MacCallCoordinator::answeringChanged);
+    connect(m_lifecycle.get(), &Lifecycle::devicesChangedChanged, this, &MacCallCoordinator::devicesChangedChanged);
+    connect(m_lifecycle.get(), &Lifecycle::dismissalsChanged, this, &MacCallCoordinator::dismissalsChanged);
+    connect(m_lifecycle.get(), &Lifecycle::wishesChanged, this, &MacCallCoordinator::wishesChanged);
+    connect(m_lifecycle.get(), &Lifecycle::quietRingsChanged, this, &MacCallCoordinator::quietRingsChanged);
     using Registration = coordinator::Registration;
     connect(m_registration, &Registration::optionsChanged, this, &MacCallCoordinator::optionsChanged);
     connect(m_registration, &Registration::deviceChanged, this, &MacCallCoordinator::deviceChanged);
@@ -176,8 +176,7 @@ QuorvelSession *MacCallCoordinator::session() const
 
 void MacCallCoordinator::setToasts(MacToasts *toasts)
 {
-    m_toasts = toasts;
-    Q_EMIT toastsChanged();
+    storeAndAnnounce(this, m_toasts, toasts, &MacCallCoordinator::toastsChanged, true);
 }
 
 void MacCallCoordinator::setDeviceName(DeviceName deviceName)
@@ -188,10 +187,7 @@ void MacCallCoordinator::setDeviceName(DeviceName deviceName)
 
 void MacCallCoordinator::attachNotifier(QObject *notifier)
 {
-    if (m_notifier == notifier)
-        return;
-    m_notifier = notifier;
-    Q_EMIT notifierChanged();
+    storeAndAnnounce(this, m_notifier, notifier, &MacCallCoordinator::notifierChanged, false);
 }
 
 void MacCallCoordinator::setOnAttached(OnAttached onAttached)
@@ -242,8 +238,7 @@ void MacCallCoordinator::setDevicesChanged(int count)
 
 void MacCallCoordinator::setSession(QuorvelSession *session)
 {
-    m_session = session;
-    Q_EMIT sessionChanged();
+    storeAndAnnounce(this, m_session, session, &MacCallCoordinator::sessionChanged, true);
 }
 
 const QHash<QString, std::shared_ptr<MacCallCoordinator::LiveCall>> &MacCallCoordinator::lives() const

@@ -46,7 +46,6 @@ class DeviceRecovery;
 class IncomingSync;
 class MacToasts;
 class MediaAdapter;
-class MediaSession;
 class MicrophoneAccess;
 class NetworkWatch;
 class Power;
@@ -56,14 +55,10 @@ class QuorvelSession;
 class Ringer;
 class SyncScheduler;
 class SyncTimer;
-enum class AudioDeviceKind;
-struct AudioChoice;
 struct CallContexts;
 struct CallNote;
-struct CallQuality;
 struct ConferenceMember;
 struct ConferenceRoom;
-struct MediaEvents;
 struct MobileCall;
 struct SessionRecord;
 struct VoicemailDropReady;
@@ -95,11 +90,14 @@ class RegistrationContext;
 /// recordings, rooms, roomViews or listens with a value equal to the current one tells no view;
 /// every other write announces a change, also of an equal value.
 ///
-/// The operations are implemented in files by topic: construction, state, start-up and the
-/// derived status here; registration in its part (coordinator/registration/Registration.h),
-/// forwarded from MacCallCoordinatorRegistration.cpp; the incoming loop
-/// in MacCallCoordinatorIncoming.cpp; offers in MacCallCoordinatorOffers.cpp; call control in
-/// MacCallCoordinatorCalls.cpp and its neighbours.
+/// The coordinator is a facade over four parts it owns, each with its own state and signals,
+/// which it re-announces under the same names, and each seeing the rest only through a narrow
+/// context (MacCallCoordinatorParts.cpp): the registration (coordinator/registration), the
+/// offers (coordinator/offers), the call lifecycle (coordinator/calls: answering, placing,
+/// connecting, hold, audio, media reports, ending) and call control (coordinator/control).
+/// Construction, the loop's state, start-up and the derived status are here; the incoming loop
+/// in MacCallCoordinatorIncoming.cpp; the forwarders in MacCallCoordinatorRegistration.cpp,
+/// MacCallCoordinatorOffers.cpp, MacCallCoordinatorCalls.cpp and MacCallCoordinatorParts.cpp.
 class MacCallCoordinator final : public QObject
 {
     Q_OBJECT
@@ -353,10 +351,8 @@ public:
     /// with the hosted phone system only).
     void startDialedLookup(const QString &id);
 
-    // ---- call control ----------------------------------------------------------------------
-
-    /// The claim that makes a call this computer's, run with the call's own client.
-    using Claim = std::function<QCoro::Task<MobileCall>(APIClient client)>;
+    // ---- calls -----------------------------------------------------------------------------
+    // Carried out by the call lifecycle part (coordinator/calls/CallLifecycle.h).
 
     /// Answers a ringing offer: holds an active current call first (as holdAndAnswer), checks
     /// the offer with the server, then claims and joins it.
@@ -561,11 +557,12 @@ private:
     const std::unique_ptr<Power> m_power;
     const std::unique_ptr<NetworkWatch> m_network;
     const std::unique_ptr<CallContexts> m_contexts;
+    /// Answering, placing, connecting, hold, audio, media reports and ending. Not a child: its
+    /// live calls, and their media sessions, go before the media client and the services they
+    /// were made with.
+    const std::unique_ptr<coordinator::CallLifecycle> m_lifecycle;
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;
-    /// Answering, placing, connecting, hold, audio, media reports and ending; a child of this
-    /// object, made before the other parts so that it goes first.
-    coordinator::CallLifecycle *const m_lifecycle;
     /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
     coordinator::CallControl *const m_control;
     /// The offers, their declines and dialed-number lookups; a child of this object.

@@ -60,9 +60,9 @@ namespace ostrane::coordinator {
 /// weakly, and after every wait re-check `isLive(call)`. Media callbacks only queue work here,
 /// one queued call per event.
 ///
-/// Writing calls, answering, devicesChanged, lives, wishes or quietRings with a value equal to
-/// the current one tells nobody, except lives, wishes and quietRings, which always announce;
-/// dismissals always announce.
+/// Writing calls, answering or devicesChanged with a value equal to the current one tells
+/// nobody; writing lives, dismissals, wishes or quietRings always announces. What each
+/// operation does is said where the coordinator names it (coordinator/MacCallCoordinator.h).
 class CallLifecycle final : public QObject
 {
     Q_OBJECT

@@ -55,7 +55,7 @@ bool CallLifecycle::setMuted(QString callId, bool muted)
 }
 
 QCoro::Task<> CallLifecycle::muteTask(QPointer<CallLifecycle> self, std::shared_ptr<LiveCall> call,
-                                           std::shared_ptr<MediaSession> media, bool muted)
+                                      std::shared_ptr<MediaSession> media, bool muted)
 {
     const auto open = [&] { return self && self->isLive(call) && call->media && !call->media->closed(); };
     if (!open())

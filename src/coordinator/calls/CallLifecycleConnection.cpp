@@ -25,7 +25,6 @@
 
 namespace ostrane::coordinator {
 
-
 namespace {
 
 QString callPath(const QUuid &uuid, const QString &tail = {})
@@ -70,8 +69,7 @@ MediaEvents CallLifecycle::mediaEvents(const std::shared_ptr<LiveCall> &call, QU
     return events;
 }
 
-QCoro::Task<> CallLifecycle::connectCall(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
-                                              Claim claimRequest)
+QCoro::Task<> CallLifecycle::connectCall(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, Claim claimRequest)
 {
     QPointer self(this);
     const QString id = call->id;
@@ -172,7 +170,7 @@ QCoro::Task<> CallLifecycle::connectCall(std::shared_ptr<LiveCall> call, QUuid u
 }
 
 QCoro::Task<MobileCall> CallLifecycle::claim(APIClient client, Claim request, bool incoming,
-                                                  std::shared_ptr<LiveCall> call)
+                                             std::shared_ptr<LiveCall> call)
 {
     QPointer self(this);
     int attempts = 0;

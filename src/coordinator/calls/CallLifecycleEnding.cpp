@@ -16,7 +16,6 @@
 
 namespace ostrane::coordinator {
 
-
 void CallLifecycle::endCall(QString callId, CallState::EndedBy by)
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
@@ -85,7 +84,7 @@ void CallLifecycle::forgetQuietRings(const QString &callId)
 }
 
 QCoro::Task<> CallLifecycle::hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
-                                             QPointer<CallLifecycle> self, QString callId)
+                                        QPointer<CallLifecycle> self, QString callId)
 {
     // The store outlives the coordinator for as long as its upload runs.
     const std::shared_ptr<QualityStore> store = self ? self->m_qualityStore : nullptr;
@@ -113,7 +112,7 @@ void CallLifecycle::scheduleDismissal(QString callId)
 }
 
 QCoro::Task<> CallLifecycle::scheduleDismissalTask(QPointer<CallLifecycle> self, double delay, QString callId,
-                                                        CancellationToken token)
+                                                   CancellationToken token)
 {
     if (!self)
         co_return;

@@ -19,7 +19,6 @@
 
 namespace ostrane::coordinator {
 
-
 namespace {
 
 /// The waits between two hold requests, by the failures so far; the last repeats.

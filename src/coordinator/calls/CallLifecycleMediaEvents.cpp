@@ -13,7 +13,6 @@
 
 namespace ostrane::coordinator {
 
-
 CallContext *CallLifecycle::callContext(const QString &callId)
 {
     const auto context = m_contexts.contexts.find(callId);
@@ -82,7 +81,7 @@ void CallLifecycle::onMediaReconnecting(const std::shared_ptr<LiveCall> &call)
 }
 
 QCoro::Task<> CallLifecycle::confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
-                                                        bool sipPresent)
+                                                   bool sipPresent)
 {
     if (!isLive(call))
         co_return;
