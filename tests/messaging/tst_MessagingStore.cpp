@@ -270,15 +270,11 @@ private Q_SLOTS:
     void switchingThreadsDuringASendKeepsEachDraft()
     {
         MessagingStand &s = *m_stand;
-        s.store->start(s.fixture.session.get());
-        QTRY_COMPARE(s.clock->pendingCount(), 1);
-        await(s.store->openThread(u"T1"_qs));
+        openThreadOneWithSlowReplies();
         ReplyDrafts &drafts = s.store->drafts();
         drafts.setText(u"T1"_qs, u"For one"_qs);
         drafts.setText(u"T2"_qs, u"For two"_qs);
         const std::optional<QString> keyTwo = drafts.sending(u"T2"_qs).key; // an earlier attempt's
-        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
-                               StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)).withDelay(150));
         auto sent = s.store->sendReply(std::nullopt);
         QVERIFY(s.store->sending());
         await(s.store->openThread(u"T2"_qs));
@@ -300,13 +296,9 @@ private Q_SLOTS:
     void aReplyEditedWhileOnItsWayStays()
     {
         MessagingStand &s = *m_stand;
-        s.store->start(s.fixture.session.get());
-        QTRY_COMPARE(s.clock->pendingCount(), 1);
-        await(s.store->openThread(u"T1"_qs));
+        openThreadOneWithSlowReplies();
         ReplyDrafts &drafts = s.store->drafts();
         drafts.setText(u"T1"_qs, u"On my way"_qs);
-        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
-                               StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)).withDelay(150));
         auto sent = s.store->sendReply(u"d1"_qs);
         drafts.setText(u"T1"_qs, u"On my way, 10 minutes"_qs);
         await(std::move(sent));
@@ -524,6 +516,17 @@ private Q_SLOTS:
     }
 
 private:
+    /// Starts the store and opens thread T1, whose replies the server takes after 150 ms.
+    void openThreadOneWithSlowReplies()
+    {
+        MessagingStand &s = *m_stand;
+        s.store->start(s.fixture.session.get());
+        QTRY_COMPARE(s.clock->pendingCount(), 1);
+        await(s.store->openThread(u"T1"_qs));
+        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
+                               StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)).withDelay(150));
+    }
+
     std::unique_ptr<MessagingStand> m_stand;
 };
 
