@@ -22,7 +22,7 @@ void ReplyDrafts::edit(const QString &threadId, Edit &&change)
     std::forward<Edit>(change)(draft);
     if (found != m_drafts.constEnd() && *found == draft)
         return;
-    m_drafts.insert(threadId, std::move(draft));
+    m_drafts[threadId] = std::move(draft);
     Q_EMIT changed();
 }
 
