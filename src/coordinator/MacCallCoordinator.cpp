@@ -17,7 +17,6 @@
 #include "coordinator/control/CallControl.h"
 #include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Registration.h"
-#include "coordinator/views/CoordinatorLists.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/PlatformWords.h"
@@ -82,15 +81,7 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_offerPart(new coordinator::IncomingOffers(offersContext(), this))
     , m_registration(
           new coordinator::Registration(registrationContext(), *m_services.keychain, m_services.reverseDomain, this))
-    , m_callRows(CoordinatorLists::calls(this))
-    , m_offerRows(CoordinatorLists::offers(this))
-    , m_lineRows(CoordinatorLists::lines(this))
 {
-    // The lists the views read follow the state.
-    connect(this, &MacCallCoordinator::callsChanged, this, [this] { m_callRows->setRows(calls()); });
-    connect(this, &MacCallCoordinator::offersChanged, this, [this] { m_offerRows->setRows(offers()); });
-    connect(this, &MacCallCoordinator::optionsChanged, this,
-            [this] { m_lineRows->setRows(options() ? options()->lines : QList<MobileCallingOptions::Line>()); });
     using Lifecycle = coordinator::CallLifecycle;
     connect(m_lifecycle.get(), &Lifecycle::callsChanged, this, &MacCallCoordinator::callsChanged);
     connect(m_lifecycle.get(), &Lifecycle::livesChanged, this, &MacCallCoordinator::livesChanged);
@@ -392,21 +383,6 @@ void MacCallCoordinator::syncIncoming()
 }
 
 // ---- readers for the views -----------------------------------------------------------------
-
-QAbstractItemModel *MacCallCoordinator::callRows() const
-{
-    return m_callRows;
-}
-
-QAbstractItemModel *MacCallCoordinator::offerRows() const
-{
-    return m_offerRows;
-}
-
-QAbstractItemModel *MacCallCoordinator::lineRows() const
-{
-    return m_lineRows;
-}
 
 QVariantMap MacCallCoordinator::lineForViews() const
 {

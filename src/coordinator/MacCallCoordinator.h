@@ -21,7 +21,6 @@
 #include "foundation/api/JSONValue.h"
 #include "foundation/core/CancellationToken.h"
 
-#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -62,8 +61,6 @@ struct ConferenceRoom;
 struct MobileCall;
 struct SessionRecord;
 struct VoicemailDropReady;
-template<typename Row>
-class FieldRowsModel;
 namespace coordinator {
 class CallControl;
 class CallLifecycle;
@@ -106,15 +103,9 @@ class MacCallCoordinator final : public QObject
 
     // ---- what the views read ------------------------------------------------------------
     Q_MOC_INCLUDE("ui/toasts/MacToasts.h")
-    /// The calls, following `calls()` (roles in coordinator/views/CoordinatorLists.h).
-    Q_PROPERTY(QAbstractItemModel *calls READ callRows CONSTANT)
-    /// The offers, following `offers()`.
-    Q_PROPERTY(QAbstractItemModel *offers READ offerRows CONSTANT)
     /// The id of the offer being answered; empty when none.
     Q_PROPERTY(QString answering READ answeringText NOTIFY answeringChanged)
     Q_PROPERTY(bool hasOptions READ hasOptions NOTIFY optionsChanged)
-    /// The lines of the options; none without options.
-    Q_PROPERTY(QAbstractItemModel *lines READ lineRows CONSTANT)
     /// Whether a registration is held (also an expired or revoking one).
     Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY deviceChanged)
     /// The line map of this computer's registration; empty when none (line()).
@@ -449,11 +440,8 @@ public:
 
     // ---- readers for the views -----------------------------------------------------------
 
-    QAbstractItemModel *callRows() const;
-    QAbstractItemModel *offerRows() const;
     QString answeringText() const { return answering().value_or(QString()); }
     bool hasOptions() const { return options().has_value(); }
-    QAbstractItemModel *lineRows() const;
     bool hasDevice() const { return device().has_value(); }
     QVariantMap lineForViews() const;
     QString availabilityName() const;
@@ -570,10 +558,6 @@ private:
     /// The registration, the calling options and the microphone permission; a child of this
     /// object.
     coordinator::Registration *const m_registration;
-    /// What the views list; children of this object that follow the calls, offers and options.
-    FieldRowsModel<CallEntry> *const m_callRows;
-    FieldRowsModel<Offer> *const m_offerRows;
-    FieldRowsModel<MobileCallingOptions::Line> *const m_lineRows;
 
     bool m_updateBlocks = false;
 };
