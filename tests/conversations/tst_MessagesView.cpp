@@ -684,7 +684,7 @@ void TestMessagesView::tabReachesEveryControl()
     } else {
         click(shown(u"threadHeading"_qs));
     }
-    QTest::qWait(300); // the first answers
+    QVERIFY(requestsSettled()); // the first answers
     const FocusWalk walk = walkFocus(m_window.get(), 40);
     QVERIFY2(walk.withoutRing.isEmpty(),
              qPrintable(u"no ring: "_qs + walk.withoutRing.join(u' ') + u"; walk: "_qs + walk.order.join(u' ')));

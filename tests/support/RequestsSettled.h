@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/api/APIClient.h"
+#include "support/EventsSettled.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QNetworkReply>
 #include <QTest>
@@ -17,25 +17,17 @@ namespace ostrane::test {
 /// period). False when requests are still open at the deadline.
 [[nodiscard]] inline bool requestsSettled(int timeoutMs = 5000)
 {
-    // Turns of the event loop in a row with nothing open: each turn delivers what the one before
-    // posted (a queued signal, a zero timer, a coroutine resumed), which may start a request.
-    constexpr int kIdleTurns = 3;
     const QNetworkAccessManager *session = APIClient::sharedURLSession();
     const QDeadlineTimer deadline(timeoutMs);
-    int idle = 0;
-    while (idle < kIdleTurns) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
-        if (session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).isEmpty()) {
-            ++idle;
-            continue;
-        }
-        idle = 0;
+    for (;;) {
+        // What an answer sets off (a coroutine resumed, a queued signal) may start a request.
+        eventsSettled();
+        if (session->findChildren<QNetworkReply *>(Qt::FindDirectChildrenOnly).isEmpty())
+            return true;
         if (deadline.hasExpired())
             return false;
         QTest::qWait(1); // an answer is on its way: let the loop sleep until something comes in
     }
-    return true;
 }
 
 } // namespace ostrane::test
