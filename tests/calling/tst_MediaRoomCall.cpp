@@ -341,7 +341,7 @@ private Q_SLOTS:
             // Nothing audible is played any more: silence, or (one stream alone) nothing at all.
             QTest::qWait(300); // what was on its way has played
             m_heard = -200;
-            QTest::qWait(500);
+            test::quietPeriod(500); // the loudest heard in half a second is the check
             QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
 
             test::await(m_room->setSubscribed(track, true));
@@ -396,7 +396,7 @@ private Q_SLOTS:
             // second goes by without a sound.
             const auto silentWindow = [this] {
                 m_heard = -200;
-                QTest::qWait(500);
+                test::quietPeriod(500);
                 return m_heard < audible;
             };
             QVERIFY2(QTest::qWaitFor(silentWindow, 10000), qPrintable(QString::number(m_heard)));

@@ -6,6 +6,7 @@
 #include "conversations/thread/ThreadPaneState.h"
 #include "conversations/thread/TimelineWording.h"
 #include "messaging/MessagingStand.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
@@ -533,7 +534,8 @@ void TestConversationStates::imagePickerWithoutAPortalOpensTheDialog()
     QCOMPARE(dialog()->nameFilters(), QStringList{u"Images (*.jpg *.jpeg *.png *.gif)"_qs});
     // A second press while it is up opens nothing more.
     picker.open();
-    QTest::qWait(50);
+    // A second ask would try the desktop's file portal on the bus first, which answers the test nothing.
+    quietPeriod(50);
     QCOMPARE(dialogs().size(), 1);
     // The file's path typed into the name field, then Return, as a person would.
     auto *name = dialog()->findChild<QLineEdit *>(u"fileNameEdit"_qs);
