@@ -501,8 +501,8 @@ void TestMainRoadEndToEnd::addsAndRenamesASharedContact()
     QCOMPARE(numbers.size(), 1);
     QCOMPARE(numbers.first().toObject().value(u"number").toString(), QStringLiteral("+14805550177"));
     // Its row in the list: the name, then the number's label and number.
-    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(kNewContact + u", Mobile · (480) 555-0177"_qs))
-                 .extents.isEmpty());
+    QVERIFY(
+        !m_controls->waitFor(AccessibleTree::exactly(kNewContact + u", Mobile · (480) 555-0177"_qs)).extents.isEmpty());
     screenshot(QStringLiteral("20-contact-added.png"));
 
     // Renamed in the editor: the change goes to that contact at the revision the app was given,

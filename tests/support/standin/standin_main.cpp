@@ -155,7 +155,8 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty()) {
         out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json]\n"
-               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status | read <path>\n";
+               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n"
+               "                                       | read <path>\n";
         return 2;
     }
     if (args.first() == u"serve")
