@@ -7,6 +7,8 @@
 #include "support/audio/PrivateSoundServer.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QUuid>
@@ -41,6 +43,10 @@ const QString kRecordedMark = QStringLiteral(", recorded");
 const QString kPlay = QStringLiteral("Play");
 /// The caller of the seeded voicemail message, as its row is named.
 const QString kMessageCaller = QStringLiteral("Tom Becker");
+/// The shared contact the walk adds, and the account's contacts on the stand-in.
+const QString kNewContact = QStringLiteral("Noor Haddad");
+const QString kRenamedContact = QStringLiteral("Noor Haddad-Lane");
+const QString kContacts = QStringLiteral("tenants/t-harbour/contacts");
 
 } // namespace
 
@@ -49,7 +55,8 @@ const QString kMessageCaller = QStringLiteral("Tom Becker");
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
 /// the seeded recorded call and play its recording, play the seeded voicemail message, read
-/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of
+/// the Team screen and take its waiting caller, reply to a text, and add a shared contact and
+/// rename it. Controls without a key of
 /// their own are clicked where the accessibility tree puts them, found by what they say. What
 /// happened is checked where it arrived: the stand-in's requests and its `status`, and the
 /// private sound server, whose microphone is a sine and whose speaker the test records. The steps
@@ -75,6 +82,7 @@ private Q_SLOTS:
     void showsTheTeamAsItIsNow();
     void takesTheWaitingCaller();
     void repliesToAText();
+    void addsAndRenamesASharedContact();
 
 private:
     void screenshot(const QString &name);
@@ -85,6 +93,8 @@ private:
     qsizetype standInSaid(const QString &prefix, qsizetype from = 0);
     /// The value of the stand-in's `status` line that starts with `name ` ("heard", "keypad").
     QString status(const QString &name);
+    /// The shared contacts named `name` as the stand-in keeps them now.
+    QList<QJsonObject> sharedContactsNamed(const QString &name);
     /// The level the far side hears of the app, dBFS.
     double farSideHears();
     /// The level the app plays on the speaker, dBFS.
@@ -217,6 +227,17 @@ QString TestMainRoadEndToEnd::status(const QString &name)
             return line.mid(prefix.size());
     }
     return {};
+}
+
+QList<QJsonObject> TestMainRoadEndToEnd::sharedContactsNamed(const QString &name)
+{
+    const QStringList answer = m_standIn->command({QStringLiteral("read"), kContacts});
+    QList<QJsonObject> found;
+    for (const QJsonValue contact : QJsonDocument::fromJson(answer.value(0).toUtf8()).array()) {
+        if (contact.toObject().value(u"name").toString() == name)
+            found.append(contact.toObject());
+    }
+    return found;
 }
 
 double TestMainRoadEndToEnd::farSideHears()
@@ -457,6 +478,53 @@ void TestMainRoadEndToEnd::repliesToAText()
              qPrintable(m_standIn->output()));
     QVERIFY2(!m_app->log().contains(u"could not be read"_qs), qPrintable(m_app->log()));
     screenshot(QStringLiteral("19-text-sent.png"));
+}
+
+void TestMainRoadEndToEnd::addsAndRenamesASharedContact()
+{
+    const qsizetype from = m_standIn->lines().size();
+    press(QStringLiteral("ctrl+3"));
+    clickOn(AccessibleTree::exactly(QStringLiteral("Add contact")), QStringLiteral("Add contact"));
+    // The editor opens with the keyboard in its name field; past the number's label comes the
+    // number, and Return adds the contact. (The accessibility tree places a sheet's controls
+    // wrongly, so the sheet is walked by keyboard.)
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Phone number 1"))).extents.isEmpty());
+    QVERIFY(DisplayDriver::type(kNewContact));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    QVERIFY(DisplayDriver::type(QStringLiteral("480 555 0177")));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    const qsizetype added = standInSaid(u"POST "_qs + kContacts, from);
+    QVERIFY2(added >= 0, qPrintable(m_standIn->output()));
+    // The stand-in keeps one contact of that name, with the number in full; the app shows it.
+    QList<QJsonObject> kept = sharedContactsNamed(kNewContact);
+    QCOMPARE(kept.size(), 1);
+    const QString id = kept.first().value(u"id").toString();
+    const QJsonArray numbers = kept.first().value(u"numbers").toArray();
+    QCOMPARE(numbers.size(), 1);
+    QCOMPARE(numbers.first().toObject().value(u"number").toString(), QStringLiteral("+14805550177"));
+    // Its row in the list: the name, then the number's label and number.
+    QVERIFY(
+        !m_controls->waitFor(AccessibleTree::exactly(kNewContact + u", Mobile · (480) 555-0177"_qs)).extents.isEmpty());
+    screenshot(QStringLiteral("20-contact-added.png"));
+
+    // Renamed in the editor: the change goes to that contact at the revision the app was given,
+    // and the list shows the new name.
+    clickOn(AccessibleTree::exactly(QStringLiteral("Edit")), QStringLiteral("Edit"));
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Phone number 1"))).extents.isEmpty());
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+a")}));
+    QVERIFY(DisplayDriver::type(kRenamedContact));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY2(standInSaid(u"PATCH "_qs + kContacts + u'/' + id, added) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY(sharedContactsNamed(kNewContact).isEmpty());
+    kept = sharedContactsNamed(kRenamedContact);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().value(u"id").toString(), id);
+    QCOMPARE(kept.first().value(u"revision").toInt(), 2);
+    QCOMPARE(kept.first().value(u"numbers").toArray().size(), 1);
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(kRenamedContact + u", Mobile · (480) 555-0177"_qs))
+                 .extents.isEmpty());
+    QVERIFY2(!m_app->log().contains(u"could not be read"_qs), qPrintable(m_app->log()));
+    screenshot(QStringLiteral("21-contact-renamed.png"));
 }
 
 int main(int argc, char *argv[])

@@ -1,5 +1,8 @@
 #include "support/standin/StandInAccount.h"
 
+#include "foundation/core/Errors.h"
+#include "foundation/phone/PhoneNumbers.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -304,13 +307,7 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
         // A contact as the server keeps it: its first revision, and an id for each number.
         added.insert(QStringLiteral("revision"), 1);
         added.insert(QStringLiteral("updated_at"), added.value(u"created_at"));
-        QJsonArray numbers;
-        for (const QJsonValue number : added.value(u"numbers").toArray()) {
-            QJsonObject numbered = number.toObject();
-            numbered.insert(QStringLiteral("id"), QStringLiteral("n-new-%1").arg(m_nextId++));
-            numbers.append(numbered);
-        }
-        added.insert(QStringLiteral("numbers"), numbers);
+        added.insert(QStringLiteral("numbers"), keptNumbers(added.value(u"numbers")));
     }
     if (isCallNotesPath(path)) {
         // A note as the server writes it: by the signed-in person, who may take it back.
@@ -321,6 +318,23 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
     items.append(added);
     m_resources.insert(path, withItems(collection, items));
     return StubResponse::data(added);
+}
+
+QJsonArray StandInAccount::keptNumbers(const QJsonValue &sent)
+{
+    QJsonArray numbers;
+    for (const QJsonValue number : sent.toArray()) {
+        QJsonObject kept = number.toObject();
+        try {
+            kept.insert(QStringLiteral("number"), normalizedPhoneNumber(kept.value(u"number").toString()));
+        } catch (const ValidationError &) {
+            // A short code or an extension stays as it was sent.
+        }
+        if (!kept.contains(u"id"))
+            kept.insert(QStringLiteral("id"), QStringLiteral("n-new-%1").arg(m_nextId++));
+        numbers.append(kept);
+    }
+    return numbers;
 }
 
 StandInAccount::Item StandInAccount::itemAt(const QString &path) const
@@ -346,6 +360,13 @@ StubResponse StandInAccount::change(const QString &path, const QJsonObject &fiel
     const QJsonObject before = item.items.at(item.index).toObject();
     QJsonObject changed = replace ? fields : merged(before, fields);
     changed.insert(QStringLiteral("id"), before.value(u"id"));
+    if (item.parent.endsWith(u"/contacts")) {
+        // Each change of a contact is its next revision.
+        changed.insert(QStringLiteral("revision"), before.value(u"revision").toInt() + 1);
+        changed.insert(QStringLiteral("updated_at"), nowText());
+        if (fields.contains(u"numbers"))
+            changed.insert(QStringLiteral("numbers"), keptNumbers(fields.value(u"numbers")));
+    }
     item.items.replace(item.index, changed);
     m_resources.insert(item.parent, withItems(item.collection, item.items));
     return StubResponse::data(changed);

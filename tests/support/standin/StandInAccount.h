@@ -16,8 +16,9 @@ namespace ostrane::test {
 /// collection: its items are reached by id ("contacts/c-1"), POST adds one, PATCH and PUT change
 /// one, DELETE removes it. What the app changes shows on the next read. Texts are sent as
 /// multipart forms and come back as the message the thread then holds; a new contact comes back
-/// with its revision, time and number ids; a queue or callback take hands out the caller's
-/// number with an admission.
+/// with its revision, time and number ids, its numbers in full international form, and each
+/// change of it is its next revision; a queue or callback take hands out the caller's number
+/// with an admission.
 class StandInAccount
 {
 public:
@@ -74,6 +75,9 @@ private:
     StubResponse sendText(const RecordedRequest &request);
     /// POST "…/live-queues/<queue>/callers/<caller>/take" or "…/callback-requests/<id>/take".
     StubResponse take(const QString &path);
+    /// A contact's numbers as the server keeps them: each in full international form where it
+    /// reads as one, with an id of its own.
+    QJsonArray keptNumbers(const QJsonValue &sent);
     /// The id of the thread with exactly these participants, made when there is none.
     QString threadWith(const QString &messaging, const QString &number, const QString &fromId);
 

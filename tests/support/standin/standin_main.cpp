@@ -5,7 +5,8 @@
 //     the app that talks to it), DIR/ca.pem (the authority that copy must trust) and the command
 //     socket DIR/control.sock, then prints "ready".
 //   ostrane-stand-in [--folder DIR] call +14805550123 [name] | hangup | changed <kind>… | status
-//     sends one command to the running stand-in.
+//                                   | read <path>
+//     sends one command to the running stand-in (read: a resource as it holds it now).
 #include "support/StubApiServer.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestCertificates.h"
@@ -88,7 +89,7 @@ int serve(const QString &dataFile, const QString &folder)
             return *answer;
         return account.answer(request);
     });
-    StandInControl control(calls);
+    StandInControl control(calls, account);
     const QString socketPath = folder + QStringLiteral("/control.sock");
     QFile ca(TestCertificates::shared().caFile());
     if (!control.listen(socketPath) || !ca.open(QIODevice::ReadOnly)
@@ -154,7 +155,8 @@ int main(int argc, char *argv[])
     }
     if (args.isEmpty()) {
         out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json]\n"
-               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n";
+               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n"
+               "                                       | read <path>\n";
         return 2;
     }
     if (args.first() == u"serve")

@@ -175,13 +175,18 @@ void TestStandInAccount::signsInOnlyTheSeededLogin()
 
 void TestStandInAccount::keepsWhatIsWritten()
 {
+    // A number is sent as typed and kept in full international form; a short code as it is.
     const QJsonObject draft{{QStringLiteral("name"), QStringLiteral("Rosa Diaz")},
                             {QStringLiteral("numbers"),
-                             QJsonArray{QJsonObject{{QStringLiteral("number"), QStringLiteral("+16025550111")}}}}};
+                             QJsonArray{QJsonObject{{QStringLiteral("number"), QStringLiteral("(602) 555-0111")}},
+                                        QJsonObject{{QStringLiteral("number"), QStringLiteral("32665")}}}}};
     const Answer created = send("POST", kContacts, draft);
     QCOMPARE(created.status, 200);
     const QString id = created.body.value(u"data").toObject().value(u"id").toString();
     QVERIFY(!id.isEmpty());
+    const QJsonArray numbers = created.body.value(u"data").toObject().value(u"numbers").toArray();
+    QCOMPARE(numbers.at(0).toObject().value(u"number").toString(), QStringLiteral("+16025550111"));
+    QCOMPARE(numbers.at(1).toObject().value(u"number").toString(), QStringLiteral("32665"));
     const QJsonArray listed = send("GET", kContacts).body.value(u"data").toArray();
     QCOMPARE(listed.last().toObject().value(u"name").toString(), QStringLiteral("Rosa Diaz"));
 
@@ -191,6 +196,7 @@ void TestStandInAccount::keepsWhatIsWritten()
     const QJsonObject read = send("GET", kContacts + u'/' + id).body.value(u"data").toObject();
     QCOMPARE(read.value(u"company").toString(), QStringLiteral("Diaz Co"));
     QCOMPARE(read.value(u"name").toString(), QStringLiteral("Rosa Diaz"));
+    QCOMPARE(read.value(u"revision").toInt(), 2);
 
     QCOMPARE(send("DELETE", kContacts + u'/' + id).status, 204);
     QCOMPARE(send("GET", kContacts + u'/' + id).status, 404);
