@@ -198,7 +198,8 @@ void TestMainRoadEndToEnd::keyboardOn(const QString &name)
 {
     const AccessibleTree::Element at = m_controls->waitForFocus(AccessibleTree::exactly(name));
     QVERIFY2(at.name == name && at.focused,
-             qPrintable(u"the keyboard is on \"%1\" %2, not on \"%3\""_qs.arg(at.name, at.focused ? u"" : u"(nothing)", name)));
+             qPrintable(u"the keyboard is on \"%1\" %2, not on \"%3\""_qs.arg(at.name, at.focused ? u"" : u"(nothing)",
+                                                                              name)));
 }
 
 void TestMainRoadEndToEnd::pressUntilOn(const QString &key, const QString &name)
@@ -344,6 +345,8 @@ void TestMainRoadEndToEnd::sendsDigitsHoldsAndResumes()
     // The held call waits in a row over the dial field and keeps the keyboard on its Resume.
     press(QStringLiteral("space"));
     QVERIFY2(standInSaid(QStringLiteral("* resume "), held) >= 0, qPrintable(m_standIn->output()));
+    // The row went with the hold; its keyboard went to the dial field.
+    keyboardOn(kDialField);
     soundGoesBothWays();
 }
 
@@ -354,7 +357,7 @@ void TestMainRoadEndToEnd::hangsUp()
     // and hangs up on Return. The keyboard then goes to the dial field.
     QVERIFY(DisplayDriver::resize(m_window, kSmallest.width(), kSmallest.height()));
     shot(QStringLiteral("20-call-bar"), kSmallest);
-    pressUntilOn(QStringLiteral("shift+Tab"), QStringLiteral("Open the call"));
+    pressUntilOn(QStringLiteral("Tab"), QStringLiteral("Open the call"));
     press(QStringLiteral("space"));
     const AccessibleTree::Element end = m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("End call")));
     QVERIFY2(QRect(QPoint(), kSmallest).contains(end.extents),
@@ -531,7 +534,7 @@ void TestMainRoadEndToEnd::visitsEverySectionByKeyboard()
     // Each section by its key, from Phone to Team, then Settings. Calls keeps the recorded call
     // chosen, which at this size opens in a sheet over the list.
     const QList<std::pair<QString, QString>> sections{
-        {u"ctrl+1"_qs, u"phone"_qs},    {u"ctrl+3"_qs, u"contacts"_qs}, {u"ctrl+4"_qs, u"messages"_qs},
+        {u"ctrl+1"_qs, u"phone"_qs},     {u"ctrl+3"_qs, u"contacts"_qs}, {u"ctrl+4"_qs, u"messages"_qs},
         {u"ctrl+5"_qs, u"voicemail"_qs}, {u"ctrl+6"_qs, u"team"_qs},     {u"ctrl+comma"_qs, u"settings"_qs},
         {u"ctrl+2"_qs, u"calls"_qs}};
     int step = 30;
@@ -540,7 +543,8 @@ void TestMainRoadEndToEnd::visitsEverySectionByKeyboard()
         QTest::qWait(600); // the screen is built
         shot(u"%1-%2"_qs.arg(step++).arg(name), kSmallest);
         press(QStringLiteral("Tab"));
-        const AccessibleTree::Element at = m_controls->waitForFocus([](const AccessibleTree::Element &) { return true; });
+        const AccessibleTree::Element at =
+            m_controls->waitForFocus([](const AccessibleTree::Element &) { return true; });
         QVERIFY2(at.focused, qPrintable(u"Tab on %1 reached nothing"_qs.arg(name)));
         shot(u"%1-%2-tab"_qs.arg(step++).arg(name), kSmallest);
     }

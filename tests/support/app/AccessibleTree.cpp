@@ -201,7 +201,9 @@ AccessibleTree::Element AccessibleTree::waitForFocus(const Match &match, int tim
     (void)QTest::qWaitFor(
         [&] {
             const QString owner = service();
-            found = owner.isEmpty() ? Element{} : search(owner, [](const Element &e) { return e.focused; }, true);
+            found = owner.isEmpty() ? Element{}
+                                    : search(
+                                        owner, [](const Element &e) { return e.focused; }, true);
             return found.focused && match(found);
         },
         timeoutMs);
