@@ -157,21 +157,26 @@ AccessibleTree::Element AccessibleTree::search(const QString &service, const Mat
     return found;
 }
 
-AccessibleTree::Element AccessibleTree::waitFor(const Match &match, int timeoutMs)
+AccessibleTree::Element AccessibleTree::waitUntil(const Match &find, bool last, const Match &done, int timeoutMs)
 {
     Element found;
     if (!m_ready)
         return found;
-    // Not found in time: the empty element says so.
+    // Not found in time: what was found last says so.
     (void)QTest::qWaitFor(
         [&] {
             const QString owner = service();
-            if (!owner.isEmpty())
-                found = search(owner, match);
-            return !found.extents.isEmpty();
+            found = owner.isEmpty() ? Element{} : search(owner, find, last);
+            return done(found);
         },
         timeoutMs);
     return found;
+}
+
+AccessibleTree::Element AccessibleTree::waitFor(const Match &match, int timeoutMs)
+{
+    return waitUntil(
+        match, false, [](const Element &found) { return !found.extents.isEmpty(); }, timeoutMs);
 }
 
 AccessibleTree::Match AccessibleTree::named(const QString &start, const QString &end)
@@ -193,21 +198,10 @@ AccessibleTree::Match AccessibleTree::within(const Element &outer, const Match &
 
 AccessibleTree::Element AccessibleTree::waitForFocus(const Match &match, int timeoutMs)
 {
-    Element found;
-    if (!m_ready)
-        return found;
     // Every focus scope around the control reports the keyboard too: the control is the
     // innermost, the last one breadth first.
-    (void)QTest::qWaitFor(
-        [&] {
-            const QString owner = service();
-            found = owner.isEmpty() ? Element{}
-                                    : search(
-                                        owner, [](const Element &e) { return e.focused; }, true);
-            return found.focused && match(found);
-        },
-        timeoutMs);
-    return found;
+    return waitUntil([](const Element &element) { return element.focused; }, true,
+                     [&match](const Element &found) { return found.focused && match(found); }, timeoutMs);
 }
 
 } // namespace ostrane::test

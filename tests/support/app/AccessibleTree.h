@@ -49,6 +49,9 @@ public:
 private:
     /// The process's name on the accessibility bus, or empty while it has none.
     QString service() const;
+    /// Searches for what `find` takes (the last one with `last`) until `done` takes what was
+    /// found, for up to `timeoutMs`; what was found last.
+    Element waitUntil(const Match &find, bool last, const Match &done, int timeoutMs);
     /// The first element (breadth first) that `match` takes; with `last`, the last one.
     Element search(const QString &service, const Match &match, bool last = false) const;
 
