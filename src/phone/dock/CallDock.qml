@@ -59,12 +59,17 @@ Rectangle {
         if (root.fellBack() && (left === null || !left.visible || !root.within(left, root)) && root.shell)
             root.shell.focusDialField();
     }
+    Timer {
+        id: handOn
+        interval: 0
+        onTriggered: root.handOnIfGone()
+    }
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             if (root.keyboardItem !== null && root.fellBack()) {
                 root.leftItem = root.keyboardItem;
-                Qt.callLater(root.handOnIfGone);
+                handOn.restart();
             }
             const item = root.Window.activeFocusItem;
             root.keyboardItem = root.within(item, root) ? item : null;
