@@ -43,6 +43,12 @@ bool DisplayDriver::click(quint64 window, int x, int y)
                     QStringLiteral("1")});
 }
 
+bool DisplayDriver::resize(quint64 window, int width, int height)
+{
+    return xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), QString::number(window),
+                    QString::number(width), QString::number(height)});
+}
+
 bool DisplayDriver::screenshot(quint64 window, const QString &path)
 {
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -23,6 +23,8 @@ public:
     /// Clicks the left button at a point of the window (in its own coordinates), where a control
     /// has no key of its own.
     static bool click(quint64 window, int x, int y);
+    /// Gives the window this size.
+    static bool resize(quint64 window, int width, int height);
     /// Saves the window's pixels as a PNG; false when nothing could be grabbed.
     static bool screenshot(quint64 window, const QString &path);
 
