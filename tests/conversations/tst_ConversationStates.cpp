@@ -479,7 +479,7 @@ void TestConversationStates::composerRefusesImagesOverTheLimits()
     composer.attach({QUrl::fromLocalFile(dir.filePath(u"missing.png"_qs)), imageFile(dir, u"f.png"_qs, 10)});
     QCOMPARE(composer.images().size(), 2);
     QVERIFY(composer.error().isEmpty());
-    QCOMPARE(stand.store->imageDraft(u"T1"_qs).at(1).mimeType, u"image/png"_qs);
+    QCOMPARE(stand.store->drafts().images(u"T1"_qs).at(1).mimeType, u"image/png"_qs);
 }
 
 void TestConversationStates::composerNotesCountCharacters()

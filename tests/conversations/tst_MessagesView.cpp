@@ -382,7 +382,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
     click(shown(u"replyField"_qs));
     type(u"Yes,"_qs);
     composer->insertSavedReply(u"r1"_qs);
-    QTRY_COMPARE(m_stand->store->draft(u"T1"_qs), u"Yes, We're open 8 to 6."_qs);
+    QTRY_COMPARE(m_stand->store->drafts().text(u"T1"_qs), u"Yes, We're open 8 to 6."_qs);
     QTemporaryDir dir;
     const auto file = [&dir](const QString &name, qsizetype size) {
         QFile out(dir.filePath(name));
@@ -427,7 +427,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
         server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).constFirst();
     QVERIFY(sent.body.contains("Yes, We're open 8 to 6."));
     QVERIFY(sent.body.contains("filename=\"receipt.png\""));
-    QTRY_VERIFY(m_stand->store->draft(u"T1"_qs).isEmpty());
+    QTRY_VERIFY(m_stand->store->drafts().text(u"T1"_qs).isEmpty());
 }
 
 void TestMessagesView::showEarlierReadsTheEarlierPage()
