@@ -140,7 +140,7 @@ public:
         if (m_failed)
             return {};
         const QSet<QString> wanted(names.cbegin(), names.cend());
-        const AccessibleTree::Element found = controls->waitFor(
+        AccessibleTree::Element found = controls->waitFor(
             [&wanted](const AccessibleTree::Element &element) {
                 for (const QString &name : wanted) {
                     if (element.name.contains(name))
@@ -338,7 +338,7 @@ int main(int argc, char *argv[])
     walk.quiet();
     measure(QStringLiteral("back on Phone"));
     if (!walk.failed()) {
-        const QDeadlineTimer left(leaveSeconds * 1000);
+        const QDeadlineTimer left(qint64(leaveSeconds) * 1000);
         while (!left.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
     }

@@ -130,7 +130,7 @@ QJsonObject BusyAccount::grown(const QJsonObject &seed) const
         QJsonObject to = outbound ? other : own;
         to.insert(QStringLiteral("voicemail_box"), false);
         QJsonObject call{{u"id"_qs, u"c-b-%1"_qs.arg(n)},
-                         {u"start_time"_qs, timeText(seededAt.addSecs(-3600 * 24 - qint64(n) * 360))},
+                         {u"start_time"_qs, timeText(seededAt.addSecs(qint64(-3600) * 24 - qint64(n) * 360))},
                          {u"direction"_qs, outbound ? u"outbound"_qs : u"inbound"_qs},
                          {u"from"_qs, outbound ? own : other},
                          {u"to"_qs, to},
@@ -164,7 +164,7 @@ QJsonObject BusyAccount::grown(const QJsonObject &seed) const
         QJsonObject lastMessage;
         for (int t = 0; t < textsPerThread; ++t) {
             const bool inbound = t % 2 == 0;
-            const QString at = timeText(seededAt.addSecs(-3600 * (n + 2) - 60 * (textsPerThread - t)));
+            const QString at = timeText(seededAt.addSecs(qint64(-3600) * (n + 2) - qint64(60) * (textsPerThread - t)));
             const QString body = QString::fromUtf16(kTexts[std::size_t(n + t) % kTexts.size()]);
             messages.append(QJsonObject{{u"id"_qs, u"m-b-%1-%2"_qs.arg(n).arg(t)},
                                         {u"conversation_id"_qs, id},
@@ -226,7 +226,7 @@ QJsonObject BusyAccount::grown(const QJsonObject &seed) const
                         {u"duration_seconds"_qs, 10 + n % 50},
                         {u"status"_qs, n % 3 == 0 ? u"new"_qs : u"saved"_qs},
                         {u"transcript"_qs, u"Hello, this is a message about my appointment, please call me back."_qs},
-                        {u"created_at"_qs, timeText(seededAt.addSecs(-3600 * 5 * (n + 1)))}});
+                        {u"created_at"_qs, timeText(seededAt.addSecs(qint64(-3600) * 5 * (n + 1)))}});
     grow(resources, tenant + u"/voicemail-messages"_qs, voicemails);
 
     QJsonObject account = seed;
