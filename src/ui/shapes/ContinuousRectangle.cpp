@@ -9,6 +9,7 @@
 #include <QtMath>
 
 #include <memory>
+#include <utility>
 
 namespace ostrane {
 
@@ -76,12 +77,22 @@ void addCorner(QPainterPath &path, QPointF corner, QPointF along, QPointF next, 
     path.cubicTo(arcEnd + s.d * along + s.c * next, arcEnd + s.d * along + (s.b + s.c) * next, end);
 }
 
-/// The patch's texture and the pieces that draw it, one for each pair of spans.
+/// The patch's texture and the nine pieces that draw it, made with the node and changed in
+/// place after (the software renderer places a node added under an item's existing node at the
+/// window's origin); a piece not needed has no size.
 class PatchNode : public QSGNode
 {
 public:
-    ~PatchNode() override { removePieces(); }
-    void removePieces()
+    explicit PatchNode(QQuickWindow *window)
+    {
+        for (int i = 0; i < 9; ++i) {
+            QSGImageNode *piece = window->createImageNode();
+            piece->setOwnsTexture(false);
+            piece->setFiltering(QSGTexture::Linear);
+            appendChildNode(piece);
+        }
+    }
+    ~PatchNode() override
     {
         while (QSGNode *piece = firstChild())
             delete piece;
@@ -208,13 +219,13 @@ QSGNode *ContinuousRectangle::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         return nullptr;
     }
     if (!node)
-        node = new PatchNode;
+        node = new PatchNode(window());
     const qreal shorter = std::min(width(), height());
     const QList<Span> across = spans(width(), shorter, m_radius, m_borderWidth);
     const QList<Span> down = spans(height(), shorter, m_radius, m_borderWidth);
     const QSizeF patch(across.constLast().sourceEnd, down.constLast().sourceEnd);
     const qreal ratio = window()->effectiveDevicePixelRatio();
-    node->removePieces();
+    std::unique_ptr<QSGTexture> replaced;
     if (m_patchDirty || !node->texture || node->patch != patch || node->ratio != ratio) {
         QImage image(QSize(qCeil(patch.width() * ratio), qCeil(patch.height() * ratio)),
                      QImage::Format_ARGB32_Premultiplied);
@@ -223,21 +234,25 @@ QSGNode *ContinuousRectangle::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         QPainter painter(&image);
         paint(&painter, QRectF(QPointF(), patch));
         painter.end();
-        node->texture.reset(window()->createTextureFromImage(image));
+        // The old texture goes once no piece shows it any more.
+        replaced = std::exchange(node->texture, std::unique_ptr<QSGTexture>(window()->createTextureFromImage(image)));
         node->patch = patch;
         node->ratio = ratio;
         m_patchDirty = false;
     }
-    for (const Span &y : down) {
-        for (const Span &x : across) {
-            QSGImageNode *piece = window()->createImageNode();
+    auto *piece = static_cast<QSGImageNode *>(node->firstChild());
+    for (qsizetype row = 0; row < 3; ++row) {
+        for (qsizetype column = 0; column < 3; ++column, piece = static_cast<QSGImageNode *>(piece->nextSibling())) {
             piece->setTexture(node->texture.get());
-            piece->setOwnsTexture(false);
-            piece->setFiltering(QSGTexture::Linear);
+            if (row >= down.size() || column >= across.size()) {
+                piece->setRect(QRectF());
+                continue;
+            }
+            const Span &x = across.at(column);
+            const Span &y = down.at(row);
             piece->setSourceRect(QRectF(x.source * ratio, y.source * ratio, (x.sourceEnd - x.source) * ratio,
                                         (y.sourceEnd - y.source) * ratio));
             piece->setRect(QRectF(x.target, y.target, x.targetEnd - x.target, y.targetEnd - y.target));
-            node->appendChildNode(piece);
         }
     }
     return node;
