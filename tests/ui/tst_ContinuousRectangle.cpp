@@ -180,32 +180,44 @@ void TestContinuousRectangle::drawsAsIfPaintedWhole()
     shape.setBorderColor(QColor(250, 120, 0));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    const QImage drawn = window.grabWindow().convertToFormat(QImage::Format_RGB32);
 
-    QImage whole(drawn.size(), QImage::Format_RGB32);
-    whole.setDevicePixelRatio(drawn.devicePixelRatio());
-    whole.fill(Qt::white);
-    QPainter painter(&whole);
-    painter.translate(10, 10);
-    shape.paint(&painter, QRectF(QPointF(), size));
-    painter.end();
+    // Drawn first, then again once its colour and size change (a theme change, a layout pass).
+    for (const bool changed : {false, true}) {
+        if (changed) {
+            shape.setColor(QColor(30, 30, 30));
+            shape.setSize(size - QSizeF(0, 4));
+        }
+        const QImage drawn = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        QImage whole(drawn.size(), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(drawn.devicePixelRatio());
+        whole.fill(Qt::white);
+        QPainter painter(&whole);
+        painter.translate(10, 10);
+        shape.paint(&painter, QRectF(QPointF(), shape.size()));
+        painter.end();
 
-    // Every pixel within a few steps of the whole painting: the stretched edges show no seam.
-    int worst = 0;
-    QPoint where;
-    for (int y = 0; y < drawn.height(); ++y) {
-        for (int x = 0; x < drawn.width(); ++x) {
-            const QRgb a = drawn.pixel(x, y);
-            const QRgb b = whole.pixel(x, y);
-            const int difference =
-                std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
-            if (difference > worst) {
-                worst = difference;
-                where = {x, y};
+        // Every pixel within a few steps of the whole painting: the stretched edges show no seam.
+        int worst = 0;
+        QPoint where;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                const int difference =
+                    std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+                if (difference > worst) {
+                    worst = difference;
+                    where = {x, y};
+                }
             }
         }
+        QVERIFY2(worst <= 24,
+                 qPrintable(QStringLiteral("%1 apart at %2,%3%4")
+                                .arg(worst)
+                                .arg(where.x())
+                                .arg(where.y())
+                                .arg(changed ? u" after a change"_qs : QString())));
     }
-    QVERIFY2(worst <= 24, qPrintable(QStringLiteral("%1 apart at %2,%3").arg(worst).arg(where.x()).arg(where.y())));
 }
 
 OSTRANE_TEST_MAIN(TestContinuousRectangle)
