@@ -6,13 +6,15 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrlQuery>
 
 namespace ostrane::test {
 
 /// The seeded account of the stand-in provider, kept in memory while it runs: the sign-in
 /// login and every resource the app reads, by path relative to the API base ("me",
 /// "call-history", "tenants/t-1/contacts"), answered in the {"data": …} envelope. A page (an
-/// object whose "data" is a list, beside its paging) is the whole answer. A list or a page is a
+/// object whose "data" is a list, beside its paging) is the whole answer; one with "paging" is
+/// answered a page at a time when asked with "page" and "limit", as the server pages it. A list or a page is a
 /// collection: its items are reached by id ("contacts/c-1"), POST adds one, PATCH and PUT change
 /// one, DELETE removes it. What the app changes shows on the next read. Texts are sent as
 /// multipart forms and come back as the message the thread then holds; a new contact comes back
@@ -28,6 +30,8 @@ public:
     /// time from then to `now`, so a caller who had waited a minute then has waited a minute
     /// now, and yesterday's calls stay a day old.
     bool load(const QString &file, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    /// The same from the file's object.
+    bool load(const QJsonObject &root, const QDateTime &now = QDateTime::currentDateTimeUtc());
     QString error() const { return m_error; }
 
     QString username() const;
@@ -64,7 +68,7 @@ private:
     Item itemAt(const QString &path) const;
 
     StubResponse signIn(const RecordedRequest &request) const;
-    StubResponse read(const QString &path) const;
+    StubResponse read(const QString &path, const QUrlQuery &query) const;
     StubResponse add(const QString &path, const QJsonObject &item);
     StubResponse change(const QString &path, const QJsonObject &fields, bool replace);
     StubResponse remove(const QString &path);

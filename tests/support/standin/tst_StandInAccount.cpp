@@ -1,3 +1,4 @@
+#include "support/standin/BusyAccount.h"
 #include "support/standin/StandInAccount.h"
 #include "support/standin/StandInRecordings.h"
 
@@ -19,6 +20,7 @@
 #include "support/TestRegistry.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void seededTimesKeepTheirAgeNow();
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
+    void pagesTheHistoryAsTheServerDoes();
     void servesTheRecordedCallsTranscriptAndAudio();
     void servesTheSeededVoicemailMessage();
     void seedReadsAsTheAppReadsIt();
@@ -339,6 +342,39 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
     QCOMPARE(answer.body.keys(), keys);
     if (!body.isEmpty())
         QCOMPARE(QJsonDocument(answer.body).toJson(QJsonDocument::Compact), body);
+}
+
+void TestStandInAccount::pagesTheHistoryAsTheServerDoes()
+{
+    const auto idsAndPaging = [this](const QString &path) {
+        const QJsonObject body = send("GET", path).body;
+        QStringList ids;
+        for (const QJsonValue call : body.value(u"data").toArray())
+            ids << call.toObject().value(u"id").toString();
+        return std::pair(ids, body.value(u"paging").toObject());
+    };
+    const auto paging = [](int page, int items, int pages) {
+        return QJsonObject{{u"page"_qs, page}, {u"total_items"_qs, items}, {u"total_pages"_qs, pages}};
+    };
+    QCOMPARE(idsAndPaging(u"call-history?page=1&limit=2"_qs),
+             std::pair(QStringList{u"c-1001"_qs, u"c-1000"_qs}, paging(1, 3, 2)));
+    QCOMPARE(idsAndPaging(u"call-history?who=mine&page=2&limit=2"_qs),
+             std::pair(QStringList{u"c-0999"_qs}, paging(2, 3, 2)));
+    QCOMPARE(idsAndPaging(u"call-history?page=3&limit=2"_qs), std::pair(QStringList{}, paging(3, 3, 2)));
+    QCOMPARE(idsAndPaging(u"call-history"_qs).first.size(), 3); // no limit: whole
+
+    // The busy account: the seed's calls first, its made-up ones after, the oldest last.
+    QFile seed(QStringLiteral(OSTRANE_STAND_IN_DATA));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    const BusyAccount busy;
+    QVERIFY(m_account.load(busy.grown(QJsonDocument::fromJson(seed.readAll()).object())));
+    const auto [last, lastPaging] = idsAndPaging(u"call-history?page=201&limit=50"_qs);
+    QCOMPARE(lastPaging, paging(201, busy.calls + 3, 201));
+    QCOMPARE(last.size(), 3);
+    const QJsonObject oldest = send("GET", u"call-history/"_qs + last.constLast()).body.value(u"data").toObject();
+    QCOMPARE(oldest.value(u"from").toObject().value(u"name").toString(), BusyAccount::oldestCaller());
+    QCOMPARE(send("GET", u"tenants/t-harbour/contacts"_qs).body.value(u"data").toArray().size(), busy.contacts + 3);
+    QCOMPARE(send("GET", u"extension-directory"_qs).body.value(u"data").toArray().size(), busy.team + 4);
 }
 
 void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
