@@ -13,10 +13,10 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/CoordinatorViews.h"
 #include "coordinator/DeviceRecovery.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/control/CallControl.h"
 #include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Registration.h"
-#include "coordinator/views/CoordinatorLists.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/PlatformWords.h"
@@ -65,18 +65,31 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     , m_power(std::make_unique<Power>(m_services.systemBus))
     , m_network(makeNetworkWatch(m_services.networkMonitors))
     , m_contexts(std::make_unique<CallContexts>())
-    , m_control(new coordinator::CallControl(*this))
-    , m_offerPart(new coordinator::IncomingOffers(*this))
-    , m_registration(new coordinator::Registration(*this, *m_services.keychain, m_services.reverseDomain))
-    , m_callRows(CoordinatorLists::calls(this))
-    , m_offerRows(CoordinatorLists::offers(this))
-    , m_lineRows(CoordinatorLists::lines(this))
+    , m_lifecycle(std::make_unique<coordinator::CallLifecycle>(
+          callsContext(),
+          coordinator::CallLifecycle::Services{.media = *m_media,
+                                               .ringer = *m_ringer,
+                                               .power = *m_power,
+                                               .network = *m_network,
+                                               .contexts = *m_contexts,
+                                               .powerState = *m_powerState,
+                                               .scheduler = *m_services.scheduler,
+                                               .qualityStore = m_services.qualityStore,
+                                               .reverseDomain = m_services.reverseDomain,
+                                               .allowLocalHTTP = m_services.allowLocalHTTP}))
+    , m_control(new coordinator::CallControl(controlContext(), this))
+    , m_offerPart(new coordinator::IncomingOffers(offersContext(), this))
+    , m_registration(
+          new coordinator::Registration(registrationContext(), *m_services.keychain, m_services.reverseDomain, this))
 {
-    // The lists the views read follow the state.
-    connect(this, &MacCallCoordinator::callsChanged, this, [this] { m_callRows->setRows(m_calls); });
-    connect(this, &MacCallCoordinator::offersChanged, this, [this] { m_offerRows->setRows(offers()); });
-    connect(this, &MacCallCoordinator::optionsChanged, this,
-            [this] { m_lineRows->setRows(options() ? options()->lines : QList<MobileCallingOptions::Line>()); });
+    using Lifecycle = coordinator::CallLifecycle;
+    connect(m_lifecycle.get(), &Lifecycle::callsChanged, this, &MacCallCoordinator::callsChanged);
+    connect(m_lifecycle.get(), &Lifecycle::livesChanged, this, &MacCallCoordinator::livesChanged);
+    connect(m_lifecycle.get(), &Lifecycle::answeringChanged, this, &MacCallCoordinator::answeringChanged);
+    connect(m_lifecycle.get(), &Lifecycle::devicesChangedChanged, this, &MacCallCoordinator::devicesChangedChanged);
+    connect(m_lifecycle.get(), &Lifecycle::dismissalsChanged, this, &MacCallCoordinator::dismissalsChanged);
+    connect(m_lifecycle.get(), &Lifecycle::wishesChanged, this, &MacCallCoordinator::wishesChanged);
+    connect(m_lifecycle.get(), &Lifecycle::quietRingsChanged, this, &MacCallCoordinator::quietRingsChanged);
     using Registration = coordinator::Registration;
     connect(m_registration, &Registration::optionsChanged, this, &MacCallCoordinator::optionsChanged);
     connect(m_registration, &Registration::deviceChanged, this, &MacCallCoordinator::deviceChanged);
@@ -133,14 +146,7 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
 
 MacCallCoordinator::~MacCallCoordinator()
 {
-    m_closing = true;
-    // Calls still up: their media sessions stop reporting and leave their rooms.
-    for (const auto &call : std::as_const(m_lives)) {
-        if (call->task)
-            call->task->cancel();
-        if (call->media && call->media->close())
-            call->media->disconnect();
-    }
+    m_lifecycle->close();
     // The settling timer goes while the scheduler is still there.
     m_offerPart->setSettling(nullptr);
     if (m_sync)
@@ -161,8 +167,7 @@ QuorvelSession *MacCallCoordinator::session() const
 
 void MacCallCoordinator::setToasts(MacToasts *toasts)
 {
-    m_toasts = toasts;
-    Q_EMIT toastsChanged();
+    storeAndAnnounce(this, m_toasts, toasts, &MacCallCoordinator::toastsChanged, true);
 }
 
 void MacCallCoordinator::setDeviceName(DeviceName deviceName)
@@ -173,10 +178,7 @@ void MacCallCoordinator::setDeviceName(DeviceName deviceName)
 
 void MacCallCoordinator::attachNotifier(QObject *notifier)
 {
-    if (m_notifier == notifier)
-        return;
-    m_notifier = notifier;
-    Q_EMIT notifierChanged();
+    storeAndAnnounce(this, m_notifier, notifier, &MacCallCoordinator::notifierChanged, false);
 }
 
 void MacCallCoordinator::setOnAttached(OnAttached onAttached)
@@ -185,9 +187,14 @@ void MacCallCoordinator::setOnAttached(OnAttached onAttached)
     Q_EMIT onAttachedChanged();
 }
 
+const QList<CallEntry> &MacCallCoordinator::calls() const
+{
+    return m_lifecycle->calls();
+}
+
 void MacCallCoordinator::setCalls(QList<CallEntry> calls)
 {
-    storeAndAnnounce(this, m_calls, std::move(calls), &MacCallCoordinator::callsChanged, false);
+    m_lifecycle->setCalls(std::move(calls));
 }
 
 void MacCallCoordinator::setAvailabilityValue(std::optional<IncomingAvailability> availability)
@@ -200,25 +207,39 @@ void MacCallCoordinator::setIncomingRefusal(std::optional<QString> refusal)
     storeAndAnnounce(this, m_incomingRefusal, std::move(refusal), &MacCallCoordinator::incomingRefusalChanged, false);
 }
 
+const std::optional<QString> &MacCallCoordinator::answering() const
+{
+    return m_lifecycle->answering();
+}
+
 void MacCallCoordinator::setAnswering(std::optional<QString> answering)
 {
-    storeAndAnnounce(this, m_answering, std::move(answering), &MacCallCoordinator::answeringChanged, false);
+    m_lifecycle->setAnswering(std::move(answering));
+}
+
+int MacCallCoordinator::devicesChanged() const
+{
+    return m_lifecycle->devicesChanged();
 }
 
 void MacCallCoordinator::setDevicesChanged(int count)
 {
-    storeAndAnnounce(this, m_devicesChanged, count, &MacCallCoordinator::devicesChangedChanged, false);
+    m_lifecycle->setDevicesChanged(count);
 }
 
 void MacCallCoordinator::setSession(QuorvelSession *session)
 {
-    m_session = session;
-    Q_EMIT sessionChanged();
+    storeAndAnnounce(this, m_session, session, &MacCallCoordinator::sessionChanged, true);
+}
+
+const QHash<QString, std::shared_ptr<MacCallCoordinator::LiveCall>> &MacCallCoordinator::lives() const
+{
+    return m_lifecycle->lives();
 }
 
 void MacCallCoordinator::setLives(QHash<QString, std::shared_ptr<LiveCall>> lives)
 {
-    storeAndAnnounce(this, m_lives, std::move(lives), &MacCallCoordinator::livesChanged, true);
+    m_lifecycle->setLives(std::move(lives));
 }
 
 void MacCallCoordinator::setSync(std::unique_ptr<IncomingSync> sync)
@@ -235,20 +256,24 @@ void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
     Q_EMIT syncClientChanged();
 }
 
-void MacCallCoordinator::setDismissals(QHash<QString, CancellationToken> dismissals)
+const QHash<QString, CancellationToken> &MacCallCoordinator::dismissals() const
 {
-    m_dismissals = std::move(dismissals);
-    Q_EMIT dismissalsChanged();
+    return m_lifecycle->dismissals();
 }
 
-void MacCallCoordinator::setWishes(QHash<QString, bool> wishes)
+const QHash<QString, bool> &MacCallCoordinator::wishes() const
 {
-    storeAndAnnounce(this, m_wishes, std::move(wishes), &MacCallCoordinator::wishesChanged, true);
+    return m_lifecycle->wishes();
+}
+
+const QHash<QString, QSet<QString>> &MacCallCoordinator::quietRings() const
+{
+    return m_lifecycle->quietRings();
 }
 
 void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)
 {
-    storeAndAnnounce(this, m_quietRings, std::move(quietRings), &MacCallCoordinator::quietRingsChanged, true);
+    m_lifecycle->setQuietRings(std::move(quietRings));
 }
 
 // ---- derived values ---------------------------------------------------------------------
@@ -266,32 +291,29 @@ std::optional<MobileCallingOptions::Line> MacCallCoordinator::line() const
 
 std::optional<CallEntry> MacCallCoordinator::shownCall() const
 {
-    if (auto current = CallList::current(m_calls))
+    const QList<CallEntry> &calls = this->calls();
+    if (auto current = CallList::current(calls))
         return current;
     // Otherwise the latest call that ended, unless it ended on hold.
-    const auto latest = std::find_if(m_calls.crbegin(), m_calls.crend(), [](const CallEntry &entry) {
+    const auto latest = std::find_if(calls.crbegin(), calls.crend(), [](const CallEntry &entry) {
         const CallState::Finish *finish = entry.state.as<CallState::Ending>();
         if (!finish)
             finish = entry.state.as<CallState::Ended>();
         return finish && !finish->held;
     });
-    if (latest != m_calls.crend())
+    if (latest != calls.crend())
         return *latest;
     return std::nullopt;
 }
 
 bool MacCallCoordinator::isLive(const std::shared_ptr<LiveCall> &call) const
 {
-    if (!call)
-        return false;
-    const auto kept = m_lives.constFind(call->id);
-    return kept != m_lives.cend() && kept->get() == call.get();
+    return m_lifecycle->isLive(call);
 }
 
 JSONObject MacCallCoordinator::dialBody(const Admission &admission)
 {
-    const QString name = admission.kind == Admission::Kind::take ? QStringLiteral("take") : QStringLiteral("listen");
-    return JSONObject{{name, JSONValue(admission.id)}};
+    return coordinator::CallLifecycle::dialBody(admission);
 }
 
 bool MacCallCoordinator::hasUsableDevice() const
@@ -332,7 +354,7 @@ std::optional<QString> MacCallCoordinator::incomingStatus() const
 
 bool MacCallCoordinator::updateBlocks() const
 {
-    return m_services.appUpdate->strength() == AppUpdate::Strength::required && CallList::live(m_calls).isEmpty();
+    return m_services.appUpdate->strength() == AppUpdate::Strength::required && CallList::live(calls()).isEmpty();
 }
 
 void MacCallCoordinator::followUpdateBlocks()
@@ -361,21 +383,6 @@ void MacCallCoordinator::syncIncoming()
 }
 
 // ---- readers for the views -----------------------------------------------------------------
-
-QAbstractItemModel *MacCallCoordinator::callRows() const
-{
-    return m_callRows;
-}
-
-QAbstractItemModel *MacCallCoordinator::offerRows() const
-{
-    return m_offerRows;
-}
-
-QAbstractItemModel *MacCallCoordinator::lineRows() const
-{
-    return m_lineRows;
-}
 
 QVariantMap MacCallCoordinator::lineForViews() const
 {

@@ -21,7 +21,6 @@
 #include "foundation/api/JSONValue.h"
 #include "foundation/core/CancellationToken.h"
 
-#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -46,7 +45,6 @@ class DeviceRecovery;
 class IncomingSync;
 class MacToasts;
 class MediaAdapter;
-class MediaSession;
 class MicrophoneAccess;
 class NetworkWatch;
 class Power;
@@ -56,23 +54,22 @@ class QuorvelSession;
 class Ringer;
 class SyncScheduler;
 class SyncTimer;
-enum class AudioDeviceKind;
-struct AudioChoice;
 struct CallContexts;
 struct CallNote;
-struct CallQuality;
 struct ConferenceMember;
 struct ConferenceRoom;
-struct MediaEvents;
 struct MobileCall;
 struct SessionRecord;
 struct VoicemailDropReady;
-template<typename Row>
-class FieldRowsModel;
 namespace coordinator {
 class CallControl;
+class CallLifecycle;
+class CallsContext;
+class ControlContext;
 class IncomingOffers;
+class OffersContext;
 class Registration;
+class RegistrationContext;
 } // namespace coordinator
 
 /// The one object that holds everything this computer knows about calling: its registration as
@@ -90,11 +87,14 @@ class Registration;
 /// recordings, rooms, roomViews or listens with a value equal to the current one tells no view;
 /// every other write announces a change, also of an equal value.
 ///
-/// The operations are implemented in files by topic: construction, state, start-up and the
-/// derived status here; registration in its part (coordinator/registration/Registration.h),
-/// forwarded from MacCallCoordinatorRegistration.cpp; the incoming loop
-/// in MacCallCoordinatorIncoming.cpp; offers in MacCallCoordinatorOffers.cpp; call control in
-/// MacCallCoordinatorCalls.cpp and its neighbours.
+/// The coordinator is a facade over four parts it owns, each with its own state and signals,
+/// which it re-announces under the same names, and each seeing the rest only through a narrow
+/// context (MacCallCoordinatorParts.cpp): the registration (coordinator/registration), the
+/// offers (coordinator/offers), the call lifecycle (coordinator/calls: answering, placing,
+/// connecting, hold, audio, media reports, ending) and call control (coordinator/control).
+/// Construction, the loop's state, start-up and the derived status are here; the incoming loop
+/// in MacCallCoordinatorIncoming.cpp; the forwarders in MacCallCoordinatorRegistration.cpp,
+/// MacCallCoordinatorOffers.cpp, MacCallCoordinatorCalls.cpp and MacCallCoordinatorParts.cpp.
 class MacCallCoordinator final : public QObject
 {
     Q_OBJECT
@@ -103,15 +103,9 @@ class MacCallCoordinator final : public QObject
 
     // ---- what the views read ------------------------------------------------------------
     Q_MOC_INCLUDE("ui/toasts/MacToasts.h")
-    /// The calls, following `calls()` (roles in coordinator/views/CoordinatorLists.h).
-    Q_PROPERTY(QAbstractItemModel *calls READ callRows CONSTANT)
-    /// The offers, following `offers()`.
-    Q_PROPERTY(QAbstractItemModel *offers READ offerRows CONSTANT)
     /// The id of the offer being answered; empty when none.
     Q_PROPERTY(QString answering READ answeringText NOTIFY answeringChanged)
     Q_PROPERTY(bool hasOptions READ hasOptions NOTIFY optionsChanged)
-    /// The lines of the options; none without options.
-    Q_PROPERTY(QAbstractItemModel *lines READ lineRows CONSTANT)
     /// Whether a registration is held (also an expired or revoking one).
     Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY deviceChanged)
     /// The line map of this computer's registration; empty when none (line()).
@@ -174,7 +168,7 @@ public:
     // The registration's state is kept by the registration part; these read it there.
     const std::optional<MobileCallingOptions> &options() const;
     const std::optional<CallingDeviceRecord> &device() const;
-    const QList<CallEntry> &calls() const { return m_calls; }
+    const QList<CallEntry> &calls() const;
     void setCalls(QList<CallEntry> calls);
     const QList<Offer> &offers() const;
     const QHash<QString, QString> &dialed() const;
@@ -186,9 +180,9 @@ public:
     const std::optional<QString> &error() const;
     bool busy() const;
     Microphone microphone() const;
-    const std::optional<QString> &answering() const { return m_answering; }
+    const std::optional<QString> &answering() const;
     void setAnswering(std::optional<QString> answering);
-    int devicesChanged() const { return m_devicesChanged; }
+    int devicesChanged() const;
     void setDevicesChanged(int count);
     bool fakes() const { return m_fakes; }
     QuorvelSession *session() const;
@@ -201,7 +195,7 @@ public:
     /// Per-call telemetry marks; not observed.
     CallContexts &contexts() { return *m_contexts; }
     const CallContexts &contexts() const { return *m_contexts; }
-    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const { return m_lives; }
+    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const;
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     IncomingSync *sync() const { return m_sync.get(); }
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
@@ -211,11 +205,11 @@ public:
     const std::optional<QString> &declining() const;
     const QSet<QString> &tornDown() const;
     SyncTimer *settling() const;
-    const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
+    const QHash<QString, CancellationToken> &dismissals() const;
     QUuid setupVersion() const;
     bool refreshing() const;
     const std::shared_ptr<DeviceRecovery> &recovery() const;
-    const QHash<QString, bool> &wishes() const { return m_wishes; }
+    const QHash<QString, bool> &wishes() const;
     // The state of transfers, parks, recordings, conferences and listening is kept by the
     // call-control part; these read it there.
     const QHash<QString, Transfer> &transfers() const;
@@ -226,7 +220,7 @@ public:
     const QHash<QString, QString> &rooms() const;
     const QHash<QString, ConferenceRoom> &roomViews() const;
     const QHash<QString, Listening> &listens() const;
-    const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
+    const QHash<QString, QSet<QString>> &quietRings() const;
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
     // The parts, which keep their own state; tests set it there.
@@ -236,6 +230,9 @@ public:
     coordinator::IncomingOffers &offerPart() const { return *m_offerPart; }
     /// The call-control part: hand-offs, conferences, takes, listening, recording and notes.
     coordinator::CallControl &control() const { return *m_control; }
+    /// The call lifecycle part: answering, placing, connecting, hold, audio, media reports and
+    /// ending.
+    coordinator::CallLifecycle &lifecycle() const { return *m_lifecycle; }
 
     /// The application's services the coordinator was made with.
     CallingDeviceKeychain &deviceKeychain();
@@ -345,10 +342,8 @@ public:
     /// with the hosted phone system only).
     void startDialedLookup(const QString &id);
 
-    // ---- call control ----------------------------------------------------------------------
-
-    /// The claim that makes a call this computer's, run with the call's own client.
-    using Claim = std::function<QCoro::Task<MobileCall>(APIClient client)>;
+    // ---- calls -----------------------------------------------------------------------------
+    // Carried out by the call lifecycle part (coordinator/calls/CallLifecycle.h).
 
     /// Answers a ringing offer: holds an active current call first (as holdAndAnswer), checks
     /// the offer with the server, then claims and joins it.
@@ -445,11 +440,8 @@ public:
 
     // ---- readers for the views -----------------------------------------------------------
 
-    QAbstractItemModel *callRows() const;
-    QAbstractItemModel *offerRows() const;
-    QString answeringText() const { return m_answering.value_or(QString()); }
+    QString answeringText() const { return answering().value_or(QString()); }
     bool hasOptions() const { return options().has_value(); }
-    QAbstractItemModel *lineRows() const;
     bool hasDevice() const { return device().has_value(); }
     QVariantMap lineForViews() const;
     QString availabilityName() const;
@@ -513,17 +505,18 @@ Q_SIGNALS:
     void updateBlocksChanged();
 
 private:
-    friend class coordinator::CallControl;
-    friend class coordinator::IncomingOffers;
-    friend class coordinator::Registration;
+    // The narrow contexts the parts are made with, each a view of this coordinator
+    // (MacCallCoordinatorParts.cpp).
+    class PartLink;
+    std::unique_ptr<coordinator::RegistrationContext> registrationContext();
+    std::unique_ptr<coordinator::OffersContext> offersContext();
+    std::unique_ptr<coordinator::ControlContext> controlContext();
+    std::unique_ptr<coordinator::CallsContext> callsContext();
 
-    // Writers of state only the coordinator and its parts change.
     /// Takes the loop; a replaced loop is deleted once control returns to the event loop, so a
     /// loop may be dropped from inside its own report.
     void setSync(std::unique_ptr<IncomingSync> sync);
     void setSyncClient(std::optional<APIClient> client);
-    void setDismissals(QHash<QString, CancellationToken> dismissals);
-    void setWishes(QHash<QString, bool> wishes);
 
     /// Re-reads updateBlocks and announces it when it turned.
     void followUpdateBlocks();
@@ -531,65 +524,6 @@ private:
     // Incoming loop internals (MacCallCoordinatorIncoming.cpp).
     /// Ends the running loop for good.
     void stopLoop();
-
-    // Call control internals (MacCallCoordinatorCalls.cpp and its neighbours).
-
-    /// The answer; with holdFirst an active current call is set aside before it.
-    QCoro::Task<> answerOffer(QString offerId, bool holdFirst);
-
-    /// Applies a call event to the list, then schedules the dismissal of an ended call.
-    void recordCallEvent(const CallEvent &event);
-    void showCallToast(const QString &message, bool isError);
-    /// Holds the "On a call" activity exactly while calls are live.
-    void keepCallActivity();
-    /// A call's own client from the registration; none when its server is unusable.
-    std::optional<APIClient> callClient(const CallingDeviceRecord &device) const;
-    /// The LiveCall, context and list entry of a new call.
-    std::shared_ptr<LiveCall> beginCall(const QString &callId, APIClient client, std::optional<Admission> admission,
-                                        double action, CallList::Add entry);
-    void startConnecting(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming, Claim claim);
-    CallContext *callContext(const QString &callId);
-
-    MediaEvents mediaEvents(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming);
-    QCoro::Task<> connectCall(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, Claim claim);
-    QCoro::Task<MobileCall> claim(APIClient client, Claim request, bool incoming, std::shared_ptr<LiveCall> call);
-    void giveUp(const std::shared_ptr<LiveCall> &call, const QString &message);
-    void failConnection(const std::shared_ptr<LiveCall> &call, const QString &message);
-    /// The dial request of a placed call; false when the call failed.
-    QCoro::Task<bool> dial(std::shared_ptr<LiveCall> call, QUuid uuid);
-    QCoro::Task<> waitForStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming);
-    static QCoro::Task<> sendHangup(std::shared_ptr<LiveCall> call, QUuid uuid);
-    static QCoro::Task<> recoverDeviceTask(QPointer<MacCallCoordinator> self);
-
-    /// The call keeps no offer quiet any more.
-    void forgetQuietRings(const QString &callId);
-    static QCoro::Task<> hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
-                                    QPointer<MacCallCoordinator> self, QString callId);
-    static QCoro::Task<> scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
-                                               CancellationToken token);
-
-    /// The call has a media session that is not closed.
-    bool mediaOpen(const QString &callId) const;
-    /// Sends the wished hold or resume until it is taken, refused for good, or no longer wished.
-    static QCoro::Task<> syncHold(QPointer<MacCallCoordinator> self, QString callId, bool wanted);
-    AudioChoice audioChoice() const;
-    /// Opens or closes the mute span of a joined call's context.
-    void noteMute(const QString &callId, bool muted);
-    static QCoro::Task<> muteTask(QPointer<MacCallCoordinator> self, std::shared_ptr<LiveCall> call,
-                                  std::shared_ptr<MediaSession> media, bool muted);
-    static QCoro::Task<> sendDigitTask(std::shared_ptr<MediaSession> media, QString key);
-    void chooseDevice(AudioDeviceKind kind, std::optional<QString> uid);
-
-    void markConnected(const std::shared_ptr<LiveCall> &call);
-    void applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming);
-    void onSipStatus(const std::shared_ptr<LiveCall> &call, const QString &status, bool incoming);
-    void onSipLeft(const std::shared_ptr<LiveCall> &call);
-    void onMediaReconnecting(const std::shared_ptr<LiveCall> &call);
-    QCoro::Task<> confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, bool sipPresent);
-    void onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason);
-    void onDevicesChanged();
-    void onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind);
-    void onRemoteAudio(const std::shared_ptr<LiveCall> &call);
 
     /// The session's clock (the system's before binding).
     QDateTime now() const;
@@ -601,11 +535,8 @@ private:
     DeviceName m_deviceName;
     QPointer<QObject> m_notifier;
     OnAttached m_onAttached;
-    QList<CallEntry> m_calls;
     std::optional<IncomingAvailability> m_availability;
     std::optional<QString> m_incomingRefusal;
-    std::optional<QString> m_answering;
-    int m_devicesChanged = 0;
     const bool m_fakes;
     QPointer<QuorvelSession> m_session;
     const std::unique_ptr<MediaAdapter> m_media;
@@ -614,12 +545,12 @@ private:
     const std::unique_ptr<Power> m_power;
     const std::unique_ptr<NetworkWatch> m_network;
     const std::unique_ptr<CallContexts> m_contexts;
-    QHash<QString, std::shared_ptr<LiveCall>> m_lives;
+    /// Answering, placing, connecting, hold, audio, media reports and ending. Not a child: its
+    /// live calls, and their media sessions, go before the media client and the services they
+    /// were made with.
+    const std::unique_ptr<coordinator::CallLifecycle> m_lifecycle;
     std::unique_ptr<IncomingSync> m_sync;
     std::optional<APIClient> m_syncClient;
-    QHash<QString, CancellationToken> m_dismissals;
-    QHash<QString, bool> m_wishes;
-    QHash<QString, QSet<QString>> m_quietRings;
     /// Transfers, conferences, takes, listening, recording and notes; a child of this object.
     coordinator::CallControl *const m_control;
     /// The offers, their declines and dialed-number lookups; a child of this object.
@@ -627,16 +558,8 @@ private:
     /// The registration, the calling options and the microphone permission; a child of this
     /// object.
     coordinator::Registration *const m_registration;
-    /// What the views list; children of this object that follow the calls, offers and options.
-    FieldRowsModel<CallEntry> *const m_callRows;
-    FieldRowsModel<Offer> *const m_offerRows;
-    FieldRowsModel<MobileCallingOptions::Line> *const m_lineRows;
 
     bool m_updateBlocks = false;
-    /// Set when destruction begins: members going away can resume a task of ours (a reply
-    /// finishing as its manager goes, a nested event loop), and such a task must not write into
-    /// the half-destroyed coordinator, which its QPointer still shows as alive.
-    bool m_closing = false;
 };
 
 } // namespace ostrane

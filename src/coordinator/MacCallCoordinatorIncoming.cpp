@@ -9,8 +9,8 @@
 #include "calling/timing/MainScheduler.h"
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/offers/IncomingOffers.h"
+#include "coordinator/registration/Registration.h"
 #include "foundation/api/APIError.h"
-#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "platform/power/ProcessActivity.h"
 
@@ -142,7 +142,7 @@ void MacCallCoordinator::incomingRefused(const APIError &error)
             this,
             [self = QPointer(this)] {
                 if (self)
-                    detach(recoverDeviceTask(self));
+                    self->m_registration->recoverInBackground();
             },
             Qt::QueuedConnection);
         return;

@@ -8,25 +8,14 @@
 #include "calling/audio/Ringtone.h"
 #include "calling/endpoint/MobileCall.h"
 #include "calling/model/CallList.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/offers/IncomingOffers.h"
 #include "foundation/core/Detach.h"
-#include "foundation/core/PathSegment.h"
-#include "foundation/json/UuidCodec.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 
 #include <QCoreApplication>
 #include <QSettings>
 
 namespace ostrane {
-
-namespace {
-
-QString answeringCallPath(const QString &callId, const QString &action)
-{
-    return QStringLiteral("calls/") + pathSegment(callId) + u'/' + action;
-}
-
-} // namespace
 
 // ---- offers ----------------------------------------------------------------------------------
 
@@ -39,7 +28,7 @@ void MacCallCoordinator::updateRinging()
     }
     QSettings settings;
     const AudioChoice choice = AudioChoice::load(settings, m_services.reverseDomain);
-    if (!CallList::current(m_calls)) {
+    if (!CallList::current(calls())) {
         m_ringer->stopCallWaitingBeep();
         m_ringer->ring(Ringtone::find(choice.ringtone).id, choice.ring ? choice.ring : choice.output);
     } else {
@@ -56,10 +45,7 @@ void MacCallCoordinator::declineRinging()
 
 QCoro::Task<MobileCall> MacCallCoordinator::claimAnswer(APIClient client, QUuid id)
 {
-    APIRequest request{.path = answeringCallPath(json::uuidText(id), QStringLiteral("answer")),
-                       .method = QStringLiteral("POST")};
-    const QByteArray reply = co_await client.request(std::move(request));
-    co_return decodeEnvelope<MobileCall>(reply);
+    return coordinator::CallLifecycle::claimAnswer(std::move(client), id);
 }
 
 void MacCallCoordinator::clearAnswering()

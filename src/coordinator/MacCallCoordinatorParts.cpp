@@ -1,4 +1,5 @@
-// The coordinator's operations and state carried by its offers and call-control parts.
+// The coordinator's operations and state carried by its offers and call-control parts, and the
+// narrow contexts its parts are made with.
 
 #include "calling/conference/ConferenceMember.h"
 #include "calling/conference/ConferenceRoom.h"
@@ -6,11 +7,126 @@
 #include "calling/endpoint/VoicemailDropReady.h"
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/control/CallControl.h"
 #include "coordinator/offers/IncomingOffers.h"
+#include "coordinator/registration/Registration.h"
+#include "foundation/api/AppUpdate.h"
+#include "foundation/core/WallClock.h"
 #include "history/records/CallNote.h"
 
 namespace ostrane {
+
+/// The one view of the coordinator its parts are given: each part sees it through its own
+/// narrow context and owns its copy, so the view lives exactly as long as its part.
+class MacCallCoordinator::PartLink final : public coordinator::RegistrationContext,
+                                           public coordinator::OffersContext,
+                                           public coordinator::ControlContext,
+                                           public coordinator::CallsContext
+{
+public:
+    explicit PartLink(MacCallCoordinator &owner)
+        : m_owner(owner)
+    {
+    }
+
+    // Shared by several parts.
+    QuorvelSession *session() const override { return m_owner.session(); }
+    const QHash<QString, std::shared_ptr<LiveCall>> &lives() const override { return calling().lives(); }
+    bool allowLocalHTTP() const override { return m_owner.allowLocalHTTP(); }
+    SyncScheduler &scheduler() const override { return m_owner.scheduler(); }
+    const std::optional<CallingDeviceRecord> &device() const override { return m_owner.device(); }
+    void endCall(QString callId, CallState::EndedBy by) override { calling().endCall(std::move(callId), by); }
+    bool updateRequired() const override
+    {
+        return m_owner.appUpdate() && m_owner.appUpdate()->strength() == AppUpdate::Strength::required;
+    }
+    const std::optional<APIClient> &syncClient() const override { return m_owner.syncClient(); }
+    void updateRinging() override { m_owner.updateRinging(); }
+    MacToasts *toasts() const override { return m_owner.toasts(); }
+
+    // The registration's.
+    void setSession(QuorvelSession *session) override { m_owner.setSession(session); }
+    bool fakes() const override { return m_owner.fakes(); }
+    MicrophoneAccess &microphoneAccess() const override { return m_owner.microphoneAccess(); }
+    QualityStore &qualityStore() const override { return m_owner.qualityStore(); }
+    void startIncoming() override { m_owner.startIncoming(); }
+    void stopIncoming() override { m_owner.stopIncoming(); }
+
+    // The offers'.
+    const QHash<QString, QSet<QString>> &quietRings() const override { return m_owner.quietRings(); }
+    const std::optional<QString> &answering() const override { return calling().answering(); }
+    const DeviceName &deviceName() const override { return m_owner.deviceName(); }
+    QDateTime wallNow() const override
+    {
+        return m_owner.m_services.clock ? m_owner.m_services.clock->now() : QDateTime::currentDateTimeUtc();
+    }
+
+    // The call control's.
+    const QList<CallEntry> &calls() const override { return calling().calls(); }
+    bool isLive(const std::shared_ptr<LiveCall> &call) const override { return calling().isLive(call); }
+    void recordCallEvent(const CallEvent &event) override { calling().recordCallEvent(event); }
+    QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission, QStringList rings,
+                            std::optional<Listening> listening) override
+    {
+        return calling().placeCall(std::move(to), std::move(party), std::move(admission), std::move(rings),
+                                   std::move(listening), {});
+    }
+    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
+                       std::optional<Admission> admission, double action, QStringList rings,
+                       std::optional<Listening> listening) override
+    {
+        return calling().startOutgoing(to, std::move(party), consultFor, std::move(admission), action, std::move(rings),
+                                       std::move(listening));
+    }
+    QCoro::Task<bool> hold(QString callId) override { return calling().hold(std::move(callId)); }
+    QCoro::Task<bool> resume(QString callId) override { return calling().resume(std::move(callId)); }
+    void sendDigit(const QString &callId, const QString &key) override { calling().sendDigit(callId, key); }
+    bool hasUsableDevice() const override { return m_owner.hasUsableDevice(); }
+
+    // The call lifecycle's.
+    const QList<Offer> &offers() const override { return m_owner.m_offerPart->offers(); }
+    void reconcileOffers() override { m_owner.m_offerPart->reconcileOffers(); }
+    Microphone microphone() const override { return m_owner.microphone(); }
+    QCoro::Task<CallingDeviceRecord> recoverDevice() override { return m_owner.recoverDevice(); }
+    void recoverDeviceInBackground() override { m_owner.m_registration->recoverInBackground(); }
+    bool isListening(const QString &callId) const override { return m_owner.m_control->listens().contains(callId); }
+    void startListening(const QString &callId, const Listening &listening) override
+    {
+        m_owner.m_control->changeListens(
+            [&](QHash<QString, Listening> &listens) { listens.insert(callId, listening); });
+    }
+    bool isParked(const QString &callId) const override { return m_owner.m_control->parked().contains(callId); }
+    bool isHandedOff(const QString &callId) const override { return m_owner.m_control->isHandedOff(callId); }
+    void callEnded(const QString &callId, bool byThem) override { m_owner.m_control->callEnded(callId, byThem); }
+    void callConnected(const QString &callId) override { m_owner.m_control->callConnected(callId); }
+    void callDismissed(const QString &callId) override { m_owner.m_control->callDismissed(callId); }
+
+private:
+    coordinator::CallLifecycle &calling() const { return *m_owner.m_lifecycle; }
+
+    MacCallCoordinator &m_owner;
+};
+
+std::unique_ptr<coordinator::RegistrationContext> MacCallCoordinator::registrationContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
+
+std::unique_ptr<coordinator::OffersContext> MacCallCoordinator::offersContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
+
+std::unique_ptr<coordinator::ControlContext> MacCallCoordinator::controlContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
+
+std::unique_ptr<coordinator::CallsContext> MacCallCoordinator::callsContext()
+{
+    return std::make_unique<PartLink>(*this);
+}
 
 const QList<MacCallCoordinator::Offer> &MacCallCoordinator::offers() const
 {

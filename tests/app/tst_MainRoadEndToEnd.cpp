@@ -1,4 +1,5 @@
 #include "support/BuildPaths.h"
+#include "support/QuietPeriod.h"
 #include "support/app/AccessibleTree.h"
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
@@ -351,7 +352,8 @@ void TestMainRoadEndToEnd::opensTheRecordedCall()
     QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/transcript"), from) >= 0,
              qPrintable(m_standIn->output()));
     QVERIFY2(standInSaid(QStringLiteral("GET call-history/c-1001/notes"), from) >= 0, qPrintable(m_standIn->output()));
-    QTest::qWait(1500);
+    // The app is a process of its own: nothing tells the test that a second read was not started.
+    quietPeriod(1500);
     const QStringList seen = m_standIn->lines().mid(from);
     QCOMPARE(seen.count(QStringLiteral("GET call-history/c-1001/notes")), 1);
     QCOMPARE(seen.count(QStringLiteral("GET call-history/c-1001/transcript")), 1);

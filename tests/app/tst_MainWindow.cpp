@@ -7,6 +7,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
@@ -261,7 +262,7 @@ void TestMainWindow::tabGoesRoundEveryScreen()
     m_window->resize(820, 560);
     QTest::keyClick(m_window, Qt::Key(key), Qt::ControlModifier);
     QTRY_VERIFY(shown(screen));
-    QTest::qWait(300); // the screen's first answers
+    QVERIFY(requestsSettled()); // the screen's first answers
     // Round the window once: every stop shows its ring, the rail and the screen's controls both
     // take the keyboard, and the walk comes back to where it started.
     const FocusWalk walk = walkFocus(m_window, 40);

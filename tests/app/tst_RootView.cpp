@@ -9,6 +9,7 @@
 #include "platform/update/Updates.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
+#include "support/RequestsSettled.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -252,7 +253,7 @@ void TestRootView::signInByKeyboard()
     QTest::keyClick(m_window, Qt::Key_Return);
     QTRY_VERIFY(shown(QStringLiteral("password"))->hasActiveFocus());
     QTest::keyClick(m_window, Qt::Key_Return);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QVERIFY(m_server->requests().isEmpty());
 
     // Both filled: Tab goes on to "Sign in" and the link, each showing its focus, and back.
@@ -509,7 +510,7 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     QVERIFY(!secure.requests().constFirst().hasHeader("Authorization"));
     QTRY_VERIFY(m_scheduler->pendingDelays().contains(30)); // the answer is in: the next check waits
     m_scheduler->advance(29);
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     QCOMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 1);
     m_scheduler->advance(1);
     QTRY_COMPARE(secure.requestsTo("GET", QStringLiteral("me")).size(), 2);
@@ -523,7 +524,7 @@ void TestRootView::requiredUpdateBlocksAndRechecksUntilLifted()
     QVERIFY(!shown(QStringLiteral("appUpdateBlock")));
     const qsizetype sent = secure.requests().size();
     m_scheduler->advance(60);
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     QCOMPARE(secure.requests().size(), sent);
 }
 

@@ -2,6 +2,7 @@
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/session/QuorvelSession.h"
 #include "support/Await.h"
+#include "support/RequestsSettled.h"
 #include "support/StubApiServer.h"
 
 #include <QJsonArray>
@@ -130,7 +131,7 @@ void TestSignInForm::signInNeedsBothFields()
         QCOMPARE(formBodyOf(m_server->requests().constFirst()),
                  (QJsonObject{{QStringLiteral("username"), username}, {QStringLiteral("password"), password}}));
     } else {
-        QTest::qWait(50);
+        QVERIFY(requestsSettled());
         QVERIFY(m_server->requests().isEmpty());
     }
 }
@@ -240,7 +241,7 @@ void TestSignInForm::emptyAccountChoiceAndAnotherLogin()
     QCOMPARE(m_form->username(), QStringLiteral("ana"));
     QCOMPARE(m_form->password(), QString());
     QCOMPARE(m_form->focusedField(), SignInForm::Field::Password);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QCOMPARE(requests.size(), 0);
 }
 

@@ -2,6 +2,7 @@
 #include "calling/realtime/AblyRealtimeSession.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/BundleInfo.h"
+#include "support/EventsSettled.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -195,7 +196,7 @@ void TestAblyRealtime::failedFirstGrantCreatesNoClient()
     m_answers = {std::make_exception_ptr(APIError(503))};
     auto session = open();
     QCOMPARE(m_reports, (QList{Report(ChannelState::connecting, false), Report(ChannelState::failed, false)}));
-    QTest::qWait(0);
+    eventsSettled();
     QVERIFY(m_server->connectionRequests().isEmpty());
     QCOMPARE(m_authorizations, 1);
 }
@@ -212,7 +213,7 @@ void TestAblyRealtime::closingWhileTheGrantIsOutstanding()
                                     [&](const QStringList &) { handlerCalled = true; });
     session->close();
     Q_EMIT gate.released();
-    QTest::qWait(0);
+    eventsSettled();
     QCOMPARE(m_reports, QList{Report(ChannelState::connecting, false)});
     QVERIFY(m_server->connectionRequests().isEmpty());
     QVERIFY(!handlerCalled);

@@ -1,11 +1,13 @@
 #include "calling/audio/AudioDeviceManager.h"
 #include "platform/audio/SoundServer.h"
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ostrane;
@@ -166,7 +168,14 @@ void TestAudioDevices::announcesListChanges()
     QVERIFY(m_daemon->pactl({u"set-sink-volume"_qs, u"desk_speaker"_qs, u"50%"_qs}));
     const int again = m_daemon->addMicrophone(u"dock_mic"_qs, u"Dock Microphone"_qs);
     QVERIFY(changed.wait(5000));
-    QTest::qWait(200);
+    // Announced with the list it changed: once the microphone is listed, an announcement for the
+    // volume step before it would be in as well.
+    const auto listed = [&] {
+        return std::ranges::any_of(m_manager->audioDeviceList(AudioDeviceKind::input),
+                                   [](const auto &device) { return device.id == u"dock_mic"_qs; });
+    };
+    QTRY_VERIFY(listed());
+    test::eventsSettled();
     QCOMPARE(changed.size(), 1);
     QVERIFY(m_daemon->remove(again));
 }

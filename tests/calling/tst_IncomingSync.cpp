@@ -1,6 +1,7 @@
 #include "calling/endpoint/EndpointCalls.h"
 #include "calling/sync/IncomingSync.h"
 #include "foundation/api/APIClient.h"
+#include "support/RequestsSettled.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/CallJson.h"
@@ -117,7 +118,7 @@ void TestIncomingSync::cleanup()
 {
     m_loop.reset();
     // Let answers still on the way arrive, so no request outlives its test.
-    QTest::qWait(0);
+    QVERIFY(requestsSettled());
     m_realtime.reset();
     m_server.reset();
 }
@@ -173,7 +174,7 @@ void TestIncomingSync::readsOnAttachAndKeepsAHeartbeat()
     QTRY_COMPARE(requests(heartbeatPath), 2);
     m_clock->advance(30);
     QTRY_COMPARE(requests(heartbeatPath), 3);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QCOMPARE(m_snapshots.size(), 2); // later heartbeats read nothing
 
     channel.sendTenantChanged({u"queues"_qs});
@@ -200,7 +201,7 @@ void TestIncomingSync::messagesDuringAReadGiveOneMoreRead()
         channel.sendCallChanged(u"8f14e45f-ceea-467f-a0e6-4b2c1a5d0e7c"_qs);
     QTRY_COMPARE(m_snapshots.size(), 2);
     QTRY_COMPARE(requests(heartbeatPath), 1);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QCOMPARE(requests(callsPath), 2);
     QCOMPARE(m_availability, (Availabilities{A::connecting, A::ready})); // only after the second read
 }
@@ -225,7 +226,7 @@ void TestIncomingSync::channelFailuresBackOff()
     }
     QCOMPARE(waits, (QList<double>{1, 2, 4, 8, 15, 30, 30}));
     QTRY_COMPARE(requests(callsPath), 1);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QVERIFY(m_snapshots.isEmpty()); // the read of a closed channel was dropped
     QCOMPARE(m_availability.count(A::reconnecting), 7);
 }
@@ -340,7 +341,7 @@ void TestIncomingSync::ownerStopEndsEverything()
     const qsizetype sent = m_server->requests().size();
     const qsizetype reports = m_availability.size();
     m_clock->advance(600);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QCOMPARE(m_server->requests().size(), sent);
     QCOMPARE(m_availability.size(), reports);
     QCOMPARE(m_realtime->channels().size(), 1);

@@ -3,6 +3,7 @@
 #include "calling/media/MediaRoom.h"
 #include "calling/media/SdpMedia.h"
 #include "support/Await.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
@@ -10,12 +11,18 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
 #include <QThread>
+#include <QUdpSocket>
 
 #include <limits>
 #include <optional>
@@ -28,6 +35,32 @@ constexpr double audible = -40; // dBFS; the tones play at about −10
 constexpr double silent = -90;
 constexpr double echoCancelled = -22; // dBFS heard of a tone played at about −11
 constexpr auto sipIdentity = "sip-0a1b";
+
+/// Whether a UDP socket of this process is bound to `port` (the kernel's socket table, matched
+/// to this process's open sockets).
+bool ownsUdpPort(quint16 port)
+{
+    QSet<QString> inodes;
+    const QDir fds(u"/proc/self/fd"_qs);
+    for (const QFileInfo &fd : fds.entryInfoList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = fd.symLinkTarget().section(u'/', -1);
+        if (target.startsWith(u"socket:["_qs))
+            inodes.insert(target.mid(8).chopped(1));
+    }
+    for (const QString &table : {u"/proc/self/net/udp"_qs, u"/proc/self/net/udp6"_qs}) {
+        QFile file(table);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        file.readLine(); // the heading
+        while (!file.atEnd()) {
+            const QStringList fields = QString::fromLatin1(file.readLine()).split(u' ', Qt::SkipEmptyParts);
+            if (fields.size() > 9 && fields.at(1).section(u':', 1).toUInt(nullptr, 16) == port
+                && inodes.contains(fields.at(9)))
+                return true;
+        }
+    }
+    return false;
+}
 
 /// Keep-alive figures the stand-in's join names, in seconds.
 struct KeepAlive {
@@ -308,7 +341,7 @@ private Q_SLOTS:
             // Nothing audible is played any more: silence, or (one stream alone) nothing at all.
             QTest::qWait(300); // what was on its way has played
             m_heard = -200;
-            QTest::qWait(500);
+            test::quietPeriod(500); // the loudest heard in half a second is the check
             QVERIFY2(m_heard < audible, qPrintable(QString::number(m_heard)));
 
             test::await(m_room->setSubscribed(track, true));
@@ -363,7 +396,7 @@ private Q_SLOTS:
             // second goes by without a sound.
             const auto silentWindow = [this] {
                 m_heard = -200;
-                QTest::qWait(500);
+                test::quietPeriod(500);
                 return m_heard < audible;
             };
             QVERIFY2(QTest::qWaitFor(silentWindow, 10000), qPrintable(QString::number(m_heard)));
@@ -535,6 +568,36 @@ private Q_SLOTS:
         QVERIFY(error.has_value());
         QCOMPARE(error->kindName(), kind);
         QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::disconnected);
+    }
+
+    void asksTheRouterForNoPortMapping()
+    {
+        // What a router's port mapping service hears: searches for it go to this group, from
+        // every process on this machine, so only those sent from a socket of ours count.
+        const QHostAddress group(u"239.255.255.250"_qs);
+        QUdpSocket listener;
+        QVERIFY(listener.bind(QHostAddress::AnyIPv4, 1900, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint));
+        if (!listener.joinMulticastGroup(group))
+            QSKIP("no multicast on this machine");
+        QList<quint16> senders;
+        connect(&listener, &QUdpSocket::readyRead, this, [&listener, &senders] {
+            while (listener.hasPendingDatagrams()) {
+                const QNetworkDatagram datagram = listener.receiveDatagram();
+                if (datagram.data().startsWith("M-SEARCH") && ownsUdpPort(quint16(datagram.senderPort())))
+                    senders.append(quint16(datagram.senderPort()));
+            }
+        });
+        QUdpSocket own;
+        own.writeDatagram("M-SEARCH * HTTP/1.1\r\nST: ostrane:test\r\n\r\n", group, 1900);
+        if (!QTest::qWaitFor([&senders] { return !senders.isEmpty(); }, 2000))
+            QSKIP("this machine's multicast does not come back to it");
+        senders.clear();
+
+        joinCall();
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        test::quietPeriod(500); // a search goes out as candidates are gathered, long before this
+        QCOMPARE(senders, QList<quint16>());
     }
 
     void leavingTellsTheServer()

@@ -3,6 +3,7 @@
 #include "calling/media/LiveKitMedia.h"
 #include "calling/media/LiveKitMediaSession.h"
 #include "support/Await.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
@@ -128,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(m_session->close());
         QVERIFY(!session().room().statisticsEnabled(m_server->clientTrackSid()));
         const auto atClose = m_session->qualityReport();
-        QTest::qWait(500);
+        // Longer than the room's one-second statistics interval: a report still taken would be in.
+        test::quietPeriod(1100);
         QCOMPARE(m_session->qualityReport()->in->packets, atClose->in->packets);
     }
 
@@ -137,7 +139,8 @@ private Q_SLOTS:
         joinCall(u"sip-someone-else"_qs);
         m_server->setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
         m_server->removeSipParticipant();
-        QTest::qWait(300);
+        // The update reaches the session as a message nothing answers: time for it to be read.
+        test::quietPeriod(300);
         QVERIFY(m_log.entries.filter(u"status"_qs).isEmpty());
         QVERIFY(!m_log.entries.contains(u"left"_qs));
     }

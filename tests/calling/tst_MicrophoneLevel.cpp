@@ -2,6 +2,7 @@
 #include "calling/audio/LevelTap.h"
 #include "calling/audio/MicrophoneLevel.h"
 #include "foundation/core/Errors.h"
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 
@@ -126,9 +127,10 @@ private Q_SLOTS:
         meter.stop();
         QCOMPARE(meter.level(), 0.0f);
         QVERIFY(!meter.isMetering());
-        QTest::qWait(100);
-        QCOMPARE(levels.size(), told);
+        // Once the sound server has no capture left, no level can still be on its way.
         QTRY_COMPARE(m_daemon->captureDevices().size(), 0);
+        test::eventsSettled();
+        QCOMPARE(levels.size(), told);
 
         // A name no device has: the default microphone.
         meter.start(u"unplugged_mic"_qs);

@@ -7,6 +7,8 @@
 #include "platform/addressbook/EdsAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
+#include "support/QuietPeriod.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/platform/EvolutionDataServer.h"
@@ -193,7 +195,7 @@ void TestCallsView::browsesAndActsOnCalls()
     // A search reaches the server once, after the pause.
     server.clearRequests();
     type(u"callSearch"_qs, u"Ann"_qs);
-    QTest::qWait(150);
+    quietPeriod(150); // under half the pause: a search that did not wait for it is in by now
     QCOMPARE(pages().size(), 0);
     QTRY_COMPARE(pages().size(), 1);
     QVERIFY(pages().constFirst().query.startsWith(u"q=Ann&"));
@@ -426,7 +428,7 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
     click(m_view.shownInOrder(u"callRow"_qs)[1]);
     QTRY_VERIFY(shown(u"playRecording"_qs));
     QTRY_COMPARE(notesRead(u"c3"_qs), 1);
-    QTest::qWait(300);
+    QVERIFY(requestsSettled());
     QCOMPARE(notesRead(u"c3"_qs), 1);
     const QPointer<QQuickItem> pane = shown(u"callDetail"_qs);
 
@@ -441,7 +443,7 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
     const CallHistoryStore *store = m_view.window()->findChild<CallsScreenState *>()->store();
     QTRY_VERIFY(store->calls().size() == 2 && store->calls().at(1).talk_seconds == 253);
     click(m_view.shownInOrder(u"callRow"_qs)[1]);
-    QTest::qWait(300);
+    QVERIFY(requestsSettled());
     QVERIFY(pane);
     QCOMPARE(shown(u"callDetail"_qs), pane.data());
     QCOMPARE(notesRead(u"c3"_qs), 0);
@@ -450,7 +452,7 @@ void TestCallsView::keepsTheOpenCallThroughReloads()
     click(m_view.shownInOrder(u"callRow"_qs)[0]);
     QTRY_VERIFY(!pane);
     QTRY_COMPARE(notesRead(u"c4"_qs), 1);
-    QTest::qWait(300);
+    QVERIFY(requestsSettled());
     QCOMPARE(notesRead(u"c4"_qs), 1);
     QVERIFY(shown(u"callDetail"_qs));
 

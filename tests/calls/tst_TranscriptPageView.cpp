@@ -1,6 +1,8 @@
 #include "CallJsonRecords.h"
 #include "calls/screen/CallsScreenState.h"
 #include "shell/state/MacShell.h"
+#include "support/QuietPeriod.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/WavRecording.h"
@@ -282,7 +284,7 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
     QVERIFY(shown(u"analysisRail"_qs));
     QCOMPARE(page->note(), u"English · card numbers removed"_qs);
     // A finished transcript is read once: no polling.
-    QTest::qWait(200);
+    QVERIFY(requestsSettled());
     QCOMPARE(server.requestsTo("GET", u"call-history/c3/transcript"_qs).size(), 2); // the card's and the page's
 
     // Play, then a faster speed.
@@ -383,7 +385,7 @@ void TestTranscriptPageView::refusedAndQueued()
     QTRY_VERIFY(!shown(u"callPage"_qs));
     const qsizetype asked = server.requestsTo("GET", u"call-history/c3/transcript"_qs).size();
     // The card of the pane still polls; the page must not: at most the card's one read per 4 s.
-    QTest::qWait(4500);
+    quietPeriod(4500); // past one poll interval: only the card asks in that time
     QVERIFY(server.requestsTo("GET", u"call-history/c3/transcript"_qs).size() <= asked + 1);
 
     server.route("GET", u"call-history/c3/transcript"_qs,

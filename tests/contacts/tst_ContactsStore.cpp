@@ -3,6 +3,7 @@
 #include "dialer/store/DialerListsStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "support/Failure.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
@@ -153,8 +154,9 @@ void TestContactsStore::anOvertakenRefreshIsDropped()
     m_fixture->server.route(
         "GET", kContactsPath,
         StubResponse::data(QJsonArray{contactJson(QStringLiteral("c1"), QStringLiteral("New"), {})}));
+    const qsizetype reads = m_fixture->server.requestsTo("GET", kContactsPath).size();
     auto first = m_store->refresh();
-    QTest::qWait(50);
+    QTRY_COMPARE(m_fixture->server.requestsTo("GET", kContactsPath).size(), reads + 1); // the first read goes first
     await(m_store->refresh());
     await(std::move(first));
     QCOMPARE(m_store->saved().first().name, QStringLiteral("New"));
@@ -364,7 +366,7 @@ void TestContactsStore::undoWithinTheWindowSendsNothing()
     m_clock->advance(5.9);
     QVERIFY(m_store->undoRemoval());
     m_clock->advance(10);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QVERIFY(m_fixture->server.requests().isEmpty());
     QCOMPARE(m_store->visibleContacts().first().numbers.size(), 2);
     QVERIFY(!m_store->undoRemoval());
@@ -407,7 +409,7 @@ void TestContactsStore::aSecondRemovalSendsTheFirstAtOnce()
     QTRY_COMPARE(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c1")).size(), 1);
     // The second one has a full window of its own.
     m_clock->advance(5.9);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QVERIFY(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c2")).isEmpty());
     m_clock->advance(0.1);
     QTRY_COMPARE(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c2")).size(), 1);
@@ -553,7 +555,7 @@ void TestContactsStore::aWindowEndingAfterSignOutSendsNothing()
                              [&reported](const QString &) { reported = true; });
     m_fixture->session->end();
     m_clock->advance(6);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QVERIFY(m_fixture->server.requestsTo("DELETE", kContactsPath + QStringLiteral("/c1")).isEmpty());
     QVERIFY(!reported);
     QVERIFY(m_store->sending().isEmpty());

@@ -6,6 +6,7 @@
 #include "conversations/thread/ThreadPaneState.h"
 #include "conversations/thread/TimelineWording.h"
 #include "messaging/MessagingStand.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>
@@ -479,7 +480,7 @@ void TestConversationStates::composerRefusesImagesOverTheLimits()
     composer.attach({QUrl::fromLocalFile(dir.filePath(u"missing.png"_qs)), imageFile(dir, u"f.png"_qs, 10)});
     QCOMPARE(composer.images().size(), 2);
     QVERIFY(composer.error().isEmpty());
-    QCOMPARE(stand.store->imageDraft(u"T1"_qs).at(1).mimeType, u"image/png"_qs);
+    QCOMPARE(stand.store->drafts().images(u"T1"_qs).at(1).mimeType, u"image/png"_qs);
 }
 
 void TestConversationStates::composerNotesCountCharacters()
@@ -533,7 +534,8 @@ void TestConversationStates::imagePickerWithoutAPortalOpensTheDialog()
     QCOMPARE(dialog()->nameFilters(), QStringList{u"Images (*.jpg *.jpeg *.png *.gif)"_qs});
     // A second press while it is up opens nothing more.
     picker.open();
-    QTest::qWait(50);
+    // A second ask would try the desktop's file portal on the bus first, which answers the test nothing.
+    quietPeriod(50);
     QCOMPARE(dialogs().size(), 1);
     // The file's path typed into the name field, then Return, as a person would.
     auto *name = dialog()->findChild<QLineEdit *>(u"fileNameEdit"_qs);

@@ -2,6 +2,7 @@
 #include "conversations/compose/ImagePicker.h"
 #include "messaging/MessagingStand.h"
 #include "shell/state/MacShell.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/platform/FileChooser.h"
 #include "support/ui/FocusWalk.h"
@@ -382,7 +383,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
     click(shown(u"replyField"_qs));
     type(u"Yes,"_qs);
     composer->insertSavedReply(u"r1"_qs);
-    QTRY_COMPARE(m_stand->store->draft(u"T1"_qs), u"Yes, We're open 8 to 6."_qs);
+    QTRY_COMPARE(m_stand->store->drafts().text(u"T1"_qs), u"Yes, We're open 8 to 6."_qs);
     QTemporaryDir dir;
     const auto file = [&dir](const QString &name, qsizetype size) {
         QFile out(dir.filePath(name));
@@ -427,7 +428,7 @@ void TestMessagesView::threadWithImagesAndTheComposer()
         server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).constFirst();
     QVERIFY(sent.body.contains("Yes, We're open 8 to 6."));
     QVERIFY(sent.body.contains("filename=\"receipt.png\""));
-    QTRY_VERIFY(m_stand->store->draft(u"T1"_qs).isEmpty());
+    QTRY_VERIFY(m_stand->store->drafts().text(u"T1"_qs).isEmpty());
 }
 
 void TestMessagesView::showEarlierReadsTheEarlierPage()
@@ -595,7 +596,7 @@ void TestMessagesView::longThreadReusesRowsAndFetchesPicturesInView()
     };
     // At the newest texts the picture of the oldest is not fetched.
     QTRY_VERIFY(inOrder(onShow()));
-    QTest::qWait(200);
+    QVERIFY(requestsSettled());
     QCOMPARE(server.requestsTo("GET", MessagingStand::path("media/a1")).size(), 0);
     // Scrolled screen by screen to the top and back down: every row reused from the pool reads
     // the entry it now stands for, texts and the note alike, in the order they were written.
@@ -683,7 +684,7 @@ void TestMessagesView::tabReachesEveryControl()
     } else {
         click(shown(u"threadHeading"_qs));
     }
-    QTest::qWait(300); // the first answers
+    QVERIFY(requestsSettled()); // the first answers
     const FocusWalk walk = walkFocus(m_window.get(), 40);
     QVERIFY2(walk.withoutRing.isEmpty(),
              qPrintable(u"no ring: "_qs + walk.withoutRing.join(u' ') + u"; walk: "_qs + walk.order.join(u' ')));

@@ -56,20 +56,22 @@ struct CallFixture {
 
     ~CallFixture()
     {
+        bool settled = true;
         // Calls still up leave their rooms; their last requests finish before the servers go.
         // A test may have destroyed the coordinator itself.
         if (base.coordinator) {
             const QStringList live = coordinator->lives().keys();
             for (const QString &id : live)
                 coordinator->endCall(id, CallState::EndedBy::you);
-            QTest::qWait(50);
+            settled = test::requestsSettled();
             coordinator->setToasts(nullptr);
             base.coordinator.reset();
         }
         // Waits still pending end with their timers, and their coroutines finish.
         base.scheduler.reset();
-        QTest::qWait(20);
+        settled = test::requestsSettled() && settled;
         QSslConfiguration::setDefaultConfiguration(originalTrust);
+        QVERIFY(settled);
     }
 
     CallingDeviceRecord device() const

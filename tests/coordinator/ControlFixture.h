@@ -35,7 +35,7 @@ struct ControlFixture : CallFixture {
             coordinator->endCall(id, CallState::EndedBy::you);
         for (const QString &id : live)
             QTRY_VERIFY(!api.requestsTo("POST", path(QStringLiteral("hangup"), id)).isEmpty());
-        QTest::qWait(100);
+        QVERIFY(test::requestsSettled());
     }
 
     /// Another active call of this computer, with its own client on the stand-in API and no

@@ -2,6 +2,7 @@
 // on the manual clock; and a new call that holds the current one first.
 
 #include "CallFixture.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonDocument>
@@ -57,11 +58,11 @@ private Q_SLOTS:
         // Refused with 503: asked again a second later, and the answer is shown.
         // (In half-second steps: the offers' settling timer also waits a second at a time.)
         f.advance(0.5);
-        QTest::qWait(50);
+        QVERIFY(test::requestsSettled());
         QCOMPARE(holds().size(), 1);
         for (int step = 0; step < 10 && holds().size() < 2; ++step) {
             f.advance(0.5);
-            QTest::qWait(50);
+            QVERIFY(test::requestsSettled());
         }
         QTRY_COMPARE(holds().size(), 2);
         QTRY_COMPARE(f.entry()->callerHears, std::optional<QString>(QStringLiteral("music")));

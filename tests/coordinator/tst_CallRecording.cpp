@@ -2,6 +2,7 @@
 // with their refusals and re-reads; and the call's notes.
 
 #include "ControlFixture.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 
 using namespace ostrane;
@@ -63,10 +64,10 @@ private Q_SLOTS:
         // before the clock moves on.
         for (int step = 0; step < 24; ++step) {
             f.advance(0.5);
-            QTest::qWait(40);
+            QVERIFY(test::requestsSettled());
         }
         QTRY_COMPARE(recordingReadCount(f), expected);
-        QTest::qWait(100);
+        QVERIFY(test::requestsSettled());
         QCOMPARE(recordingReadCount(f), expected);
     }
 
@@ -84,7 +85,7 @@ private Q_SLOTS:
         f.advance(2.5);
         // Its answer comes, and the reads due at 1 and 2 s follow at once; the one at 4 s waits.
         QTRY_COMPARE_WITH_TIMEOUT(recordingReadCount(f), 3, 5000);
-        QTest::qWait(200);
+        QVERIFY(test::requestsSettled());
         QCOMPARE(recordingReadCount(f), 3);
         f.advance(1.5);
         QTRY_COMPARE(recordingReadCount(f), 4);

@@ -5,6 +5,7 @@
 #include "CallFixture.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/phone/PhoneNumbers.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonArray>
@@ -179,7 +180,8 @@ private Q_SLOTS:
         test::await(f.coordinator->setListenMode(f.placed, CallBarWords::ListenMode::whisper));
         QCOMPARE(f.toasts.message(), u"Couldn’t switch to Whisper."_qs);
         QCOMPARE(session().mode, CallBarWords::ListenMode::join);
-        QTest::qWait(200);
+        // A key goes out on the media connection, where nothing answers for it: time for one to land.
+        test::quietPeriod(200);
         QCOMPARE(f.media.dtmf().size(), 1);
         // A listening call is never held.
         QVERIFY(!test::await(f.coordinator->hold(f.placed)));

@@ -1,6 +1,7 @@
 #include "OfferIds.h"
 #include "coordinator/MacCallCoordinator.h"
 
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/IncomingStand.h"
 
@@ -129,7 +130,7 @@ void TestCoordinatorDialed::namesTheDialedCompanyNumber()
     QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
     QTRY_COMPARE(stand.coordinator().dialed().contains(kA), name.has_value());
-    QTest::qWait(50); // the answer of the active calls is in
+    QVERIFY(requestsSettled()); // the answer of the active calls is in
     QCOMPARE(stand.coordinator().dialed().value(kA), name.value_or(QString()));
     QCOMPARE(stand.requestsTo("GET", kActiveCalls).first().header("Authorization"), QByteArray("Bearer session-token"));
 
@@ -152,7 +153,7 @@ void TestCoordinatorDialed::accountsWithoutThePhoneSystemAskNothing()
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
     stand.tick(2);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QVERIFY(stand.server().requests().isEmpty());
     QVERIFY(stand.coordinator().dialed().isEmpty());
 }
@@ -194,7 +195,7 @@ void TestCoordinatorDialed::stopsWhenTheOfferStopsRinging()
 
     stand.coordinator().decline(kA);
     stand.tick(2);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QCOMPARE(stand.reads(kActiveCalls), 1);
 }
 

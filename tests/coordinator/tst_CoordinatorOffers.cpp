@@ -4,6 +4,7 @@
 
 #include "calling/audio/AudioChoice.h"
 #include "coordinator/offers/DeclineMark.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/IncomingStand.h"
 
@@ -219,7 +220,7 @@ void TestCoordinatorOffers::hangsUpAcceptedCallsItDoesNotHold()
     stand.coordinator().receiveCalls(calls({accepted, ending}));
     stand.coordinator().receiveCalls(calls({accepted, ending}));
     QTRY_COMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 1);
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QCOMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 1);
     QVERIFY(stand.requestsTo("POST", u"calls/"_qs + kB + u"/hangup"_qs).isEmpty());
     QCOMPARE(stand.coordinator().tornDown(), QSet<QString>{kA});
@@ -273,7 +274,7 @@ void TestCoordinatorOffers::declineWithoutAClientOnlyRemembers()
     QVERIFY(stand.coordinator().ringer().playing()); // moves on to the next ringing offer
     QCOMPARE(QSettings().value(u"callingDeclining"_qs).toMap().value(u"call_id"_qs).toString(), kA);
     QVERIFY(!stand.coordinator().declining());
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QVERIFY(stand.server().requests().isEmpty());
 }
 
@@ -349,7 +350,7 @@ void TestCoordinatorOffers::failedRejectIsSentAgainBySnapshots()
         coordinator::DeclineMark::remember(settings, kA, secondsOf(stand.fixture.fixture.clock.now()) - 200);
     }
     stand.coordinator().receiveCalls(calls({offered(kA)}));
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QCOMPARE(stand.requestsTo("POST", kRejectA).size(), 3);
     QVERIFY(QSettings().contains(u"callingDeclining"_qs));
 }
@@ -406,7 +407,7 @@ void TestCoordinatorOffers::answerRingingAnswersTheRingingOffer()
     stand.coordinator().setCalls({CallEntry{
         .id = kB, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {}, .callerHears = {}}});
     stand.coordinator().answerRinging();
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     QVERIFY(stand.requestsTo("GET", callA).isEmpty());
 
     // Without a call it is answered at once: answering starts by asking whether it still rings.

@@ -2,6 +2,7 @@
 #include "coordinator/registration/Registration.h"
 #include "foundation/session/SessionBindingDigest.h"
 
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
@@ -432,7 +433,7 @@ private Q_SLOTS:
         c().forgetDevice();
         c().forgetDevice(); // the first removal gives way
         QTRY_VERIFY(!c().device());
-        QTest::qWait(50);
+        QVERIFY(requestsSettled());
         QCOMPARE(server().requestsTo("DELETE", endpointPath).size(), 1);
     }
 

@@ -4,7 +4,6 @@
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
-#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -343,67 +342,6 @@ private Q_SLOTS:
         QCOMPARE(c.property("availability").toString(), u"reconnecting"_qs);
         c.registration().setMicrophone(MacCallCoordinator::Microphone::denied);
         QCOMPARE(c.property("microphone").toString(), u"denied"_qs);
-    }
-
-    void listsFollowTheState()
-    {
-        MacCallCoordinator &c = *m_fixture->coordinator;
-        auto *calls = c.property("calls").value<QAbstractItemModel *>();
-        auto *offers = c.property("offers").value<QAbstractItemModel *>();
-        auto *lines = c.property("lines").value<QAbstractItemModel *>();
-        QVERIFY(calls && offers && lines);
-        using Tester = QAbstractItemModelTester;
-        const Tester callsTester(calls, Tester::FailureReportingMode::QtTest);
-        const Tester offersTester(offers, Tester::FailureReportingMode::QtTest);
-        const Tester linesTester(lines, Tester::FailureReportingMode::QtTest);
-        const auto read = [](QAbstractItemModel *model, int row, const QByteArray &role) {
-            return model->data(model->index(row, 0), model->roleNames().key(role));
-        };
-        const auto ids = [&read](QAbstractItemModel *model, const QByteArray &role) {
-            QStringList found;
-            for (int row = 0; row < model->rowCount(); ++row)
-                found.append(read(model, row, role).toString());
-            return found;
-        };
-
-        // Calls: added, changed in place, reordered and removed, each row keeping its id.
-        c.setCalls({entry(u"A"_qs, Kind::active)});
-        QCOMPARE(read(calls, 0, "state").toString(), u"active"_qs);
-        QCOMPARE(read(calls, 0, "to").toString(), u"+15551230000"_qs);
-        QCOMPARE(read(calls, 0, "held").toBool(), false);
-        QSignalSpy inserted(calls, &QAbstractItemModel::rowsInserted);
-        QSignalSpy changed(calls, &QAbstractItemModel::dataChanged);
-        c.setCalls({entry(u"A"_qs, Kind::ending), entry(u"B"_qs, Kind::dialing)});
-        QCOMPARE(ids(calls, "callId"), (QStringList{u"A"_qs, u"B"_qs}));
-        QCOMPARE(inserted.size(), 1);
-        QCOMPARE(changed.size(), 1);
-        QCOMPARE(read(calls, 0, "state").toString(), u"ending"_qs);
-        c.setCalls({entry(u"B"_qs, Kind::active), entry(u"C"_qs, Kind::failed)});
-        QCOMPARE(ids(calls, "callId"), (QStringList{u"B"_qs, u"C"_qs}));
-        c.setCalls({});
-        QCOMPARE(calls->rowCount(), 0);
-
-        // Offers, with their phase and a missing name as empty text.
-        c.offerPart().setOffers({{.id = u"C1"_qs,
-                                  .from = u"+15551112222"_qs,
-                                  .name = {},
-                                  .lineId = u"L1"_qs,
-                                  .phase = CallBarWords::IncomingPhase::answeredElsewhere}});
-        QCOMPARE(ids(offers, "callId"), QStringList{u"C1"_qs});
-        QCOMPARE(read(offers, 0, "phase").toString(), u"answeredElsewhere"_qs);
-        QCOMPARE(read(offers, 0, "name").toString(), QString());
-        QCOMPARE(read(offers, 0, "lineId").toString(), u"L1"_qs);
-        c.offerPart().setOffers({});
-        QCOMPARE(offers->rowCount(), 0);
-
-        // Lines follow the options, and go with them.
-        c.registration().setOptions(options(true));
-        QCOMPARE(ids(lines, "lineId"), (QStringList{u"L1"_qs, u"L2"_qs}));
-        QCOMPARE(read(lines, 1, "label").toString(), line(u"L2"_qs).label());
-        QCOMPARE(read(lines, 1, "ready").toBool(), true); // absent counts as ready
-        QCOMPARE(read(lines, 1, "callerId").toString(), QString());
-        c.registration().setOptions(std::nullopt);
-        QCOMPARE(lines->rowCount(), 0);
     }
 
 private:

@@ -3,6 +3,7 @@
 
 #include "support/Failure.h"
 #include "support/QuietPeriod.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
@@ -175,7 +176,7 @@ void TestQuorvelSession::inMemoryLeavesTheKeychainAlone()
     await(f.session->storage().save(f.record(u"kept"_qs)));
     f.signIn(u"tok"_qs);
     f.session->end();
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     const auto stored = await(f.session->storage().load());
     QCOMPARE(stored->access_token, u"kept"_qs);
 }

@@ -1,5 +1,6 @@
 #include "mailbox/screen/VoicemailScreenState.h"
 #include "shell/state/MacShell.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/VoicemailJson.h"
 #include "support/audio/PrivateSoundServer.h"
@@ -253,7 +254,7 @@ void TestVoicemailView::playerKeepsOneFile()
 
     // The rows settle once the inboxes and the hint are in.
     QTRY_VERIFY(shown(u"inboxPicker"_qs) && shown(u"voicemailHint"_qs));
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     click(inRow(0, u"play"_qs));
     QTRY_COMPARE_WITH_TIMEOUT(player->playingID(), u"m1"_qs, 10000);
     QTRY_VERIFY_WITH_TIMEOUT(player->playing(), 10000);

@@ -1,6 +1,7 @@
 #include "MessagingStand.h"
 #include "messaging/words/NewTextNotice.h"
 #include "platform/notifications/Notifier.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/platform/NotificationServer.h"
 
@@ -27,7 +28,8 @@ private Q_SLOTS:
         stand.store->start(stand.fixture.session.get());
         QTRY_VERIFY(stand.store->primed());
         QTRY_COMPARE(stand.clock->pendingCount(), 1);
-        QTest::qWait(50);
+        // A notice would cross the bus in two trips (capabilities, then the post); none to wait on.
+        quietPeriod(50);
         QCOMPARE(service.posted().size(), 0); // what was unread before the start is no news
 
         QJsonObject later = summaryJson(u"T1"_qs, u"2030-01-01T11:05:00Z"_qs);

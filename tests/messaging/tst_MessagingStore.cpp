@@ -53,7 +53,7 @@ private Q_SLOTS:
 
         server.clearRequests();
         s.clock->advance(29.9);
-        QTest::qWait(50);
+        QCOMPARE(roundedDelays(*s.clock), (QList<double>{0.1})); // the pass has not begun
         QCOMPARE(server.requests().size(), 0);
         s.clock->advance(0.1);
         // Hidden with a list: the unread check and the numbers only.
@@ -89,11 +89,13 @@ private Q_SLOTS:
         MessagingStand &s = *m_stand;
         StubApiServer &server = s.fixture.server;
         s.store->hintRefresh(); // before a start: nothing
-        QTest::qWait(20);
-        QCOMPARE(server.requests().size(), 0);
+        QVERIFY(!s.store->hintPending());
+        QCOMPARE(s.clock->pendingCount(), 0);
 
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.clock->pendingCount(), 1);
+        QCOMPARE(s.count("GET", s.path("numbers")), 1); // the start's own pass, and no hint's
+        QCOMPARE(server.requests().size(), 3);
         server.clearRequests();
         s.store->hintRefresh(); // none before: at once
         QTRY_COMPARE(s.count("GET", s.path("numbers")), 1);
@@ -106,7 +108,8 @@ private Q_SLOTS:
         QVERIFY(s.store->hintPending());
         QCOMPARE(roundedDelays(*s.clock), (QList<double>{3.5, 29}));
         s.clock->advance(3.4);
-        QTest::qWait(30);
+        QVERIFY(s.store->hintPending()); // its refresh has not begun
+        QCOMPARE(roundedDelays(*s.clock), (QList<double>{0.1, 25.6}));
         QCOMPARE(s.count("GET", s.path("numbers")), 1);
         s.clock->advance(0.1);
         QTRY_COMPARE(s.count("GET", s.path("numbers")), 2);
@@ -169,7 +172,8 @@ private Q_SLOTS:
         await(s.store->openThread(u"T1"_qs));
         QVERIFY(s.store->thread());
         QVERIFY(s.store->thread()->summary.unread);
-        QTest::qWait(50);
+        // The load the test awaited asked for its read mark; the refresh of the screen is over.
+        QTRY_COMPARE(roundedDelays(*s.clock), (QList<double>{5}));
         QCOMPARE(s.count("POST", s.path("conversations/T1/read")), 0);
 
         s.store->setInFront(true);
@@ -214,10 +218,14 @@ private Q_SLOTS:
         s.store->start(s.fixture.session.get());
         QTRY_COMPARE(s.clock->pendingCount(), 1);
         await(s.store->openThread(u"T1"_qs));
-        s.store->setDraft(u"T1"_qs, u"On my way"_qs);
+        ReplyDrafts &drafts = s.store->drafts();
+        await(s.store->sendReply(u"d1"_qs)); // nothing written: nothing sent
+        drafts.setText(u"T1"_qs, u" \n "_qs);
+        await(s.store->sendReply(u"d1"_qs));
+        QCOMPARE(s.count("POST", s.path("conversations/T1/messages")), 0);
+        drafts.setText(u"T1"_qs, u"On my way"_qs);
         const MessageImage image{QUuid::createUuid(), u"map.png"_qs, u"image/png"_qs, QByteArray("PNGDATA")};
-        s.store->setImageDraft(u"T1"_qs, {image});
-        const QString key = s.store->replyKey(u"T1"_qs);
+        drafts.setImages(u"T1"_qs, {image});
 
         s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
                                StubResponse::json(502, QJsonObject{}));
@@ -225,7 +233,7 @@ private Q_SLOTS:
                                StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)));
         QSignalSpy sending(s.store.get(), &MessagingStore::sendingChanged);
         try {
-            await(s.store->sendReply(s.store->draft(u"T1"_qs), s.store->imageDraft(u"T1"_qs), u"d1"_qs, key));
+            await(s.store->sendReply(u"d1"_qs));
             QFAIL("the 502 should fail the send");
         } catch (const APIError &error) {
             QCOMPARE(error.status(), 502);
@@ -234,16 +242,18 @@ private Q_SLOTS:
         }
         QCOMPARE(sending.size(), 2);
         QVERIFY(!s.store->sending());
-        QCOMPARE(s.store->draft(u"T1"_qs), u"On my way"_qs);
-        QCOMPARE(s.store->replyKey(u"T1"_qs), key); // kept for the second press
+        // The failed send keeps what it sent and its key for the second press.
+        QCOMPARE(drafts.text(u"T1"_qs), u"On my way"_qs);
+        QVERIFY(drafts.images(u"T1"_qs) == QList<MessageImage>{image});
+        const std::optional<QString> key = drafts.key(u"T1"_qs);
+        QVERIFY(key);
 
-        await(s.store->sendReply(s.store->draft(u"T1"_qs), s.store->imageDraft(u"T1"_qs), u"d1"_qs,
-                                 s.store->replyKey(u"T1"_qs)));
+        await(s.store->sendReply(u"d1"_qs));
         const QList<RecordedRequest> posts =
             s.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/messages"));
         QCOMPARE(posts.size(), 2);
-        QCOMPARE(posts.at(0).header("Idempotency-Key"), key.toUtf8());
-        QCOMPARE(posts.at(1).header("Idempotency-Key"), key.toUtf8());
+        QCOMPARE(posts.at(0).header("Idempotency-Key"), key->toUtf8());
+        QCOMPARE(posts.at(1).header("Idempotency-Key"), key->toUtf8());
         const QByteArray type = posts.at(1).header("Content-Type");
         QVERIFY(type.startsWith("multipart/form-data; boundary=Dunmarra-"));
         const QByteArray body = posts.at(1).body;
@@ -253,45 +263,48 @@ private Q_SLOTS:
         QVERIFY(text > 0 && from > text && file > from);
         QVERIFY(body.contains("PNGDATA"));
 
-        QVERIFY(!s.store->drafts().contains(u"T1"_qs));
-        QVERIFY(s.store->imageDraft(u"T1"_qs).isEmpty());
-        QCOMPARE(s.store->keptReplyKey(u"T1"_qs), std::nullopt);
+        QVERIFY(!drafts.contains(u"T1"_qs)); // accepted: text, images and key gone
         QVERIFY(!s.store->sending());
     }
 
     void switchingThreadsDuringASendKeepsEachDraft()
     {
         MessagingStand &s = *m_stand;
-        s.store->start(s.fixture.session.get());
-        QTRY_COMPARE(s.clock->pendingCount(), 1);
-        await(s.store->openThread(u"T1"_qs));
-        s.store->setDraft(u"T1"_qs, u"For one"_qs);
-        s.store->setDraft(u"T2"_qs, u"For two"_qs);
-        const QString keyOne = s.store->replyKey(u"T1"_qs);
-        const QString keyTwo = s.store->replyKey(u"T2"_qs);
-        QVERIFY(keyOne != keyTwo);
-        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
-                               StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)).withDelay(150));
-        auto sent = s.store->sendReply(u"For one"_qs, {}, std::nullopt, keyOne);
+        openThreadOneWithSlowReplies();
+        ReplyDrafts &drafts = s.store->drafts();
+        drafts.setText(u"T1"_qs, u"For one"_qs);
+        drafts.setText(u"T2"_qs, u"For two"_qs);
+        const std::optional<QString> keyTwo = drafts.sending(u"T2"_qs).key; // an earlier attempt's
+        auto sent = s.store->sendReply(std::nullopt);
         QVERIFY(s.store->sending());
         await(s.store->openThread(u"T2"_qs));
         await(std::move(sent));
 
-        QVERIFY(!s.store->drafts().contains(u"T1"_qs)); // the sent thread's text is done
-        QCOMPARE(s.store->draft(u"T2"_qs), u"For two"_qs);
-        QCOMPARE(s.store->keptReplyKey(u"T2"_qs), keyTwo);
-        QVERIFY(s.store->replyKey(u"T1"_qs) != keyOne);
+        QVERIFY(!drafts.contains(u"T1"_qs)); // the sent thread's text is done
+        QCOMPARE(drafts.text(u"T2"_qs), u"For two"_qs);
+        QCOMPARE(drafts.key(u"T2"_qs), keyTwo);
         QCOMPARE(s.store->thread()->summary.id, u"T2"_qs);
         QVERIFY(s.store->thread()->messages.isEmpty());
         QVERIFY(!s.store->sending());
         const RecordedRequest post =
             s.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).first();
+        QVERIFY(post.body.contains("\r\n\r\nFor one\r\n"));
         QVERIFY(!post.body.contains("from_number_id")); // none given: the server chooses
+        QVERIFY(post.header("Idempotency-Key") != keyTwo->toUtf8());
+    }
 
-        // A changed text is a new submission with a new key.
-        const QString before = s.store->replyKey(u"T2"_qs);
-        s.store->setDraft(u"T2"_qs, u"For two!"_qs);
-        QVERIFY(s.store->replyKey(u"T2"_qs) != before);
+    void aReplyEditedWhileOnItsWayStays()
+    {
+        MessagingStand &s = *m_stand;
+        openThreadOneWithSlowReplies();
+        ReplyDrafts &drafts = s.store->drafts();
+        drafts.setText(u"T1"_qs, u"On my way"_qs);
+        auto sent = s.store->sendReply(u"d1"_qs);
+        drafts.setText(u"T1"_qs, u"On my way, 10 minutes"_qs);
+        await(std::move(sent));
+        QCOMPARE(s.count("POST", s.path("conversations/T1/messages")), 1);
+        // What was typed meanwhile stays, under no key: its send is a new text.
+        QVERIFY(drafts.draft(u"T1"_qs) == (ReplyDraft{u"On my way, 10 minutes"_qs, {}, std::nullopt}));
     }
 
     void unblockingMatchesTheNumberInAnyForm()
@@ -343,11 +356,13 @@ private Q_SLOTS:
         s.store->start(s.fixture.session.get());
         s.store->hintRefresh();
         await(s.store->loadThreads());
-        s.store->setDraft(u"T1"_qs, u"Hi"_qs);
+        s.store->drafts().setText(u"T1"_qs, u"Hi"_qs);
         await(s.store->sendNew(u"+14805550123"_qs, u"Hi"_qs, {}, u"d1"_qs, u"K"_qs));
-        await(s.store->loadSavedReplies());
+        await(s.store->savedReplies().load());
+        await(s.store->savedReplies().remove(u"s1"_qs));
         QVERIFY_THROWS_EXCEPTION(APIError, await(s.store->loadMedia(u"x1"_qs)));
-        QTest::qWait(50);
+        // Each call above was awaited or ended at once; the polling pass ended too.
+        QCOMPARE(s.clock->pendingCount(), 1);
         QCOMPARE(s.fixture.server.requests().size(), 0);
         QCOMPARE(s.store->messagingPath(u"numbers"_qs), std::nullopt);
     }
@@ -440,7 +455,8 @@ private Q_SLOTS:
         QTRY_COMPARE(s.clock->pendingCount(), 1);
         s.fixture.server.route("POST", MessagingStand::path("saved-replies"), StubResponse::json(201, QJsonObject{}));
         s.fixture.server.route("GET", MessagingStand::path("saved-replies"), StubResponse::json(500, QJsonObject{}));
-        const std::optional<QString> note = await(s.store->saveSavedReply(std::nullopt, u"Hours"_qs, u"9 to 5"_qs));
+        SavedReplies &saved = s.store->savedReplies();
+        const std::optional<QString> note = await(saved.save(std::nullopt, u"Hours"_qs, u"9 to 5"_qs));
         QVERIFY(note && note->startsWith(u"The reply was saved"_qs));
         QCOMPARE(MessagingStand::bodyOf(s.fixture.server.requestsTo("POST", s.path("saved-replies")).first()),
                  (QJsonObject{{u"name"_qs, u"Hours"_qs}, {u"body"_qs, u"9 to 5"_qs}}));
@@ -450,11 +466,35 @@ private Q_SLOTS:
                                  QJsonObject{{u"id"_qs, u"s2"_qs}, {u"name"_qs, u"Bye"_qs}, {u"body"_qs, u"Bye"_qs}}};
         s.fixture.server.route("GET", MessagingStand::path("saved-replies"), StubResponse::data(replies));
         s.fixture.server.route("PATCH", MessagingStand::path("saved-replies/s1"), StubResponse::data(replies.first()));
-        QCOMPARE(await(s.store->saveSavedReply(u"s1"_qs, u"Hours"_qs, u"9"_qs)), std::nullopt);
-        QCOMPARE(s.store->savedReplies().size(), 3);
+        QCOMPARE(await(saved.save(u"s1"_qs, u"Hours"_qs, u"9"_qs)), std::nullopt);
+        QCOMPARE(saved.list().size(), 3);
         s.fixture.server.route("DELETE", MessagingStand::path("saved-replies/s1"), MessagingStand::noContent());
-        await(s.store->deleteSavedReply(u"s1"_qs));
-        QCOMPARE(s.store->savedReplies().size(), 1);
+        await(saved.remove(u"s1"_qs));
+        QCOMPARE(saved.list().size(), 1);
+    }
+
+    void savedRepliesReadBeforeASignOutAreDropped()
+    {
+        MessagingStand &s = *m_stand;
+        s.store->start(s.fixture.session.get());
+        QTRY_COMPARE(s.clock->pendingCount(), 1);
+        const QJsonArray replies{QJsonObject{{u"id"_qs, u"s1"_qs}, {u"name"_qs, u"Hours"_qs}, {u"body"_qs, u"9"_qs}}};
+        s.fixture.server.route("GET", MessagingStand::path("saved-replies"), StubResponse::data(replies));
+        SavedReplies &saved = s.store->savedReplies();
+        QSignalSpy changed(&saved, &SavedReplies::changed);
+        await(saved.load());
+        await(saved.load()); // the same list tells nobody
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(saved.list().first().name, u"Hours"_qs);
+
+        s.fixture.server.route("GET", MessagingStand::path("saved-replies"),
+                               StubResponse::data(replies).withDelay(150));
+        auto late = saved.load();
+        s.store->reset();
+        QVERIFY(saved.list().isEmpty());
+        await(std::move(late));
+        QCOMPARE(s.count("GET", s.path("saved-replies")), 3);
+        QVERIFY(saved.list().isEmpty());
     }
 
     void attachmentsAreBounded()
@@ -476,6 +516,17 @@ private Q_SLOTS:
     }
 
 private:
+    /// Starts the store and opens thread T1, whose replies the server takes after 150 ms.
+    void openThreadOneWithSlowReplies()
+    {
+        MessagingStand &s = *m_stand;
+        s.store->start(s.fixture.session.get());
+        QTRY_COMPARE(s.clock->pendingCount(), 1);
+        await(s.store->openThread(u"T1"_qs));
+        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"),
+                               StubResponse::data(textJson(u"m9"_qs, u"T1"_qs, u"outbound"_qs)).withDelay(150));
+    }
+
     std::unique_ptr<MessagingStand> m_stand;
 };
 

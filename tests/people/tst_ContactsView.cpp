@@ -6,6 +6,7 @@
 #include "phone/ListedCalls.h"
 #include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
@@ -346,7 +347,7 @@ void TestContactsView::searchesAddsEditsAndRemoves()
     click(QStringLiteral("toastUndo"));
     QTRY_VERIFY(shown(QStringLiteral("numberMore-n2")));
     m_clock->advance(10);
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     QVERIFY(server.requestsTo("DELETE", kPeoplePath + QStringLiteral("/c1/numbers/n2")).isEmpty());
 
     // Remove it again and let the window end: the request goes with the revision seen.
@@ -549,7 +550,7 @@ void TestContactsView::panesCallAndListRecentCalls()
     QTRY_VERIFY(shown(QStringLiteral("devicePane")));
     QTRY_VERIFY(!shown(QStringLiteral("callingNotice")));
     QVERIFY(!shown(QStringLiteral("recentCalls")));
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     QVERIFY(server.requestsTo("GET", QStringLiteral("call-history")).isEmpty());
     shoot(QStringLiteral("device-pane"));
     click(QStringLiteral("searchCalls-1"));
@@ -622,7 +623,7 @@ void TestContactsView::editorByKeyboard()
     typeHere(QStringLiteral(" Jr"));
     QTest::keyClick(m_view.window(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     QVERIFY(server.requestsTo("PATCH", kPeoplePath + QStringLiteral("/c1")).isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "calls/CallJsonRecords.h"
 #include "people/recent/RecentCallsState.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
@@ -38,7 +39,7 @@ void TestRecentCallsState::loadsWhenShownAndKeepsTheNewestPerson()
     QAbstractItemModelTester tester(&recent, QAbstractItemModelTester::FailureReportingMode::QtTest);
     recent.setSession(fixture.session.get());
     recent.setNumbers({u"+1 (480) 555-0123"_qs});
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QVERIFY(fixture.server.requestsTo("GET", u"call-history"_qs).isEmpty()); // not shown yet
 
     recent.appear();
@@ -47,7 +48,7 @@ void TestRecentCallsState::loadsWhenShownAndKeepsTheNewestPerson()
     recent.setNumbers({u"602.555.0100"_qs});
     QTRY_COMPARE(recent.count(), 1);
     QCOMPARE(recent.index(0).data(RecentCallsState::TitleRole).toString(), u"Incoming call, 2:10"_qs);
-    QTest::qWait(600); // the first person's late answer changes nothing
+    QVERIFY(requestsSettled()); // the first person's late answer changes nothing
     QCOMPARE(recent.count(), 1);
     QCOMPARE(recent.note(), QString());
 

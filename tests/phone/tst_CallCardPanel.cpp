@@ -1,5 +1,6 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "phone/card/CallCardPanel.h"
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 
@@ -177,7 +178,7 @@ void TestCallCardPanel::followsTheCoordinatorAndTheMainWindow()
     QCOMPARE(m_windows->contents, 1);
     coordinator.setCalls({panelCall(QStringLiteral("h"), active(true))});
     coordinator.offerPart().setOffers({});
-    QTest::qWait(10);
+    eventsSettled(); // the queued update has run
     QVERIFY(m_windows->visible);
     QCOMPARE(m_windows->contents, 1); // a visible card follows by itself
 

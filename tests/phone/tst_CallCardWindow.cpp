@@ -1,6 +1,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/CoordinatorFixture.h"
 #include "support/ui/ShownItems.h"
@@ -100,7 +101,7 @@ void TestCallCardWindow::showsWhileTheMainWindowIsAway()
     QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
     coordinator.offerPart().setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
                                         QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
-    QTest::qWait(20);
+    eventsSettled(); // the queued update has run
     QVERIFY(!panel->isVisible());
 
     // The main window closes: the card shows the offer at the top-right corner of the screen.

@@ -1,5 +1,6 @@
 #include "phone/PhoneViewsTest.h"
 
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "ui/style/TypeScale.h"
 
@@ -451,7 +452,7 @@ void TestCallScreenViews::stageTilesShowTheirState()
     QCOMPARE(button->opacity(), 0.45);
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
                       button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
-    QTest::qWait(50);
+    eventsSettled();
     QCOMPARE(probe->property("presses").toInt(), 1);
 }
 

@@ -3,6 +3,7 @@
 
 #include "platform/hotkeys/HotKeys.h"
 #include "platform/hotkeys/X11KeyGrabs.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 
 #include <QProcess>
@@ -98,7 +99,8 @@ private Q_SLOTS:
         QTRY_COMPARE(m_performed, QList<Action>{action});
         // Without Super it is no hot key: the key goes where it would have gone.
         press(u"ctrl+a"_qs);
-        QTest::qWait(200);
+        // A key that is no hot key goes to the window in front: nothing reaches this program to wait on.
+        test::quietPeriod(200);
         QCOMPARE(m_performed.size(), 1);
     }
 
@@ -137,7 +139,8 @@ private Q_SLOTS:
         OtherClient other;
         QCOMPARE(other.grabs->grab(1, HotKeys::chord(Action::answer).keysym), X11KeyGrabs::Outcome::grabbed);
         press(u"ctrl+super+a"_qs);
-        QTest::qWait(200);
+        // The other program holds the key now: the X server tells this one nothing of the press.
+        test::quietPeriod(200);
         QVERIFY(m_performed.isEmpty());
     }
 

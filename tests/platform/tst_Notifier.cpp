@@ -1,5 +1,6 @@
 #include "platform/notifications/Notifier.h"
 #include "support/Await.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/platform/NotificationServer.h"
 
@@ -98,7 +99,8 @@ private Q_SLOTS:
 
         // Once the person has closed it, the same identifier makes a new notification.
         server.close(server.posted().at(0).id);
-        QTest::qWait(100);
+        // The closing comes as a signal on the bus, which the notifier answers with nothing to wait on.
+        test::quietPeriod(100);
         notifier.notifyText(notice());
         QTRY_COMPARE(server.posted().size(), 4);
         QCOMPARE(server.posted().at(3).replacesId, 0U);
@@ -118,7 +120,8 @@ private Q_SLOTS:
         // Another program on the bus sending the same signal is not the notification service.
         stranger.invoke(id);
         server.invoke(id + 1);
-        QTest::qWait(200);
+        // A signal from another sender, or for another number: the bus tells nobody it was ignored.
+        test::quietPeriod(200);
         QVERIFY(opened.isEmpty());
 
         server.invoke(id);
@@ -131,7 +134,8 @@ private Q_SLOTS:
         Notifier notifier(QDBusConnection::sessionBus(), server.service());
         notifier.setFake(true);
         notifier.notifyText(notice());
-        QTest::qWait(200);
+        // A post would ask the service its capabilities first: two trips on the bus, none to see.
+        test::quietPeriod(200);
         QVERIFY(server.posted().isEmpty());
     }
 };

@@ -1,4 +1,5 @@
 #include "playback/player/AudioFilePlayer.h"
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/SoundRecording.h"
@@ -255,7 +256,7 @@ void TestAudioFilePlayer::whatIsNotPlayableFails()
     // The player leaves the file as it was, and goes quietly.
     QCOMPARE(QFileInfo::exists(path), exists);
     player.reset();
-    QTest::qWait(100);
+    eventsSettled();
     QCOMPARE(failed.size() + finished.size(), 1);
 }
 

@@ -4,6 +4,7 @@
 #include "roster/TeamViewJson.h"
 #include "roster/screen/TeamScreenState.h"
 #include "support/Await.h"
+#include "support/RequestsSettled.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -206,7 +207,7 @@ void TestTeamView::cleanup()
     m_engine.reset();
     m_strip.reset();
     m_live->stop();
-    QTest::qWait(20);
+    QVERIFY(requestsSettled());
     m_live.reset();
     m_agent.reset();
     m_realtime.reset();
@@ -379,7 +380,7 @@ void TestTeamView::hangUpAsksThenPosts()
     QTRY_VERIFY(shown(u"confirmHangUp"_qs));
     auto *screen = m_window->findChild<TeamScreenState *>();
     QCOMPARE(screen->hangUpMessage(), u"It ends at once for everyone on it: Bo Ray and Dana Whit."_qs);
-    QTest::qWait(100);
+    QVERIFY(requestsSettled());
     QVERIFY(api().requestsTo("POST", hangUpPath).isEmpty());
     // Cancel sends nothing.
     click(shown(u"cancelHangUp"_qs));
@@ -470,7 +471,7 @@ void TestTeamView::callbacksAreReadAgain30SecondsAfterEachRead()
     screen.setSession(&m_rig->session());
     const auto reads = [&] { return api().requestsTo("GET", path).size(); };
     const auto idle = [&](qsizetype expected) {
-        QTest::qWait(60);
+        QVERIFY(requestsSettled());
         QCOMPARE(reads(), expected);
     };
     // The first read answers at once (the answer of init()); the second takes its time, long
@@ -561,7 +562,7 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
     QCOMPARE(shown(u"status-onBreak"_qs)->isEnabled(), breaks);
     click(shown(press));
     if (sent.isEmpty()) {
-        QTest::qWait(150);
+        QVERIFY(requestsSettled());
         QVERIFY(api().requestsTo("PATCH", u"me/agent"_qs).isEmpty());
         QVERIFY(shown(u"status-available"_qs)->property("selected").toBool());
         return;

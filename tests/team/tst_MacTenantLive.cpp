@@ -4,6 +4,7 @@
 #include "team/store/OwnAgentStore.h"
 
 #include "support/QuietPeriod.h"
+#include "support/RequestsSettled.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -81,7 +82,7 @@ struct HubRig {
     ~HubRig()
     {
         hub->stop();
-        QTest::qWait(20);
+        QVERIFY(requestsSettled());
     }
 
     void start() { hub->start(fixture.session.get(), noLineRead, &agent); }

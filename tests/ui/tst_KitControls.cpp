@@ -1,4 +1,5 @@
 #include "platform/appearance/DesktopAppearance.h"
+#include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
 #include "support/ui/FocusWalk.h"
@@ -492,7 +493,7 @@ void TestKitControls::undoClearsTheToastThenRunsOnce()
     QVERIFY(!m_toasts.showing());
     QTRY_COMPARE(count("undos"), 1);
     QTest::mouseClick(m_window, Qt::LeftButton, {}, centre(undo)); // fading out: nothing more to undo
-    QTest::qWait(50);
+    ostrane::test::eventsSettled();
     QCOMPARE(count("undos"), 1);
 }
 

@@ -1,5 +1,6 @@
 #include "foundation/session/QuorvelSession.h"
 #include "support/Await.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/VoicemailJson.h"
 #include "support/calling/ManualScheduler.h"
@@ -311,7 +312,7 @@ void TestVoicemailStore::undoInsideTheWindowSendsNothing()
     QCOMPARE(storeIds(m_store->visibleMessages()), (QStringList{u"m1"_qs, u"m2"_qs}));
     QVERIFY(m_store->deleting().isEmpty());
     m_clock->advance(10);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QVERIFY(server().requestsTo("DELETE", storeMessagePath(u"b1"_qs, u"m1"_qs)).isEmpty());
     // A second undo does nothing.
     QVERIFY(!m_store->undoDelete(u"m1"_qs));
@@ -324,7 +325,7 @@ void TestVoicemailStore::theWindowEndsAndTheDeleteGoes()
     server().route("DELETE", storeMessagePath(u"b1"_qs, u"m1"_qs), StubResponse::data(QJsonValue()));
     m_store->deleteMessage(m_store->messages().first());
     m_clock->advance(5.9);
-    QTest::qWait(30);
+    QVERIFY(requestsSettled());
     QVERIFY(server().requestsTo("DELETE", storeMessagePath(u"b1"_qs, u"m1"_qs)).isEmpty());
     m_clock->advance(0.1);
     QTRY_COMPARE(server().requestsTo("DELETE", storeMessagePath(u"b1"_qs, u"m1"_qs)).size(), 1);
@@ -346,7 +347,7 @@ void TestVoicemailStore::undoRefusedOnceSent()
     await(notices.shown.first().undo());
     QVERIFY(m_store->messages().isEmpty());
     QTRY_COMPARE(m_store->messages().size(), 1);
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QCOMPARE(m_store->messages().size(), 1);
 }
 
@@ -380,13 +381,13 @@ void TestVoicemailStore::leavingSendsWaitingDeletesAtOnce()
     QTRY_COMPARE(server().requestsTo("DELETE", storeMessagePath(u"b1"_qs, u"m1"_qs)).size(), 1);
     QTRY_COMPARE(server().requestsTo("DELETE", storeMessagePath(u"b2"_qs, u"m2"_qs)).size(), 1);
     // Its failure is silent, nothing comes back, and the undo can no longer act.
-    QTest::qWait(50);
+    QVERIFY(requestsSettled());
     QCOMPARE(notices.shown.size(), 2);
     QVERIFY(m_store->messages().isEmpty());
     await(notices.shown.first().undo());
     QVERIFY(m_store->messages().isEmpty());
     m_clock->advance(10);
-    QTest::qWait(30);
+    QVERIFY(requestsSettled());
     QCOMPARE(server().requestsTo("DELETE", storeMessagePath(u"b1"_qs, u"m1"_qs)).size(), 1);
 }
 

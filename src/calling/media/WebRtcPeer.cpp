@@ -762,16 +762,19 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     g_object_get(d->webrtc, "ice-agent", &ice, nullptr);
     if (ice) {
         g_object_set(ice, "ice-tcp", FALSE, nullptr);
-        if (options.loopbackCandidates) {
-            NiceAgent *agent = nullptr;
-            g_object_get(ice, "agent", &agent, nullptr);
-            if (agent) {
+        NiceAgent *agent = nullptr;
+        g_object_get(ice, "agent", &agent, nullptr);
+        if (agent) {
+            // No port mappings asked of the router: the media servers are reached outwards, and
+            // the discovery would go on searching for the whole call.
+            g_object_set(agent, "upnp", FALSE, nullptr);
+            if (options.loopbackCandidates) {
                 NiceAddress address;
                 nice_address_init(&address);
                 nice_address_set_from_string(&address, "127.0.0.1");
                 nice_agent_add_local_address(agent, &address);
-                g_object_unref(agent);
             }
+            g_object_unref(agent);
         }
         gst_object_unref(ice);
     }

@@ -44,10 +44,11 @@ void ComposerState::follow()
     if (store()) {
         m_threadId = threadId();
         keep(connect(store(), &MessagingStore::threadChanged, this, &ComposerState::threadMaybeChanged));
-        for (auto signal : {&MessagingStore::draftsChanged, &MessagingStore::sendingChanged,
-                            &MessagingStore::numbersChanged, &MessagingStore::assigneesChanged})
+        for (auto signal :
+             {&MessagingStore::sendingChanged, &MessagingStore::numbersChanged, &MessagingStore::assigneesChanged})
             keep(connect(store(), signal, this, &ComposerState::replyChanged));
-        keep(connect(store(), &MessagingStore::savedRepliesChanged, this, &ComposerState::savedRepliesChanged));
+        keep(connect(&store()->drafts(), &ReplyDrafts::changed, this, &ComposerState::replyChanged));
+        keep(connect(&store()->savedReplies(), &SavedReplies::changed, this, &ComposerState::savedRepliesChanged));
     }
     Q_EMIT replyChanged();
     Q_EMIT savedRepliesChanged();
@@ -83,14 +84,14 @@ void ComposerState::setError(const QString &error)
 
 QString ComposerState::draft() const
 {
-    return store() && !m_threadId.isEmpty() ? store()->draft(m_threadId) : QString();
+    return store() && !m_threadId.isEmpty() ? store()->drafts().text(m_threadId) : QString();
 }
 
 void ComposerState::setDraft(const QString &text)
 {
     if (!store() || m_threadId.isEmpty() || text == draft())
         return;
-    store()->setDraft(m_threadId, text);
+    store()->drafts().setText(m_threadId, text);
     setError({});
 }
 
@@ -99,7 +100,7 @@ QVariantList ComposerState::images() const
     QVariantList shown;
     if (!store() || m_threadId.isEmpty())
         return shown;
-    for (const MessageImage &image : store()->imageDraft(m_threadId)) {
+    for (const MessageImage &image : store()->drafts().images(m_threadId)) {
         shown.append(QVariantMap{
             {u"id"_qs, image.id.toString(QUuid::WithoutBraces)},
             {u"name"_qs, image.name},
@@ -111,7 +112,7 @@ QVariantList ComposerState::images() const
 
 bool ComposerState::canAttach() const
 {
-    return store() && !m_threadId.isEmpty() && store()->imageDraft(m_threadId).size() < MessageImages::kMaxImages;
+    return store() && !m_threadId.isEmpty() && store()->drafts().images(m_threadId).size() < MessageImages::kMaxImages;
 }
 
 std::optional<MessagingNumber> ComposerState::sendingNumber() const
@@ -130,9 +131,8 @@ std::optional<MessagingNumber> ComposerState::sendingNumber() const
 
 bool ComposerState::canSend() const
 {
-    if (!store() || m_threadId.isEmpty() || store()->sending() || !sendingNumber())
-        return false;
-    return !draft().trimmed().isEmpty() || !store()->imageDraft(m_threadId).isEmpty();
+    return store() && !m_threadId.isEmpty() && !store()->sending() && sendingNumber()
+        && !store()->drafts().draft(m_threadId).isBlank();
 }
 
 QVariantList ComposerState::fromChoices() const
@@ -244,7 +244,7 @@ QVariantList ComposerState::savedReplies() const
     QVariantList replies;
     if (!store())
         return replies;
-    for (const SavedReply &reply : store()->savedReplies())
+    for (const SavedReply &reply : store()->savedReplies().list())
         replies.append(QVariantMap{{u"id"_qs, reply.id}, {u"name"_qs, reply.name}});
     return replies;
 }
@@ -253,15 +253,12 @@ void ComposerState::send()
 {
     if (!canSend())
         return;
-    const QString thread = m_threadId;
-    const QString key = store()->replyKey(thread);
     setError({});
-    QCoro::connect(outcomeOf(store()->sendReply(draft(), store()->imageDraft(thread), sendingNumber()->id, key)), this,
-                   [this](const TaskOutcome &outcome) {
-                       const std::exception_ptr &failure = outcome.failure;
-                       if (failure)
-                           setError(MessagingWords::sendFailureText(failure).value_or(QString()));
-                   });
+    QCoro::connect(outcomeOf(store()->sendReply(sendingNumber()->id)), this, [this](const TaskOutcome &outcome) {
+        const std::exception_ptr &failure = outcome.failure;
+        if (failure)
+            setError(MessagingWords::sendFailureText(failure).value_or(QString()));
+    });
 }
 
 void ComposerState::addNote()
@@ -296,7 +293,7 @@ void ComposerState::attach(const QList<QUrl> &files)
                     throw;
             }
         }
-        store()->setImageDraft(m_threadId, MessageImages::attach(store()->imageDraft(m_threadId), added));
+        store()->drafts().setImages(m_threadId, MessageImages::attach(store()->drafts().images(m_threadId), added));
         setError({});
     } catch (const ValidationError &error) {
         setError(error.description());
@@ -307,17 +304,17 @@ void ComposerState::removeImage(const QString &imageId)
 {
     if (!store() || m_threadId.isEmpty())
         return;
-    QList<MessageImage> images = store()->imageDraft(m_threadId);
+    QList<MessageImage> images = store()->drafts().images(m_threadId);
     const QUuid id(imageId);
     images.removeIf([&id](const MessageImage &image) { return image.id == id; });
-    store()->setImageDraft(m_threadId, images);
+    store()->drafts().setImages(m_threadId, images);
 }
 
 void ComposerState::insertSavedReply(const QString &replyId)
 {
     if (!store())
         return;
-    for (const SavedReply &reply : store()->savedReplies()) {
+    for (const SavedReply &reply : store()->savedReplies().list()) {
         if (reply.id == replyId) {
             setDraft(withSavedReply(draft(), reply.body));
             return;
@@ -331,7 +328,7 @@ void ComposerState::chooseFrom(const QString &numberId)
         return;
     m_fromID = numberId;
     if (store() && !m_threadId.isEmpty())
-        store()->dropReplyKey(m_threadId);
+        store()->drafts().dropKey(m_threadId);
     Q_EMIT replyChanged();
 }
 
@@ -347,7 +344,7 @@ void ComposerState::callCustomer()
 void ComposerState::loadSavedReplies()
 {
     if (store())
-        QCoro::connect(store()->loadSavedReplies(), this, [] {});
+        QCoro::connect(store()->savedReplies().load(), this, [] {});
 }
 
 } // namespace ostrane

@@ -11,8 +11,9 @@
 namespace ostrane {
 
 /// The view state of the composer under the open thread: the reply (its text, images and
-/// idempotency key live in the store per thread), the From number, the team note, saved
-/// replies, and the blocked notice with its Call button. Main thread.
+/// idempotency key live in the store's drafts, per thread, where sending reads them), the From
+/// number, the team note, saved replies, and the blocked notice with its Call button. Main
+/// thread.
 class ComposerState : public ostrane::ThreadObjects
 {
     Q_OBJECT

@@ -43,7 +43,7 @@ void SavedRepliesState::setStore(MessagingStore *store)
     disconnect(m_following);
     m_store = store;
     if (m_store)
-        m_following = connect(m_store, &MessagingStore::savedRepliesChanged, this, &SavedRepliesState::storeChanged);
+        m_following = connect(&m_store->savedReplies(), &SavedReplies::changed, this, &SavedRepliesState::storeChanged);
     Q_EMIT storeChanged();
 }
 
@@ -52,7 +52,7 @@ QVariantList SavedRepliesState::replies() const
     QVariantList replies;
     if (!m_store)
         return replies;
-    for (const SavedReply &reply : m_store->savedReplies())
+    for (const SavedReply &reply : m_store->savedReplies().list())
         replies.append(QVariantMap{{u"id"_qs, reply.id}, {u"name"_qs, reply.name}, {u"body"_qs, reply.body}});
     return replies;
 }
@@ -82,7 +82,7 @@ bool SavedRepliesState::canSave() const
 void SavedRepliesState::load()
 {
     if (m_store)
-        QCoro::connect(failureOf(m_store->loadSavedReplies()), this, [](const std::optional<QString> &) {});
+        QCoro::connect(failureOf(m_store->savedReplies().load()), this, [](const std::optional<QString> &) {});
 }
 
 void SavedRepliesState::add()
@@ -98,7 +98,7 @@ void SavedRepliesState::change(const QString &replyId)
 {
     if (!m_store)
         return;
-    for (const SavedReply &reply : m_store->savedReplies()) {
+    for (const SavedReply &reply : m_store->savedReplies().list()) {
         if (reply.id == replyId) {
             m_editingID = reply.id;
             m_name = reply.name;
@@ -123,8 +123,8 @@ void SavedRepliesState::save()
         return;
     m_saving = true;
     Q_EMIT changed();
-    QCoro::connect(failureOf(saving(m_store->saveSavedReply(m_editingID, m_name.trimmed(), m_body.trimmed()))), this,
-                   [this](const std::optional<QString> &failure) {
+    QCoro::connect(failureOf(saving(m_store->savedReplies().save(m_editingID, m_name.trimmed(), m_body.trimmed()))),
+                   this, [this](const std::optional<QString> &failure) {
                        m_saving = false;
                        if (failure) {
                            m_error = *failure;
@@ -141,12 +141,13 @@ void SavedRepliesState::remove(const QString &replyId)
 {
     if (!m_store)
         return;
-    QCoro::connect(failureOf(m_store->deleteSavedReply(replyId)), this, [this](const std::optional<QString> &failure) {
-        if (!failure)
-            return;
-        m_error = *failure;
-        Q_EMIT changed();
-    });
+    QCoro::connect(failureOf(m_store->savedReplies().remove(replyId)), this,
+                   [this](const std::optional<QString> &failure) {
+                       if (!failure)
+                           return;
+                       m_error = *failure;
+                       Q_EMIT changed();
+                   });
 }
 
 } // namespace ostrane

@@ -5,7 +5,6 @@
 #include "calling/conference/ConferenceRoom.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/json/UuidCodec.h"
 #include "foundation/session/QuorvelSession.h"
@@ -17,9 +16,9 @@ namespace {
 
 } // namespace
 
-CallControl::CallControl(MacCallCoordinator &owner)
-    : QObject(&owner)
-    , m_owner(owner)
+CallControl::CallControl(std::unique_ptr<ControlContext> context, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(context))
 {
 }
 
@@ -169,22 +168,22 @@ void CallControl::callDismissed(const QString &callId)
 std::shared_ptr<LiveCall> CallControl::liveCall(const QString &callId) const
 {
     const std::optional<QUuid> uuid = ConnectionRules::callUuid(callId);
-    return uuid ? m_owner.lives().value(json::uuidText(*uuid)) : nullptr;
+    return uuid ? m_context->lives().value(json::uuidText(*uuid)) : nullptr;
 }
 
 void CallControl::showToast(const QString &message, bool isError) const
 {
-    if (MacToasts *toasts = m_owner.toasts())
+    if (MacToasts *toasts = m_context->toasts())
         toasts->show(message, isError, MacToasts::UndoAction());
 }
 
 std::optional<QString> CallControl::endpointId() const
 {
-    if (!m_owner.hasUsableDevice() || !m_owner.session()) {
+    if (!m_context->hasUsableDevice() || !m_context->session()) {
         showToast(CallControlTexts::turnOnCallsFirst(), true);
         return std::nullopt;
     }
-    return m_owner.device()->id.toString(QUuid::WithoutBraces).toLower();
+    return m_context->device()->id.toString(QUuid::WithoutBraces).toLower();
 }
 
 } // namespace ostrane::coordinator

@@ -12,6 +12,7 @@
 #include "coordinator/LiveCall.h"
 #include "coordinator/Recording.h"
 #include "coordinator/Transfer.h"
+#include "coordinator/control/ControlContext.h"
 #include "foundation/core/CancellationToken.h"
 #include "foundation/core/Errors.h"
 #include "history/records/CallNote.h"
@@ -29,10 +30,6 @@
 #include <memory>
 #include <optional>
 
-namespace ostrane {
-class MacCallCoordinator;
-}
-
 namespace ostrane::coordinator {
 
 /// What this computer does to its live calls besides answering, holding and ending them:
@@ -48,7 +45,7 @@ class CallControl final : public QObject
 public:
     using ConsultPartners = coordinator::ConsultPartners;
 
-    explicit CallControl(MacCallCoordinator &owner);
+    explicit CallControl(std::unique_ptr<ControlContext> context, QObject *parent = nullptr);
 
     // ---- state --------------------------------------------------------------------------
 
@@ -191,7 +188,7 @@ private:
                                              QString action);
     void finishRecordingAction(const QString &callId);
 
-    MacCallCoordinator &m_owner;
+    const std::unique_ptr<ControlContext> m_context;
     QHash<QString, Transfer> m_transfers;
     QHash<QString, QString> m_parked;
     QHash<QString, Recording> m_recordings;

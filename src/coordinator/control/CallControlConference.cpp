@@ -10,7 +10,6 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
@@ -20,7 +19,7 @@ namespace ostrane::coordinator {
 QList<CallEntry> CallControl::mergeCandidates(const QString &callId) const
 {
     QList<CallEntry> candidates;
-    for (const CallEntry &entry : m_owner.calls()) {
+    for (const CallEntry &entry : m_context->calls()) {
         const auto *active = entry.state.as<CallState::Active>();
         if (entry.id != callId && active && !active->transfer)
             candidates.append(entry);
@@ -75,7 +74,7 @@ QCoro::Task<> CallControl::conference(QString hostId, std::optional<QString> mer
     std::exception_ptr failure;
     try {
         const MobileCall answer = co_await host->client.fetch<MobileCall>(path, method, body);
-        if (!self || !m_owner.isLive(host))
+        if (!self || !m_context->isLive(host))
             co_return;
         if (answer.conference_id) {
             auto rooms = m_rooms;
@@ -93,8 +92,8 @@ QCoro::Task<> CallControl::conference(QString hostId, std::optional<QString> mer
                         co_return;
                     if (record
                         && (record->status == MobileCallStatus::ending || record->status == MobileCallStatus::ended)
-                        && m_owner.isLive(merged))
-                        m_owner.endCall(merged->id, CallState::EndedBy::them);
+                        && m_context->isLive(merged))
+                        m_context->endCall(merged->id, CallState::EndedBy::them);
                 } catch (...) {
                     // The merge completes through the call's end or its watchdog.
                 }
@@ -128,7 +127,7 @@ QCoro::Task<> CallControl::readHostRoom(std::shared_ptr<LiveCall> host)
     QPointer self(this);
     try {
         const std::optional<MobileCall> record = co_await host->client.fetch<std::optional<MobileCall>>(path, get);
-        if (!self || !record || !record->conference_id || !m_owner.isLive(host))
+        if (!self || !record || !record->conference_id || !m_context->isLive(host))
             co_return;
         auto rooms = m_rooms;
         rooms.insert(host->id, *record->conference_id);
@@ -140,7 +139,7 @@ QCoro::Task<> CallControl::readHostRoom(std::shared_ptr<LiveCall> host)
 
 void CallControl::beginMerge(const QString &mergeId, const QString &hostId)
 {
-    m_owner.recordCallEvent(CallEvent::transferStarted(mergeId, true, false));
+    m_context->recordCallEvent(CallEvent::transferStarted(mergeId, true, false));
     const CancellationToken timer;
     auto transfers = m_transfers;
     if (const auto previous = transfers.constFind(mergeId); previous != transfers.cend())
@@ -154,7 +153,7 @@ QCoro::Task<> CallControl::watchMerge(QPointer<CallControl> self, QString mergeI
 {
     if (!self)
         co_return;
-    ScheduledWait wait(self->m_owner.scheduler(), ControlRules::handoffWatch, timer);
+    ScheduledWait wait(self->m_context->scheduler(), ControlRules::handoffWatch, timer);
     co_await wait;
     if (!self || timer.isCancelled() || !self->m_transfers.contains(mergeId))
         co_return;
@@ -169,7 +168,7 @@ void CallControl::mergeFailed(const QString &mergeId)
         transfers.take(mergeId).timer.cancel();
         setTransfers(std::move(transfers));
     }
-    m_owner.recordCallEvent(CallEvent::transferFailed(mergeId, false));
+    m_context->recordCallEvent(CallEvent::transferFailed(mergeId, false));
 }
 
 QCoro::Task<> CallControl::refreshRoom(QString callId)
@@ -187,7 +186,7 @@ QCoro::Task<> CallControl::refreshRoom(QString callId)
     } catch (...) {
         co_return;
     }
-    if (!self || !room || !m_owner.lives().contains(id))
+    if (!self || !room || !m_context->lives().contains(id))
         co_return;
     if (room->live) {
         auto views = m_roomViews;
@@ -248,9 +247,9 @@ QCoro::Task<> CallControl::roomAction(QString callId, std::function<QString(cons
 QCoro::Task<> CallControl::resumeHeld(QString callId)
 {
     QPointer self(this);
-    const std::optional<CallEntry> entry = CallList::find(m_owner.calls(), callId);
+    const std::optional<CallEntry> entry = CallList::find(m_context->calls(), callId);
     if (entry && entry->isHeld()) {
-        co_await m_owner.resume(callId);
+        co_await m_context->resume(callId);
         if (!self)
             co_return;
     }

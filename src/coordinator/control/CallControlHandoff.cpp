@@ -10,7 +10,6 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/Errors.h"
 #include "foundation/json/UuidCodec.h"
@@ -50,7 +49,7 @@ QCoro::Task<> CallControl::transfer(QString callId, Handoff to)
     if (!call)
         co_return;
     const QString id = call->id;
-    const std::optional<CallEntry> entry = CallList::find(m_owner.calls(), id);
+    const std::optional<CallEntry> entry = CallList::find(m_context->calls(), id);
     if (!isActive(entry) || entry->state.as<CallState::Active>()->transfer)
         co_return;
 
@@ -61,7 +60,7 @@ QCoro::Task<> CallControl::transfer(QString callId, Handoff to)
         other = ConnectionRules::callUuid(to.target);
         if (!other)
             co_return;
-        const std::optional<CallEntry> otherEntry = CallList::find(m_owner.calls(), json::uuidText(*other));
+        const std::optional<CallEntry> otherEntry = CallList::find(m_context->calls(), json::uuidText(*other));
         if (!isActive(otherEntry))
             co_return;
         legs.insert(otherEntry->id);
@@ -73,7 +72,7 @@ QCoro::Task<> CallControl::transfer(QString callId, Handoff to)
     // The calls show the hand-off before anything is sent.
     const bool drop = to.kind == Handoff::Kind::drop;
     for (const QString &leg : std::as_const(legs))
-        m_owner.recordCallEvent(CallEvent::transferStarted(leg, false, drop));
+        m_context->recordCallEvent(CallEvent::transferStarted(leg, false, drop));
     const CancellationToken timer;
     auto transfers = m_transfers;
     transfers.insert(id,
@@ -94,8 +93,8 @@ QCoro::Task<> CallControl::transfer(QString callId, Handoff to)
             co_return;
         if (answer.status == MobileCallStatus::ending || answer.status == MobileCallStatus::ended) {
             for (const QString &leg : std::as_const(legs)) {
-                if (m_owner.lives().contains(leg))
-                    m_owner.endCall(leg, CallState::EndedBy::them);
+                if (m_context->lives().contains(leg))
+                    m_context->endCall(leg, CallState::EndedBy::them);
             }
         }
         co_return;
@@ -112,7 +111,7 @@ QCoro::Task<> CallControl::transfer(QString callId, Handoff to)
         setTransfers(std::move(left));
     }
     for (const QString &leg : std::as_const(legs))
-        m_owner.recordCallEvent(CallEvent::transferFailed(leg, false));
+        m_context->recordCallEvent(CallEvent::transferFailed(leg, false));
     showToast(ControlRules::shortMessageOr(failure, QString()), true);
 }
 
@@ -120,12 +119,12 @@ QCoro::Task<> CallControl::watchTransfer(QPointer<CallControl> self, QSet<QStrin
 {
     if (!self)
         co_return;
-    ScheduledWait wait(self->m_owner.scheduler(), ControlRules::handoffWatch, timer);
+    ScheduledWait wait(self->m_context->scheduler(), ControlRules::handoffWatch, timer);
     co_await wait;
     if (!self || timer.isCancelled())
         co_return;
     for (const QString &leg : std::as_const(legs))
-        self->m_owner.recordCallEvent(CallEvent::transferFailed(leg, true));
+        self->m_context->recordCallEvent(CallEvent::transferFailed(leg, true));
 }
 
 QCoro::Task<VoicemailDropReady> CallControl::prepareVoicemailDrop(QString callId, const QString &audioFileId)
@@ -137,26 +136,26 @@ QCoro::Task<VoicemailDropReady> CallControl::prepareVoicemailDrop(QString callId
 
 QCoro::Task<> CallControl::addCall(QString to, CallParty party)
 {
-    const std::optional<CallEntry> current = CallList::current(m_owner.calls());
+    const std::optional<CallEntry> current = CallList::current(m_context->calls());
     if (!isActive(current))
         co_return;
-    if (CallList::live(m_owner.calls()).size() >= 3) {
+    if (CallList::live(m_context->calls()).size() >= 3) {
         showToast(CallControlTexts::threeCalls(), true);
         co_return;
     }
     QPointer self(this);
-    const bool held = co_await m_owner.hold(current->id);
+    const bool held = co_await m_context->hold(current->id);
     if (!self || !held)
         co_return;
     const std::optional<QUuid> first = ConnectionRules::callUuid(current->id);
     if (!first)
         co_return;
-    m_owner.startOutgoing(to, std::move(party), first, std::nullopt, CallClock::now(), {}, std::nullopt);
+    m_context->startOutgoing(to, std::move(party), first, std::nullopt, CallClock::now(), {}, std::nullopt);
 }
 
 QCoro::Task<> CallControl::completeTransfer()
 {
-    const std::optional<CallEntry> current = CallList::current(m_owner.calls());
+    const std::optional<CallEntry> current = CallList::current(m_context->calls());
     if (!current || !current->consultFor)
         co_return;
     QString first = *current->consultFor;
@@ -166,18 +165,18 @@ QCoro::Task<> CallControl::completeTransfer()
 
 QCoro::Task<> CallControl::cancelConsult()
 {
-    const std::optional<CallEntry> current = CallList::current(m_owner.calls());
+    const std::optional<CallEntry> current = CallList::current(m_context->calls());
     if (!current || !current->consultFor)
         co_return;
     const QString first = *current->consultFor;
-    m_owner.endCall(current->id, CallState::EndedBy::you);
-    co_await m_owner.resume(first);
+    m_context->endCall(current->id, CallState::EndedBy::you);
+    co_await m_context->resume(first);
 }
 
 CallControl::ConsultPartners CallControl::consultPartners(const CallEntry &entry) const
 {
     ConsultPartners partners;
-    for (const CallEntry &live : CallList::live(m_owner.calls())) {
+    for (const CallEntry &live : CallList::live(m_context->calls())) {
         if (!partners.first && entry.consultFor && live.id == *entry.consultFor)
             partners.first = live;
         if (!partners.consultation && live.consultFor && *live.consultFor == entry.id)

@@ -6,7 +6,6 @@
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/timing/ScheduledWait.h"
 #include "calling/timing/SyncScheduler.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/api/APIError.h"
 
@@ -104,7 +103,7 @@ QCoro::Task<> CallControl::readRecording(QString callId)
 
 void CallControl::applyRecordingView(const QString &callId, const CallRecordingView &view)
 {
-    if (!m_owner.lives().contains(callId))
+    if (!m_context->lives().contains(callId))
         return;
     changeRecordings([&](QHash<QString, Recording> &recordings) {
         Recording &entry = recordings[callId];
@@ -131,13 +130,13 @@ QCoro::Task<> CallControl::pollRecording(QPointer<CallControl> self, QString cal
 {
     if (!self)
         co_return;
-    const double start = self->m_owner.scheduler().now();
+    const double start = self->m_context->scheduler().now();
     co_await self->readRecording(callId);
     for (const double deadline : recordingReadDeadlines) {
         if (!self || token.isCancelled())
             co_return;
         // A deadline that has passed during a slow read is not waited for.
-        SyncScheduler &scheduler = self->m_owner.scheduler();
+        SyncScheduler &scheduler = self->m_context->scheduler();
         if (const double left = start + deadline - scheduler.now(); left > 0) {
             ScheduledWait wait(scheduler, left, token);
             if (!co_await wait || !self || token.isCancelled())

@@ -7,7 +7,6 @@
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/model/CallList.h"
 #include "coordinator/CallControlTexts.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
@@ -48,7 +47,7 @@ QCoro::Task<> CallControl::runTake(QString path, QString failureText, QString la
     const std::optional<QString> endpoint = endpointId();
     if (!endpoint)
         co_return;
-    const QPointer<QuorvelSession> session = m_owner.session();
+    const QPointer<QuorvelSession> session = m_context->session();
     const QString method = QStringLiteral("POST");
     const std::optional<JSONObject> body = CallRequestBodies::take(*endpoint);
     QPointer self(this);
@@ -71,7 +70,7 @@ QCoro::Task<> CallControl::runTake(QString path, QString failureText, QString la
     QString to = admission->to;
     std::optional<Admission> granted = Admission{Admission::Kind::take, admission->admission};
     QStringList rings = admission->rings;
-    co_await m_owner.placeCall(std::move(to), std::move(party), std::move(granted), std::move(rings));
+    co_await m_context->placeCall(std::move(to), std::move(party), std::move(granted), std::move(rings), std::nullopt);
 }
 
 QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode)
@@ -86,7 +85,7 @@ QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, Cal
         showToast(CallControlTexts::listenFailed(name), true);
         co_return;
     }
-    const QPointer<QuorvelSession> session = m_owner.session();
+    const QPointer<QuorvelSession> session = m_context->session();
     const QString method = QStringLiteral("POST");
     const std::optional<JSONObject> body = CallRequestBodies::listen(leg, *endpoint);
     QPointer self(this);
@@ -113,8 +112,8 @@ QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, Cal
     CallParty party{name, QStringLiteral("Listening"), {}};
     std::optional<Admission> granted = Admission{Admission::Kind::listen, admission->admission};
     QStringList rings;
-    co_await m_owner.placeCall(std::move(to), std::move(party), std::move(granted), std::move(rings),
-                               std::move(listening));
+    co_await m_context->placeCall(std::move(to), std::move(party), std::move(granted), std::move(rings),
+                                  std::move(listening));
 }
 
 QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMode mode)
@@ -124,10 +123,10 @@ QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMod
         co_return;
     if (found->mode == mode && !found->pending)
         co_return;
-    const QPointer<QuorvelSession> session = m_owner.session();
+    const QPointer<QuorvelSession> session = m_context->session();
     if (!session)
         co_return;
-    const std::optional<CallEntry> entry = CallList::find(m_owner.calls(), callId);
+    const std::optional<CallEntry> entry = CallList::find(m_context->calls(), callId);
     if (!entry || entry->state.kind() != CallState::Kind::active) {
         changeListens([&](QHash<QString, Listening> &listens) { listens[callId].pending = mode; });
         co_return;
@@ -160,7 +159,7 @@ QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMod
                   true);
         co_return;
     }
-    m_owner.sendDigit(callId, CallBarWords::keypadDigit(mode));
+    m_context->sendDigit(callId, CallBarWords::keypadDigit(mode));
     if (m_listens.contains(callId))
         changeListens([&](QHash<QString, Listening> &listens) { listens[callId].mode = mode; });
 }

@@ -6,11 +6,9 @@
 
 #include "calling/endpoint/MobileCall.h"
 #include "calling/timing/SyncScheduler.h"
-#include "coordinator/MacCallCoordinator.h"
 #include "coordinator/offers/DeclineMark.h"
 #include "coordinator/offers/OfferReconciliation.h"
 #include "dialer/hints/LiveCallLookups.h"
-#include "foundation/api/AppUpdate.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
@@ -50,9 +48,9 @@ std::optional<QString> canonicalCallId(const QString &id)
 
 } // namespace
 
-IncomingOffers::IncomingOffers(MacCallCoordinator &owner)
-    : QObject(&owner)
-    , m_owner(owner)
+IncomingOffers::IncomingOffers(std::unique_ptr<OffersContext> context, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(context))
 {
 }
 
@@ -126,11 +124,11 @@ void IncomingOffers::receiveCalls(const QList<MobileCall> &calls)
     for (const MobileCall &call : calls) {
         const QString id = call.callId();
         if (!call.isInbound() || !call.accepted_here || call.status == MobileCallStatus::ending
-            || m_owner.lives().contains(id) || tornDown.contains(id))
+            || m_context->lives().contains(id) || tornDown.contains(id))
             continue;
         tornDown.insert(id);
-        if (m_owner.syncClient())
-            detach(hangUpStale(*m_owner.syncClient(), call));
+        if (m_context->syncClient())
+            detach(hangUpStale(*m_context->syncClient(), call));
     }
     setTornDown(std::move(tornDown));
 
@@ -158,14 +156,14 @@ void IncomingOffers::reconcileOffers()
 {
     coordinator::OfferExclusions exclusions;
     exclusions.declined = m_declined;
-    for (auto it = m_owner.lives().keyBegin(); it != m_owner.lives().keyEnd(); ++it)
+    for (auto it = m_context->lives().keyBegin(); it != m_context->lives().keyEnd(); ++it)
         exclusions.live.insert(*it);
-    for (const QSet<QString> &quiet : std::as_const(m_owner.quietRings()))
+    for (const QSet<QString> &quiet : std::as_const(m_context->quietRings()))
         exclusions.quiet.unite(quiet);
-    exclusions.updateRequired = m_owner.appUpdate() && m_owner.appUpdate()->strength() == AppUpdate::Strength::required;
+    exclusions.updateRequired = m_context->updateRequired();
 
-    coordinator::OfferPass pass =
-        coordinator::OfferReconciliation::reconcile(m_snapshot, m_memory, exclusions, m_owner.deviceName(), wallNow());
+    coordinator::OfferPass pass = coordinator::OfferReconciliation::reconcile(m_snapshot, m_memory, exclusions,
+                                                                              m_context->deviceName(), wallNow());
     setMemory(std::move(pass.memory));
     setOffers(std::move(pass.offers));
 
@@ -187,7 +185,7 @@ void IncomingOffers::reconcileOffers()
     setDialed(std::move(dialed));
 
     updateSettling();
-    m_owner.updateRinging();
+    m_context->updateRinging();
 }
 
 void IncomingOffers::updateSettling()
@@ -202,7 +200,7 @@ void IncomingOffers::updateSettling()
     }
     if (m_settling)
         return;
-    setSettling(m_owner.scheduler().every(1.0, [self = QPointer(this)] {
+    setSettling(m_context->scheduler().every(1.0, [self = QPointer(this)] {
         if (self)
             QMetaObject::invokeMethod(
                 self.data(),
@@ -228,7 +226,7 @@ QCoro::Task<> IncomingOffers::hangUpStale(APIClient client, MobileCall call)
 std::optional<Offer> IncomingOffers::ringingOffer() const
 {
     for (const Offer &offer : m_offers) {
-        if (offer.phase == Phase::ringing && offer.id != m_owner.answering())
+        if (offer.phase == Phase::ringing && offer.id != m_context->answering())
             return offer;
     }
     return std::nullopt;
@@ -242,7 +240,7 @@ bool IncomingOffers::isRinging(const QString &id) const
 
 QDateTime IncomingOffers::wallNow() const
 {
-    return m_owner.m_services.clock ? m_owner.m_services.clock->now() : QDateTime::currentDateTimeUtc();
+    return m_context->wallNow();
 }
 
 double IncomingOffers::wallSeconds() const
@@ -276,11 +274,11 @@ std::optional<QString> IncomingOffers::readDeclining() const
 
 void IncomingOffers::sendReject(const QString &id)
 {
-    std::optional<APIClient> client = m_owner.syncClient();
-    if (!client && m_owner.device()) {
+    std::optional<APIClient> client = m_context->syncClient();
+    if (!client && m_context->device()) {
         try {
-            client.emplace(ServerAddress::parse(m_owner.device()->server, m_owner.allowLocalHTTP()),
-                           m_owner.device()->credential);
+            client.emplace(ServerAddress::parse(m_context->device()->server, m_context->allowLocalHTTP()),
+                           m_context->device()->credential);
         } catch (const ValidationError &) {
         }
     }
@@ -321,7 +319,7 @@ void IncomingOffers::startDialedLookup(const QString &id)
     QSet<QString> lookups = m_dialedLookups;
     lookups.insert(id);
     setDialedLookups(std::move(lookups));
-    QuorvelSession *session = m_owner.session();
+    QuorvelSession *session = m_context->session();
     if (!session || !session->user())
         return;
     const QuorvelUser &user = *session->user();
@@ -365,7 +363,7 @@ QCoro::Task<> IncomingOffers::lookUpDialed(QString id, QPointer<QuorvelSession> 
             co_return;
         }
     }
-    m_owner.scheduler().after(dialedRetrySeconds, [self, id, session, numbers] {
+    m_context->scheduler().after(dialedRetrySeconds, [self, id, session, numbers] {
         if (self)
             detach(self->lookUpDialed(id, session, numbers));
     });

@@ -3,6 +3,7 @@
 #include "calling/endpoint/MobileCall.h"
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/Offer.h"
+#include "coordinator/offers/OffersContext.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/records/PhoneNumberRecord.h"
 
@@ -19,7 +20,6 @@
 #include <optional>
 
 namespace ostrane {
-class MacCallCoordinator;
 class QuorvelSession;
 } // namespace ostrane
 
@@ -34,7 +34,7 @@ class IncomingOffers final : public QObject
     Q_OBJECT
 
 public:
-    explicit IncomingOffers(MacCallCoordinator &owner);
+    explicit IncomingOffers(std::unique_ptr<OffersContext> context, QObject *parent = nullptr);
     ~IncomingOffers() override;
 
     // ---- state --------------------------------------------------------------------------
@@ -107,7 +107,7 @@ private:
     QCoro::Task<> lookUpDialed(QString id, QPointer<QuorvelSession> session,
                                std::optional<QList<PhoneNumberRecord>> numbers);
 
-    MacCallCoordinator &m_owner;
+    const std::unique_ptr<OffersContext> m_context;
     QList<MobileCall> m_snapshot;
     QList<Offer> m_offers;
     QHash<QString, RememberedOffer> m_memory;

@@ -3,9 +3,6 @@
 
 #include "coordinator/registration/Registration.h"
 
-#include "coordinator/MacCallCoordinator.h"
-#include "foundation/core/PlatformWords.h"
-
 #include "calling/device/CallingDeviceKeychain.h"
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/endpoint/MobileDeviceRegistration.h"
@@ -15,7 +12,9 @@
 #include "coordinator/DeviceRecovery.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
+#include "foundation/core/PlatformWords.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/json/UuidCodec.h"
@@ -106,9 +105,10 @@ CallingDeviceRecord registrationFrom(const MobileDeviceRegistration &answer, con
 
 } // namespace
 
-Registration::Registration(MacCallCoordinator &owner, KeychainStore &keychain, const QString &reverseDomain)
-    : QObject(&owner)
-    , m_owner(owner)
+Registration::Registration(std::unique_ptr<RegistrationContext> context, KeychainStore &keychain,
+                           const QString &reverseDomain, QObject *parent)
+    : QObject(parent)
+    , m_context(std::move(context))
     , m_keychain(keychain, reverseDomain)
 {
 }
@@ -119,7 +119,7 @@ Registration::~Registration() = default;
 
 QuorvelSession *Registration::session() const
 {
-    return m_owner.session();
+    return m_context->session();
 }
 
 void Registration::setOptions(std::optional<MobileCallingOptions> options)
@@ -174,7 +174,7 @@ void Registration::setRecovery(std::shared_ptr<DeviceRecovery> recovery)
 
 QCoro::Task<> Registration::bind(QuorvelSession *session)
 {
-    m_owner.setSession(session);
+    m_context->setSession(session);
     const QPointer self(this);
     session->setHooks(SessionHooks{
         .beforeSessionEnds = [self] { return turnOffIfAlive(self); },
@@ -262,7 +262,7 @@ QCoro::Task<> Registration::refreshRegistration(QString binding)
     const QUuid version = m_setupVersion;
     const std::optional<QDateTime> expires = QuorvelDate::parse(copy.expires_at);
     if (!expires || now().secsTo(*expires) < kRenewWithin) {
-        const APIClient client(ServerAddress::parse(copy.server, m_owner.allowLocalHTTP()), copy.credential);
+        const APIClient client(ServerAddress::parse(copy.server, m_context->allowLocalHTTP()), copy.credential);
         const MobileDeviceRenewal renewal = co_await client.fetch<MobileDeviceRenewal>(
             QStringLiteral("calling/endpoint/renew"), QStringLiteral("POST"));
         if (!self || m_setupVersion != version || !sessionBound(binding))
@@ -281,9 +281,9 @@ QCoro::Task<> Registration::refreshRegistration(QString binding)
         co_return;
     startQualitySweep(copy);
     if (m_options && m_options->incoming_available)
-        m_owner.startIncoming();
+        m_context->startIncoming();
     else
-        m_owner.stopIncoming();
+        m_context->stopIncoming();
     setError(std::nullopt);
 }
 
@@ -353,10 +353,10 @@ QCoro::Task<> Registration::registerLine(QString server, QString binding, QStrin
     const QPointer self(this);
     QUuid version = m_setupVersion;
 
-    if (m_owner.fakes()) {
+    if (m_context->fakes()) {
         setMicrophone(Microphone::granted);
     } else {
-        const bool allowed = co_await m_owner.microphoneAccess().request();
+        const bool allowed = co_await m_context->microphoneAccess().request();
         if (!self)
             throw CancelledError();
         setMicrophone(allowed ? Microphone::granted : Microphone::denied);
@@ -406,14 +406,14 @@ QCoro::Task<> Registration::registerLine(QString server, QString binding, QStrin
     setError(std::nullopt);
     startQualitySweep(made);
     if (m_options && m_options->incoming_available)
-        m_owner.startIncoming();
+        m_context->startIncoming();
 }
 
 QCoro::Task<> Registration::undoRegistration(QString server, QString credential)
 {
     const QPointer self(this);
     try {
-        co_await deleteEndpoint(ServerAddress::parse(server, m_owner.allowLocalHTTP()), credential);
+        co_await deleteEndpoint(ServerAddress::parse(server, m_context->allowLocalHTTP()), credential);
     } catch (...) {
         qCInfo(lcRegistration) << "a registration that could not be kept stays on the server";
     }
@@ -431,7 +431,7 @@ QCoro::Task<> Registration::turnOff()
 {
     const QPointer self(this);
     setSetupVersion(QUuid::createUuid());
-    m_owner.stopIncoming();
+    m_context->stopIncoming();
     endAllCalls();
     if (!m_device)
         co_return;
@@ -443,7 +443,7 @@ QCoro::Task<> Registration::turnOff()
     if (!self)
         co_return;
 
-    const ServerAddress server = ServerAddress::parse(marked.server, m_owner.allowLocalHTTP());
+    const ServerAddress server = ServerAddress::parse(marked.server, m_context->allowLocalHTTP());
     std::exception_ptr failure;
     try {
         co_await deleteEndpoint(server, marked.credential);
@@ -463,16 +463,16 @@ QCoro::Task<> Registration::turnOff()
 
 void Registration::endAllCalls()
 {
-    const QStringList ids = m_owner.lives().keys();
+    const QStringList ids = m_context->lives().keys();
     for (const QString &id : ids)
-        m_owner.endCall(id, CallState::EndedBy::you);
+        m_context->endCall(id, CallState::EndedBy::you);
 }
 
 void Registration::forgetDevice()
 {
     setOptions(std::nullopt);
     setSetupVersion(QUuid::createUuid());
-    m_owner.stopIncoming();
+    m_context->stopIncoming();
     endAllCalls();
     if (m_device) {
         CallingDeviceRecord marked = *m_device;
@@ -503,6 +503,22 @@ QCoro::Task<> Registration::removeInBackground(QPointer<Registration> self, QUui
 }
 
 // ---- recovery ---------------------------------------------------------------------------------
+
+void Registration::recoverInBackground()
+{
+    detach(recoverQuietly(QPointer(this)));
+}
+
+QCoro::Task<> Registration::recoverQuietly(QPointer<Registration> self)
+{
+    if (!self)
+        co_return;
+    try {
+        co_await self->recoverDevice();
+    } catch (...) {
+        // The registration's own state tells what went wrong.
+    }
+}
 
 QCoro::Task<CallingDeviceRecord> Registration::recoverDevice()
 {
@@ -563,7 +579,7 @@ QCoro::Task<CallingDeviceRecord> Registration::recover(QPointer<Registration> se
         qCInfo(lcRegistration) << "the session keeps its expiry after a recovery";
     }
     if (self && self->m_options && self->m_options->incoming_available)
-        self->m_owner.startIncoming();
+        self->m_context->startIncoming();
     co_return made;
 }
 
@@ -571,7 +587,7 @@ void Registration::recoveryFailed(const std::exception_ptr &failure)
 {
     if (const auto text = userText(failure))
         setError(text);
-    m_owner.stopIncoming();
+    m_context->stopIncoming();
     setDevice(std::nullopt);
     QCoro::connect(m_keychain.remove(), this, [] {});
 }
@@ -580,11 +596,11 @@ void Registration::recoveryFailed(const std::exception_ptr &failure)
 
 void Registration::refreshMicrophone()
 {
-    if (m_owner.fakes()) {
+    if (m_context->fakes()) {
         setMicrophone(Microphone::granted);
         return;
     }
-    switch (m_owner.microphoneAccess().status()) {
+    switch (m_context->microphoneAccess().status()) {
     case MicrophoneAccess::Status::authorized:
         setMicrophone(Microphone::granted);
         break;
@@ -609,12 +625,12 @@ void Registration::startQualitySweep(const CallingDeviceRecord &record)
 {
     std::optional<ServerAddress> server;
     try {
-        server = ServerAddress::parse(record.server, m_owner.allowLocalHTTP());
+        server = ServerAddress::parse(record.server, m_context->allowLocalHTTP());
     } catch (const ValidationError &) {
         return;
     }
     const APIClient client(*server, record.credential);
-    QCoro::connect(m_owner.qualityStore().sweep(client, json::uuidText(record.id)), this, [] {});
+    QCoro::connect(m_context->qualityStore().sweep(client, json::uuidText(record.id)), this, [] {});
 }
 
 QString Registration::installationID()

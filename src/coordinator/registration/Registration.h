@@ -4,6 +4,7 @@
 #include "calling/device/CallingDeviceRecord.h"
 #include "calling/endpoint/MobileCallingOptions.h"
 #include "coordinator/registration/Microphone.h"
+#include "coordinator/registration/RegistrationContext.h"
 #include "foundation/records/SessionRecord.h"
 
 #include <QDateTime>
@@ -21,7 +22,6 @@
 namespace ostrane {
 class DeviceRecovery;
 class KeychainStore;
-class MacCallCoordinator;
 class QuorvelSession;
 } // namespace ostrane
 
@@ -40,7 +40,8 @@ class Registration final : public QObject
     Q_OBJECT
 
 public:
-    Registration(MacCallCoordinator &owner, KeychainStore &keychain, const QString &reverseDomain);
+    Registration(std::unique_ptr<RegistrationContext> context, KeychainStore &keychain, const QString &reverseDomain,
+                 QObject *parent = nullptr);
     ~Registration() override;
 
     // ---- state --------------------------------------------------------------------------
@@ -79,6 +80,8 @@ public:
     void forgetDevice();
     /// Registers this computer again after its credential was refused; one for every caller.
     QCoro::Task<CallingDeviceRecord> recoverDevice();
+    /// The same with nothing waiting for it: the registration's own state tells how it went.
+    void recoverInBackground();
     /// Reads the microphone permission into `microphone`.
     void refreshMicrophone();
     /// The session's mobileExpiry hook: the registration's session expiry for that record.
@@ -114,9 +117,10 @@ private:
     void endAllCalls();
     static QCoro::Task<> removeInBackground(QPointer<Registration> self, QUuid version);
     static QCoro::Task<CallingDeviceRecord> recover(QPointer<Registration> self);
+    static QCoro::Task<> recoverQuietly(QPointer<Registration> self);
     void recoveryFailed(const std::exception_ptr &failure);
 
-    MacCallCoordinator &m_owner;
+    const std::unique_ptr<RegistrationContext> m_context;
     CallingDeviceKeychain m_keychain;
     std::optional<MobileCallingOptions> m_options;
     std::optional<CallingDeviceRecord> m_device;

@@ -4,9 +4,8 @@
 #include "calling/timing/MainScheduler.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/dates/QuorvelDate.h"
-#include "foundation/json/UuidCodec.h"
 #include "foundation/session/QuorvelSession.h"
-#include "messaging/images/MessageImages.h"
+#include "messaging/store/MessagingPath.h"
 
 namespace ostrane {
 
@@ -119,12 +118,6 @@ void MessagingStore::setSending(bool sending)
         Q_EMIT sendingChanged();
 }
 
-void MessagingStore::setSavedReplies(QList<SavedReply> replies)
-{
-    if (assignIfChanged(m_savedReplies, std::move(replies)))
-        Q_EMIT savedRepliesChanged();
-}
-
 void MessagingStore::setThreadID(std::optional<QString> id)
 {
     if (assignIfChanged(m_threadID, std::move(id)))
@@ -135,12 +128,6 @@ void MessagingStore::setZone(const QTimeZone &zone)
 {
     if (assignIfChanged(m_zone, zone))
         Q_EMIT zoneChanged();
-}
-
-void MessagingStore::setDrafts(QHash<QString, QString> drafts)
-{
-    if (assignIfChanged(m_drafts, std::move(drafts)))
-        Q_EMIT draftsChanged();
 }
 
 void MessagingStore::setView(MessagingView view)
@@ -209,16 +196,7 @@ std::optional<QString> MessagingStore::effectiveSearch() const
 
 std::optional<QString> MessagingStore::messagingPath(const QString &subPath) const
 {
-    if (!m_session)
-        return std::nullopt;
-    const auto &user = m_session->user();
-    if (!user)
-        return std::nullopt;
-    try {
-        return user->tenantPath(QStringLiteral("messaging/") + subPath);
-    } catch (const ValidationError &) {
-        return std::nullopt; // a tenant id that cannot be a path segment
-    }
+    return ostrane::messagingPath(m_session, subPath);
 }
 
 bool MessagingStore::isOnScreen(const QString &threadId) const
@@ -266,65 +244,13 @@ MessagingStore::ListInputs MessagingStore::listInputs() const
     return {m_view, m_numberID, effectiveSearch()};
 }
 
-// ---- drafts ----------------------------------------------------------------------------------
-
-void MessagingStore::setDraft(const QString &threadId, const QString &text)
-{
-    const auto found = m_drafts.constFind(threadId);
-    if (found != m_drafts.constEnd() && *found == text)
-        return;
-    m_replyKeys.remove(threadId);
-    QHash<QString, QString> drafts = m_drafts;
-    drafts.insert(threadId, text);
-    setDrafts(std::move(drafts));
-}
-
-void MessagingStore::setImageDraft(const QString &threadId, QList<MessageImage> images)
-{
-    images = MessageImages::attach({}, images);
-    if (m_imageDrafts.value(threadId) == images)
-        return;
-    m_replyKeys.remove(threadId);
-    if (images.isEmpty())
-        m_imageDrafts.remove(threadId);
-    else
-        m_imageDrafts.emplace(threadId, std::move(images));
-    Q_EMIT draftsChanged();
-}
-
-QString MessagingStore::replyKey(const QString &threadId)
-{
-    auto found = m_replyKeys.find(threadId);
-    if (found == m_replyKeys.end())
-        found = m_replyKeys.insert(threadId, json::uuidText(QUuid::createUuid()));
-    return *found;
-}
-
-std::optional<QString> MessagingStore::keptReplyKey(const QString &threadId) const
-{
-    const auto found = m_replyKeys.constFind(threadId);
-    if (found == m_replyKeys.constEnd())
-        return std::nullopt;
-    return *found;
-}
-
-void MessagingStore::forgetReply(const QString &threadId)
-{
-    m_replyKeys.remove(threadId);
-    const bool hadImages = m_imageDrafts.remove(threadId) > 0;
-    QHash<QString, QString> drafts = m_drafts;
-    if (drafts.remove(threadId) > 0)
-        setDrafts(std::move(drafts));
-    else if (hadImages)
-        Q_EMIT draftsChanged();
-}
-
 // ---- lifecycle -------------------------------------------------------------------------------
 
 void MessagingStore::start(QuorvelSession *session)
 {
     reset();
     m_session = session;
+    m_savedReplies.setSession(session);
     m_pollingEnabled = true;
     if (m_active)
         startPolling();
@@ -342,9 +268,7 @@ void MessagingStore::reset()
     setNumberID(std::nullopt);
     setUnread(0);
     setAssignees({});
-    m_imageDrafts.clear();
-    m_replyKeys.clear();
-    setDrafts({});
+    m_drafts.clear();
     m_zoneRead = false;
     setZone(QTimeZone::systemTimeZone());
     setError(std::nullopt);
@@ -363,7 +287,7 @@ void MessagingStore::reset()
     m_seenInbound.clear();
     m_primed = false;
     setSearch(QString());
-    setSavedReplies({});
+    m_savedReplies.reset();
     if (m_hintTimer)
         m_hintTimer->invalidate();
     m_hintTimer.reset();

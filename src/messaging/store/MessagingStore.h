@@ -8,8 +8,9 @@
 #include "messaging/records/MessageThread.h"
 #include "messaging/records/MessagingNumber.h"
 #include "messaging/records/MessagingView.h"
-#include "messaging/records/SavedReply.h"
 #include "messaging/records/ThreadPage.h"
+#include "messaging/store/ReplyDrafts.h"
+#include "messaging/store/SavedReplies.h"
 
 #include <QHash>
 #include <QObject>
@@ -31,7 +32,8 @@ namespace ostrane {
 
 /// The texting state of the signed-in company account: its messaging numbers and unread
 /// total, the thread list with its filter, number and search, the open thread with its earlier
-/// pages, unsent drafts per thread, saved replies, busy flags and error lines. One store lives
+/// pages, busy flags and error lines; beside them it owns the unsent reply of each thread
+/// (`drafts`) and the account's saved replies (`savedReplies`). One store lives
 /// for the whole run; `start` binds it to a session and `reset` returns it to the signed-out
 /// state. A started store refreshes at once, then every 5 s while the Messages screen shows and
 /// every 30 s otherwise; realtime hints add at most one refresh per 4.5 s. New inbound texts
@@ -92,7 +94,6 @@ public:
     MessagingView view() const { return m_view; }
     const std::optional<QString> &numberID() const { return m_numberID; }
     const QString &search() const { return m_search; }
-    const QList<SavedReply> &savedReplies() const { return m_savedReplies; }
     bool showing() const { return m_showing; }
     const std::optional<QString> &visibleThreadID() const { return m_visibleThreadID; }
     bool active() const { return m_active; }
@@ -149,25 +150,13 @@ public:
     /// The open thread's texts followed by the earlier pages' texts.
     QList<Message> loadedMessages() const;
 
-    // ---- drafts ----------------------------------------------------------------------------
-    // What a reply would send is kept per thread with the idempotency key of its last attempt,
-    // so that a send still out when the person switches threads, or one that failed there, is
-    // repeated with the same key and never texts the customer twice.
+    // ---- replies and saved replies, emptied by reset --------------------------------------
 
-    const QHash<QString, QString> &drafts() const { return m_drafts; }
-    QString draft(const QString &threadId) const { return m_drafts.value(threadId); }
-    /// Stores the reply text; a changed text drops the thread's send key.
-    void setDraft(const QString &threadId, const QString &text);
-    QList<MessageImage> imageDraft(const QString &threadId) const { return m_imageDrafts.value(threadId); }
-    /// Stores the images of the thread's reply (checked against the limits, see MessageImages);
-    /// a change drops the thread's send key. Throws ValidationError over a limit.
-    void setImageDraft(const QString &threadId, QList<MessageImage> images);
-    /// The idempotency key of the thread's next send: the one kept from its last unfinished
-    /// attempt, else a new one, kept until the send succeeds or what it would send changes.
-    QString replyKey(const QString &threadId);
-    std::optional<QString> keptReplyKey(const QString &threadId) const;
-    /// The thread's next send is a new submission (another From number was chosen).
-    void dropReplyKey(const QString &threadId) { m_replyKeys.remove(threadId); }
+    /// The unsent reply of each thread: what `sendReply` sends.
+    ReplyDrafts &drafts() { return m_drafts; }
+    const ReplyDrafts &drafts() const { return m_drafts; }
+    SavedReplies &savedReplies() { return m_savedReplies; }
+    const SavedReplies &savedReplies() const { return m_savedReplies; }
 
     // ---- lifecycle -------------------------------------------------------------------------
 
@@ -219,8 +208,11 @@ public:
 
     // ---- sending ---------------------------------------------------------------------------
 
-    /// A reply to the open thread, multipart with the images, under the idempotency key.
-    QCoro::Task<> sendReply(QString text, QList<MessageImage> images, std::optional<QString> fromNumberID, QString key);
+    /// The open thread's reply as its draft holds it (text and images, multipart), under the
+    /// draft's idempotency key; none from the number leaves the choice to the server. A blank
+    /// draft sends nothing. The draft goes once the server accepted it, even when another thread
+    /// is open by then; a failed send keeps it and its key for the next press.
+    QCoro::Task<> sendReply(std::optional<QString> fromNumberID);
     /// A new conversation to `to` (E.164); ends in the thread of the text.
     QCoro::Task<> sendNew(QString to, QString body, QList<MessageImage> images, QString fromNumberID, QString key);
     /// A team note on the open thread.
@@ -228,14 +220,6 @@ public:
     /// The bytes of one attachment (at most MessageImages::kMaxAttachmentBytes). Without a
     /// session: APIError 401.
     QCoro::Task<QByteArray> loadMedia(QString mediaId);
-
-    // ---- saved replies -------------------------------------------------------------------
-
-    QCoro::Task<> loadSavedReplies();
-    /// Creates (no id) or updates a saved reply, then reads the list again. The write counts
-    /// once the server took it: a failed re-read is returned as a note, not thrown.
-    QCoro::Task<std::optional<QString>> saveSavedReply(std::optional<QString> id, QString name, QString body);
-    QCoro::Task<> deleteSavedReply(QString id);
 
 Q_SIGNALS:
     void numbersChanged();
@@ -253,12 +237,10 @@ Q_SIGNALS:
     void viewChanged();
     void numberIDChanged();
     void searchChanged();
-    void savedRepliesChanged();
     void showingChanged();
     void visibleThreadIDChanged();
     void activeChanged();
     void inFrontChanged();
-    void draftsChanged();
     void threadIDChanged();
     void zoneChanged();
 
@@ -284,12 +266,8 @@ private:
     void setError(std::optional<QString> error);
     void setThreadError(std::optional<QString> error);
     void setSending(bool sending);
-    void setSavedReplies(QList<SavedReply> replies);
     void setThreadID(std::optional<QString> id);
     void setZone(const QTimeZone &zone);
-    void setDrafts(QHash<QString, QString> drafts);
-    /// Forgets what the thread's reply would send after the server took it.
-    void forgetReply(const QString &threadId);
 
     void stopPolling();
     void pollPass(quint64 run);
@@ -330,14 +308,12 @@ private:
     MessagingView m_view = MessagingView::open;
     std::optional<QString> m_numberID;
     QString m_search;
-    QList<SavedReply> m_savedReplies;
     bool m_showing = false;
     std::optional<QString> m_visibleThreadID;
     bool m_active = true;
     bool m_inFront = true;
-    QHash<QString, QString> m_drafts;
-    QHash<QString, QList<MessageImage>> m_imageDrafts;
-    QHash<QString, QString> m_replyKeys;
+    ReplyDrafts m_drafts;
+    SavedReplies m_savedReplies;
     NewTextHandler m_onNewText;
     std::optional<QString> m_threadID;
     QTimeZone m_zone;

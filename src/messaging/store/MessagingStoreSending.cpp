@@ -1,12 +1,11 @@
 // What the messaging store sends: replies and new texts (multipart, under an idempotency key),
-// team notes, attachment downloads and saved replies.
+// team notes and attachment downloads.
 
 #include "messaging/store/MessagingStore.h"
 
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
-#include "foundation/core/UserText.h"
 #include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/pipeline/SessionRequest.h"
 #include "foundation/session/QuorvelSession.h"
@@ -82,10 +81,9 @@ QCoro::Task<std::optional<Message>> MessagingStore::postText(QString path, Multi
     }
 }
 
-QCoro::Task<> MessagingStore::sendReply(QString text, QList<MessageImage> images, std::optional<QString> fromNumberID,
-                                        QString key)
+QCoro::Task<> MessagingStore::sendReply(std::optional<QString> fromNumberID)
 {
-    if (!m_session || !m_threadID)
+    if (!m_session || !m_threadID || m_drafts.draft(*m_threadID).isBlank())
         co_return;
     const QString threadId = *m_threadID;
     const std::optional<QString> path =
@@ -94,16 +92,17 @@ QCoro::Task<> MessagingStore::sendReply(QString text, QList<MessageImage> images
         co_return;
     QPointer self(this);
     const QUuid generation = m_generation;
-    QList<QPair<QString, QString>> fields{{QStringLiteral("body"), text}};
+    const ReplyDraft sent = m_drafts.sending(threadId);
+    QList<QPair<QString, QString>> fields{{QStringLiteral("body"), sent.text}};
     if (fromNumberID)
         fields.append({QStringLiteral("from_number_id"), *fromNumberID});
-    MultipartForm form = textForm(std::move(fields), images);
-    const std::optional<Message> stored = co_await postText(*path, std::move(form), key);
+    MultipartForm form = textForm(std::move(fields), sent.images);
+    const std::optional<Message> stored = co_await postText(*path, std::move(form), sent.key.value_or(QString()));
     if (!self || generation != m_generation)
         co_return;
-    // The sent thread's draft, images and key go even when another thread is open by now: a
-    // later press there must be a new text, not this one again.
-    forgetReply(threadId);
+    // The sent thread's draft goes even when another thread is open by now: a later press there
+    // must be a new text, not this one again.
+    m_drafts.forgetSent(threadId, sent);
     if (m_threadID == threadId) {
         if (stored && m_thread) {
             const bool known = std::any_of(m_thread->messages.cbegin(), m_thread->messages.cend(),
@@ -179,60 +178,6 @@ QCoro::Task<QByteArray> MessagingStore::loadMedia(QString mediaId)
     QMap<QString, QString> noHeaders;
     co_return co_await send(*path, QStringLiteral("GET"), std::nullopt, std::nullopt, std::move(noHeaders),
                             MessageImages::kMaxAttachmentBytes);
-}
-
-QCoro::Task<> MessagingStore::loadSavedReplies()
-{
-    const std::optional<QString> path = m_session ? messagingPath(QStringLiteral("saved-replies")) : std::nullopt;
-    if (!path)
-        co_return;
-    QPointer self(this);
-    const QUuid generation = m_generation;
-    QList<SavedReply> replies = decodeEnvelope<QList<SavedReply>>(co_await send(*path, QStringLiteral("GET")));
-    if (self && generation == m_generation)
-        setSavedReplies(std::move(replies));
-}
-
-QCoro::Task<std::optional<QString>> MessagingStore::saveSavedReply(std::optional<QString> id, QString name,
-                                                                   QString body)
-{
-    const QString subPath = id ? QStringLiteral("saved-replies/") + pathSegment(*id) : QStringLiteral("saved-replies");
-    const std::optional<QString> path = m_session ? messagingPath(subPath) : std::nullopt;
-    if (!path)
-        co_return std::nullopt;
-    QPointer self(this);
-    JSONObject fields{{QStringLiteral("name"), name}, {QStringLiteral("body"), body}};
-    const QByteArray reply =
-        co_await send(*path, id ? QStringLiteral("PATCH") : QStringLiteral("POST"), std::move(fields));
-    try {
-        (void)decodeEnvelope<SavedReply>(reply);
-    } catch (const ValidationError &) {
-        // A 2xx reply: the server has the reply; the list read below shows it as stored.
-        qCWarning(lcMessagingSend) << "a saved reply's answer could not be read";
-    }
-    if (!self)
-        co_return std::nullopt;
-    std::exception_ptr failure;
-    try {
-        co_await loadSavedReplies();
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    const std::optional<QString> text = failure ? userText(failure) : std::nullopt;
-    if (!text)
-        co_return std::nullopt;
-    co_return QStringLiteral("The reply was saved, but the list couldn\u2019t be loaded again: ") + *text;
-}
-
-QCoro::Task<> MessagingStore::deleteSavedReply(QString id)
-{
-    QPointer self(this);
-    QString subPath = QStringLiteral("saved-replies/") + pathSegment(id);
-    if (!co_await sendIfSignedIn(std::move(subPath), QStringLiteral("DELETE")) || !self)
-        co_return;
-    QList<SavedReply> replies = m_savedReplies;
-    replies.removeIf([&id](const SavedReply &reply) { return reply.id == id; });
-    setSavedReplies(std::move(replies));
 }
 
 } // namespace ostrane

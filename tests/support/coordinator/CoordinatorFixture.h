@@ -84,7 +84,7 @@ struct CoordinatorFixture {
     {
         // Requests nobody awaits (background removals, sweeps) finish before the server goes.
         coordinator.reset();
-        QTest::qWait(20);
+        QVERIFY(requestsSettled());
     }
 
     StubApiServer &server() { return fixture.server; }

@@ -5,6 +5,7 @@
 
 #include "support/Await.h"
 #include "support/ManualClock.h"
+#include "support/RequestsSettled.h"
 #include "support/StubApiServer.h"
 
 #include <QJsonObject>
@@ -35,7 +36,7 @@ struct SessionFixture {
         // Requests nobody awaits (revocations) end with the session; their replies finish on
         // the event loop, which must turn once more before the server and the test go.
         session.reset();
-        QTest::qWait(20);
+        QVERIFY(requestsSettled());
     }
 
     /// The server text as the session stores it.

@@ -1,6 +1,6 @@
-// Call control: a call's road from its claim to a joined media room and a confirmed call.
+// The call lifecycle: a call's road from its claim to a joined media room and a confirmed call.
 
-#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 
 #include "calling/audio/AudioChoice.h"
 #include "calling/endpoint/MediaJoinInfo.h"
@@ -23,9 +23,7 @@
 
 #include <QSettings>
 
-namespace ostrane {
-
-namespace ConnectionRules = coordinator::ConnectionRules;
+namespace ostrane::coordinator {
 
 namespace {
 
@@ -39,7 +37,7 @@ QString callPath(const QUuid &uuid, const QString &tail = {})
 
 } // namespace
 
-MediaEvents MacCallCoordinator::mediaEvents(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming)
+MediaEvents CallLifecycle::mediaEvents(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming)
 {
     // Each callback only queues its work on the main thread: a queued call whose coordinator
     // has gone is dropped with it. The LiveCall is held strongly so that a late event of an
@@ -71,8 +69,7 @@ MediaEvents MacCallCoordinator::mediaEvents(const std::shared_ptr<LiveCall> &cal
     return events;
 }
 
-QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
-                                              Claim claimRequest)
+QCoro::Task<> CallLifecycle::connectCall(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, Claim claimRequest)
 {
     QPointer self(this);
     const QString id = call->id;
@@ -91,10 +88,10 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
     if (failure && !incoming && ConnectionRules::isAPIStatus(failure, 401)) {
         // The server refused this computer's credential: register again, claim once more.
         try {
-            const CallingDeviceRecord recovered = co_await recoverDevice();
+            const CallingDeviceRecord recovered = co_await m_context->recoverDevice();
             if (!self)
                 co_return;
-            call->client = APIClient(ServerAddress::parse(recovered.server, allowLocalHTTP()), recovered.credential);
+            call->client = APIClient(ServerAddress::parse(recovered.server, m_allowLocalHTTP), recovered.credential);
             if (!isLive(call))
                 co_return;
             record = co_await claim(call->client, claimRequest, false, call);
@@ -130,13 +127,13 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
         co_return;
     }
 
-    const AudioChoice choice = AudioChoice::load(QSettings(), m_services.reverseDomain);
+    const AudioChoice choice = AudioChoice::load(QSettings(), m_reverseDomain);
     std::shared_ptr<MediaSession> session;
     try {
         const std::optional<QString> identity = ConnectionRules::expectedSipIdentity(id, incoming);
         const CancellationToken cancellation = call->task.value_or(CancellationToken());
         session =
-            co_await m_media->join(room->url, room->token, identity, events, choice.input, choice.output, cancellation);
+            co_await m_media.join(room->url, room->token, identity, events, choice.input, choice.output, cancellation);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -153,13 +150,13 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
     }
 
     call->media = session;
-    m_network->start();
+    m_network.start();
     if (CallContext *context = callContext(id); context && !context->joined) {
         const auto entry =
             std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == id; });
         const bool muted = entry != m_calls.cend() && entry->muted;
-        const std::optional<int> thermal = powerState().thermalLevel();
-        context->join(CallClock::now(), m_network->kind(), muted, powerState().lowPowerMode(),
+        const std::optional<int> thermal = m_powerState.thermalLevel();
+        context->join(CallClock::now(), m_network.kind(), muted, m_powerState.lowPowerMode(),
                       thermal ? CallContext::thermalName(*thermal) : std::nullopt);
     }
     recordCallEvent(CallEvent::connected(id));
@@ -172,8 +169,8 @@ QCoro::Task<> MacCallCoordinator::connectCall(std::shared_ptr<LiveCall> call, QU
     co_await waitForStatus(call, uuid, incoming);
 }
 
-QCoro::Task<MobileCall> MacCallCoordinator::claim(APIClient client, Claim request, bool incoming,
-                                                  std::shared_ptr<LiveCall> call)
+QCoro::Task<MobileCall> CallLifecycle::claim(APIClient client, Claim request, bool incoming,
+                                             std::shared_ptr<LiveCall> call)
 {
     QPointer self(this);
     int attempts = 0;
@@ -193,7 +190,7 @@ QCoro::Task<MobileCall> MacCallCoordinator::claim(APIClient client, Claim reques
         const auto ours = [&] { return self && m_lives.value(call->id) == call; };
         if (!incoming || !ConnectionRules::isNetworkFailure(failure) || !wait || !ours())
             std::rethrow_exception(failure);
-        ScheduledWait pause(scheduler(), *wait, call->task.value_or(CancellationToken()));
+        ScheduledWait pause(m_scheduler, *wait, call->task.value_or(CancellationToken()));
         if (!co_await pause)
             throw CancelledError();
         if (!ours())
@@ -202,7 +199,7 @@ QCoro::Task<MobileCall> MacCallCoordinator::claim(APIClient client, Claim reques
     }
 }
 
-void MacCallCoordinator::giveUp(const std::shared_ptr<LiveCall> &call, const QString &message)
+void CallLifecycle::giveUp(const std::shared_ptr<LiveCall> &call, const QString &message)
 {
     if (!isLive(call))
         return;
@@ -212,14 +209,14 @@ void MacCallCoordinator::giveUp(const std::shared_ptr<LiveCall> &call, const QSt
         failConnection(call, message);
 }
 
-void MacCallCoordinator::failConnection(const std::shared_ptr<LiveCall> &call, const QString &message)
+void CallLifecycle::failConnection(const std::shared_ptr<LiveCall> &call, const QString &message)
 {
     auto lives = m_lives;
     lives.remove(call->id);
     setLives(std::move(lives));
-    m_contexts->contexts.remove(call->id);
+    m_contexts.contexts.remove(call->id);
     if (m_lives.isEmpty())
-        m_network->stop();
+        m_network.stop();
     if (call->media && call->media->close())
         call->media->disconnect();
     // A take that never connected keeps no offer quiet.
@@ -227,10 +224,10 @@ void MacCallCoordinator::failConnection(const std::shared_ptr<LiveCall> &call, c
     recordCallEvent(CallEvent::failed(call->id, message));
     showCallToast(message, true);
     keepCallActivity();
-    updateRinging();
+    m_context->updateRinging();
 }
 
-QCoro::Task<bool> MacCallCoordinator::dial(std::shared_ptr<LiveCall> call, QUuid uuid)
+QCoro::Task<bool> CallLifecycle::dial(std::shared_ptr<LiveCall> call, QUuid uuid)
 {
     QPointer self(this);
     std::optional<MobileCall> record;
@@ -253,7 +250,7 @@ QCoro::Task<bool> MacCallCoordinator::dial(std::shared_ptr<LiveCall> call, QUuid
         }
         const ConnectionRules::DialFailure dialFailure = ConnectionRules::dialFailure(failure);
         if (dialFailure.recoverDevice)
-            detach(recoverDeviceTask(self));
+            m_context->recoverDeviceInBackground();
         failConnection(call, dialFailure.message);
         co_return false;
     }
@@ -261,12 +258,12 @@ QCoro::Task<bool> MacCallCoordinator::dial(std::shared_ptr<LiveCall> call, QUuid
     co_return true;
 }
 
-QCoro::Task<> MacCallCoordinator::waitForStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming)
+QCoro::Task<> CallLifecycle::waitForStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming)
 {
     QPointer self(this);
     const auto waiting = [&] { return self && m_lives.value(call->id) == call && !call->confirmed; };
     while (waiting()) {
-        ScheduledWait pause(scheduler(), ConnectionRules::statusInterval);
+        ScheduledWait pause(m_scheduler, ConnectionRules::statusInterval);
         co_await pause;
         if (!waiting())
             co_return;
@@ -283,7 +280,7 @@ QCoro::Task<> MacCallCoordinator::waitForStatus(std::shared_ptr<LiveCall> call, 
     }
 }
 
-QCoro::Task<> MacCallCoordinator::sendHangup(std::shared_ptr<LiveCall> call, QUuid uuid)
+QCoro::Task<> CallLifecycle::sendHangup(std::shared_ptr<LiveCall> call, QUuid uuid)
 {
     try {
         const QString path = callPath(uuid, QStringLiteral("hangup"));
@@ -294,15 +291,4 @@ QCoro::Task<> MacCallCoordinator::sendHangup(std::shared_ptr<LiveCall> call, QUu
     }
 }
 
-QCoro::Task<> MacCallCoordinator::recoverDeviceTask(QPointer<MacCallCoordinator> self)
-{
-    if (!self)
-        co_return;
-    try {
-        co_await self->recoverDevice();
-    } catch (...) {
-        // The registration's own state tells what went wrong.
-    }
-}
-
-} // namespace ostrane
+} // namespace ostrane::coordinator

@@ -1,6 +1,6 @@
-// Call control: mute, keypad digits, the choice of microphone and speaker, and the sound checks.
+// The call lifecycle: mute, keypad digits, the choice of microphone and speaker, and the sound checks.
 
-#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 
 #include "calling/audio/AudioChoice.h"
 #include "calling/audio/Ringer.h"
@@ -13,7 +13,7 @@
 
 #include <QSettings>
 
-namespace ostrane {
+namespace ostrane::coordinator {
 
 namespace {
 
@@ -23,18 +23,18 @@ constexpr double testToneLevel = 0.25;
 
 } // namespace
 
-AudioChoice MacCallCoordinator::audioChoice() const
+AudioChoice CallLifecycle::audioChoice() const
 {
-    return AudioChoice::load(QSettings(), m_services.reverseDomain);
+    return AudioChoice::load(QSettings(), m_reverseDomain);
 }
 
-void MacCallCoordinator::noteMute(const QString &callId, bool muted)
+void CallLifecycle::noteMute(const QString &callId, bool muted)
 {
     if (CallContext *context = callContext(callId); context && context->joined)
         context->muteChanged(muted, CallClock::now());
 }
 
-bool MacCallCoordinator::setMuted(QString callId, bool muted)
+bool CallLifecycle::setMuted(QString callId, bool muted)
 {
     const auto entry =
         std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
@@ -54,8 +54,8 @@ bool MacCallCoordinator::setMuted(QString callId, bool muted)
     return true;
 }
 
-QCoro::Task<> MacCallCoordinator::muteTask(QPointer<MacCallCoordinator> self, std::shared_ptr<LiveCall> call,
-                                           std::shared_ptr<MediaSession> media, bool muted)
+QCoro::Task<> CallLifecycle::muteTask(QPointer<CallLifecycle> self, std::shared_ptr<LiveCall> call,
+                                      std::shared_ptr<MediaSession> media, bool muted)
 {
     const auto open = [&] { return self && self->isLive(call) && call->media && !call->media->closed(); };
     if (!open())
@@ -74,7 +74,7 @@ QCoro::Task<> MacCallCoordinator::muteTask(QPointer<MacCallCoordinator> self, st
                         true);
 }
 
-void MacCallCoordinator::toggleMute()
+void CallLifecycle::toggleMute()
 {
     const auto current = CallList::current(m_calls);
     if (!current)
@@ -84,7 +84,7 @@ void MacCallCoordinator::toggleMute()
         setMuted(current->id, !current->muted);
 }
 
-void MacCallCoordinator::sendDigit(const QString &callId, const QString &key)
+void CallLifecycle::sendDigit(const QString &callId, const QString &key)
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     if (!call || !call->media)
@@ -94,10 +94,10 @@ void MacCallCoordinator::sendDigit(const QString &callId, const QString &key)
     QCoro::connect(sendDigitTask(call->media, key), this, [] {});
     const auto tone = Ringer::keyTones().constFind(key);
     if (tone != Ringer::keyTones().cend())
-        m_ringer->playTones({Tone{*tone, keyToneSeconds}}, audioChoice().output, keyToneLevel);
+        m_ringer.playTones({Tone{*tone, keyToneSeconds}}, audioChoice().output, keyToneLevel);
 }
 
-QCoro::Task<> MacCallCoordinator::sendDigitTask(std::shared_ptr<MediaSession> media, QString key)
+QCoro::Task<> CallLifecycle::sendDigitTask(std::shared_ptr<MediaSession> media, QString key)
 {
     try {
         co_await media->sendDigit(key);
@@ -106,48 +106,48 @@ QCoro::Task<> MacCallCoordinator::sendDigitTask(std::shared_ptr<MediaSession> me
     }
 }
 
-void MacCallCoordinator::chooseDevice(AudioDeviceKind kind, std::optional<QString> uid)
+void CallLifecycle::chooseDevice(AudioDeviceKind kind, std::optional<QString> uid)
 {
     AudioChoice choice = audioChoice();
     std::optional<QString> &chosen = kind == AudioDeviceKind::input ? choice.input : choice.output;
     chosen = std::move(uid);
     QSettings settings;
-    choice.save(settings, m_services.reverseDomain);
+    choice.save(settings, m_reverseDomain);
     // The selection belongs to the whole media client: one call with media is enough. A device
     // that is not connected leaves the calls on theirs and shows nothing.
     const bool inCall = std::any_of(m_lives.cbegin(), m_lives.cend(), [](const auto &call) { return call->media; });
     if (inCall)
-        m_media->selectDevice(kind, chosen);
+        m_media.selectDevice(kind, chosen);
 }
 
-void MacCallCoordinator::chooseMicrophone(std::optional<QString> uid)
+void CallLifecycle::chooseMicrophone(std::optional<QString> uid)
 {
     chooseDevice(AudioDeviceKind::input, std::move(uid));
 }
 
-void MacCallCoordinator::chooseSpeaker(std::optional<QString> uid)
+void CallLifecycle::chooseSpeaker(std::optional<QString> uid)
 {
     chooseDevice(AudioDeviceKind::output, std::move(uid));
-    updateRinging();
+    m_context->updateRinging();
 }
 
-void MacCallCoordinator::playTestSound()
+void CallLifecycle::playTestSound()
 {
-    m_ringer->playTones({Tone{{660}, 0.18}, Tone{{880}, 0.28}}, audioChoice().output, testToneLevel);
+    m_ringer.playTones({Tone{{660}, 0.18}, Tone{{880}, 0.28}}, audioChoice().output, testToneLevel);
 }
 
-void MacCallCoordinator::previewRingtone(QString ringtoneId)
+void CallLifecycle::previewRingtone(QString ringtoneId)
 {
     const AudioChoice choice = audioChoice();
-    m_ringer->playSample(Ringtone::find(ringtoneId).id, choice.ring ? choice.ring : choice.output);
+    m_ringer.playSample(Ringtone::find(ringtoneId).id, choice.ring ? choice.ring : choice.output);
 }
 
-void MacCallCoordinator::stopRingtonePreview()
+void CallLifecycle::stopRingtonePreview()
 {
     // While an offer rings with no call in progress, the ringer is ringing for it.
-    if (!offers().isEmpty() && !CallList::current(m_calls))
+    if (!m_context->offers().isEmpty() && !CallList::current(m_calls))
         return;
-    m_ringer->stop();
+    m_ringer.stop();
 }
 
-} // namespace ostrane
+} // namespace ostrane::coordinator

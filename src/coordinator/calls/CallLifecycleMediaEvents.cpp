@@ -1,6 +1,6 @@
-// Call control: what a live call's media session, the call records and the system report.
+// The call lifecycle: what a live call's media session, the call records and the system report.
 
-#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 
 #include "calling/endpoint/MobileCall.h"
 #include "calling/telemetry/CallClock.h"
@@ -11,24 +11,22 @@
 #include "foundation/json/UuidCodec.h"
 #include "platform/power/PowerState.h"
 
-namespace ostrane {
+namespace ostrane::coordinator {
 
-namespace CallControlTexts = coordinator::CallControlTexts;
-
-CallContext *MacCallCoordinator::callContext(const QString &callId)
+CallContext *CallLifecycle::callContext(const QString &callId)
 {
-    const auto context = m_contexts->contexts.find(callId);
-    return context != m_contexts->contexts.end() ? &*context : nullptr;
+    const auto context = m_contexts.contexts.find(callId);
+    return context != m_contexts.contexts.end() ? &*context : nullptr;
 }
 
-void MacCallCoordinator::markConnected(const std::shared_ptr<LiveCall> &call)
+void CallLifecycle::markConnected(const std::shared_ptr<LiveCall> &call)
 {
     call->answered = true;
     recordCallEvent(CallEvent::answered(call->id, QDateTime::currentDateTimeUtc()));
-    m_control->callConnected(call->id);
+    m_context->callConnected(call->id);
 }
 
-void MacCallCoordinator::applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming)
+void CallLifecycle::applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming)
 {
     if (!isLive(call))
         return;
@@ -52,7 +50,7 @@ void MacCallCoordinator::applyCallStatus(const std::shared_ptr<LiveCall> &call, 
     }
 }
 
-void MacCallCoordinator::onSipStatus(const std::shared_ptr<LiveCall> &call, const QString &status, bool incoming)
+void CallLifecycle::onSipStatus(const std::shared_ptr<LiveCall> &call, const QString &status, bool incoming)
 {
     if (!isLive(call))
         return;
@@ -70,20 +68,20 @@ void MacCallCoordinator::onSipStatus(const std::shared_ptr<LiveCall> &call, cons
     }
 }
 
-void MacCallCoordinator::onSipLeft(const std::shared_ptr<LiveCall> &call)
+void CallLifecycle::onSipLeft(const std::shared_ptr<LiveCall> &call)
 {
     if (isLive(call))
         endCall(call->id, CallState::EndedBy::them);
 }
 
-void MacCallCoordinator::onMediaReconnecting(const std::shared_ptr<LiveCall> &call)
+void CallLifecycle::onMediaReconnecting(const std::shared_ptr<LiveCall> &call)
 {
     if (isLive(call))
         recordCallEvent(CallEvent::reconnecting(call->id));
 }
 
-QCoro::Task<> MacCallCoordinator::confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
-                                                        bool sipPresent)
+QCoro::Task<> CallLifecycle::confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
+                                                   bool sipPresent)
 {
     if (!isLive(call))
         co_return;
@@ -107,7 +105,7 @@ QCoro::Task<> MacCallCoordinator::confirmAfterReconnect(std::shared_ptr<LiveCall
         applyCallStatus(call, *record, incoming);
 }
 
-void MacCallCoordinator::onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason)
+void CallLifecycle::onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason)
 {
     if (!isLive(call))
         return;
@@ -116,18 +114,18 @@ void MacCallCoordinator::onMediaDisconnected(const std::shared_ptr<LiveCall> &ca
     endCall(call->id, CallState::EndedBy::them);
 }
 
-void MacCallCoordinator::onDevicesChanged()
+void CallLifecycle::onDevicesChanged()
 {
     setDevicesChanged(m_devicesChanged + 1);
 }
 
-void MacCallCoordinator::onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind)
+void CallLifecycle::onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind)
 {
     if (isLive(call))
         showCallToast(CallControlTexts::deviceMissing(kind), false);
 }
 
-void MacCallCoordinator::onRemoteAudio(const std::shared_ptr<LiveCall> &call)
+void CallLifecycle::onRemoteAudio(const std::shared_ptr<LiveCall> &call)
 {
     if (!isLive(call))
         return;
@@ -135,15 +133,15 @@ void MacCallCoordinator::onRemoteAudio(const std::shared_ptr<LiveCall> &call)
         context->recordMark(CallContext::Mark::remoteAudio, CallClock::now());
 }
 
-void MacCallCoordinator::noteNetwork(const std::optional<QString> &kind)
+void CallLifecycle::noteNetwork(const std::optional<QString> &kind)
 {
-    m_contexts->networkChanged(kind, CallClock::now());
+    m_contexts.networkChanged(kind, CallClock::now());
 }
 
-void MacCallCoordinator::notePower()
+void CallLifecycle::notePower()
 {
-    const std::optional<int> level = powerState().thermalLevel();
-    m_contexts->powerChanged(powerState().lowPowerMode(), level ? CallContext::thermalName(*level) : std::nullopt);
+    const std::optional<int> level = m_powerState.thermalLevel();
+    m_contexts.powerChanged(m_powerState.lowPowerMode(), level ? CallContext::thermalName(*level) : std::nullopt);
 }
 
-} // namespace ostrane
+} // namespace ostrane::coordinator

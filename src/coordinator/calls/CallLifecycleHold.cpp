@@ -1,7 +1,7 @@
-// Call control: holding, resuming and swapping calls, and bringing the server to the hold the
+// The call lifecycle: holding, resuming and swapping calls, and bringing the server to the hold the
 // user last asked for.
 
-#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/endpoint/MobileCall.h"
@@ -17,9 +17,7 @@
 
 #include <array>
 
-namespace ostrane {
-
-namespace ConnectionRules = coordinator::ConnectionRules;
+namespace ostrane::coordinator {
 
 namespace {
 
@@ -46,15 +44,15 @@ HoldFailure classify(const std::exception_ptr &error)
 
 } // namespace
 
-bool MacCallCoordinator::mediaOpen(const QString &callId) const
+bool CallLifecycle::mediaOpen(const QString &callId) const
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     return call && call->media && !call->media->closed();
 }
 
-QCoro::Task<bool> MacCallCoordinator::hold(QString callId)
+QCoro::Task<bool> CallLifecycle::hold(QString callId)
 {
-    if (listens().contains(callId) || !mediaOpen(callId))
+    if (m_context->isListening(callId) || !mediaOpen(callId))
         co_return false;
     const std::optional<CallEntry> entry = CallList::find(m_calls, callId);
     if (!entry || entry->state.kind() != CallState::Kind::active)
@@ -93,7 +91,7 @@ QCoro::Task<bool> MacCallCoordinator::hold(QString callId)
     co_return false;
 }
 
-QCoro::Task<bool> MacCallCoordinator::resume(QString callId)
+QCoro::Task<bool> CallLifecycle::resume(QString callId)
 {
     if (!mediaOpen(callId))
         co_return false;
@@ -120,7 +118,7 @@ QCoro::Task<bool> MacCallCoordinator::resume(QString callId)
     co_return true;
 }
 
-QCoro::Task<> MacCallCoordinator::swap(QString callId)
+QCoro::Task<> CallLifecycle::swap(QString callId)
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     if (!call || !mediaOpen(callId))
@@ -135,7 +133,7 @@ QCoro::Task<> MacCallCoordinator::swap(QString callId)
     co_await resume(callId);
 }
 
-void MacCallCoordinator::wishHold(const QString &callId, bool wanted)
+void CallLifecycle::wishHold(const QString &callId, bool wanted)
 {
     auto wishes = m_wishes;
     wishes.insert(callId, wanted);
@@ -143,7 +141,7 @@ void MacCallCoordinator::wishHold(const QString &callId, bool wanted)
     detach(syncHold(QPointer(this), callId, wanted));
 }
 
-QCoro::Task<> MacCallCoordinator::syncHold(QPointer<MacCallCoordinator> self, QString callId, bool wanted)
+QCoro::Task<> CallLifecycle::syncHold(QPointer<CallLifecycle> self, QString callId, bool wanted)
 {
     int failures = 0;
     for (;;) {
@@ -185,10 +183,10 @@ QCoro::Task<> MacCallCoordinator::syncHold(QPointer<MacCallCoordinator> self, QS
         case HoldFailure::retry:
             break;
         }
-        ScheduledWait pause(self->scheduler(), holdRetryWaits.at(std::size_t(std::min(failures, 4))));
+        ScheduledWait pause(self->m_scheduler, holdRetryWaits.at(std::size_t(std::min(failures, 4))));
         co_await pause;
         ++failures;
     }
 }
 
-} // namespace ostrane
+} // namespace ostrane::coordinator

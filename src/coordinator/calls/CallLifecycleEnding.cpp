@@ -1,8 +1,7 @@
-// Call control: ending a call, its hang-up report, and the dismissal of ended calls.
+// The call lifecycle: ending a call, its hang-up report, and the dismissal of ended calls.
 
-#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 
-#include "calling/conference/ConferenceRoom.h"
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
 #include "calling/telemetry/CallContexts.h"
@@ -12,27 +11,12 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/CallDismissal.h"
 #include "coordinator/ConnectionRules.h"
-#include "coordinator/control/CallControl.h"
 #include "foundation/core/Detach.h"
 #include "foundation/json/UuidCodec.h"
 
-namespace ostrane {
+namespace ostrane::coordinator {
 
-namespace ConnectionRules = coordinator::ConnectionRules;
-namespace CallDismissal = coordinator::CallDismissal;
-
-bool MacCallCoordinator::endCallOrAsk(const QString &callId)
-{
-    if (rooms().contains(callId)) {
-        const auto view = roomViews().constFind(callId);
-        if (view != roomViews().cend() && ConferenceRoom::hangUpEndsForEveryone(*view))
-            return true;
-    }
-    endCall(callId, CallState::EndedBy::you);
-    return false;
-}
-
-void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
+void CallLifecycle::endCall(QString callId, CallState::EndedBy by)
 {
     const std::shared_ptr<LiveCall> call = m_lives.value(callId);
     if (!call)
@@ -45,20 +29,20 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
     std::optional<CallQuality> report;
     if (call->media) {
         if (const auto raw = call->media->qualityReport()) {
-            const auto context = m_contexts->contexts.constFind(callId);
-            report = raw->finish(m_network->kind(), std::nullopt,
-                                 context != m_contexts->contexts.cend() ? std::optional(*context) : std::nullopt,
+            const auto context = m_contexts.contexts.constFind(callId);
+            report = raw->finish(m_network.kind(), std::nullopt,
+                                 context != m_contexts.contexts.cend() ? std::optional(*context) : std::nullopt,
                                  CallClock::now());
         }
     }
 
     // Every per-call state goes before anything can wait, so late events find no live call.
-    m_contexts->contexts.remove(callId);
+    m_contexts.contexts.remove(callId);
     auto lives = m_lives;
     lives.remove(callId);
     setLives(std::move(lives));
     if (m_lives.isEmpty())
-        m_network->stop();
+        m_network.stop();
     if (call->task)
         call->task->cancel();
     if (m_wishes.contains(callId)) {
@@ -72,8 +56,8 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
     // the ended call is dismissed after its park text's delay.
     const QDateTime now = QDateTime::currentDateTimeUtc();
     const bool byThem = by == CallState::EndedBy::them;
-    const bool transferred = byThem && m_control->isHandedOff(callId);
-    m_control->callEnded(callId, byThem);
+    const bool transferred = byThem && m_context->isHandedOff(callId);
+    m_context->callEnded(callId, byThem);
     if (byThem)
         recordCallEvent(CallEvent::remoteEnded(callId, now, transferred));
     else
@@ -81,29 +65,29 @@ void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
 
     if (call->media && call->media->close())
         call->media->disconnect();
-    if (report && device())
-        qualityStore().save(callId, json::uuidText(device()->id), *report);
+    if (report && m_context->device())
+        m_qualityStore->save(callId, json::uuidText(m_context->device()->id), *report);
     detach(hangupTask(call->client, *uuid, report, QPointer(this), std::move(callId)));
 
     keepCallActivity();
-    updateRinging();
+    m_context->updateRinging();
 }
 
-void MacCallCoordinator::forgetQuietRings(const QString &callId)
+void CallLifecycle::forgetQuietRings(const QString &callId)
 {
     if (!m_quietRings.contains(callId))
         return;
     auto quietRings = m_quietRings;
     quietRings.remove(callId);
     setQuietRings(std::move(quietRings));
-    reconcileOffers();
+    m_context->reconcileOffers();
 }
 
-QCoro::Task<> MacCallCoordinator::hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
-                                             QPointer<MacCallCoordinator> self, QString callId)
+QCoro::Task<> CallLifecycle::hangupTask(APIClient client, QUuid uuid, std::optional<CallQuality> report,
+                                        QPointer<CallLifecycle> self, QString callId)
 {
     // The store outlives the coordinator for as long as its upload runs.
-    const std::shared_ptr<QualityStore> store = self ? self->m_services.qualityStore : nullptr;
+    const std::shared_ptr<QualityStore> store = self ? self->m_qualityStore : nullptr;
     if (store)
         co_await store->upload(std::move(client), uuid, std::move(report));
     if (!self || self->m_closing)
@@ -111,13 +95,13 @@ QCoro::Task<> MacCallCoordinator::hangupTask(APIClient client, QUuid uuid, std::
     self->recordCallEvent(CallEvent::hungUp(callId));
 }
 
-void MacCallCoordinator::scheduleDismissal(QString callId)
+void CallLifecycle::scheduleDismissal(QString callId)
 {
     const auto entry =
         std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == callId; });
     if (entry == m_calls.cend() || m_dismissals.contains(callId))
         return;
-    const std::optional<double> delay = CallDismissal::delay(*entry, parked().contains(callId));
+    const std::optional<double> delay = CallDismissal::delay(*entry, m_context->isParked(callId));
     if (!delay)
         return;
     const CancellationToken token;
@@ -127,12 +111,12 @@ void MacCallCoordinator::scheduleDismissal(QString callId)
     QCoro::connect(scheduleDismissalTask(QPointer(this), *delay, callId, token), this, [] {});
 }
 
-QCoro::Task<> MacCallCoordinator::scheduleDismissalTask(QPointer<MacCallCoordinator> self, double delay, QString callId,
-                                                        CancellationToken token)
+QCoro::Task<> CallLifecycle::scheduleDismissalTask(QPointer<CallLifecycle> self, double delay, QString callId,
+                                                   CancellationToken token)
 {
     if (!self)
         co_return;
-    ScheduledWait pause(self->scheduler(), delay, token);
+    ScheduledWait pause(self->m_scheduler, delay, token);
     co_await pause;
     if (!self || self->m_closing || token.isCancelled())
         co_return;
@@ -142,15 +126,15 @@ QCoro::Task<> MacCallCoordinator::scheduleDismissalTask(QPointer<MacCallCoordina
     self->dismiss(callId);
 }
 
-void MacCallCoordinator::dismiss(QString callId)
+void CallLifecycle::dismiss(QString callId)
 {
     if (m_dismissals.contains(callId)) {
         auto dismissals = m_dismissals;
         dismissals.take(callId).cancel();
         setDismissals(std::move(dismissals));
     }
-    m_control->callDismissed(callId);
+    m_context->callDismissed(callId);
     recordCallEvent(CallEvent::dismiss(std::move(callId)));
 }
 
-} // namespace ostrane
+} // namespace ostrane::coordinator
