@@ -179,7 +179,7 @@ void BenchCallHistory::memoryOf10000Calls()
     // Bytes in use on the heap, small blocks and mapped ones alike.
     const auto heap = [] {
         const struct mallinfo2 info = mallinfo2();
-        return qint64(info.uordblks + info.hblkhd);
+        return qint64(info.uordblks) + qint64(info.hblkhd);
     };
     malloc_trim(0);
     const qint64 start = heap();
