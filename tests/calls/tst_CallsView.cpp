@@ -65,6 +65,7 @@ private Q_SLOTS:
     void picksACustomRange();
     void keepsTheOpenCallThroughReloads();
     void keepsTheSheetUnderTheMenuBar();
+    void fillsTheScreenOnceTheSheetCloses();
     void fitsWordsWhereThereIsRoom_data();
     void fitsWordsWhereThereIsRoom();
 
@@ -512,6 +513,51 @@ void TestCallsView::keepsTheSheetUnderTheMenuBar()
     QTest::keyClick(m_view.window(), Qt::Key_Escape);
     QTRY_VERIFY(!sheet->property("visible").toBool());
     QTRY_COMPARE(m_view.window()->findChild<CallsScreenState *>()->selectedId(), QString());
+}
+
+// A call open beside the list while the window shrinks moves into a sheet; once the sheet
+// closes, the list and the call-back strip above it take the whole screen again, not the room
+// the side pane left them.
+void TestCallsView::fillsTheScreenOnceTheSheetCloses()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs),
+                           callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs)},
+                          1, 2, 1));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    m_view.showInWindow(u"Ostrane.Calls"_qs,
+                        u"MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
+                        " coordinator: null; toasts: win.toasts }"_qs,
+                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(1180, 760)));
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
+    QTRY_VERIFY(shown(u"callDetailPane"_qs));
+    QQuickItem *screen = shown(u"callsView"_qs);
+    QQuickItem *list = shown(u"callsList"_qs);
+    QTRY_VERIFY(list->width() < screen->width() - 300);
+
+    m_view.window()->resize(820, 560);
+    QObject *sheet = m_view.window()->findChild<QObject *>(u"callDetailSheet"_qs);
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_COMPARE(screen->width(), 820.0);
+    QTest::keyClick(m_view.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_COMPARE(m_view.window()->findChild<CallsScreenState *>()->selectedId(), QString());
+    QTRY_COMPARE(list->width(), screen->width());
+    QTRY_COMPARE(shown(u"waitingCaller"_qs)->width(), screen->width());
+    shoot(u"sheet-closed-smallest"_qs);
+    shoot(u"sheet-closed-smallest-dark"_qs, true);
+
+    // Back at the wide size the list again makes room for a call opened beside it.
+    m_view.window()->resize(1180, 760);
+    QTRY_COMPARE(list->width(), screen->width());
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
+    QTRY_VERIFY(shown(u"callDetailPane"_qs));
+    QTRY_COMPARE(list->width() + shown(u"callDetailPane"_qs)->width(), screen->width());
+    shoot(u"pane-after-sheet"_qs);
+    shoot(u"pane-after-sheet-dark"_qs, true);
 }
 
 void TestCallsView::fitsWordsWhereThereIsRoom_data()
