@@ -15,6 +15,10 @@ for bench in $(find "$build/benchmarks" -maxdepth 1 -type f -name 'bench_*' -exe
     echo "== $(basename "$bench")"
     QT_QPA_PLATFORM=offscreen "$bench" | grep -E '^(RESULT|     )|FAIL'
 done
+echo "== memory with a busy account"
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+    "$root/tests/support/with-secret-service.sh" "$build/benchmarks/memory_busy_account" "$build/bin/ostrane" \
+    "$build/bin/ostrane-stand-in"
 echo "== startup"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     "$root/tests/support/with-secret-service.sh" "$root/benchmarks/startup.sh" "$build/bin/ostrane"

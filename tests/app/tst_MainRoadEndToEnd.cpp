@@ -7,6 +7,8 @@
 #include "support/audio/PrivateSoundServer.h"
 
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
 #include <QUuid>
@@ -41,19 +43,35 @@ const QString kRecordedMark = QStringLiteral(", recorded");
 const QString kPlay = QStringLiteral("Play");
 /// The caller of the seeded voicemail message, as its row is named.
 const QString kMessageCaller = QStringLiteral("Tom Becker");
+/// The shared contact the walk adds, and the account's contacts on the stand-in.
+const QString kNewContact = QStringLiteral("Noor Haddad");
+const QString kRenamedContact = QStringLiteral("Noor Haddad-Lane");
+const QString kContacts = QStringLiteral("tenants/t-harbour/contacts");
+/// The dial field, the sign-in form's first field and the account menu's one control, as
+/// they are named.
+const QString kDialField = QStringLiteral("Name, number or extension");
+const QString kUsernameField = QStringLiteral("Email or username");
+const QString kSignOut = QStringLiteral("Sign out");
+/// The window's smallest size, where the walk looks at each screen.
+constexpr QSize kSmallest(820, 560);
+constexpr QSize kUsual(1180, 760);
+/// Presses of one key that reach any control of a screen, when the walk looks for one.
+constexpr int kMostPresses = 24;
 
 } // namespace
 
 /// The main road through the real app binary against the stand-in provider program, as a person
 /// walks it under a real X server with the keyboard: sign in by typing, turn calling on in the
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
-/// digits, hold and resume, hang up, answer a call, find both calls first in the history, open
-/// the seeded recorded call and play its recording, play the seeded voicemail message, read
-/// the Team screen and take its waiting caller, and reply to a text. Controls without a key of
-/// their own are clicked where the accessibility tree puts them, found by what they say. What
-/// happened is checked where it arrived: the stand-in's requests and its `status`, and the
-/// private sound server, whose microphone is a sine and whose speaker the test records. The steps
-/// build on each other and run in order.
+/// digits, hold and resume, hang up, answer a call, find both calls first in the history, open the
+/// seeded recorded call and play its recording, play the seeded voicemail message, read the Team
+/// screen and take its waiting caller, reply to a text, and add a shared contact and rename it;
+/// then, at the window's smallest size, visit every section by its key, close a sheet, and sign out
+/// from the account menu, all by keyboard. At each keyboard step the walk checks where the keyboard
+/// is, as a screen reader reads it. Controls without a key of their own are clicked where the
+/// accessibility tree puts them, found by what they say. What happened is checked where it arrived:
+/// the stand-in's requests and its `status`, and the private sound server, whose microphone is a
+/// sine and whose speaker the test records. The steps build on each other and run in order.
 class TestMainRoadEndToEnd : public QObject
 {
     Q_OBJECT
@@ -75,8 +93,17 @@ private Q_SLOTS:
     void showsTheTeamAsItIsNow();
     void takesTheWaitingCaller();
     void repliesToAText();
+    void addsAndRenamesASharedContact();
+    void visitsEverySectionByKeyboard();
+    void signsOutFromTheAccountMenu();
 
 private:
+    /// A screenshot named by the walk's step, the window's size and the theme.
+    void shot(const QString &step, QSize size);
+    /// Waits until the keyboard is on the control named `name`.
+    void keyboardOn(const QString &name);
+    /// Presses `key` until the keyboard reaches the control named `name`.
+    void pressUntilOn(const QString &key, const QString &name);
     void screenshot(const QString &name);
     void press(const QString &keys) const;
     /// Presses Tab `count` times, then the keys.
@@ -85,6 +112,8 @@ private:
     qsizetype standInSaid(const QString &prefix, qsizetype from = 0);
     /// The value of the stand-in's `status` line that starts with `name ` ("heard", "keypad").
     QString status(const QString &name);
+    /// The shared contacts named `name` as the stand-in keeps them now.
+    QList<QJsonObject> sharedContactsNamed(const QString &name);
     /// The level the far side hears of the app, dBFS.
     double farSideHears();
     /// The level the app plays on the speaker, dBFS.
@@ -169,6 +198,32 @@ void TestMainRoadEndToEnd::screenshot(const QString &name)
     QVERIFY(DisplayDriver::screenshot(m_window, m_screens + u'/' + name));
 }
 
+void TestMainRoadEndToEnd::shot(const QString &step, QSize size)
+{
+    screenshot(u"%1-%2x%3-light.png"_qs.arg(step).arg(size.width()).arg(size.height()));
+}
+
+void TestMainRoadEndToEnd::keyboardOn(const QString &name)
+{
+    const AccessibleTree::Element at = m_controls->waitForFocus(AccessibleTree::exactly(name));
+    QVERIFY2(at.name == name && at.focused,
+             qPrintable(u"the keyboard is on \"%1\" %2, not on \"%3\""_qs.arg(at.name, at.focused ? u"" : u"(nothing)",
+                                                                              name)));
+}
+
+void TestMainRoadEndToEnd::pressUntilOn(const QString &key, const QString &name)
+{
+    QStringList passed;
+    for (int i = 0; i < kMostPresses; ++i) {
+        press(key);
+        const AccessibleTree::Element at = m_controls->waitForFocus(AccessibleTree::exactly(name), 300);
+        if (at.focused && at.name == name)
+            return;
+        passed += at.name;
+    }
+    QFAIL(qPrintable(u"%1 never reached \"%2\"; it went through: %3"_qs.arg(key, name, passed.join(u", "_qs))));
+}
+
 void TestMainRoadEndToEnd::press(const QString &keys) const
 {
     QVERIFY(DisplayDriver::focus(m_window));
@@ -179,6 +234,7 @@ void TestMainRoadEndToEnd::press(const QString &keys) const
 void TestMainRoadEndToEnd::signsInByTyping()
 {
     screenshot(QStringLiteral("01-sign-in.png"));
+    keyboardOn(kUsernameField);
     QVERIFY(DisplayDriver::focus(m_window));
     // The window takes the keyboard a moment after the display gives it the focus: keys typed
     // before that go nowhere on a loaded machine.
@@ -219,6 +275,17 @@ QString TestMainRoadEndToEnd::status(const QString &name)
     return {};
 }
 
+QList<QJsonObject> TestMainRoadEndToEnd::sharedContactsNamed(const QString &name)
+{
+    const QStringList answer = m_standIn->command({QStringLiteral("read"), kContacts});
+    QList<QJsonObject> found;
+    for (const QJsonValue contact : QJsonDocument::fromJson(answer.value(0).toUtf8()).array()) {
+        if (contact.toObject().value(u"name").toString() == name)
+            found.append(contact.toObject());
+    }
+    return found;
+}
+
 double TestMainRoadEndToEnd::farSideHears()
 {
     bool ok = false;
@@ -256,6 +323,8 @@ void TestMainRoadEndToEnd::turnsCallingOn()
     QVERIFY2(standInSaid(QStringLiteral("POST calling/endpoints")) >= 0, qPrintable(m_standIn->output()));
     QVERIFY2(standInSaid(QStringLiteral("* attach endpoint:")) >= 0, qPrintable(m_standIn->output()));
     screenshot(QStringLiteral("05-turned-on.png"));
+    // The sheet gave the keyboard to the dial field as it closed.
+    keyboardOn(kDialField);
 }
 
 void TestMainRoadEndToEnd::placesACallHeardBothWays()
@@ -296,19 +365,40 @@ void TestMainRoadEndToEnd::sendsDigitsHoldsAndResumes()
     // The held call waits in a row over the dial field and keeps the keyboard on its Resume.
     press(QStringLiteral("space"));
     QVERIFY2(standInSaid(QStringLiteral("* resume "), held) >= 0, qPrintable(m_standIn->output()));
+    // The row went with the hold; its keyboard went to the dial field.
+    keyboardOn(kDialField);
     soundGoesBothWays();
 }
 
 void TestMainRoadEndToEnd::hangsUp()
 {
+    // At the smallest window, by keyboard: the resumed call waits in the bar at the foot of the
+    // Phone pane; its "Open the call" brings the call screen back, whose End call is in sight
+    // and hangs up on Return. The keyboard then goes to the dial field.
+    QVERIFY(DisplayDriver::resize(m_window, kSmallest.width(), kSmallest.height()));
+    shot(QStringLiteral("20-call-bar"), kSmallest);
+    pressUntilOn(QStringLiteral("Tab"), QStringLiteral("Open the call"));
+    press(QStringLiteral("space"));
+    const AccessibleTree::Element end = m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("End call")));
+    QVERIFY2(QRect(QPoint(), kSmallest).contains(end.extents),
+             qPrintable(u"End call lies at %1,%2 %3x%4"_qs.arg(end.extents.x())
+                            .arg(end.extents.y())
+                            .arg(end.extents.width())
+                            .arg(end.extents.height())));
+    shot(QStringLiteral("21-call-screen"), kSmallest);
+    pressUntilOn(QStringLiteral("Tab"), QStringLiteral("End call"));
+    shot(QStringLiteral("22-call-screen-end-call"), kSmallest);
     const qsizetype from = m_standIn->lines().size();
-    press(QStringLiteral("ctrl+alt+h"));
+    press(QStringLiteral("Return"));
     QVERIFY2(standInSaid(QStringLiteral("POST calls/"), from) >= 0, qPrintable(m_standIn->output()));
     const qsizetype ended = standInSaid(QStringLiteral("* ended "), from);
     QVERIFY2(ended >= 0, qPrintable(m_standIn->output()));
+    keyboardOn(kDialField);
     // The Phone pane reads the history again once the server has written the call down, so the
     // call heads its Recent list.
     QVERIFY2(standInSaid(QStringLiteral("GET call-history?"), ended) >= 0, qPrintable(m_standIn->output()));
+    shot(QStringLiteral("23-hung-up"), kSmallest);
+    QVERIFY(DisplayDriver::resize(m_window, kUsual.width(), kUsual.height()));
     screenshot(QStringLiteral("09-hung-up.png"));
 }
 
@@ -457,6 +547,110 @@ void TestMainRoadEndToEnd::repliesToAText()
              qPrintable(m_standIn->output()));
     QVERIFY2(!m_app->log().contains(u"could not be read"_qs), qPrintable(m_app->log()));
     screenshot(QStringLiteral("19-text-sent.png"));
+}
+
+void TestMainRoadEndToEnd::addsAndRenamesASharedContact()
+{
+    const qsizetype from = m_standIn->lines().size();
+    press(QStringLiteral("ctrl+3"));
+    clickOn(AccessibleTree::exactly(QStringLiteral("Add contact")), QStringLiteral("Add contact"));
+    // The editor opens with the keyboard in its name field; past the number's label comes the
+    // number, and Return adds the contact. (The accessibility tree places a sheet's controls
+    // wrongly, so the sheet is walked by keyboard.)
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Phone number 1"))).extents.isEmpty());
+    QVERIFY(DisplayDriver::type(kNewContact));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Tab"), QStringLiteral("Tab")}));
+    QVERIFY(DisplayDriver::type(QStringLiteral("480 555 0177")));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    const qsizetype added = standInSaid(u"POST "_qs + kContacts, from);
+    QVERIFY2(added >= 0, qPrintable(m_standIn->output()));
+    // The stand-in keeps one contact of that name, with the number in full; the app shows it.
+    QList<QJsonObject> kept = sharedContactsNamed(kNewContact);
+    QCOMPARE(kept.size(), 1);
+    const QString id = kept.first().value(u"id").toString();
+    const QJsonArray numbers = kept.first().value(u"numbers").toArray();
+    QCOMPARE(numbers.size(), 1);
+    QCOMPARE(numbers.first().toObject().value(u"number").toString(), QStringLiteral("+14805550177"));
+    // Its row in the list: the name, then the number's label and number.
+    QVERIFY(
+        !m_controls->waitFor(AccessibleTree::exactly(kNewContact + u", Mobile · (480) 555-0177"_qs)).extents.isEmpty());
+    screenshot(QStringLiteral("20-contact-added.png"));
+
+    // Renamed in the editor: the change goes to that contact at the revision the app was given,
+    // and the list shows the new name.
+    clickOn(AccessibleTree::exactly(QStringLiteral("Edit")), QStringLiteral("Edit"));
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Phone number 1"))).extents.isEmpty());
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+a")}));
+    QVERIFY(DisplayDriver::type(kRenamedContact));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY2(standInSaid(u"PATCH "_qs + kContacts + u'/' + id, added) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY(sharedContactsNamed(kNewContact).isEmpty());
+    kept = sharedContactsNamed(kRenamedContact);
+    QCOMPARE(kept.size(), 1);
+    QCOMPARE(kept.first().value(u"id").toString(), id);
+    QCOMPARE(kept.first().value(u"revision").toInt(), 2);
+    QCOMPARE(kept.first().value(u"numbers").toArray().size(), 1);
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(kRenamedContact + u", Mobile · (480) 555-0177"_qs))
+                 .extents.isEmpty());
+    QVERIFY2(!m_app->log().contains(u"could not be read"_qs), qPrintable(m_app->log()));
+    screenshot(QStringLiteral("21-contact-renamed.png"));
+}
+
+void TestMainRoadEndToEnd::visitsEverySectionByKeyboard()
+{
+    QVERIFY(DisplayDriver::resize(m_window, kSmallest.width(), kSmallest.height()));
+    // Each section by its key, from Phone to Team, then Settings. Calls keeps the recorded call
+    // chosen, which at this size opens in a sheet over the list.
+    const QList<std::pair<QString, QString>> sections{
+        {u"ctrl+1"_qs, u"phone"_qs},     {u"ctrl+3"_qs, u"contacts"_qs}, {u"ctrl+4"_qs, u"messages"_qs},
+        {u"ctrl+5"_qs, u"voicemail"_qs}, {u"ctrl+6"_qs, u"team"_qs},     {u"ctrl+comma"_qs, u"settings"_qs},
+        {u"ctrl+2"_qs, u"calls"_qs}};
+    int step = 30;
+    for (const auto &[key, name] : sections) {
+        press(key);
+        QTest::qWait(600); // the screen is built
+        shot(u"%1-%2"_qs.arg(step++).arg(name), kSmallest);
+        press(QStringLiteral("Tab"));
+        const AccessibleTree::Element at =
+            m_controls->waitForFocus([](const AccessibleTree::Element &) { return true; });
+        QVERIFY2(at.focused, qPrintable(u"Tab on %1 reached nothing"_qs.arg(name)));
+        shot(u"%1-%2-tab"_qs.arg(step++).arg(name), kSmallest);
+    }
+    // The call's sheet has the keyboard and keeps it: a round of Tab stays on its controls.
+    const AccessibleTree::Element close = m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Close")));
+    QVERIFY2(!close.extents.isEmpty(), "no sheet on the Calls screen");
+    keyboardOn(QStringLiteral("Close"));
+    QStringList round;
+    for (int i = 0; i < 8; ++i) {
+        press(QStringLiteral("Tab"));
+        round += m_controls->waitForFocus([](const AccessibleTree::Element &) { return true; }).name;
+    }
+    QVERIFY2(round.contains(QStringLiteral("Close")), qPrintable(round.join(u", "_qs)));
+    QVERIFY2(!round.contains(QStringLiteral("Phone")), qPrintable(round.join(u", "_qs)));
+    shot(QStringLiteral("44-calls-sheet-round"), kSmallest);
+    // Escape closes it.
+    press(QStringLiteral("Escape"));
+    QVERIFY(m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Close")), 300).extents.isEmpty());
+    shot(QStringLiteral("45-calls-sheet-closed"), kSmallest);
+}
+
+void TestMainRoadEndToEnd::signsOutFromTheAccountMenu()
+{
+    // The account menu's avatar is the rail's last stop; the menu takes the keyboard and keeps
+    // it on "Sign out", which Space presses.
+    pressUntilOn(QStringLiteral("Tab"), QStringLiteral("Account"));
+    press(QStringLiteral("space"));
+    keyboardOn(kSignOut);
+    shot(QStringLiteral("50-account-menu"), kSmallest);
+    press(QStringLiteral("Tab"));
+    keyboardOn(kSignOut);
+    const qsizetype from = m_standIn->lines().size();
+    const qsizetype logFrom = m_app->log().size();
+    press(QStringLiteral("space"));
+    QVERIFY2(standInSaid(QStringLiteral("POST auth/logout"), from) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(m_app->waitForLog(QStringLiteral("showing signInScreen"), 30000, logFrom), qPrintable(m_app->log()));
+    keyboardOn(kUsernameField);
+    shot(QStringLiteral("51-signed-out"), kSmallest);
 }
 
 int main(int argc, char *argv[])

@@ -509,6 +509,15 @@ void TestCallsView::keepsTheSheetUnderTheMenuBar()
     shoot(u"sheet-smallest"_qs);
     shoot(u"sheet-smallest-dark"_qs, true);
 
+    // Another screen in front: the window keeps this one mounted but disabled under it, and
+    // its sheet must not cover that screen (nor take its keyboard); the call stays chosen.
+    auto *view = m_view.window()->findChild<QQuickItem *>(u"callsView"_qs);
+    view->setEnabled(false);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QCOMPARE(m_view.window()->findChild<CallsScreenState *>()->selectedId(), u"c3"_qs);
+    view->setEnabled(true);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+
     // Escape closes it and lets the call go.
     QTest::keyClick(m_view.window(), Qt::Key_Escape);
     QTRY_VERIFY(!sheet->property("visible").toBool());

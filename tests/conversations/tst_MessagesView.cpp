@@ -300,7 +300,7 @@ void TestMessagesView::chooseTwoAndMarkThemDone()
     show();
     QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
     QVERIFY(shown(u"messageViews"_qs));
-    QVERIFY(shown(u"numberPicker"_qs));
+    QTRY_VERIFY(shown(u"numberPicker"_qs)); // shows once the numbers are read, apart from the threads
     shoot(u"thread-list"_qs);
     QTRY_VERIFY(shown(u"selectThreads"_qs));
     click(shown(u"selectThreads"_qs));

@@ -86,7 +86,8 @@ private Q_SLOTS:
         QCOMPARE(f.entry(f.placed)->party.detail, std::optional(detail));
         QCOMPARE(f.coordinator->quietRings().value(f.placed), QSet<QString>{u"AB-RING"_qs});
         // Joined: the dial request carries the admission.
-        QTRY_COMPARE_WITH_TIMEOUT(f.api.requestsTo("POST", f.path(u"dial"_qs, f.placed)).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.api.requestsTo("POST", f.path(u"dial"_qs, f.placed)).size(), 1,
+                                  CallFixture::kJoinWaitMs);
         QCOMPARE(f.bodyOf("POST", f.path(u"dial"_qs, f.placed)), (QJsonObject{{u"take"_qs, u"adm-1"_qs}}));
     }
 
@@ -162,7 +163,8 @@ private Q_SLOTS:
         test::await(f.coordinator->setListenMode(f.placed, CallBarWords::ListenMode::join));
         QVERIFY(f.api.requestsTo("POST", u"tenants/t1/active-calls/ac-1/listen-mode"_qs).isEmpty());
 
-        QTRY_COMPARE_WITH_TIMEOUT(f.api.requestsTo("POST", f.path(u"dial"_qs, f.placed)).size(), 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.api.requestsTo("POST", f.path(u"dial"_qs, f.placed)).size(), 1,
+                                  CallFixture::kJoinWaitMs);
         QCOMPARE(f.bodyOf("POST", f.path(u"dial"_qs, f.placed)), (QJsonObject{{u"listen"_qs, u"lst-5"_qs}}));
         f.media.setSipAttribute(u"sip.callStatus"_qs, u"active"_qs);
         QTRY_COMPARE(session().mode, CallBarWords::ListenMode::join);

@@ -23,6 +23,7 @@ private Q_SLOTS:
     void parkFromTheBar_data();
     void parkFromTheBar();
     void heldCallTransfersFromItsRow();
+    void returnHangsUpAndTheDialFieldTakesTheKeyboard_data();
     void returnHangsUpAndTheDialFieldTakesTheKeyboard();
 };
 
@@ -376,8 +377,20 @@ void TestCallDockViews::heldCallTransfersFromItsRow()
     QVERIFY(call.api.requestsTo("POST", CallFixture::path(u"resume"_qs)).isEmpty());
 }
 
+void TestCallDockViews::returnHangsUpAndTheDialFieldTakesTheKeyboard_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<bool>("byReturn");
+    QTest::newRow("Return on End call") << u"hangUp"_qs << true;
+    // The menu's hang-up while the keyboard is on another control of the bar, which goes with
+    // the call.
+    QTest::newRow("menu hang-up from Mute") << u"mute"_qs << false;
+}
+
 void TestCallDockViews::returnHangsUpAndTheDialFieldTakesTheKeyboard()
 {
+    QFETCH(QString, control);
+    QFETCH(bool, byReturn);
     CallFixture &call = answeredRealCall();
     QTRY_COMPARE(call.stateOf(), QStringLiteral("active"));
     show(QStringLiteral(
@@ -389,11 +402,14 @@ void TestCallDockViews::returnHangsUpAndTheDialFieldTakesTheKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY(shown(QStringLiteral("callBar")));
 
-    // The keyboard on End call: Return ends the call, and the dial field takes the keyboard.
-    QQuickItem *hangUp = shown(QStringLiteral("hangUp"));
-    hangUp->forceActiveFocus(Qt::TabFocusReason);
-    QVERIFY(hangUp->hasActiveFocus());
-    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    // The keyboard in the bar: the call ends, and the dial field takes the keyboard.
+    QQuickItem *focused = shown(control);
+    focused->forceActiveFocus(Qt::TabFocusReason);
+    QVERIFY(focused->hasActiveFocus());
+    if (byReturn)
+        QTest::keyClick(m_window.get(), Qt::Key_Return);
+    else
+        QVERIFY(!call.coordinator->endCallOrAsk(callId));
     QTRY_COMPARE(call.hangupBody().isEmpty(), false);
     QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
     QTRY_COMPARE(call.stateOf(), QStringLiteral("ended"));

@@ -94,6 +94,9 @@ void TestCallScreenViews::callScreenRunsTheCall()
     QCOMPARE(text(QStringLiteral("leaveCallScreen")), QStringLiteral("Calls"));
     QVERIFY(shown(QStringLiteral("recordingBadge")));
     QTRY_COMPARE(shown(QStringLiteral("callSideColumn")) != nullptr, size.width() >= 760);
+    // End call is in sight at every size, without scrolling to it.
+    QTRY_COMPARE(shown(QStringLiteral("callScreen"))->size(), QSizeF(size));
+    QTRY_VERIFY(wholeInView(shown(QStringLiteral("hangUp"))));
 
     click(QStringLiteral("mute"));
     QTRY_VERIFY(call.entry()->muted);
@@ -392,6 +395,7 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     // each scrolls into view as it arrives.
     m_window->resize(820, 560);
     QTRY_VERIFY(shown(u"callScreen"_qs)->width() < 760);
+    QTRY_VERIFY(wholeInView(shown(u"hangUp"_qs)));
     checkRound(m_window.get(), shown(u"callScreen"_qs),
                QStringList{u"leaveCallScreen"_qs, u"shrinkCall"_qs} + controls + QStringList{u"hangUp"_qs});
     saveShots(u"screen-"_qs + kind);

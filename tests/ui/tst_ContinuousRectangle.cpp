@@ -1,7 +1,9 @@
 #include "support/TestRegistry.h"
 #include "ui/shapes/ContinuousRectangle.h"
 
+#include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 #include <QTest>
 
 using namespace ostrane;
@@ -19,6 +21,8 @@ private Q_SLOTS:
     void halfTheShorterSideMakesACapsule();
     void hitsLandInsideTheOutline_data();
     void hitsLandInsideTheOutline();
+    void drawsAsIfPaintedWhole_data();
+    void drawsAsIfPaintedWhole();
 };
 
 void TestContinuousRectangle::outlineFillsItsRectangle_data()
@@ -133,6 +137,87 @@ void TestContinuousRectangle::hitsLandInsideTheOutline()
     shape.setSize(size);
     shape.setRadius(radius);
     QCOMPARE(shape.contains(point), inside);
+}
+
+void TestContinuousRectangle::drawsAsIfPaintedWhole_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("radius");
+    // The largest patch side expected: a tall panel holds its corners, not its height.
+    QTest::addColumn<qreal>("patchAtMost");
+    QTest::newRow("panel as tall as a long list") << QSizeF(300, 1400) << 10.0 << 40.0;
+    QTest::newRow("wide card") << QSizeF(900, 120) << 14.0 << 60.0;
+    QTest::newRow("wide capsule") << QSizeF(400, 28) << 14.0 << 60.0;
+    QTest::newRow("text button") << QSizeF(80, 26) << 8.0 << 80.0;
+    QTest::newRow("circle") << QSizeF(28, 28) << 14.0 << 28.0;
+    QTest::newRow("square corners") << QSizeF(200, 300) << 0.0 << 10.0;
+}
+
+void TestContinuousRectangle::drawsAsIfPaintedWhole()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, radius);
+    QFETCH(qreal, patchAtMost);
+    const qreal shorter = std::min(size.width(), size.height());
+    const QList<ContinuousRectangle::Span> across = ContinuousRectangle::spans(size.width(), shorter, radius, 1);
+    const QList<ContinuousRectangle::Span> down = ContinuousRectangle::spans(size.height(), shorter, radius, 1);
+    QVERIFY(down.constLast().sourceEnd <= patchAtMost);
+    QCOMPARE(down.constLast().targetEnd, size.height());
+    QCOMPARE(across.constLast().targetEnd, size.width());
+
+    // The renderer the app draws with (the runner's first window settles it for the process).
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    QQuickWindow window;
+    window.setColor(Qt::white);
+    window.resize(int(size.width()) + 20, int(size.height()) + 20);
+    ContinuousRectangle shape(window.contentItem());
+    shape.setPosition({10, 10});
+    shape.setSize(size);
+    shape.setRadius(radius);
+    shape.setColor(QColor(40, 90, 200));
+    shape.setWashColor(Qt::black);
+    shape.setWash(0.2);
+    shape.setBorderColor(QColor(250, 120, 0));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    // Drawn first, then again once its colour and size change (a theme change, a layout pass).
+    for (const bool changed : {false, true}) {
+        if (changed) {
+            shape.setColor(QColor(30, 30, 30));
+            shape.setSize(size - QSizeF(0, 4));
+        }
+        const QImage drawn = window.grabWindow().convertToFormat(QImage::Format_RGB32);
+        QImage whole(drawn.size(), QImage::Format_RGB32);
+        whole.setDevicePixelRatio(drawn.devicePixelRatio());
+        whole.fill(Qt::white);
+        QPainter painter(&whole);
+        painter.translate(10, 10);
+        shape.paint(&painter, QRectF(QPointF(), shape.size()));
+        painter.end();
+
+        // Every pixel within a few steps of the whole painting: the stretched edges show no seam.
+        int worst = 0;
+        QPoint where;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb a = drawn.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                const int difference =
+                    std::max({qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+                if (difference > worst) {
+                    worst = difference;
+                    where = {x, y};
+                }
+            }
+        }
+        QVERIFY2(worst <= 24,
+                 qPrintable(QStringLiteral("%1 apart at %2,%3%4")
+                                .arg(worst)
+                                .arg(where.x())
+                                .arg(where.y())
+                                .arg(changed ? u" after a change"_qs : QString())));
+    }
 }
 
 OSTRANE_TEST_MAIN(TestContinuousRectangle)

@@ -1,5 +1,7 @@
 #include "app/main/ScreenLoader.h"
 
+#include "platform/memory/FreedMemory.h"
+
 #include <QMetaProperty>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -11,6 +13,9 @@ namespace ostrane {
 ScreenLoader::ScreenLoader(QQuickItem *parent)
     : QQuickItem(parent)
 {
+    m_giveBack.setSingleShot(true);
+    m_giveBack.setInterval(kGiveBackDelayMs);
+    connect(&m_giveBack, &QTimer::timeout, this, &ScreenLoader::giveBack);
 }
 
 ScreenLoader::~ScreenLoader()
@@ -87,6 +92,14 @@ void ScreenLoader::drop()
     going->setVisible(false);
     going->setParentItem(nullptr);
     going->deleteLater();
+    m_giveBack.start();
+}
+
+void ScreenLoader::giveBack()
+{
+    if (QQmlEngine *engine = qmlEngine(this))
+        engine->collectGarbage();
+    FreedMemory::giveBack();
 }
 
 void ScreenLoader::rebuild()

@@ -2,6 +2,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QTimer>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,7 +13,10 @@ namespace ostrane {
 /// declares (the coordinator to a `MacCallCoordinator` property, the shell to a `MacShell` one,
 /// the environment itself to a `WindowEnvironment` one), whatever the property's name. A new
 /// source makes a new screen with fresh state; an empty one shows nothing. The screen fills
-/// the loader. Main thread.
+/// the loader. A dropped screen's memory goes back to the system once no other screen has
+/// been dropped for `kGiveBackDelayMs` (quick switching costs one give-back, not one each);
+/// the compiled screens stay in the engine's cache, one per screen, so coming back is quick.
+/// Main thread.
 class ScreenLoader : public QQuickItem
 {
     Q_OBJECT
@@ -33,6 +37,8 @@ public:
     void setEnvironment(QObject *environment);
     QQuickItem *item() const { return m_item; }
 
+    static constexpr int kGiveBackDelayMs = 2000;
+
     /// The objects of `environment` for the properties of `screen` that take them, by name.
     static QVariantMap matchingProperties(const QObject *screen, const QObject *environment);
 
@@ -48,10 +54,13 @@ protected:
 private:
     void rebuild();
     void drop();
+    /// Collects the script objects nothing holds any more and gives the freed pages back.
+    void giveBack();
 
     QUrl m_source;
     QPointer<QObject> m_environment;
     QPointer<QQuickItem> m_item;
+    QTimer m_giveBack;
 };
 
 } // namespace ostrane

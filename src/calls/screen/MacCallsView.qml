@@ -150,9 +150,11 @@ Item {
         }
     }
 
+    // Only while the screen is in front: it stays mounted, disabled, under the other screens,
+    // and its sheet would cover them.
     SheetPresenter {
         objectName: "callDetailSheet"
-        presented: !root.wide && screenState.selectedId !== "" && screenState.reading === null
+        presented: root.enabled && !root.wide && screenState.selectedId !== "" && screenState.reading === null
         implicitWidth: 440
         implicitHeight: 620
         closePolicy: Controls.Popup.CloseOnEscape

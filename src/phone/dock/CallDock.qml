@@ -36,6 +36,46 @@ Rectangle {
         screen: root.screen
     }
 
+    // The keyboard on a control of a row or the bar that goes with its call (ended from the
+    // menu, or resumed from its row) would fall to nothing: the dial field takes it, where a
+    // person dials next. Whether the control went is known once its removal is done; one still
+    // in its place (the window only lost the keyboard) keeps it.
+    property Item keyboardItem: null
+    property Item leftItem: null
+    function within(item: Item, outer: Item): bool {
+        for (let up = item; up; up = up.parent) {
+            if (up === outer)
+                return true;
+        }
+        return false;
+    }
+    function fellBack(): bool {
+        const item = root.Window.activeFocusItem;
+        return item === null || root.within(root, item);
+    }
+    function handOnIfGone() {
+        const left = root.leftItem;
+        root.leftItem = null;
+        if (root.fellBack() && (left === null || !left.visible || !root.within(left, root)) && root.shell)
+            root.shell.focusDialField();
+    }
+    Timer {
+        id: handOn
+        interval: 0
+        onTriggered: root.handOnIfGone()
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            if (root.keyboardItem !== null && root.fellBack()) {
+                root.leftItem = root.keyboardItem;
+                handOn.restart();
+            }
+            const item = root.Window.activeFocusItem;
+            root.keyboardItem = root.within(item, root) ? item : null;
+        }
+    }
+
     Behavior on implicitHeight {
         enabled: dockState.springs && !root.Theme.reduceMotion
         // A spring of about 0.4 s that barely overshoots.

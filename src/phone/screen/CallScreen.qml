@@ -90,8 +90,9 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        // The stage: its header, and under it the rest, which scrolls when the window is too
-        // short for all of it.
+        // The stage: its header, under it the rest, which scrolls when the window is too short
+        // for all of it, and End call under that, always in sight. Where there is room, the
+        // caller, the controls and End call stand together in the middle.
         ColumnLayout {
             spacing: 0
             Layout.fillWidth: true
@@ -186,12 +187,17 @@ Rectangle {
                 }
             }
 
+            Item {
+                Layout.fillHeight: true
+            }
             KeyboardFlickable {
                 id: stageScroll
                 objectName: "callStage"
                 contentHeight: Math.max(height, stage.implicitHeight)
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                Layout.preferredHeight: stage.implicitHeight
+                Layout.maximumHeight: stage.implicitHeight
 
                 ColumnLayout {
                     id: stage
@@ -540,16 +546,8 @@ Rectangle {
                         }
                     }
 
-                    EndCallButton {
-                        id: endCall
-                        objectName: "hangUp"
-                        Layout.topMargin: root.compact ? 14 : 24
-                        Layout.alignment: Qt.AlignHCenter
-                        onClicked: if (dock.hangUp(screen.callId, endCall.activeFocus)) confirm.open()
-                    }
-
                     Item {
-                        Layout.minimumHeight: root.compact ? 8 : 18
+                        Layout.minimumHeight: root.compact ? 8 : 0
                         Layout.fillHeight: true
                     }
 
@@ -562,6 +560,16 @@ Rectangle {
                         Layout.fillWidth: true
                     }
                 }
+            }
+            EndCallButton {
+                id: endCall
+                objectName: "hangUp"
+                Layout.topMargin: root.compact ? 10 : 24
+                Layout.alignment: Qt.AlignHCenter
+                onClicked: if (dock.hangUp(screen.callId, endCall.activeFocus)) confirm.open()
+            }
+            Item {
+                Layout.fillHeight: true
             }
         }
 

@@ -3,7 +3,13 @@
 #include "foundation/core/AssignIfChanged.h"
 
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 #include <QtMath>
+
+#include <memory>
+#include <utility>
 
 namespace ostrane {
 
@@ -71,6 +77,32 @@ void addCorner(QPainterPath &path, QPointF corner, QPointF along, QPointF next, 
     path.cubicTo(arcEnd + s.d * along + s.c * next, arcEnd + s.d * along + (s.b + s.c) * next, end);
 }
 
+/// The patch's texture and the nine pieces that draw it, made with the node and changed in
+/// place after (the software renderer places a node added under an item's existing node at the
+/// window's origin); a piece not needed has no size.
+class PatchNode : public QSGNode
+{
+public:
+    explicit PatchNode(QQuickWindow *window)
+    {
+        for (int i = 0; i < 9; ++i) {
+            QSGImageNode *piece = window->createImageNode();
+            piece->setOwnsTexture(false);
+            piece->setFiltering(QSGTexture::Linear);
+            appendChildNode(piece);
+        }
+    }
+    ~PatchNode() override
+    {
+        while (QSGNode *piece = firstChild())
+            delete piece;
+    }
+
+    std::unique_ptr<QSGTexture> texture;
+    QSizeF patch;
+    qreal ratio = 0;
+};
+
 } // namespace
 
 QPainterPath ContinuousRectangle::path(const QRectF &rect, qreal radius)
@@ -89,8 +121,9 @@ QPainterPath ContinuousRectangle::path(const QRectF &rect, qreal radius)
 }
 
 ContinuousRectangle::ContinuousRectangle(QQuickItem *parent)
-    : QQuickPaintedItem(parent)
+    : QQuickItem(parent)
 {
+    setFlag(ItemHasContents);
     setAntialiasing(true);
 }
 
@@ -100,6 +133,7 @@ void ContinuousRectangle::set(T &field, const T &value, Signal changed)
     if (!assignIfChanged(field, value))
         return;
     Q_EMIT(this->*changed)();
+    m_patchDirty = true;
     update();
 }
 
@@ -128,9 +162,8 @@ void ContinuousRectangle::setBorderWidth(qreal width)
     set(m_borderWidth, width, &ContinuousRectangle::borderWidthChanged);
 }
 
-void ContinuousRectangle::paint(QPainter *painter)
+void ContinuousRectangle::paint(QPainter *painter, const QRectF &bounds) const
 {
-    const QRectF bounds(0, 0, width(), height());
     const QPainterPath outline = path(bounds, m_radius);
     painter->setRenderHint(QPainter::Antialiasing, antialiasing());
     painter->fillPath(outline, m_color);
@@ -150,6 +183,79 @@ void ContinuousRectangle::paint(QPainter *painter)
 bool ContinuousRectangle::contains(const QPointF &point) const
 {
     return path(QRectF(0, 0, width(), height()), m_radius).contains(point);
+}
+
+QList<ContinuousRectangle::Span> ContinuousRectangle::spans(qreal length, qreal shorter, qreal radius,
+                                                            qreal borderWidth)
+{
+    const qreal budget = shorter / 2;
+    const CornerSegments corner = cornerSegments(std::max(0.0, radius), budget);
+    // A corner with a point or two of straight edge beside it, so the stretched middle is straight.
+    const qreal cornerLength = qCeil(std::max(corner.reach, borderWidth)) + 2;
+    // Where the corners ease less for want of room, the patch keeps the item's shorter side, so
+    // that its corners ease as the item's do.
+    const bool fullCorners = corner.reach >= (1 + smoothing) * corner.radius && budget >= corner.reach;
+    // Two points of straight edge between the corners are what is stretched.
+    const qreal patch = fullCorners ? 2 * cornerLength + 2 : std::max<qreal>(2 * cornerLength + 2, qCeil(shorter));
+    if (length <= patch + 1)
+        return {Span{0, length, 0, length}};
+    return {Span{0, cornerLength, 0, cornerLength},
+            Span{cornerLength, patch - cornerLength, cornerLength, length - cornerLength},
+            Span{patch - cornerLength, patch, length - cornerLength, length}};
+}
+
+void ContinuousRectangle::geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode *ContinuousRectangle::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
+{
+    auto *node = static_cast<PatchNode *>(old);
+    if (width() <= 0 || height() <= 0 || !window()) {
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = new PatchNode(window());
+    const qreal shorter = std::min(width(), height());
+    const QList<Span> across = spans(width(), shorter, m_radius, m_borderWidth);
+    const QList<Span> down = spans(height(), shorter, m_radius, m_borderWidth);
+    const QSizeF patch(across.constLast().sourceEnd, down.constLast().sourceEnd);
+    const qreal ratio = window()->effectiveDevicePixelRatio();
+    std::unique_ptr<QSGTexture> replaced;
+    if (m_patchDirty || !node->texture || node->patch != patch || node->ratio != ratio) {
+        QImage image(QSize(qCeil(patch.width() * ratio), qCeil(patch.height() * ratio)),
+                     QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paint(&painter, QRectF(QPointF(), patch));
+        painter.end();
+        // The old texture goes once no piece shows it any more.
+        replaced = std::exchange(node->texture, std::unique_ptr<QSGTexture>(window()->createTextureFromImage(image)));
+        node->patch = patch;
+        node->ratio = ratio;
+        m_patchDirty = false;
+    }
+    auto *piece = static_cast<QSGImageNode *>(node->firstChild());
+    for (qsizetype row = 0; row < 3; ++row) {
+        for (qsizetype column = 0; column < 3; ++column, piece = static_cast<QSGImageNode *>(piece->nextSibling())) {
+            piece->setTexture(node->texture.get());
+            if (row >= down.size() || column >= across.size()) {
+                piece->setRect(QRectF());
+                continue;
+            }
+            const Span &x = across.at(column);
+            const Span &y = down.at(row);
+            piece->setSourceRect(QRectF(x.source * ratio, y.source * ratio, (x.sourceEnd - x.source) * ratio,
+                                        (y.sourceEnd - y.source) * ratio));
+            piece->setRect(QRectF(x.target, y.target, x.targetEnd - x.target, y.targetEnd - y.target));
+        }
+    }
+    return node;
 }
 
 } // namespace ostrane

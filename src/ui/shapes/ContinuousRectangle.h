@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QPainterPath>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace ostrane {
@@ -12,8 +12,13 @@ namespace ostrane {
 /// half the shorter side or more draws a capsule (a circle when square). It fills `color`, lays
 /// `washColor` at the opacity `wash` over it (the kit buttons' hover and press wash) and strokes
 /// `borderColor` inside its edge. Clicks and hovers land only inside the outline when the item
-/// serves as a control's `containmentMask`. Main thread.
-class ContinuousRectangle : public QQuickPaintedItem
+/// serves as a control's `containmentMask`.
+///
+/// Only the corners are drawn at their size: a patch with the four corners and a few points of
+/// straight edge between them is painted once and its edges stretched across the item, so a
+/// panel as tall as a list of two hundred rows holds a few kilobytes of pixels, not megabytes.
+/// Main thread.
+class ContinuousRectangle : public QQuickItem
 {
     Q_OBJECT
     QML_ELEMENT
@@ -49,8 +54,27 @@ public:
     qreal borderWidth() const { return m_borderWidth; }
     void setBorderWidth(qreal width);
 
-    void paint(QPainter *painter) override;
+    /// Paints the rectangle `bounds` as this item draws itself (used for its patch).
+    void paint(QPainter *painter, const QRectF &bounds) const;
     bool contains(const QPointF &point) const override;
+
+    /// One stretch of the patch along an axis: the patch's span [source, sourceEnd) is drawn
+    /// over the item's span [target, targetEnd), in points.
+    struct Span {
+        qreal source = 0;
+        qreal sourceEnd = 0;
+        qreal target = 0;
+        qreal targetEnd = 0;
+        bool operator==(const Span &) const = default;
+    };
+    /// The patch's length along an axis of `length` points and the spans that draw it: the
+    /// whole length as it is, or both corners as they are and a straight middle stretched.
+    /// `shorter` is the item's shorter side, which sets how far the corners ease.
+    static QList<Span> spans(qreal length, qreal shorter, qreal radius, qreal borderWidth);
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
+    void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 Q_SIGNALS:
     void colorChanged();
@@ -70,6 +94,8 @@ private:
     qreal m_wash = 0;
     QColor m_borderColor = Qt::transparent;
     qreal m_borderWidth = 1;
+    /// A property changed since the patch was last painted.
+    bool m_patchDirty = true;
 };
 
 } // namespace ostrane

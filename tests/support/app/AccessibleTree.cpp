@@ -16,7 +16,8 @@ namespace {
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 const QString kRoot = QStringLiteral("/org/a11y/atspi/accessible/root");
 constexpr int kCallMs = 2000;
-/// AT-SPI's state bits: drawn on the screen now, and not hidden.
+/// AT-SPI's state bits: has the keyboard, drawn on the screen now, and not hidden.
+constexpr int kFocused = 12;
 constexpr int kShowing = 25;
 constexpr int kVisible = 30;
 /// Extents relative to the element's top-level window.
@@ -49,15 +50,21 @@ QString nameOf(const QDBusConnection &bus, const QString &service, const QString
     return reply.arguments().constFirst().value<QDBusVariant>().variant().toString();
 }
 
-bool showing(const QDBusConnection &bus, const QString &service, const QString &path)
+/// The element's state: whether it shows, and whether it has the keyboard.
+struct Shown {
+    bool showing = false;
+    bool focused = false;
+};
+
+Shown stateOf(const QDBusConnection &bus, const QString &service, const QString &path)
 {
     const QDBusMessage reply = callOn(bus, service, path, kAccessible, QStringLiteral("GetState"));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
+        return {};
     QList<uint> words;
     reply.arguments().constFirst().value<QDBusArgument>() >> words;
     const auto has = [&words](int bit) { return words.size() > bit / 32 && (words.at(bit / 32) >> (bit % 32)) & 1U; };
-    return has(kShowing) && has(kVisible);
+    return {has(kShowing) && has(kVisible), has(kFocused)};
 }
 
 QRect extentsOf(const QDBusConnection &bus, const QString &service, const QString &path)
@@ -125,41 +132,51 @@ QString AccessibleTree::service() const
     return {};
 }
 
-AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match) const
+AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match, bool last) const
 {
+    Element found;
     QQueue<std::pair<QString, QString>> waiting;
     waiting.enqueue({service, kRoot});
     int seen = 0;
     while (!waiting.isEmpty() && ++seen < kMostElements) {
         const auto [owner, path] = waiting.dequeue();
-        if (path != kRoot && !showing(m_bus, owner, path))
+        const Shown state = path == kRoot ? Shown{true, false} : stateOf(m_bus, owner, path);
+        if (!state.showing)
             continue;
         if (path != kRoot) {
-            Element element{nameOf(m_bus, owner, path), extentsOf(m_bus, owner, path)};
-            if (!element.extents.isEmpty() && match(element))
-                return element;
+            Element element{nameOf(m_bus, owner, path), extentsOf(m_bus, owner, path), state.focused};
+            if (!element.extents.isEmpty() && match(element)) {
+                found = element;
+                if (!last)
+                    return found;
+            }
         }
         for (const auto &child : childrenOf(m_bus, owner, path))
             waiting.enqueue(child);
     }
-    return {};
+    return found;
 }
 
-AccessibleTree::Element AccessibleTree::waitFor(const Match &match, int timeoutMs)
+AccessibleTree::Element AccessibleTree::waitUntil(const Match &find, bool last, const Match &done, int timeoutMs)
 {
     Element found;
     if (!m_ready)
         return found;
-    // Not found in time: the empty element says so.
+    // Not found in time: what was found last says so.
     (void)QTest::qWaitFor(
         [&] {
             const QString owner = service();
-            if (!owner.isEmpty())
-                found = search(owner, match);
-            return !found.extents.isEmpty();
+            found = owner.isEmpty() ? Element{} : search(owner, find, last);
+            return done(found);
         },
         timeoutMs);
     return found;
+}
+
+AccessibleTree::Element AccessibleTree::waitFor(const Match &match, int timeoutMs)
+{
+    return waitUntil(
+        match, false, [](const Element &found) { return !found.extents.isEmpty(); }, timeoutMs);
 }
 
 AccessibleTree::Match AccessibleTree::named(const QString &start, const QString &end)
@@ -177,6 +194,14 @@ AccessibleTree::Match AccessibleTree::exactly(const QString &name)
 AccessibleTree::Match AccessibleTree::within(const Element &outer, const Match &match)
 {
     return [outer, match](const Element &element) { return outer.extents.contains(element.extents) && match(element); };
+}
+
+AccessibleTree::Element AccessibleTree::waitForFocus(const Match &match, int timeoutMs)
+{
+    // Every focus scope around the control reports the keyboard too: the control is the
+    // innermost, the last one breadth first.
+    return waitUntil([](const Element &element) { return element.focused; }, true,
+                     [&match](const Element &found) { return found.focused && match(found); }, timeoutMs);
 }
 
 } // namespace ostrane::test

@@ -19,6 +19,8 @@ public:
         QString name;
         /// The element's place in the window, in the window's own coordinates.
         QRect extents;
+        /// Whether it has the keyboard.
+        bool focused = false;
     };
     using Match = std::function<bool(const Element &)>;
 
@@ -32,6 +34,11 @@ public:
     /// that `match` takes, waiting up to `timeoutMs` for one to appear; none: an empty element.
     Element waitFor(const Match &match, int timeoutMs = 15000);
 
+    /// The innermost showing element that has the keyboard, once `match` takes it, waiting up
+    /// to `timeoutMs`; else the one that has it then (empty when none has it), for the failure
+    /// message.
+    Element waitForFocus(const Match &match, int timeoutMs = 5000);
+
     /// Matches an element whose name starts with `start` (and ends with `end` when given).
     static Match named(const QString &start, const QString &end = {});
     /// Matches an element with exactly this name.
@@ -42,7 +49,11 @@ public:
 private:
     /// The process's name on the accessibility bus, or empty while it has none.
     QString service() const;
-    Element search(const QString &service, const Match &match) const;
+    /// Searches for what `find` takes (the last one with `last`) until `done` takes what was
+    /// found, for up to `timeoutMs`; what was found last.
+    Element waitUntil(const Match &find, bool last, const Match &done, int timeoutMs);
+    /// The first element (breadth first) that `match` takes; with `last`, the last one.
+    Element search(const QString &service, const Match &match, bool last = false) const;
 
     qint64 m_processId = 0;
     QDBusConnection m_bus;

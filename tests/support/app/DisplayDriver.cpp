@@ -43,6 +43,22 @@ bool DisplayDriver::click(quint64 window, int x, int y)
                     QStringLiteral("1")});
 }
 
+bool DisplayDriver::resize(quint64 window, int width, int height)
+{
+    return xdotool({QStringLiteral("windowsize"), QStringLiteral("--sync"), QString::number(window),
+                    QString::number(width), QString::number(height)});
+}
+
+bool DisplayDriver::drag(quint64 window, QPoint from, QPoint to)
+{
+    const QString id = QString::number(window);
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), id,
+                    QString::number(from.x()), QString::number(from.y()), QStringLiteral("mousedown"),
+                    QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--sync"),
+                    QStringLiteral("--window"), id, QString::number(to.x()), QString::number(to.y()),
+                    QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
 bool DisplayDriver::screenshot(quint64 window, const QString &path)
 {
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,11 @@ public:
     /// Clicks the left button at a point of the window (in its own coordinates), where a control
     /// has no key of its own.
     static bool click(quint64 window, int x, int y);
+    /// Gives the window this size.
+    static bool resize(quint64 window, int width, int height);
+    /// Presses the left button at `from` and lets it go at `to` (window coordinates, which may
+    /// lie outside the window), as a person drags a scroll bar's handle.
+    static bool drag(quint64 window, QPoint from, QPoint to);
     /// Saves the window's pixels as a PNG; false when nothing could be grabbed.
     static bool screenshot(quint64 window, const QString &path);
 

@@ -21,9 +21,9 @@ StandInProcess::~StandInProcess()
     stopProcess(m_process);
 }
 
-bool StandInProcess::start()
+bool StandInProcess::start(const QStringList &options)
 {
-    m_process.start(m_binary, {QStringLiteral("--folder"), m_dir.path(), QStringLiteral("serve")});
+    m_process.start(m_binary, QStringList{QStringLiteral("--folder"), m_dir.path(), QStringLiteral("serve")} + options);
     return m_process.waitForStarted(15000) && waitForLine(QStringLiteral("ready")) >= 0;
 }
 

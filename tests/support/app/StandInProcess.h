@@ -16,8 +16,9 @@ public:
     explicit StandInProcess(const QString &binary);
     ~StandInProcess();
 
-    /// Starts it and waits for "ready". False, with output() telling why, when it did not start.
-    bool start();
+    /// Starts it with the options of `serve` ("--busy") and waits for "ready". False, with
+    /// output() telling why, when it did not start.
+    bool start(const QStringList &options = {});
     /// The bundle file it wrote for a copy of the app that talks to it.
     QJsonObject bundle() const;
     /// The PEM authority that copy must trust.

@@ -1,5 +1,8 @@
 #include "support/standin/StandInAccount.h"
 
+#include "foundation/core/Errors.h"
+#include "foundation/phone/PhoneNumbers.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QHash>
@@ -7,7 +10,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace ostrane::test {
@@ -51,6 +56,30 @@ QJsonValue withItems(const QJsonValue &value, const QJsonArray &items)
         object.insert(QStringLiteral("paging"), paging);
     }
     return object;
+}
+
+/// The page a numbered page collection (one with "paging") answers for "page" and "limit", as
+/// the server pages it: the items of that page, and paging counting them all. A collection
+/// without paging, or a request without a limit, is answered whole.
+QJsonObject numberedPage(const QJsonObject &collection, const QUrlQuery &query)
+{
+    bool limited = false;
+    const qsizetype limit = query.queryItemValue(QStringLiteral("limit")).toLongLong(&limited);
+    if (!collection.value(u"paging").isObject() || !limited || limit <= 0)
+        return collection;
+    const QJsonArray items = collection.value(kItems).toArray();
+    const qsizetype page = std::max<qsizetype>(1, query.queryItemValue(QStringLiteral("page")).toLongLong());
+    QJsonArray slice;
+    for (qsizetype i = (page - 1) * limit; i < std::min(items.size(), page * limit); ++i)
+        slice.append(items.at(i));
+    QJsonObject answer = collection;
+    answer.insert(kItems, slice);
+    answer.insert(
+        QStringLiteral("paging"),
+        QJsonObject{{QStringLiteral("page"), page},
+                    {QStringLiteral("total_items"), items.size()},
+                    {QStringLiteral("total_pages"), std::max<qsizetype>(1, (items.size() + limit - 1) / limit)}});
+    return answer;
 }
 
 QString nowText()
@@ -178,10 +207,17 @@ bool StandInAccount::load(const QString &file, const QDateTime &now)
     }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(input.readAll(), &parseError);
-    const QJsonObject root = document.object();
-    if (parseError.error != QJsonParseError::NoError || !root.value(u"login").isObject()
-        || !root.value(u"resources").isObject()) {
+    if (parseError.error != QJsonParseError::NoError || !load(document.object(), now)) {
         m_error = QStringLiteral("%1 is not an account (%2)").arg(file, parseError.errorString());
+        return false;
+    }
+    return true;
+}
+
+bool StandInAccount::load(const QJsonObject &root, const QDateTime &now)
+{
+    if (!root.value(u"login").isObject() || !root.value(u"resources").isObject()) {
+        m_error = QStringLiteral("not an account");
         return false;
     }
     m_login = root.value(u"login").toObject();
@@ -242,7 +278,7 @@ StubResponse StandInAccount::answer(const RecordedRequest &request)
     if (request.path.startsWith(u"call-history/") && request.path.endsWith(u"/handled"))
         return markHandled(request.method, request.path);
     if (request.method == "GET")
-        return read(request.path);
+        return read(request.path, QUrlQuery(request.query));
     if (request.method == "POST")
         return add(request.path, body.object());
     if (request.method == "PATCH" || request.method == "PUT")
@@ -272,11 +308,13 @@ StubResponse StandInAccount::signIn(const RecordedRequest &request) const
                                           {QStringLiteral("user"), m_resources.value(u"me")}});
 }
 
-StubResponse StandInAccount::read(const QString &path) const
+StubResponse StandInAccount::read(const QString &path, const QUrlQuery &query) const
 {
     if (m_resources.contains(path)) {
         const QJsonValue value = m_resources.value(path);
-        return isPage(value) ? StubResponse::json(200, value) : StubResponse::data(value);
+        if (!isPage(value))
+            return StubResponse::data(value);
+        return StubResponse::json(200, numberedPage(value.toObject(), query));
     }
     const Item item = itemAt(path);
     if (item.index >= 0)
@@ -304,13 +342,7 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
         // A contact as the server keeps it: its first revision, and an id for each number.
         added.insert(QStringLiteral("revision"), 1);
         added.insert(QStringLiteral("updated_at"), added.value(u"created_at"));
-        QJsonArray numbers;
-        for (const QJsonValue number : added.value(u"numbers").toArray()) {
-            QJsonObject numbered = number.toObject();
-            numbered.insert(QStringLiteral("id"), QStringLiteral("n-new-%1").arg(m_nextId++));
-            numbers.append(numbered);
-        }
-        added.insert(QStringLiteral("numbers"), numbers);
+        added.insert(QStringLiteral("numbers"), keptNumbers(added.value(u"numbers")));
     }
     if (isCallNotesPath(path)) {
         // A note as the server writes it: by the signed-in person, who may take it back.
@@ -321,6 +353,23 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
     items.append(added);
     m_resources.insert(path, withItems(collection, items));
     return StubResponse::data(added);
+}
+
+QJsonArray StandInAccount::keptNumbers(const QJsonValue &sent)
+{
+    QJsonArray numbers;
+    for (const QJsonValue number : sent.toArray()) {
+        QJsonObject kept = number.toObject();
+        try {
+            kept.insert(QStringLiteral("number"), normalizedPhoneNumber(kept.value(u"number").toString()));
+        } catch (const ValidationError &) {
+            // A short code or an extension stays as it was sent.
+        }
+        if (!kept.contains(u"id"))
+            kept.insert(QStringLiteral("id"), QStringLiteral("n-new-%1").arg(m_nextId++));
+        numbers.append(kept);
+    }
+    return numbers;
 }
 
 StandInAccount::Item StandInAccount::itemAt(const QString &path) const
@@ -346,6 +395,13 @@ StubResponse StandInAccount::change(const QString &path, const QJsonObject &fiel
     const QJsonObject before = item.items.at(item.index).toObject();
     QJsonObject changed = replace ? fields : merged(before, fields);
     changed.insert(QStringLiteral("id"), before.value(u"id"));
+    if (item.parent.endsWith(u"/contacts")) {
+        // Each change of a contact is its next revision.
+        changed.insert(QStringLiteral("revision"), before.value(u"revision").toInt() + 1);
+        changed.insert(QStringLiteral("updated_at"), nowText());
+        if (fields.contains(u"numbers"))
+            changed.insert(QStringLiteral("numbers"), keptNumbers(fields.value(u"numbers")));
+    }
     item.items.replace(item.index, changed);
     m_resources.insert(item.parent, withItems(item.collection, item.items));
     return StubResponse::data(changed);

@@ -6,18 +6,21 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <QUrlQuery>
 
 namespace ostrane::test {
 
 /// The seeded account of the stand-in provider, kept in memory while it runs: the sign-in
 /// login and every resource the app reads, by path relative to the API base ("me",
 /// "call-history", "tenants/t-1/contacts"), answered in the {"data": …} envelope. A page (an
-/// object whose "data" is a list, beside its paging) is the whole answer. A list or a page is a
+/// object whose "data" is a list, beside its paging) is the whole answer; one with "paging" is
+/// answered a page at a time when asked with "page" and "limit", as the server pages it. A list or a page is a
 /// collection: its items are reached by id ("contacts/c-1"), POST adds one, PATCH and PUT change
 /// one, DELETE removes it. What the app changes shows on the next read. Texts are sent as
 /// multipart forms and come back as the message the thread then holds; a new contact comes back
-/// with its revision, time and number ids; a queue or callback take hands out the caller's
-/// number with an admission.
+/// with its revision, time and number ids, its numbers in full international form, and each
+/// change of it is its next revision; a queue or callback take hands out the caller's number
+/// with an admission.
 class StandInAccount
 {
 public:
@@ -27,6 +30,8 @@ public:
     /// time from then to `now`, so a caller who had waited a minute then has waited a minute
     /// now, and yesterday's calls stay a day old.
     bool load(const QString &file, const QDateTime &now = QDateTime::currentDateTimeUtc());
+    /// The same from the file's object.
+    bool load(const QJsonObject &root, const QDateTime &now = QDateTime::currentDateTimeUtc());
     QString error() const { return m_error; }
 
     QString username() const;
@@ -63,7 +68,7 @@ private:
     Item itemAt(const QString &path) const;
 
     StubResponse signIn(const RecordedRequest &request) const;
-    StubResponse read(const QString &path) const;
+    StubResponse read(const QString &path, const QUrlQuery &query) const;
     StubResponse add(const QString &path, const QJsonObject &item);
     StubResponse change(const QString &path, const QJsonObject &fields, bool replace);
     StubResponse remove(const QString &path);
@@ -74,6 +79,9 @@ private:
     StubResponse sendText(const RecordedRequest &request);
     /// POST "…/live-queues/<queue>/callers/<caller>/take" or "…/callback-requests/<id>/take".
     StubResponse take(const QString &path);
+    /// A contact's numbers as the server keeps them: each in full international form where it
+    /// reads as one, with an id of its own.
+    QJsonArray keptNumbers(const QJsonValue &sent);
     /// The id of the thread with exactly these participants, made when there is none.
     QString threadWith(const QString &messaging, const QString &number, const QString &fromId);
 

@@ -1,7 +1,9 @@
 #include "support/standin/StandInControl.h"
 
+#include "support/standin/StandInAccount.h"
 #include "support/standin/StandInCalls.h"
 
+#include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QRegularExpression>
@@ -22,9 +24,10 @@ bool isPhoneNumber(const QString &text)
 
 } // namespace
 
-StandInControl::StandInControl(StandInCalls &calls, QObject *parent)
+StandInControl::StandInControl(StandInCalls &calls, const StandInAccount &account, QObject *parent)
     : QObject(parent)
     , m_calls(calls)
+    , m_account(account)
     , m_server(new QLocalServer(this))
 {
     connect(m_server, &QLocalServer::newConnection, this, [this] {
@@ -67,7 +70,15 @@ QStringList StandInControl::run(const QString &line)
     }
     if (command == u"status")
         return m_calls.describe() << kOk;
-    return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status")};
+    if (command == u"read") {
+        const QJsonValue resource = m_account.resource(words.value(1));
+        if (resource.isUndefined())
+            return {QStringLiteral("error: no resource at ") + words.value(1)};
+        const QJsonDocument document =
+            resource.isArray() ? QJsonDocument(resource.toArray()) : QJsonDocument(resource.toObject());
+        return {QString::fromUtf8(document.toJson(QJsonDocument::Compact)), kOk};
+    }
+    return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status, read <path>")};
 }
 
 std::optional<QStringList> StandInControl::send(const QString &path, const QStringList &command)

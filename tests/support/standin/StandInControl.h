@@ -7,17 +7,19 @@ class QLocalServer;
 
 namespace ostrane::test {
 
+class StandInAccount;
 class StandInCalls;
 
 /// The stand-in's command socket: one line per connection ("call +14805550123 Ana", "hangup",
-/// "changed contacts messages", "status"), answered with lines of text, the last "ok" or
-/// "error: …". `ostrane-stand-in <command…>` is the client.
+/// "changed contacts messages", "status", "read tenants/t-1/contacts"), answered with lines of
+/// text, the last "ok" or "error: …". `read` prints a resource as the account now holds it, as
+/// one line of JSON. `ostrane-stand-in <command…>` is the client.
 class StandInControl : public QObject
 {
     Q_OBJECT
 
 public:
-    explicit StandInControl(StandInCalls &calls, QObject *parent = nullptr);
+    StandInControl(StandInCalls &calls, const StandInAccount &account, QObject *parent = nullptr);
 
     /// Listens on the socket path. False when it could not.
     bool listen(const QString &path);
@@ -31,6 +33,7 @@ public:
 
 private:
     StandInCalls &m_calls;
+    const StandInAccount &m_account;
     QLocalServer *m_server;
 };
 

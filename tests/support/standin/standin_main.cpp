@@ -1,15 +1,18 @@
 // The stand-in provider as one program, to try the app against by hand and to test it end to end:
-//   ostrane-stand-in serve [--data account.json] [--folder DIR]
+//   ostrane-stand-in serve [--data account.json] [--busy] [--folder DIR]
 //     serves the REST API (HTTPS), the realtime service and the media rooms on loopback, playing
-//     the account in the data file; writes DIR/ostrane-bundle.json (the bundle file of a copy of
-//     the app that talks to it), DIR/ca.pem (the authority that copy must trust) and the command
-//     socket DIR/control.sock, then prints "ready".
+//     the account in the data file (--busy: grown to a busy account's size); writes
+//     DIR/ostrane-bundle.json (the bundle file of a copy of the app that talks to it), DIR/ca.pem
+//     (the authority that copy must trust) and the command socket DIR/control.sock, then prints
+//     "ready".
 //   ostrane-stand-in [--folder DIR] call +14805550123 [name] | hangup | changed <kind>… | status
-//     sends one command to the running stand-in.
+//                                   | read <path>
+//     sends one command to the running stand-in (read: a resource as it holds it now).
 #include "support/StubApiServer.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestCertificates.h"
 #include "support/media/StubMediaServer.h"
+#include "support/standin/BusyAccount.h"
 #include "support/standin/StandInAccount.h"
 #include "support/standin/StandInCalls.h"
 #include "support/standin/StandInControl.h"
@@ -59,11 +62,22 @@ QJsonObject bundleFor(const QUrl &api, quint16 realtimePort)
 
 int sigtermPipe[2];
 
-int serve(const QString &dataFile, const QString &folder)
+/// The account in the data file, grown to a busy account's size when asked.
+bool loadAccount(StandInAccount &account, const QString &dataFile, bool busy)
+{
+    if (!busy)
+        return account.load(dataFile);
+    QFile file(dataFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return account.load(dataFile); // says why
+    return account.load(BusyAccount().grown(QJsonDocument::fromJson(file.readAll()).object()));
+}
+
+int serve(const QString &dataFile, bool busy, const QString &folder)
 {
     QTextStream out(stdout);
     StandInAccount account;
-    if (!account.load(dataFile)) {
+    if (!loadAccount(account, dataFile, busy)) {
         out << account.error() << "\n";
         return 1;
     }
@@ -88,7 +102,7 @@ int serve(const QString &dataFile, const QString &folder)
             return *answer;
         return account.answer(request);
     });
-    StandInControl control(calls);
+    StandInControl control(calls, account);
     const QString socketPath = folder + QStringLiteral("/control.sock");
     QFile ca(TestCertificates::shared().caFile());
     if (!control.listen(socketPath) || !ca.open(QIODevice::ReadOnly)
@@ -153,12 +167,13 @@ int main(int argc, char *argv[])
         }
     }
     if (args.isEmpty()) {
-        out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json]\n"
-               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n";
+        out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json] [--busy]\n"
+               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n"
+               "                                       | read <path>\n";
         return 2;
     }
     if (args.first() == u"serve")
-        return serve(dataFile, folder);
+        return serve(dataFile, args.contains(u"--busy"_qs), folder);
     const auto answer = StandInControl::send(folder + QStringLiteral("/control.sock"), args);
     if (!answer) {
         out << "no stand-in is running with its folder at " << folder << "\n";

@@ -1,3 +1,4 @@
+#include "support/standin/BusyAccount.h"
 #include "support/standin/StandInAccount.h"
 #include "support/standin/StandInRecordings.h"
 
@@ -19,6 +20,7 @@
 #include "support/TestRegistry.h"
 
 #include <QEventLoop>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -81,6 +83,7 @@ private Q_SLOTS:
     void seededTimesKeepTheirAgeNow();
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
+    void pagesTheHistoryAsTheServerDoes();
     void servesTheRecordedCallsTranscriptAndAudio();
     void servesTheSeededVoicemailMessage();
     void seedReadsAsTheAppReadsIt();
@@ -175,13 +178,18 @@ void TestStandInAccount::signsInOnlyTheSeededLogin()
 
 void TestStandInAccount::keepsWhatIsWritten()
 {
+    // A number is sent as typed and kept in full international form; a short code as it is.
     const QJsonObject draft{{QStringLiteral("name"), QStringLiteral("Rosa Diaz")},
                             {QStringLiteral("numbers"),
-                             QJsonArray{QJsonObject{{QStringLiteral("number"), QStringLiteral("+16025550111")}}}}};
+                             QJsonArray{QJsonObject{{QStringLiteral("number"), QStringLiteral("(602) 555-0111")}},
+                                        QJsonObject{{QStringLiteral("number"), QStringLiteral("32665")}}}}};
     const Answer created = send("POST", kContacts, draft);
     QCOMPARE(created.status, 200);
     const QString id = created.body.value(u"data").toObject().value(u"id").toString();
     QVERIFY(!id.isEmpty());
+    const QJsonArray numbers = created.body.value(u"data").toObject().value(u"numbers").toArray();
+    QCOMPARE(numbers.at(0).toObject().value(u"number").toString(), QStringLiteral("+16025550111"));
+    QCOMPARE(numbers.at(1).toObject().value(u"number").toString(), QStringLiteral("32665"));
     const QJsonArray listed = send("GET", kContacts).body.value(u"data").toArray();
     QCOMPARE(listed.last().toObject().value(u"name").toString(), QStringLiteral("Rosa Diaz"));
 
@@ -191,6 +199,7 @@ void TestStandInAccount::keepsWhatIsWritten()
     const QJsonObject read = send("GET", kContacts + u'/' + id).body.value(u"data").toObject();
     QCOMPARE(read.value(u"company").toString(), QStringLiteral("Diaz Co"));
     QCOMPARE(read.value(u"name").toString(), QStringLiteral("Rosa Diaz"));
+    QCOMPARE(read.value(u"revision").toInt(), 2);
 
     QCOMPARE(send("DELETE", kContacts + u'/' + id).status, 204);
     QCOMPARE(send("GET", kContacts + u'/' + id).status, 404);
@@ -333,6 +342,39 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
     QCOMPARE(answer.body.keys(), keys);
     if (!body.isEmpty())
         QCOMPARE(QJsonDocument(answer.body).toJson(QJsonDocument::Compact), body);
+}
+
+void TestStandInAccount::pagesTheHistoryAsTheServerDoes()
+{
+    const auto idsAndPaging = [this](const QString &path) {
+        const QJsonObject body = send("GET", path).body;
+        QStringList ids;
+        for (const QJsonValue call : body.value(u"data").toArray())
+            ids << call.toObject().value(u"id").toString();
+        return std::pair(ids, body.value(u"paging").toObject());
+    };
+    const auto paging = [](int page, int items, int pages) {
+        return QJsonObject{{u"page"_qs, page}, {u"total_items"_qs, items}, {u"total_pages"_qs, pages}};
+    };
+    QCOMPARE(idsAndPaging(u"call-history?page=1&limit=2"_qs),
+             std::pair(QStringList{u"c-1001"_qs, u"c-1000"_qs}, paging(1, 3, 2)));
+    QCOMPARE(idsAndPaging(u"call-history?who=mine&page=2&limit=2"_qs),
+             std::pair(QStringList{u"c-0999"_qs}, paging(2, 3, 2)));
+    QCOMPARE(idsAndPaging(u"call-history?page=3&limit=2"_qs), std::pair(QStringList{}, paging(3, 3, 2)));
+    QCOMPARE(idsAndPaging(u"call-history"_qs).first.size(), 3); // no limit: whole
+
+    // The busy account: the seed's calls first, its made-up ones after, the oldest last.
+    QFile seed(QStringLiteral(OSTRANE_STAND_IN_DATA));
+    QVERIFY(seed.open(QIODevice::ReadOnly));
+    const BusyAccount busy;
+    QVERIFY(m_account.load(busy.grown(QJsonDocument::fromJson(seed.readAll()).object())));
+    const auto [last, lastPaging] = idsAndPaging(u"call-history?page=201&limit=50"_qs);
+    QCOMPARE(lastPaging, paging(201, busy.calls + 3, 201));
+    QCOMPARE(last.size(), 3);
+    const QJsonObject oldest = send("GET", u"call-history/"_qs + last.constLast()).body.value(u"data").toObject();
+    QCOMPARE(oldest.value(u"from").toObject().value(u"name").toString(), BusyAccount::oldestCaller());
+    QCOMPARE(send("GET", u"tenants/t-harbour/contacts"_qs).body.value(u"data").toArray().size(), busy.contacts + 3);
+    QCOMPARE(send("GET", u"extension-directory"_qs).body.value(u"data").toArray().size(), busy.team + 4);
 }
 
 void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
