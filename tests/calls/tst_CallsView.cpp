@@ -82,6 +82,9 @@ private:
     {
         m_view.shoot(u"/tmp/shots/calls-"_qs + name + u".png"_qs, dark);
     }
+    /// One page of two calls: Cara Diaz's missed call (c4), who waits for a call back, and
+    /// `answered` (c3), whose notes are empty.
+    void routeWaitingAnd(const QJsonObject &answered);
     QList<RecordedRequest> pages() const { return m_fixture->server.requestsTo("GET", u"call-history"_qs); }
 
     std::unique_ptr<SessionFixture> m_fixture;
@@ -145,6 +148,14 @@ void TestCallsView::showSized(int width)
                         u"MacCallsView { width: %1; height: 760; session: win.session; shell: win.shell;"
                         " coordinator: null; toasts: win.toasts }"_qs.arg(width),
                         screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, 760)));
+}
+
+void TestCallsView::routeWaitingAnd(const QJsonObject &answered)
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs), answered}, 1, 2, 1));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
 }
 
 QStringList TestCallsView::titles() const
@@ -283,13 +294,9 @@ void TestCallsView::emptyAndFailedStates()
 void TestCallsView::namesCallersFromBothContactLists()
 {
     StubApiServer &server = m_fixture->server;
-    server.route("GET", u"call-history"_qs,
-                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs),
-                           callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ACME PLUMBING"_qs)},
-                          1, 2, 1));
+    routeWaitingAnd(callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ACME PLUMBING"_qs));
     server.route("GET", u"extension-directory"_qs, StubResponse::data(QJsonArray{}));
     server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
-    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
     // The desktop's address book (the real service) knows Cara's number under another name.
     m_addressBook = std::make_unique<EvolutionDataServer>();
     QVERIFY(m_addressBook->started());
@@ -529,16 +536,8 @@ void TestCallsView::keepsTheSheetUnderTheMenuBar()
 // the side pane left them.
 void TestCallsView::fillsTheScreenOnceTheSheetCloses()
 {
-    StubApiServer &server = m_fixture->server;
-    server.route("GET", u"call-history"_qs,
-                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs),
-                           callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs)},
-                          1, 2, 1));
-    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
-    m_view.showInWindow(u"Ostrane.Calls"_qs,
-                        u"MacCallsView { anchors.fill: parent; session: win.session; shell: win.shell;"
-                        " coordinator: null; toasts: win.toasts }"_qs,
-                        screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(1180, 760)));
+    routeWaitingAnd(callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs));
+    show(1180);
     QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
     click(m_view.shownInOrder(u"callRow"_qs)[1]);
     QTRY_VERIFY(shown(u"callDetailPane"_qs));
@@ -592,9 +591,7 @@ void TestCallsView::fitsWordsWhereThereIsRoom()
     QJsonObject titled = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs);
     titled.insert(u"transcript"_qs,
                   QJsonObject{{u"state"_qs, u"done"_qs}, {u"title"_qs, u"Rescheduling a cleaning"_qs}});
-    server.route("GET", u"call-history"_qs,
-                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs), titled}, 1, 2, 1));
-    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    routeWaitingAnd(titled);
     server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(QJsonValue::Null));
     server.route("POST", u"call-history/c4/handled"_qs,
                  StubResponse::data(
