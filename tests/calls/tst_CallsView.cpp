@@ -65,6 +65,7 @@ private Q_SLOTS:
     void picksACustomRange();
     void keepsTheOpenCallThroughReloads();
     void keepsTheSheetUnderTheMenuBar();
+    void fillsTheScreenOnceTheSheetCloses();
     void fitsWordsWhereThereIsRoom_data();
     void fitsWordsWhereThereIsRoom();
 
@@ -81,6 +82,9 @@ private:
     {
         m_view.shoot(u"/tmp/shots/calls-"_qs + name + u".png"_qs, dark);
     }
+    /// One page of two calls: Cara Diaz's missed call (c4), who waits for a call back, and
+    /// `answered` (c3), whose notes are empty.
+    void routeWaitingAnd(const QJsonObject &answered);
     QList<RecordedRequest> pages() const { return m_fixture->server.requestsTo("GET", u"call-history"_qs); }
 
     std::unique_ptr<SessionFixture> m_fixture;
@@ -144,6 +148,14 @@ void TestCallsView::showSized(int width)
                         u"MacCallsView { width: %1; height: 760; session: win.session; shell: win.shell;"
                         " coordinator: null; toasts: win.toasts }"_qs.arg(width),
                         screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(width, 760)));
+}
+
+void TestCallsView::routeWaitingAnd(const QJsonObject &answered)
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs,
+                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs), answered}, 1, 2, 1));
+    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
 }
 
 QStringList TestCallsView::titles() const
@@ -282,13 +294,9 @@ void TestCallsView::emptyAndFailedStates()
 void TestCallsView::namesCallersFromBothContactLists()
 {
     StubApiServer &server = m_fixture->server;
-    server.route("GET", u"call-history"_qs,
-                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs),
-                           callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ACME PLUMBING"_qs)},
-                          1, 2, 1));
+    routeWaitingAnd(callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ACME PLUMBING"_qs));
     server.route("GET", u"extension-directory"_qs, StubResponse::data(QJsonArray{}));
     server.route("GET", kContactsPath, StubResponse::data(QJsonArray{}));
-    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
     // The desktop's address book (the real service) knows Cara's number under another name.
     m_addressBook = std::make_unique<EvolutionDataServer>();
     QVERIFY(m_addressBook->started());
@@ -523,6 +531,43 @@ void TestCallsView::keepsTheSheetUnderTheMenuBar()
     QTRY_COMPARE(m_view.window()->findChild<CallsScreenState *>()->selectedId(), QString());
 }
 
+// A call open beside the list while the window shrinks moves into a sheet; once the sheet
+// closes, the list and the call-back strip above it take the whole screen again, not the room
+// the side pane left them.
+void TestCallsView::fillsTheScreenOnceTheSheetCloses()
+{
+    routeWaitingAnd(callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs));
+    show(1180);
+    QTRY_COMPARE(everyShown(u"callRow"_qs, m_view.window()->contentItem()).size(), 2);
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
+    QTRY_VERIFY(shown(u"callDetailPane"_qs));
+    QQuickItem *screen = shown(u"callsView"_qs);
+    QQuickItem *list = shown(u"callsList"_qs);
+    QTRY_VERIFY(list->width() < screen->width() - 300);
+
+    m_view.window()->resize(820, 560);
+    QObject *sheet = m_view.window()->findChild<QObject *>(u"callDetailSheet"_qs);
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->property("opened").toBool());
+    QTRY_COMPARE(screen->width(), 820.0);
+    QTest::keyClick(m_view.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!sheet->property("visible").toBool());
+    QTRY_COMPARE(m_view.window()->findChild<CallsScreenState *>()->selectedId(), QString());
+    QTRY_COMPARE(list->width(), screen->width());
+    QTRY_COMPARE(shown(u"waitingCaller"_qs)->width(), screen->width());
+    shoot(u"sheet-closed-smallest"_qs);
+    shoot(u"sheet-closed-smallest-dark"_qs, true);
+
+    // Back at the wide size the list again makes room for a call opened beside it.
+    m_view.window()->resize(1180, 760);
+    QTRY_COMPARE(list->width(), screen->width());
+    click(m_view.shownInOrder(u"callRow"_qs)[1]);
+    QTRY_VERIFY(shown(u"callDetailPane"_qs));
+    QTRY_COMPARE(list->width() + shown(u"callDetailPane"_qs)->width(), screen->width());
+    shoot(u"pane-after-sheet"_qs);
+    shoot(u"pane-after-sheet-dark"_qs, true);
+}
+
 void TestCallsView::fitsWordsWhereThereIsRoom_data()
 {
     QTest::addColumn<int>("width");
@@ -546,9 +591,7 @@ void TestCallsView::fitsWordsWhereThereIsRoom()
     QJsonObject titled = callJson(u"c3"_qs, u"+14805550123"_qs, 50, 252, u"ANN LEE"_qs);
     titled.insert(u"transcript"_qs,
                   QJsonObject{{u"state"_qs, u"done"_qs}, {u"title"_qs, u"Rescheduling a cleaning"_qs}});
-    server.route("GET", u"call-history"_qs,
-                 pageJson({callJson(u"c4"_qs, u"+14805550177"_qs, 55, 0, u"CARA DIAZ"_qs), titled}, 1, 2, 1));
-    server.route("GET", u"call-history/c3/notes"_qs, StubResponse::data(QJsonArray{}));
+    routeWaitingAnd(titled);
     server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(QJsonValue::Null));
     server.route("POST", u"call-history/c4/handled"_qs,
                  StubResponse::data(

@@ -28,6 +28,7 @@ Item {
     property DeviceContacts deviceContacts: null
 
     readonly property bool wide: width >= 860
+    readonly property bool showsPane: wide && screenState.paneKey !== ""
 
     objectName: "callsView"
 
@@ -106,31 +107,35 @@ Item {
             Layout.bottomMargin: 12
         }
 
-        RowLayout {
-            spacing: 0
+        // The list, and the detail pane of the open call beside it. Anchors rather than a row
+        // layout: a row layout that loses the pane while the window's resize is laying it out
+        // keeps the pane's room, and the list would stay narrow on the smaller window.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
             CallsList {
                 screen: screenState
-                Layout.fillWidth: true
-                Layout.fillHeight: true
+                anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                width: parent.width - (root.showsPane ? pane.width : 0)
             }
 
-            // The detail pane beside the list: a fresh one (player, notes, transcript card) for
-            // every call shown, made once per change of the screen's pane key.
-            Repeater {
-                model: root.wide && screenState.paneKey !== "" ? [screenState.paneKey] : []
+            Rectangle {
+                id: pane
+                objectName: "callDetailPane"
+                visible: root.showsPane
+                color: Theme.pane
+                anchors { right: parent.right; top: parent.top; bottom: parent.bottom }
+                width: 372
                 Rectangle {
-                    objectName: "callDetailPane"
-                    color: Theme.pane
-                    Layout.preferredWidth: 372
-                    Layout.fillHeight: true
-                    Rectangle {
-                        anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
-                        width: 1
-                        color: Theme.border
-                    }
+                    anchors { left: parent.left; top: parent.top; bottom: parent.bottom }
+                    width: 1
+                    color: Theme.border
+                }
+                // A fresh detail (player, notes, transcript card) for every call shown, made
+                // once per change of the screen's pane key.
+                Repeater {
+                    model: root.showsPane ? [screenState.paneKey] : []
                     CallDetailView {
                         anchors { fill: parent; leftMargin: 1 }
                         screen: screenState
