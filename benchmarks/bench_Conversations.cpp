@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -124,6 +125,9 @@ void BenchConversations::listRowsOf10000Threads()
     // As the list state words them: the rows of unchanged threads are kept from the last time.
     ThreadListState::RowReuse reuse;
     model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     int round = 0;
     QBENCHMARK {
         // A new text in one thread moves it to the top.
@@ -132,9 +136,11 @@ void BenchConversations::listRowsOf10000Threads()
         model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
     }
     QCOMPARE(model.rowCount(), 10000);
-    // The last round's thread moved to the top.
+    // The last round's thread moved to the top; each round was one move, nothing made anew.
     QCOMPARE(model.rows().constFirst().id, threads.constFirst().id);
     QVERIFY(round > 0);
+    QCOMPARE(moved.size(), round);
+    QVERIFY(inserted.isEmpty() && removed.isEmpty());
 }
 
 void BenchConversations::timelineOf5000Texts()
@@ -144,6 +150,9 @@ void BenchConversations::timelineOf5000Texts()
     TimelineModel model;
     TimelineWording wording;
     model.setRows(timelineRowsOf(texts, notes, wording));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     int round = 0;
     QBENCHMARK {
         // A reload that brings one new text.
@@ -152,8 +161,11 @@ void BenchConversations::timelineOf5000Texts()
         texts.prepend(fresh);
         model.setRows(timelineRowsOf(texts, notes, wording));
     }
-    // Every round added its text.
+    // Every round added its text as one inserted row, and worded that text alone.
     QCOMPARE(model.rowCount(), 5200 + round);
+    QCOMPARE(inserted.size(), round);
+    QVERIFY(moved.isEmpty() && removed.isEmpty());
+    QCOMPARE(wording.wordedTexts(), 1);
 }
 
 void BenchConversations::scrollFrames_data()

@@ -79,6 +79,9 @@ void TestKeyedListModel::replacesInPlace_data()
     QTest::newRow("one text changes") << rows("a=1 b=2 c=3") << rows("a=1 b=9 c=3") << rows("b");
     QTest::newRow("one goes, one comes") << rows("a=1 b=2 c=3") << rows("a=1 d=4 c=3") << rows("");
     QTest::newRow("last to first") << rows("a=1 b=2 c=3") << rows("c=3 a=1 b=2") << rows("");
+    QTest::newRow("first to last, changed") << rows("a=1 b=2 c=3") << rows("b=2 c=3 a=9") << rows("a");
+    QTest::newRow("moved up between kept ends")
+        << rows("a=1 b=2 c=3 d=4 e=5") << rows("a=1 d=7 b=2 c=3 e=5") << rows("d");
     QTest::newRow("reversed and changed") << rows("a=1 b=2 c=3") << rows("c=8 b=2 a=7") << rows("a c");
     QTest::newRow("all go") << rows("a=1 b=2") << rows("") << rows("");
     QTest::newRow("all new") << rows("a=1 b=2") << rows("c=3 d=4") << rows("");
@@ -142,6 +145,10 @@ void TestKeyedListModel::runsGoAsOneSignal_data()
     QTest::newRow("rows on top") << rows("c=3 d=4") << rows("a=1 b=2 c=3 d=4") << QList<int>{1, 0, 0, 0};
     QTest::newRow("a run removed") << rows("a=1 b=2 c=3 d=4 e=5") << rows("a=1 e=5") << QList<int>{0, 1, 0, 0};
     QTest::newRow("one to the top") << rows("a=1 b=2 c=3 d=4") << rows("d=4 a=1 b=2 c=3") << QList<int>{0, 0, 1, 0};
+    QTest::newRow("one to the end") << rows("a=1 b=2 c=3 d=4") << rows("b=2 c=3 d=4 a=1") << QList<int>{0, 0, 1, 0};
+    QTest::newRow("one down between kept ends")
+        << rows("a=1 b=2 c=3 d=4 e=5") << rows("a=1 c=3 d=4 b=2 e=5") << QList<int>{0, 0, 1, 0};
+    QTest::newRow("two to the top") << rows("a=1 b=2 c=3 d=4") << rows("d=4 c=3 a=1 b=2") << QList<int>{0, 0, 2, 0};
     QTest::newRow("neighbours change alike") << rows("a=1 b=2 c=3") << rows("a=9 b=9 c=3") << QList<int>{0, 0, 0, 1};
     QTest::newRow("nothing changes") << rows("a=1 b=2 c=3") << rows("a=1 b=2 c=3") << QList<int>{0, 0, 0, 0};
     // A faulty list that names an id twice still ends as given.

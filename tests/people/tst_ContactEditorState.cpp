@@ -46,6 +46,7 @@ private Q_SLOTS:
     void refusedValuesLandOnTheirRows();
     void aFailureWithoutProblemsIsOneLine();
     void addAndRemoveEmailsUpToFive();
+    void numberRowsAreInsertedAndRemovedInPlace();
     void refusedAddressesLandOnTheirRows();
     void theRenameNoticeCountsTheNumbers();
     void labelsAreChosenPerRow();
@@ -235,6 +236,35 @@ void TestContactEditorState::addAndRemoveEmailsUpToFive()
                  .toArray()
                  .size(),
              4);
+}
+
+void TestContactEditorState::numberRowsAreInsertedAndRemovedInPlace()
+{
+    ContactEditorState editor;
+    QAbstractItemModel *rows = editor.rows();
+    QAbstractItemModelTester tester(rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
+    editor.setName(QStringLiteral("Cy"));
+    const auto read = [rows](int row, int role) { return rows->data(rows->index(row, 0), role); };
+    const QString first = read(0, EditorRowsModel::RowIdRole).toString();
+    QSignalSpy reset(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    editor.addNumber();
+    editor.addNumber();
+    editor.setRowNumber(2, QStringLiteral("480 555 0123"));
+    QCOMPARE(inserted.size(), 2);
+    const QString last = read(2, EditorRowsModel::RowIdRole).toString();
+    // Removing the first row removes that row alone; the others keep their ids and move up.
+    editor.removeNumber(0);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(removed.constFirst().at(1).toInt(), 0);
+    QCOMPARE(reset.size(), 0);
+    QCOMPARE(rows->rowCount(), 2);
+    QVERIFY(read(0, EditorRowsModel::RowIdRole).toString() != first);
+    QCOMPARE(read(1, EditorRowsModel::RowIdRole).toString(), last);
+    QCOMPARE(read(1, EditorRowsModel::PositionRole).toInt(), 1);
+    QCOMPARE(read(1, EditorRowsModel::NumberRole).toString(), QStringLiteral("480 555 0123"));
 }
 
 void TestContactEditorState::refusedAddressesLandOnTheirRows()

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ostrane;
@@ -243,6 +244,55 @@ private Q_SLOTS:
         QCOMPARE(live.builtRows(), everything);
         update(std::nullopt);
         QCOMPARE(live.builtRows(), everything);
+    }
+
+    // A changed row announces exactly the roles whose data() reads differently, field by field.
+    void changedRowsAnnounceTheRolesThatRead()
+    {
+        TeamRowItem base;
+        base.id = QStringLiteral("c1");
+        base.title = QStringLiteral("Ann Lee");
+        base.line = QStringLiteral("With Bo · 0:01");
+        base.listenChoices = {QVariantMap{{QStringLiteral("value"), QStringLiteral("listen:l1")}}};
+        const QList<std::function<void(TeamRowItem &)>> edits{
+            [](TeamRowItem &row) { row.line = QStringLiteral("With Bo · 0:02"); },
+            [](TeamRowItem &row) {
+                row.status = QStringLiteral("On a call");
+                row.statusTone = 3;
+            },
+            [](TeamRowItem &row) { row.action = TeamRowItem::Action::pickUp; },
+            [](TeamRowItem &row) { row.listenChoices = {}; },
+            [](TeamRowItem &row) {
+                row.last = true;
+                row.busyDot = true;
+                row.actionEnabled = false;
+            },
+            [](TeamRowItem &) {},
+        };
+        for (const auto &edit : edits) {
+            TeamRowItem changed = base;
+            edit(changed);
+            TeamRowsModel before;
+            TeamRowsModel after;
+            before.setRows({base});
+            after.setRows({changed});
+            QList<int> differ;
+            for (const int role : before.roleNames().keys()) {
+                if (before.index(0).data(role) != after.index(0).data(role))
+                    differ.append(role);
+            }
+            std::sort(differ.begin(), differ.end());
+
+            TeamRowsModel rows;
+            const QAbstractItemModelTester tester(&rows, QAbstractItemModelTester::FailureReportingMode::QtTest);
+            rows.setRows({base});
+            QSignalSpy changes(&rows, &QAbstractItemModel::dataChanged);
+            rows.setRows({changed});
+            QCOMPARE(rows.rows(), QList<TeamRowItem>{changed});
+            QCOMPARE(changes.size(), differ.isEmpty() ? 0 : 1);
+            if (!differ.isEmpty())
+                QCOMPARE(changes.first().at(2).value<QList<int>>(), differ);
+        }
     }
 };
 

@@ -10,11 +10,6 @@ namespace {
 
 using Tone = Status::Tone;
 
-QString twoDigits(qint64 n)
-{
-    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
-}
-
 double secondsBetween(const QDateTime &from, const QDateTime &to)
 {
     return double(from.msecsTo(to)) / 1000.0;
@@ -138,9 +133,17 @@ QString elapsed(double seconds)
     // that long, so the value is capped rather than overflowing.
     constexpr double cap = 9.0e15;
     const qint64 s = std::isfinite(seconds) && seconds > 0 ? qint64(std::floor(std::min(seconds, cap))) : 0;
+    // Digit by digit: the Team screen words hundreds of these every second.
+    QString text = QString::number(s >= 3600 ? s / 3600 : s / 60);
+    const auto twoDigits = [&text](qint64 n) {
+        text += u':';
+        text += QChar(u'0' + int(n / 10));
+        text += QChar(u'0' + int(n % 10));
+    };
     if (s >= 3600)
-        return QString::number(s / 3600) + u':' + twoDigits(s % 3600 / 60) + u':' + twoDigits(s % 60);
-    return QString::number(s / 60) + u':' + twoDigits(s % 60);
+        twoDigits(s % 3600 / 60);
+    twoDigits(s % 60);
+    return text;
 }
 
 std::optional<Status> status(const CallState &state, const QDateTime &now, bool muted, bool consulting, bool listening)

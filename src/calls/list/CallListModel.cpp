@@ -127,15 +127,16 @@ void CallListModel::follow()
     const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
     replaceRows(
         m_rows, rowsOfCalls(), [](const Row &row) -> const QString & { return row.record->id; },
-        [this](int, Row &shown, Row &&next) { return update(shown, std::move(next)); });
+        [this](int, Row &shown, const Row &next) { return update(shown, next); });
 }
 
-QList<int> CallListModel::update(Row &shown, Row &&next) const
+QList<int> CallListModel::update(Row &shown, const Row &next) const
 {
     QList<int> roles;
     // A merge may have replaced the record: its words are read anew when the view asks.
+    std::shared_ptr<const CallRowReading> reading;
     if (shown.record == next.record || *shown.record == *next.record)
-        next.reading = shown.reading;
+        reading = shown.reading;
     else
         roles = readingRoles();
     if (shown.firstOfDay != next.firstOfDay)
@@ -148,7 +149,8 @@ QList<int> CallListModel::update(Row &shown, Row &&next) const
         roles.append(DaySummaryRole);
     if (shown.lastLoaded != next.lastLoaded)
         roles.append(LastLoadedRole);
-    shown = std::move(next);
+    shown = next;
+    shown.reading = std::move(reading);
     return roles;
 }
 

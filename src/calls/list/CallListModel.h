@@ -109,7 +109,7 @@ private:
     /// The rows of m_calls, day by day.
     QList<Row> rowsOfCalls() const;
     /// Makes the shown row read as `next`; the roles that changed.
-    QList<int> update(Row &shown, Row &&next) const;
+    QList<int> update(Row &shown, const Row &next) const;
     const CallRowReading &readingOf(const Row &row) const;
     /// The roles whose values come from a row's reading.
     static const QList<int> &readingRoles();

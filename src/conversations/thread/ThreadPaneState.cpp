@@ -38,12 +38,7 @@ QList<TimelineEntry> ThreadPaneState::timelineEntries(const QList<Message> &text
     std::optional<QString> cutoff;
     if (canLoadOlder && !texts.isEmpty())
         cutoff = texts.constLast().created_at;
-    QList<ConversationNote> shown;
-    for (const ConversationNote &note : notes) {
-        if (!cutoff || !(note.created_at < *cutoff))
-            shown.append(note);
-    }
-    return timelineOf(texts, shown);
+    return timelineOf(texts, notes, cutoff);
 }
 
 void ThreadPaneState::follow()
@@ -84,8 +79,9 @@ void ThreadPaneState::rebuild()
     const ThreadSummary *shown = summary();
     if (shown) {
         const MessageThread &thread = *store()->thread();
-        const QList<TimelineEntry> entries =
-            timelineEntries(store()->loadedMessages(), thread.notes, store()->canLoadOlder());
+        // The entries point into the texts and notes, which live until the rows are worded.
+        const QList<Message> texts = store()->loadedMessages();
+        const QList<TimelineEntry> entries = timelineEntries(texts, thread.notes, store()->canLoadOlder());
         rows = m_wording.rowsOf(entries,
                                 {.several = store()->numbers().size() > 1,
                                  .numbers = store()->numbers(),

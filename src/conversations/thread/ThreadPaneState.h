@@ -50,7 +50,7 @@ public:
     ~ThreadPaneState() override;
 
     /// The timeline of the texts and notes: notes older than the oldest loaded text stay
-    /// hidden while earlier texts can still be loaded.
+    /// hidden while earlier texts can still be loaded. The entries point into both lists.
     static QList<TimelineEntry> timelineEntries(const QList<Message> &texts, const QList<ConversationNote> &notes,
                                                 bool canLoadOlder);
 

@@ -24,7 +24,7 @@ QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, 
     m_worded = 0;
     for (const TimelineEntry &entry : entries) {
         if (!entry.message) {
-            rows.append(TimelineRow::ofNote(entry.note.value(), inputs.zone));
+            rows.append(TimelineRow::ofNote(*entry.note, inputs.zone));
             continue;
         }
         ++texts;

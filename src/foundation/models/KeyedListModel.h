@@ -26,8 +26,9 @@ public:
 protected:
     /// Makes `rows`, the list data() reads, equal to `next`. `keyOf(row)` gives a row's id (unique
     /// within each list, hashable). `update(index, shown, next)` makes the shown row at `index`
-    /// read as its new version and returns the roles whose values changed (none: it reads the
-    /// same); it is called for every kept row, in its new place.
+    /// read as its new version (`next` is const: a list shared with the caller is never copied
+    /// whole) and returns the roles whose values changed (none: it reads the same); it is called
+    /// for every kept row, in its new place.
     template<typename Row, typename KeyOf, typename Update>
     void replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update);
 
@@ -41,6 +42,17 @@ protected:
     {
         replaceRows(rows, std::move(next), [](const Row &row) -> const QString & { return row.id; });
     }
+    /// The shown row at `index` made equal to `next` when it differs (`operator==`); the roles
+    /// whose data() changed, each role read before and after.
+    template<typename Row>
+    QList<int> replaceRowReadingRoles(int index, Row &shown, const Row &next)
+    {
+        if (shown == next)
+            return {};
+        const QList<QVariant> before = rowValues(index);
+        shown = next;
+        return changedRoles(index, before);
+    }
 
     /// What data() gives for each of the model's roles in that row, in the order of allRoles().
     QList<QVariant> rowValues(int row) const;
@@ -50,6 +62,12 @@ protected:
     const QList<int> &allRoles() const;
 
 private:
+    /// When the rows between `head` and `shownEnd` are those of `next` up to `nextEnd` with one
+    /// row moved from one end to the other (a thread with a new text goes to the top), moves it
+    /// and says so; the ids are compared in order, none hashed.
+    template<typename Row, typename SameKey>
+    bool movedOne(QList<Row> &rows, qsizetype head, qsizetype shownEnd, qsizetype nextEnd, SameKey sameKey);
+
     mutable QList<int> m_roles;
 
     /// Collects changed rows into runs of neighbours with the same roles, one signal a run.
@@ -99,7 +117,7 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
 
     ChangedRuns changed(this);
     const auto keep = [&](qsizetype i) {
-        QList<int> roles = update(int(i), rows[i], std::move(next[i]));
+        QList<int> roles = update(int(i), rows[i], next.at(i));
         if (!roles.isEmpty())
             changed.add(int(i), std::move(roles));
     };
@@ -117,7 +135,10 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         keep(i);
 
     const qsizetype nextEnd = next.size() - tail;
-    if (head < rows.size() - tail) {
+    if (movedOne(rows, head, rows.size() - tail, nextEnd, sameKey)) {
+        for (qsizetype i = head; i < nextEnd; ++i)
+            keep(i);
+    } else if (head < rows.size() - tail) {
         QSet<Key> nextKeys;
         nextKeys.reserve(nextEnd - head);
         for (qsizetype i = head; i < nextEnd; ++i)
@@ -146,7 +167,7 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
                 beginInsertRows({}, int(i), int(end - 1));
                 rows.insert(i, end - i, Row{});
                 for (qsizetype k = i; k < end; ++k)
-                    rows[k] = std::move(next[k]);
+                    rows[k] = next.at(k);
                 endInsertRows();
                 i = end;
                 continue;
@@ -158,7 +179,7 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
                 if (at == rows.size() - tail) {
                     // An id listed twice in `next`: its first place took the shown row.
                     beginInsertRows({}, int(i), int(i));
-                    rows.insert(i, std::move(next[i]));
+                    rows.insert(i, next.at(i));
                     endInsertRows();
                     ++i;
                     continue;
@@ -174,22 +195,47 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         beginInsertRows({}, int(head), int(nextEnd - 1));
         rows.insert(head, nextEnd - head, Row{});
         for (qsizetype k = head; k < nextEnd; ++k)
-            rows[k] = std::move(next[k]);
+            rows[k] = next.at(k);
         endInsertRows();
     }
     for (qsizetype i = nextEnd; i < next.size(); ++i)
         keep(i);
 }
 
+template<typename Row, typename SameKey>
+bool KeyedListModel::movedOne(QList<Row> &rows, qsizetype head, qsizetype shownEnd, qsizetype nextEnd, SameKey sameKey)
+{
+    const qsizetype count = shownEnd - head;
+    if (count < 2 || nextEnd - head != count)
+        return false;
+    const auto sameRun = [&](qsizetype shown, qsizetype fresh) {
+        for (qsizetype k = 0; k < count - 1; ++k) {
+            if (!sameKey(shown + k, fresh + k))
+                return false;
+        }
+        return true;
+    };
+    // The head and tail differ, so a moved row went from one end of the rest to the other.
+    if (sameKey(shownEnd - 1, head) && sameRun(head, head + 1)) {
+        beginMoveRows({}, int(shownEnd - 1), int(shownEnd - 1), {}, int(head));
+        rows.move(shownEnd - 1, head);
+        endMoveRows();
+        return true;
+    }
+    if (sameKey(head, nextEnd - 1) && sameRun(head + 1, head)) {
+        beginMoveRows({}, int(head), int(head), {}, int(shownEnd));
+        rows.move(head, shownEnd - 1);
+        endMoveRows();
+        return true;
+    }
+    return false;
+}
+
 template<typename Row, typename KeyOf>
 void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf)
 {
-    replaceRows(rows, std::move(next), std::move(keyOf), [this](int index, Row &shown, Row &&fresh) -> QList<int> {
-        if (shown == fresh)
-            return {};
-        const QList<QVariant> before = rowValues(index);
-        shown = std::move(fresh);
-        return changedRoles(index, before);
+    replaceRows(rows, std::move(next), std::move(keyOf), [this](int index, Row &shown, const Row &fresh) {
+        return replaceRowReadingRoles(index, shown, fresh);
     });
 }
 

@@ -17,10 +17,22 @@ public:
 
     int rowCount(const QModelIndex &parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
 
-    void setRows(const QList<Row> &rows) { replaceRows(m_rows, rows); }
+    void setRows(const QList<Row> &rows)
+    {
+        replaceRows(
+            m_rows, rows, [](const Row &row) -> const QString & { return row.id; },
+            [this](int index, Row &shown, const Row &next) { return updateRow(index, shown, next); });
+    }
     const QList<Row> &rows() const { return m_rows; }
 
 protected:
+    /// Makes the shown row at `index` read as `next`; the roles whose values changed. By default
+    /// a row that differs is replaced and every role read through data() before and after.
+    virtual QList<int> updateRow(int index, Row &shown, const Row &next)
+    {
+        return replaceRowReadingRoles(index, shown, next);
+    }
+
     /// The row at a valid index of this model; null for any other index.
     const Row *rowAt(const QModelIndex &index) const
     {

@@ -11,12 +11,12 @@ namespace ostrane {
 
 TimelineEntry TimelineEntry::text(const Message &message)
 {
-    return {QStringLiteral("text-") + message.id, message.created_at, message, std::nullopt};
+    return {QStringLiteral("text-") + message.id, message.created_at, &message, nullptr};
 }
 
 TimelineEntry TimelineEntry::teamNote(const ConversationNote &note)
 {
-    return {QStringLiteral("note-") + note.id, note.created_at, std::nullopt, note};
+    return {QStringLiteral("note-") + note.id, note.created_at, nullptr, &note};
 }
 
 void timelineSort(QList<TimelineEntry> &entries)
@@ -39,14 +39,17 @@ void timelineSort(QList<TimelineEntry> &entries)
     entries = std::move(sorted);
 }
 
-QList<TimelineEntry> timelineOf(const QList<Message> &texts, const QList<ConversationNote> &notes)
+QList<TimelineEntry> timelineOf(const QList<Message> &texts, const QList<ConversationNote> &notes,
+                                const std::optional<QString> &notesFrom)
 {
     QList<TimelineEntry> entries;
     entries.reserve(texts.size() + notes.size());
     for (const Message &message : texts)
         entries.append(TimelineEntry::text(message));
-    for (const ConversationNote &note : notes)
-        entries.append(TimelineEntry::teamNote(note));
+    for (const ConversationNote &note : notes) {
+        if (!notesFrom || !(note.created_at < *notesFrom))
+            entries.append(TimelineEntry::teamNote(note));
+    }
     timelineSort(entries);
     return entries;
 }

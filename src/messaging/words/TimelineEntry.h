@@ -6,18 +6,19 @@
 
 namespace ostrane {
 
-/// One text or team note of a thread's timeline. Exactly one of `message` and `note` is set.
+/// One text or team note of a thread's timeline. Exactly one of `message` and `note` is set;
+/// it points into the list the entry was made from, which must outlive the entry (a timeline of
+/// thousands of texts is sorted again for each new one, so the texts are not copied).
 struct TimelineEntry {
     /// "text-" + the text's id or "note-" + the note's id.
     QString id;
     /// The entry's `created_at` as the server sent it.
     QString at;
-    std::optional<Message> message;
-    std::optional<ConversationNote> note;
+    const Message *message = nullptr;
+    const ConversationNote *note = nullptr;
 
     static TimelineEntry text(const Message &message);
     static TimelineEntry teamNote(const ConversationNote &note);
-    bool operator==(const TimelineEntry &) const = default;
 };
 
 /// The texts (first) and the notes (after them) of a thread in one list, oldest first: sorted
@@ -26,7 +27,9 @@ struct TimelineEntry {
 /// is parsed once.
 void timelineSort(QList<TimelineEntry> &entries);
 
-/// The timeline of the given texts and notes, sorted.
-QList<TimelineEntry> timelineOf(const QList<Message> &texts, const QList<ConversationNote> &notes);
+/// The timeline of the given texts and notes, sorted; with `notesFrom`, notes older than that
+/// time are left out. The entries point into `texts` and `notes`.
+QList<TimelineEntry> timelineOf(const QList<Message> &texts, const QList<ConversationNote> &notes,
+                                const std::optional<QString> &notesFrom = std::nullopt);
 
 } // namespace ostrane

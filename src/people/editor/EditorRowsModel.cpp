@@ -4,41 +4,24 @@ namespace ostrane {
 
 void EditorRowsModel::setRows(const QList<ContactDraft::Number> &rows, const QMap<int, QString> &problems)
 {
-    const bool sameIds = rows.size() == m_rows.size()
-        && std::equal(rows.cbegin(), rows.cend(), m_rows.cbegin(),
-                      [](const auto &a, const auto &b) { return a.id == b.id; });
-    if (!sameIds) {
-        beginResetModel();
-        m_rows = rows;
-        m_problems = problems;
-        endResetModel();
-        return;
-    }
-    for (int i = 0; i < int(rows.size()); ++i) {
-        if (!(rows[i] == m_rows[i]) || problems.value(i) != m_problems.value(i)) {
-            m_rows[i] = rows[i];
-            m_problems[i] = problems.value(i);
-            Q_EMIT dataChanged(index(i), index(i));
-        }
-    }
-    m_problems = problems;
-}
-
-int EditorRowsModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
+    QList<EditorNumberRow> shown;
+    shown.reserve(rows.size());
+    for (int i = 0; i < int(rows.size()); ++i)
+        shown.append({rows[i].id.toString(QUuid::WithoutBraces), rows[i], i, problems.value(i)});
+    KeyedRowsModel::setRows(shown);
 }
 
 QVariant EditorRowsModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const EditorNumberRow *shown = rowAt(index);
+    if (!shown)
         return {};
-    const ContactDraft::Number &row = m_rows[index.row()];
+    const ContactDraft::Number &row = shown->number;
     switch (role) {
     case RowIdRole:
-        return row.id.toString(QUuid::WithoutBraces);
+        return shown->id;
     case PositionRole:
-        return index.row();
+        return shown->position;
     case LabelRole:
         return row.label.value_or(QString());
     case NumberRole:
@@ -48,7 +31,7 @@ QVariant EditorRowsModel::data(const QModelIndex &index, int role) const
     case IsShortCodeRole:
         return row.kind == u"short_code";
     case ProblemRole:
-        return m_problems.value(index.row());
+        return shown->problem;
     default:
         return {};
     }

@@ -1,15 +1,27 @@
 #pragma once
 
 #include "contacts/records/ContactDraft.h"
+#include "foundation/models/KeyedRowsModel.h"
 
-#include <QAbstractListModel>
 #include <QtQmlIntegration>
 
 namespace ostrane {
 
-/// The number rows of the contact editor with their problems. Rows are keyed by the draft
-/// row's id, so a row's field keeps its focus while its text changes. Main thread.
-class EditorRowsModel : public QAbstractListModel
+/// One number row of the contact editor as shown: the draft's row, its place and the server's
+/// problem with it.
+struct EditorNumberRow {
+    /// The draft row's id: a row keeps its field, and the field its focus, while its text changes.
+    QString id;
+    ContactDraft::Number number;
+    int position = 0;
+    QString problem;
+    bool operator==(const EditorNumberRow &) const = default;
+};
+
+/// The number rows of the contact editor with their problems, keyed by the draft row's id: a row
+/// added or removed is inserted or removed, and the rows after it change only their position.
+/// Main thread.
+class EditorRowsModel : public KeyedRowsModel<EditorNumberRow>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -18,17 +30,12 @@ class EditorRowsModel : public QAbstractListModel
 public:
     enum Roles { RowIdRole = Qt::UserRole, PositionRole, LabelRole, NumberRole, ExtRole, IsShortCodeRole, ProblemRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedRowsModel::KeyedRowsModel;
 
     void setRows(const QList<ContactDraft::Number> &rows, const QMap<int, QString> &problems);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<ContactDraft::Number> m_rows;
-    QMap<int, QString> m_problems;
 };
 
 } // namespace ostrane

@@ -2,97 +2,47 @@
 
 namespace ostrane {
 
+namespace {
+
+using Model = TeamRowsModel;
+using Item = TeamRowItem;
+
+QList<RowRole<TeamRowItem>> teamRoles()
+{
+    return {memberRole<&Item::id>(Model::RowIdRole, "rowId"),
+            memberRole<&Item::identifier>(Model::IdentifierRole, "identifier"),
+            memberRole<&Item::title>(Model::TitleRole, "title"),
+            memberRole<&Item::line>(Model::LineRole, "line"),
+            memberRole<&Item::last>(Model::LastRole, "last"),
+            memberRole<&Item::avatar>(Model::AvatarRole, "avatar"),
+            memberRole<&Item::symbol>(Model::SymbolRole, "symbol"),
+            memberRole<&Item::busyDot>(Model::BusyDotRole, "busyDot"),
+            memberRole<&Item::under>(Model::UnderRole, "under"),
+            memberRole<&Item::badge>(Model::BadgeRole, "badge"),
+            memberRole<&Item::action>(Model::ActionRole, "action"),
+            memberRole<&Item::actionTitle>(Model::ActionTitleRole, "actionTitle"),
+            memberRole<&Item::actionEnabled>(Model::ActionEnabledRole, "actionEnabled"),
+            memberRole<&Item::actionHelp>(Model::ActionHelpRole, "actionHelp"),
+            memberRole<&Item::actionLabel>(Model::ActionLabelRole, "actionLabel"),
+            memberRole<&Item::actionIdentifier>(Model::ActionIdentifierRole, "actionIdentifier"),
+            memberRole<&Item::number>(Model::NumberRole, "number"),
+            memberRole<&Item::hangUp>(Model::HangUpRole, "hangUp"),
+            memberRole<&Item::hangUpLabel>(Model::HangUpLabelRole, "hangUpLabel"),
+            memberRole<&Item::listenChoices>(Model::ListenChoicesRole, "listenChoices"),
+            memberRole<&Item::listenHelp>(Model::ListenHelpRole, "listenHelp"),
+            memberRole<&Item::status>(Model::StatusRole, "status"),
+            memberRole<&Item::statusTone>(Model::StatusToneRole, "statusTone")};
+}
+
+} // namespace
+
 TeamRowsModel::TeamRowsModel(QObject *parent)
-    : KeyedRowsModel<TeamRowItem>(parent)
+    : RoleRowsModel<TeamRowItem>(teamRoles(), parent)
 {
     connect(this, &QAbstractItemModel::rowsInserted, this, &TeamRowsModel::countChanged);
     connect(this, &QAbstractItemModel::rowsRemoved, this, &TeamRowsModel::countChanged);
 }
 
 TeamRowsModel::~TeamRowsModel() = default;
-
-QVariant TeamRowsModel::data(const QModelIndex &index, int role) const
-{
-    const TeamRowItem *row = rowAt(index);
-    if (!row)
-        return {};
-    switch (role) {
-    case RowIdRole:
-        return row->id;
-    case IdentifierRole:
-        return row->identifier;
-    case TitleRole:
-        return row->title;
-    case LineRole:
-        return row->line;
-    case LastRole:
-        return row->last;
-    case AvatarRole:
-        return row->avatar;
-    case SymbolRole:
-        return row->symbol;
-    case BusyDotRole:
-        return row->busyDot;
-    case UnderRole:
-        return row->under;
-    case BadgeRole:
-        return row->badge;
-    case ActionRole:
-        return int(row->action);
-    case ActionTitleRole:
-        return row->actionTitle;
-    case ActionEnabledRole:
-        return row->actionEnabled;
-    case ActionHelpRole:
-        return row->actionHelp;
-    case ActionLabelRole:
-        return row->actionLabel;
-    case ActionIdentifierRole:
-        return row->actionIdentifier;
-    case NumberRole:
-        return row->number;
-    case HangUpRole:
-        return row->hangUp;
-    case HangUpLabelRole:
-        return row->hangUpLabel;
-    case ListenChoicesRole:
-        return row->listenChoices;
-    case ListenHelpRole:
-        return row->listenHelp;
-    case StatusRole:
-        return row->status;
-    case StatusToneRole:
-        return row->statusTone;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> TeamRowsModel::roleNames() const
-{
-    return {{RowIdRole, "rowId"},
-            {IdentifierRole, "identifier"},
-            {TitleRole, "title"},
-            {LineRole, "line"},
-            {LastRole, "last"},
-            {AvatarRole, "avatar"},
-            {SymbolRole, "symbol"},
-            {BusyDotRole, "busyDot"},
-            {UnderRole, "under"},
-            {BadgeRole, "badge"},
-            {ActionRole, "action"},
-            {ActionTitleRole, "actionTitle"},
-            {ActionEnabledRole, "actionEnabled"},
-            {ActionHelpRole, "actionHelp"},
-            {ActionLabelRole, "actionLabel"},
-            {ActionIdentifierRole, "actionIdentifier"},
-            {NumberRole, "number"},
-            {HangUpRole, "hangUp"},
-            {HangUpLabelRole, "hangUpLabel"},
-            {ListenChoicesRole, "listenChoices"},
-            {ListenHelpRole, "listenHelp"},
-            {StatusRole, "status"},
-            {StatusToneRole, "statusTone"}};
-}
 
 } // namespace ostrane

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/models/KeyedRowsModel.h"
+#include "foundation/models/RoleRowsModel.h"
 #include "roster/rows/TeamRowItem.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -8,8 +8,10 @@
 namespace ostrane {
 
 /// The rows of one group of the Team screen. The screen state hands it each new list; rows
-/// are replaced by id, so a delegate (and its hover or open menu) survives a redraw. Main thread.
-class TeamRowsModel : public KeyedRowsModel<TeamRowItem>
+/// are replaced by id, so a delegate (and its hover or open menu) survives a redraw, and a
+/// changed row is compared field by field (the once-a-second tick changes one role of a row).
+/// Main thread.
+class TeamRowsModel : public RoleRowsModel<TeamRowItem>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -48,8 +50,6 @@ public:
     ~TeamRowsModel() override;
 
     int count() const { return rowCount(); }
-    QVariant data(const QModelIndex &index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
 
 Q_SIGNALS:
     void countChanged();

@@ -121,17 +121,9 @@ void TeamLiveRows::retime()
 {
     const Inputs &in = *m_inputs;
     const QDateTime &now = in.context.now;
-    if (in.calls && in.calls->calls) {
-        // A row kept under a repeated id is its first call's.
-        QSet<QString> seen;
-        for (const ActiveCalls::Call &call : *in.calls->calls) {
-            const auto kept = m_callRowById.find(call.id);
-            if (kept == m_callRowById.end() || seen.contains(call.id))
-                continue;
-            seen.insert(call.id);
-            kept->line = TeamScreenWords::callLine(call, now);
-            ++m_retimed;
-        }
+    for (KeptCall &kept : m_callRowById) {
+        kept.row.line = TeamScreenWords::callLine(kept.line, now);
+        ++m_retimed;
     }
     for (qsizetype i = 0; i < m_personRow.size(); ++i) {
         const std::optional<PersonStatus> &status = m_statuses.at(i);
@@ -157,10 +149,11 @@ void TeamLiveRows::assemble()
         seen.insert(call.id);
         auto kept = m_callRowById.constFind(call.id);
         if (kept == m_callRowById.cend()) {
-            kept = m_callRowById.insert(call.id, TeamScreenWords::callRow(call, in.context));
+            kept = m_callRowById.insert(
+                call.id, {TeamScreenWords::callRow(call, in.context), TeamScreenWords::callLineStart(call)});
             ++m_built;
         }
-        calls.append(*kept);
+        calls.append(kept->row);
     }
     m_callRows = TeamScreenWords::finished(std::move(calls), true);
 

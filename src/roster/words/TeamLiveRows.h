@@ -61,8 +61,13 @@ private:
     void assemble();
 
     std::optional<Inputs> m_inputs;
-    /// Each call's row by id, before the group is finished; a repeated id is not kept.
-    QHash<QString, TeamRowItem> m_callRowById;
+    /// A call's row before the group is finished, with what its line says before the time.
+    struct KeptCall {
+        TeamRowItem row;
+        TeamScreenWords::CallLineStart line;
+    };
+    /// Each call's row by id; a repeated id is not kept.
+    QHash<QString, KeptCall> m_callRowById;
     /// Each person's row, built when the filter first admits them.
     QList<std::optional<TeamRowItem>> m_personRow;
     QList<std::optional<PersonStatus>> m_statuses;

@@ -21,12 +21,14 @@ const QString kDot = JoinedLine::separator();
 const QString kTurnOn =
     QStringLiteral("Turn on calls from ") + PlatformWords::thisComputer() + QStringLiteral(" first.");
 
+QString elapsedFrom(const std::optional<QDateTime> &since, const QDateTime &now)
+{
+    return since ? CallBarWords::elapsed(double(since->msecsTo(now)) / 1000.0) : QString();
+}
+
 QString elapsedSince(const QString &text, const QDateTime &now)
 {
-    const std::optional<QDateTime> since = QuorvelDate::parse(text);
-    if (!since)
-        return {};
-    return CallBarWords::elapsed(double(since->msecsTo(now)) / 1000.0);
+    return elapsedFrom(QuorvelDate::parse(text), now);
 }
 
 /// The first coworker's leg that is not ringing any more.
@@ -233,7 +235,7 @@ Toast hangUpToast(const QString &outcome)
     return {QStringLiteral("That call had already ended."), false};
 }
 
-QString callLine(const ActiveCalls::Call &call, const QDateTime &now)
+CallLineStart callLineStart(const ActiveCalls::Call &call)
 {
     QString who;
     if (call.conference) {
@@ -242,7 +244,17 @@ QString callLine(const ActiveCalls::Call &call, const QDateTime &now)
         who = QStringLiteral("With ") + *other;
     }
     const QString held = call.state == QLatin1String("on_hold") ? QStringLiteral("On hold") : QString();
-    return JoinedLine::join({who, held, elapsedSince(call.answered_at.value_or(call.started_at), now)});
+    return {JoinedLine::join({who, held}), QuorvelDate::parse(call.answered_at.value_or(call.started_at))};
+}
+
+QString callLine(const CallLineStart &start, const QDateTime &now)
+{
+    return JoinedLine::join({start.words, elapsedFrom(start.since, now)});
+}
+
+QString callLine(const ActiveCalls::Call &call, const QDateTime &now)
+{
+    return callLine(callLineStart(call), now);
 }
 
 QList<ListenChoice> listenChoices(const ActiveCalls::Call &call)

@@ -73,6 +73,15 @@ QList<TeamRowItem> finished(QList<TeamRowItem> rows, bool markLast);
 
 /// "With Bo · On hold · 1:02:03", "3 people · 4:05" …
 QString callLine(const ActiveCalls::Call &call, const QDateTime &now);
+/// What a call's line says before its time ("With Bo · On hold"), and the moment the time
+/// counts from: worked out once, so a new second words only the time.
+struct CallLineStart {
+    QString words;
+    std::optional<QDateTime> since;
+};
+CallLineStart callLineStart(const ActiveCalls::Call &call);
+/// The line of a call that started as `start` says, at `now`.
+QString callLine(const CallLineStart &start, const QDateTime &now);
 /// "Conference call", the first answered coworker's name (or "Ext " and the extension), or
 /// "A call".
 QString hangUpOwnSide(const ActiveCalls::Call &call);
