@@ -555,13 +555,12 @@ void TestMainRoadEndToEnd::addsAndRenamesASharedContact()
     press(QStringLiteral("ctrl+3"));
     clickOn(AccessibleTree::exactly(QStringLiteral("Add contact")), QStringLiteral("Add contact"));
     // The editor opens with the keyboard in its name field; past the number's label comes the
-    // number, and Return adds the contact. (The accessibility tree places a sheet's controls
-    // wrongly, so the sheet is walked by keyboard.)
+    // number, and its Add Contact button, found where the sheet draws it, adds the contact.
     QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Phone number 1"))).extents.isEmpty());
     QVERIFY(DisplayDriver::type(kNewContact));
     QVERIFY(DisplayDriver::key({QStringLiteral("Tab"), QStringLiteral("Tab")}));
     QVERIFY(DisplayDriver::type(QStringLiteral("480 555 0177")));
-    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    clickOn(AccessibleTree::exactly(QStringLiteral("Add Contact")), QStringLiteral("Add Contact"));
     const qsizetype added = standInSaid(u"POST "_qs + kContacts, from);
     QVERIFY2(added >= 0, qPrintable(m_standIn->output()));
     // The stand-in keeps one contact of that name, with the number in full; the app shows it.

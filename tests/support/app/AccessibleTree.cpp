@@ -6,8 +6,11 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QPoint>
 #include <QQueue>
 #include <QTest>
+
+#include <optional>
 
 namespace ostrane::test {
 
@@ -20,8 +23,10 @@ constexpr int kCallMs = 2000;
 constexpr int kFocused = 12;
 constexpr int kShowing = 25;
 constexpr int kVisible = 30;
-/// Extents relative to the element's top-level window.
-constexpr uint kWindowCoordinates = 1;
+/// Extents on the screen. (Qt's bridge answers the window's coordinates wrongly for a control in a
+/// pop-up: it measures from the pop-up and widens the box by the pop-up's offset, so the search
+/// takes screen coordinates and subtracts its top-level window's place itself.)
+constexpr uint kScreenCoordinates = 0;
 /// A window's tree is large, but not this large: a stop against a tree that never ends.
 constexpr int kMostElements = 20000;
 
@@ -70,7 +75,7 @@ Shown stateOf(const QDBusConnection &bus, const QString &service, const QString 
 QRect extentsOf(const QDBusConnection &bus, const QString &service, const QString &path)
 {
     const QDBusMessage reply = callOn(bus, service, path, QStringLiteral("org.a11y.atspi.Component"),
-                                      QStringLiteral("GetExtents"), {QVariant::fromValue(kWindowCoordinates)});
+                                      QStringLiteral("GetExtents"), {QVariant::fromValue(kScreenCoordinates)});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     const QDBusArgument box = reply.arguments().constFirst().value<QDBusArgument>();
@@ -135,24 +140,34 @@ QString AccessibleTree::service() const
 AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match, bool last) const
 {
     Element found;
-    QQueue<std::pair<QString, QString>> waiting;
-    waiting.enqueue({service, kRoot});
+    // Each element waits with the screen place of its top-level window.
+    struct Waiting {
+        QString owner;
+        QString path;
+        std::optional<QPoint> window;
+    };
+    QQueue<Waiting> waiting;
+    waiting.enqueue({service, kRoot, {}});
     int seen = 0;
     while (!waiting.isEmpty() && ++seen < kMostElements) {
-        const auto [owner, path] = waiting.dequeue();
+        const auto [owner, path, origin] = waiting.dequeue();
         const Shown state = path == kRoot ? Shown{true, false} : stateOf(m_bus, owner, path);
         if (!state.showing)
             continue;
+        std::optional<QPoint> window = origin;
         if (path != kRoot) {
-            Element element{nameOf(m_bus, owner, path), extentsOf(m_bus, owner, path), state.focused};
+            const QRect onScreen = extentsOf(m_bus, owner, path);
+            if (!window)
+                window = onScreen.topLeft();
+            Element element{nameOf(m_bus, owner, path), onScreen.translated(-*window), state.focused};
             if (!element.extents.isEmpty() && match(element)) {
                 found = element;
                 if (!last)
                     return found;
             }
         }
-        for (const auto &child : childrenOf(m_bus, owner, path))
-            waiting.enqueue(child);
+        for (const auto &[childOwner, childPath] : childrenOf(m_bus, owner, path))
+            waiting.enqueue({childOwner, childPath, window});
     }
     return found;
 }
