@@ -298,6 +298,11 @@ void TestContactsView::searchesAddsEditsAndRemoves()
     QCOMPARE(numbers.at(1).toObject().value(QStringLiteral("number")).toString(), QStringLiteral("602 555 0178"));
     QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
     QTRY_COMPARE(m_toasts->message(), QStringLiteral("Cy Park added for everyone."));
+    // The closed sheet's layout lets go of the editor it held: a smaller window lays it out again.
+    const QSize wide = m_view.window()->size();
+    m_view.window()->resize(820, 560);
+    QTRY_COMPARE(m_view.window()->contentItem()->height(), 560.0);
+    m_view.window()->resize(wide);
     QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Cy Park"));
 
     // Edit Ann while someone else saved her first: the conflict block, then keep my changes.

@@ -435,27 +435,26 @@ Item {
         focus: true
         closePolicy: Controls.Popup.NoAutoClose
         background: Item {}
+        // The editor fills the sheet without a layout around it: a layout kept the editor a
+        // closed sheet had taken down, and the next change of the window's size read it.
         contentItem: Item {
-            implicitWidth: sheetColumn.implicitWidth
-            implicitHeight: sheetColumn.implicitHeight
-            ColumnLayout {
-                id: sheetColumn
-                anchors.fill: parent
-                // Built anew for every presentation, so the draft starts from the store.
-                Repeater {
-                    model: root.adding || root.editing ? 1 : 0
-                    delegate: ContactEditorSheet {
-                        Layout.fillWidth: true
-                        Layout.fillHeight: true
-                        contacts: screen.contacts
-                        toasts: root.toasts
-                        session: root.session
-                        contactId: root.editing ? screen.chosenId : ""
-                        onSaved: id => screen.choose(id)
-                        onClose: {
-                            root.adding = false;
-                            root.editing = false;
-                        }
+            implicitWidth: editorMaker.count > 0 ? editorMaker.itemAt(0).implicitWidth : 0
+            implicitHeight: editorMaker.count > 0 ? editorMaker.itemAt(0).implicitHeight : 0
+            // Built anew for every presentation, so the draft starts from the store.
+            Repeater {
+                id: editorMaker
+                model: root.adding || root.editing ? 1 : 0
+                delegate: ContactEditorSheet {
+                    width: parent ? parent.width : 0
+                    height: parent ? parent.height : 0
+                    contacts: screen.contacts
+                    toasts: root.toasts
+                    session: root.session
+                    contactId: root.editing ? screen.chosenId : ""
+                    onSaved: id => screen.choose(id)
+                    onClose: {
+                        root.adding = false;
+                        root.editing = false;
                     }
                 }
             }
