@@ -456,6 +456,11 @@ void TestContactsView::threeListsAndMovingANumber()
     click(QStringLiteral("confirmMove"));
     QTRY_VERIFY(!shown(QStringLiteral("moveNumberSheet")));
     QCOMPARE(m_toasts->message(), QStringLiteral("Moved to Bob Stone."));
+    // The closed sheet lets go of what it showed: a smaller window lays it out again.
+    const QSize wide = m_view.window()->size();
+    m_view.window()->resize(820, 560);
+    QTRY_COMPARE(m_view.window()->contentItem()->height(), 560.0);
+    m_view.window()->resize(wide);
     QVERIFY(!shown(QStringLiteral("numberMore-n2")));
     m_toasts->undoCurrent();
     QTRY_VERIFY(shown(QStringLiteral("numberMore-n2")));
