@@ -163,7 +163,10 @@ void X11KeyGrabs::release(std::uint32_t id)
         return;
     ungrab(found->keycodes);
     m_grabs.erase(found);
-    xcb_flush(m_connection);
+    // A round trip: once it returns the server has let the keys go, so a program that
+    // grabs them next (or this one again) cannot reach the server before the release.
+    const XcbReply<xcb_get_input_focus_reply_t> settled(
+        xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
 }
 
 void X11KeyGrabs::ungrab(const QList<std::uint8_t> &keycodes)

@@ -40,7 +40,7 @@ public:
     /// Grabs Control-Super with the key of the keysym under `id`; a combination that fails
     /// for any of its lock states is released again and not held at all.
     Outcome grab(std::uint32_t id, std::uint32_t keysym);
-    /// Releases what was grabbed under `id`.
+    /// Releases what was grabbed under `id`; the keys are free for others when it returns.
     void release(std::uint32_t id);
 
     /// Called with the id of a grabbed combination when it is pressed.
