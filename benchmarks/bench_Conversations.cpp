@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <array>
+
 Q_IMPORT_QML_PLUGIN(Ostrane_ConversationsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_MessagingPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
@@ -117,30 +119,38 @@ private Q_SLOTS:
 
 void BenchConversations::listRowsOf10000Threads()
 {
-    QList<ThreadSummary> threads = threadsOf(10000);
+    // The store's list before and after a new text in its last thread, which moves that thread to
+    // the top. Both are made beforehand, so the rounds time the list's work alone; the rounds
+    // alternate between them, each one thread changed and moved.
+    const QList<ThreadSummary> before = threadsOf(10000);
+    QList<ThreadSummary> after = before;
+    after.move(after.size() - 1, 0);
+    after[0].last_message_at = stamp(0);
+    const std::array<const QList<ThreadSummary> *, 2> lists{&after, &before};
     ThreadRowsModel model;
     ThreadListState::RowInputs inputs{.zone = QTimeZone(QByteArrayLiteral("America/Phoenix")),
                                       .now = QDateTime::currentDateTimeUtc(),
                                       .me = u"u1"_qs};
     // As the list state words them: the rows of unchanged threads are kept from the last time.
     ThreadListState::RowReuse reuse;
-    model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
+    model.setRows(ThreadListState::rowsOf(before, inputs, &reuse));
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     int round = 0;
     QBENCHMARK {
-        // A new text in one thread moves it to the top.
-        threads.move(threads.size() - 1 - (round++ % 100), 0);
-        threads[0].last_message_at = stamp(0);
-        model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
+        model.setRows(ThreadListState::rowsOf(*lists.at(round++ % 2), inputs, &reuse));
     }
     QCOMPARE(model.rowCount(), 10000);
-    // The last round's thread moved to the top; each round was one move, nothing made anew.
-    QCOMPARE(model.rows().constFirst().id, threads.constFirst().id);
+    // The last round's list is on show; each round was one move, nothing made anew, and one row
+    // announced a change (the moved thread's time and day).
     QVERIFY(round > 0);
+    QCOMPARE(model.rows().constFirst().id, lists.at((round - 1) % 2)->constFirst().id);
+    QCOMPARE(model.rows().constLast().id, lists.at((round - 1) % 2)->constLast().id);
     QCOMPARE(moved.size(), round);
     QVERIFY(inserted.isEmpty() && removed.isEmpty());
+    QCOMPARE(changed.size(), round);
 }
 
 void BenchConversations::timelineOf5000Texts()
