@@ -118,13 +118,13 @@ void TestConversationStates::listRowsInDayRunsAndChoosing()
     QCOMPARE(rows.size(), 3);
     // Pinned first: its "Older" run, then "Today", then "Older" again.
     QCOMPARE(rows.at(0).id, u"P"_qs);
-    QCOMPARE(rows.at(0).group, u"Older"_qs);
-    QVERIFY(rows.at(0).pinned);
-    QCOMPARE(rows.at(1).group, u"Today"_qs);
-    QCOMPARE(rows.at(2).group, u"Older"_qs);
-    QCOMPARE(rows.at(1).title, u"(480) 555-0123"_qs);
-    QCOMPARE(rows.at(1).preview, u"Are you open today?"_qs);
-    QCOMPARE(rows.at(1).assignee, u"Unassigned"_qs);
+    QCOMPARE(rows.at(0).words->group, u"Older"_qs);
+    QVERIFY(rows.at(0).words->pinned);
+    QCOMPARE(rows.at(1).words->group, u"Today"_qs);
+    QCOMPARE(rows.at(2).words->group, u"Older"_qs);
+    QCOMPARE(rows.at(1).words->title, u"(480) 555-0123"_qs);
+    QCOMPARE(rows.at(1).words->preview, u"Are you open today?"_qs);
+    QCOMPARE(rows.at(1).words->assignee, u"Unassigned"_qs);
     QCOMPARE(rows.at(1).chosen, -1);
     QCOMPARE(list.block(), ThreadListState::Block::None);
 

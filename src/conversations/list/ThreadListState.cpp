@@ -125,8 +125,8 @@ ThreadListState::ListKey ThreadListState::listKey() const
 
 namespace {
 
-/// The wording of one thread's row; its marks (open, chosen) are set by the caller.
-ThreadRow wordedRow(const ThreadSummary &thread, const ThreadListState::RowInputs &inputs)
+/// The words of one thread's row.
+std::shared_ptr<const ThreadWords> wordsOf(const ThreadSummary &thread, const ThreadListState::RowInputs &inputs)
 {
     const bool searching = inputs.search.has_value();
     QStringList detail;
@@ -139,8 +139,7 @@ ThreadRow wordedRow(const ThreadSummary &thread, const ThreadListState::RowInput
         detail.append(u"Group text"_qs);
     if (searching && thread.status == u"done")
         detail.append(u"Done"_qs);
-    return ThreadRow{
-        .id = thread.id,
+    return std::make_shared<const ThreadWords>(ThreadWords{
         .group = ThreadGroups::dayTitle(thread.last_message_at, inputs.zone, inputs.now),
         .title = thread.title(),
         .preview = searching && thread.match ? thread.match->body : thread.previewText(),
@@ -151,7 +150,7 @@ ThreadRow wordedRow(const ThreadSummary &thread, const ThreadListState::RowInput
         .unread = thread.unread,
         .pinned = thread.pinned,
         .groupText = groupText,
-    };
+    });
 }
 
 } // namespace
@@ -168,21 +167,21 @@ QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, co
     if (reuse && !reusable)
         *reuse = RowReuse{inputs.numbers, inputs.zone.id(), today, inputs.me, inputs.search, {}};
     for (const ThreadSummary &thread : threads) {
-        ThreadRow row;
-        if (reuse) {
-            // The words are kept in place: a new text in one thread words that row alone.
-            auto kept = reuse->rows.find(thread.id);
-            if (kept == reuse->rows.end())
-                kept = reuse->rows.insert(thread.id, {thread, wordedRow(thread, inputs)});
-            else if (!(kept->first == thread))
-                *kept = {thread, wordedRow(thread, inputs)};
-            row = kept->second;
-        } else {
-            row = wordedRow(thread, inputs);
+        const bool selected = thread.id == inputs.openId;
+        const int chosen = marking ? int(inputs.chosen.contains(thread.id)) : -1;
+        if (!reuse) {
+            rows.append(ThreadRow{thread.id, wordsOf(thread, inputs), selected, chosen});
+            continue;
         }
-        row.selected = thread.id == inputs.openId;
-        row.chosen = marking ? int(inputs.chosen.contains(thread.id)) : -1;
-        rows.append(std::move(row));
+        // The words are kept in place: a new text in one thread words that row alone, and the
+        // other rows share the words on show.
+        auto kept = reuse->rows.find(thread.id);
+        if (kept == reuse->rows.end())
+            kept = reuse->rows.insert(thread.id, {thread, wordsOf(thread, inputs)});
+        else if (!(kept->first == thread))
+            *kept = {thread, wordsOf(thread, inputs)};
+        // The id as the rows on show hold it, so telling rows apart compares no text.
+        rows.append(ThreadRow{kept.key(), kept->second, selected, chosen});
     }
     // The words of threads no longer listed go.
     if (reuse && reuse->rows.size() > threads.size()) {

@@ -82,7 +82,7 @@ public:
         QDate today;
         QString me;
         std::optional<QString> search;
-        QHash<QString, std::pair<ThreadSummary, ThreadRow>> rows;
+        QHash<QString, std::pair<ThreadSummary, std::shared_ptr<const ThreadWords>>> rows;
     };
 
     /// The rows of the threads, in their order, each under its day title; with `reuse`, the

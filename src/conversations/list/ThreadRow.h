@@ -2,12 +2,13 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace ostrane {
 
-/// One row of the thread list as the screen draws it, worked out from a thread summary and the
-/// list's state; identified by the thread's id.
-struct ThreadRow {
-    QString id;
+/// The words of one thread's row, worked out from a thread summary and the list's inputs; every
+/// row made from the same version of the thread shares them.
+struct ThreadWords {
     /// The day title of the run of rows the thread belongs to.
     QString group;
     QString title;
@@ -21,11 +22,30 @@ struct ThreadRow {
     bool unread = false;
     bool pinned = false;
     bool groupText = false;
+    bool operator==(const ThreadWords &) const = default;
+};
+
+/// One row of the thread list as the screen draws it: the thread's words and the list's marks;
+/// identified by the thread's id. Rows sharing their words differ at most in the marks.
+struct ThreadRow {
+    QString id;
+    std::shared_ptr<const ThreadWords> words = noWords();
     /// The open thread.
     bool selected = false;
     /// Outside multi-select: -1; else 1 when chosen, 0 when not.
     int chosen = -1;
-    bool operator==(const ThreadRow &) const = default;
+
+    /// The words of a row made empty, shared by all such rows.
+    static const std::shared_ptr<const ThreadWords> &noWords()
+    {
+        static const auto none = std::make_shared<const ThreadWords>();
+        return none;
+    }
+    bool operator==(const ThreadRow &other) const
+    {
+        return id == other.id && selected == other.selected && chosen == other.chosen
+            && (words == other.words || *words == *other.words);
+    }
 };
 
 } // namespace ostrane

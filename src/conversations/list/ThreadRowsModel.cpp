@@ -11,25 +11,25 @@ QVariant ThreadRowsModel::data(const QModelIndex &index, int role) const
     case ThreadIdRole:
         return row->id;
     case GroupRole:
-        return row->group;
+        return row->words->group;
     case TitleRole:
-        return row->title;
+        return row->words->title;
     case PreviewRole:
-        return row->preview;
+        return row->words->preview;
     case TimeRole:
-        return row->time;
+        return row->words->time;
     case DetailRole:
-        return row->detail;
+        return row->words->detail;
     case AssigneeRole:
-        return row->assignee;
+        return row->words->assignee;
     case StatusRole:
-        return row->status;
+        return row->words->status;
     case UnreadRole:
-        return row->unread;
+        return row->words->unread;
     case PinnedRole:
-        return row->pinned;
+        return row->words->pinned;
     case GroupTextRole:
-        return row->groupText;
+        return row->words->groupText;
     case SelectedRole:
         return row->selected;
     case ChosenRole:
@@ -37,6 +37,21 @@ QVariant ThreadRowsModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QList<int> ThreadRowsModel::updateRow(int index, ThreadRow &shown, const ThreadRow &next)
+{
+    if (shown.words != next.words)
+        return replaceRowReadingRoles(index, shown, next);
+    // The same words: only the marks can differ.
+    QList<int> changed;
+    if (shown.selected != next.selected)
+        changed.append(SelectedRole);
+    if (shown.chosen != next.chosen)
+        changed.append(ChosenRole);
+    shown.selected = next.selected;
+    shown.chosen = next.chosen;
+    return changed;
 }
 
 QHash<int, QByteArray> ThreadRowsModel::roleNames() const

@@ -8,7 +8,8 @@
 namespace ostrane {
 
 /// The rows of the thread list, keyed by the thread id; the `group` role heads a run of rows
-/// (the view's sections). Main thread.
+/// (the view's sections). A row whose words are those on show (the same shared words) is
+/// compared by its marks alone. Main thread.
 class ThreadRowsModel : public KeyedRowsModel<ThreadRow>
 {
     Q_OBJECT
@@ -37,6 +38,9 @@ public:
 
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+
+protected:
+    QList<int> updateRow(int index, ThreadRow &shown, const ThreadRow &next) override;
 };
 
 } // namespace ostrane
