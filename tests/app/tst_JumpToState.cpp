@@ -5,19 +5,21 @@
 
 #include <QAbstractItemModelTester>
 #include <QJsonArray>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ostrane;
 using namespace ostrane::test;
 
-/// The quick-jump panel's state: the highlight's bounds, opening rows through the shell, and
-/// threads searched only for a company with texting.
+/// The quick-jump panel's state: the highlight's bounds, rows changed in place as the text
+/// changes, opening rows through the shell, and threads searched only for a company with texting.
 class TestJumpToState : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void arrowsStayWithinTheRows();
+    void aNewTextKeepsTheRowsThatStillMatch();
     void openingARowActsAndCloses_data();
     void openingARowActsAndCloses();
     void threadsNeedTheMessagingService_data();
@@ -48,6 +50,31 @@ void TestJumpToState::arrowsStayWithinTheRows()
     jump.setText(u"  "_qs);
     QCOMPARE(jump.count(), 0);
     QCOMPARE(jump.emptyText(), u"Nothing matches. Type a number to call it."_qs);
+}
+
+void TestJumpToState::aNewTextKeepsTheRowsThatStillMatch()
+{
+    JumpToState jump;
+    QAbstractItemModelTester tester(&jump, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    QSignalSpy resets(&jump, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy inserted(&jump, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&jump, &QAbstractItemModel::rowsRemoved);
+    jump.setText(u"c"_qs); // Calls, Contacts
+    QCOMPARE(jump.count(), 2);
+    const QPersistentModelIndex contacts = jump.index(1);
+
+    jump.setText(u"co"_qs); // Calls goes; the Contacts row is the one on show
+    QCOMPARE(jump.count(), 1);
+    QCOMPARE(removed.size(), 1);
+    QCOMPARE(contacts.row(), 0);
+    jump.setText(u"c"_qs); // Calls comes back above it
+    QCOMPARE(inserted.size(), 2);
+    QCOMPARE(contacts.row(), 1);
+    QCOMPARE(contacts.data(JumpToState::TitleRole).toString(), u"Contacts"_qs);
+    jump.setText(u"zz"_qs);
+    QCOMPARE(jump.count(), 0);
+    QVERIFY(!contacts.isValid());
+    QVERIFY(resets.isEmpty());
 }
 
 void TestJumpToState::openingARowActsAndCloses_data()

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void queueStatus();
     void choosingAStatus();
     void parkedRowsWordTheCallsAndTick();
+    void parkedRowsChangeInPlace_data();
+    void parkedRowsChangeInPlace();
     void pickUpClosesFirst();
 };
 
@@ -229,6 +233,85 @@ void TestStripClusterState::parkedRowsWordTheCallsAndTick()
     QSignalSpy ticks(&list, &QAbstractItemModel::dataChanged);
     QVERIFY(ticks.wait(1500)); // the time since parking moves every second
     QVERIFY(first.data(ParkedListModel::LineRole).toString() != u"Slot 701 · 1:05 · parked by Rita"_qs);
+}
+
+void TestStripClusterState::parkedRowsChangeInPlace_data()
+{
+    // The park slots on show after the change; "702=Lee" names 702's caller.
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<int>("inserted");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("a call parked") << QStringList{u"701"_qs, u"702"_qs, u"703"_qs} << 1 << 0;
+    QTest::newRow("the first picked up") << QStringList{u"702"_qs} << 0 << 1;
+    QTest::newRow("the last picked up") << QStringList{u"701"_qs} << 0 << 1;
+    QTest::newRow("a caller named") << QStringList{u"701"_qs, u"702=Lee"_qs} << 0 << 0;
+    QTest::newRow("every call picked up") << QStringList{} << 0 << 1;
+}
+
+void TestStripClusterState::parkedRowsChangeInPlace()
+{
+    QFETCH(QStringList, after);
+    QFETCH(int, inserted);
+    QFETCH(int, removed);
+    HeldParkedCalls store;
+    ParkedListModel list;
+    QAbstractItemModelTester tester(&list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    list.setParked(&store);
+    store.setRows(
+        {parked(u"701"_qs, u"Dana Ruiz"_qs, u"+14805550111"_qs), parked(u"702"_qs, std::nullopt, std::nullopt)});
+    const auto read = [&list](int row, int role) { return list.index(row).data(role); };
+    QHash<QString, QVariantList> before; // each slot's name and whether it was last
+    for (int row = 0; row < list.count(); ++row)
+        before.insert(read(row, ParkedListModel::NumberRole).toString(),
+                      {read(row, ParkedListModel::NameRole), read(row, ParkedListModel::LastRole)});
+    const QList<QPersistentModelIndex> held{list.index(0), list.index(1)};
+    QSignalSpy resets(&list, &QAbstractItemModel::modelAboutToBeReset);
+    QSignalSpy insertions(&list, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(&list, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changes(&list, &QAbstractItemModel::dataChanged);
+
+    QList<ParkedCall> next;
+    for (const QString &slot : after) {
+        const QStringList parts = slot.split(u'=');
+        next << parked(parts.at(0), parts.size() > 1 ? std::optional(parts.at(1)) : std::nullopt, std::nullopt);
+        if (parts.at(0) == u"701")
+            next.last() = store.rows().at(0);
+    }
+    store.setRows(next);
+
+    QVERIFY(resets.isEmpty());
+    QCOMPARE(insertions.size(), inserted);
+    QCOMPARE(removals.size(), removed);
+    QCOMPARE(list.count(), after.size());
+    const auto announced = [&changes](int row, int role) {
+        return std::any_of(changes.cbegin(), changes.cend(), [row, role](const QList<QVariant> &change) {
+            const auto roles = change.at(2).value<QList<int>>();
+            return change.at(0).toModelIndex().row() <= row && row <= change.at(1).toModelIndex().row()
+                && (roles.isEmpty() || roles.contains(role));
+        });
+    };
+    QStringList stayed;
+    for (const QString &slot : after)
+        stayed << slot.section(u'=', 0, 0);
+    for (int row = 0; row < list.count(); ++row) {
+        const QString number = read(row, ParkedListModel::NumberRole).toString();
+        QCOMPARE(number, stayed.at(row));
+        QCOMPARE(read(row, ParkedListModel::LastRole).toBool(), row == list.count() - 1);
+        // A row that stayed says what changed in it.
+        if (!before.contains(number))
+            continue;
+        for (const int role : {int(ParkedListModel::NameRole), int(ParkedListModel::LastRole)}) {
+            const int at = role == ParkedListModel::NameRole ? 0 : 1;
+            QCOMPARE(announced(row, role), read(row, role) != before.value(number).at(at));
+        }
+    }
+    // The rows that stayed are the rows that were on show.
+    for (qsizetype i = 0; i < held.size(); ++i) {
+        const QString number = i == 0 ? u"701"_qs : u"702"_qs;
+        QCOMPARE(held.at(i).isValid(), stayed.contains(number));
+        if (held.at(i).isValid())
+            QCOMPARE(held.at(i).data(ParkedListModel::NumberRole).toString(), number);
+    }
 }
 
 void TestStripClusterState::pickUpClosesFirst()

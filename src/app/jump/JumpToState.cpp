@@ -9,7 +9,7 @@
 namespace ostrane {
 
 JumpToState::JumpToState(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -79,9 +79,7 @@ void JumpToState::search()
     QList<JumpResult> rows = JumpSearch::results(m_text, matches, threads);
     if (rows == m_rows)
         return;
-    beginResetModel();
-    m_rows = std::move(rows);
-    endResetModel();
+    replaceRows(m_rows, std::move(rows));
     Q_EMIT rowsChanged();
     Q_EMIT emptyTextChanged();
 }

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/models/KeyedListModel.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/jump/JumpResult.h"
 #include "shell/sources/JumpSources.h"
 #include "shell/state/MacShell.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
@@ -15,8 +15,9 @@ namespace ostrane {
 /// The quick-jump panel: the search text, its rows (the quick-jump search of the text, the
 /// dialer's matches and, for a company with texting, the threads), the highlighted row, and
 /// opening a row through the shell, which closes the panel. Made with each opening of the
-/// panel, so every opening starts empty with the first row highlighted. Main thread.
-class JumpToState : public QAbstractListModel
+/// panel, so every opening starts empty with the first row highlighted. A new text changes the
+/// rows in place: rows that still match stay, with their delegates. Main thread.
+class JumpToState : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT

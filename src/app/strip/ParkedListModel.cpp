@@ -8,7 +8,7 @@
 namespace ostrane {
 
 ParkedListModel::ParkedListModel(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
     m_clock.setInterval(1000);
     connect(&m_clock, &QTimer::timeout, this, [this] { setNow(QDateTime::currentDateTimeUtc()); });
@@ -34,13 +34,21 @@ void ParkedListModel::setCoordinator(MacCallCoordinator *coordinator)
 
 void ParkedListModel::readRows()
 {
-    const QList<ParkedCall> rows = m_parked ? m_parked->rows() : QList<ParkedCall>();
+    QList<ParkedCall> rows = m_parked ? m_parked->rows() : QList<ParkedCall>();
     if (rows == m_rows)
         return;
-    beginResetModel();
-    m_rows = rows;
-    endResetModel();
-    Q_EMIT countChanged();
+    const qsizetype count = m_rows.size();
+    const std::optional<qint64> lastSlot = m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.constLast().slot);
+    replaceRows(m_rows, std::move(rows), [](const ParkedCall &call) { return call.slot; });
+    // Only the last row reads as last: when another row became last, the old and the new say so.
+    if (!m_rows.isEmpty() && lastSlot != m_rows.constLast().slot) {
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            if (m_rows.at(i).slot == lastSlot || i == m_rows.size() - 1)
+                Q_EMIT dataChanged(index(int(i)), index(int(i)), {LastRole});
+        }
+    }
+    if (m_rows.size() != count)
+        Q_EMIT countChanged();
 }
 
 void ParkedListModel::setNow(const QDateTime &now)
@@ -90,7 +98,7 @@ QVariant ParkedListModel::data(const QModelIndex &index, int role) const
     case PickUpLabelRole:
         return QStringLiteral("Pick up ") + party.name;
     case LastRole:
-        return call == m_rows.constLast();
+        return index.row() == m_rows.size() - 1;
     }
     return {};
 }

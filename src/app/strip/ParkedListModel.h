@@ -1,9 +1,9 @@
 #pragma once
 
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/models/KeyedListModel.h"
 #include "shell/sources/ParkedCallsSource.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
 #include <QTimer>
@@ -13,8 +13,9 @@ namespace ostrane {
 
 /// The rows of the parked-calls popover, in the store's order: each caller's name and detail,
 /// the slot line with the time since parking (ticking every second while the list lives), and
-/// the pick-up button's words. Made with each opening of the popover. Main thread.
-class ParkedListModel : public QAbstractListModel
+/// the pick-up button's words; keyed by the park slot, so a call parked or picked up is one row
+/// inserted or removed. Made with each opening of the popover. Main thread.
+class ParkedListModel : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -42,7 +42,8 @@ QString formatted(const QString &number)
 
 DetailLine detail(const QString &label, const QString &value)
 {
-    return DetailLine{.label = label, .before = value, .strong = {}, .after = {}, .mark = {}, .phaseWords = {}};
+    return DetailLine{
+        .id = label, .label = label, .before = value, .strong = {}, .after = {}, .mark = {}, .phaseWords = {}};
 }
 
 } // namespace
@@ -103,7 +104,8 @@ void CallDetailState::read()
 
     QList<DetailLine> timeline;
     for (const CallWords::TimelineRow &row : summary.timeline()) {
-        DetailLine line{.label = row.atWords,
+        DetailLine line{.id = row.atWords + u' ' + row.words,
+                        .label = row.atWords,
                         .before = row.words,
                         .strong = {},
                         .after = {},
@@ -117,7 +119,7 @@ void CallDetailState::read()
         }
         timeline << line;
     }
-    m_timeline->setLines(std::move(timeline));
+    m_timeline->setRows(timeline);
 
     QList<DetailLine> details;
     if (const QString route = summary.whatHappened(); !route.isEmpty())
@@ -140,7 +142,7 @@ void CallDetailState::read()
     }
     details << detail(QStringLiteral("Talk time"),
                       call.talk_seconds < 1 ? QStringLiteral("None") : CallWords::shortDuration(call.talk_seconds));
-    m_details->setLines(std::move(details));
+    m_details->setRows(details);
 }
 
 bool CallDetailState::hidesNumber() const

@@ -10,7 +10,7 @@
 namespace ostrane {
 
 CallNotesSection::CallNotesSection(QObject *parent)
-    : QAbstractListModel(parent)
+    : KeyedListModel(parent)
 {
 }
 
@@ -88,10 +88,10 @@ QCoro::Task<> CallNotesSection::loadNotes()
     }
     if (!self)
         co_return;
-    beginResetModel();
-    m_notes = std::move(notes);
-    endResetModel();
-    Q_EMIT countChanged();
+    const qsizetype count = m_notes.size();
+    replaceRows(m_notes, std::move(notes));
+    if (m_notes.size() != count)
+        Q_EMIT countChanged();
     setFailed(false);
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "foundation/models/KeyedListModel.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/records/CallNote.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
@@ -15,8 +15,8 @@ namespace ostrane {
 /// The notes of one call in the detail pane: the account's shared notes as the server lists
 /// them, read when the section shows and again after every change it sends; a note added from
 /// the composer, a note deleted after its confirmation. Rows: `noteId`, `body`, `byline`,
-/// `canDelete`. Main thread.
-class CallNotesSection : public QAbstractListModel
+/// `canDelete`, keyed by the note: a read changes the rows in place. Main thread.
+class CallNotesSection : public KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT

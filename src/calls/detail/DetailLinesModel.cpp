@@ -2,37 +2,25 @@
 
 namespace ostrane {
 
-void DetailLinesModel::setLines(QList<DetailLine> lines)
-{
-    beginResetModel();
-    m_lines = std::move(lines);
-    endResetModel();
-}
-
-int DetailLinesModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : int(m_lines.size());
-}
-
 QVariant DetailLinesModel::data(const QModelIndex &index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+    const DetailLine *line = rowAt(index);
+    if (!line)
         return {};
-    const DetailLine &line = m_lines[index.row()];
     switch (role) {
     case Qt::DisplayRole:
     case LabelRole:
-        return line.label;
+        return line->label;
     case BeforeRole:
-        return line.before;
+        return line->before;
     case StrongRole:
-        return line.strong;
+        return line->strong;
     case AfterRole:
-        return line.after;
+        return line->after;
     case MarkRole:
-        return line.mark;
+        return line->mark;
     case PhaseWordsRole:
-        return line.phaseWords;
+        return line->phaseWords;
     default:
         return {};
     }

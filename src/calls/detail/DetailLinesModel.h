@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractListModel>
+#include "foundation/models/KeyedRowsModel.h"
+
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -9,6 +10,9 @@ namespace ostrane {
 
 /// One line of the detail pane's "What happened" timeline or "Call details" table.
 struct DetailLine {
+    /// What names the line from one reading of the call to the next: a details row's label, a
+    /// timeline row's time and words.
+    QString id;
     /// The time ("0:12") or the label ("Route").
     QString label;
     /// The sentence up to the emphasised part, the emphasised part and the rest; the value of
@@ -22,8 +26,9 @@ struct DetailLine {
     bool operator==(const DetailLine &) const = default;
 };
 
-/// The rows of one of the detail pane's lists. Set once per pane. Main thread.
-class DetailLinesModel : public QAbstractListModel
+/// The rows of one of the detail pane's lists, keyed by the lines' ids: another reading of the
+/// call changes only the lines that differ. Main thread.
+class DetailLinesModel : public KeyedRowsModel<DetailLine>
 {
     Q_OBJECT
     QML_ELEMENT
@@ -32,15 +37,10 @@ class DetailLinesModel : public QAbstractListModel
 public:
     enum Role { LabelRole = Qt::UserRole + 1, BeforeRole, StrongRole, AfterRole, MarkRole, PhaseWordsRole };
 
-    using QAbstractListModel::QAbstractListModel;
+    using KeyedRowsModel::KeyedRowsModel;
 
-    void setLines(QList<DetailLine> lines);
-    int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-private:
-    QList<DetailLine> m_lines;
 };
 
 } // namespace ostrane
