@@ -17,7 +17,7 @@ namespace ostrane {
 /// opening a row through the shell, which closes the panel. Made with each opening of the
 /// panel, so every opening starts empty with the first row highlighted. A new text changes the
 /// rows in place: rows that still match stay, with their delegates. Main thread.
-class JumpToState : public KeyedListModel
+class JumpToState : public ostrane::KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -15,7 +15,7 @@ namespace ostrane {
 /// the slot line with the time since parking (ticking every second while the list lives), and
 /// the pick-up button's words; keyed by the park slot, so a call parked or picked up is one row
 /// inserted or removed. Made with each opening of the popover. Main thread.
-class ParkedListModel : public KeyedListModel
+class ParkedListModel : public ostrane::KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT

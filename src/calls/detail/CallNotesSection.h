@@ -16,7 +16,7 @@ namespace ostrane {
 /// them, read when the section shows and again after every change it sends; a note added from
 /// the composer, a note deleted after its confirmation. Rows: `noteId`, `body`, `byline`,
 /// `canDelete`, keyed by the note: a read changes the rows in place. Main thread.
-class CallNotesSection : public KeyedListModel
+class CallNotesSection : public ostrane::KeyedListModel
 {
     Q_OBJECT
     QML_ELEMENT

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QSet>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 #include <type_traits>
 
@@ -15,10 +16,12 @@ namespace ostrane {
 /// announces only the roles whose values changed. Runs of neighbouring rows go as one signal (a
 /// page appended is one insertion). A view keeps the delegate of every kept row, with its view
 /// state (an open confirmation, a running animation), while its words change. The model never
-/// resets. Main thread.
+/// resets. Known to QML as a base type (a subclass names it `ostrane::KeyedListModel`, so the
+/// QML tools find it), so a model made in QML reads as a list model. Main thread.
 class KeyedListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     using QAbstractListModel::QAbstractListModel;
