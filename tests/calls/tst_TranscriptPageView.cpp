@@ -683,9 +683,10 @@ void TestTranscriptPageView::keepsItsWidthThroughAWindowResize()
     m_view.window()->resize(1180, 760);
     QTRY_COMPARE(view->width(), 1180.0);
     QTRY_VERIFY(shown(u"analysisPanel"_qs));
-    QTRY_VERIFY2(filled(), qPrintable(u"transcript %1 and rail %2 of %3"_qs.arg(transcript->width())
-                                          .arg(shown(u"analysisPanel"_qs)->width())
-                                          .arg(view->width() - 48)));
+    QTRY_VERIFY2(filled(),
+                 qPrintable(u"transcript %1 and rail %2 of %3"_qs.arg(transcript->width())
+                                .arg(shown(u"analysisPanel"_qs)->width())
+                                .arg(view->width() - 48)));
     shoot(u"transcript-page-wide"_qs);
     shoot(u"transcript-page-wide-dark"_qs, true);
 }
