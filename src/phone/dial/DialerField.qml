@@ -31,10 +31,15 @@ Rectangle {
     readonly property bool compact: scroller.height < statusLine.implicitHeight + 560
     readonly property real fieldHeight: compact ? 44 : 52
 
-    // Scrolls the least that shows the dial field, the keypad and the Call button.
-    function keepDialingInSight() {
-        scroller.reveal(capsule);
-        scroller.reveal(callButton);
+    // Scrolls the least that shows the dial field, the keypad and the Call button, once the
+    // pane's new height is laid out.
+    Timer {
+        id: inSight
+        interval: 0
+        onTriggered: {
+            scroller.reveal(capsule);
+            scroller.reveal(callButton);
+        }
     }
 
     Component.onCompleted: {
@@ -93,8 +98,8 @@ Rectangle {
             contentHeight: dialColumn.height
             Layout.fillWidth: true
             Layout.fillHeight: true
-            onHeightChanged: Qt.callLater(root.keepDialingInSight)
-            Component.onCompleted: Qt.callLater(root.keepDialingInSight)
+            onHeightChanged: inSight.restart()
+            Component.onCompleted: inSight.restart()
 
             ColumnLayout {
                 id: dialColumn
