@@ -102,8 +102,8 @@ private Q_SLOTS:
     void stripShowsAndActs();
     void accountPopoverSignsOut();
     void keyboardStartsOnTheFirstControl();
-    void aCallLeavesTheKeypadInSight_data();
-    void aCallLeavesTheKeypadInSight();
+    void theKeypadStaysInSight_data();
+    void theKeypadStaysInSight();
     void screenshots_data();
     void screenshots();
 
@@ -550,20 +550,23 @@ void TestMainWindow::keyboardStartsOnTheFirstControl()
     QCOMPARE(keyboardOn(), u"sectionCalls"_qs);
 }
 
-void TestMainWindow::aCallLeavesTheKeypadInSight_data()
+void TestMainWindow::theKeypadStaysInSight_data()
 {
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("appearance");
-    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light);
-    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Theme::Dark);
-    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Theme::Light);
-    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Theme::Dark);
+    QTest::addColumn<bool>("call");
+    QTest::newRow("call-820x560-light") << QSize(820, 560) << int(Theme::Light) << true;
+    QTest::newRow("call-820x560-dark") << QSize(820, 560) << int(Theme::Dark) << true;
+    QTest::newRow("call-1180x760-light") << QSize(1180, 760) << int(Theme::Light) << true;
+    QTest::newRow("call-1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << true;
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false;
 }
 
-void TestMainWindow::aCallLeavesTheKeypadInSight()
+void TestMainWindow::theKeypadStaysInSight()
 {
     QFETCH(QSize, size);
     QFETCH(int, appearance);
+    QFETCH(bool, call);
     MacCallCoordinator &coordinator = *m_calls->coordinator;
     coordinator.registration().setOptions(callingOffered());
     coordinator.registration().setDevice(callingDevice(m_calls->fixture.serverText()));
@@ -571,12 +574,14 @@ void TestMainWindow::aCallLeavesTheKeypadInSight()
     qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window))->setAppearance(Theme::Appearance(appearance));
     QTRY_VERIFY(shown(u"dialField"_qs));
     // The window shrinks with the call bar up, as a person would.
-    coordinator.setCalls({liveCall()});
-    QTRY_VERIFY(shown(u"callBar"_qs));
+    if (call) {
+        coordinator.setCalls({liveCall()});
+        QTRY_VERIFY(shown(u"callBar"_qs));
+    }
     m_window->resize(size);
     QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(size));
     // The dial field, the keypad's last row and the Call button lie in the pane, which clips
-    // what it scrolls away, above the call bar; the bar lies inside the window.
+    // what it scrolls away, above any call bar; the bar lies inside the window.
     const auto rect = [this](const QString &name) {
         QQuickItem *item = shown(name);
         return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
@@ -585,7 +590,7 @@ void TestMainWindow::aCallLeavesTheKeypadInSight()
         const QRectF bar = rect(u"callBar"_qs);
         const QRectF sight = rect(u"phonePane"_qs);
         QStringList out;
-        if (!QRectF(QPointF(), QSizeF(size)).contains(bar))
+        if (call && !QRectF(QPointF(), QSizeF(size)).contains(bar))
             out += u"callBar"_qs;
         for (const QString &name : {u"dialField"_qs, u"dial*"_qs, u"dial0"_qs, u"dial#"_qs, u"placeCall"_qs}) {
             const QRectF at = rect(name);
@@ -597,7 +602,7 @@ void TestMainWindow::aCallLeavesTheKeypadInSight()
     QTRY_VERIFY2(hidden().isEmpty(), qPrintable(u"out of sight: "_qs + hidden().join(u", "_qs)));
     QDir().mkpath(u"/tmp/shots"_qs);
     QVERIFY(m_window->grabWindow().save(
-        u"/tmp/shots/mainwindow-call-bar-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag()))));
+        u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag()))));
 }
 
 void TestMainWindow::screenshots_data()
