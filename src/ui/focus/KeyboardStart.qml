@@ -1,4 +1,5 @@
 import QtQuick
+import Ostrane.Ui
 
 // Gives the keyboard to `target`, a screen's first control, where a person using the keyboard
 // starts, once the screen shows and whenever `active` becomes true. Only when the keyboard is
@@ -15,13 +16,6 @@ Item {
     property Item target: null
     property bool active: true
 
-    function holds(outer: Item, item: Item): bool {
-        for (let up = item; up; up = up.parent) {
-            if (up === outer)
-                return true;
-        }
-        return false;
-    }
     function start() {
         const window = root.Window.window;
         const screen = root.parent;
@@ -29,7 +23,7 @@ Item {
         if (!root.active || !window || !screen || !control || !control.visible || !control.enabled)
             return;
         const holder = window.activeFocusItem;
-        if (holder === null || root.holds(holder, screen))
+        if (holder === null || FocusTree.holds(holder, screen))
             control.forceActiveFocus(Qt.TabFocusReason);
     }
 
