@@ -1,7 +1,8 @@
 // The media adapter and its call sessions, on real loopback calls against the stand-in server.
 
 #include "calling/media/LiveKitMedia.h"
-#include "calling/media/LiveKitMediaSession.h"
+#include "calling/mediaroom/GstRoomEngine.h"
+#include "calling/mediaroom/LiveKitMediaSession.h"
 #include "support/Await.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
@@ -61,7 +62,7 @@ private:
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"ringing"_qs}});
-        m_media = std::make_unique<LiveKitMedia>(testRoute());
+        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, testRoute());
         m_session = test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs),
                                               std::move(sipIdentity), m_log.events(), std::nullopt, std::nullopt));
     }
@@ -282,7 +283,7 @@ private Q_SLOTS:
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs);
-        m_media = std::make_unique<LiveKitMedia>(testRoute());
+        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, testRoute());
         CancellationToken cancellation;
         connect(m_server.get(), &StubMediaServer::clientJoined, this, [cancellation] { cancellation.cancel(); });
         QElapsedTimer clock;
@@ -302,7 +303,7 @@ private Q_SLOTS:
     {
         AudioRoute route = testRoute();
         route.captureElement = u"no-such-source"_qs;
-        LiveKitMedia media(route);
+        LiveKitMedia media(GstRoomEngine::shared, route);
         EventLog log;
         QVERIFY_THROWS_EXCEPTION(MediaRoomError,
                                  test::await(media.join(u"http://127.0.0.1:9"_qs, u"t"_qs, std::nullopt, log.events(),
