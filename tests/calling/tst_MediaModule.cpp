@@ -55,8 +55,8 @@ private Q_SLOTS:
                 return media_module::load(directory);
             },
             toneRoute());
-        auto call = test::await(media.join(server.url().toString(), server.token(u"mac"_qs), std::nullopt, {},
-                                           std::nullopt, std::nullopt));
+        auto call = test::await(
+            media.join(server.url().toString(), server.token(u"mac"_qs), std::nullopt, {}, std::nullopt, std::nullopt));
         QTRY_VERIFY_WITH_TIMEOUT(server.heardLevel() > -40.0, 5000);
         if (call->close())
             call->disconnect();
@@ -97,8 +97,7 @@ private Q_SLOTS:
         // A call then fails with that error, and the adapter keeps no session open.
         LiveKitMedia media([&]() -> MediaRoomEngine & { return media_module::load(directory.path()); }, toneRoute());
         try {
-            test::await(media.join(u"wss://127.0.0.1:1"_qs, u"token"_qs, std::nullopt, {}, std::nullopt,
-                                   std::nullopt));
+            test::await(media.join(u"wss://127.0.0.1:1"_qs, u"token"_qs, std::nullopt, {}, std::nullopt, std::nullopt));
             QFAIL("a call started without its engine");
         } catch (const MediaRoomError &e) {
             QVERIFY2(e.description().contains(error), qPrintable(e.description()));

@@ -70,10 +70,9 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     // owns. The adapter's engine is loaded from its module beside the executable with the first
     // call, and runs on the sound server's devices.
     , m_calls(std::make_unique<MacCallCoordinator>(
-          std::make_unique<LiveKitMedia>([]() -> MediaRoomEngine & {
-              return media_module::load(QCoreApplication::applicationDirPath());
-          },
-                                         AudioRoute{}, &AudioDeviceManager::shared()),
+          std::make_unique<LiveKitMedia>(
+              []() -> MediaRoomEngine & { return media_module::load(QCoreApplication::applicationDirPath()); },
+              AudioRoute{}, &AudioDeviceManager::shared()),
           std::make_unique<AblyRealtime>(), false,
           CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
 {

@@ -1,10 +1,10 @@
 #include "calling/mediaroom/MediaRoom.h"
 
 #include "calling/media/GstSupport.h"
+#include "calling/media/SignalWait.h"
 #include "calling/mediaroom/SdpMedia.h"
 #include "calling/mediaroom/SignalConnection.h"
 #include "calling/mediaroom/SignalFrames.h"
-#include "calling/media/SignalWait.h"
 #include "calling/mediaroom/WebRtcStats.h"
 
 #include <QCoro/QCoroTimer>
