@@ -11,6 +11,7 @@
 #include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
+#include "support/media/ToneRoute.h"
 
 #include <QFile>
 #include <QLibraryInfo>
@@ -19,18 +20,7 @@
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
-
-namespace {
-
-AudioRoute toneRoute()
-{
-    AudioRoute route;
-    route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
-    route.playbackElement = u"fakesink sync=false"_qs;
-    return route;
-}
-
-} // namespace
+using ostrane::test::toneRoute;
 
 class TestMediaModule : public QObject
 {

@@ -7,6 +7,7 @@
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
+#include "support/media/ToneRoute.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -14,16 +15,9 @@
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
+using ostrane::test::toneRoute;
 
 namespace {
-
-AudioRoute testRoute()
-{
-    AudioRoute route;
-    route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
-    route.playbackElement = u"fakesink sync=false"_qs;
-    return route;
-}
 
 /// Records every callback a session makes, in order, as text.
 struct EventLog {
@@ -62,7 +56,7 @@ private:
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"ringing"_qs}});
-        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, testRoute());
+        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, toneRoute());
         m_session = test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs),
                                               std::move(sipIdentity), m_log.events(), std::nullopt, std::nullopt));
     }
@@ -283,7 +277,7 @@ private Q_SLOTS:
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs);
-        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, testRoute());
+        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, toneRoute());
         CancellationToken cancellation;
         connect(m_server.get(), &StubMediaServer::clientJoined, this, [cancellation] { cancellation.cancel(); });
         QElapsedTimer clock;
@@ -301,7 +295,7 @@ private Q_SLOTS:
 
     void engineThatCannotStartLeavesNoSession()
     {
-        AudioRoute route = testRoute();
+        AudioRoute route = toneRoute();
         route.captureElement = u"no-such-source"_qs;
         LiveKitMedia media(GstRoomEngine::shared, route);
         EventLog log;
