@@ -23,8 +23,8 @@ class LiveKitMedia final : public QObject, public MediaAdapter
 {
     Q_OBJECT
 public:
-    /// Gives the media-room engine, or throws MediaRoomError; asked once, at the first join (the
-    /// app loads the engine's module then).
+    /// Gives the media-room engine, or throws MediaRoomError (that join fails). Asked at the first
+    /// join, and again at the next one after a failure; the app loads the engine's module then.
     using EngineSource = std::function<MediaRoomEngine &()>;
 
     /// route: the capture and playback elements every call uses (the sound server's by default).
