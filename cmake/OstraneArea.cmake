@@ -1,6 +1,7 @@
 # One area of the application: a static library plus the QML module Ostrane.<Uri>.
 # Sources and QML files are picked up from the area's folder, so adding a file needs no edit here.
 #   ostrane_add_area(NAME foundation URI Foundation LIBRARIES Qt6::Network ...)
+# EXCLUDE names subfolders built into libraries of their own (not the area's).
 # The targets Qt's QML tooling adds beside an area's library (the plugin, its import object, the
 # compiled QML's loader, the resources) hold generated code only. It compiles without sanitizer
 # instrumentation (under AddressSanitizer each of these small files cost a full compile of Qt's
@@ -27,7 +28,7 @@ function(_ostrane_mark_generated_targets target)
 endfunction()
 
 function(ostrane_add_area)
-    cmake_parse_arguments(ARG "" "NAME;URI" "LIBRARIES" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;URI" "LIBRARIES;EXCLUDE" ${ARGN})
     set(target ostrane_${ARG_NAME})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS
         RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
@@ -39,6 +40,9 @@ function(ostrane_add_area)
         ${CMAKE_CURRENT_SOURCE_DIR}/*.svg ${CMAKE_CURRENT_SOURCE_DIR}/*.png
         ${CMAKE_CURRENT_SOURCE_DIR}/*.wav ${CMAKE_CURRENT_SOURCE_DIR}/*.ttf ${CMAKE_CURRENT_SOURCE_DIR}/*.otf)
     list(FILTER sources EXCLUDE REGEX "(^|/)main\\.cpp$")
+    foreach(folder IN LISTS ARG_EXCLUDE)
+        list(FILTER sources EXCLUDE REGEX "^${folder}/")
+    endforeach()
     # The module names the modules its types come from, so that the QML tools (qmllint) resolve
     # the C++ types of its properties and its base types.
     set(dependencies QtQml)

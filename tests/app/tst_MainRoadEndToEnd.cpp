@@ -6,6 +6,8 @@
 #include "support/app/StandInProcess.h"
 #include "support/audio/PrivateSoundServer.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include <QTest>
 #include <QUuid>
 
+#include <algorithm>
 #include <memory>
 
 using namespace ostrane::test;
@@ -117,6 +120,9 @@ private:
     double speakerPlays();
     /// Both ends hear each other.
     void soundGoesBothWays();
+    /// Whether the app has loaded a library whose file name starts with `library` (its memory map
+    /// names the file behind the link: libnice.so.10.11.0).
+    bool hasLoaded(const QString &library) const;
     /// Waits until the window shows a control that `match` takes, wherever the layout has put
     /// it, and clicks its middle.
     void clickOn(const AccessibleTree::Match &match, const QString &what);
@@ -305,8 +311,24 @@ void TestMainRoadEndToEnd::soundGoesBothWays()
              qPrintable(u"the speaker plays %1 dBFS"_qs.arg(played)));
 }
 
+bool TestMainRoadEndToEnd::hasLoaded(const QString &library) const
+{
+    QFile maps(u"/proc/%1/maps"_qs.arg(m_app->processId()));
+    if (!maps.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    return std::any_of(lines.cbegin(), lines.cend(), [&](const QByteArray &line) {
+        return QFileInfo(QString::fromUtf8(line.mid(line.lastIndexOf(' ') + 1))).fileName().startsWith(library);
+    });
+}
+
 void TestMainRoadEndToEnd::turnsCallingOn()
 {
+    // Signed in and on the Phone screen, the media-room client is not loaded: it comes with the
+    // first call.
+    QVERIFY(hasLoaded(u"libQt6Quick.so"_qs));
+    for (const QString &library : {u"ostrane_media.so"_qs, u"libnice.so"_qs, u"libgstwebrtc-1.0.so"_qs})
+        QVERIFY2(!hasLoaded(library), qPrintable(library + u" is loaded before the first call"_qs));
     press(QStringLiteral("ctrl+1"));
     screenshot(QStringLiteral("03-phone-off.png"));
     // After the sign-in the keyboard starts on the Phone pane's one control, "Set up…".
@@ -336,6 +358,8 @@ void TestMainRoadEndToEnd::placesACallHeardBothWays()
     QVERIFY(m_standIn->lines().at(placed).endsWith(u' ' + kDialled));
     QVERIFY(standInSaid(QStringLiteral("* active "), placed) >= 0);
     soundGoesBothWays();
+    // The call went through the media-room module loaded from beside the app.
+    QVERIFY(hasLoaded(u"ostrane_media.so"_qs));
     screenshot(QStringLiteral("06-in-call.png"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
+#include "calling/mediaroom/GstRoomEngine.h"
 #include "platform/audio/SoundServer.h"
 #include "support/Await.h"
 #include "support/TestRegistry.h"
@@ -55,7 +56,7 @@ private Q_SLOTS:
     {
         SoundServer server(m_daemon->address());
         AudioDeviceManager devices(server);
-        LiveKitMedia media({}, &devices);
+        LiveKitMedia media(GstRoomEngine::shared, {}, &devices);
         QVERIFY(media.selectDevice(AudioDeviceKind::input, u"usb_headset_mic"_qs));
         QCOMPARE(devices.currentDeviceName(AudioDeviceKind::input), u"usb_headset_mic"_qs);
         // A device that is not there changes nothing; none selects the default again.
@@ -63,14 +64,14 @@ private Q_SLOTS:
         QCOMPARE(devices.currentDeviceName(AudioDeviceKind::input), u"usb_headset_mic"_qs);
         QVERIFY(media.selectDevice(AudioDeviceKind::input, std::nullopt));
         QCOMPARE(devices.currentDeviceName(AudioDeviceKind::input), std::nullopt);
-        QVERIFY(!LiveKitMedia().selectDevice(AudioDeviceKind::output, u"desk_speaker"_qs));
+        QVERIFY(!LiveKitMedia(GstRoomEngine::shared).selectDevice(AudioDeviceKind::output, u"desk_speaker"_qs));
     }
 
     void callsUseTheChosenDevices()
     {
         SoundServer server(m_daemon->address());
         AudioDeviceManager devices(server);
-        LiveKitMedia media({}, &devices);
+        LiveKitMedia media(GstRoomEngine::shared, {}, &devices);
         test::StubMediaServer room;
         QVERIFY(room.listen());
         room.addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"active"_qs}});

@@ -1,13 +1,13 @@
 // Real calls on loopback: our room client against the stand-in media server, both on webrtcbin.
 
-#include "calling/media/MediaRoom.h"
-#include "calling/media/SdpMedia.h"
+#include "calling/mediaroom/MediaRoom.h"
+#include "calling/mediaroom/SdpMedia.h"
 #include "support/Await.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
 
-#include <media/proto/room_signal.pb.h>
+#include <mediaroom/proto/room_signal.pb.h>
 
 #include <QDateTime>
 #include <QDeadlineTimer>

@@ -1,11 +1,13 @@
 // The media adapter and its call sessions, on real loopback calls against the stand-in server.
 
 #include "calling/media/LiveKitMedia.h"
-#include "calling/media/LiveKitMediaSession.h"
+#include "calling/mediaroom/GstRoomEngine.h"
+#include "calling/mediaroom/LiveKitMediaSession.h"
 #include "support/Await.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/media/StubMediaServer.h"
+#include "support/media/ToneRoute.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -13,16 +15,9 @@
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
+using ostrane::test::toneRoute;
 
 namespace {
-
-AudioRoute testRoute()
-{
-    AudioRoute route;
-    route.captureElement = u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4"_qs;
-    route.playbackElement = u"fakesink sync=false"_qs;
-    return route;
-}
 
 /// Records every callback a session makes, in order, as text.
 struct EventLog {
@@ -61,7 +56,7 @@ private:
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"ringing"_qs}});
-        m_media = std::make_unique<LiveKitMedia>(testRoute());
+        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, toneRoute());
         m_session = test::await(m_media->join(m_server->url().toString(), m_server->token(u"mac"_qs),
                                               std::move(sipIdentity), m_log.events(), std::nullopt, std::nullopt));
     }
@@ -282,7 +277,7 @@ private Q_SLOTS:
         m_server = std::make_unique<StubMediaServer>();
         QVERIFY(m_server->listen());
         m_server->addSipParticipant(u"sip-call-1"_qs);
-        m_media = std::make_unique<LiveKitMedia>(testRoute());
+        m_media = std::make_unique<LiveKitMedia>(GstRoomEngine::shared, toneRoute());
         CancellationToken cancellation;
         connect(m_server.get(), &StubMediaServer::clientJoined, this, [cancellation] { cancellation.cancel(); });
         QElapsedTimer clock;
@@ -300,9 +295,9 @@ private Q_SLOTS:
 
     void engineThatCannotStartLeavesNoSession()
     {
-        AudioRoute route = testRoute();
+        AudioRoute route = toneRoute();
         route.captureElement = u"no-such-source"_qs;
-        LiveKitMedia media(route);
+        LiveKitMedia media(GstRoomEngine::shared, route);
         EventLog log;
         QVERIFY_THROWS_EXCEPTION(MediaRoomError,
                                  test::await(media.join(u"http://127.0.0.1:9"_qs, u"t"_qs, std::nullopt, log.events(),

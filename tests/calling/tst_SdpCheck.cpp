@@ -1,8 +1,8 @@
 // The test every remote session description passes before webrtcbin sees it, and the direction
 // rewrite that stands in for the direction changes webrtcbin cannot make.
 
-#include "calling/media/SdpCheck.h"
-#include "calling/media/SdpMedia.h"
+#include "calling/mediaroom/SdpCheck.h"
+#include "calling/mediaroom/SdpMedia.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "calling/media/LiveKitMedia.h"
-#include "calling/media/LiveKitMediaSession.h"
+#include "calling/mediaroom/GstRoomEngine.h"
+#include "calling/mediaroom/LiveKitMediaSession.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
 #include "support/Await.h"
@@ -37,7 +38,7 @@ struct CallFixture {
 
     StubMediaServer media{StubMediaServer::Transport::Secure};
     QSslConfiguration originalTrust = QSslConfiguration::defaultConfiguration();
-    CoordinatorFixture base{true, std::make_unique<LiveKitMedia>(route())};
+    CoordinatorFixture base{true, std::make_unique<LiveKitMedia>(GstRoomEngine::shared, route())};
     StubApiServer &api = base.server();
     MacCallCoordinator *coordinator = base.coordinator.get();
     ManualScheduler *scheduler = base.scheduler.get();

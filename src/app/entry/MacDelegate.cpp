@@ -16,6 +16,7 @@
 
 #include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
+#include "calling/media/MediaModule.h"
 #include "calling/model/CallList.h"
 #include "calling/realtime/AblyRealtime.h"
 #include "calling/realtime/CallingRealtime.h"
@@ -65,11 +66,15 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     , m_hotKeys(std::make_unique<HotKeys>(X11KeyGrabs::forApplication()))
     // The updater, when the bundle names a feed and its key.
     , m_updates(Updates::fromBundle(BundleInfo::load()))
-    // Last, the call coordinator with the media-room adapter (its engine starts with the first
-    // call, on the sound server's devices) and the realtime client, which it owns.
+    // Last, the call coordinator with the media-room adapter and the realtime client, which it
+    // owns. The adapter's engine is loaded from its module beside the executable with the first
+    // call, and runs on the sound server's devices.
     , m_calls(std::make_unique<MacCallCoordinator>(
-          std::make_unique<LiveKitMedia>(AudioRoute{}, &AudioDeviceManager::shared()), std::make_unique<AblyRealtime>(),
-          false, CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
+          std::make_unique<LiveKitMedia>(
+              []() -> MediaRoomEngine & { return media_module::load(QCoreApplication::applicationDirPath()); },
+              AudioRoute{}, &AudioDeviceManager::shared()),
+          std::make_unique<AblyRealtime>(), false,
+          CoordinatorServices{.keychain = m_keychain, .reverseDomain = reverseDomain}))
 {
     m_calls->bind(m_session.get());
     m_calls->attachNotifier(m_notifier.get());

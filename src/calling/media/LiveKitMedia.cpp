@@ -1,9 +1,10 @@
 #include "calling/media/LiveKitMedia.h"
 
 #include "calling/audio/AudioDeviceManager.h"
-#include "calling/media/GstSupport.h"
-#include "calling/media/LiveKitMediaSession.h"
+#include "calling/media/MediaRoomEngine.h"
+#include "calling/media/MediaRoomError.h"
 
+#include <QCoreApplication>
 #include <QLoggingCategory>
 #include <QPointer>
 
@@ -11,18 +12,9 @@ Q_LOGGING_CATEGORY(lcMedia, "ostrane.calling.media")
 
 namespace ostrane {
 
-namespace {
-
-/// Whether the first element of a chain (gst-launch syntax) is installed.
-bool chainAvailable(const QString &description)
-{
-    return gst::hasElement(description.section(u' ', 0, 0).toUtf8().constData());
-}
-
-} // namespace
-
-LiveKitMedia::LiveKitMedia(AudioRoute route, AudioDeviceManager *devices, QObject *parent)
+LiveKitMedia::LiveKitMedia(EngineSource engine, AudioRoute route, AudioDeviceManager *devices, QObject *parent)
     : QObject(parent)
+    , m_engineSource(std::move(engine))
     , m_route(std::move(route))
     , m_devices(devices)
 {
@@ -36,7 +28,9 @@ AudioDevices LiveKitMedia::audioDevices()
 void LiveKitMedia::switchEngineOn()
 {
     // The engine is GStreamer with the capture and playback elements of the sound server.
-    if (!chainAvailable(m_route.captureElement) || !chainAvailable(m_route.playbackElement))
+    if (!m_engine)
+        m_engine = &m_engineSource();
+    if (!m_engine->canPlay(m_route))
         throw MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The audio engine could not start."_qs);
     m_engineOn = true;
     if (m_devices)
@@ -116,20 +110,21 @@ LiveKitMedia::join(QString url, QString token, std::optional<QString> sipIdentit
             route.output = output;
     }
     QPointer adapter(this);
-    auto session =
-        std::make_shared<LiveKitMediaSession>(route, std::move(sipIdentity), std::move(events), [adapter, key] {
+    std::shared_ptr<RoomSession> session =
+        m_engine->openSession(route, std::move(sipIdentity), std::move(events), [adapter, key] {
             if (adapter)
                 adapter->forget(key);
         });
 
     // Until connecting ends, cancelling the join closes the session and leaves the room.
     const auto connecting = std::make_shared<bool>(true);
-    std::weak_ptr<LiveKitMediaSession> weak = session;
+    std::weak_ptr<RoomSession> weak = session;
     cancellation.onCancel([weak, connecting] {
         const auto s = weak.lock();
         if (s && *connecting) {
+            // Queued to the main thread, where the session lives.
             QMetaObject::invokeMethod(
-                s.get(),
+                QCoreApplication::instance(),
                 [weak] {
                     if (const auto locked = weak.lock(); locked && locked->close())
                         locked->disconnect();

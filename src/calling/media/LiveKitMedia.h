@@ -1,28 +1,37 @@
 #pragma once
 
 #include "calling/audio/AudioDevices.h"
+#include "calling/media/AudioRoute.h"
 #include "calling/media/MediaAdapter.h"
-#include "calling/media/MediaRoom.h"
 
 #include <QMap>
 #include <QObject>
 #include <QUuid>
 
+#include <functional>
+
 namespace ostrane {
 
-/// The media adapter of the whole run: joins each call's room as a LiveKitMediaSession, keeps
-/// the audio engine on while any session is open, and tells every open call about device
-/// changes. Created once by the application; main thread.
 class AudioDeviceManager;
+class MediaRoomEngine;
+
+/// The media adapter of the whole run: joins each call's room as a session of the media-room
+/// engine, keeps the audio engine on while any session is open, and tells every open call about
+/// device changes. Created once by the application; main thread.
 
 class LiveKitMedia final : public QObject, public MediaAdapter
 {
     Q_OBJECT
 public:
+    /// Gives the media-room engine, or throws MediaRoomError (that join fails). Asked at the first
+    /// join, and again at the next one after a failure; the app loads the engine's module then.
+    using EngineSource = std::function<MediaRoomEngine &()>;
+
     /// route: the capture and playback elements every call uses (the sound server's by default).
     /// devices: the engine's devices (the app passes the shared manager); without one, calls
     /// open the route's devices and hear of no device changes.
-    explicit LiveKitMedia(AudioRoute route = {}, AudioDeviceManager *devices = nullptr, QObject *parent = nullptr);
+    explicit LiveKitMedia(EngineSource engine, AudioRoute route = {}, AudioDeviceManager *devices = nullptr,
+                          QObject *parent = nullptr);
 
     /// What the device controls show: the sound server's lists and the devices calls use now.
     static AudioDevices audioDevices();
@@ -44,6 +53,8 @@ private:
     void switchEngineOff();
     void forget(const QUuid &key);
 
+    EngineSource m_engineSource;
+    MediaRoomEngine *m_engine = nullptr;
     AudioRoute m_route;
     AudioDeviceManager *m_devices = nullptr;
     QMetaObject::Connection m_deviceObserver;

@@ -3,9 +3,9 @@
 // never negative nor longer than the keep-alive allows.
 #include "FuzzInput.h"
 
-#include "calling/media/SignalFrames.h"
+#include "calling/mediaroom/SignalFrames.h"
 
-#include <media/proto/room_signal.pb.h>
+#include <mediaroom/proto/room_signal.pb.h>
 
 #include <limits>
 

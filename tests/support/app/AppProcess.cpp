@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QThread>
 
@@ -49,6 +50,17 @@ AppProcess::AppProcess(const QString &binary, const QJsonObject &bundle, const Q
         && !QFile::copy(binary, m_executable)) {
         m_why = QStringLiteral("cannot copy %1").arg(binary);
         return;
+    }
+    // The app loads its modules from beside itself.
+    const QDir programs = QFileInfo(binary).dir();
+    for (const QString &name : programs.entryList({QStringLiteral("*.so")}, QDir::Files)) {
+        const QString module = programs.filePath(name);
+        const QString copy = m_dir.filePath(name);
+        if (::link(QFile::encodeName(module).constData(), QFile::encodeName(copy).constData()) != 0
+            && !QFile::copy(module, copy)) {
+            m_why = QStringLiteral("cannot copy %1").arg(module);
+            return;
+        }
     }
     QFile file(m_dir.filePath(QStringLiteral("ostrane-bundle.json")));
     if (!file.open(QIODevice::WriteOnly) || file.write(QJsonDocument(bundle).toJson()) < 0) {

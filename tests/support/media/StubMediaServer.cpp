@@ -1,11 +1,11 @@
 #include "support/media/StubMediaServer.h"
 
-#include "calling/media/SdpMedia.h"
-#include "calling/media/WebRtcPeer.h"
+#include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/WebRtcPeer.h"
 #include "support/TestCertificates.h"
 #include "support/media/MediaAccessToken.h"
 
-#include <media/proto/room_signal.pb.h>
+#include <mediaroom/proto/room_signal.pb.h>
 
 #include <QDateTime>
 #include <QJsonDocument>

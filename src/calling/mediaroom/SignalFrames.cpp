@@ -1,4 +1,4 @@
-#include "calling/media/SignalFrames.h"
+#include "calling/mediaroom/SignalFrames.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "calling/media/AudioRoute.h"
 #include "calling/media/MediaRoomError.h"
-#include "calling/media/RoomParticipant.h"
-#include "calling/media/WebRtcPeer.h"
+#include "calling/mediaroom/RoomParticipant.h"
+#include "calling/mediaroom/WebRtcPeer.h"
 #include "calling/telemetry/StatsReport.h"
 
 #include <QCoro/QCoroTask>
@@ -25,20 +26,6 @@ class SignalResponse;
 class JoinResponse;
 class ParticipantInfo;
 } // namespace media::wire
-
-/// Where the room's audio comes from and goes to: GStreamer source and sink elements and the
-/// sound server's device names (absent: the sound server's default device).
-struct AudioRoute {
-    /// Sound in and out in blocks of 20 ms, an Opus frame: half the wake-ups of the elements'
-    /// 10 ms default.
-    QString captureElement = QStringLiteral("pulsesrc latency-time=20000");
-    QString playbackElement = QStringLiteral("pulsesink latency-time=20000");
-    std::optional<QString> input;
-    std::optional<QString> output;
-    /// Echo cancellation and noise suppression of the microphone's sound (when the sound
-    /// server's installation has the voice-processing elements).
-    bool voiceProcessing = true;
-};
 
 /// Our client of one media room: joins with the room's address and token over the signalling
 /// channel, publishes the microphone on the publisher connection, plays what it subscribes to on

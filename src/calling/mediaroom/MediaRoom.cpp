@@ -1,11 +1,11 @@
-#include "calling/media/MediaRoom.h"
+#include "calling/mediaroom/MediaRoom.h"
 
 #include "calling/media/GstSupport.h"
-#include "calling/media/SdpMedia.h"
-#include "calling/media/SignalConnection.h"
-#include "calling/media/SignalFrames.h"
 #include "calling/media/SignalWait.h"
-#include "calling/media/WebRtcStats.h"
+#include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/SignalConnection.h"
+#include "calling/mediaroom/SignalFrames.h"
+#include "calling/mediaroom/WebRtcStats.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>

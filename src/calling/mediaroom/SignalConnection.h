@@ -5,7 +5,7 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <media/proto/room_signal.pb.h>
+#include <mediaroom/proto/room_signal.pb.h>
 
 class QWebSocket;
 

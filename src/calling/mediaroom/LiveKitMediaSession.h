@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calling/media/MediaEvents.h"
-#include "calling/media/MediaRoom.h"
-#include "calling/media/MediaSession.h"
+#include "calling/media/MediaRoomEngine.h"
+#include "calling/mediaroom/MediaRoom.h"
 #include "calling/telemetry/QualityAccumulator.h"
 #include "foundation/core/CancellationToken.h"
 
@@ -15,10 +15,10 @@ namespace ostrane {
 
 /// One call's media room: joins it, publishes the microphone, follows the SIP participant's
 /// status, audio and departure, and keeps the call's quality figures. Hold and resume act on
-/// every far side the room holds. Created only by
-/// LiveKitMedia::join; driven by the coordinator; main thread.
+/// every far side the room holds. Opened by GstRoomEngine for LiveKitMedia::join; driven by the
+/// coordinator; main thread.
 class LiveKitMediaSession final : public QObject,
-                                  public MediaSession,
+                                  public RoomSession,
                                   public std::enable_shared_from_this<LiveKitMediaSession>
 {
     Q_OBJECT
@@ -36,9 +36,7 @@ public:
     void disconnect() override;
     std::optional<CallQuality> qualityReport() override;
 
-    /// Connects the room and publishes the microphone; on failure the session is closed and
-    /// asked to disconnect, and the failure propagates.
-    QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation);
+    QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation) override;
 
     bool joined() const { return m_joined; }
     bool held() const { return m_held; }

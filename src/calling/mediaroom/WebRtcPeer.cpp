@@ -1,9 +1,9 @@
-#include "calling/media/WebRtcPeer.h"
+#include "calling/mediaroom/WebRtcPeer.h"
 
-#include "calling/media/DecodeCounter.h"
 #include "calling/media/GstSupport.h"
-#include "calling/media/SdpCheck.h"
-#include "calling/media/SdpMedia.h"
+#include "calling/mediaroom/DecodeCounter.h"
+#include "calling/mediaroom/SdpCheck.h"
+#include "calling/mediaroom/SdpMedia.h"
 
 #define GST_USE_UNSTABLE_API
 #include <agent.h>

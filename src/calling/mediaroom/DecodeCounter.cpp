@@ -1,4 +1,4 @@
-#include "calling/media/DecodeCounter.h"
+#include "calling/mediaroom/DecodeCounter.h"
 
 #include <gst/gst.h>
 

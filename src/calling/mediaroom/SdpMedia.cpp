@@ -1,4 +1,4 @@
-#include "calling/media/SdpMedia.h"
+#include "calling/mediaroom/SdpMedia.h"
 
 #include <QStringList>
 

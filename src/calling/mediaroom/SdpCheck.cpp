@@ -1,6 +1,6 @@
-#include "calling/media/SdpCheck.h"
+#include "calling/mediaroom/SdpCheck.h"
 
-#include "calling/media/SdpMedia.h"
+#include "calling/mediaroom/SdpMedia.h"
 
 namespace ostrane {
 

@@ -1,6 +1,6 @@
-#include "calling/media/SignalConnection.h"
+#include "calling/mediaroom/SignalConnection.h"
 
-#include "calling/media/SignalFrames.h"
+#include "calling/mediaroom/SignalFrames.h"
 
 #include <algorithm>
 

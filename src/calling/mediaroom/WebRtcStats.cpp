@@ -1,4 +1,4 @@
-#include "calling/media/WebRtcStats.h"
+#include "calling/mediaroom/WebRtcStats.h"
 
 #include <QJsonObject>
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+namespace ostrane {
+
+/// Where a call's audio comes from and goes to: GStreamer source and sink elements and the
+/// sound server's device names (absent: the sound server's default device).
+struct AudioRoute {
+    /// Sound in and out in blocks of 20 ms, an Opus frame: half the wake-ups of the elements'
+    /// 10 ms default.
+    QString captureElement = QStringLiteral("pulsesrc latency-time=20000");
+    QString playbackElement = QStringLiteral("pulsesink latency-time=20000");
+    std::optional<QString> input;
+    std::optional<QString> output;
+    /// Echo cancellation and noise suppression of the microphone's sound (when the sound
+    /// server's installation has the voice-processing elements).
+    bool voiceProcessing = true;
+};
+
+} // namespace ostrane
