@@ -27,6 +27,9 @@ struct CallFixture {
     /// How long a test waits for a join or a rejoin of the room: the room itself allows its
     /// answer 15 s and its audio connection 15 s more, and a loaded machine may use them.
     static constexpr int kJoinWaitMs = 30000;
+    /// How long a test waits for key tones to reach the room: the first key opens the room's
+    /// data channel, a round of negotiation that a loaded machine may take seconds over.
+    static constexpr int kKeyToneWaitMs = 15000;
 
     static AudioRoute route()
     {

@@ -57,7 +57,7 @@ private Q_SLOTS:
         f.coordinator->sendDigit(callId, u"5"_qs);
         f.coordinator->sendDigit(callId, u"x"_qs); // not a keypad key: refused quietly
         f.coordinator->sendDigit(callId, u"#"_qs);
-        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), 2, CallFixture::kKeyToneWaitMs);
         QCOMPARE(f.media.dtmf().at(0).digit, u"5"_qs);
         QCOMPARE(f.media.dtmf().at(1).code, 11u);
         QCOMPARE(f.toasts.message(), QString());
@@ -76,7 +76,7 @@ private Q_SLOTS:
             QMetaObject::invokeMethod(
                 f.coordinator, [&f, key] { f.coordinator->sendDigit(callId, QString(key)); }, Qt::QueuedConnection);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), typed.size(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), typed.size(), CallFixture::kKeyToneWaitMs);
         QString arrived;
         for (const auto &dtmf : f.media.dtmf())
             arrived += dtmf.digit;

@@ -172,7 +172,7 @@ private Q_SLOTS:
         QCOMPARE(f.api.requestsTo("POST", u"tenants/t1/active-calls/ac-1/listen-mode"_qs).size(), 1);
         QCOMPARE(f.bodyOf("POST", u"tenants/t1/active-calls/ac-1/listen-mode"_qs),
                  (QJsonObject{{u"leg"_qs, u"leg-2"_qs}, {u"mode"_qs, u"join"_qs}}));
-        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.media.dtmf().size(), 1, CallFixture::kKeyToneWaitMs);
         QCOMPARE(f.media.dtmf().first().digit, u"3"_qs);
 
         // The same mode again does nothing; a refused switch keeps the mode and sends no key.

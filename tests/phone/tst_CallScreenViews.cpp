@@ -113,7 +113,7 @@ void TestCallScreenViews::callScreenRunsTheCall()
     click(QStringLiteral("keypad"));
     QTRY_VERIFY(shown(QStringLiteral("keypadView")));
     click(QStringLiteral("key7"));
-    QTRY_COMPARE_WITH_TIMEOUT(call.media.dtmf().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(call.media.dtmf().size(), 1, CallFixture::kKeyToneWaitMs);
     saveShot(QStringLiteral("screen-keypad-") + QString::fromLatin1(QTest::currentDataTag()));
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("keypadView")));
