@@ -42,21 +42,14 @@ Rectangle {
     // in its place (the window only lost the keyboard) keeps it.
     property Item keyboardItem: null
     property Item leftItem: null
-    function within(item: Item, outer: Item): bool {
-        for (let up = item; up; up = up.parent) {
-            if (up === outer)
-                return true;
-        }
-        return false;
-    }
     function fellBack(): bool {
         const item = root.Window.activeFocusItem;
-        return item === null || root.within(root, item);
+        return item === null || FocusTree.holds(item, root);
     }
     function handOnIfGone() {
         const left = root.leftItem;
         root.leftItem = null;
-        if (root.fellBack() && (left === null || !left.visible || !root.within(left, root)) && root.shell)
+        if (root.fellBack() && (left === null || !left.visible || !FocusTree.holds(root, left)) && root.shell)
             root.shell.focusDialField();
     }
     Timer {
@@ -72,7 +65,7 @@ Rectangle {
                 handOn.restart();
             }
             const item = root.Window.activeFocusItem;
-            root.keyboardItem = root.within(item, root) ? item : null;
+            root.keyboardItem = FocusTree.holds(root, item) ? item : null;
         }
     }
 
