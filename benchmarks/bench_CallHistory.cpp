@@ -183,22 +183,32 @@ void BenchCallHistory::memoryOf10000Calls()
     };
     malloc_trim(0);
     const qint64 start = heap();
+    // Page by page, as the screen loads them.
     auto store = std::make_unique<CallHistoryStore>();
-    store->setCalls(callsOf(10000));
+    for (int first = 0; first < 10000; first += CallHistoryStore::pageSize)
+        store->appendCalls(callsOf(CallHistoryStore::pageSize, first));
     const qint64 stored = heap() - start;
     auto model = std::make_unique<CallListModel>();
     model->setStore(store.get());
-    // A screenful of rows, read as a view does.
-    for (int row = 0; row < 30; ++row) {
-        for (const int role : model->roleNames().keys())
+    const QList<int> roles = model->roleNames().keys();
+    const auto read = [&](int row) {
+        for (const int role : roles)
             (void)model->data(model->index(row), role);
-    }
+    };
+    // A screenful of rows, read as a view does.
+    for (int row = 0; row < 30; ++row)
+        read(row);
     const qint64 listed = heap() - start - stored;
+    // Every row, as a view scrolled down the whole list reads them.
+    for (int row = 30; row < model->rowCount(); ++row)
+        read(row);
+    const qint64 scrolled = heap() - start - stored;
     QCOMPARE(model->rowCount(), 10000);
     QVERIFY(stored > 0);
-    std::printf("RESULT : BenchCallHistory::memoryOf10000Calls(): store %.1f MiB, list model %.2f MiB, together %.2f "
-                "times the store's own\n",
-                double(stored) / (1 << 20), double(listed) / (1 << 20), double(stored + listed) / double(stored));
+    std::printf("RESULT : BenchCallHistory::memoryOf10000Calls(): store %.1f MiB (%lld bytes a call), list model %.2f "
+                "MiB, together %.2f times the store's own; the list model after every row was read %.2f MiB\n",
+                double(stored) / (1 << 20), qlonglong(stored / 10000), double(listed) / (1 << 20),
+                double(stored + listed) / double(stored), double(scrolled) / (1 << 20));
     std::fflush(stdout);
 }
 

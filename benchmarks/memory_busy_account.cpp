@@ -154,18 +154,20 @@ public:
         return found;
     }
 
-    /// The highest page of the call history the Calls screen asked for.
-    int lastCallsPage() const
+    /// The highest page of the call history the Calls screen asked for. Reads only the lines
+    /// added since it last looked: it is asked in a tight loop while thousands of lines pile up.
+    int lastCallsPage()
     {
-        int last = 0;
-        for (const QString &line : m_standIn.lines()) {
+        const QStringList lines = m_standIn.lines();
+        for (; m_linesRead < lines.size(); ++m_linesRead) {
+            const QString &line = lines.at(m_linesRead);
             if (!line.startsWith(u"GET call-history?"))
                 continue;
             const QUrlQuery query(line.section(u'?', 1));
             if (query.queryItemValue(QStringLiteral("limit")).toInt() == kCallsPageSize)
-                last = std::max(last, query.queryItemValue(QStringLiteral("page")).toInt());
+                m_lastCallsPage = std::max(m_lastCallsPage, query.queryItemValue(QStringLiteral("page")).toInt());
         }
-        return last;
+        return m_lastCallsPage;
     }
 
     /// Drags the call list's scroll bar to its end until the app has asked for every page: each
@@ -200,6 +202,8 @@ private:
     StandInProcess &m_standIn;
     AppProcess &m_app;
     bool m_failed = false;
+    qsizetype m_linesRead = 0;
+    int m_lastCallsPage = 0;
 };
 
 QStringList names(int count, const std::function<QString(int)> &name)

@@ -1,5 +1,7 @@
 #include "app/AppStartup.h"
 
+#include "platform/memory/FreedMemory.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
@@ -10,6 +12,7 @@ namespace ostrane::AppStartup {
 
 void prepareProcess()
 {
+    FreedMemory::returnLargeBlocksWhenFreed();
 #ifdef Q_OS_LINUX
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -43,6 +43,7 @@ private Q_SLOTS:
     void cleanup();
     void followsPagesAndMerges();
     void rowsReadTheirCalls();
+    void longListsReadForgottenRowsAgain();
     void daySummary_data();
     void daySummary();
     void waitingTimesReadLikeRows_data();
@@ -148,6 +149,28 @@ void TestCallListModel::rowsReadTheirCalls()
     QCOMPARE(model.data(model.index(1), CallListModel::CallableNumberRole).toString(), u"+14805550123"_qs);
     QCOMPARE(model.data(model.index(1), CallListModel::NumberPrefixRole).toString(), u"(480) 555-0123 · "_qs);
     QCOMPARE(model.data(model.index(1), CallListModel::SubtitleRole).toString(), u"Incoming"_qs);
+}
+
+void TestCallListModel::longListsReadForgottenRowsAgain()
+{
+    // Far more rows than the list keeps words for, each with its own talk time.
+    QList<CallRecord> calls;
+    for (int i = 0; i < 1500; ++i)
+        calls << record(u"c%1"_qs.arg(i), -i, 60 + i);
+    m_store->setCalls(calls);
+    const CallListModel &model = *m_model;
+    const auto talk = [&model](int row) {
+        return model.data(model.index(row), CallListModel::TalkTimeRole).toString();
+    };
+    const auto expected = [](int row) {
+        return u"%1:%2"_qs.arg((60 + row) / 60).arg((60 + row) % 60, 2, 10, QLatin1Char('0'));
+    };
+    // Down the whole list and back up, as a view scrolled through it: every row reads its own call.
+    for (int row = 0; row < model.rowCount(); ++row)
+        QCOMPARE(talk(row), expected(row));
+    for (int row = model.rowCount() - 1; row >= 0; row -= 7)
+        QCOMPARE(talk(row), expected(row));
+    QCOMPARE(talk(0), expected(0));
 }
 
 void TestCallListModel::daySummary_data()

@@ -73,6 +73,8 @@ private Q_SLOTS:
     void comparesNestedRecords();
     void readsGenerations_data();
     void readsGenerations();
+    void sharesRepeatedTextsAndReadsTheSame();
+    void copiesChangeApart();
 };
 
 void TestCallRecord::decodesRequiredKeysOnly()
@@ -221,6 +223,42 @@ void TestCallRecord::readsGenerations()
     QCOMPARE(record.isNewStyle(), newStyle);
     QCOMPARE(record.isMissed(), missed);
     QCOMPARE(record.faxOutcome(), fax);
+}
+
+void TestCallRecord::sharesRepeatedTextsAndReadsTheSame()
+{
+    const CallRecord first = json::decodeBytes<CallRecord>(full());
+    const CallRecord second = json::decodeBytes<CallRecord>(fullWith(R"("id": "call-2")", R"("id": "call-3")"));
+    CallRecord a = first;
+    CallRecord b = second;
+    TextPool pool;
+    a.shareTexts(pool);
+    b.shareTexts(pool);
+    // Nothing reads differently, nor is sent differently.
+    QCOMPARE(a, first);
+    QCOMPARE(b, second);
+    QCOMPARE(json::encodeBytes(b), json::encodeBytes(second));
+    // One copy of each repeated text and list between the two records; ids stay their own.
+    const auto same = [](const QString &x, const QString &y) { return x.constData() == y.constData(); };
+    QVERIFY(!same(first.from.name, second.from.name));
+    QVERIFY(same(a.direction, b.direction) && same(a.from.name, b.from.name) && same(*a.to.name, *b.to.name));
+    QVERIFY(same(a.transcript->state, b.transcript->state) && same(*a.outcome, *b.outcome));
+    QVERIFY(same(a.events->at(0).kind, b.events->at(0).kind) && same(a.quality->at(0).grade, b.quality->at(0).grade));
+    QVERIFY(a.rang->constData() == b.rang->constData());
+    QVERIFY(!same(a.id, b.id));
+}
+
+void TestCallRecord::copiesChangeApart()
+{
+    const CallRecord original = json::decodeBytes<CallRecord>(full());
+    CallRecord copy = original;
+    copy.transcript->title = u"Changed"_qs;
+    copy.fax->pages = 9;
+    copy.voicemail_box.reset();
+    QCOMPARE(original.transcript->title, u"Billing"_qs);
+    QCOMPARE(original.fax->pages, 3);
+    QCOMPARE(original.voicemail_box, u"300"_qs);
+    QVERIFY(copy != original);
 }
 
 OSTRANE_TEST_MAIN(TestCallRecord)

@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <cstdlib>
 #include <utility>
 
 namespace ostrane {
@@ -59,6 +60,7 @@ void CallListModel::reread()
 {
     for (Row &row : m_rows)
         row.reading.reset();
+    m_readRows = 0;
     // Every row's words may read differently: the one change that concerns all rows.
     if (!m_rows.isEmpty())
         Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), readingRoles());
@@ -167,11 +169,30 @@ CallRowContext CallListModel::context() const
     return context;
 }
 
-const CallRowReading &CallListModel::readingOf(const Row &row) const
+const CallRowReading &CallListModel::readingOf(int index) const
 {
-    if (!row.reading)
+    const Row &row = m_rows.at(index);
+    if (!row.reading) {
+        if (++m_readRows > kKeptReadings)
+            forgetReadingsAwayFrom(index);
         row.reading = std::make_shared<const CallRowReading>(CallRowReading::read(*row.record, context()));
+    }
     return *row.reading;
+}
+
+void CallListModel::forgetReadingsAwayFrom(int index) const
+{
+    // The one about to be read.
+    m_readRows = 1;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const Row &row = m_rows.at(i);
+        if (!row.reading)
+            continue;
+        if (std::abs(i - index) > kKeptReadings / 4)
+            row.reading.reset();
+        else
+            ++m_readRows;
+    }
 }
 
 QVariant CallListModel::data(const QModelIndex &index, int role) const
@@ -195,7 +216,7 @@ QVariant CallListModel::data(const QModelIndex &index, int role) const
     default:
         break;
     }
-    const CallRowReading &reading = readingOf(row);
+    const CallRowReading &reading = readingOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

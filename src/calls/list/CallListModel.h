@@ -110,7 +110,11 @@ private:
     QList<Row> rowsOfCalls() const;
     /// Makes the shown row read as `next`; the roles that changed.
     QList<int> update(Row &shown, const Row &next) const;
-    const CallRowReading &readingOf(const Row &row) const;
+    /// The reading of the row at `index`, worked out when first asked for.
+    const CallRowReading &readingOf(int index) const;
+    /// Drops the readings of the rows far from `index`: a list of ten thousand calls keeps the
+    /// words of the rows around the ones the view reads, not of every row it ever showed.
+    void forgetReadingsAwayFrom(int index) const;
     /// The roles whose values come from a row's reading.
     static const QList<int> &readingRoles();
 
@@ -121,6 +125,11 @@ private:
     /// The store's calls as last followed: its own list, shared, so rows may point into it.
     QList<CallRecord> m_calls;
     QList<Row> m_rows;
+    /// Readings kept at most, a few screenfuls of rows.
+    static constexpr qsizetype kKeptReadings = 400;
+    /// Rows with a reading, at least: rows removed with theirs still count until the next
+    /// forgetReadingsAwayFrom().
+    mutable qsizetype m_readRows = 0;
     QMetaObject::Connection m_callsConnection;
     QMetaObject::Connection m_optionsConnection;
     QMetaObject::Connection m_userConnection;

@@ -57,6 +57,9 @@ public:
     int callCount() const { return int(m_calls.size()); }
     /// Always notifies.
     void setCalls(QList<CallRecord> calls);
+    /// Adds the calls of a further page after the loaded ones, each call once (a call already
+    /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies.
+    void appendCalls(QList<CallRecord> calls);
     const std::optional<CallCounts> &counts() const { return m_counts; }
     /// Always notifies.
     void setCounts(std::optional<CallCounts> counts);
@@ -141,6 +144,8 @@ private:
     /// The page request of `query` for page `page`; the decoded page, or what it threw.
     static QCoro::Task<struct CallPage> requestPage(QuorvelSession *session, CallQuery query, qint64 page);
     static QCoro::Task<std::optional<CallCounts>> requestCounts(QuorvelSession *session, CallQuery query);
+    /// The calls with their repeated texts shared through m_texts.
+    QList<CallRecord> sharingTexts(QList<CallRecord> calls);
 
     std::optional<CallOptions> m_options;
     CallQuery m_query;
@@ -155,6 +160,8 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     HandledTable m_handled;
+    /// The texts the loaded calls repeat; begun afresh with each first page.
+    TextPool m_texts;
     bool m_setupLoadsFirstPage = false;
     /// Bumped by every count load: only the newest one writes its answer.
     quint64 m_countsGeneration = 0;

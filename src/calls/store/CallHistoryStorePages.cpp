@@ -46,20 +46,10 @@ QCoro::Task<> CallHistoryStore::loadPage(QuorvelSession *session, bool reset)
 
     if (answer && m_query == captured) {
         if (reset) {
-            setCalls(std::move(answer->data));
+            m_texts.clear();
+            setCalls(sharingTexts(std::move(answer->data)));
         } else {
-            QSet<QString> known;
-            known.reserve(m_calls.size());
-            for (const CallRecord &call : std::as_const(m_calls))
-                known.insert(call.id);
-            QList<CallRecord> grown = m_calls;
-            for (CallRecord &call : answer->data) {
-                if (!known.contains(call.id)) {
-                    known.insert(call.id);
-                    grown << std::move(call);
-                }
-            }
-            setCalls(std::move(grown));
+            appendCalls(std::move(answer->data));
         }
         setPage(answer->paging.page);
         setPages(answer->paging.total_pages);
@@ -81,6 +71,34 @@ QCoro::Task<> CallHistoryStore::loadPage(QuorvelSession *session, bool reset)
         setLoading(false);
 }
 
+QList<CallRecord> CallHistoryStore::sharingTexts(QList<CallRecord> calls)
+{
+    for (CallRecord &call : calls)
+        call.shareTexts(m_texts);
+    return calls;
+}
+
+void CallHistoryStore::appendCalls(QList<CallRecord> calls)
+{
+    QSet<QString> known;
+    known.reserve(m_calls.size());
+    for (const CallRecord &call : std::as_const(m_calls))
+        known.insert(call.id);
+    // The list on show is shared with the list model: the grown one is a new list of its
+    // exact size rather than a copy that grows as it is appended to.
+    QList<CallRecord> grown;
+    grown.reserve(m_calls.size() + calls.size());
+    grown << m_calls;
+    for (CallRecord &call : calls) {
+        if (!known.contains(call.id)) {
+            known.insert(call.id);
+            call.shareTexts(m_texts);
+            grown << std::move(call);
+        }
+    }
+    setCalls(std::move(grown));
+}
+
 QCoro::Task<> CallHistoryStore::refresh(QuorvelSession *session)
 {
     QPointer self(this);
@@ -99,6 +117,7 @@ QCoro::Task<> CallHistoryStore::refresh(QuorvelSession *session)
     }
     if (!self || m_query != captured)
         co_return;
+    answer.data = sharingTexts(std::move(answer.data));
 
     // The first occurrence of an id in the page counts.
     QHash<QString, qsizetype> fresh;

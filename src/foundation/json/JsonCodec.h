@@ -30,6 +30,7 @@
 // static T decode(const QJsonValue &) and static QJsonValue encode(const T &).
 
 #include "foundation/core/Errors.h"
+#include "foundation/core/SharedOptional.h"
 #include "foundation/json/ForEachMacro.h"
 
 #include <QCborValue>
@@ -83,6 +84,9 @@ struct IsOptional : std::false_type {
 };
 template<typename T>
 struct IsOptional<std::optional<T>> : std::true_type {
+};
+template<typename T>
+struct IsOptional<SharedOptional<T>> : std::true_type {
 };
 
 template<typename T>
@@ -224,6 +228,12 @@ struct Codec<std::optional<T>> {
     static QJsonValue encode(const std::optional<T> &o) { return o ? Codec<T>::encode(*o) : QJsonValue(); }
 };
 
+template<typename T>
+struct Codec<SharedOptional<T>> {
+    static SharedOptional<T> decode(const QJsonValue &v) { return Codec<std::optional<T>>::decode(v); }
+    static QJsonValue encode(const SharedOptional<T> &o) { return o ? Codec<T>::encode(*o) : QJsonValue(); }
+};
+
 template<typename List, typename T>
 struct ListCodec {
     static List decode(const QJsonValue &v)
@@ -326,7 +336,10 @@ private:
                     throw DecodeError(QStringLiteral("required key is null"));
             }
             record.*(f.member) = Codec<M>::decode(value);
-            if constexpr (std::is_same_v<M, QString> || std::is_same_v<M, std::optional<QString>>) {
+            if constexpr (
+                std::is_same_v<
+                    M,
+                    QString> || std::is_same_v<M, std::optional<QString>> || std::is_same_v<M, SharedOptional<QString>>) {
                 if (isNameKey(f.key))
                     capName(record.*(f.member));
             }
@@ -337,7 +350,9 @@ private:
     }
 
     static void capName(QString &text) { text = cappedText(std::move(text), kMaxNameLength); }
-    static void capName(std::optional<QString> &text)
+    /// std::optional<QString> or SharedOptional<QString>.
+    template<typename OptionalText>
+    static void capName(OptionalText &text)
     {
         if (text)
             capName(*text);

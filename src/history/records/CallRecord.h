@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/core/SharedOptional.h"
+#include "foundation/core/TextPool.h"
 #include "foundation/json/JsonCodec.h"
 #include "history/records/CallLegQuality.h"
 
@@ -96,6 +98,8 @@ struct CallRecord {
         bool operator==(const FaxOutcome &) const = default;
     };
 
+    // Ten thousand of these may be loaded at once: members most calls leave out are kept on
+    // the heap (SharedOptional), and the truth values sit together.
     QString id;
     /// Server timestamp, read with QuorvelDate::parse.
     QString start_time;
@@ -105,29 +109,29 @@ struct CallRecord {
     Destination to;
     QString dialed_number;
     qint64 talk_seconds = 0;
-    bool answered = false;
     qint64 voicemail_seconds = 0;
+    bool answered = false;
     bool has_recording = false;
-    std::optional<QString> outbound_caller_id;
-    std::optional<TranscriptFacts> transcript;
-    std::optional<QString> voicemail_message_id;
-    std::optional<QString> voicemail_box_id;
-    std::optional<QString> voicemail_transcript;
-    std::optional<QList<Recording>> recordings;
-    std::optional<VoicemailDrop> voicemail_drop;
     std::optional<bool> legacy;
+    std::optional<bool> missed;
+    std::optional<bool> complete;
+    std::optional<QString> outbound_caller_id;
+    SharedOptional<TranscriptFacts> transcript;
+    SharedOptional<QString> voicemail_message_id;
+    SharedOptional<QString> voicemail_box_id;
+    SharedOptional<QString> voicemail_transcript;
+    SharedOptional<QList<Recording>> recordings;
+    SharedOptional<VoicemailDrop> voicemail_drop;
     /// "screened", "fax_received", "fax_sent", "fax_failed", or another code kept as sent.
     std::optional<QString> outcome;
-    std::optional<bool> missed;
-    std::optional<QString> missed_reason;
-    std::optional<bool> complete;
+    SharedOptional<QString> missed_reason;
     std::optional<QList<QString>> handled_by;
     std::optional<QList<QString>> rang;
-    std::optional<QString> voicemail_box;
+    SharedOptional<QString> voicemail_box;
     std::optional<QList<Event>> events;
     std::optional<QList<Quality>> quality;
-    std::optional<FaxLink> fax;
-    std::optional<Callback> callback;
+    SharedOptional<FaxLink> fax;
+    SharedOptional<Callback> callback;
 
     bool operator==(const CallRecord &) const = default;
 
@@ -141,6 +145,10 @@ struct CallRecord {
     /// The fax kind and page count of a new-style record whose outcome is a fax outcome; none
     /// for every other record.
     std::optional<FaxOutcome> faxOutcome() const;
+
+    /// Points the texts that calls repeat (direction, parties, outcomes, the codes of the
+    /// timeline, legs and transcript) at the pool's copies; ids and times stay the record's own.
+    void shareTexts(TextPool &pool);
 };
 OSTRANE_JSON_RECORD(CallRecord::Caller, number, name)
 OSTRANE_JSON_RECORD(CallRecord::Destination, number, voicemail_box, name)

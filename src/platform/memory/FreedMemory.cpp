@@ -13,4 +13,12 @@ void giveBack()
 #endif
 }
 
+void returnLargeBlocksWhenFreed()
+{
+#if defined(__GLIBC__)
+    // Setting it fixes the bound (no more raising) and the heap's own trim bound with it.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
+
 } // namespace ostrane::FreedMemory
