@@ -40,7 +40,7 @@ Item {
     HoverHandler { id: hover }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        onTapped: (menuMaker.createObject(row) as Controls.Menu).popup()
     }
 
     RowLayout {
@@ -108,23 +108,27 @@ Item {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
-            RowLayout {
-                visible: row.current
-                spacing: 8
+            // The player's waveform and place, made for the message it holds alone.
+            Loader {
+                active: row.current
+                visible: active
                 Layout.fillWidth: true
-                WaveformView {
-                    peaks: row.player.peaks
-                    progress: row.player.duration > 0 ? row.player.position / row.player.duration : 0
-                    onSeek: fraction => row.player.seek(fraction)
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 24
-                }
-                Text {
-                    objectName: "position"
-                    text: row.player.positionText
-                    font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                    color: Theme.inkSoft
-                    textFormat: Text.PlainText
+                sourceComponent: RowLayout {
+                    spacing: 8
+                    WaveformView {
+                        peaks: row.player.peaks
+                        progress: row.player.duration > 0 ? row.player.position / row.player.duration : 0
+                        onSeek: fraction => row.player.seek(fraction)
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 24
+                    }
+                    Text {
+                        objectName: "position"
+                        text: row.player.positionText
+                        font: TypeScale.monospacedDigits(TypeScale.detailFont)
+                        color: Theme.inkSoft
+                        textFormat: Text.PlainText
+                    }
                 }
             }
             Text {
@@ -181,60 +185,65 @@ Item {
         color: Theme.border
     }
 
-    Controls.Menu {
-        id: menu
-        readonly property bool callable: row.number !== ""
-        readonly property bool naming: callable && row.screen.contactsLoaded
-        readonly property bool saved: row.savedContactId !== ""
+    // The context menu, made as it opens and gone once it closes: a long list keeps no menus.
+    Component {
+        id: menuMaker
+        Controls.Menu {
+            id: menu
+            readonly property bool callable: row.number !== ""
+            readonly property bool naming: callable && row.screen.contactsLoaded
+            readonly property bool saved: row.savedContactId !== ""
 
-        Controls.MenuItem {
-            text: "Call back"
-            visible: menu.callable
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.callBack(row.messageId)
-        }
-        Controls.MenuItem {
-            text: row.isNew ? "Mark as heard" : "Mark as new"
-            onTriggered: row.screen.mark(row.messageId)
-        }
-        Controls.MenuItem {
-            text: "Block this caller…"
-            visible: menu.callable
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.blocking = row.number
-        }
-        Controls.MenuSeparator {
-            visible: menu.naming
-            height: visible ? implicitHeight : 0
-        }
-        Controls.MenuItem {
-            text: "Open Contact"
-            visible: menu.naming && menu.saved
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.openContact(row.savedContactId)
-        }
-        Controls.MenuItem {
-            text: "Rename…"
-            visible: menu.naming && menu.saved && row.screen.canEditContacts
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Rename)
-        }
-        Controls.MenuItem {
-            text: "Remove Saved Name…"
-            visible: menu.naming && menu.saved && row.screen.canEditContacts
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Remove)
-        }
-        Controls.MenuItem {
-            text: "Name This Number…"
-            visible: menu.naming && !menu.saved && row.screen.canEditContacts
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Name)
-        }
-        Controls.MenuSeparator {}
-        Controls.MenuItem {
-            text: "Delete"
-            onTriggered: row.screen.deleteMessage(row.messageId)
+            Controls.MenuItem {
+                text: "Call back"
+                visible: menu.callable
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.callBack(row.messageId)
+            }
+            Controls.MenuItem {
+                text: row.isNew ? "Mark as heard" : "Mark as new"
+                onTriggered: row.screen.mark(row.messageId)
+            }
+            Controls.MenuItem {
+                text: "Block this caller…"
+                visible: menu.callable
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.blocking = row.number
+            }
+            Controls.MenuSeparator {
+                visible: menu.naming
+                height: visible ? implicitHeight : 0
+            }
+            Controls.MenuItem {
+                text: "Open Contact"
+                visible: menu.naming && menu.saved
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.openContact(row.savedContactId)
+            }
+            Controls.MenuItem {
+                text: "Rename…"
+                visible: menu.naming && menu.saved && row.screen.canEditContacts
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Rename)
+            }
+            Controls.MenuItem {
+                text: "Remove Saved Name…"
+                visible: menu.naming && menu.saved && row.screen.canEditContacts
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Remove)
+            }
+            Controls.MenuItem {
+                text: "Name This Number…"
+                visible: menu.naming && !menu.saved && row.screen.canEditContacts
+                height: visible ? implicitHeight : 0
+                onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Name)
+            }
+            Controls.MenuSeparator {}
+            Controls.MenuItem {
+                text: "Delete"
+                onTriggered: row.screen.deleteMessage(row.messageId)
+            }
+            onClosed: destroy()
         }
     }
 }
