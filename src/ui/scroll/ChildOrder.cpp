@@ -1,5 +1,7 @@
 #include "ui/scroll/ChildOrder.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace ostrane {
@@ -20,6 +22,12 @@ void ChildOrder::byPlace(QQuickItem *parent)
     std::stable_sort(children.begin(), children.end(), above);
     for (qsizetype i = 1; i < children.size(); ++i)
         children.at(i)->stackAfter(children.at(i - 1));
+}
+
+void ChildOrder::byPlaceSoon(QQuickItem *parent)
+{
+    if (parent)
+        QTimer::singleShot(0, parent, [parent] { byPlace(parent); });
 }
 
 } // namespace ostrane

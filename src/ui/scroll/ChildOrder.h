@@ -21,6 +21,9 @@ public:
     /// Reorders the children of `parent` by their y (stable for equal places); children
     /// already in order stay as they are.
     Q_INVOKABLE static void byPlace(QQuickItem *parent);
+    /// The same once the events queued now are handled: after a list has placed the rows it has
+    /// just made. Nothing when `parent` has gone by then.
+    Q_INVOKABLE static void byPlaceSoon(QQuickItem *parent);
 };
 
 } // namespace ostrane

@@ -53,7 +53,7 @@ ListView {
     Connections {
         target: list.contentItem
         function onChildrenChanged() {
-            Qt.callLater(ChildOrder.byPlace, list.contentItem);
+            ChildOrder.byPlaceSoon(list.contentItem);
         }
     }
     Connections {
