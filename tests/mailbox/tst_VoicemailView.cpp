@@ -410,6 +410,13 @@ void TestVoicemailView::aRowsMenuIsMadeAsItOpens()
     openMenu(0);
     QTRY_COMPARE(menuShown(),
                  (QStringList{u"Call back"_qs, u"Mark as heard"_qs, u"Block this caller…"_qs, u"Delete"_qs}));
+    for (const QSize size : {QSize(1180, 760), QSize(820, 560)}) {
+        m_view.window()->resize(size);
+        const QString name = u"voicemail-menu-%1x%2"_qs.arg(size.width()).arg(size.height());
+        shoot(name);
+        shoot(name + u"-dark"_qs, true);
+        shoot(name);
+    }
     click(menuItems().at(1));
     QTRY_COMPARE(server.requestsTo("PATCH", kViewM1).size(), 1);
     QCOMPARE(QJsonDocument::fromJson(server.requestsTo("PATCH", kViewM1).first().body).object(),

@@ -43,9 +43,9 @@ Item {
         acceptedButtons: Qt.RightButton
         // The context menu is made as it opens and goes once it closes: a long list keeps no
         // menus.
-        onTapped: (Qt.createComponent("VoicemailRowMenu.qml").createObject(row, {
+        onTapped: eventPoint => (Qt.createComponent("VoicemailRowMenu.qml").createObject(row, {
                 row: row
-            }) as Controls.Menu).popup()
+            }) as Controls.Menu).popup(eventPoint.position.x, eventPoint.position.y)
     }
 
     RowLayout {
