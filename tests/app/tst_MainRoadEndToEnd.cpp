@@ -28,11 +28,8 @@ const QString kCaller = QStringLiteral("+16025550142");
 /// dBFS: the far side's tone and the test microphone's sine play at about -10.
 constexpr double kAudible = -40;
 constexpr int kCallWaitMs = 20000;
-/// Tab presses from the window to "Set up…": the rail's seven sections and the account first.
-constexpr int kTabsToSetUp = 9;
-/// Tab presses from the window to the call screen's Keypad: the rail, the screen's way back,
-/// Shrink, Mute and Hold first.
-constexpr int kTabsToKeypad = 13;
+/// Tab presses from the call screen's Mute to its Keypad: Hold between them.
+constexpr int kTabsToKeypad = 2;
 /// The calls of the seeded history.
 constexpr int kSeededCalls = 3;
 /// The seeded recorded call's row, as the history names it: the caller first, "recorded" last.
@@ -312,9 +309,9 @@ void TestMainRoadEndToEnd::turnsCallingOn()
 {
     press(QStringLiteral("ctrl+1"));
     screenshot(QStringLiteral("03-phone-off.png"));
-    // The keyboard starts on the window: the rail's seven sections and the account, the jump
-    // field and the strip's button, then "Set up…".
-    tabThenPress(kTabsToSetUp, QStringLiteral("space"));
+    // After the sign-in the keyboard starts on the Phone pane's one control, "Set up…".
+    keyboardOn(QStringLiteral("Set up…"));
+    press(QStringLiteral("space"));
     screenshot(QStringLiteral("04-setup-sheet.png"));
     // In the sheet: the close button, the 911 acknowledgement (ticked), the two switches,
     // Cancel, then "Turn on".
@@ -345,9 +342,9 @@ void TestMainRoadEndToEnd::placesACallHeardBothWays()
 void TestMainRoadEndToEnd::sendsDigitsHoldsAndResumes()
 {
     const qsizetype from = m_standIn->lines().size();
-    // The call screen took the place of the dial field, so the keyboard starts again at the
-    // rail; past it, the screen's way back, Shrink, Mute, Hold and Keypad. The keypad takes the
-    // keyboard when it opens.
+    // The call screen took the place of the dial field and gave the keyboard to the call's first
+    // control, Mute; past Hold, Keypad. The keypad takes the keyboard when it opens.
+    keyboardOn(QStringLiteral("Mute"));
     tabThenPress(kTabsToKeypad, QStringLiteral("space"));
     // Typed at a person's pace, without waiting for the far side: it gets them in their order.
     QTest::qWait(300); // the keypad takes the keyboard as it opens

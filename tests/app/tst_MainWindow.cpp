@@ -7,6 +7,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "shell/state/MacShell.h"
 #include "support/Await.h"
+#include "support/EventsSettled.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
@@ -51,11 +52,39 @@ ParkedCall parkedCall(qint64 slot, std::optional<QString> name, std::optional<QS
     return call;
 }
 
+CallingDeviceRecord callingDevice(const QString &server)
+{
+    return CallingDeviceRecord{.server = server,
+                               .id = QUuid::createUuid(),
+                               .credential = QStringLiteral("device-secret"),
+                               .expires_at = QStringLiteral("2099-01-01T00:00:00Z"),
+                               .quorvel_expires_at = QStringLiteral("2099-01-01T00:00:00Z"),
+                               .line_id = QStringLiteral("L1"),
+                               .sessionBinding = QStringLiteral("b"),
+                               .incomingEnabled = true,
+                               .revoking = false};
+}
+
+/// A call under way with Ana Lima.
+CallEntry liveCall()
+{
+    CallState::Active active;
+    active.callId = QStringLiteral("c1");
+    active.to = QStringLiteral("+14805550123");
+    active.answeredAt = QDateTime::currentDateTimeUtc();
+    CallEntry entry;
+    entry.id = QStringLiteral("c1");
+    entry.state = active;
+    entry.party.name = QStringLiteral("Ana Lima");
+    return entry;
+}
+
 } // namespace
 
 /// The real main window (Main.qml as the app loads it) offscreen, signed in over the stand-in
 /// server with a real coordinator and shell: every section by shortcut and by rail, the setup
-/// sheet on the shell's request, the quick jump, the strip's pills, and screenshots.
+/// sheet on the shell's request, the quick jump, the strip's pills, where the keyboard starts,
+/// the dial stack beside a call bar in a small window, and screenshots.
 class TestMainWindow : public QObject
 {
     Q_OBJECT
@@ -72,6 +101,9 @@ private Q_SLOTS:
     void quickJumpOpensWhatItFinds();
     void stripShowsAndActs();
     void accountPopoverSignsOut();
+    void keyboardStartsOnTheFirstControl();
+    void theKeypadStaysInSight_data();
+    void theKeypadStaysInSight();
     void screenshots_data();
     void screenshots();
 
@@ -80,6 +112,12 @@ private:
     QQuickItem *shown(const QString &objectName) const;
     void click(const QString &objectName);
     void type(const QString &text);
+    /// The object name of the item that has the keyboard; empty when none has.
+    QString keyboardOn() const
+    {
+        const QQuickItem *item = m_window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    }
 
     std::unique_ptr<CoordinatorFixture> m_calls;
     std::unique_ptr<MacShell> m_shell;
@@ -481,6 +519,90 @@ void TestMainWindow::accountPopoverSignsOut()
     const auto deleted = m_calls->server().requestsTo("DELETE", QStringLiteral("tenants/t1/contacts/c1"));
     QCOMPARE(deleted.size(), 1);
     QCOMPARE(deleted.constFirst().query, QStringLiteral("revision=3"));
+}
+
+void TestMainWindow::keyboardStartsOnTheFirstControl()
+{
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.registration().setOptions(callingOffered());
+    load();
+    // A new sign-in with calling not yet on: "Set up…".
+    m_calls->session().adopt(*m_calls->session().record(), *m_calls->session().user());
+    QTRY_VERIFY(shown(u"setUpCalling"_qs));
+    QTRY_COMPARE(keyboardOn(), u"setUpCalling"_qs);
+    QVERIFY(focusRingShown(m_window->activeFocusItem()));
+    // Calling on: the dial field.
+    coordinator.registration().setDevice(callingDevice(m_calls->fixture.serverText()));
+    QTRY_COMPARE(keyboardOn(), u"dialField"_qs);
+    // A call placed takes the dial field's place with the call screen: its first control.
+    coordinator.setCalls({liveCall()});
+    m_shell->setShowingCall(true);
+    QTRY_VERIFY(shown(u"callScreen"_qs));
+    QTRY_COMPARE(keyboardOn(), u"mute"_qs);
+    QVERIFY(focusRingShown(m_window->activeFocusItem()));
+    // A control that has the keyboard keeps it when the screen comes: the rail's.
+    m_shell->setShowingCall(false);
+    QTRY_VERIFY(shown(u"dialField"_qs));
+    shown(u"sectionCalls"_qs)->forceActiveFocus(Qt::TabFocusReason);
+    m_shell->setShowingCall(true);
+    QTRY_VERIFY(shown(u"callScreen"_qs));
+    eventsSettled();
+    QCOMPARE(keyboardOn(), u"sectionCalls"_qs);
+}
+
+void TestMainWindow::theKeypadStaysInSight_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("appearance");
+    QTest::addColumn<bool>("call");
+    QTest::newRow("call-820x560-light") << QSize(820, 560) << int(Theme::Light) << true;
+    QTest::newRow("call-820x560-dark") << QSize(820, 560) << int(Theme::Dark) << true;
+    QTest::newRow("call-1180x760-light") << QSize(1180, 760) << int(Theme::Light) << true;
+    QTest::newRow("call-1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << true;
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false;
+}
+
+void TestMainWindow::theKeypadStaysInSight()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, appearance);
+    QFETCH(bool, call);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.registration().setOptions(callingOffered());
+    coordinator.registration().setDevice(callingDevice(m_calls->fixture.serverText()));
+    load();
+    qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window))->setAppearance(Theme::Appearance(appearance));
+    QTRY_VERIFY(shown(u"dialField"_qs));
+    // The window shrinks with the call bar up, as a person would.
+    if (call) {
+        coordinator.setCalls({liveCall()});
+        QTRY_VERIFY(shown(u"callBar"_qs));
+    }
+    m_window->resize(size);
+    QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(size));
+    // The dial field, the keypad's last row and the Call button lie in the pane, which clips
+    // what it scrolls away, above any call bar; the bar lies inside the window.
+    const auto rect = [this](const QString &name) {
+        QQuickItem *item = shown(name);
+        return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
+    };
+    const auto hidden = [&] {
+        const QRectF bar = rect(u"callBar"_qs);
+        const QRectF sight = rect(u"phonePane"_qs);
+        QStringList out;
+        if (call && !QRectF(QPointF(), QSizeF(size)).contains(bar))
+            out += u"callBar"_qs;
+        for (const QString &name : {u"dialField"_qs, u"dial*"_qs, u"dial0"_qs, u"dial#"_qs, u"placeCall"_qs}) {
+            const QRectF at = rect(name);
+            if (at.isEmpty() || !sight.contains(at) || at.intersects(bar))
+                out += name;
+        }
+        return out;
+    };
+    QTRY_VERIFY2(hidden().isEmpty(), qPrintable(u"out of sight: "_qs + hidden().join(u", "_qs)));
+    QDir().mkpath(u"/tmp/shots"_qs);
+    QVERIFY(m_window->grabWindow().save(
+        u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag()))));
 }
 
 void TestMainWindow::screenshots_data()

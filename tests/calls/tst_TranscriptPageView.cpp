@@ -171,6 +171,7 @@ private Q_SLOTS:
     void lanesMarkTimeAndHolds();
     void linesPlayFromAssistiveTechnology();
     void narrowSheetGivesWayToThePage();
+    void keepsItsWidthThroughAWindowResize();
     void searchCallsClosesThePage();
 
 private:
@@ -654,6 +655,40 @@ void TestTranscriptPageView::narrowSheetGivesWayToThePage()
     QTRY_VERIFY(!shown(u"callPage"_qs));
     QVERIFY(!shown(u"transcriptSection"_qs));
     QVERIFY(shown(u"callRow"_qs));
+}
+
+void TestTranscriptPageView::keepsItsWidthThroughAWindowResize()
+{
+    m_fixture->server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(1320);
+    openPage();
+    QTRY_VERIFY(page()->isDone());
+    QQuickItem *view = shown(u"callPage"_qs);
+    QQuickItem *transcript = shown(u"transcriptPanel"_qs);
+    // The page's side margins are 24 points each; the rail and the transcript 20 points apart.
+    const auto filled = [&] {
+        QQuickItem *rail = shown(u"analysisPanel"_qs);
+        return transcript->width() + (rail ? rail->width() + 20 : 0) == view->width() - 48;
+    };
+    QTRY_VERIFY(shown(u"analysisPanel"_qs));
+    QTRY_VERIFY(filled());
+    // A real resize of the window: at the smallest size the rail goes and the transcript takes
+    // its room; back at the wide size the two share the page again.
+    m_view.window()->resize(820, 560);
+    QTRY_COMPARE(view->width(), 820.0);
+    QTRY_VERIFY(!shown(u"analysisPanel"_qs));
+    QTRY_VERIFY2(filled(), qPrintable(u"transcript %1 of %2"_qs.arg(transcript->width()).arg(view->width() - 48)));
+    shoot(u"transcript-page-smallest"_qs);
+    shoot(u"transcript-page-smallest-dark"_qs, true);
+    m_view.window()->resize(1180, 760);
+    QTRY_COMPARE(view->width(), 1180.0);
+    QTRY_VERIFY(shown(u"analysisPanel"_qs));
+    QTRY_VERIFY2(filled(),
+                 qPrintable(u"transcript %1 and rail %2 of %3"_qs.arg(transcript->width())
+                                .arg(shown(u"analysisPanel"_qs)->width())
+                                .arg(view->width() - 48)));
+    shoot(u"transcript-page-wide"_qs);
+    shoot(u"transcript-page-wide-dark"_qs, true);
 }
 
 void TestTranscriptPageView::searchCallsClosesThePage()

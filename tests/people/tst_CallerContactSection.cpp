@@ -1,6 +1,7 @@
 #include "contacts/ContactJson.h"
 #include "contacts/store/ContactsStore.h"
 #include "shell/state/MacShell.h"
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/session/SessionFixture.h"
@@ -37,6 +38,17 @@ private:
     void walkSheet(const QString &sheet, const QStringList &stops)
     {
         checkRound(m_view->window(), m_view->shown(sheet), stops);
+    }
+    /// A closed sheet lets go of what it showed: the window grows and shrinks back, which lays
+    /// everything out again.
+    void resizeOnceClosed()
+    {
+        QQuickWindow *window = m_view->window();
+        const QSize smallest = window->size();
+        window->resize(1180, 760);
+        QTRY_COMPARE(window->contentItem()->height(), 760.0);
+        window->resize(smallest);
+        QTRY_COMPARE(window->contentItem()->height(), qreal(smallest.height()));
     }
     void shoot(const QString &name, bool dark)
     {
@@ -103,6 +115,7 @@ void TestCallerContactSection::namesAndRenamesACaller()
     QCOMPARE(sent.value(QStringLiteral("name")).toString(), QStringLiteral("Acme Plumbing"));
     QTRY_VERIFY(!shown(QStringLiteral("nameNumberSheet")));
     QCOMPARE(toasts.message(), QStringLiteral("Acme Plumbing saved for everyone."));
+    resizeOnceClosed();
     // The store now names the number: the section shows the saved contact.
     QTRY_VERIFY(shown(QStringLiteral("savedContact")));
     QCOMPARE(shown(QStringLiteral("savedContactName"))->property("text").toString(), QStringLiteral("Acme Plumbing"));
@@ -134,6 +147,7 @@ void TestCallerContactSection::namesAndRenamesACaller()
     QTRY_COMPARE(server.requestsTo("PATCH", path).size(), 1);
     QTRY_VERIFY(!shown(QStringLiteral("renameSheet")));
     QCOMPARE(toasts.message(), QStringLiteral("Renamed to Acme Inc."));
+    resizeOnceClosed();
     QTRY_COMPARE(shown(QStringLiteral("savedContactName"))->property("text").toString(), QStringLiteral("Acme Inc."));
     shoot(QStringLiteral("saved"), false);
 
@@ -143,6 +157,17 @@ void TestCallerContactSection::namesAndRenamesACaller()
     QTest::keyClick(view.window(), Qt::Key_Escape);
     QTRY_VERIFY(!shown(QStringLiteral("renameSheet")));
     QCOMPARE(server.requestsTo("PATCH", path).size(), 1);
+    resizeOnceClosed();
+
+    // The question before the saved name comes off: Escape keeps the name.
+    click(QStringLiteral("removeSavedName"));
+    QTRY_VERIFY(shown(QStringLiteral("confirmRemoveName")));
+    QTest::keyClick(view.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("confirmRemoveName")));
+    resizeOnceClosed();
+    QVERIFY(requestsSettled());
+    QCOMPARE(server.requestsTo("DELETE", path).size(), 0);
+    QVERIFY(shown(QStringLiteral("savedContact")));
 
     view.close();
     const QString warning = view.takeWarning();

@@ -692,6 +692,17 @@ struct WebRtcPeer::Native {
         gst_caps_unref(caps);
     }
 
+    /// webrtcbin holds every stream it sends until the clock reaches each packet's time, which
+    /// paces a source that hands out faster than real time. The microphone is paced by its
+    /// capture, and its packets carry the capture's times, which run up to a block ahead of the
+    /// clock: held, each would wait up to 20 ms, and its thread would sleep and wake again.
+    static void onWebRtcElementAdded(GstBin *, GstElement *element, gpointer)
+    {
+        const GstElementFactory *factory = gst_element_get_factory(element);
+        if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "clocksync") == 0)
+            g_object_set(element, "sync", FALSE, nullptr);
+    }
+
     static GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)
     {
         auto *self = static_cast<Native *>(data);
@@ -784,6 +795,7 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     g_signal_connect(d->webrtc, "pad-added", G_CALLBACK(Native::onPadAdded), d.get());
     g_signal_connect(d->webrtc, "on-data-channel", G_CALLBACK(Native::onDataChannel), d.get());
     g_signal_connect(d->webrtc, "on-new-transceiver", G_CALLBACK(Native::onNewTransceiver), d.get());
+    g_signal_connect(d->webrtc, "element-added", G_CALLBACK(Native::onWebRtcElementAdded), d.get());
     GstBus *bus = gst_pipeline_get_bus(GST_PIPELINE(d->pipeline));
     gst_bus_set_sync_handler(bus, Native::onBusMessage, d.get(), nullptr);
     gst_object_unref(bus);

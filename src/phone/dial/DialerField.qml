@@ -10,7 +10,8 @@ import Ostrane.Phone
 // dialer's side lists in the left column, and centred on the right the status line, the dial
 // field with its hint, the keypad slot over the dial keypad, the call button, the new-call
 // notice and the emergency-address footer. `field` holds every rule and the lists' states;
-// this file lays it out.
+// this file lays it out. A short pane (the smallest window, a call bar under the pane) draws
+// the dial stack smaller and keeps it in sight, from the dial field to the Call button.
 Rectangle {
     id: root
 
@@ -24,6 +25,22 @@ Rectangle {
 
     objectName: "dialerField"
     color: Theme.page
+
+    // Too short for the status line over the dial stack at its full size (the dial field to the
+    // Call button with their margins, about 560 points).
+    readonly property bool compact: scroller.height < statusLine.implicitHeight + 560
+    readonly property real fieldHeight: compact ? 44 : 52
+
+    // Scrolls the least that shows the dial field, the keypad and the Call button, once the
+    // pane's new height is laid out.
+    Timer {
+        id: inSight
+        interval: 0
+        onTriggered: {
+            scroller.reveal(capsule);
+            scroller.reveal(callButton);
+        }
+    }
 
     Component.onCompleted: {
         input.forceActiveFocus();
@@ -75,18 +92,23 @@ Rectangle {
             }
         }
 
-        ScrollView {
+        KeyboardFlickable {
             id: scroller
-            contentWidth: availableWidth
+            objectName: "dialerScroller"
+            contentHeight: dialColumn.height
             Layout.fillWidth: true
             Layout.fillHeight: true
+            onHeightChanged: inSight.restart()
+            Component.onCompleted: inSight.restart()
 
             ColumnLayout {
-                width: scroller.availableWidth
-                height: Math.max(implicitHeight, scroller.availableHeight)
+                id: dialColumn
+                width: scroller.width
+                height: Math.max(implicitHeight, scroller.height)
                 spacing: 0
 
                 PhoneStatusLine {
+                    id: statusLine
                     status: PhoneStatusLineState {
                         coordinator: root.coordinator
                     }
@@ -97,7 +119,7 @@ Rectangle {
                     Layout.topMargin: 16
                 }
                 Item {
-                    Layout.minimumHeight: 20
+                    Layout.minimumHeight: root.compact ? 8 : 20
                     Layout.fillHeight: true
                 }
 
@@ -111,10 +133,11 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
 
                     InputCapsule {
-                        height: 52
-                        Layout.preferredHeight: 52
+                        id: capsule
+                        height: root.fieldHeight
+                        Layout.preferredHeight: root.fieldHeight
                         Layout.fillWidth: true
-                        radius: 26
+                        radius: root.fieldHeight / 2
 
                         Item {
                             Layout.preferredWidth: 30
@@ -161,8 +184,8 @@ Rectangle {
                     // The hint lines keep their height whether or not they show.
                     ColumnLayout {
                         spacing: 2
-                        Layout.topMargin: 8
-                        Layout.preferredHeight: 40
+                        Layout.topMargin: root.compact ? 4 : 8
+                        Layout.preferredHeight: root.compact ? 34 : 40
                         Layout.alignment: Qt.AlignHCenter
 
                         Row {
@@ -211,17 +234,19 @@ Rectangle {
                         Layout.fillWidth: true
                     }
                     DialKeypad {
+                        keySize: root.compact ? 46 : 64
                         Layout.alignment: Qt.AlignHCenter
                         onKey: text => root.field.pressKey(text)
                     }
 
                     PillButton {
+                        id: callButton
                         objectName: "placeCall"
                         text: root.field.callLabel
                         symbol: "phone.fill"
                         kind: PillButtonStyle.Positive
                         enabled: root.field.canCall
-                        Layout.topMargin: 16
+                        Layout.topMargin: root.compact ? 8 : 16
                         Layout.minimumWidth: 208
                         Layout.minimumHeight: 44
                         Layout.alignment: Qt.AlignHCenter
@@ -243,7 +268,7 @@ Rectangle {
                 }
 
                 Item {
-                    Layout.minimumHeight: 20
+                    Layout.minimumHeight: root.compact ? 8 : 20
                     Layout.fillHeight: true
                 }
                 Text {

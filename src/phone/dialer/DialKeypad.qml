@@ -3,10 +3,13 @@ import QtQuick
 import Ostrane.Dialer
 import Ostrane.Phone
 
-// The dial keypad under the dial field: twelve keys of 64 points, three to a row. A key reports
-// its text through `key`; holding "0" for half a second reports "+".
+// The dial keypad under the dial field: twelve keys of `keySize` points (64 unless a short
+// pane asks for smaller ones), three to a row. A key reports its text through `key`; holding
+// "0" for half a second reports "+".
 Item {
     id: root
+
+    property real keySize: 64
 
     signal key(string text)
 
@@ -19,8 +22,8 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         columns: 3
-        columnSpacing: 22
-        rowSpacing: 12
+        columnSpacing: Math.round(root.keySize * 0.34)
+        rowSpacing: Math.round(root.keySize * 0.19)
 
         Repeater {
             model: DialKeys.keys
@@ -30,7 +33,7 @@ Item {
                 objectName: "dial" + modelData
                 key: modelData
                 letters: DialKeys.letters(modelData)
-                size: 64
+                size: root.keySize
                 // The dial field keeps the keyboard while keys are clicked.
                 focusPolicy: Qt.NoFocus
                 // A press held into a "+" sends nothing more when it ends.

@@ -30,6 +30,7 @@ ColumnLayout {
         Layout.fillWidth: true
 
         PillButton {
+            id: setUp
             objectName: "setUpCalling"
             visible: root.pane.content === PhonePaneState.Off
             text: "Set up…"
@@ -66,5 +67,11 @@ ColumnLayout {
     }
     Item {
         Layout.fillHeight: true
+    }
+
+    // After sign-in, and when calling goes off, the keyboard starts on "Set up…".
+    KeyboardStart {
+        target: setUp
+        active: setUp.visible
     }
 }

@@ -86,6 +86,16 @@ Rectangle {
         zone: sideState.zone
     }
 
+    // The keyboard starts on the call's first control, Mute of the call's layout, once it works
+    // (never on End call, where a key press would hang up).
+    KeyboardStart {
+        readonly property StageButton mute: screen.layout === CallScreenState.Conference
+            ? conferenceMute
+            : (screen.layout === CallScreenState.Listen ? listenMute : gridMute)
+        target: mute.button
+        active: mute.enabled && mute.visible
+    }
+
     RowLayout {
         anchors.fill: parent
         spacing: 0
@@ -353,6 +363,7 @@ Rectangle {
                             spacing: 18
                             Layout.alignment: Qt.AlignHCenter
                             MuteTile {
+                                id: conferenceMute
                                 reading: root.reading
                                 dock: dock
                                 size: root.buttonSize
@@ -396,6 +407,7 @@ Rectangle {
                             spacing: root.columnGap
                             Layout.alignment: Qt.AlignHCenter
                             MuteTile {
+                                id: listenMute
                                 reading: root.reading
                                 dock: dock
                                 size: root.buttonSize
@@ -434,6 +446,7 @@ Rectangle {
                         Layout.alignment: Qt.AlignHCenter
 
                         MuteTile {
+                            id: gridMute
                             reading: root.reading
                             dock: dock
                             size: root.buttonSize

@@ -74,6 +74,7 @@ Item {
             Layout.fillHeight: true
 
             ContinuousRectangle {
+                objectName: "transcriptPanel"
                 radius: 14
                 color: Theme.cardFill
                 borderColor: Theme.hairline
@@ -88,6 +89,7 @@ Item {
             }
 
             ContinuousRectangle {
+                objectName: "analysisPanel"
                 visible: view.wide && view.page.hasTranscript
                 radius: 14
                 color: Theme.cardFill
