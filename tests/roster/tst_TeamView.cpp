@@ -95,6 +95,8 @@ private Q_SLOTS:
 
 private:
     void show(int width = 1180, int height = 760);
+    /// Waits until every group of the screen and the first coworker show: the page holds still.
+    void waitUntilLoaded();
     QQuickItem *shown(const QString &objectName) const;
     QString textOf(const QString &rowName, const QString &childName) const;
     void click(QQuickItem *item);
@@ -245,6 +247,20 @@ void TestTeamView::show(int width, int height)
     m_window.reset(qobject_cast<QQuickWindow *>(made));
     m_window->resize(width, height);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestTeamView::waitUntilLoaded()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
+    QTRY_VERIFY(shown(u"take-w1"_qs));
+    QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
+    QTRY_VERIFY(shown(u"parked-3"_qs));
+    QTRY_VERIFY(shown(u"ringGroup-500"_qs));
+    QTRY_VERIFY(shown(u"ownStatus"_qs));
+    QTRY_VERIFY(shown(u"status-available"_qs));
+    QTRY_VERIFY(shown(u"peopleFilter-all"_qs));
+    // The people below the window are made as the page reaches them.
+    QTRY_VERIFY(shown(u"callPerson-201"_qs));
 }
 
 QQuickItem *TestTeamView::shown(const QString &objectName) const
@@ -583,13 +599,7 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
 void TestTeamView::tabWalksTheScreenInReadingOrder()
 {
     show(820, 560);
-    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
-    QTRY_VERIFY(shown(u"take-w1"_qs));
-    QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
-    QTRY_VERIFY(shown(u"status-available"_qs));
-    QTRY_VERIFY(shown(u"peopleFilter-all"_qs));
-    // The people below the window are made as the page reaches them.
-    QTRY_VERIFY(shown(u"callPerson-201"_qs));
+    waitUntilLoaded();
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const QStringList expected{u"status-available"_qs,  u"status-onBreak"_qs,    u"status-loggedOut"_qs,
@@ -635,14 +645,7 @@ void TestTeamView::aLongTeamMakesOnlyTheRowsInView()
 
     for (const auto &[width, height] : {std::pair{1180, 760}, std::pair{820, 560}}) {
         show(width, height);
-        // Everything above the people has come, so that the page holds still.
-        QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
-        QTRY_VERIFY(shown(u"take-w1"_qs));
-        QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
-        QTRY_VERIFY(shown(u"parked-3"_qs));
-        QTRY_VERIFY(shown(u"status-available"_qs));
-        QTRY_VERIFY(shown(u"peopleFilter-all"_qs));
-        QTRY_VERIFY(shown(u"callPerson-201"_qs));
+        waitUntilLoaded();
         QQuickItem *list = shown(u"peopleRows"_qs);
         QVERIFY(list);
         const auto made = [list] {
@@ -698,10 +701,9 @@ void TestTeamView::screenshots()
 {
     for (const auto &[width, height] : {std::pair{1180, 760}, std::pair{820, 560}}) {
         show(width, height);
-        QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c1"_qs), 10000);
-        QTRY_VERIFY(shown(u"ringGroup-500"_qs));
+        waitUntilLoaded();
+        QTRY_VERIFY(shown(u"teamCall-c1"_qs));
         QTRY_VERIFY(shown(u"callback-cb-1"_qs));
-        QTRY_VERIFY(shown(u"ownStatus"_qs));
         const QString size = QString::number(width) + u'x' + QString::number(height);
         shoot(u"team-light-"_qs + size, false);
         shoot(u"team-dark-"_qs + size, true);
