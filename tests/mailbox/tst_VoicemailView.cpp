@@ -6,6 +6,7 @@
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/WavRecording.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
@@ -396,6 +397,7 @@ void TestVoicemailView::aRowsMenuIsMadeAsItOpens()
     QCOMPARE(menusMade(), 0);
     const auto openMenu = [this](int row) {
         QQuickItem *item = rows().at(row);
+        QVERIFY(waitUntilSettled(item));
         QTest::mouseClick(m_view.window(), Qt::RightButton, {},
                           item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
     };
