@@ -6,6 +6,7 @@
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/WavRecording.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
 #include "ui/toasts/MacToasts.h"
@@ -49,6 +50,7 @@ private Q_SLOTS:
     void playsSeeksMarksAndDeletes();
     void statesAndThePicker();
     void playerKeepsOneFile();
+    void aRowsMenuIsMadeAsItOpens();
 
 private:
     void show();
@@ -56,6 +58,11 @@ private:
     QList<QQuickItem *> rows() const { return m_view.shownInOrder(u"voicemailRow"_qs); }
     QQuickItem *inRow(int row, const QString &objectName) const;
     QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
+    /// The menus the rows hold, open or not.
+    qsizetype menusMade() const;
+    /// The items of the open menu.
+    QList<QQuickItem *> menuItems() const;
+    QStringList menuShown() const;
     void click(QQuickItem *item, qreal fraction = 0.5) { m_view.click(item, fraction); }
     void shoot(const QString &name, bool dark = false) { m_view.shoot(u"/tmp/shots/"_qs + name + u".png"_qs, dark); }
     VoicemailScreenState *screen() const { return m_view.window()->findChild<VoicemailScreenState *>(); }
@@ -138,6 +145,43 @@ QQuickItem *TestVoicemailView::inRow(int row, const QString &objectName) const
         return nullptr;
     const QList<QQuickItem *> found = everyShown(objectName, all.at(row));
     return found.isEmpty() ? nullptr : found.constFirst();
+}
+
+qsizetype TestVoicemailView::menusMade() const
+{
+    qsizetype menus = 0;
+    for (const QQuickItem *row : rows()) {
+        const QList<QObject *> all = row->findChildren<QObject *>();
+        menus += std::count_if(all.cbegin(), all.cend(),
+                               [](const QObject *object) { return object->inherits("QQuickMenu"); });
+    }
+    return menus;
+}
+
+QList<QQuickItem *> TestVoicemailView::menuItems() const
+{
+    QList<QQuickItem *> found;
+    QQuickItem *top = m_view.window()->contentItem();
+    while (top->parentItem())
+        top = top->parentItem();
+    QList<QQuickItem *> items{top};
+    while (!items.isEmpty()) {
+        QQuickItem *item = items.takeFirst();
+        if (!item->isVisible())
+            continue;
+        if (item->inherits("QQuickMenuItem"))
+            found << item;
+        items += item->childItems();
+    }
+    return found;
+}
+
+QStringList TestVoicemailView::menuShown() const
+{
+    QStringList titles;
+    for (const QQuickItem *item : menuItems())
+        titles << item->property("text").toString();
+    return titles;
 }
 
 void TestVoicemailView::playsSeeksMarksAndDeletes()
@@ -337,6 +381,50 @@ void TestVoicemailView::statesAndThePicker()
     screen()->chooseInbox(u"b2"_qs);
     QTRY_COMPARE(rows().size(), 1);
     QVERIFY(!shown(u"caughtUp"_qs));
+}
+
+void TestVoicemailView::aRowsMenuIsMadeAsItOpens()
+{
+    // A row's menu is made when it opens and goes when it closes: the rows hold none.
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"tenants/t1/voicemail-inboxes"_qs,
+                 StubResponse::data(QJsonArray{inboxJson(u"b1"_qs, u"Ann Lee"_qs, true),
+                                               inboxJson(u"b2"_qs, u"Front desk"_qs, false)}));
+    server.route("PATCH", kViewM1,
+                 StubResponse::data(voicemailJson(u"m1"_qs, u"b1"_qs, u"2030-01-01T10:00:00Z"_qs, u"saved"_qs)));
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 2, 5000);
+    QCOMPARE(menusMade(), 0);
+    const auto openMenu = [this](int row) {
+        QQuickItem *item = rows().at(row);
+        QVERIFY(waitUntilSettled(item));
+        QTest::mouseClick(m_view.window(), Qt::RightButton, {},
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+
+    // An extension's message: nothing to call back or block.
+    openMenu(1);
+    QTRY_COMPARE(menuShown(), (QStringList{u"Mark as new"_qs, u"Delete"_qs}));
+    QCOMPARE(menusMade(), 1);
+    QTest::keyClick(m_view.window(), Qt::Key_Escape);
+    QTRY_COMPARE(menusMade(), 0);
+
+    openMenu(0);
+    QTRY_COMPARE(menuShown(),
+                 (QStringList{u"Call back"_qs, u"Mark as heard"_qs, u"Block this caller…"_qs, u"Delete"_qs}));
+    for (const QSize size : {QSize(1180, 760), QSize(820, 560)}) {
+        m_view.window()->resize(size);
+        const QString name = u"voicemail-menu-%1x%2"_qs.arg(size.width()).arg(size.height());
+        shoot(name);
+        shoot(name + u"-dark"_qs, true);
+        shoot(name);
+    }
+    click(menuItems().at(1));
+    QTRY_COMPARE(server.requestsTo("PATCH", kViewM1).size(), 1);
+    QCOMPARE(QJsonDocument::fromJson(server.requestsTo("PATCH", kViewM1).first().body).object(),
+             (QJsonObject{{u"status"_qs, u"saved"_qs}}));
+    QTRY_VERIFY(!inRow(0, u"newTag"_qs));
+    QTRY_COMPARE(menusMade(), 0);
 }
 
 OSTRANE_TEST_MAIN(TestVoicemailView)

@@ -31,6 +31,7 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -89,10 +90,13 @@ private Q_SLOTS:
     void statusPickerSendsTheChosenStatus_data();
     void statusPickerSendsTheChosenStatus();
     void tabWalksTheScreenInReadingOrder();
+    void aLongTeamMakesOnlyTheRowsInView();
     void screenshots();
 
 private:
     void show(int width = 1180, int height = 760);
+    /// Waits until every group of the screen and the first coworker show: the page holds still.
+    void waitUntilLoaded();
     QQuickItem *shown(const QString &objectName) const;
     QString textOf(const QString &rowName, const QString &childName) const;
     void click(QQuickItem *item);
@@ -243,6 +247,20 @@ void TestTeamView::show(int width, int height)
     m_window.reset(qobject_cast<QQuickWindow *>(made));
     m_window->resize(width, height);
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestTeamView::waitUntilLoaded()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
+    QTRY_VERIFY(shown(u"take-w1"_qs));
+    QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
+    QTRY_VERIFY(shown(u"parked-3"_qs));
+    QTRY_VERIFY(shown(u"ringGroup-500"_qs));
+    QTRY_VERIFY(shown(u"ownStatus"_qs));
+    QTRY_VERIFY(shown(u"status-available"_qs));
+    QTRY_VERIFY(shown(u"peopleFilter-all"_qs));
+    // The people below the window are made as the page reaches them.
+    QTRY_VERIFY(shown(u"callPerson-201"_qs));
 }
 
 QQuickItem *TestTeamView::shown(const QString &objectName) const
@@ -581,12 +599,7 @@ void TestTeamView::statusPickerSendsTheChosenStatus()
 void TestTeamView::tabWalksTheScreenInReadingOrder()
 {
     show(820, 560);
-    QTRY_VERIFY_WITH_TIMEOUT(shown(u"listenMenu-c1"_qs), 10000);
-    QTRY_VERIFY(shown(u"take-w1"_qs));
-    QTRY_VERIFY(shown(u"takeCallback-cb-1"_qs));
-    QTRY_VERIFY(shown(u"status-available"_qs));
-    QTRY_VERIFY(shown(u"peopleFilter-all"_qs));
-    QTRY_VERIFY(shown(u"callPerson-203"_qs));
+    waitUntilLoaded();
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const QStringList expected{u"status-available"_qs,  u"status-onBreak"_qs,    u"status-loggedOut"_qs,
@@ -616,14 +629,81 @@ void TestTeamView::tabWalksTheScreenInReadingOrder()
     QCOMPARE(unseen, QStringList());
 }
 
+void TestTeamView::aLongTeamMakesOnlyTheRowsInView()
+{
+    // Sixty more coworkers than a window shows: only the rows the page reaches are made, the
+    // page is as tall as all of them, and Tab walks every one in order, both ways.
+    QJsonArray people{TeamViewJson::person(u"p1"_qs, u"201"_qs, u"Ann Lee"_qs),
+                      TeamViewJson::person(u"p2"_qs, u"202"_qs, u"Bo Ray"_qs),
+                      TeamViewJson::person(u"p3"_qs, u"203"_qs, u"Cy Diaz"_qs)};
+    QStringList stops{u"callPerson-201"_qs, u"callPerson-202"_qs, u"callPerson-203"_qs};
+    for (int n = 300; n < 360; ++n) {
+        people.append(TeamViewJson::person(u"p%1"_qs.arg(n), QString::number(n), u"Val %1"_qs.arg(n)));
+        stops.append(u"callPerson-%1"_qs.arg(n));
+    }
+    api().replaceRoute("GET", u"extension-directory"_qs, StubResponse::data(people));
+
+    for (const auto &[width, height] : {std::pair{1180, 760}, std::pair{820, 560}}) {
+        show(width, height);
+        waitUntilLoaded();
+        QQuickItem *list = shown(u"peopleRows"_qs);
+        QVERIFY(list);
+        const auto made = [list] {
+            const QList<QQuickItem *> rows = list->property("contentItem").value<QQuickItem *>()->childItems();
+            return std::count_if(rows.cbegin(), rows.cend(), [](const QQuickItem *row) {
+                return row->isVisible() && row->objectName().startsWith(u"person-");
+            });
+        };
+        const qreal rowHeight = shown(u"person-201"_qs)->height();
+        QTRY_COMPARE(list->height(), rowHeight * qreal(people.size()));
+        const qsizetype fewRows = made();
+        QVERIFY2(fewRows < 25, qPrintable(QString::number(fewRows)));
+        const QString size = QString::number(width) + u'x' + QString::number(height);
+        if (width > 1000) {
+            shoot(u"team-long-light-"_qs + size, false);
+            shoot(u"team-long-dark-"_qs + size, true);
+            continue;
+        }
+
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        shown(u"peopleFilter-busy"_qs)->forceActiveFocus(Qt::TabFocusReason);
+        qsizetype mostMade = 0;
+        QStringList unseen;
+        const auto walk = [&](qsizetype presses, bool backwards) {
+            QStringList order;
+            for (qsizetype i = 0; i < presses; ++i) {
+                const FocusWalk step = walkFocus(m_window.get(), 1, backwards);
+                order += step.order;
+                if (!QTest::qWaitFor([this] { return wholeInView(m_window->activeFocusItem()); }, 1000))
+                    unseen += step.order;
+                mostMade = std::max(mostMade, made());
+                if (order.size() == 30 && !backwards) {
+                    shoot(u"team-long-light-"_qs + size, false);
+                    shoot(u"team-long-dark-"_qs + size, true);
+                }
+            }
+            return order;
+        };
+        QCOMPARE(walk(stops.size(), false), stops);
+        QStringList back = stops.mid(0, stops.size() - 1);
+        std::reverse(back.begin(), back.end());
+        QCOMPARE(walk(back.size(), true), back);
+        QVERIFY2(mostMade < 25, qPrintable(QString::number(mostMade)));
+        QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u", "_qs)));
+        // Past the last coworker the walk goes on round the page.
+        walk(stops.size() - 1, false);
+        QCOMPARE(walk(1, false), QStringList{u"status-available"_qs});
+    }
+}
+
 void TestTeamView::screenshots()
 {
     for (const auto &[width, height] : {std::pair{1180, 760}, std::pair{820, 560}}) {
         show(width, height);
-        QTRY_VERIFY_WITH_TIMEOUT(shown(u"teamCall-c1"_qs), 10000);
-        QTRY_VERIFY(shown(u"ringGroup-500"_qs));
+        waitUntilLoaded();
+        QTRY_VERIFY(shown(u"teamCall-c1"_qs));
         QTRY_VERIFY(shown(u"callback-cb-1"_qs));
-        QTRY_VERIFY(shown(u"ownStatus"_qs));
         const QString size = QString::number(width) + u'x' + QString::number(height);
         shoot(u"team-light-"_qs + size, false);
         shoot(u"team-dark-"_qs + size, true);

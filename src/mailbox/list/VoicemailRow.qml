@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Layouts
@@ -40,7 +41,11 @@ Item {
     HoverHandler { id: hover }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
+        // The context menu is made as it opens and goes once it closes: a long list keeps no
+        // menus.
+        onTapped: eventPoint => (Qt.createComponent("VoicemailRowMenu.qml").createObject(row, {
+                row: row
+            }) as Controls.Menu).popup(eventPoint.position.x, eventPoint.position.y)
     }
 
     RowLayout {
@@ -108,23 +113,28 @@ Item {
                 elide: Text.ElideRight
                 Layout.fillWidth: true
             }
-            RowLayout {
-                visible: row.current
-                spacing: 8
+            // The player's waveform and place, made for the message it holds alone.
+            BoundLoader {
+                active: row.current
+                visible: active
+                fill: true
                 Layout.fillWidth: true
-                WaveformView {
-                    peaks: row.player.peaks
-                    progress: row.player.duration > 0 ? row.player.position / row.player.duration : 0
-                    onSeek: fraction => row.player.seek(fraction)
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: 24
-                }
-                Text {
-                    objectName: "position"
-                    text: row.player.positionText
-                    font: TypeScale.monospacedDigits(TypeScale.detailFont)
-                    color: Theme.inkSoft
-                    textFormat: Text.PlainText
+                sourceComponent: RowLayout {
+                    spacing: 8
+                    WaveformView {
+                        peaks: row.player.peaks
+                        progress: row.player.duration > 0 ? row.player.position / row.player.duration : 0
+                        onSeek: fraction => row.player.seek(fraction)
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: 24
+                    }
+                    Text {
+                        objectName: "position"
+                        text: row.player.positionText
+                        font: TypeScale.monospacedDigits(TypeScale.detailFont)
+                        color: Theme.inkSoft
+                        textFormat: Text.PlainText
+                    }
                 }
             }
             Text {
@@ -179,62 +189,5 @@ Item {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 64 }
         height: 1
         color: Theme.border
-    }
-
-    Controls.Menu {
-        id: menu
-        readonly property bool callable: row.number !== ""
-        readonly property bool naming: callable && row.screen.contactsLoaded
-        readonly property bool saved: row.savedContactId !== ""
-
-        Controls.MenuItem {
-            text: "Call back"
-            visible: menu.callable
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.callBack(row.messageId)
-        }
-        Controls.MenuItem {
-            text: row.isNew ? "Mark as heard" : "Mark as new"
-            onTriggered: row.screen.mark(row.messageId)
-        }
-        Controls.MenuItem {
-            text: "Block this caller…"
-            visible: menu.callable
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.blocking = row.number
-        }
-        Controls.MenuSeparator {
-            visible: menu.naming
-            height: visible ? implicitHeight : 0
-        }
-        Controls.MenuItem {
-            text: "Open Contact"
-            visible: menu.naming && menu.saved
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.openContact(row.savedContactId)
-        }
-        Controls.MenuItem {
-            text: "Rename…"
-            visible: menu.naming && menu.saved && row.screen.canEditContacts
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Rename)
-        }
-        Controls.MenuItem {
-            text: "Remove Saved Name…"
-            visible: menu.naming && menu.saved && row.screen.canEditContacts
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Remove)
-        }
-        Controls.MenuItem {
-            text: "Name This Number…"
-            visible: menu.naming && !menu.saved && row.screen.canEditContacts
-            height: visible ? implicitHeight : 0
-            onTriggered: row.screen.requestNaming(row.messageId, VoicemailScreenState.Name)
-        }
-        Controls.MenuSeparator {}
-        Controls.MenuItem {
-            text: "Delete"
-            onTriggered: row.screen.deleteMessage(row.messageId)
-        }
     }
 }

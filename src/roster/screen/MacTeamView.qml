@@ -307,9 +307,15 @@ Item {
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                 }
-                                Repeater {
+                                // Only the people in view are made: a Team can be hundreds.
+                                RowsInView {
+                                    objectName: "peopleRows"
+                                    page: scroller.contentItem as Flickable
+                                    width: parent.width
                                     model: teamScreen.people
-                                    TeamRow {
+                                    Accessible.role: Accessible.List
+                                    Accessible.name: "People"
+                                    delegate: TeamRow {
                                         screen: teamScreen
                                         width: peopleColumn.width
                                     }

@@ -82,6 +82,29 @@ QJsonObject numberedPage(const QJsonObject &collection, const QUrlQuery &query)
     return answer;
 }
 
+/// The page a cursor collection (one with "next_cursor") answers for "limit" and "cursor", as the
+/// server pages it: at most `limit` items from the cursor on, and the cursor of the rest while
+/// some remain. The cursor is opaque to the app; here it is the place of the page's first item. A
+/// request without a limit is answered whole.
+QJsonObject cursorPage(const QJsonObject &collection, const QUrlQuery &query)
+{
+    bool limited = false;
+    const qsizetype limit = query.queryItemValue(QStringLiteral("limit")).toLongLong(&limited);
+    if (!limited || limit <= 0)
+        return collection;
+    const QJsonArray items = collection.value(kItems).toArray();
+    const qsizetype from =
+        std::clamp<qsizetype>(query.queryItemValue(QStringLiteral("cursor")).toLongLong(), 0, items.size());
+    const qsizetype to = std::min(items.size(), from + limit);
+    QJsonArray slice;
+    for (qsizetype i = from; i < to; ++i)
+        slice.append(items.at(i));
+    QJsonObject answer = collection;
+    answer.insert(kItems, slice);
+    answer.insert(QStringLiteral("next_cursor"), to < items.size() ? QJsonValue(QString::number(to)) : QJsonValue());
+    return answer;
+}
+
 QString nowText()
 {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
@@ -314,7 +337,9 @@ StubResponse StandInAccount::read(const QString &path, const QUrlQuery &query) c
         const QJsonValue value = m_resources.value(path);
         if (!isPage(value))
             return StubResponse::data(value);
-        return StubResponse::json(200, numberedPage(value.toObject(), query));
+        const QJsonObject collection = value.toObject();
+        return StubResponse::json(
+            200, collection.contains(u"next_cursor") ? cursorPage(collection, query) : numberedPage(collection, query));
     }
     const Item item = itemAt(path);
     if (item.index >= 0)

@@ -83,7 +83,7 @@ private Q_SLOTS:
     void seededTimesKeepTheirAgeNow();
     void servesPagesWholeAndRefusesWhatItCannotRead_data();
     void servesPagesWholeAndRefusesWhatItCannotRead();
-    void pagesTheHistoryAsTheServerDoes();
+    void pagesListsAsTheServerDoes();
     void servesTheRecordedCallsTranscriptAndAudio();
     void servesTheSeededVoicemailMessage();
     void seedReadsAsTheAppReadsIt();
@@ -344,7 +344,7 @@ void TestStandInAccount::servesPagesWholeAndRefusesWhatItCannotRead()
         QCOMPARE(QJsonDocument(answer.body).toJson(QJsonDocument::Compact), body);
 }
 
-void TestStandInAccount::pagesTheHistoryAsTheServerDoes()
+void TestStandInAccount::pagesListsAsTheServerDoes()
 {
     const auto idsAndPaging = [this](const QString &path) {
         const QJsonObject body = send("GET", path).body;
@@ -375,6 +375,23 @@ void TestStandInAccount::pagesTheHistoryAsTheServerDoes()
     QCOMPARE(oldest.value(u"from").toObject().value(u"name").toString(), BusyAccount::oldestCaller());
     QCOMPARE(send("GET", u"tenants/t-harbour/contacts"_qs).body.value(u"data").toArray().size(), busy.contacts + 3);
     QCOMPARE(send("GET", u"extension-directory"_qs).body.value(u"data").toArray().size(), busy.team + 4);
+
+    // The threads by cursor: a page of the size asked for and the cursor of the rest, the last
+    // page without one.
+    const auto threadPage = [this](const QString &query) {
+        const QJsonObject body = send("GET", u"tenants/t-harbour/messaging/conversations?"_qs + query).body;
+        return std::pair(body.value(u"data").toArray(), body.value(u"next_cursor"));
+    };
+    const int threads = busy.threads + 2; // and the seed's own two
+    const auto [first, cursor] = threadPage(u"filter=open&limit=50"_qs);
+    QCOMPARE(first.size(), 50);
+    QCOMPARE(first.first().toObject().value(u"id").toString(), u"th-1"_qs);
+    QVERIFY(cursor.isString());
+    const auto [rest, end] = threadPage(u"filter=open&limit=1000&cursor="_qs + cursor.toString());
+    QCOMPARE(rest.size(), threads - 50);
+    QCOMPARE(rest.first().toObject().value(u"id").toString(), u"th-b-48"_qs);
+    QVERIFY(end.isNull());
+    QCOMPARE(threadPage(u"filter=open"_qs).first.size(), threads); // no limit: whole
 }
 
 void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
