@@ -66,12 +66,22 @@ int callSeconds()
     return valid && seconds > 0 ? seconds : 10;
 }
 
-AudioRoute route(const QString &capture, int levelIntervalMs)
+/// What a sound server's playback holds before a block is heard: the app's pulsesink with 20 ms
+/// blocks reports 140 ms. A stand-in sink that reports none would starve the echo canceller: its
+/// probe, 60 ms of jitter buffer behind the network, would hold every played block unread, and the
+/// call would pay for the probe's growing store instead of for cancelling the far side.
+constexpr qint64 soundServerPlaybackNs = 140'000'000;
+
+/// A call's route with a tone for its microphone and levels of what it plays every levelIntervalMs.
+/// outputLatencyNs: what the stand-in speaker holds before a block is heard (0: heard at once,
+/// for the rows that time what is heard).
+AudioRoute route(const QString &capture, int levelIntervalMs, qint64 outputLatencyNs = 0)
 {
     AudioRoute route;
     route.captureElement = capture;
-    route.playbackElement =
-        u"level post-messages=true interval=%1 ! fakesink sync=true"_qs.arg(qint64(levelIntervalMs) * 1'000'000);
+    route.playbackElement = u"level post-messages=true interval=%1 ! fakesink sync=true render-delay=%2"_qs
+                                .arg(qint64(levelIntervalMs) * 1'000'000)
+                                .arg(outputLatencyNs);
     return route;
 }
 
@@ -243,7 +253,7 @@ private Q_SLOTS:
     void cpuOfAnActiveCall()
     {
         QFETCH(bool, voiceProcessing);
-        AudioRoute callRoute = route(tone, 100);
+        AudioRoute callRoute = route(tone, 100, soundServerPlaybackNs);
         callRoute.voiceProcessing = voiceProcessing;
         CpuShare share;
         activeCallShare(callRoute, &share);
