@@ -7,11 +7,13 @@
 //   both through one private sound server (its microphone a sine in real time), each figure
 //   the least of three calls;
 // - a call's figure counts only when the encoder sent a frame every 20 ms (within a tenth)
-//   while it was measured: else the microphone did not feed it and the benchmark fails;
+//   while it was measured: else the microphone did not feed it and the benchmark fails; a
+//   row with voice processing fails when its elements are not installed;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
+#include "calling/media/GstSupport.h"
 #include "calling/mediaroom/MediaRoom.h"
 #include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"
@@ -187,6 +189,10 @@ private:
     /// counted), once the call has settled.
     void activeCallShare(const AudioRoute &callRoute, CpuShare *share)
     {
+        // Without its elements the room leaves voice processing out, and the row would measure a
+        // call without it.
+        QVERIFY2(!callRoute.voiceProcessing || (gst::hasElement("webrtcdsp") && gst::hasElement("webrtcechoprobe")),
+                 "the voice-processing elements (webrtcdsp, webrtcechoprobe) are not installed");
         QProcess standIn;
         standIn.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(standInArgument)});
         QVERIFY(standIn.waitForStarted());
