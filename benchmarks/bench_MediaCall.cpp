@@ -10,7 +10,10 @@
 //   while it was measured: else the microphone did not feed it and the benchmark fails; a
 //   row with voice processing fails when its elements are not installed;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
-//   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
+//   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms);
+// - the SIP side's sound through the app's own speaker on a private sound server, timed on the
+//   speaker's monitor, so that what the playback holds is counted, with the 20 ms blocks of a
+//   steady stretch that came silent (dropouts); it fails when nothing reached the speaker.
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
 #include "calling/media/GstSupport.h"
@@ -18,6 +21,7 @@
 #include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"
 #include "support/audio/PrivateSoundServer.h"
+#include "support/audio/SoundRecording.h"
 #include "support/media/StubMediaServer.h"
 
 #include <QCoreApplication>
@@ -40,6 +44,7 @@ using ostrane::test::StubMediaServer;
 namespace {
 
 constexpr double audible = -40; // dBFS
+constexpr double silent = -60;  // dBFS
 constexpr auto standInArgument = "--stand-in";
 
 /// The microphone, in the app's capture blocks of 20 ms (AudioRoute), at a sound server's usual
@@ -124,7 +129,7 @@ public:
             delays.append(double(m_clock.nsecsElapsed()) / 1e6);
         }
     }
-    bool silent() const { return m_level < -60; }
+    bool silent() const { return m_level < ::silent; }
     bool heard() const { return m_heard; }
 
     QList<double> delays;
@@ -348,6 +353,68 @@ private Q_SLOTS:
                "40 ms added");
         report("sipMouthToEar", median(ourEar.delays), "ms (median of 10; with our 60 ms jitter buffer)",
                "40 ms added");
+    }
+
+    void sipMouthToSpeaker()
+    {
+        test::PrivateSoundServer sound;
+        if (!sound.isRunning())
+            QSKIP(qPrintable(sound.problem()));
+        QVERIFY(sound.addSpeaker(u"bench-speaker"_qs, u"Bench speaker"_qs) >= 0);
+        StubMediaServer server;
+        QVERIFY(server.listen());
+        server.addSipParticipant(u"sip-bench"_qs);
+        AudioRoute callRoute; // the app's own speaker
+        callRoute.captureElement = tone;
+        callRoute.playbackElement += u" server=\"%1\""_qs.arg(sound.address());
+        callRoute.output = u"bench-speaker"_qs;
+        MediaRoom room(callRoute);
+        test::SoundRecording speaker(sound, u"bench-speaker.monitor"_qs);
+        QVERIFY(speaker.isRecording());
+        test::await(room.connect(server.url(), server.token(u"mac-bench"_qs)));
+        test::await(room.setMicrophoneEnabled(true));
+        const auto isAudible = [](double db) { return db > audible; };
+        const auto isSilent = [](double db) { return db < silent; };
+        QTRY_VERIFY2_WITH_TIMEOUT(speaker.firstBlock(0, isAudible), "nothing the SIP side said reached the speaker",
+                                  10000);
+
+        // Times on the recording's own time line: the onset is the start of the first audible
+        // 20 ms block, the mute lifting the amount recorded when it lifts (the recorder's 10 ms
+        // behind the speaker).
+        QList<double> delays;
+        for (int i = 0; i < 10; ++i) {
+            server.setSipMuted(true);
+            const qint64 muted = speaker.elapsed();
+            std::optional<qint64> silence;
+            QTRY_VERIFY2_WITH_TIMEOUT((silence = speaker.firstBlock(muted, isSilent)),
+                                      "the speaker did not fall silent when the SIP side was muted", 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(speaker.elapsed() >= *silence + 200, 5000);
+            const qint64 unmuted = speaker.elapsed();
+            server.setSipMuted(false);
+            std::optional<qint64> onset;
+            QTRY_VERIFY2_WITH_TIMEOUT((onset = speaker.firstBlock(unmuted, isAudible)),
+                                      "the SIP side's sound did not reach the speaker", 5000);
+            delays.append(double(*onset - unmuted));
+        }
+        report("sipMouthToSpeaker", median(delays),
+               "ms (median of 10; our 60 ms jitter buffer and what the sound server's playback holds)",
+               "40 ms added");
+
+        // A steady stretch: every 20 ms block between its first and last second should be heard.
+        const qint64 from = speaker.elapsed() + 1000;
+        const qint64 to = from + qint64(callSeconds()) * 1000;
+        QTRY_VERIFY_WITH_TIMEOUT(speaker.elapsed() >= to + 1000, (callSeconds() + 5) * 1000);
+        QVERIFY2(speaker.lastBlock(from, to, isAudible), "the speaker heard nothing in the steady stretch");
+        int dropouts = 0;
+        for (qint64 at = from; at < to; at += 20) {
+            if (speaker.lastBlock(at, at + 20, [](double db) { return db < audible; }))
+                ++dropouts;
+        }
+        report("speakerDropouts", dropouts, qPrintable(u"blocks of 20 ms below %1 dBFS in %2 s of steady sound"_qs
+                                                          .arg(audible)
+                                                          .arg(callSeconds())),
+               "none");
+        test::await(room.disconnect());
     }
 };
 
