@@ -16,7 +16,7 @@
 //   steady stretch that came silent (dropouts); it fails when nothing reached the speaker.
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
-#include "calling/media/GstSupport.h"
+#include "calling/mediaroom/GstSupport.h"
 #include "calling/mediaroom/MediaRoom.h"
 #include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"
