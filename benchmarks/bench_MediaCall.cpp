@@ -44,7 +44,7 @@ using ostrane::test::StubMediaServer;
 namespace {
 
 constexpr double audible = -40; // dBFS
-constexpr double silent = -60;  // dBFS
+constexpr double silent = -60; // dBFS
 constexpr auto standInArgument = "--stand-in";
 
 /// The microphone, in the app's capture blocks of 20 ms (AudioRoute), at a sound server's usual
@@ -397,8 +397,7 @@ private Q_SLOTS:
             delays.append(double(*onset - unmuted));
         }
         report("sipMouthToSpeaker", median(delays),
-               "ms (median of 10; our 60 ms jitter buffer and what the sound server's playback holds)",
-               "40 ms added");
+               "ms (median of 10; our 60 ms jitter buffer and what the sound server's playback holds)", "40 ms added");
 
         // A steady stretch: every 20 ms block between its first and last second should be heard.
         const qint64 from = speaker.elapsed() + 1000;
@@ -410,10 +409,9 @@ private Q_SLOTS:
             if (speaker.lastBlock(at, at + 20, [](double db) { return db < audible; }))
                 ++dropouts;
         }
-        report("speakerDropouts", dropouts, qPrintable(u"blocks of 20 ms below %1 dBFS in %2 s of steady sound"_qs
-                                                          .arg(audible)
-                                                          .arg(callSeconds())),
-               "none");
+        const QByteArray unit =
+            u"blocks of 20 ms below %1 dBFS in %2 s of steady sound"_qs.arg(audible).arg(callSeconds()).toUtf8();
+        report("speakerDropouts", dropouts, unit.constData(), "none");
         test::await(room.disconnect());
     }
 };
