@@ -375,8 +375,8 @@ private Q_SLOTS:
         test::await(room.setMicrophoneEnabled(true));
         const auto isAudible = [](double db) { return db > audible; };
         const auto isSilent = [](double db) { return db < silent; };
-        QTRY_VERIFY2_WITH_TIMEOUT(speaker.firstBlock(0, isAudible), "nothing the SIP side said reached the speaker",
-                                  10000);
+        QTRY_VERIFY2_WITH_TIMEOUT(speaker.firstBlock(0, isAudible).has_value(),
+                                  "nothing the SIP side said reached the speaker", 10000);
 
         // Times on the recording's own time line: the onset is the start of the first audible
         // 20 ms block, the mute lifting the amount recorded when it lifts (the recorder's 10 ms
@@ -385,16 +385,15 @@ private Q_SLOTS:
         for (int i = 0; i < 10; ++i) {
             server.setSipMuted(true);
             const qint64 muted = speaker.elapsed();
-            std::optional<qint64> silence;
-            QTRY_VERIFY2_WITH_TIMEOUT((silence = speaker.firstBlock(muted, isSilent)),
+            QTRY_VERIFY2_WITH_TIMEOUT(speaker.firstBlock(muted, isSilent).has_value(),
                                       "the speaker did not fall silent when the SIP side was muted", 5000);
-            QTRY_VERIFY_WITH_TIMEOUT(speaker.elapsed() >= *silence + 200, 5000);
+            const qint64 silence = speaker.firstBlock(muted, isSilent).value();
+            QTRY_VERIFY_WITH_TIMEOUT(speaker.elapsed() >= silence + 200, 5000);
             const qint64 unmuted = speaker.elapsed();
             server.setSipMuted(false);
-            std::optional<qint64> onset;
-            QTRY_VERIFY2_WITH_TIMEOUT((onset = speaker.firstBlock(unmuted, isAudible)),
+            QTRY_VERIFY2_WITH_TIMEOUT(speaker.firstBlock(unmuted, isAudible).has_value(),
                                       "the SIP side's sound did not reach the speaker", 5000);
-            delays.append(double(*onset - unmuted));
+            delays.append(double(speaker.firstBlock(unmuted, isAudible).value() - unmuted));
         }
         report("sipMouthToSpeaker", median(delays),
                "ms (median of 10; our 60 ms jitter buffer and what the sound server's playback holds)", "40 ms added");
