@@ -7,6 +7,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -26,6 +27,8 @@ void CallListModel::setStore(CallHistoryStore *store)
     disconnect(m_callsConnection);
     disconnect(m_optionsConnection);
     m_store = store;
+    // Another store's calls are no page appended to these.
+    m_grouping.reset();
     if (store) {
         m_callsConnection = connect(store, &CallHistoryStore::callsChanged, this, &CallListModel::follow);
         // The options name the account's zone, lines and numbers: every row reads anew.
@@ -94,28 +97,39 @@ QString CallListModel::daySummary(qsizetype calls, qint64 talkSeconds)
     return text;
 }
 
-QList<CallListModel::Row> CallListModel::rowsOfCalls() const
+std::shared_ptr<const CallListModel::DaySection> CallListModel::sectionOf(qsizetype index) const
 {
-    const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
-    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
+    const CallDays::Day &day = m_grouping->days().at(index);
+    return std::make_shared<const DaySection>(DaySection{day.title, daySummary(day.calls.size(), m_dayTalk.at(index))});
+}
+
+QList<CallListModel::Row> CallListModel::rowsOfCalls(const QTimeZone &zone, const QDateTime &now)
+{
     // Days keep the order of their first call, so a day's calls are not always adjacent in
     // the store's list; the list shows them day by day.
-    const QList<CallDays::Day> days = CallDays::group(m_calls, zone, now);
+    m_grouping.emplace(zone, now);
+    m_dayTalk.clear();
+    for (qsizetype i = 0; i < m_calls.size(); ++i) {
+        const qsizetype day = m_grouping->add(m_calls.at(i), i);
+        if (day == m_dayTalk.size())
+            m_dayTalk.append(0);
+        m_dayTalk[day] += m_calls.at(i).talk_seconds;
+    }
+    const QList<CallDays::Day> &days = m_grouping->days();
+    m_sections.clear();
+    m_sections.reserve(days.size());
     const CallRecord *last = m_calls.isEmpty() ? nullptr : &m_calls.constLast();
     QList<Row> rows;
     rows.reserve(m_calls.size());
-    for (const CallDays::Day &day : days) {
-        qint64 talk = 0;
-        for (const qsizetype position : day.calls)
-            talk += m_calls.at(position).talk_seconds;
-        const auto section =
-            std::make_shared<const DaySection>(DaySection{day.title, daySummary(day.calls.size(), talk)});
-        for (qsizetype i = 0; i < day.calls.size(); ++i) {
-            const CallRecord *record = &m_calls.at(day.calls.at(i));
+    for (qsizetype d = 0; d < days.size(); ++d) {
+        const QList<qsizetype> &calls = days.at(d).calls;
+        m_sections.append(sectionOf(d));
+        for (qsizetype i = 0; i < calls.size(); ++i) {
+            const CallRecord *record = &m_calls.at(calls.at(i));
             rows.append(Row{.record = record,
-                            .day = section,
+                            .day = m_sections.constLast(),
                             .firstOfDay = i == 0,
-                            .lastOfDay = i == day.calls.size() - 1,
+                            .lastOfDay = i == calls.size() - 1,
                             .lastLoaded = record == last,
                             .reading = nullptr});
         }
@@ -125,11 +139,103 @@ QList<CallListModel::Row> CallListModel::rowsOfCalls() const
 
 void CallListModel::follow()
 {
+    const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
+    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
+    const qsizetype shown = m_calls.size();
     // The rows on show point into the list they were made from: it lives until they are gone.
     const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
+    if (shown > 0 && m_store && m_store->callsKept() == shown && m_grouping && m_grouping->holdsFor(zone, now)) {
+        appendRows(previous);
+        return;
+    }
     replaceRows(
-        m_rows, rowsOfCalls(), [](const Row &row) -> const QString & { return row.record->id; },
+        m_rows, rowsOfCalls(zone, now), [](const Row &row) -> const QString & { return row.record->id; },
         [this](int, Row &shown, const Row &next) { return update(shown, next); });
+}
+
+void CallListModel::appendRows(const QList<CallRecord> &previous)
+{
+    const qsizetype kept = previous.size();
+    // The kept records are the same in the new list, at the same places.
+    for (Row &row : m_rows)
+        row.record = m_calls.constData() + (row.record - previous.constData());
+    if (m_calls.size() == kept)
+        return;
+
+    // Each known day's first row and number of rows, and the row of the call last loaded
+    // before (the last row of its day: no later call joined one).
+    const QList<CallDays::Day> &days = m_grouping->days();
+    const qsizetype knownDays = days.size();
+    QList<qsizetype> starts;
+    QList<qsizetype> counts;
+    starts.reserve(knownDays);
+    counts.reserve(knownDays);
+    qsizetype lastLoadedRow = -1;
+    for (const CallDays::Day &day : days) {
+        starts.append(starts.isEmpty() ? 0 : starts.constLast() + counts.constLast());
+        counts.append(day.calls.size());
+        if (day.calls.constLast() == kept - 1)
+            lastLoadedRow = starts.constLast() + counts.constLast() - 1;
+    }
+    for (qsizetype i = kept; i < m_calls.size(); ++i) {
+        const qsizetype day = m_grouping->add(m_calls.at(i), i);
+        if (day == m_dayTalk.size())
+            m_dayTalk.append(0);
+        m_dayTalk[day] += m_calls.at(i).talk_seconds;
+    }
+
+    // The known days the page joined: their rows show the new summary, and the last of them
+    // is no longer the last of its day.
+    if (lastLoadedRow >= 0) {
+        m_rows[lastLoadedRow].lastLoaded = false;
+        Q_EMIT dataChanged(index(int(lastLoadedRow)), index(int(lastLoadedRow)), {LastLoadedRole});
+    }
+    for (qsizetype d = 0; d < knownDays; ++d) {
+        if (days.at(d).calls.size() == counts.at(d))
+            continue;
+        m_sections[d] = sectionOf(d);
+        const qsizetype first = starts.at(d);
+        const qsizetype end = first + counts.at(d);
+        for (qsizetype row = first; row < end; ++row)
+            m_rows[row].day = m_sections.at(d);
+        m_rows[end - 1].lastOfDay = false;
+        if (end - 1 > first)
+            Q_EMIT dataChanged(index(int(first)), index(int(end - 2)), {DaySummaryRole});
+        Q_EMIT dataChanged(index(int(end - 1)), index(int(end - 1)), {LastOfDayRole, DaySummaryRole});
+    }
+
+    // The page's rows: a run after each known day it joined, the new days' at the end; put in
+    // from the last run up, so the places of the ones above hold.
+    const CallRecord *last = &m_calls.constLast();
+    QList<std::pair<qsizetype, QList<Row>>> runs;
+    for (qsizetype d = 0; d < days.size(); ++d) {
+        const bool known = d < knownDays;
+        const qsizetype from = known ? counts.at(d) : 0;
+        const QList<qsizetype> &calls = days.at(d).calls;
+        if (from == calls.size())
+            continue;
+        if (!known)
+            m_sections.append(sectionOf(d));
+        const qsizetype at = known ? starts.at(d) + from : m_rows.size();
+        if (runs.isEmpty() || runs.constLast().first != at)
+            runs.append({at, QList<Row>()});
+        for (qsizetype i = from; i < calls.size(); ++i) {
+            const CallRecord *record = &m_calls.at(calls.at(i));
+            runs.last().second.append(Row{.record = record,
+                                          .day = m_sections.at(d),
+                                          .firstOfDay = i == 0,
+                                          .lastOfDay = i == calls.size() - 1,
+                                          .lastLoaded = record == last,
+                                          .reading = nullptr});
+        }
+    }
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        const auto &[at, rows] = *run;
+        beginInsertRows({}, int(at), int(at + rows.size() - 1));
+        m_rows.insert(at, rows.size(), Row{});
+        std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
+        endInsertRows();
+    }
 }
 
 QList<int> CallListModel::update(Row &shown, const Row &next) const

@@ -2,6 +2,7 @@
 
 #include "calls/list/CallRowReading.h"
 #include "foundation/models/KeyedListModel.h"
+#include "history/days/CallDays.h"
 #include "history/records/CallRecord.h"
 
 #include <QDateTime>
@@ -106,8 +107,14 @@ private:
     void follow();
     /// Drops every row's reading: the wording context changed.
     void reread();
-    /// The rows of m_calls, day by day.
-    QList<Row> rowsOfCalls() const;
+    /// The rows of m_calls, day by day; the days kept for appendRows().
+    QList<Row> rowsOfCalls(const QTimeZone &zone, const QDateTime &now);
+    /// m_calls is `previous` with a page appended: the page's calls join their days (an earlier
+    /// day's rows go in after its last one, a new day's at the end), and only the rows of the
+    /// days they joined and the row that was last change.
+    void appendRows(const QList<CallRecord> &previous);
+    /// The section of the day at `index` of m_grouping, its talk counted anew.
+    std::shared_ptr<const DaySection> sectionOf(qsizetype index) const;
     /// Makes the shown row read as `next`; the roles that changed.
     QList<int> update(Row &shown, const Row &next) const;
     /// The reading of the row at `index`, worked out when first asked for.
@@ -125,6 +132,11 @@ private:
     /// The store's calls as last followed: its own list, shared, so rows may point into it.
     QList<CallRecord> m_calls;
     QList<Row> m_rows;
+    /// The days of m_calls as the rows show them, each day's talk and its section, by the day's
+    /// index; none until the rows are first made for a store.
+    std::optional<CallDays::Grouping> m_grouping;
+    QList<qint64> m_dayTalk;
+    QList<std::shared_ptr<const DaySection>> m_sections;
     /// Readings kept at most, a few screenfuls of rows.
     static constexpr qsizetype kKeptReadings = 400;
     /// Rows with a reading, at least: rows removed with theirs still count until the next

@@ -33,7 +33,13 @@ void CallHistoryStore::setQuery(CallQuery query)
 
 void CallHistoryStore::setCalls(QList<CallRecord> calls)
 {
+    replaceCalls(std::move(calls), 0);
+}
+
+void CallHistoryStore::replaceCalls(QList<CallRecord> calls, qsizetype kept)
+{
     m_calls = std::move(calls);
+    m_callsKept = kept;
     Q_EMIT callsChanged();
 }
 

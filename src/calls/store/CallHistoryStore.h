@@ -57,6 +57,10 @@ public:
     int callCount() const { return int(m_calls.size()); }
     /// Always notifies.
     void setCalls(QList<CallRecord> calls);
+    /// How many of the first calls are, unchanged, the ones listed before the last change of
+    /// `calls` (all of them after a page was appended, none after any other change): a reader
+    /// that followed every change reads only the rest.
+    qsizetype callsKept() const { return m_callsKept; }
     /// Adds the calls of a further page after the loaded ones, each call once (a call already
     /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies.
     void appendCalls(QList<CallRecord> calls);
@@ -146,10 +150,13 @@ private:
     static QCoro::Task<std::optional<CallCounts>> requestCounts(QuorvelSession *session, CallQuery query);
     /// The calls with their repeated texts shared through m_texts.
     QList<CallRecord> sharingTexts(QList<CallRecord> calls);
+    /// `calls` listed, the first `kept` of them unchanged from the list before (callsKept()).
+    void replaceCalls(QList<CallRecord> calls, qsizetype kept);
 
     std::optional<CallOptions> m_options;
     CallQuery m_query;
     QList<CallRecord> m_calls;
+    qsizetype m_callsKept = 0;
     std::optional<CallCounts> m_counts;
     bool m_screeningEnabled = false;
     std::optional<qint64> m_mineCount;

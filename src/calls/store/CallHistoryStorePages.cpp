@@ -8,10 +8,15 @@
 #include "history/handled/HandledCallers.h"
 #include "history/records/CallPage.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 
 namespace ostrane {
+
+namespace {
+Q_LOGGING_CATEGORY(lcCallHistory, "ostrane.calls.history")
+} // namespace
 
 QCoro::Task<CallPage> CallHistoryStore::requestPage(QuorvelSession *session, CallQuery query, qint64 page)
 {
@@ -54,6 +59,7 @@ QCoro::Task<> CallHistoryStore::loadPage(QuorvelSession *session, bool reset)
         setPage(answer->paging.page);
         setPages(answer->paging.total_pages);
         setTotal(answer->paging.total_items);
+        qCDebug(lcCallHistory) << "page" << m_page << "of" << m_pages << "in," << m_calls.size() << "calls listed";
         if (reset) {
             co_await loadCounts(session);
             if (!self)
@@ -89,6 +95,7 @@ void CallHistoryStore::appendCalls(QList<CallRecord> calls)
     QList<CallRecord> grown;
     grown.reserve(m_calls.size() + calls.size());
     grown << m_calls;
+    const qsizetype kept = m_calls.size();
     for (CallRecord &call : calls) {
         if (!known.contains(call.id)) {
             known.insert(call.id);
@@ -96,7 +103,7 @@ void CallHistoryStore::appendCalls(QList<CallRecord> calls)
             grown << std::move(call);
         }
     }
-    setCalls(std::move(grown));
+    replaceCalls(std::move(grown), kept);
 }
 
 QCoro::Task<> CallHistoryStore::refresh(QuorvelSession *session)
