@@ -141,10 +141,10 @@ void CallListModel::follow()
 {
     const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
     const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
-    const qsizetype shown = m_calls.size();
+    const qsizetype listed = m_calls.size();
     // The rows on show point into the list they were made from: it lives until they are gone.
     const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
-    if (shown > 0 && m_store && m_store->callsKept() == shown && m_grouping && m_grouping->holdsFor(zone, now)) {
+    if (listed > 0 && m_store && m_store->callsKept() == listed && m_grouping && m_grouping->holdsFor(zone, now)) {
         appendRows(previous);
         return;
     }
