@@ -103,7 +103,6 @@ void BenchCallHistory::appendPageTo10000Calls()
 {
     // Pages of 50 appended one after another from 10,000 calls on, as the store's loader
     // appends them: the store's own work (each call once, its new list) and the list model's.
-    // With -callgrind, the instructions of the first page alone.
     constexpr int kRounds = 25;
     CallHistoryStore store;
     CallListModel model;
@@ -128,13 +127,7 @@ void BenchCallHistory::appendPageTo10000Calls()
         changed.clear();
         QElapsedTimer timer;
         timer.start();
-        if (round == 0) {
-            QBENCHMARK_ONCE {
-                store.appendCalls(pages.at(round));
-            }
-        } else {
-            store.appendCalls(pages.at(round));
-        }
+        store.appendCalls(pages.at(round));
         times << double(timer.nsecsElapsed()) / 1e6;
         // The page went in as one insertion after the rows before; only rows of the day it
         // continues changed (the day's summary, the last loaded row).

@@ -25,12 +25,13 @@ void CallListModel::setStore(CallHistoryStore *store)
     if (m_store == store)
         return;
     disconnect(m_callsConnection);
+    disconnect(m_growConnection);
     disconnect(m_optionsConnection);
     m_store = store;
-    // Another store's calls are no page appended to these.
-    m_grouping.reset();
+    m_pageAfter.reset();
     if (store) {
         m_callsConnection = connect(store, &CallHistoryStore::callsChanged, this, &CallListModel::follow);
+        m_growConnection = connect(store, &CallHistoryStore::callsAboutToGrow, this, &CallListModel::prepareForPage);
         // The options name the account's zone, lines and numbers: every row reads anew.
         m_optionsConnection = connect(store, &CallHistoryStore::optionsChanged, this, [this] {
             reread();
@@ -109,56 +110,77 @@ QList<CallListModel::Row> CallListModel::rowsOfCalls(const QTimeZone &zone, cons
     // the store's list; the list shows them day by day.
     m_grouping.emplace(zone, now);
     m_dayTalk.clear();
-    for (qsizetype i = 0; i < m_calls.size(); ++i) {
+    groupCalls(0);
+    const QList<CallDays::Day> &days = m_grouping->days();
+    m_sections.clear();
+    m_sections.reserve(days.size());
+    QList<Row> rows;
+    rows.reserve(m_calls.size());
+    for (qsizetype d = 0; d < days.size(); ++d) {
+        m_sections.append(sectionOf(d));
+        for (qsizetype i = 0; i < days.at(d).calls.size(); ++i)
+            rows.append(rowOf(d, i));
+    }
+    return rows;
+}
+
+void CallListModel::groupCalls(qsizetype from)
+{
+    for (qsizetype i = from; i < m_calls.size(); ++i) {
         const qsizetype day = m_grouping->add(m_calls.at(i), i);
         if (day == m_dayTalk.size())
             m_dayTalk.append(0);
         m_dayTalk[day] += m_calls.at(i).talk_seconds;
     }
-    const QList<CallDays::Day> &days = m_grouping->days();
-    m_sections.clear();
-    m_sections.reserve(days.size());
-    const CallRecord *last = m_calls.isEmpty() ? nullptr : &m_calls.constLast();
-    QList<Row> rows;
-    rows.reserve(m_calls.size());
-    for (qsizetype d = 0; d < days.size(); ++d) {
-        const QList<qsizetype> &calls = days.at(d).calls;
-        m_sections.append(sectionOf(d));
-        for (qsizetype i = 0; i < calls.size(); ++i) {
-            const CallRecord *record = &m_calls.at(calls.at(i));
-            rows.append(Row{.record = record,
-                            .day = m_sections.constLast(),
-                            .firstOfDay = i == 0,
-                            .lastOfDay = i == calls.size() - 1,
-                            .lastLoaded = record == last,
-                            .reading = nullptr});
-        }
+}
+
+CallListModel::Row CallListModel::rowOf(qsizetype day, qsizetype index) const
+{
+    const QList<qsizetype> &calls = m_grouping->days().at(day).calls;
+    const qsizetype position = calls.at(index);
+    return Row{.record = &m_calls.at(position),
+               .day = m_sections.at(day),
+               .firstOfDay = index == 0,
+               .lastOfDay = index == calls.size() - 1,
+               .lastLoaded = position == m_calls.size() - 1,
+               .reading = nullptr};
+}
+
+void CallListModel::prepareForPage()
+{
+    const QTimeZone zone = m_store->zone();
+    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
+    // The rows point into the store's own list, and their days read as they would anew.
+    if (!m_rows.isEmpty() && m_calls.constData() == m_store->calls().constData() && m_grouping
+        && m_grouping->holdsFor(zone, now)) {
+        m_pageAfter = quintptr(m_calls.constData());
+        m_calls = {};
     }
-    return rows;
 }
 
 void CallListModel::follow()
 {
-    const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
-    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
-    const qsizetype listed = m_calls.size();
-    // The rows on show point into the list they were made from: it lives until they are gone.
-    const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
-    if (listed > 0 && m_store && m_store->callsKept() == listed && m_grouping && m_grouping->holdsFor(zone, now)) {
-        appendRows(previous);
+    if (m_pageAfter) {
+        m_calls = m_store->calls();
+        appendRows(*std::exchange(m_pageAfter, std::nullopt), m_store->callsKept());
         return;
     }
+    const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
+    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
+    // The rows on show point into the list they were made from: it lives until they are gone.
+    const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
     replaceRows(
         m_rows, rowsOfCalls(zone, now), [](const Row &row) -> const QString & { return row.record->id; },
         [this](int, Row &shown, const Row &next) { return update(shown, next); });
 }
 
-void CallListModel::appendRows(const QList<CallRecord> &previous)
+void CallListModel::appendRows(quintptr from, qsizetype kept)
 {
-    const qsizetype kept = previous.size();
-    // The kept records are the same in the new list, at the same places.
-    for (Row &row : m_rows)
-        row.record = m_calls.constData() + (row.record - previous.constData());
+    // The kept records are the same, at the same places in the list, which may have moved.
+    if (const auto to = quintptr(m_calls.constData()); to != from) {
+        for (Row &row : m_rows)
+            row.record = m_calls.constData() + (quintptr(row.record) - from) / sizeof(CallRecord);
+    }
     if (m_calls.size() == kept)
         return;
 
@@ -177,12 +199,7 @@ void CallListModel::appendRows(const QList<CallRecord> &previous)
         if (day.calls.constLast() == kept - 1)
             lastLoadedRow = starts.constLast() + counts.constLast() - 1;
     }
-    for (qsizetype i = kept; i < m_calls.size(); ++i) {
-        const qsizetype day = m_grouping->add(m_calls.at(i), i);
-        if (day == m_dayTalk.size())
-            m_dayTalk.append(0);
-        m_dayTalk[day] += m_calls.at(i).talk_seconds;
-    }
+    groupCalls(kept);
 
     // The known days the page joined: their rows show the new summary, and the last of them
     // is no longer the last of its day.
@@ -206,28 +223,19 @@ void CallListModel::appendRows(const QList<CallRecord> &previous)
 
     // The page's rows: a run after each known day it joined, the new days' at the end; put in
     // from the last run up, so the places of the ones above hold.
-    const CallRecord *last = &m_calls.constLast();
     QList<std::pair<qsizetype, QList<Row>>> runs;
     for (qsizetype d = 0; d < days.size(); ++d) {
         const bool known = d < knownDays;
         const qsizetype from = known ? counts.at(d) : 0;
-        const QList<qsizetype> &calls = days.at(d).calls;
-        if (from == calls.size())
+        if (from == days.at(d).calls.size())
             continue;
         if (!known)
             m_sections.append(sectionOf(d));
         const qsizetype at = known ? starts.at(d) + from : m_rows.size();
         if (runs.isEmpty() || runs.constLast().first != at)
             runs.append({at, QList<Row>()});
-        for (qsizetype i = from; i < calls.size(); ++i) {
-            const CallRecord *record = &m_calls.at(calls.at(i));
-            runs.last().second.append(Row{.record = record,
-                                          .day = m_sections.at(d),
-                                          .firstOfDay = i == 0,
-                                          .lastOfDay = i == calls.size() - 1,
-                                          .lastLoaded = record == last,
-                                          .reading = nullptr});
-        }
+        for (qsizetype i = from; i < days.at(d).calls.size(); ++i)
+            runs.last().second.append(rowOf(d, i));
     }
     for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
         const auto &[at, rows] = *run;

@@ -33,13 +33,10 @@ void CallHistoryStore::setQuery(CallQuery query)
 
 void CallHistoryStore::setCalls(QList<CallRecord> calls)
 {
-    replaceCalls(std::move(calls), 0);
-}
-
-void CallHistoryStore::replaceCalls(QList<CallRecord> calls, qsizetype kept)
-{
     m_calls = std::move(calls);
-    m_callsKept = kept;
+    m_callsKept = 0;
+    // Made again from the new list at the next page.
+    m_listedIds.clear();
     Q_EMIT callsChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "history/records/CallRecord.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
@@ -62,7 +63,8 @@ public:
     /// that followed every change reads only the rest.
     qsizetype callsKept() const { return m_callsKept; }
     /// Adds the calls of a further page after the loaded ones, each call once (a call already
-    /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies.
+    /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies
+    /// (callsAboutToGrow first) when it added any.
     void appendCalls(QList<CallRecord> calls);
     const std::optional<CallCounts> &counts() const { return m_counts; }
     /// Always notifies.
@@ -133,6 +135,10 @@ Q_SIGNALS:
     void optionsChanged();
     void queryChanged();
     void callsChanged();
+    /// A page is about to go in after the calls (appendCalls()): a reader that shares the list
+    /// and can do without it as it was lets go of its share now, so the list grows in place
+    /// rather than being copied whole.
+    void callsAboutToGrow();
     void countsChanged();
     void screeningEnabledChanged();
     void mineCountChanged();
@@ -150,8 +156,6 @@ private:
     static QCoro::Task<std::optional<CallCounts>> requestCounts(QuorvelSession *session, CallQuery query);
     /// The calls with their repeated texts shared through m_texts.
     QList<CallRecord> sharingTexts(QList<CallRecord> calls);
-    /// `calls` listed, the first `kept` of them unchanged from the list before (callsKept()).
-    void replaceCalls(QList<CallRecord> calls, qsizetype kept);
 
     std::optional<CallOptions> m_options;
     CallQuery m_query;
@@ -169,6 +173,8 @@ private:
     HandledTable m_handled;
     /// The texts the loaded calls repeat; begun afresh with each first page.
     TextPool m_texts;
+    /// The ids of m_calls while pages are appended to it (empty until the first is).
+    QSet<QString> m_listedIds;
     bool m_setupLoadsFirstPage = false;
     /// Bumped by every count load: only the newest one writes its answer.
     quint64 m_countsGeneration = 0;
