@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ranges>
 #include <utility>
 
 namespace ostrane {
@@ -237,8 +238,7 @@ void CallListModel::appendRows(quintptr from, qsizetype kept)
         for (qsizetype i = from; i < days.at(d).calls.size(); ++i)
             runs.last().second.append(rowOf(d, i));
     }
-    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
-        const auto &[at, rows] = *run;
+    for (const auto &[at, rows] : std::ranges::reverse_view(std::as_const(runs))) {
         beginInsertRows({}, int(at), int(at + rows.size() - 1));
         m_rows.insert(at, rows.size(), Row{});
         std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
