@@ -600,9 +600,35 @@ void TestMainWindow::theKeypadStaysInSight()
         return out;
     };
     QTRY_VERIFY2(hidden().isEmpty(), qPrintable(u"out of sight: "_qs + hidden().join(u", "_qs)));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
     QDir().mkpath(u"/tmp/shots"_qs);
-    QVERIFY(m_window->grabWindow().save(
-        u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(tag)));
+    if (!call || size != QSize(820, 560))
+        return;
+
+    // The short pane keeps no empty room for a hint or a match between the field and the keys:
+    // only the capsule's padding under the text and the keys' own margins (about 20 points; 101
+    // with room kept for both).
+    const auto gap = [&] { return rect(u"dial1"_qs).top() - rect(u"dialField"_qs).bottom(); };
+    QVERIFY2(gap() <= 24, qPrintable(u"%1 points between the field and the keys"_qs.arg(gap())));
+    // Typed, the hint and the best match show between them, whole, and the Call button stays
+    // in sight.
+    shown(u"dialField"_qs)->forceActiveFocus();
+    for (const char key : QByteArray("*72"))
+        QTest::keyClick(m_window, key);
+    QTRY_VERIFY(shown(u"keypadMatch-*72"_qs));
+    const auto between = [&] {
+        QStringList out;
+        for (const QString &name : {u"dialHint"_qs, u"keypadMatch-*72"_qs}) {
+            const QRectF at = rect(name);
+            if (at.isEmpty() || at.top() < rect(u"dialField"_qs).bottom() || at.bottom() > rect(u"dial1"_qs).top()
+                || !rect(u"phonePane"_qs).contains(at))
+                out += name;
+        }
+        return out + hidden();
+    };
+    QTRY_VERIFY2(between().isEmpty(), qPrintable(u"out of place: "_qs + between().join(u", "_qs)));
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/mainwindow-keypad-%1-typed.png"_qs.arg(tag)));
 }
 
 void TestMainWindow::screenshots_data()

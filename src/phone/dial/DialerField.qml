@@ -181,11 +181,14 @@ Rectangle {
                         }
                     }
 
-                    // The hint lines keep their height whether or not they show.
+                    // The hint lines keep their height whether or not they show, except in a short
+                    // pane, where they take room only while they show.
                     ColumnLayout {
+                        readonly property bool showing: root.field.hintMain !== "" || root.field.aside !== ""
+                        visible: showing || !root.compact
                         spacing: 2
                         Layout.topMargin: root.compact ? 4 : 8
-                        Layout.preferredHeight: root.compact ? 34 : 40
+                        Layout.preferredHeight: root.compact ? implicitHeight : 40
                         Layout.alignment: Qt.AlignHCenter
 
                         Row {
@@ -231,7 +234,9 @@ Rectangle {
                     // The best match over the dial keypad; a key adds its character to the field.
                     KeypadSlot {
                         slot: root.field.slot
+                        keepsHeight: !root.compact
                         Layout.fillWidth: true
+                        Layout.topMargin: root.compact && root.field.slot.hasMatch ? 4 : 0
                     }
                     DialKeypad {
                         keySize: root.compact ? 46 : 64
