@@ -73,6 +73,7 @@ void TestCallScreenViews::callScreenRunsTheCall_data()
     QTest::newRow("wide-light") << QSize(1000, 700) << false;
     QTest::newRow("narrow-dark") << QSize(700, 640) << true;
     QTest::newRow("smallest-light") << QSize(820, 560) << false;
+    QTest::newRow("smallest-dark") << QSize(820, 560) << true;
 }
 
 void TestCallScreenViews::callScreenRunsTheCall()
