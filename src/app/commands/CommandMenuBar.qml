@@ -159,7 +159,7 @@ MenuBar {
             enabled: commands.canMute
             onTriggered: commands.toggleMute()
         }
-        CommandSeparator {}
+        KitMenuSeparator {}
         CommandItem {
             objectName: "makeCall"
             text: "Make a call"
