@@ -715,7 +715,8 @@ void TestTranscriptPageView::smallWindowReadsLinesBesideThePlayer()
         QQuickItem *control = shown(name);
         QVERIFY2(control, qPrintable(name));
         const QRectF box = sceneBox(control);
-        QVERIFY2(card.contains(box), qPrintable(u"%1 ends at %2, the card at %3"_qs.arg(name).arg(box.right()).arg(card.right())));
+        QVERIFY2(card.contains(box),
+                 qPrintable(u"%1 ends at %2, the card at %3"_qs.arg(name).arg(box.right()).arg(card.right())));
     }
 
     // The wheel over the page's header takes the page down as far as it goes; then several
