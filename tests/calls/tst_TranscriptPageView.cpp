@@ -719,16 +719,34 @@ void TestTranscriptPageView::smallWindowReadsLinesBesideThePlayer()
                  qPrintable(u"%1 ends at %2, the card at %3"_qs.arg(name).arg(box.right()).arg(card.right())));
     }
 
-    // The wheel over the page's header takes the page down as far as it goes; then several
-    // whole lines show in the transcript's card, and the player's controls are still in sight.
-    QQuickItem *title = shown(u"callPageTitle"_qs);
-    const QPointF over = sceneBox(title).center();
+    // The wheel over the lines (their lowest part in sight) takes the page down as far as it
+    // goes before the lines; then several whole lines show in the transcript's card, and the
+    // player's controls are still in sight.
+    const auto overLines = [&] {
+        const QRectF lines = sceneBox(shown(u"transcriptLines"_qs)).intersected(window);
+        return QPointF(lines.center().x(), lines.bottom() - 20);
+    };
+    QPointF over = overLines();
     ulong when = 1000;
-    for (int i = 0; i < 12; ++i) {
-        QWheelEvent event(over, over, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-        event.setTimestamp(when += 50);
-        QGuiApplication::sendEvent(m_view.window(), &event);
+    const auto wheelDown = [&](int notches) {
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent event(over, over, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            event.setTimestamp(when += 50);
+            QGuiApplication::sendEvent(m_view.window(), &event);
+        }
+    };
+    QQuickItem *scroller = shown(u"callPageScroll"_qs);
+    QVERIFY(scroller);
+    if (size.height() < 700) {
+        wheelDown(4);
+        QVERIFY(page->follow()); // the page moved, not the lines
+        QTRY_VERIFY(scroller->property("atYEnd").toBool());
     }
+    const qreal pageAt = scroller->property("contentY").toReal();
+    over = overLines();
+    wheelDown(6);
+    QVERIFY(!page->follow()); // the lines took the wheel
+    QCOMPARE(scroller->property("contentY").toReal(), pageAt);
     const auto readable = [&] {
         const QRectF panel = sceneBox(shown(u"transcriptPanel"_qs)).intersected(window);
         qsizetype whole = 0;

@@ -43,7 +43,7 @@ Item {
 
     // Short of height, the page scrolls as a whole rather than squeezing the transcript: its
     // card keeps room for several lines, and scrolled to its end the page still shows the
-    // player's controls above them.
+    // player's controls above them. The wheel over the lines takes the page there first.
     KeyboardFlickable {
         id: scroller
         objectName: "callPageScroll"
@@ -97,6 +97,9 @@ Item {
                         anchors { fill: parent; margins: 1 }
                         page: view.page
                         tabbed: !view.wide && view.page.hasTranscript
+                        // Scrolled to its end the page shows all of the transcript's card; until
+                        // then the wheel over the lines moves the page.
+                        linesScroll: scroller.atYEnd
                     }
                 }
 
