@@ -32,7 +32,7 @@ Rectangle {
     readonly property real fieldHeight: compact ? 44 : 52
 
     // Scrolls the least that shows the dial field, the keypad and the Call button, once the
-    // pane's new height is laid out.
+    // pane's new height, or the dial stack's, is laid out.
     Timer {
         id: inSight
         interval: 0
@@ -126,6 +126,8 @@ Rectangle {
                 // The dial stack.
                 ColumnLayout {
                     spacing: 0
+                    // A short pane's hint and best match come and go with the typed text.
+                    onImplicitHeightChanged: inSight.restart()
                     Layout.maximumWidth: 380
                     Layout.fillWidth: true
                     Layout.leftMargin: 28
