@@ -737,10 +737,15 @@ void TestTranscriptPageView::smallWindowReadsLinesBesideThePlayer()
     };
     QQuickItem *scroller = shown(u"callPageScroll"_qs);
     QVERIFY(scroller);
+    const auto atEnd = [scroller] { return scroller->property("atYEnd").toBool(); };
     if (size.height() < 700) {
-        wheelDown(4);
+        // A notch at a time, each one's glide over, until the page has gone as far as it goes.
+        for (int notch = 0; notch < 12 && !atEnd(); ++notch) {
+            wheelDown(1);
+            QTRY_VERIFY(!scroller->property("moving").toBool());
+        }
+        QVERIFY(atEnd());
         QVERIFY(page->follow()); // the page moved, not the lines
-        QTRY_VERIFY(scroller->property("atYEnd").toBool());
     }
     const qreal pageAt = scroller->property("contentY").toReal();
     over = overLines();
