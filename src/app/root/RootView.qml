@@ -44,13 +44,14 @@ AIPermissionPresenter {
             Layout.fillHeight: true
 
             // One delegate per content key: another screen, or the main window of another
-            // signed-in state, is built anew rather than updated.
+            // signed-in state, is built anew rather than updated. Each screen is loaded from
+            // its file when it is shown, so the window's first frame waits only for its own.
             Repeater {
                 model: [root.gates.contentKey]
                 delegate: Loader {
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
-                    sourceComponent: [updateBlock, startup, signIn, finishOnWeb, mainWindow, accountGate][root.gates.screen]
+                    Component.onCompleted: root.load(this, root.gates.screen)
                     onLoaded: root.gates.noteShown(item.objectName)
                 }
             }
@@ -62,43 +63,44 @@ AIPermissionPresenter {
         toasts: root.environment.toasts
     }
 
-    Component {
-        id: updateBlock
-        AppUpdateBlock {
-            environment: root.environment
-        }
-    }
-    Component {
-        id: startup
-        MacStartupView {
-            actions: root.environment.actions
-        }
-    }
-    Component {
-        id: signIn
-        SignInView {
-            session: root.environment.session
-            server: root.environment.apiBaseURL
-            linkDomain: root.environment.linkDomain
-        }
-    }
-    Component {
-        id: finishOnWeb
-        FinishOnWebGate {
-            actions: root.environment.actions
-            url: root.gates.finishOnWebUrl
-        }
-    }
-    Component {
-        id: mainWindow
-        MainWindow {
-            environment: root.environment
-        }
-    }
-    Component {
-        id: accountGate
-        AccountGate {
-            actions: root.environment.actions
+    // Makes the chosen screen from its file, with what it is given.
+    function load(loader: Loader, screen: int) {
+        const environment = root.environment;
+        switch (screen) {
+        case RootGate.UpdateBlock:
+            loader.setSource("AppUpdateBlock.qml", {
+                environment
+            });
+            break;
+        case RootGate.Startup:
+            loader.setSource("MacStartupView.qml", {
+                actions: environment.actions
+            });
+            break;
+        case RootGate.SignIn:
+            loader.setSource("../signin/SignInView.qml", {
+                session: environment.session,
+                server: environment.apiBaseURL,
+                linkDomain: environment.linkDomain
+            });
+            break;
+        case RootGate.FinishOnWeb:
+            loader.setSource("../signin/FinishOnWebGate.qml", {
+                actions: environment.actions,
+                url: root.gates.finishOnWebUrl
+            });
+            loader.item.url = Qt.binding(() => root.gates.finishOnWebUrl);
+            break;
+        case RootGate.MainWindow:
+            loader.setSource("../main/MainWindow.qml", {
+                environment
+            });
+            break;
+        case RootGate.AccountGate:
+            loader.setSource("../signin/AccountGate.qml", {
+                actions: environment.actions
+            });
+            break;
         }
     }
 }

@@ -49,6 +49,10 @@ void TypeScale::loadFonts()
             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
             QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
         };
+        // Added after the desktop's fonts are listed, so each of these files is the face of its
+        // family and style: the desktop may list the same family again in a compressed web
+        // format (the icon font's WOFF2), which FreeType unpacks whole each time it opens it.
+        QFontDatabase::families();
         for (const QString &file : files) {
             if (QFontDatabase::addApplicationFont(file) < 0)
                 qCWarning(lcTypeScale) << "font missing, the desktop's default stands in:" << file;
