@@ -8,8 +8,9 @@ import Ostrane.Settings
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever
 // the window shows.
-// The screens are components that the presenter's content instantiates, outside the context a
-// bound component would need, so this file reads its ids from them unbound.
+// Each screen is loaded from its file when it is shown, so the window's first frame waits only
+// for its own; while the start-up screen waits for the saved session, the screens it can lead to
+// are read in the background.
 // qmllint disable unqualified
 AIPermissionPresenter {
     id: root
@@ -19,6 +20,27 @@ AIPermissionPresenter {
 
     session: environment.session
 
+    // The screens read ahead, held until the start-up screen has gone.
+    property list<Component> readAhead
+
+    Connections {
+        target: root.Window.window
+        enabled: root.gates.screen === RootGate.Startup && root.readAhead.length === 0
+
+        function onFrameSwapped() {
+            root.readAhead = [Qt.createComponent("../main/MainWindow.qml", Component.Asynchronous),
+                Qt.createComponent("../signin/SignInView.qml", Component.Asynchronous)];
+        }
+    }
+    Connections {
+        target: root.gates
+        enabled: root.readAhead.length > 0
+
+        function onScreenChanged() {
+            root.readAhead = [];
+        }
+    }
+
     FrameBackground {
         anchors.fill: parent
     }
@@ -27,16 +49,23 @@ AIPermissionPresenter {
         anchors.fill: parent
         spacing: 0
 
-        ServiceStatusBar {
+        // The bars are made while they have something to say.
+        Loader {
             Layout.fillWidth: true
-            visible: root.environment.serviceStatus.hasNotice
-            words: root.environment.serviceStatus.words
+            active: root.environment.serviceStatus.hasNotice
+            visible: active
+            sourceComponent: ServiceStatusBar {
+                words: root.environment.serviceStatus.words
+            }
         }
-        AppUpdateBar {
+        Loader {
             Layout.fillWidth: true
-            visible: root.environment.appUpdate.showsBanner
-            actions: root.environment.actions
-            note: root.environment.appUpdate.note
+            active: root.environment.appUpdate.showsBanner
+            visible: active
+            sourceComponent: AppUpdateBar {
+                actions: root.environment.actions
+                note: root.environment.appUpdate.note
+            }
         }
 
         Item {
@@ -44,8 +73,7 @@ AIPermissionPresenter {
             Layout.fillHeight: true
 
             // One delegate per content key: another screen, or the main window of another
-            // signed-in state, is built anew rather than updated. Each screen is loaded from
-            // its file when it is shown, so the window's first frame waits only for its own.
+            // signed-in state, is built anew rather than updated.
             Repeater {
                 model: [root.gates.contentKey]
                 delegate: Loader {
