@@ -7,11 +7,13 @@
 //   both through one private sound server (its microphone a sine in real time), each figure
 //   the least of three calls;
 // - a call's figure counts only when the encoder sent a frame every 20 ms (within a tenth)
-//   while it was measured: else the microphone did not feed it and the benchmark fails;
+//   while it was measured: else the microphone did not feed it and the benchmark fails; a
+//   row with voice processing fails when its elements are not installed;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
+#include "calling/media/GstSupport.h"
 #include "calling/mediaroom/MediaRoom.h"
 #include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"
@@ -66,12 +68,22 @@ int callSeconds()
     return valid && seconds > 0 ? seconds : 10;
 }
 
-AudioRoute route(const QString &capture, int levelIntervalMs)
+/// What a sound server's playback holds before a block is heard: the app's pulsesink with 20 ms
+/// blocks reports 140 ms. A stand-in sink that reports none would starve the echo canceller: its
+/// probe, 60 ms of jitter buffer behind the network, would hold every played block unread, and the
+/// call would pay for the probe's growing store instead of for cancelling the far side.
+constexpr qint64 soundServerPlaybackNs = 140'000'000;
+
+/// A call's route with a tone for its microphone and levels of what it plays every levelIntervalMs.
+/// outputLatencyNs: what the stand-in speaker holds before a block is heard (0: heard at once,
+/// for the rows that time what is heard).
+AudioRoute route(const QString &capture, int levelIntervalMs, qint64 outputLatencyNs = 0)
 {
     AudioRoute route;
     route.captureElement = capture;
-    route.playbackElement =
-        u"level post-messages=true interval=%1 ! fakesink sync=true"_qs.arg(qint64(levelIntervalMs) * 1'000'000);
+    route.playbackElement = u"level post-messages=true interval=%1 ! fakesink sync=true render-delay=%2"_qs
+                                .arg(qint64(levelIntervalMs) * 1'000'000)
+                                .arg(outputLatencyNs);
     return route;
 }
 
@@ -177,6 +189,10 @@ private:
     /// counted), once the call has settled.
     void activeCallShare(const AudioRoute &callRoute, CpuShare *share)
     {
+        // Without its elements the room leaves voice processing out, and the row would measure a
+        // call without it.
+        QVERIFY2(!callRoute.voiceProcessing || (gst::hasElement("webrtcdsp") && gst::hasElement("webrtcechoprobe")),
+                 "the voice-processing elements (webrtcdsp, webrtcechoprobe) are not installed");
         QProcess standIn;
         standIn.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(standInArgument)});
         QVERIFY(standIn.waitForStarted());
@@ -243,7 +259,7 @@ private Q_SLOTS:
     void cpuOfAnActiveCall()
     {
         QFETCH(bool, voiceProcessing);
-        AudioRoute callRoute = route(tone, 100);
+        AudioRoute callRoute = route(tone, 100, soundServerPlaybackNs);
         callRoute.voiceProcessing = voiceProcessing;
         CpuShare share;
         activeCallShare(callRoute, &share);
