@@ -178,14 +178,13 @@ void DunmarraMacApp::windowContent()
     QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
     std::unique_ptr<QObject> made(
         main.createWithInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment)}}));
-    m_window = qobject_cast<QQuickWindow *>(made.get());
-    if (!m_window) {
+    if (!qobject_cast<QQuickWindow *>(made.get())) {
         qCCritical(lcApp).noquote() << "the main window could not be made:" << main.errorString();
         made.reset();
         m_engine.reset();
         return;
     }
-    made.release(); // owned through m_window, deleted before the engine
+    m_window = static_cast<QQuickWindow *>(made.release()); // deleted before the engine
     // The main window keeps the parked calls and the own line live while it is shown.
     m_stripLive = m_delegate->tenantLive()->keepStripLive();
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
