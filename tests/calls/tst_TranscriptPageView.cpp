@@ -1,5 +1,7 @@
 #include "CallJsonRecords.h"
+#include "calling/mediaroom/GstFileEngine.h"
 #include "calls/screen/CallsScreenState.h"
+#include "playback/player/AudioFiles.h"
 #include "shell/state/MacShell.h"
 #include "support/QuietPeriod.h"
 #include "support/RequestsSettled.h"
@@ -195,6 +197,8 @@ private:
 
 void TestTranscriptPageView::initTestCase()
 {
+    // Recordings play on the media module's engine, linked in.
+    AudioFiles::use(GstFileEngine::shared());
     m_sound = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
     if (m_sound->isRunning()) {
         m_sound->addSpeaker(u"desk"_qs, u"Desk speaker"_qs);

@@ -1,4 +1,6 @@
+#include "calling/mediaroom/GstFileEngine.h"
 #include "mailbox/screen/VoicemailScreenState.h"
+#include "playback/player/AudioFiles.h"
 #include "shell/state/MacShell.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
@@ -77,6 +79,8 @@ private:
 
 void TestVoicemailView::initTestCase()
 {
+    // Recordings play on the media module's engine, linked in.
+    AudioFiles::use(GstFileEngine::shared());
     m_sound = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
     if (m_sound->isRunning()) {
         m_sound->addSpeaker(u"desk"_qs, u"Desk speaker"_qs);
