@@ -13,7 +13,7 @@
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms).
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
-#include "calling/media/GstSupport.h"
+#include "calling/mediaroom/GstSupport.h"
 #include "calling/mediaroom/MediaRoom.h"
 #include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"

@@ -324,10 +324,11 @@ bool TestMainRoadEndToEnd::hasLoaded(const QString &library) const
 
 void TestMainRoadEndToEnd::turnsCallingOn()
 {
-    // Signed in and on the Phone screen, the media-room client is not loaded: it comes with the
-    // first call.
+    // Signed in and on the Phone screen, nothing on GStreamer is loaded: the media module comes
+    // with the first call or recording.
     QVERIFY(hasLoaded(u"libQt6Quick.so"_qs));
-    for (const QString &library : {u"ostrane_media.so"_qs, u"libnice.so"_qs, u"libgstwebrtc-1.0.so"_qs})
+    for (const QString &library :
+         {u"ostrane_media.so"_qs, u"libnice.so"_qs, u"libgstwebrtc-1.0.so"_qs, u"libgstreamer-1.0.so"_qs})
         QVERIFY2(!hasLoaded(library), qPrintable(library + u" is loaded before the first call"_qs));
     press(QStringLiteral("ctrl+1"));
     screenshot(QStringLiteral("03-phone-off.png"));

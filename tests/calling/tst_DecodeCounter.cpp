@@ -1,8 +1,8 @@
 // The decoder's figures of a received stream: what it put out, and what it made up for lost
 // packets, counted on a real receive chain whose packets are dropped on the way.
 
-#include "calling/media/GstSupport.h"
 #include "calling/mediaroom/DecodeCounter.h"
+#include "calling/mediaroom/GstSupport.h"
 #include "support/TestRegistry.h"
 
 #include <gst/gst.h>

@@ -1,10 +1,14 @@
-#include "playback/player/AudioFilePlayer.h"
+#include "calling/media/MediaModule.h"
+#include "calling/mediaroom/GstAudioFilePlayer.h"
+#include "playback/player/AudioFiles.h"
+#include "playback/waveform/WaveformPeaks.h"
 #include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/SoundRecording.h"
 #include "support/audio/WavRecording.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -67,6 +71,7 @@ private Q_SLOTS:
     void aSlowMainThreadLosesNothing();
     void whatIsNotPlayableFails_data();
     void whatIsNotPlayableFails();
+    void withoutTheMediaModuleARecordingFailsClearly();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -102,9 +107,9 @@ void TestAudioFilePlayer::playsPausesAndPlaysAgainAfterTheEnd()
             && !speaker.firstBlock(from, fileToneHeard);
     };
     auto player =
-        std::make_unique<AudioFilePlayer>(write(u"tone.wav"_qs, fileOf(2.0, [](double) { return kLoudTone; })));
-    QSignalSpy finished(player.get(), &AudioFilePlayer::finished);
-    QSignalSpy moved(player.get(), &AudioFilePlayer::positionChanged);
+        std::make_unique<GstAudioFilePlayer>(write(u"tone.wav"_qs, fileOf(2.0, [](double) { return kLoudTone; })));
+    QSignalSpy finished(player.get(), &GstAudioFilePlayer::finished);
+    QSignalSpy moved(player.get(), &GstAudioFilePlayer::positionChanged);
     QTRY_COMPARE(player->duration(), 2000);
     QVERIFY(!player->isPlaying());
     QCOMPARE(player->position(), 0);
@@ -153,7 +158,7 @@ void TestAudioFilePlayer::aSeekIsHeardAtOnce()
     QFETCH(double, rate);
     // 1.5 s of a loud tone, 1.5 s of a soft one, and so on: the speaker tells which part plays,
     // and a gap of silence between them is the time the sink waited after the seek.
-    AudioFilePlayer player(write(
+    GstAudioFilePlayer player(write(
         u"stretches.wav"_qs, fileOf(9.0, [](double at) { return int(at / 1.5) % 2 == 0 ? kLoudTone : kSoftTone; })));
     player.setRate(rate);
     SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
@@ -205,9 +210,9 @@ void TestAudioFilePlayer::aSlowMainThreadLosesNothing()
     // Six seconds of silence, then a tone: the tone within a few seconds of play means the seek held.
     SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
     QVERIFY(speaker.isRecording());
-    AudioFilePlayer player(
+    GstAudioFilePlayer player(
         write(u"late-tone.wav"_qs, fileOf(8.0, [](double at) { return at >= 6.0 ? kLoudTone : 0.0; })));
-    QSignalSpy finished(&player, &AudioFilePlayer::finished);
+    QSignalSpy finished(&player, &GstAudioFilePlayer::finished);
     QThread::msleep(busyAfterMaking);
     const qint64 asked = speaker.elapsed();
     player.setPosition(6000);
@@ -241,9 +246,9 @@ void TestAudioFilePlayer::whatIsNotPlayableFails()
     QFETCH(QString, reason);
     const bool fails = !reason.isEmpty();
     const QString path = exists ? write(u"bad.wav"_qs, bytes) : m_files.filePath(u"gone.wav"_qs);
-    auto player = std::make_unique<AudioFilePlayer>(path);
-    QSignalSpy failed(player.get(), &AudioFilePlayer::failed);
-    QSignalSpy finished(player.get(), &AudioFilePlayer::finished);
+    auto player = std::make_unique<GstAudioFilePlayer>(path);
+    QSignalSpy failed(player.get(), &GstAudioFilePlayer::failed);
+    QSignalSpy finished(player.get(), &GstAudioFilePlayer::finished);
     player->setPosition(500);
     player->play();
     QTRY_VERIFY_WITH_TIMEOUT(failed.size() + finished.size() > 0, 5000);
@@ -258,6 +263,27 @@ void TestAudioFilePlayer::whatIsNotPlayableFails()
     player.reset();
     eventsSettled();
     QCOMPARE(failed.size() + finished.size(), 1);
+}
+
+/// The app's road to recordings when its media module is not beside it (here: no module beside
+/// the test, and none given): playing fails with the reason, the waveform has the reason too.
+void TestAudioFilePlayer::withoutTheMediaModuleARecordingFailsClearly()
+{
+    const QString module = QDir(QCoreApplication::applicationDirPath()).filePath(media_module::fileName());
+    QVERIFY(!QFileInfo::exists(module));
+    const QString path = write(u"tone.wav"_qs, fileOf(0.5, [](double) { return kLoudTone; }));
+
+    std::unique_ptr<AudioFilePlayer> player(AudioFiles::player(path, nullptr));
+    QSignalSpy failed(player.get(), &AudioFilePlayer::failed);
+    player->play();
+    QVERIFY(failed.wait());
+    QCOMPARE(failed.constFirst().constFirst().toString(), u"The media module %1 is missing."_qs.arg(module));
+    QVERIFY(!player->isPlaying());
+
+    QFuture<WaveformReading> peaks = readWaveformPeaks(path, 10);
+    QVERIFY(peaks.isFinished());
+    QVERIFY(!peaks.result().peaks);
+    QCOMPARE(peaks.result().problem, u"The media module %1 is missing."_qs.arg(module));
 }
 
 OSTRANE_TEST_MAIN(TestAudioFilePlayer)

@@ -1,4 +1,7 @@
+#include "calling/mediaroom/GstFileEngine.h"
+#include "calling/mediaroom/GstWaveformPeaks.h"
 #include "playback/fetch/PrivateAudioFile.h"
+#include "playback/player/AudioFiles.h"
 #include "playback/transcript/TranscriptPlayer.h"
 #include "playback/waveform/WaveformPeaks.h"
 #include "playback/waveform/WaveformReader.h"
@@ -77,6 +80,8 @@ private:
 
 void TestTranscriptPlayer::initTestCase()
 {
+    // Recordings play on the media module's engine, linked in.
+    AudioFiles::use(GstFileEngine::shared());
     m_sound = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
     if (m_sound->isRunning()) {
         m_sound->addSpeaker(u"desk"_qs, u"Desk speaker"_qs);

@@ -1,3 +1,5 @@
+#include "calling/mediaroom/GstFileEngine.h"
+#include "playback/player/AudioFiles.h"
 #include "playback/player/VoicemailPlayer.h"
 
 #include "support/Await.h"
@@ -75,6 +77,8 @@ private:
 
 void TestVoicemailPlayer::initTestCase()
 {
+    // Recordings play on the media module's engine, linked in.
+    AudioFiles::use(GstFileEngine::shared());
     m_sound = std::make_unique<PrivateSoundServer>(PrivateSoundServer::Scope::processDefault);
     if (!m_sound->isRunning())
         QSKIP(qPrintable(m_sound->problem()));

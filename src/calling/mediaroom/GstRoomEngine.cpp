@@ -1,6 +1,6 @@
 #include "calling/mediaroom/GstRoomEngine.h"
 
-#include "calling/media/GstSupport.h"
+#include "calling/mediaroom/GstSupport.h"
 #include "calling/mediaroom/LiveKitMediaSession.h"
 
 namespace ostrane {

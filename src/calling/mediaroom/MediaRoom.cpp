@@ -1,7 +1,7 @@
 #include "calling/mediaroom/MediaRoom.h"
 
-#include "calling/media/GstSupport.h"
 #include "calling/media/SignalWait.h"
+#include "calling/mediaroom/GstSupport.h"
 #include "calling/mediaroom/SdpMedia.h"
 #include "calling/mediaroom/SignalConnection.h"
 #include "calling/mediaroom/SignalFrames.h"

@@ -1,7 +1,7 @@
 #include "calling/mediaroom/WebRtcPeer.h"
 
-#include "calling/media/GstSupport.h"
 #include "calling/mediaroom/DecodeCounter.h"
+#include "calling/mediaroom/GstSupport.h"
 #include "calling/mediaroom/SdpCheck.h"
 #include "calling/mediaroom/SdpMedia.h"
 

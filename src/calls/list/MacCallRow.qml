@@ -227,16 +227,16 @@ Column {
             color: Theme.border
         }
 
-        Controls.Menu {
+        KitMenu {
             id: menu
-            Controls.MenuItem { text: "Open"; onTriggered: row.screen.select(row.callId) }
-            Controls.MenuItem {
+            KitMenuItem { text: "Open"; onTriggered: row.screen.select(row.callId) }
+            KitMenuItem {
                 text: "Call back"
                 visible: row.callableNumber !== ""
                 height: visible ? implicitHeight : 0
                 onTriggered: row.screen.callBack(row.callableNumber, row.otherName)
             }
-            Controls.MenuItem {
+            KitMenuItem {
                 text: "Block this caller…"
                 visible: row.callableNumber !== ""
                 height: visible ? implicitHeight : 0

@@ -1,11 +1,12 @@
 #include "playback/player/VoicemailPlayer.h"
 
+#include "calling/media/AudioFilePlayer.h"
 #include "calling/words/CallBarWords.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
-#include "playback/player/AudioFilePlayer.h"
+#include "playback/player/AudioFiles.h"
 #include "playback/waveform/WaveformReader.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -123,7 +124,7 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
         co_return;
     }
 
-    m_player = new AudioFilePlayer(m_file->path(), this);
+    m_player = AudioFiles::player(m_file->path(), this);
     connect(m_player, &AudioFilePlayer::playingChanged, this, &VoicemailPlayer::playingChanged);
     connect(m_player, &AudioFilePlayer::positionChanged, this, &VoicemailPlayer::positionChanged);
     connect(m_player, &AudioFilePlayer::durationChanged, this,

@@ -1,11 +1,12 @@
 #include "playback/transcript/TranscriptPlayer.h"
 
+#include "calling/media/AudioFilePlayer.h"
 #include "foundation/core/UserText.h"
 #include "history/numbers/DurationClock.h"
 #include "history/transcript/TranscriptWording.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
-#include "playback/player/AudioFilePlayer.h"
+#include "playback/player/AudioFiles.h"
 #include "playback/waveform/WaveformReader.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -198,7 +199,7 @@ QCoro::Task<> TranscriptPlayer::play(std::optional<double> start, QString callId
         co_return;
     }
 
-    m_media = new AudioFilePlayer(m_file->path(), this);
+    m_media = AudioFiles::player(m_file->path(), this);
     m_media->setRate(m_rate);
     connect(m_media, &AudioFilePlayer::durationChanged, this, [this](qint64 ms) { setDuration(double(ms) / 1000.0); });
     connect(m_media, &AudioFilePlayer::finished, this, &TranscriptPlayer::reachedEnd);

@@ -1,4 +1,4 @@
-#include "calling/media/GstSupport.h"
+#include "calling/mediaroom/GstSupport.h"
 
 #include <gst/gst.h>
 

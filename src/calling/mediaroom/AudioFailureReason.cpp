@@ -1,4 +1,4 @@
-#include "playback/player/AudioFailureReason.h"
+#include "calling/mediaroom/AudioFailureReason.h"
 
 #include <QLoggingCategory>
 

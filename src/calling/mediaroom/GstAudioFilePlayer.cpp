@@ -1,7 +1,7 @@
-#include "playback/player/AudioFilePlayer.h"
+#include "calling/mediaroom/GstAudioFilePlayer.h"
 
-#include "calling/media/GstSupport.h"
-#include "playback/player/AudioFailureReason.h"
+#include "calling/mediaroom/AudioFailureReason.h"
+#include "calling/mediaroom/GstSupport.h"
 
 #include <QLoggingCategory>
 #include <QUrl>
@@ -26,10 +26,10 @@ constexpr guint kAudioOnly = 0x2 | 0x10;
 namespace ostrane {
 
 /// The bus's hand-over from the streaming threads to the main thread.
-struct AudioFilePlayer::Bus {
+struct GstAudioFilePlayer::Bus {
     static GstBusSyncReply onMessage(GstBus *, GstMessage *message, gpointer data)
     {
-        auto *player = static_cast<AudioFilePlayer *>(data);
+        auto *player = static_cast<GstAudioFilePlayer *>(data);
         switch (GST_MESSAGE_TYPE(message)) {
         case GST_MESSAGE_ASYNC_DONE:
         case GST_MESSAGE_EOS:
@@ -50,11 +50,11 @@ struct AudioFilePlayer::Bus {
     }
 };
 
-AudioFilePlayer::AudioFilePlayer(const QString &path, QObject *parent)
-    : QObject(parent)
+GstAudioFilePlayer::GstAudioFilePlayer(const QString &path, QObject *parent)
+    : AudioFilePlayer(parent)
 {
     m_ticker.setInterval(kTickMs);
-    connect(&m_ticker, &QTimer::timeout, this, &AudioFilePlayer::tick);
+    connect(&m_ticker, &QTimer::timeout, this, &GstAudioFilePlayer::tick);
     gst::ensureInitialised();
     m_pipeline = gst_element_factory_make("playbin", nullptr);
     if (!m_pipeline) {
@@ -86,7 +86,7 @@ AudioFilePlayer::AudioFilePlayer(const QString &path, QObject *parent)
     gst_element_set_state(m_pipeline, GST_STATE_PAUSED);
 }
 
-AudioFilePlayer::~AudioFilePlayer()
+GstAudioFilePlayer::~GstAudioFilePlayer()
 {
     if (!m_pipeline)
         return;
@@ -98,7 +98,7 @@ AudioFilePlayer::~AudioFilePlayer()
     gst_object_unref(m_pipeline);
 }
 
-qint64 AudioFilePlayer::position() const
+qint64 GstAudioFilePlayer::position() const
 {
     gint64 now = 0;
     if (m_playing && m_loaded && !m_seekPending && !m_seeking
@@ -107,7 +107,7 @@ qint64 AudioFilePlayer::position() const
     return m_position;
 }
 
-void AudioFilePlayer::play()
+void GstAudioFilePlayer::play()
 {
     if (!m_pipeline || m_playing)
         return;
@@ -121,7 +121,7 @@ void AudioFilePlayer::play()
     setPlaying(true);
 }
 
-void AudioFilePlayer::pause()
+void GstAudioFilePlayer::pause()
 {
     if (!m_pipeline || !m_playing)
         return;
@@ -130,7 +130,7 @@ void AudioFilePlayer::pause()
     setPlaying(false);
 }
 
-void AudioFilePlayer::setPosition(qint64 milliseconds)
+void GstAudioFilePlayer::setPosition(qint64 milliseconds)
 {
     m_position = std::max<qint64>(0, milliseconds);
     m_atEnd = false;
@@ -140,7 +140,7 @@ void AudioFilePlayer::setPosition(qint64 milliseconds)
     Q_EMIT positionChanged(m_position);
 }
 
-void AudioFilePlayer::setRate(double rate)
+void GstAudioFilePlayer::setRate(double rate)
 {
     if (rate <= 0 || rate == m_rate)
         return;
@@ -151,7 +151,7 @@ void AudioFilePlayer::setRate(double rate)
         seekPipeline();
 }
 
-void AudioFilePlayer::seekPipeline()
+void GstAudioFilePlayer::seekPipeline()
 {
     // After an end the pipeline no longer runs: the seek takes it back to where it can.
     const auto flags = GstSeekFlags(GST_SEEK_FLAG_FLUSH | GST_SEEK_FLAG_ACCURATE);
@@ -162,7 +162,7 @@ void AudioFilePlayer::seekPipeline()
     m_seekPending = false;
 }
 
-void AudioFilePlayer::handle(GstMessage *message)
+void GstAudioFilePlayer::handle(GstMessage *message)
 {
     switch (GST_MESSAGE_TYPE(message)) {
     case GST_MESSAGE_ASYNC_DONE:
@@ -199,7 +199,7 @@ void AudioFilePlayer::handle(GstMessage *message)
     }
 }
 
-void AudioFilePlayer::loaded()
+void GstAudioFilePlayer::loaded()
 {
     m_loaded = true;
     readDuration();
@@ -209,7 +209,7 @@ void AudioFilePlayer::loaded()
         gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
 }
 
-void AudioFilePlayer::readDuration()
+void GstAudioFilePlayer::readDuration()
 {
     gint64 length = 0;
     if (!gst_element_query_duration(m_pipeline, GST_FORMAT_TIME, &length) || length < 0)
@@ -221,7 +221,7 @@ void AudioFilePlayer::readDuration()
     Q_EMIT durationChanged(m_duration);
 }
 
-void AudioFilePlayer::tick()
+void GstAudioFilePlayer::tick()
 {
     const qint64 now = position();
     if (now == m_position)
@@ -230,7 +230,7 @@ void AudioFilePlayer::tick()
     Q_EMIT positionChanged(now);
 }
 
-void AudioFilePlayer::setPlaying(bool playing)
+void GstAudioFilePlayer::setPlaying(bool playing)
 {
     if (playing)
         m_ticker.start();

@@ -1,0 +1,27 @@
+#include "calling/mediaroom/GstFileEngine.h"
+
+#include "calling/mediaroom/GstAudioFilePlayer.h"
+#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/GstWaveformPeaks.h"
+
+namespace ostrane {
+
+AudioFileEngine &GstFileEngine::shared()
+{
+    static GstFileEngine engine;
+    // On the main thread, before a waveform is read on a pooled one.
+    gst::ensureInitialised();
+    return engine;
+}
+
+AudioFilePlayer *GstFileEngine::makePlayer(const QString &path, QObject *parent)
+{
+    return new GstAudioFilePlayer(path, parent);
+}
+
+WaveformReading GstFileEngine::readPeaks(const QString &path, int bins, const std::function<bool()> &cancelled)
+{
+    return waveformPeaks(path, bins, cancelled);
+}
+
+} // namespace ostrane
