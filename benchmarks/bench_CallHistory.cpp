@@ -1,7 +1,7 @@
 // Budgets of the call history:
 // - a page of 50 call records (every part a rich record carries) decoded well under 1 ms;
 // - 10,000 calls in the Calls screen's list model: the model built (day sections included)
-//   within 50 ms, a further page of 50 appended within 5 ms, the callers waiting for a call back
+//   within 50 ms, a further page of 50 appended within 4 ms, the callers waiting for a call back
 //   worked out within 20 ms, and the rows a search finds looked up within 5 ms;
 // - the list model's memory for 10,000 calls, with a screenful of rows read, within 0.3 times
 //   the store's own (its rows point into the store's records rather than copying them).
@@ -101,51 +101,49 @@ void BenchCallHistory::buildModelOf10000Calls()
 
 void BenchCallHistory::appendPageTo10000Calls()
 {
-    // Only the list model's work is timed: the store's own copy of its list (the page is appended
-    // to a new list, as the store's loader does) and the way back to 10,000 calls are made
-    // between the timed steps.
-    const QList<CallRecord> calls = callsOf(10000);
-    const QList<CallRecord> page = callsOf(50, 10000);
+    // Pages of 50 appended one after another from 10,000 calls on, as the store's loader
+    // appends them: the store's own work (each call once, its new list) and the list model's.
+    constexpr int kRounds = 25;
     CallHistoryStore store;
     CallListModel model;
     model.setStore(&store);
-    store.setCalls(calls);
-    // The first row of the day the page continues.
-    int lastDay = 9999;
-    const QVariant lastTitle = model.index(lastDay).data(CallListModel::DayTitleRole);
-    while (lastDay > 0 && model.index(lastDay - 1).data(CallListModel::DayTitleRole) == lastTitle)
-        --lastDay;
-    QVERIFY(lastDay > 9000);
+    store.setCalls(callsOf(10000));
+    QList<QList<CallRecord>> pages;
+    for (int round = 0; round < kRounds; ++round)
+        pages << callsOf(50, 10000 + round * 50);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     QList<double> times;
-    for (int round = 0; round < 25; ++round) {
-        QList<CallRecord> grown = store.calls();
-        grown << page;
+    for (int round = 0; round < kRounds; ++round) {
+        const int before = model.rowCount();
+        // The first row of the day the page continues.
+        int lastDay = before - 1;
+        const QVariant lastTitle = model.index(lastDay).data(CallListModel::DayTitleRole);
+        while (lastDay > 0 && model.index(lastDay - 1).data(CallListModel::DayTitleRole) == lastTitle)
+            --lastDay;
         inserted.clear();
         changed.clear();
         QElapsedTimer timer;
         timer.start();
-        store.setCalls(std::move(grown));
+        store.appendCalls(pages.at(round));
         times << double(timer.nsecsElapsed()) / 1e6;
-        // The page went in as one insertion after the 10,000 rows; only rows of the day it
+        // The page went in as one insertion after the rows before; only rows of the day it
         // continues changed (the day's summary, the last loaded row).
-        QCOMPARE(model.rowCount(), 10050);
+        QCOMPARE(model.rowCount(), before + 50);
         QCOMPARE(inserted.size(), 1);
-        QCOMPARE(inserted.first().at(1).toInt(), 10000);
-        QCOMPARE(inserted.first().at(2).toInt(), 10049);
+        QCOMPARE(inserted.first().at(1).toInt(), before);
+        QCOMPARE(inserted.first().at(2).toInt(), before + 49);
         QVERIFY(!changed.isEmpty());
         for (const QList<QVariant> &change : std::as_const(changed))
             QVERIFY(change.at(0).toModelIndex().row() >= lastDay);
-        store.setCalls(calls);
     }
     QVERIFY(moved.isEmpty());
-    QCOMPARE(removed.size(), 25);
+    QVERIFY(removed.isEmpty());
     std::sort(times.begin(), times.end());
-    std::printf("RESULT : BenchCallHistory::appendPageTo10000Calls(): %.2f ms the list model's work, median of %lld "
-                "(budget 5 ms)\n",
+    std::printf("RESULT : BenchCallHistory::appendPageTo10000Calls(): %.2f ms a page (the store's work and the list "
+                "model's), median of %lld (budget 4 ms)\n",
                 times.at(times.size() / 2), qlonglong(times.size()));
     std::fflush(stdout);
 }

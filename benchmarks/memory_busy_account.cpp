@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QSet>
+#include <QTimer>
 #include <QUrlQuery>
 #include <QUuid>
 
@@ -75,6 +76,21 @@ double mib(long kib)
     return double(kib) / 1024.0;
 }
 
+/// Runs the event loop until `done` holds or `timeoutMs` have passed, asleep until each next
+/// event (the processes' output, the display's, the deadline's own timer) rather than spinning.
+bool waitUntil(const std::function<bool()> &done, int timeoutMs)
+{
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(timeoutMs);
+    while (!done()) {
+        if (!deadline.isActive())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 /// The walk, failing loudly at the first step that did not happen.
 class Walk
 {
@@ -86,6 +102,8 @@ public:
     }
 
     bool failed() const { return m_failed; }
+    /// Drags of the call list's scroll bar.
+    int drags() const { return m_drags; }
     quint64 window = 0;
     std::unique_ptr<AccessibleTree> controls;
 
@@ -104,17 +122,10 @@ public:
     void quiet(int quietMs = 1500)
     {
         const QDeadlineTimer deadline(60000);
-        qsizetype seen = m_standIn.lines().size();
-        QElapsedTimer still;
-        still.start();
         while (!deadline.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-            if (m_standIn.lines().size() != seen) {
-                seen = m_standIn.lines().size();
-                still.restart();
-            } else if (still.elapsed() >= quietMs) {
+            const qsizetype seen = m_standIn.lines().size();
+            if (!waitUntil([&] { return m_standIn.lines().size() != seen; }, quietMs))
                 return;
-            }
         }
         fail(QStringLiteral("the app kept asking the stand-in for a minute"));
     }
@@ -171,8 +182,9 @@ public:
     }
 
     /// Drags the call list's scroll bar to its end until the app has asked for every page: each
-    /// time the last row shows, the next page is asked for. A drag made while a page was still
-    /// on its way shows no new row, so the wait for the next page is short and the drag repeated.
+    /// time the last row shows, the next page is asked for. The next drag waits until the app
+    /// has taken the page in (its log says so): a drag while the page is on its way would show
+    /// no new row.
     void scrollCallsToTheEnd(int pages, const AccessibleTree::Element &row)
     {
         const int x = row.extents.right() - 3;
@@ -181,16 +193,22 @@ public:
         int tries = 0;
         while (!m_failed && lastCallsPage() < pages) {
             const int before = lastCallsPage();
+            const qsizetype logged = m_app.log().size();
+            ++m_drags;
             if (!DisplayDriver::drag(window, from, beyond)) {
                 fail(QStringLiteral("could not drag the call list's scroll bar"));
                 return;
             }
-            const QDeadlineTimer deadline(3000);
-            while (lastCallsPage() == before && !deadline.hasExpired())
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            tries = lastCallsPage() == before ? tries + 1 : 0;
-            if (tries >= 10)
-                fail(QStringLiteral("the call list stopped asking for pages at page %1 of %2").arg(before).arg(pages));
+            if (!waitUntil([&] { return lastCallsPage() != before; }, 3000)) {
+                if (++tries >= 10)
+                    fail(QStringLiteral("the call list stopped asking for pages at page %1 of %2")
+                             .arg(before)
+                             .arg(pages));
+                continue;
+            }
+            tries = 0;
+            if (!m_app.waitForLog(QStringLiteral("page %1 of").arg(lastCallsPage()), 30000, logged))
+                fail(QStringLiteral("the app never took page %1 in").arg(lastCallsPage()));
         }
         // The last page's rows, below the ones on show.
         quiet();
@@ -204,6 +222,7 @@ private:
     bool m_failed = false;
     qsizetype m_linesRead = 0;
     int m_lastCallsPage = 0;
+    int m_drags = 0;
 };
 
 QStringList names(int count, const std::function<QString(int)> &name)
@@ -264,8 +283,8 @@ int main(int argc, char *argv[])
 
     if (!process.isReady()) {
         walk.fail(process.why());
-    } else if (!process.start({u"QT_LOGGING_RULES=ostrane.app.root.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs,
-                               u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"_qs})
+    } else if (!process.start({u"QT_LOGGING_RULES=ostrane.app.root.info=true;ostrane.calls.history.debug=true"_qs,
+                               u"QT_QPA_PLATFORM=xcb"_qs, u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"_qs})
                || !process.waitForLog(QStringLiteral("showing mainWindow"))) {
         walk.fail(QStringLiteral("the main window was not signed in"));
     } else {
@@ -341,11 +360,8 @@ int main(int argc, char *argv[])
     walk.press(QStringLiteral("ctrl+1"));
     walk.quiet();
     measure(QStringLiteral("back on Phone"));
-    if (!walk.failed()) {
-        const QDeadlineTimer left(qint64(leaveSeconds) * 1000);
-        while (!left.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
-    }
+    if (!walk.failed())
+        waitUntil([] { return false; }, leaveSeconds * 1000);
     measure(QStringLiteral("Phone, the others left for %1 s").arg(leaveSeconds));
 
     const bool failed = walk.failed();
@@ -365,7 +381,8 @@ int main(int argc, char *argv[])
                     mib(memory.resident), mib(memory.proportional), mib(memory.anonymous));
         peak = std::max(peak, memory.resident);
     }
-    std::printf("memory: highest resident %.1f MiB (budget 150 MiB); the call history took %lld ms to scroll through\n",
-                mib(peak), qlonglong(scrolledMs));
+    std::printf("memory: highest resident %.1f MiB (budget 150 MiB); the call history took %lld ms to scroll through "
+                "in %d drags\n",
+                mib(peak), qlonglong(scrolledMs), walk.drags());
     return 0;
 }

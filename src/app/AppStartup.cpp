@@ -1,6 +1,7 @@
 #include "app/AppStartup.h"
 
 #include "platform/memory/FreedMemory.h"
+#include "ui/style/TypeScale.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -32,6 +33,7 @@ void describeApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Ostrane/App/images/AppIcon.svg")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    TypeScale::loadFonts();
 }
 
 } // namespace ostrane::AppStartup

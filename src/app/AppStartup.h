@@ -12,7 +12,8 @@ namespace AppStartup {
 /// Large blocks of memory go back to the system as they are freed.
 void prepareProcess();
 
-/// After QApplication: names, icon and style that QSettings, the desktop and Qt Quick read.
+/// After QApplication: names, icon and style that QSettings, the desktop and Qt Quick read, and
+/// the fonts, before any window (a font added later lays every text of a window out again).
 void describeApplication();
 
 } // namespace AppStartup

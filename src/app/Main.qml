@@ -35,7 +35,11 @@ ApplicationWindow {
         environment: window.environment
     }
 
-    UpdateWindow {
-        updates: window.environment.updates
+    // The updater's window is made while the updater asks for it.
+    Loader {
+        active: window.environment.updates?.showing ?? false
+        Component.onCompleted: setSource("update/UpdateWindow.qml", {
+            updates: window.environment.updates
+        })
     }
 }

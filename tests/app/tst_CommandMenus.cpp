@@ -203,6 +203,42 @@ private Q_SLOTS:
         QTRY_VERIFY(m_fixture->coordinator->offers().isEmpty());
     }
 
+    // A menu's commands are made as it first opens, with their bindings, in their order, and the
+    // menu is as tall as they are; opening it again makes nothing more.
+    void aMenusCommandsAreMadeAsItFirstOpens()
+    {
+        signIn(supportedUser(QStringLiteral("4805550123"), QStringLiteral("help@northwind.example"), true));
+        m_fixture->coordinator->setCalls({menuCall(CallState::Kind::active, true)});
+        load();
+        auto *calls = m_window->findChild<QObject *>(QStringLiteral("callsMenu"));
+        QVERIFY(calls);
+        QVERIFY(!m_window->findChild<QObject *>(QStringLiteral("mute")));
+        QCOMPARE(calls->property("count").toInt(), 0);
+
+        for (int round = 0; round < 2; ++round) {
+            QMetaObject::invokeMethod(calls, "open");
+            QTRY_VERIFY(calls->property("opened").toBool());
+            QStringList names;
+            qreal itemsHeight = 0;
+            for (int i = 0; i < calls->property("count").toInt(); ++i) {
+                QQuickItem *item = nullptr;
+                QMetaObject::invokeMethod(calls, "itemAt", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, i));
+                QVERIFY(item);
+                names.append(item->objectName());
+                itemsHeight += item->height();
+            }
+            QCOMPARE(names,
+                     (QStringList{u"answer"_qs, u"decline"_qs, u"hangUp"_qs, u"mute"_qs, QString(), u"makeCall"_qs}));
+            QCOMPARE(m_window->findChild<QObject *>(QStringLiteral("mute"))->property("text").toString(), u"Unmute"_qs);
+            QVERIFY2(calls->property("height").toReal() >= itemsHeight,
+                     qPrintable(QStringLiteral("menu %1 tall, its commands %2")
+                                    .arg(calls->property("height").toReal())
+                                    .arg(itemsHeight)));
+            QMetaObject::invokeMethod(calls, "close");
+            QTRY_VERIFY(!calls->property("visible").toBool());
+        }
+    }
+
     void screenshots_data()
     {
         QTest::addColumn<int>("appearance");

@@ -65,17 +65,20 @@ CallingDeviceRecord callingDevice(const QString &server)
                                .revoking = false};
 }
 
-/// A call under way with Ana Lima.
-CallEntry liveCall()
+/// A call under way with Ana Lima (c1), or on hold with Bo Chen (h1).
+CallEntry liveCall(bool held = false)
 {
     CallState::Active active;
-    active.callId = QStringLiteral("c1");
+    active.callId = held ? QStringLiteral("h1") : QStringLiteral("c1");
     active.to = QStringLiteral("+14805550123");
     active.answeredAt = QDateTime::currentDateTimeUtc();
+    active.held = held;
     CallEntry entry;
-    entry.id = QStringLiteral("c1");
+    entry.id = active.callId;
     entry.state = active;
-    entry.party.name = QStringLiteral("Ana Lima");
+    entry.party.name = held ? QStringLiteral("Bo Chen") : QStringLiteral("Ana Lima");
+    if (held)
+        entry.heldAt = QDateTime::currentDateTimeUtc();
     return entry;
 }
 
@@ -555,11 +558,13 @@ void TestMainWindow::theKeypadStaysInSight_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("appearance");
     QTest::addColumn<bool>("call");
-    QTest::newRow("call-820x560-light") << QSize(820, 560) << int(Theme::Light) << true;
-    QTest::newRow("call-820x560-dark") << QSize(820, 560) << int(Theme::Dark) << true;
-    QTest::newRow("call-1180x760-light") << QSize(1180, 760) << int(Theme::Light) << true;
-    QTest::newRow("call-1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << true;
-    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false;
+    QTest::addColumn<bool>("held");
+    QTest::newRow("call-820x560-light") << QSize(820, 560) << int(Theme::Light) << true << false;
+    QTest::newRow("call-820x560-dark") << QSize(820, 560) << int(Theme::Dark) << true << false;
+    QTest::newRow("held-call-820x560-light") << QSize(820, 560) << int(Theme::Light) << true << true;
+    QTest::newRow("call-1180x760-light") << QSize(1180, 760) << int(Theme::Light) << true << false;
+    QTest::newRow("call-1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << true << false;
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false << false;
 }
 
 void TestMainWindow::theKeypadStaysInSight()
@@ -567,6 +572,7 @@ void TestMainWindow::theKeypadStaysInSight()
     QFETCH(QSize, size);
     QFETCH(int, appearance);
     QFETCH(bool, call);
+    QFETCH(bool, held);
     MacCallCoordinator &coordinator = *m_calls->coordinator;
     coordinator.registration().setOptions(callingOffered());
     coordinator.registration().setDevice(callingDevice(m_calls->fixture.serverText()));
@@ -575,7 +581,7 @@ void TestMainWindow::theKeypadStaysInSight()
     QTRY_VERIFY(shown(u"dialField"_qs));
     // The window shrinks with the call bar up, as a person would.
     if (call) {
-        coordinator.setCalls({liveCall()});
+        coordinator.setCalls(held ? QList<CallEntry>{liveCall(true), liveCall()} : QList<CallEntry>{liveCall()});
         QTRY_VERIFY(shown(u"callBar"_qs));
     }
     m_window->resize(size);
@@ -600,9 +606,40 @@ void TestMainWindow::theKeypadStaysInSight()
         return out;
     };
     QTRY_VERIFY2(hidden().isEmpty(), qPrintable(u"out of sight: "_qs + hidden().join(u", "_qs)));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
     QDir().mkpath(u"/tmp/shots"_qs);
-    QVERIFY(m_window->grabWindow().save(
-        u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(QString::fromLatin1(QTest::currentDataTag()))));
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(tag)));
+    if (!call || size != QSize(820, 560))
+        return;
+
+    // The short pane keeps no empty room for a hint or a match between the field and the keys:
+    // only the capsule's padding under the text and the keys' own margins (about 20 points; 101
+    // with room kept for both).
+    const auto gap = [&] { return rect(u"dial1"_qs).top() - rect(u"dialField"_qs).bottom(); };
+    QVERIFY2(gap() <= 24, qPrintable(u"%1 points between the field and the keys"_qs.arg(gap())));
+    // Typed, what the text finds shows between them, whole (the best match and the others'
+    // count, then the hint and the best match), and the pane scrolls the least that keeps the
+    // Call button in sight.
+    const auto between = [&](const QStringList &names) {
+        QStringList out;
+        for (const QString &name : names) {
+            const QRectF at = rect(name);
+            if (at.isEmpty() || at.top() < rect(u"dialField"_qs).bottom() || at.bottom() > rect(u"dial1"_qs).top()
+                || !rect(u"phonePane"_qs).contains(at))
+                out += name;
+        }
+        return out + hidden();
+    };
+    shown(u"dialField"_qs)->forceActiveFocus();
+    for (const auto &[keys, names] :
+         {std::pair{QByteArray("*7"), QStringList{u"keypadMatch-*72"_qs, u"keypadMoreMatches"_qs}},
+          std::pair{QByteArray("2"), QStringList{u"dialHint"_qs, u"keypadMatch-*72"_qs}}}) {
+        for (const char key : keys)
+            QTest::keyClick(m_window, key);
+        QTRY_VERIFY2(between(names).isEmpty(),
+                     qPrintable(QString::fromLatin1(keys) + u": out of place: "_qs + between(names).join(u", "_qs)));
+    }
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/mainwindow-keypad-%1-typed.png"_qs.arg(tag)));
 }
 
 void TestMainWindow::screenshots_data()

@@ -439,9 +439,12 @@ void TestRootView::noticeBarsSitAboveTheContent()
     QTRY_VERIFY(shown(QStringLiteral("appUpdateBar")));
     QQuickItem *notice = shown(QStringLiteral("serviceStatusBar"));
     QQuickItem *offer = shown(QStringLiteral("appUpdateBar"));
-    QVERIFY(notice);
-    QCOMPARE(notice->y(), 0.0);
-    QTRY_COMPARE(offer->y(), notice->height()); // no gap between the bars
+    QVERIFY(notice && offer);
+    // Each bar is made inside a loader of the content's column: the notice at the column's top,
+    // the offer right below it.
+    QQuickItem *column = notice->parentItem()->parentItem();
+    QCOMPARE(notice->mapToItem(column, QPointF()).y(), 0.0);
+    QTRY_COMPARE(offer->mapToItem(notice, QPointF()).y(), notice->height()); // no gap between the bars
     QVERIFY(notice->height() >= 44);
     QVERIFY(!shown(QStringLiteral("appUpdateNow"))); // no link, no updater: nothing to update with
 

@@ -30,6 +30,50 @@ QStringList column(const CallListModel &model, int role)
     return values;
 }
 
+/// Every role of every row, read from the model now.
+QList<QHash<int, QVariant>> readRows(const QAbstractItemModel &model)
+{
+    QList<QHash<int, QVariant>> rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QHash<int, QVariant> values;
+        for (const int role : model.roleNames().keys())
+            values.insert(role, model.index(row, 0).data(role));
+        rows.append(values);
+    }
+    return rows;
+}
+
+/// What a view that reads only what the model announces holds: each row read as it comes, and
+/// again for the roles a change names.
+class AnnouncedRows : public QObject
+{
+public:
+    explicit AnnouncedRows(const QAbstractItemModel &model)
+        : rows(readRows(model))
+    {
+        const auto read = [&model](int row, const QList<int> &roles, QHash<int, QVariant> &values) {
+            for (const int role : roles.isEmpty() ? model.roleNames().keys() : roles)
+                values.insert(role, model.index(row, 0).data(role));
+        };
+        connect(&model, &QAbstractItemModel::rowsInserted, this,
+                [this, read](const QModelIndex &, int first, int last) {
+                    for (int row = first; row <= last; ++row) {
+                        rows.insert(row, {});
+                        read(row, {}, rows[row]);
+                    }
+                });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this,
+                [this](const QModelIndex &, int first, int last) { rows.remove(first, last - first + 1); });
+        connect(&model, &QAbstractItemModel::dataChanged, this,
+                [this, read](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
+                    for (int row = from.row(); row <= to.row(); ++row)
+                        read(row, roles, rows[row]);
+                });
+    }
+
+    QList<QHash<int, QVariant>> rows;
+};
+
 } // namespace
 
 /// The list of calls: rows follow the store's pages and merges, grouped by day, each row's
@@ -44,6 +88,8 @@ private Q_SLOTS:
     void followsPagesAndMerges();
     void rowsReadTheirCalls();
     void longListsReadForgottenRowsAgain();
+    void appendedPagesReadAsIfListedAnew_data();
+    void appendedPagesReadAsIfListedAnew();
     void daySummary_data();
     void daySummary();
     void waitingTimesReadLikeRows_data();
@@ -135,6 +181,60 @@ void TestCallListModel::followsPagesAndMerges()
 
     m_store->setCalls({});
     QCOMPARE(model.rowCount(), 0);
+}
+
+void TestCallListModel::appendedPagesReadAsIfListedAnew_data()
+{
+    // Calls by the minutes after 12:00 of today (negative: yesterday and before); "x" is a start
+    // that does not read.
+    QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<QList<int>>("page");
+    QTest::addColumn<int>("insertions");
+    QTest::newRow("continues the last day, then new days")
+        << QList<int>{30, 20, -800, -810, -820} << QList<int>{-900, -3000, -3100} << 1;
+    QTest::newRow("the only day") << QList<int>{30, 28} << QList<int>{25, 20} << 1;
+    QTest::newRow("joins an earlier day too") << QList<int>{30, 28, -800, -810} << QList<int>{10, -900, -3000} << 2;
+    QTest::newRow("only new days") << QList<int>{30, 28} << QList<int>{-800, -3000} << 1;
+    QTest::newRow("only calls listed already") << QList<int>{30, 20} << QList<int>{30, 20} << 0;
+    QTest::newRow("a start that does not read")
+        << QList<int>{30, -800, -810} << QList<int>{-900, INT_MIN, -3000, INT_MIN + 1} << 1;
+}
+
+void TestCallListModel::appendedPagesReadAsIfListedAnew()
+{
+    QFETCH(QList<int>, listed);
+    QFETCH(QList<int>, page);
+    QFETCH(int, insertions);
+    // An id a call of its start: the page's calls listed already keep their ids.
+    const auto calls = [](const QList<int> &minutes) {
+        QList<CallRecord> records;
+        for (const int at : minutes) {
+            const bool unread = at <= INT_MIN + 1;
+            records << record(u"c%1"_qs.arg(at), unread ? 0 : at, 60);
+            if (unread)
+                records.last().start_time = u"yesterday-ish"_qs;
+        }
+        return records;
+    };
+    m_store->setCalls(calls(listed));
+    // Rows read before the page (the view shows them) keep their words.
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        (void)m_model->data(m_model->index(row), CallListModel::TitleRole);
+    AnnouncedRows announced(*m_model);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+
+    m_store->appendCalls(calls(page));
+    QCOMPARE(inserted.size(), insertions);
+    QCOMPARE(removed.size(), 0);
+    // A view that heard only the announcements holds what the model holds, and that is what a
+    // list made anew from the same calls holds.
+    const QList<QHash<int, QVariant>> rows = readRows(*m_model);
+    QCOMPARE(announced.rows, rows);
+    CallListModel anew;
+    anew.setNow(QDateTime(QDate(2030, 1, 1), QTime(20, 0), QTimeZone::utc()));
+    anew.setStore(m_store.get());
+    QCOMPARE(readRows(anew), rows);
 }
 
 void TestCallListModel::rowsReadTheirCalls()

@@ -68,6 +68,8 @@ private Q_SLOTS:
     void fillsTheScreenOnceTheSheetCloses();
     void fitsWordsWhereThereIsRoom_data();
     void fitsWordsWhereThereIsRoom();
+    void asksForTheNextPageWhileTheListsEndShows_data();
+    void asksForTheNextPageWhileTheListsEndShows();
 
 private:
     void show(int width = 1100, ContactsStore *contacts = nullptr, DeviceContacts *device = nullptr);
@@ -86,6 +88,9 @@ private:
     /// `answered` (c3), whose notes are empty.
     void routeWaitingAnd(const QJsonObject &answered);
     QList<RecordedRequest> pages() const { return m_fixture->server.requestsTo("GET", u"call-history"_qs); }
+    /// Drags the list's scroll bar from the top of its track (the list jumps there) to
+    /// `fraction` of its length, as a person drags it.
+    void dragScrollBar(QQuickItem *list, qreal fraction);
 
     std::unique_ptr<SessionFixture> m_fixture;
     std::unique_ptr<MacShell> m_shell;
@@ -637,6 +642,79 @@ void TestCallsView::fitsWordsWhereThereIsRoom()
     QTest::keyClick(m_view.window(), Qt::Key_Space);
     QTRY_COMPARE(server.requestsTo("POST", u"call-history/c4/handled"_qs).size(), 1);
     QTRY_COMPARE(m_toasts->message(), u"Cara Diaz marked handled."_qs);
+}
+
+void TestCallsView::dragScrollBar(QQuickItem *list, qreal fraction)
+{
+    const QList<QQuickItem *> children = list->childItems();
+    const auto bar = std::find_if(children.cbegin(), children.cend(),
+                                  [](QQuickItem *child) { return child->inherits("QQuickScrollBar"); });
+    QVERIFY(bar != children.cend());
+    const auto at = [bar](qreal y) { return (*bar)->mapToScene(QPointF((*bar)->width() / 2, y)).toPoint(); };
+    const qreal end = (*bar)->height() - 2;
+    QTest::mousePress(m_view.window(), Qt::LeftButton, {}, at(2));
+    QTest::mouseMove(m_view.window(), at(std::clamp(fraction * (*bar)->height(), 2.0, end)), 20);
+    QTest::mouseRelease(m_view.window(), Qt::LeftButton, {}, at(std::clamp(fraction * (*bar)->height(), 2.0, end)), 20);
+}
+
+void TestCallsView::asksForTheNextPageWhileTheListsEndShows_data()
+{
+    QTest::addColumn<bool>("reuseRows");
+    QTest::newRow("rows made anew") << false;
+    QTest::newRow("rows reused") << true;
+}
+
+void TestCallsView::asksForTheNextPageWhileTheListsEndShows()
+{
+    QFETCH(bool, reuseRows);
+    // Four pages of 50: the second holds only calls of the first (newer calls pushed them
+    // down), the third and fourth calls not seen before. The counts after the first page come
+    // late, so the first load still runs when the list's end first shows.
+    constexpr int kPageSize = 50;
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", u"call-history"_qs, [](const RecordedRequest &request) {
+        const int page = QUrlQuery(request.query).queryItemValue(u"page"_qs).toInt();
+        const int first = std::max(0, page - 2) * kPageSize;
+        QJsonArray calls;
+        for (int n = first; n < first + kPageSize; ++n)
+            calls.append(callJson(u"c%1"_qs.arg(n), u"+1480555%1"_qs.arg(n, 4, 10, QLatin1Char('0')), -6 * n, 30));
+        return pageJson(calls, page, 4 * kPageSize, 4);
+    });
+    server.replaceRoute("GET", u"call-history/counts"_qs, countsJson(4 * kPageSize).withDelay(1500));
+    show();
+    QQuickItem *list = shown(u"callsList"_qs);
+    QVERIFY(list);
+    list->setProperty("reuseItems", reuseRows);
+    auto *screen = list->property("screen").value<CallsScreenState *>();
+    QVERIFY(screen);
+    const auto asked = [this] {
+        QList<int> numbers;
+        for (const RecordedRequest &request : pages())
+            numbers << QUrlQuery(request.query).queryItemValue(u"page"_qs).toInt();
+        return numbers;
+    };
+    QTRY_COMPARE(list->property("count").toInt(), kPageSize);
+
+    // The end shown while the first load waits for its counts: the second page once it ends;
+    // it adds nothing and the end still shows, so the third follows by itself.
+    QVERIFY(screen->store()->loading());
+    dragScrollBar(list, 1);
+    QTRY_COMPARE(asked(), (QList<int>{1, 2, 3}));
+    QTRY_COMPARE(list->property("count").toInt(), 2 * kPageSize);
+    // Its calls lie below the view: nothing more until the end shows again, after a trip to the
+    // top (the rows of the end go, and come back made anew or reused).
+    QVERIFY(requestsSettled());
+    QCOMPARE(asked(), (QList<int>{1, 2, 3}));
+    dragScrollBar(list, 0);
+    QTRY_COMPARE(list->property("contentY").toReal(), list->property("originY").toReal());
+    dragScrollBar(list, 1);
+    QTRY_COMPARE(asked(), (QList<int>{1, 2, 3, 4}));
+    QTRY_COMPARE(list->property("count").toInt(), 3 * kPageSize);
+    // No page past the last.
+    dragScrollBar(list, 0);
+    dragScrollBar(list, 1);
+    QVERIFY(requestsSettled());
+    QCOMPARE(asked(), (QList<int>{1, 2, 3, 4}));
 }
 
 OSTRANE_TEST_MAIN(TestCallsView)

@@ -174,6 +174,8 @@ private Q_SLOTS:
     void linesPlayFromAssistiveTechnology();
     void narrowSheetGivesWayToThePage();
     void keepsItsWidthThroughAWindowResize();
+    void smallWindowReadsLinesBesideThePlayer_data();
+    void smallWindowReadsLinesBesideThePlayer();
     void searchCallsClosesThePage();
 
 private:
@@ -693,6 +695,79 @@ void TestTranscriptPageView::keepsItsWidthThroughAWindowResize()
                                 .arg(view->width() - 48)));
     shoot(u"transcript-page-wide"_qs);
     shoot(u"transcript-page-wide-dark"_qs, true);
+}
+
+void TestTranscriptPageView::smallWindowReadsLinesBesideThePlayer_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("shots");
+    QTest::newRow("smallest window") << QSize(820, 560) << u"transcript-40min-smallest"_qs;
+    QTest::newRow("default window") << QSize(1180, 760) << u"transcript-40min-default"_qs;
+}
+
+void TestTranscriptPageView::smallWindowReadsLinesBesideThePlayer()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, shots);
+    TranscriptPageState *page = openLongCall(longTranscript(2400, {{600, 900}}), 2400, size);
+    QVERIFY(page);
+    const QRectF window{QPointF(), QSizeF(size)};
+    // Every control of the player stands inside the recording card.
+    const QRectF card = sceneBox(shown(u"recordingCard"_qs));
+    for (const QString &name : {u"playCall"_qs, u"back10"_qs, u"forward10"_qs, u"speed-2×"_qs, u"skipHold"_qs,
+                                u"downloadRecordingButton"_qs}) {
+        QQuickItem *control = shown(name);
+        QVERIFY2(control, qPrintable(name));
+        const QRectF box = sceneBox(control);
+        QVERIFY2(card.contains(box),
+                 qPrintable(u"%1 ends at %2, the card at %3"_qs.arg(name).arg(box.right()).arg(card.right())));
+    }
+
+    // The wheel over the lines (their lowest part in sight) takes the page down as far as it
+    // goes before the lines; then several whole lines show in the transcript's card, and the
+    // player's controls are still in sight.
+    const auto overLines = [&] {
+        const QRectF lines = sceneBox(shown(u"transcriptLines"_qs)).intersected(window);
+        return QPointF(lines.center().x(), lines.bottom() - 20);
+    };
+    QPointF over = overLines();
+    ulong when = 1000;
+    const auto wheelDown = [&](int notches) {
+        for (int i = 0; i < notches; ++i) {
+            QWheelEvent event(over, over, {}, {0, -120}, Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            event.setTimestamp(when += 50);
+            QGuiApplication::sendEvent(m_view.window(), &event);
+        }
+    };
+    QQuickItem *scroller = shown(u"callPageScroll"_qs);
+    QVERIFY(scroller);
+    const auto atEnd = [scroller] { return scroller->property("atYEnd").toBool(); };
+    if (size.height() < 700) {
+        // A notch at a time, each one's glide over, until the page has gone as far as it goes.
+        for (int notch = 0; notch < 12 && !atEnd(); ++notch) {
+            wheelDown(1);
+            QTRY_VERIFY(!scroller->property("moving").toBool());
+        }
+        QVERIFY(atEnd());
+        QVERIFY(page->follow()); // the page moved, not the lines
+    }
+    const qreal pageAt = scroller->property("contentY").toReal();
+    over = overLines();
+    wheelDown(6);
+    QVERIFY(!page->follow()); // the lines took the wheel
+    QCOMPARE(scroller->property("contentY").toReal(), pageAt);
+    const auto readable = [&] {
+        const QRectF panel = sceneBox(shown(u"transcriptPanel"_qs)).intersected(window);
+        qsizetype whole = 0;
+        for (QQuickItem *line : everyShown(u"transcriptLine"_qs, m_view.window()->contentItem()))
+            whole += panel.contains(sceneBox(line)) ? 1 : 0;
+        return whole;
+    };
+    QTRY_VERIFY2(readable() >= 4, qPrintable(u"%1 whole lines in sight"_qs.arg(readable())));
+    for (const QString &name : {u"playCall"_qs, u"back10"_qs, u"forward10"_qs})
+        QVERIFY2(window.contains(sceneBox(shown(name))), qPrintable(name));
+    shoot(shots);
+    shoot(shots + u"-dark"_qs, true);
 }
 
 void TestTranscriptPageView::searchCallsClosesThePage()

@@ -11,6 +11,7 @@
 #include "support/ui/SettledItem.h"
 #include "support/ui/ShownItems.h"
 #include "support/ui/ViewWindow.h"
+#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 #include "voicemail/store/VoicemailStore.h"
 
@@ -422,6 +423,18 @@ void TestVoicemailView::aRowsMenuIsMadeAsItOpens()
         shoot(name);
         shoot(name + u"-dark"_qs, true);
         shoot(name);
+    }
+    // The menu is drawn in the window's appearance: its fill beside the last item's title, and
+    // the titles' colour.
+    for (const bool dark : {true, false}) {
+        m_view.shoot(u"/tmp/shots/voicemail-menu-appearance.png"_qs, dark);
+        QQuickItem *last = menuItems().constLast();
+        const QPointF beside = last->mapToScene(QPointF(last->width() - 6, last->height() / 2));
+        const QImage drawn = m_view.window()->grabWindow();
+        const qreal scale = drawn.width() / qreal(m_view.window()->width());
+        QCOMPARE(drawn.pixelColor((beside * scale).toPoint()), Theme::resolve(Theme::Raised, dark));
+        const QObject *title = last->property("contentItem").value<QObject *>();
+        QCOMPARE(title->property("color").value<QColor>(), Theme::resolve(Theme::Ink, dark));
     }
     click(menuItems().at(1));
     QTRY_COMPARE(server.requestsTo("PATCH", kViewM1).size(), 1);

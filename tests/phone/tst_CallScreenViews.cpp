@@ -73,6 +73,7 @@ void TestCallScreenViews::callScreenRunsTheCall_data()
     QTest::newRow("wide-light") << QSize(1000, 700) << false;
     QTest::newRow("narrow-dark") << QSize(700, 640) << true;
     QTest::newRow("smallest-light") << QSize(820, 560) << false;
+    QTest::newRow("smallest-dark") << QSize(820, 560) << true;
 }
 
 void TestCallScreenViews::callScreenRunsTheCall()
@@ -396,6 +397,14 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     m_window->resize(820, 560);
     QTRY_VERIFY(shown(u"callScreen"_qs)->width() < 760);
     QTRY_VERIFY(wholeInView(shown(u"hangUp"_qs)));
+    // What lies past the stage's edge is announced by its scroll bar, before anything moves.
+    QQuickItem *stage = shown(u"callStage"_qs);
+    const QList<QQuickItem *> bars = stage->findChildren<QQuickItem *>();
+    const auto bar = std::find_if(bars.cbegin(), bars.cend(),
+                                  [](const QQuickItem *item) { return item->inherits("QQuickScrollBar"); });
+    QVERIFY(bar != bars.cend());
+    const auto *handle = (*bar)->property("contentItem").value<QQuickItem *>();
+    QCOMPARE((*bar)->isVisible() && handle->opacity() > 0.5, stage->property("interactive").toBool());
     checkRound(m_window.get(), shown(u"callScreen"_qs),
                QStringList{u"leaveCallScreen"_qs, u"shrinkCall"_qs} + controls + QStringList{u"hangUp"_qs});
     saveShots(u"screen-"_qs + kind);

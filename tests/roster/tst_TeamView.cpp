@@ -4,6 +4,7 @@
 #include "roster/TeamViewJson.h"
 #include "roster/screen/TeamScreenState.h"
 #include "support/Await.h"
+#include "support/EventsSettled.h"
 #include "support/RequestsSettled.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestRegistry.h"
@@ -659,14 +660,41 @@ void TestTeamView::aLongTeamMakesOnlyTheRowsInView()
         const qsizetype fewRows = made();
         QVERIFY2(fewRows < 25, qPrintable(QString::number(fewRows)));
         const QString size = QString::number(width) + u'x' + QString::number(height);
+        m_window->requestActivate();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+
+        // Backtab from the page's first control comes round into the list from its end, past
+        // the rows made: it lands on the last coworker wholly in view and the page stays put; in
+        // the smallest window, where no coworker shows yet, on the first, which comes into view.
+        auto *page = list->property("page").value<QQuickItem *>();
+        QVERIFY(page);
+        shown(u"status-available"_qs)->forceActiveFocus(Qt::TabFocusReason);
+        eventsSettled();
+        const qreal top = page->property("contentY").toReal();
+        const bool rowsShowed = wholeInView(shown(stops.first()));
+        QCOMPARE(rowsShowed, width > 1000);
+        const QStringList entered = walkFocus(m_window.get(), 1, true).order;
+        eventsSettled();
+        const QQuickItem *focused = m_window->activeFocusItem();
+        QVERIFY2(focused && focused->objectName().startsWith(u"callPerson-"_qs), qPrintable(entered.join(u' ')));
+        QTRY_VERIFY2(wholeInView(focused), qPrintable(focused->objectName()));
+        if (rowsShowed) {
+            QCOMPARE(page->property("contentY").toReal(), top);
+            const qsizetype at = stops.indexOf(focused->objectName());
+            QVERIFY(at >= 0 && at + 1 < stops.size());
+            const QQuickItem *next = shown(stops.at(at + 1));
+            QVERIFY2(!next || !wholeInView(next), qPrintable(stops.at(at + 1) + u" is in view too"_qs));
+        } else {
+            QCOMPARE(focused->objectName(), stops.first());
+        }
+        shoot(u"team-long-backtab-light-"_qs + size, false);
+        shoot(u"team-long-backtab-dark-"_qs + size, true);
         if (width > 1000) {
             shoot(u"team-long-light-"_qs + size, false);
             shoot(u"team-long-dark-"_qs + size, true);
             continue;
         }
 
-        m_window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
         shown(u"peopleFilter-busy"_qs)->forceActiveFocus(Qt::TabFocusReason);
         qsizetype mostMade = 0;
         QStringList unseen;

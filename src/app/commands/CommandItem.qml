@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 
 // One command of the menu bar: its title, and its shortcut at the trailing edge.
-MenuItem {
+KitMenuItem {
     id: item
 
     // The shortcut, as the user types it; empty for none.
@@ -35,9 +34,5 @@ MenuItem {
             color: item.enabled ? Theme.inkSoft : Theme.inkFaint
             textFormat: Text.PlainText
         }
-    }
-    background: Rectangle {
-        color: item.highlighted && item.enabled ? Theme.selection : "transparent"
-        radius: 4
     }
 }

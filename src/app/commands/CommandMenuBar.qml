@@ -99,97 +99,117 @@ MenuBar {
     CommandMenu {
         objectName: "appMenu"
         title: "Ostrane"
-        CommandItem {
-            objectName: "checkForUpdates"
-            text: "Check for updates…"
-            enabled: commands.canCheckForUpdates
-            onTriggered: commands.checkForUpdates()
+        entries: Component {
+            CommandEntries {
+                CommandItem {
+                    objectName: "checkForUpdates"
+                    text: "Check for updates…"
+                    enabled: commands.canCheckForUpdates
+                    onTriggered: commands.checkForUpdates()
+                }
+            }
         }
     }
     CommandMenu {
         objectName: "fileMenu"
         title: "File"
-        CommandItem {
-            objectName: "newMessage"
-            text: "New Message"
-            keys: bar.newMessageKeys
-            enabled: commands.canCompose
-            onTriggered: commands.newMessage()
+        entries: Component {
+            CommandEntries {
+                CommandItem {
+                    objectName: "newMessage"
+                    text: "New Message"
+                    keys: bar.newMessageKeys
+                    enabled: commands.canCompose
+                    onTriggered: commands.newMessage()
+                }
+            }
         }
     }
     CommandMenu {
         objectName: "viewMenu"
         title: "View"
-        CommandItem {
-            objectName: "jumpTo"
-            text: "Jump to…"
-            keys: bar.jumpToKeys
-            enabled: commands.canJump
-            onTriggered: commands.jump()
+        entries: Component {
+            CommandEntries {
+                CommandItem {
+                    objectName: "jumpTo"
+                    text: "Jump to…"
+                    keys: bar.jumpToKeys
+                    enabled: commands.canJump
+                    onTriggered: commands.jump()
+                }
+            }
         }
     }
     CommandMenu {
         objectName: "callsMenu"
         title: "Calls"
-        CommandItem {
-            objectName: "answer"
-            text: "Answer"
-            keys: bar.answerKeys
-            enabled: commands.canAnswer
-            onTriggered: commands.answer()
-        }
-        CommandItem {
-            objectName: "decline"
-            text: "Decline"
-            keys: bar.declineKeys
-            enabled: commands.canAnswer
-            onTriggered: commands.decline()
-        }
-        CommandItem {
-            objectName: "hangUp"
-            text: "Hang up"
-            keys: bar.hangUpKeys
-            enabled: commands.canHangUp
-            onTriggered: commands.hangUp()
-        }
-        CommandItem {
-            objectName: "mute"
-            text: commands.muteTitle
-            keys: bar.muteKeys
-            enabled: commands.canMute
-            onTriggered: commands.toggleMute()
-        }
-        CommandSeparator {}
-        CommandItem {
-            objectName: "makeCall"
-            text: "Make a call"
-            keys: bar.makeCallKeys
-            enabled: commands.canCall
-            onTriggered: commands.makeCall()
+        entries: Component {
+            CommandEntries {
+                CommandItem {
+                    objectName: "answer"
+                    text: "Answer"
+                    keys: bar.answerKeys
+                    enabled: commands.canAnswer
+                    onTriggered: commands.answer()
+                }
+                CommandItem {
+                    objectName: "decline"
+                    text: "Decline"
+                    keys: bar.declineKeys
+                    enabled: commands.canAnswer
+                    onTriggered: commands.decline()
+                }
+                CommandItem {
+                    objectName: "hangUp"
+                    text: "Hang up"
+                    keys: bar.hangUpKeys
+                    enabled: commands.canHangUp
+                    onTriggered: commands.hangUp()
+                }
+                CommandItem {
+                    objectName: "mute"
+                    text: commands.muteTitle
+                    keys: bar.muteKeys
+                    enabled: commands.canMute
+                    onTriggered: commands.toggleMute()
+                }
+                KitMenuSeparator {}
+                CommandItem {
+                    objectName: "makeCall"
+                    text: "Make a call"
+                    keys: bar.makeCallKeys
+                    enabled: commands.canCall
+                    onTriggered: commands.makeCall()
+                }
+            }
         }
     }
     CommandMenu {
         objectName: "helpMenu"
         title: "Help"
-        CommandItem {
-            objectName: "supportFrom"
-            text: commands.supportTitle
-            enabled: false
-        }
-        CommandItem {
-            objectName: "callSupport"
-            visible: commands.callSupportTitle !== ""
-            height: visible ? implicitHeight : 0
-            text: commands.callSupportTitle
-            enabled: commands.canCall
-            onTriggered: commands.callSupport()
-        }
-        CommandItem {
-            objectName: "emailSupport"
-            visible: commands.emailSupportTitle !== ""
-            height: visible ? implicitHeight : 0
-            text: commands.emailSupportTitle
-            onTriggered: commands.emailSupport()
+        entries: Component {
+            CommandEntries {
+                CommandItem {
+                    objectName: "supportFrom"
+                    text: commands.supportTitle
+                    enabled: false
+                }
+                CommandItem {
+                    objectName: "callSupport"
+                    visible: commands.callSupportTitle !== ""
+                    height: visible ? implicitHeight : 0
+                    text: commands.callSupportTitle
+                    enabled: commands.canCall
+                    onTriggered: commands.callSupport()
+                }
+                CommandItem {
+                    objectName: "emailSupport"
+                    visible: commands.emailSupportTitle !== ""
+                    height: visible ? implicitHeight : 0
+                    text: commands.emailSupportTitle
+                    onTriggered: commands.emailSupport()
+                }
+            }
         }
     }
 }

@@ -30,6 +30,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
 
@@ -148,6 +149,11 @@ void DunmarraMacApp::takeOtherStarts(SingleInstance *instance) const
 DunmarraMacApp::~DunmarraMacApp()
 {
     disconnect(m_identityWatch);
+    // The window goes before the engine that made it, and its closing here is no user's closing.
+    if (m_window) {
+        disconnect(m_window, nullptr, this, nullptr);
+        delete m_window.data();
+    }
     m_engine.reset();
 }
 
@@ -165,17 +171,20 @@ bool DunmarraMacApp::showWindow()
 
 void DunmarraMacApp::windowContent()
 {
-    m_engine = std::make_unique<QQmlApplicationEngine>();
+    // A plain engine: the window's QML needs no file selectors (which look every file up again
+    // under each selector) and no translations.
+    m_engine = std::make_unique<QQmlEngine>();
     m_engine->addImportPath(QStringLiteral("qrc:/")); // where the areas' QML modules live
-    m_engine->setInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment)}});
-    m_engine->load(QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
-    const QList<QObject *> roots = m_engine->rootObjects();
-    m_window = roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow *>(roots.constFirst());
-    if (!m_window) {
-        qCCritical(lcApp) << "the main window could not be made";
+    QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
+    std::unique_ptr<QObject> made(
+        main.createWithInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment)}}));
+    if (!qobject_cast<QQuickWindow *>(made.get())) {
+        qCCritical(lcApp).noquote() << "the main window could not be made:" << main.errorString();
+        made.reset();
         m_engine.reset();
         return;
     }
+    m_window = static_cast<QQuickWindow *>(made.release()); // deleted before the engine
     // The main window keeps the parked calls and the own line live while it is shown.
     m_stripLive = m_delegate->tenantLive()->keepStripLive();
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
@@ -196,6 +205,9 @@ void DunmarraMacApp::windowClosed()
     disconnect(m_identityWatch);
     ++m_sessionRun; // a session task under way stops at its next wait
     m_stripLive.reset();
+    // The window's objects go before the engine that made them.
+    if (m_window)
+        m_window->deleteLater();
     if (m_engine)
         m_engine.release()->deleteLater();
     m_window = nullptr;

@@ -3,7 +3,7 @@
 #include <QCoreApplication>
 #include <QObject>
 #include <QPointer>
-#include <QQmlApplicationEngine>
+#include <QQmlEngine>
 #include <QQuickWindow>
 
 #include <QCoro/QCoroTask>
@@ -84,7 +84,7 @@ private:
     std::unique_ptr<MacToasts> m_toasts;
     std::unique_ptr<CrashReports> m_crashReports;
     WindowEnvironment *m_environment;
-    std::unique_ptr<QQmlApplicationEngine> m_engine;
+    std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;

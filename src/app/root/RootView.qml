@@ -8,8 +8,9 @@ import Ostrane.Settings
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever
 // the window shows.
-// The screens are components that the presenter's content instantiates, outside the context a
-// bound component would need, so this file reads its ids from them unbound.
+// Each screen is loaded from its file when it is shown, so the window's first frame waits only
+// for its own; while the start-up screen waits for the saved session, the screens it can lead to
+// are read in the background.
 // qmllint disable unqualified
 AIPermissionPresenter {
     id: root
@@ -19,6 +20,27 @@ AIPermissionPresenter {
 
     session: environment.session
 
+    // The screens read ahead, held until the start-up screen has gone.
+    property list<Component> readAhead
+
+    Connections {
+        target: root.Window.window
+        enabled: root.gates.screen === RootGate.Startup && root.readAhead.length === 0
+
+        function onFrameSwapped() {
+            root.readAhead = [Qt.createComponent("../main/MainWindow.qml", Component.Asynchronous),
+                Qt.createComponent("../signin/SignInView.qml", Component.Asynchronous)];
+        }
+    }
+    Connections {
+        target: root.gates
+        enabled: root.readAhead.length > 0
+
+        function onScreenChanged() {
+            root.readAhead = [];
+        }
+    }
+
     FrameBackground {
         anchors.fill: parent
     }
@@ -27,16 +49,23 @@ AIPermissionPresenter {
         anchors.fill: parent
         spacing: 0
 
-        ServiceStatusBar {
+        // The bars are made while they have something to say.
+        Loader {
             Layout.fillWidth: true
-            visible: root.environment.serviceStatus.hasNotice
-            words: root.environment.serviceStatus.words
+            active: root.environment.serviceStatus.hasNotice
+            visible: active
+            sourceComponent: ServiceStatusBar {
+                words: root.environment.serviceStatus.words
+            }
         }
-        AppUpdateBar {
+        Loader {
             Layout.fillWidth: true
-            visible: root.environment.appUpdate.showsBanner
-            actions: root.environment.actions
-            note: root.environment.appUpdate.note
+            active: root.environment.appUpdate.showsBanner
+            visible: active
+            sourceComponent: AppUpdateBar {
+                actions: root.environment.actions
+                note: root.environment.appUpdate.note
+            }
         }
 
         Item {
@@ -50,7 +79,7 @@ AIPermissionPresenter {
                 delegate: Loader {
                     width: parent ? parent.width : 0
                     height: parent ? parent.height : 0
-                    sourceComponent: [updateBlock, startup, signIn, finishOnWeb, mainWindow, accountGate][root.gates.screen]
+                    Component.onCompleted: root.load(this, root.gates.screen)
                     onLoaded: root.gates.noteShown(item.objectName)
                 }
             }
@@ -62,43 +91,44 @@ AIPermissionPresenter {
         toasts: root.environment.toasts
     }
 
-    Component {
-        id: updateBlock
-        AppUpdateBlock {
-            environment: root.environment
-        }
-    }
-    Component {
-        id: startup
-        MacStartupView {
-            actions: root.environment.actions
-        }
-    }
-    Component {
-        id: signIn
-        SignInView {
-            session: root.environment.session
-            server: root.environment.apiBaseURL
-            linkDomain: root.environment.linkDomain
-        }
-    }
-    Component {
-        id: finishOnWeb
-        FinishOnWebGate {
-            actions: root.environment.actions
-            url: root.gates.finishOnWebUrl
-        }
-    }
-    Component {
-        id: mainWindow
-        MainWindow {
-            environment: root.environment
-        }
-    }
-    Component {
-        id: accountGate
-        AccountGate {
-            actions: root.environment.actions
+    // Makes the chosen screen from its file, with what it is given.
+    function load(loader: Loader, screen: int) {
+        const environment = root.environment;
+        switch (screen) {
+        case RootGate.UpdateBlock:
+            loader.setSource("AppUpdateBlock.qml", {
+                environment
+            });
+            break;
+        case RootGate.Startup:
+            loader.setSource("MacStartupView.qml", {
+                actions: environment.actions
+            });
+            break;
+        case RootGate.SignIn:
+            loader.setSource("../signin/SignInView.qml", {
+                session: environment.session,
+                server: environment.apiBaseURL,
+                linkDomain: environment.linkDomain
+            });
+            break;
+        case RootGate.FinishOnWeb:
+            loader.setSource("../signin/FinishOnWebGate.qml", {
+                actions: environment.actions,
+                url: root.gates.finishOnWebUrl
+            });
+            loader.item.url = Qt.binding(() => root.gates.finishOnWebUrl);
+            break;
+        case RootGate.MainWindow:
+            loader.setSource("../main/MainWindow.qml", {
+                environment
+            });
+            break;
+        case RootGate.AccountGate:
+            loader.setSource("../signin/AccountGate.qml", {
+                actions: environment.actions
+            });
+            break;
         }
     }
 }

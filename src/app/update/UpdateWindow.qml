@@ -6,8 +6,8 @@ import Ostrane.Ui
 import Ostrane.Platform
 
 // The updater's window: what the check found, and the way to install it. It shows only while
-// the updater asks for it, so its keys (Escape) belong to nothing else meanwhile. (A pop-up of
-// its own rather than a loaded one: Qt 6.4's Loader refuses a component of this bound file.)
+// the updater asks for it, so its keys (Escape) belong to nothing else meanwhile. The main
+// window loads this file only then.
 Item {
     id: root
 

@@ -7,7 +7,9 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ranges>
 #include <utility>
 
 namespace ostrane {
@@ -24,10 +26,13 @@ void CallListModel::setStore(CallHistoryStore *store)
     if (m_store == store)
         return;
     disconnect(m_callsConnection);
+    disconnect(m_growConnection);
     disconnect(m_optionsConnection);
     m_store = store;
+    m_pageAfter.reset();
     if (store) {
         m_callsConnection = connect(store, &CallHistoryStore::callsChanged, this, &CallListModel::follow);
+        m_growConnection = connect(store, &CallHistoryStore::callsAboutToGrow, this, &CallListModel::prepareForPage);
         // The options name the account's zone, lines and numbers: every row reads anew.
         m_optionsConnection = connect(store, &CallHistoryStore::optionsChanged, this, [this] {
             reread();
@@ -94,42 +99,151 @@ QString CallListModel::daySummary(qsizetype calls, qint64 talkSeconds)
     return text;
 }
 
-QList<CallListModel::Row> CallListModel::rowsOfCalls() const
+std::shared_ptr<const CallListModel::DaySection> CallListModel::sectionOf(qsizetype index) const
 {
-    const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
-    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
+    const CallDays::Day &day = m_grouping->days().at(index);
+    return std::make_shared<const DaySection>(DaySection{day.title, daySummary(day.calls.size(), m_dayTalk.at(index))});
+}
+
+QList<CallListModel::Row> CallListModel::rowsOfCalls(const QTimeZone &zone, const QDateTime &now)
+{
     // Days keep the order of their first call, so a day's calls are not always adjacent in
     // the store's list; the list shows them day by day.
-    const QList<CallDays::Day> days = CallDays::group(m_calls, zone, now);
-    const CallRecord *last = m_calls.isEmpty() ? nullptr : &m_calls.constLast();
+    m_grouping.emplace(zone, now);
+    m_dayTalk.clear();
+    groupCalls(0);
+    const QList<CallDays::Day> &days = m_grouping->days();
+    m_sections.clear();
+    m_sections.reserve(days.size());
     QList<Row> rows;
     rows.reserve(m_calls.size());
-    for (const CallDays::Day &day : days) {
-        qint64 talk = 0;
-        for (const qsizetype position : day.calls)
-            talk += m_calls.at(position).talk_seconds;
-        const auto section =
-            std::make_shared<const DaySection>(DaySection{day.title, daySummary(day.calls.size(), talk)});
-        for (qsizetype i = 0; i < day.calls.size(); ++i) {
-            const CallRecord *record = &m_calls.at(day.calls.at(i));
-            rows.append(Row{.record = record,
-                            .day = section,
-                            .firstOfDay = i == 0,
-                            .lastOfDay = i == day.calls.size() - 1,
-                            .lastLoaded = record == last,
-                            .reading = nullptr});
-        }
+    for (qsizetype d = 0; d < days.size(); ++d) {
+        m_sections.append(sectionOf(d));
+        for (qsizetype i = 0; i < days.at(d).calls.size(); ++i)
+            rows.append(rowOf(d, i));
     }
     return rows;
 }
 
+void CallListModel::groupCalls(qsizetype from)
+{
+    for (qsizetype i = from; i < m_calls.size(); ++i) {
+        const qsizetype day = m_grouping->add(m_calls.at(i), i);
+        if (day == m_dayTalk.size())
+            m_dayTalk.append(0);
+        m_dayTalk[day] += m_calls.at(i).talk_seconds;
+    }
+}
+
+CallListModel::Row CallListModel::rowOf(qsizetype day, qsizetype index) const
+{
+    const QList<qsizetype> &calls = m_grouping->days().at(day).calls;
+    const qsizetype position = calls.at(index);
+    return Row{.record = &m_calls.at(position),
+               .day = m_sections.at(day),
+               .firstOfDay = index == 0,
+               .lastOfDay = index == calls.size() - 1,
+               .lastLoaded = position == m_calls.size() - 1,
+               .reading = nullptr};
+}
+
+void CallListModel::prepareForPage()
+{
+    const QTimeZone zone = m_store->zone();
+    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
+    // The rows point into the store's own list, and their days read as they would anew.
+    if (!m_rows.isEmpty() && m_calls.constData() == m_store->calls().constData() && m_grouping
+        && m_grouping->holdsFor(zone, now)) {
+        m_pageAfter = quintptr(m_calls.constData());
+        m_calls = {};
+    }
+}
+
 void CallListModel::follow()
 {
+    if (m_pageAfter) {
+        m_calls = m_store->calls();
+        appendRows(*std::exchange(m_pageAfter, std::nullopt), m_store->callsKept());
+        return;
+    }
+    const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
+    const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
     // The rows on show point into the list they were made from: it lives until they are gone.
     const QList<CallRecord> previous = std::exchange(m_calls, m_store ? m_store->calls() : QList<CallRecord>{});
     replaceRows(
-        m_rows, rowsOfCalls(), [](const Row &row) -> const QString & { return row.record->id; },
+        m_rows, rowsOfCalls(zone, now), [](const Row &row) -> const QString & { return row.record->id; },
         [this](int, Row &shown, const Row &next) { return update(shown, next); });
+}
+
+void CallListModel::appendRows(quintptr from, qsizetype kept)
+{
+    // The kept records are the same, at the same places in the list, which may have moved.
+    if (const auto to = quintptr(m_calls.constData()); to != from) {
+        for (Row &row : m_rows)
+            row.record = m_calls.constData() + (quintptr(row.record) - from) / sizeof(CallRecord);
+    }
+    if (m_calls.size() == kept)
+        return;
+
+    // Each known day's first row and number of rows, and the row of the call last loaded
+    // before (the last row of its day: no later call joined one).
+    const QList<CallDays::Day> &days = m_grouping->days();
+    const qsizetype knownDays = days.size();
+    QList<qsizetype> starts;
+    QList<qsizetype> counts;
+    starts.reserve(knownDays);
+    counts.reserve(knownDays);
+    qsizetype lastLoadedRow = -1;
+    for (const CallDays::Day &day : days) {
+        starts.append(starts.isEmpty() ? 0 : starts.constLast() + counts.constLast());
+        counts.append(day.calls.size());
+        if (day.calls.constLast() == kept - 1)
+            lastLoadedRow = starts.constLast() + counts.constLast() - 1;
+    }
+    groupCalls(kept);
+
+    // The known days the page joined: their rows show the new summary, and the last of them
+    // is no longer the last of its day.
+    if (lastLoadedRow >= 0) {
+        m_rows[lastLoadedRow].lastLoaded = false;
+        Q_EMIT dataChanged(index(int(lastLoadedRow)), index(int(lastLoadedRow)), {LastLoadedRole});
+    }
+    for (qsizetype d = 0; d < knownDays; ++d) {
+        if (days.at(d).calls.size() == counts.at(d))
+            continue;
+        m_sections[d] = sectionOf(d);
+        const qsizetype first = starts.at(d);
+        const qsizetype end = first + counts.at(d);
+        for (qsizetype row = first; row < end; ++row)
+            m_rows[row].day = m_sections.at(d);
+        m_rows[end - 1].lastOfDay = false;
+        if (end - 1 > first)
+            Q_EMIT dataChanged(index(int(first)), index(int(end - 2)), {DaySummaryRole});
+        Q_EMIT dataChanged(index(int(end - 1)), index(int(end - 1)), {LastOfDayRole, DaySummaryRole});
+    }
+
+    // The page's rows: a run after each known day it joined, the new days' at the end; put in
+    // from the last run up, so the places of the ones above hold.
+    QList<std::pair<qsizetype, QList<Row>>> runs;
+    for (qsizetype d = 0; d < days.size(); ++d) {
+        const bool known = d < knownDays;
+        const qsizetype from = known ? counts.at(d) : 0;
+        if (from == days.at(d).calls.size())
+            continue;
+        if (!known)
+            m_sections.append(sectionOf(d));
+        const qsizetype at = known ? starts.at(d) + from : m_rows.size();
+        if (runs.isEmpty() || runs.constLast().first != at)
+            runs.append({at, QList<Row>()});
+        for (qsizetype i = from; i < days.at(d).calls.size(); ++i)
+            runs.last().second.append(rowOf(d, i));
+    }
+    for (const auto &[at, rows] : std::ranges::reverse_view(std::as_const(runs))) {
+        beginInsertRows({}, int(at), int(at + rows.size() - 1));
+        m_rows.insert(at, rows.size(), Row{});
+        std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
+        endInsertRows();
+    }
 }
 
 QList<int> CallListModel::update(Row &shown, const Row &next) const

@@ -2,6 +2,7 @@
 
 #include "calls/list/CallRowReading.h"
 #include "foundation/models/KeyedListModel.h"
+#include "history/days/CallDays.h"
 #include "history/records/CallRecord.h"
 
 #include <QDateTime>
@@ -106,8 +107,22 @@ private:
     void follow();
     /// Drops every row's reading: the wording context changed.
     void reread();
-    /// The rows of m_calls, day by day.
-    QList<Row> rowsOfCalls() const;
+    /// The rows of m_calls, day by day; the days kept for appendRows().
+    QList<Row> rowsOfCalls(const QTimeZone &zone, const QDateTime &now);
+    /// The store is about to append a page: when the rows can take it in alone, lets go of
+    /// m_calls so the store's list grows in place.
+    void prepareForPage();
+    /// m_calls has a page after its first `kept` calls, which were at `from` before: the rows
+    /// point at them where they are now, the page's calls join their days (an earlier day's
+    /// rows go in after its last one, a new day's at the end), and only the rows of the days
+    /// they joined and the row that was last change.
+    void appendRows(quintptr from, qsizetype kept);
+    /// Groups the calls of m_calls from `from` on into m_grouping's days, counting their talk.
+    void groupCalls(qsizetype from);
+    /// The section of the day at `index` of m_grouping, its talk counted anew.
+    std::shared_ptr<const DaySection> sectionOf(qsizetype index) const;
+    /// A new row for the call at `index` of the day at `day` of m_grouping.
+    Row rowOf(qsizetype day, qsizetype index) const;
     /// Makes the shown row read as `next`; the roles that changed.
     QList<int> update(Row &shown, const Row &next) const;
     /// The reading of the row at `index`, worked out when first asked for.
@@ -122,15 +137,24 @@ private:
     QPointer<QuorvelSession> m_session;
     std::optional<QDateTime> m_now;
     QHash<QString, QString> m_deviceNames;
-    /// The store's calls as last followed: its own list, shared, so rows may point into it.
+    /// The store's calls as last followed: its own list, shared, so rows may point into it
+    /// (let go of while the store appends a page in place).
     QList<CallRecord> m_calls;
     QList<Row> m_rows;
+    /// The days of m_calls as the rows show them, each day's talk and its section, by the day's
+    /// index; none until the rows are first made for a store.
+    std::optional<CallDays::Grouping> m_grouping;
+    QList<qint64> m_dayTalk;
+    QList<std::shared_ptr<const DaySection>> m_sections;
+    /// Set by prepareForPage() when the page comes the quick way: where m_calls's records were.
+    std::optional<quintptr> m_pageAfter;
     /// Readings kept at most, a few screenfuls of rows.
     static constexpr qsizetype kKeptReadings = 400;
     /// Rows with a reading, at least: rows removed with theirs still count until the next
     /// forgetReadingsAwayFrom().
     mutable qsizetype m_readRows = 0;
     QMetaObject::Connection m_callsConnection;
+    QMetaObject::Connection m_growConnection;
     QMetaObject::Connection m_optionsConnection;
     QMetaObject::Connection m_userConnection;
 };

@@ -34,8 +34,12 @@ Column {
 
     readonly property bool selected: screen.selectedId === callId
 
-    // The last loaded call coming into view asks for the next page.
-    Component.onCompleted: screen.showing(callId)
+    // The screen knows which calls are on show: the last loaded one asks for the next page.
+    // A row the view keeps for reuse counts as gone until it shows a call again.
+    Component.onCompleted: screen.rowShown(callId)
+    Component.onDestruction: screen?.rowGone(callId)
+    ListView.onPooled: screen.rowGone(callId)
+    ListView.onReused: screen.rowShown(callId)
 
     Item {
         visible: row.firstOfDay
@@ -223,16 +227,16 @@ Column {
             color: Theme.border
         }
 
-        Controls.Menu {
+        KitMenu {
             id: menu
-            Controls.MenuItem { text: "Open"; onTriggered: row.screen.select(row.callId) }
-            Controls.MenuItem {
+            KitMenuItem { text: "Open"; onTriggered: row.screen.select(row.callId) }
+            KitMenuItem {
                 text: "Call back"
                 visible: row.callableNumber !== ""
                 height: visible ? implicitHeight : 0
                 onTriggered: row.screen.callBack(row.callableNumber, row.otherName)
             }
-            Controls.MenuItem {
+            KitMenuItem {
                 text: "Block this caller…"
                 visible: row.callableNumber !== ""
                 height: visible ? implicitHeight : 0

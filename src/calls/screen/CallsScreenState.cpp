@@ -35,6 +35,11 @@ CallsScreenState::CallsScreenState(QObject *parent)
     for (auto signal :
          {&CallHistoryStore::callsChanged, &CallHistoryStore::loadingChanged, &CallHistoryStore::errorChanged})
         connect(m_store, signal, this, &CallsScreenState::listStateChanged);
+    // A failed page is asked again from the list, when its end shows anew, not at once.
+    connect(m_store, &CallHistoryStore::loadingChanged, this, [this] {
+        if (!m_store->loading() && !m_store->error())
+            loadMoreIfLastShown();
+    });
 }
 
 CallsScreenState::~CallsScreenState() = default;
@@ -323,11 +328,36 @@ void CallsScreenState::retry()
     loadFirstPage();
 }
 
-void CallsScreenState::showing(const QString &callId)
+void CallsScreenState::rowShown(const QString &callId)
 {
-    const QList<CallRecord> &calls = m_store->calls();
-    if (!calls.isEmpty() && calls.constLast().id == callId && m_session)
-        QCoro::connect(m_store->loadPage(m_session, false), this, [] {});
+    ++m_shownRows[callId];
+    loadMoreIfLastShown();
+}
+
+void CallsScreenState::rowGone(const QString &callId)
+{
+    const auto shown = m_shownRows.find(callId);
+    if (shown != m_shownRows.end() && --*shown <= 0)
+        m_shownRows.erase(shown);
+}
+
+void CallsScreenState::loadMoreIfLastShown()
+{
+    // Rows come and loads end in the middle of the view's layout (a load's end shrinks the
+    // list's footer): the decision waits until that is over, once however often it is asked.
+    if (m_moreAsked)
+        return;
+    m_moreAsked = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_moreAsked = false;
+            // Whether a page is left, and that no second load starts while one runs, is the store's.
+            const QList<CallRecord> &calls = m_store->calls();
+            if (m_session && !calls.isEmpty() && m_shownRows.contains(calls.constLast().id))
+                QCoro::connect(m_store->loadPage(m_session, false), this, [] {});
+        },
+        Qt::QueuedConnection);
 }
 
 void CallsScreenState::select(const QString &callId)

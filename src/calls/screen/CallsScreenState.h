@@ -12,6 +12,7 @@
 #include "transcript/page/TranscriptPageState.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -121,8 +122,12 @@ public:
     Q_INVOKABLE void chooseTab(const QString &key);
     /// The first page afresh ("Try again").
     Q_INVOKABLE void retry();
-    /// The row of a call came into view: the next page when it is the last call loaded.
-    Q_INVOKABLE void showing(const QString &callId);
+    /// The list made a row for the call of that id (it came into view), or let it go. While
+    /// the row of the last loaded call is on show, the next page loads: when the row comes, and
+    /// again when a load ends with that call still the last (the row came while another load
+    /// ran, or the page added no call not listed already).
+    Q_INVOKABLE void rowShown(const QString &callId);
+    Q_INVOKABLE void rowGone(const QString &callId);
     /// Opens the call of that id in the detail pane; the call already open stays as it is.
     Q_INVOKABLE void select(const QString &callId);
     Q_INVOKABLE void clearSelection();
@@ -162,6 +167,9 @@ private:
     void applyCallsRequest();
     void queryChanged();
     void loadFirstPage();
+    /// The next page, when the row of the last loaded call is on show (decided once the
+    /// current event is over).
+    void loadMoreIfLastShown();
     bool business() const;
 
     CallHistoryStore *m_store;
@@ -183,6 +191,11 @@ private:
     std::optional<CallRecord> m_selected;
     int m_transcripts = 0;
     QString m_blocking;
+    /// The calls whose rows the list has made, each with its number of rows (a row on its way
+    /// out may still be there when its call's new row comes).
+    QHash<QString, int> m_shownRows;
+    /// loadMoreIfLastShown() has a decision on its way.
+    bool m_moreAsked = false;
     QPointer<TranscriptPageState> m_reading;
     QString m_downloadsFolder;
     bool m_started = false;

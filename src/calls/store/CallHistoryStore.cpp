@@ -34,6 +34,9 @@ void CallHistoryStore::setQuery(CallQuery query)
 void CallHistoryStore::setCalls(QList<CallRecord> calls)
 {
     m_calls = std::move(calls);
+    m_callsKept = 0;
+    // Made again from the new list at the next page.
+    m_listedIds.clear();
     Q_EMIT callsChanged();
 }
 

@@ -8,6 +8,7 @@
 #include "history/records/CallRecord.h"
 
 #include <QObject>
+#include <QSet>
 #include <QTimeZone>
 #include <QtQml/qqmlregistration.h>
 
@@ -57,8 +58,13 @@ public:
     int callCount() const { return int(m_calls.size()); }
     /// Always notifies.
     void setCalls(QList<CallRecord> calls);
+    /// How many of the first calls are, unchanged, the ones listed before the last change of
+    /// `calls` (all of them after a page was appended, none after any other change): a reader
+    /// that followed every change reads only the rest.
+    qsizetype callsKept() const { return m_callsKept; }
     /// Adds the calls of a further page after the loaded ones, each call once (a call already
-    /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies.
+    /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies
+    /// (callsAboutToGrow first) when it added any.
     void appendCalls(QList<CallRecord> calls);
     const std::optional<CallCounts> &counts() const { return m_counts; }
     /// Always notifies.
@@ -129,6 +135,10 @@ Q_SIGNALS:
     void optionsChanged();
     void queryChanged();
     void callsChanged();
+    /// A page is about to go in after the calls (appendCalls()): a reader that shares the list
+    /// and can do without it as it was lets go of its share now, so the list grows in place
+    /// rather than being copied whole.
+    void callsAboutToGrow();
     void countsChanged();
     void screeningEnabledChanged();
     void mineCountChanged();
@@ -150,6 +160,7 @@ private:
     std::optional<CallOptions> m_options;
     CallQuery m_query;
     QList<CallRecord> m_calls;
+    qsizetype m_callsKept = 0;
     std::optional<CallCounts> m_counts;
     bool m_screeningEnabled = false;
     std::optional<qint64> m_mineCount;
@@ -162,6 +173,8 @@ private:
     HandledTable m_handled;
     /// The texts the loaded calls repeat; begun afresh with each first page.
     TextPool m_texts;
+    /// The ids of m_calls while pages are appended to it (empty until the first is).
+    QSet<QString> m_listedIds;
     bool m_setupLoadsFirstPage = false;
     /// Bumped by every count load: only the newest one writes its answer.
     quint64 m_countsGeneration = 0;

@@ -8,10 +8,15 @@
 #include "history/handled/HandledCallers.h"
 #include "history/records/CallPage.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QSet>
 
 namespace ostrane {
+
+namespace {
+Q_LOGGING_CATEGORY(lcCallHistory, "ostrane.calls.history")
+} // namespace
 
 QCoro::Task<CallPage> CallHistoryStore::requestPage(QuorvelSession *session, CallQuery query, qint64 page)
 {
@@ -54,6 +59,7 @@ QCoro::Task<> CallHistoryStore::loadPage(QuorvelSession *session, bool reset)
         setPage(answer->paging.page);
         setPages(answer->paging.total_pages);
         setTotal(answer->paging.total_items);
+        qCDebug(lcCallHistory) << "page" << m_page << "of" << m_pages << "in," << m_calls.size() << "calls listed";
         if (reset) {
             co_await loadCounts(session);
             if (!self)
@@ -80,23 +86,29 @@ QList<CallRecord> CallHistoryStore::sharingTexts(QList<CallRecord> calls)
 
 void CallHistoryStore::appendCalls(QList<CallRecord> calls)
 {
-    QSet<QString> known;
-    known.reserve(m_calls.size());
-    for (const CallRecord &call : std::as_const(m_calls))
-        known.insert(call.id);
-    // The list on show is shared with the list model: the grown one is a new list of its
-    // exact size rather than a copy that grows as it is appended to.
-    QList<CallRecord> grown;
-    grown.reserve(m_calls.size() + calls.size());
-    grown << m_calls;
+    // The ids listed are kept from one page to the next, so a page looks up its own calls alone.
+    if (m_listedIds.isEmpty()) {
+        m_listedIds.reserve(m_calls.size() + calls.size());
+        for (const CallRecord &call : std::as_const(m_calls))
+            m_listedIds.insert(call.id);
+    }
+    QList<CallRecord> added;
     for (CallRecord &call : calls) {
-        if (!known.contains(call.id)) {
-            known.insert(call.id);
+        if (!m_listedIds.contains(call.id)) {
+            m_listedIds.insert(call.id);
             call.shareTexts(m_texts);
-            grown << std::move(call);
+            added << std::move(call);
         }
     }
-    setCalls(std::move(grown));
+    if (added.isEmpty())
+        return;
+    const qsizetype kept = m_calls.size();
+    Q_EMIT callsAboutToGrow();
+    // In place once nobody else shares the list (its spare room is address space, not memory
+    // in use, until a later page fills it).
+    m_calls.append(std::move(added));
+    m_callsKept = kept;
+    Q_EMIT callsChanged();
 }
 
 QCoro::Task<> CallHistoryStore::refresh(QuorvelSession *session)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Calls
@@ -107,8 +106,8 @@ Rectangle {
         color: Theme.current.color(Theme.Amber, 0.14)
     }
 
-    Controls.Menu {
+    KitMenu {
         id: menu
-        Controls.MenuItem { text: "Mark as handled"; onTriggered: strip.screen.waiting.markHandled(strip.index) }
+        KitMenuItem { text: "Mark as handled"; onTriggered: strip.screen.waiting.markHandled(strip.index) }
     }
 }

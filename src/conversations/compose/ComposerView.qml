@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
@@ -158,25 +157,25 @@ ColumnLayout {
                         title: "Saved replies"
                         size: 30
                         onClicked: savedMenu.popup()
-                        Controls.Menu {
+                        KitMenu {
                             id: savedMenu
                             Repeater {
                                 model: composer.savedReplies
-                                Controls.MenuItem {
+                                KitMenuItem {
                                     id: savedItem
                                     required property var modelData
                                     text: savedItem.modelData.name
                                     onTriggered: composer.insertSavedReply(savedItem.modelData.id)
                                 }
                             }
-                            Controls.MenuItem {
+                            KitMenuItem {
                                 visible: composer.savedReplies.length === 0
                                 height: visible ? implicitHeight : 0
                                 enabled: false
                                 text: "No saved replies yet"
                             }
-                            Controls.MenuSeparator {}
-                            Controls.MenuItem {
+                            KitMenuSeparator {}
+                            KitMenuItem {
                                 objectName: "manageSavedReplies"
                                 text: "Manage saved replies…"
                                 onTriggered: savedSheet.presented = true

@@ -191,11 +191,11 @@ ColumnLayout {
                 text: "Assign"
                 compact: true
                 onClicked: assignMenu.popup()
-                Controls.Menu {
+                KitMenu {
                     id: assignMenu
                     Repeater {
                         model: list.assigneeChoices
-                        Controls.MenuItem {
+                        KitMenuItem {
                             required property var modelData
                             text: modelData.title
                             onTriggered: list.assign(modelData.value)

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Conversations
@@ -172,21 +171,21 @@ Item {
         }
     }
 
-    Controls.Menu {
+    KitMenu {
         id: menu
-        Controls.MenuItem {
+        KitMenuItem {
             text: row.status === "open" ? "Done" : "Reopen"
             onTriggered: row.list.toggleStatus(row.threadId)
         }
-        Controls.MenuItem {
+        KitMenuItem {
             text: row.pinned ? "Unpin" : "Pin"
             onTriggered: row.list.togglePin(row.threadId)
         }
-        Controls.MenuSeparator {
+        KitMenuSeparator {
             visible: row.list.isManager
             height: visible ? implicitHeight : 0
         }
-        Controls.MenuItem {
+        KitMenuItem {
             text: "Delete thread…"
             visible: row.list.isManager
             height: visible ? implicitHeight : 0

@@ -151,23 +151,23 @@ Item {
                 title: "More actions for " + pane.title
                 size: 28
                 onClicked: more.popup()
-                Controls.Menu {
+                KitMenu {
                     id: more
-                    Controls.MenuItem {
+                    KitMenuItem {
                         text: pane.pinned ? "Unpin thread" : "Pin thread"
                         onTriggered: pane.togglePin()
                     }
-                    Controls.MenuItem {
+                    KitMenuItem {
                         visible: pane.hasCustomerNumber
                         height: visible ? implicitHeight : 0
                         text: pane.blocked ? "Unblock number" : "Block number"
                         onTriggered: pane.toggleBlock()
                     }
-                    Controls.MenuSeparator {
+                    KitMenuSeparator {
                         visible: pane.isManager
                         height: visible ? implicitHeight : 0
                     }
-                    Controls.MenuItem {
+                    KitMenuItem {
                         visible: pane.isManager
                         height: visible ? implicitHeight : 0
                         text: "Delete thread…"
@@ -335,7 +335,7 @@ Item {
     }
 
     // The context menu of the timeline entry under the pointer.
-    Controls.Menu {
+    KitMenu {
         id: entryMenu
         property string body
         property string itemId
@@ -348,19 +348,19 @@ Item {
             canDelete = entry.canDelete
             popup()
         }
-        Controls.MenuItem {
+        KitMenuItem {
             visible: entryMenu.body !== ""
             height: visible ? implicitHeight : 0
             text: "Copy"
             onTriggered: pane.copy(entryMenu.body)
         }
-        Controls.MenuItem {
+        KitMenuItem {
             visible: !entryMenu.isNote && pane.isManager
             height: visible ? implicitHeight : 0
             text: "Delete text…"
             onTriggered: deleteText.open()
         }
-        Controls.MenuItem {
+        KitMenuItem {
             visible: entryMenu.isNote && entryMenu.canDelete
             height: visible ? implicitHeight : 0
             text: "Delete note"

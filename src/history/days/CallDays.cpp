@@ -14,44 +14,55 @@ const QString kUnknownDay = QStringLiteral("unknown");
 
 } // namespace
 
+Grouping::Grouping(const QTimeZone &zone, const QDateTime &now)
+    : m_zone(zone)
+    , m_zoneId(QString::fromUtf8(zone.id()))
+    , m_now(now)
+    , m_today(now.toTimeZone(zone).date())
+{
+}
+
+bool Grouping::holdsFor(const QTimeZone &zone, const QDateTime &now) const
+{
+    return zone == m_zone && now.toTimeZone(zone).date() == m_today;
+}
+
+qsizetype Grouping::add(const CallRecord &record, qsizetype position)
+{
+    const std::optional<QDateTime> start = QuorvelDate::parse(record.start_time);
+    QString day = kUnknownDay;
+    if (start) {
+        const qint64 at = start->toMSecsSinceEpoch();
+        if (at >= m_from && at < m_to) {
+            day = m_current;
+        } else {
+            day = QuorvelDate::dayString(*start, m_zoneId);
+            m_current = day;
+            const QDate date = QDate::fromString(day, u"yyyy-MM-dd");
+            const QDateTime first(date, QTime(0, 0), m_zone);
+            const QDateTime next(date.addDays(1), QTime(0, 0), m_zone);
+            m_from = first.toMSecsSinceEpoch();
+            m_to = next.toMSecsSinceEpoch();
+            // A zone the system reads differently from the day's own words is not cached.
+            if (!m_zone.isValid() || !first.isValid() || !next.isValid() || at < m_from || at >= m_to)
+                m_to = m_from;
+        }
+    }
+    auto found = m_positions.constFind(day);
+    if (found == m_positions.cend()) {
+        found = m_positions.insert(day, m_days.size());
+        m_days.append(Day{day, dayTitle(day, m_zone, m_now), {}});
+    }
+    m_days[*found].calls.append(position);
+    return *found;
+}
+
 QList<Day> group(const QList<CallRecord> &records, const QTimeZone &zone, const QDateTime &now)
 {
-    const QString zoneId = QString::fromUtf8(zone.id());
-    QList<Day> days;
-    QHash<QString, qsizetype> positions;
-    // Calls come in runs of one day: the day last worked out covers [from, to) in UTC, and a
-    // call inside it needs no conversion into the zone (the costly part with thousands of calls).
-    QString current;
-    qint64 from = 0;
-    qint64 to = 0;
-    for (qsizetype i = 0; i < records.size(); ++i) {
-        const std::optional<QDateTime> start = QuorvelDate::parse(records.at(i).start_time);
-        QString day = kUnknownDay;
-        if (start) {
-            const qint64 at = start->toMSecsSinceEpoch();
-            if (at >= from && at < to) {
-                day = current;
-            } else {
-                day = QuorvelDate::dayString(*start, zoneId);
-                current = day;
-                const QDate date = QDate::fromString(day, u"yyyy-MM-dd");
-                const QDateTime first(date, QTime(0, 0), zone);
-                const QDateTime next(date.addDays(1), QTime(0, 0), zone);
-                from = first.toMSecsSinceEpoch();
-                to = next.toMSecsSinceEpoch();
-                // A zone the system reads differently from the day's own words is not cached.
-                if (!zone.isValid() || !first.isValid() || !next.isValid() || at < from || at >= to)
-                    to = from;
-            }
-        }
-        auto position = positions.constFind(day);
-        if (position == positions.cend()) {
-            position = positions.insert(day, days.size());
-            days.append(Day{day, dayTitle(day, zone, now), {}});
-        }
-        days[*position].calls.append(i);
-    }
-    return days;
+    Grouping grouping(zone, now);
+    for (qsizetype i = 0; i < records.size(); ++i)
+        grouping.add(records.at(i), i);
+    return grouping.days();
 }
 
 QString dayTitle(const QString &day, const QTimeZone &zone, const QDateTime &now)

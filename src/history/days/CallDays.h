@@ -2,7 +2,9 @@
 
 #include "history/records/CallRecord.h"
 
+#include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QTimeZone>
@@ -17,6 +19,34 @@ struct Day {
     QString title;
     /// The positions of the day's calls in the grouped list, in their input order.
     QList<qsizetype> calls;
+};
+
+/// The day sections of a list of calls made call by call, so calls added at the end of the
+/// list join their days without the others being read again.
+class Grouping
+{
+public:
+    Grouping(const QTimeZone &zone, const QDateTime &now);
+
+    /// Adds the call at `position` of the list (positions rising); the index of its day in
+    /// days(), a new day at the end.
+    qsizetype add(const CallRecord &record, qsizetype position);
+    const QList<Day> &days() const { return m_days; }
+    /// Whether the days would read the same grouped in `zone` on the date `now` has there.
+    bool holdsFor(const QTimeZone &zone, const QDateTime &now) const;
+
+private:
+    QTimeZone m_zone;
+    QString m_zoneId;
+    QDateTime m_now;
+    QDate m_today;
+    QList<Day> m_days;
+    QHash<QString, qsizetype> m_positions;
+    // Calls come in runs of one day: the day last worked out covers [m_from, m_to) in UTC, and
+    // a call inside it needs no conversion into the zone (the costly part with many calls).
+    QString m_current;
+    qint64 m_from = 0;
+    qint64 m_to = 0;
 };
 
 /// One section per day, in the order of each day's first call; calls keep their order within

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls as Controls
+import Ostrane.Ui
 import Ostrane.Mailbox
 
 // The context menu of a Voicemail screen row: calling back, marking, blocking, naming the caller
 // and deleting. Made as it opens; it goes once it has closed.
-Controls.Menu {
+KitMenu {
     id: menu
 
     required property VoicemailRow row
@@ -12,52 +12,52 @@ Controls.Menu {
     readonly property bool naming: callable && menu.row.screen.contactsLoaded
     readonly property bool saved: menu.row.savedContactId !== ""
 
-    Controls.MenuItem {
+    KitMenuItem {
         text: "Call back"
         visible: menu.callable
         height: visible ? implicitHeight : 0
         onTriggered: menu.row.screen.callBack(menu.row.messageId)
     }
-    Controls.MenuItem {
+    KitMenuItem {
         text: menu.row.isNew ? "Mark as heard" : "Mark as new"
         onTriggered: menu.row.screen.mark(menu.row.messageId)
     }
-    Controls.MenuItem {
+    KitMenuItem {
         text: "Block this caller…"
         visible: menu.callable
         height: visible ? implicitHeight : 0
         onTriggered: menu.row.screen.blocking = menu.row.number
     }
-    Controls.MenuSeparator {
+    KitMenuSeparator {
         visible: menu.naming
         height: visible ? implicitHeight : 0
     }
-    Controls.MenuItem {
+    KitMenuItem {
         text: "Open Contact"
         visible: menu.naming && menu.saved
         height: visible ? implicitHeight : 0
         onTriggered: menu.row.screen.openContact(menu.row.savedContactId)
     }
-    Controls.MenuItem {
+    KitMenuItem {
         text: "Rename…"
         visible: menu.naming && menu.saved && menu.row.screen.canEditContacts
         height: visible ? implicitHeight : 0
         onTriggered: menu.row.screen.requestNaming(menu.row.messageId, VoicemailScreenState.Rename)
     }
-    Controls.MenuItem {
+    KitMenuItem {
         text: "Remove Saved Name…"
         visible: menu.naming && menu.saved && menu.row.screen.canEditContacts
         height: visible ? implicitHeight : 0
         onTriggered: menu.row.screen.requestNaming(menu.row.messageId, VoicemailScreenState.Remove)
     }
-    Controls.MenuItem {
+    KitMenuItem {
         text: "Name This Number…"
         visible: menu.naming && !menu.saved && menu.row.screen.canEditContacts
         height: visible ? implicitHeight : 0
         onTriggered: menu.row.screen.requestNaming(menu.row.messageId, VoicemailScreenState.Name)
     }
-    Controls.MenuSeparator {}
-    Controls.MenuItem {
+    KitMenuSeparator {}
+    KitMenuItem {
         text: "Delete"
         onTriggered: menu.row.screen.deleteMessage(menu.row.messageId)
     }

@@ -32,7 +32,7 @@ Rectangle {
     readonly property real fieldHeight: compact ? 44 : 52
 
     // Scrolls the least that shows the dial field, the keypad and the Call button, once the
-    // pane's new height is laid out.
+    // pane's new height, or the dial stack's, is laid out.
     Timer {
         id: inSight
         interval: 0
@@ -126,6 +126,8 @@ Rectangle {
                 // The dial stack.
                 ColumnLayout {
                     spacing: 0
+                    // A short pane's hint and best match come and go with the typed text.
+                    onImplicitHeightChanged: inSight.restart()
                     Layout.maximumWidth: 380
                     Layout.fillWidth: true
                     Layout.leftMargin: 28
@@ -181,11 +183,14 @@ Rectangle {
                         }
                     }
 
-                    // The hint lines keep their height whether or not they show.
+                    // The hint lines keep their height whether or not they show, except in a short
+                    // pane, where they take room only while they show.
                     ColumnLayout {
+                        readonly property bool showing: root.field.hintMain !== "" || root.field.aside !== ""
+                        visible: showing || !root.compact
                         spacing: 2
                         Layout.topMargin: root.compact ? 4 : 8
-                        Layout.preferredHeight: root.compact ? 34 : 40
+                        Layout.preferredHeight: root.compact ? implicitHeight : 40
                         Layout.alignment: Qt.AlignHCenter
 
                         Row {
@@ -231,7 +236,9 @@ Rectangle {
                     // The best match over the dial keypad; a key adds its character to the field.
                     KeypadSlot {
                         slot: root.field.slot
+                        keepsHeight: !root.compact
                         Layout.fillWidth: true
+                        Layout.topMargin: root.compact && root.field.slot.hasMatch ? 4 : 0
                     }
                     DialKeypad {
                         keySize: root.compact ? 46 : 64

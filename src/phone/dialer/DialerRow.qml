@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Ostrane.Ui
 
 // One dialer row: picture, title with its mark, detail line, source and call button. A double
@@ -151,13 +150,13 @@ Item {
         }
     }
 
-    Controls.Menu {
+    KitMenu {
         id: menu
-        Controls.MenuItem {
+        KitMenuItem {
             text: "Call " + row.title
             onTriggered: row.callRequested()
         }
-        Controls.MenuItem {
+        KitMenuItem {
             objectName: "blockCaller"
             visible: row.blockNumber !== ""
             height: visible ? implicitHeight : 0

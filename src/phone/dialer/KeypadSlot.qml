@@ -5,7 +5,9 @@ import Ostrane.Ui
 import Ostrane.Dialer
 
 // Above the keypad: the best match of the typed text as a button that calls it, and "N more…",
-// which opens the list of every match. Always 46 points high, so the keypad does not move.
+// which opens the list of every match. 46 points high whether or not a match shows, so the
+// keypad does not move; where room is short, `keepsHeight: false` makes it only as high as what
+// shows (nothing without a match).
 //
 //   KeypadSlotState { id: slot; store: field.store; text: field.text }
 //   KeypadSlot { slot: slot; width: parent.width }
@@ -13,11 +15,13 @@ Item {
     id: root
 
     required property KeypadSlotState slot
+    property bool keepsHeight: true
 
     objectName: "keypadSlot"
-    implicitHeight: 46
+    implicitHeight: keepsHeight ? 46 : matchLines.implicitHeight
 
     Column {
+        id: matchLines
         anchors { left: parent.left; right: parent.right; top: parent.top }
         spacing: 4
 

@@ -16,6 +16,8 @@ ColumnLayout {
 
     required property TranscriptPageState page
     required property bool tabbed
+    /// Whether the wheel scrolls the transcript's lines (else the page around them).
+    property bool linesScroll: true
 
     readonly property bool summaryShowing: tabbed && page.showSummary
 
@@ -214,6 +216,7 @@ ColumnLayout {
             anchors.fill: parent
             sourceComponent: TranscriptLines {
                 page: column.page
+                wheelScrolls: column.linesScroll
             }
         }
     }

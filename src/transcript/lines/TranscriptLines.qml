@@ -11,6 +11,9 @@ Item {
     id: lines
 
     required property TranscriptPageState page
+    /// Whether the wheel and the pointer scroll the lines; while false they scroll the page
+    /// around them (a short page brings the whole transcript into view first).
+    property bool wheelScrolls: true
 
     objectName: "transcriptLines"
 
@@ -45,6 +48,7 @@ Item {
         clip: true
         model: lines.page.lines
         boundsBehavior: Flickable.StopAtBounds
+        interactive: lines.wheelScrolls
         Controls.ScrollBar.vertical: Controls.ScrollBar {}
         delegate: TranscriptLineView {
             page: lines.page
@@ -61,6 +65,7 @@ Item {
 
         // Only the wheel stops the following; the list still scrolls.
         WheelHandler {
+            enabled: lines.wheelScrolls
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
             blocking: false
             onWheel: event => {

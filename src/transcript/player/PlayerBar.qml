@@ -112,15 +112,18 @@ ColumnLayout {
             }
             Text { text: "Skip hold music"; font: TypeScale.system(13); color: Theme.ink; anchors.verticalCenter: parent.verticalCenter }
         }
-        Item { Layout.fillWidth: true; Layout.minimumWidth: 8 }
+        // The hint stands at the trailing end, after at least 8 points of room; it takes what the
+        // controls before it leave and is cut short when that is less than its words.
         Text {
             text: "Drag the waveform to scrub"
             font: TypeScale.system(12.5)
             color: Theme.inkSoft
             elide: Text.ElideRight
-            // Its own width while there is room (the spacer takes the rest); less only when the
-            // bar is short of room.
-            Layout.minimumWidth: 0
+            horizontalAlignment: Text.AlignRight
+            maximumLineCount: 1
+            leftPadding: 8
+            Layout.fillWidth: true
+            Layout.minimumWidth: leftPadding
         }
         RoundIconButton {
             objectName: "downloadRecordingButton"

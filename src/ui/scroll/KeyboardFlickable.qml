@@ -32,7 +32,9 @@ Flickable {
                                          area.y + area.height + margin - scroller.height);
     }
 
+    // Shown the whole time the content scrolls, not only while it moves: a control cut by the
+    // edge is the only other sign that more lies past it.
     ScrollBar.vertical: ScrollBar {
-        policy: scroller.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+        policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 }

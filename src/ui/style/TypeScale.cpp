@@ -41,18 +41,18 @@ TypeScale::TypeScale(QObject *parent)
 void TypeScale::loadFonts()
 {
     static const bool loaded = [] {
-        const QStringList files = {
-            QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Regular.otf"),
-            QStringLiteral("/usr/share/fonts/opentype/inter/Inter-Medium.otf"),
-            QStringLiteral("/usr/share/fonts/opentype/inter/Inter-SemiBold.otf"),
-            QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-            QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"),
-            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
-        };
-        for (const QString &file : files) {
-            if (QFontDatabase::addApplicationFont(file) < 0)
-                qCWarning(lcTypeScale) << "font missing, the desktop's default stands in:" << file;
+        // The text faces are the desktop's own (fontconfig lists them): nothing to add or scan.
+        for (const QString &family : {textFamily(), digitsFamily()}) {
+            if (!QFontDatabase::hasFamily(family))
+                qCWarning(lcTypeScale) << "font missing, the desktop's default stands in:" << family;
         }
+        // The icon font's file is added once the desktop's fonts are listed, so that it is the
+        // face of its family: the desktop may list the family again in a compressed web format
+        // (WOFF2), which FreeType unpacks whole each time it opens it.
+        const QString symbols =
+            QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+        if (QFontDatabase::addApplicationFont(symbols) < 0)
+            qCWarning(lcTypeScale) << "font missing, the desktop's default stands in:" << symbols;
         return true;
     }();
     Q_UNUSED(loaded)

@@ -29,7 +29,7 @@ class TypeScale : public QObject
 public:
     explicit TypeScale(QObject *parent = nullptr);
 
-    /// Registers the packaged faces with the font database, once per process.
+    /// Checks the desktop has the text faces and adds the icon face, once per process.
     static void loadFonts();
 
     static QFont displayFont();

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QQuickItem>
+#include <QRectF>
 #include <QString>
 
 namespace ostrane::test {
@@ -21,6 +22,12 @@ inline QList<QQuickItem *> everyShown(const QString &objectName, QQuickItem *top
         pending += item->childItems();
     }
     return found;
+}
+
+/// Where the item stands in its window.
+inline QRectF sceneBox(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
 }
 
 } // namespace ostrane::test

@@ -1,13 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls as Controls
 import Ostrane.Ui
 
-// The line between groups of commands.
-MenuSeparator {
+// A divider between groups of a KitMenu's commands.
+Controls.MenuSeparator {
     topPadding: 4
     bottomPadding: 4
     contentItem: Rectangle {
-        implicitWidth: 200
+        implicitWidth: 188
         implicitHeight: 1
         color: Theme.border
     }
