@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QTimer>
 
 #include <QCoro/QCoroTask>
 
@@ -36,8 +37,13 @@ T await(QCoro::Task<T> task, int timeoutMs = 20000)
     };
     auto running = runner();
     const QDeadlineTimer deadline(timeoutMs);
+    // processEvents() with a time limit never sleeps (it drops WaitForMoreEvents) and would spin
+    // a core while the other end works; this sleeps until an event comes, the timer bounding
+    // each sleep so that the deadline is seen.
+    QTimer wake;
+    wake.start(50);
     while (!done && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     if (!done)
         throw std::runtime_error("test::await timed out");
     if (error)
