@@ -74,10 +74,10 @@ int callSeconds()
 }
 
 /// What a sound server's playback holds before a block is heard: the app's pulsesink with 20 ms
-/// blocks and a 60 ms buffer reports 60 ms. A stand-in sink that reports none would starve the echo canceller: its
-/// probe, 60 ms of jitter buffer behind the network, would hold every played block unread, and the
-/// call would pay for the probe's growing store instead of for cancelling the far side.
-constexpr qint64 soundServerPlaybackNs = 60'000'000;
+/// blocks and an 80 ms buffer reports 80 ms. A stand-in sink that reports none would starve the echo
+/// canceller: its probe, 60 ms of jitter buffer behind the network, would hold every played block
+/// unread, and the call would pay for the probe's growing store instead of for cancelling the far side.
+constexpr qint64 soundServerPlaybackNs = 80'000'000;
 
 /// A call's route with a tone for its microphone and levels of what it plays every levelIntervalMs.
 /// outputLatencyNs: what the stand-in speaker holds before a block is heard (0: heard at once,

@@ -10,12 +10,13 @@ namespace ostrane {
 /// sound server's device names (absent: the sound server's default device).
 struct AudioRoute {
     /// Sound in and out in blocks of 20 ms, an Opus frame: half the wake-ups of the elements'
-    /// 10 ms default. The speaker holds three blocks (60 ms, what the echo canceller's probe
+    /// 10 ms default. The speaker holds four blocks (80 ms, what the echo canceller's probe
     /// hears as its delay) rather than the default 200 ms buffer, which the sound server trims
-    /// to 140 ms of delay heard on top of the jitter buffer; the capture's buffer adds no delay
-    /// (a block is handed on as soon as it is recorded).
+    /// to 140 ms of delay heard on top of the jitter buffer; three blocks would save 20 ms more
+    /// but cost the call about a point of a core in the sound server client's wake-ups. The
+    /// capture's buffer adds no delay (a block is handed on as soon as it is recorded).
     QString captureElement = QStringLiteral("pulsesrc latency-time=20000");
-    QString playbackElement = QStringLiteral("pulsesink latency-time=20000 buffer-time=60000");
+    QString playbackElement = QStringLiteral("pulsesink latency-time=20000 buffer-time=80000");
     std::optional<QString> input;
     std::optional<QString> output;
     /// Echo cancellation and noise suppression of the microphone's sound (when the sound
