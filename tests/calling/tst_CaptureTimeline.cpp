@@ -58,15 +58,23 @@ private Q_SLOTS:
         CaptureTimeline timeline(20 * ms);
         for (int i = 0; i < 10; ++i)
             QCOMPARE(timeline.next(i * block, block).start, i * block);
-        // 100 ms that the server dropped: the next block starts when the server says.
-        const CaptureTimeline::Block after = timeline.next(10 * block + 100 * ms, block);
+        // One block delivered 50 ms late: the sound was not, the line stays.
+        const CaptureTimeline::Block late = timeline.next(10 * block + 50 * ms, block);
+        QVERIFY(!late.discontinuous);
+        QCOMPARE(late.start, 10 * block);
+        QCOMPARE(timeline.next(11 * block, block).start, 11 * block);
+        // 100 ms that the server dropped: every reading says so, and the line starts again there.
+        QCOMPARE(timeline.next(12 * block + 100 * ms, block).start, 12 * block);
+        QCOMPARE(timeline.next(13 * block + 100 * ms, block).start, 13 * block);
+        const CaptureTimeline::Block after = timeline.next(14 * block + 100 * ms, block);
         QVERIFY(after.discontinuous);
-        QCOMPARE(after.start, 10 * block + 100 * ms);
-        QVERIFY(!timeline.next(11 * block + 100 * ms, block).discontinuous);
-        // A reading far behind never takes the times back; a reset starts a new line.
-        const CaptureTimeline::Block behind = timeline.next(0, block);
-        QVERIFY(behind.discontinuous);
-        QVERIFY(behind.start > 11 * block + 100 * ms);
+        QCOMPARE(after.start, 14 * block + 100 * ms);
+        QVERIFY(!timeline.next(15 * block + 100 * ms, block).discontinuous);
+        // Readings far behind never take the times back; a reset starts a new line.
+        for (int i = 0; i < 3; ++i) {
+            const CaptureTimeline::Block behind = timeline.next(i * block, block);
+            QVERIFY(behind.start > 15 * block + 100 * ms);
+        }
         timeline.reset();
         const CaptureTimeline::Block fresh = timeline.next(-5 * ms, block);
         QVERIFY(fresh.discontinuous);

@@ -9,6 +9,9 @@ namespace {
 
 /// The share of a reading's difference from the line that each block takes over.
 constexpr std::int64_t pull = 8;
+/// Readings in a row beyond the tolerance that start the line again: one alone is a late
+/// delivery (the server, or this thread, was held up), not sound that went missing.
+constexpr int patience = 3;
 
 } // namespace
 
@@ -22,9 +25,13 @@ CaptureTimeline::Block CaptureTimeline::next(std::int64_t reading, std::int64_t 
     Block block;
     if (m_lastStart && std::abs(reading - m_expected) <= m_tolerance) {
         block.start = m_expected + (reading - m_expected) / pull;
+        m_strayReadings = 0;
+    } else if (m_lastStart && ++m_strayReadings < patience) {
+        block.start = m_expected;
     } else {
         block.start = reading;
         block.discontinuous = true;
+        m_strayReadings = 0;
     }
     block.start = std::max<std::int64_t>(block.start, 0);
     if (m_lastStart)
@@ -37,6 +44,7 @@ CaptureTimeline::Block CaptureTimeline::next(std::int64_t reading, std::int64_t 
 void CaptureTimeline::reset()
 {
     m_lastStart.reset();
+    m_strayReadings = 0;
 }
 
 } // namespace ostrane

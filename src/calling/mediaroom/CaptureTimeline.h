@@ -9,8 +9,9 @@ namespace ostrane {
 /// against what the speaker played by these times. Each block starts where the one before ended,
 /// drawn an eighth of the way toward when the sound server says it was captured: one reading's
 /// jitter moves the times little, and a sound card whose clock runs apart from the pipeline's
-/// cannot carry them away. A block further than `tolerance` from its reading (sound lost to an
-/// overrun, a stall) starts the line again at the reading, marked as a break. Nanoseconds.
+/// cannot carry them away. A reading further than `tolerance` from the line is passed over, as
+/// a late delivery; three in a row (sound lost to an overrun) start the line again at the
+/// reading, marked as a break. Nanoseconds.
 class CaptureTimeline
 {
 public:
@@ -31,6 +32,7 @@ private:
     std::int64_t m_tolerance;
     std::optional<std::int64_t> m_lastStart;
     std::int64_t m_expected = 0;
+    int m_strayReadings = 0;
 };
 
 } // namespace ostrane
