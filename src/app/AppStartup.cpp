@@ -1,7 +1,6 @@
 #include "app/AppStartup.h"
 
 #include "platform/memory/FreedMemory.h"
-#include "ui/style/TypeScale.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -33,7 +32,6 @@ void describeApplication()
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Ostrane/App/images/AppIcon.svg")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    TypeScale::loadFonts();
 }
 
 } // namespace ostrane::AppStartup

@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
@@ -76,6 +78,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void launchShowsStartupThenSignIn();
+    void firstFrameDrawsTheStartupScreenAlone();
     void signInByKeyboard();
     void restoreAndSignInCanBeCancelled();
     void gatesFollowTheSession_data();
@@ -113,6 +116,8 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QList<QQmlError> m_warnings;
+    /// Called with the window as soon as it is made, before its first frame.
+    std::function<void(QQuickWindow *)> m_made;
 };
 
 void TestRootView::init()
@@ -129,6 +134,7 @@ void TestRootView::init()
     m_serviceStatus = std::make_unique<ServiceStatus>();
     m_scheduler = std::make_shared<ManualScheduler>();
     m_warnings.clear();
+    m_made = nullptr;
 }
 
 void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL, Updates *updates)
@@ -153,6 +159,8 @@ void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL, Updates *updat
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     QVERIFY(m_window);
+    if (m_made)
+        m_made(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -230,6 +238,42 @@ void TestRootView::launchShowsStartupThenSignIn()
     QVERIFY(shown(QStringLiteral("retrySavedSession")));
     QTRY_VERIFY(shown(QStringLiteral("retrySavedSession"))->y() > shown(QStringLiteral("signInError"))->y());
     saveScreen(QStringLiteral("sign-in-error"));
+}
+
+void TestRootView::firstFrameDrawsTheStartupScreenAlone()
+{
+    // What the first frame held, read as it was drawn: the start-up screen, and neither text
+    // nor controls (the menu bar, the root view and their fonts come after it).
+    QStringList names;
+    QStringList texts;
+    m_made = [&](QQuickWindow *window) {
+        connect(
+            window, &QQuickWindow::frameSwapped, this,
+            [&, window] {
+                QList<QQuickItem *> pending{window->contentItem()};
+                while (!pending.isEmpty()) {
+                    QQuickItem *item = pending.takeFirst();
+                    names << item->objectName();
+                    for (const char *kind : {"QQuickText", "QQuickTextInput", "QQuickTextEdit", "QQuickControl"}) {
+                        if (item->inherits(kind))
+                            texts << QString::fromLatin1(item->metaObject()->className());
+                    }
+                    pending += item->childItems();
+                }
+            },
+            Qt::SingleShotConnection);
+    };
+    load(m_ownUpdate.get());
+    QTRY_VERIFY(!names.isEmpty());
+    QVERIFY(names.contains(QStringLiteral("startupScreen")));
+    QVERIFY(names.contains(QStringLiteral("startupProgress")));
+    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(u", ")));
+
+    // The rest follows behind it, and the gates' next screen shows with the menu bar.
+    m_session->setRestoring(false);
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    QVERIFY(!shown(QStringLiteral("startupScreen")));
+    QVERIFY(!m_window->contentItem()->findChildren<QQuickItem *>().isEmpty());
 }
 
 void TestRootView::signInByKeyboard()
@@ -310,15 +354,28 @@ void TestRootView::restoreAndSignInCanBeCancelled()
     load(m_ownUpdate.get());
     QCoro::Task<> restoring = m_session->restore();
     QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 1);
-    QTRY_VERIFY(shown(QStringLiteral("startupCancel")));
-    saveScreen(QStringLiteral("restoring"));
 
-    // Escape on the start-up screen: on to sign-in, with no error and no retry offer.
+    // Escape at once, before the screen offers "Cancel": on to sign-in, with no error and no
+    // retry offer.
+    QVERIFY(shown(QStringLiteral("startupScreen")));
+    QVERIFY(!shown(QStringLiteral("startupCancel")));
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
     await(std::move(restoring), 5000);
     QVERIFY(!shown(QStringLiteral("signInError")));
     QVERIFY(!shown(QStringLiteral("retrySavedSession")));
+
+    // A restore that keeps waiting offers "Cancel" after a while; it leads to sign-in too.
+    restoring = m_session->restore();
+    QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 2);
+    QTRY_VERIFY(shown(QStringLiteral("startupScreen")));
+    QVERIFY(!shown(QStringLiteral("startupCancel")));
+    QTRY_VERIFY(shown(QStringLiteral("startupCancel")));
+    saveScreen(QStringLiteral("restoring"));
+    click(QStringLiteral("startupCancel"));
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    await(std::move(restoring), 5000);
+    QVERIFY(!shown(QStringLiteral("signInError")));
     QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
 
     type(QStringLiteral("ana"));

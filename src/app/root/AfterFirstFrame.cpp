@@ -1,0 +1,27 @@
+#include "app/root/AfterFirstFrame.h"
+
+#include "ui/style/TypeScale.h"
+
+namespace ostrane {
+
+void AfterFirstFrame::componentComplete()
+{
+    if (!m_waits || !m_window) {
+        reach();
+        return;
+    }
+    // Queued: the content is made after the frame's own work, not inside it.
+    connect(m_window, &QQuickWindow::frameSwapped, this, &AfterFirstFrame::reach,
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+}
+
+void AfterFirstFrame::reach()
+{
+    if (m_reached)
+        return;
+    TypeScale::loadFonts();
+    m_reached = true;
+    Q_EMIT reachedChanged();
+}
+
+} // namespace ostrane
