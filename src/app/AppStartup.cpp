@@ -4,7 +4,6 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -30,7 +29,6 @@ void describeApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Ostrane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Ostrane/App/images/AppIcon.svg")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 

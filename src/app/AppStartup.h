@@ -12,8 +12,8 @@ namespace AppStartup {
 /// Large blocks of memory go back to the system as they are freed.
 void prepareProcess();
 
-/// After QApplication: names, icon and style that QSettings, the desktop and Qt Quick read. The
-/// fonts are set up after the window's first frame, before its first text (AfterFirstFrame).
+/// After QApplication: names and style that QSettings, the desktop and Qt Quick read. The fonts
+/// (AfterFirstFrame) and the window's icon (DunmarraMacApp) follow the window's first frame.
 void describeApplication();
 
 } // namespace AppStartup

@@ -78,6 +78,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void launchShowsStartupThenSignIn();
+    void firstFrameDrawsTheStartupScreenAlone_data();
     void firstFrameDrawsTheStartupScreenAlone();
     void signInByKeyboard();
     void restoreAndSignInCanBeCancelled();
@@ -240,40 +241,64 @@ void TestRootView::launchShowsStartupThenSignIn()
     saveScreen(QStringLiteral("sign-in-error"));
 }
 
+void TestRootView::firstFrameDrawsTheStartupScreenAlone_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("nobody saved") << false << QStringLiteral("signInScreen");
+    QTest::newRow("a saved session") << true << QStringLiteral("mainWindow");
+}
+
 void TestRootView::firstFrameDrawsTheStartupScreenAlone()
 {
-    // What the first frame held, read as it was drawn: the start-up screen, and neither text
-    // nor controls (the menu bar, the root view and their fonts come after it).
-    QStringList names;
-    QStringList texts;
+    QFETCH(bool, saved);
+    QFETCH(QString, next);
+    // Read as each frame is drawn: what the first frame held (the start-up screen, and neither
+    // text nor controls: the menu bar, the root view and their fonts come after it), and which
+    // screen every frame showed until the next one.
+    QStringList firstFrame;
+    QStringList firstFrameTexts;
+    QStringList frames;
     m_made = [&](QQuickWindow *window) {
-        connect(
-            window, &QQuickWindow::frameSwapped, this,
-            [&, window] {
-                QList<QQuickItem *> pending{window->contentItem()};
-                while (!pending.isEmpty()) {
-                    QQuickItem *item = pending.takeFirst();
-                    names << item->objectName();
+        connect(window, &QQuickWindow::frameSwapped, this, [&, window] {
+            QList<QQuickItem *> pending{window->contentItem()};
+            QStringList screens;
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (frames.isEmpty()) {
+                    firstFrame << item->objectName();
                     for (const char *kind : {"QQuickText", "QQuickTextInput", "QQuickTextEdit", "QQuickControl"}) {
                         if (item->inherits(kind))
-                            texts << QString::fromLatin1(item->metaObject()->className());
+                            firstFrameTexts << QString::fromLatin1(item->metaObject()->className());
                     }
-                    pending += item->childItems();
                 }
-            },
-            Qt::SingleShotConnection);
+                if (!item->isVisible())
+                    continue;
+                if (item->objectName() == u"startupScreen" || item->objectName() == next)
+                    screens << item->objectName();
+                pending += item->childItems();
+            }
+            // Over the others, the start-up screen is what is seen while it shows.
+            frames << (screens.contains(u"startupScreen"_qs) ? u"startupScreen"_qs : screens.join(u'+'));
+        });
     };
     load(m_ownUpdate.get());
-    QTRY_VERIFY(!names.isEmpty());
-    QVERIFY(names.contains(QStringLiteral("startupScreen")));
-    QVERIFY(names.contains(QStringLiteral("startupProgress")));
-    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(u", ")));
+    QTRY_VERIFY(!frames.isEmpty());
+    QVERIFY(firstFrame.contains(QStringLiteral("startupScreen")));
+    QVERIFY(firstFrame.contains(QStringLiteral("startupProgress")));
+    QVERIFY2(firstFrameTexts.isEmpty(), qPrintable(firstFrameTexts.join(u", ")));
 
-    // The rest follows behind it, and the gates' next screen shows with the menu bar.
-    m_session->setRestoring(false);
-    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    // The gates' next screen takes over from the start-up screen with no other frame between.
+    if (saved)
+        m_session->adopt(record(*m_server, QStringLiteral("tok")),
+                         user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
+    else
+        m_session->setRestoring(false);
+    QTRY_VERIFY(shown(next));
+    QTRY_VERIFY(frames.constLast() == next);
+    frames.removeDuplicates();
+    QCOMPARE(frames, (QStringList{QStringLiteral("startupScreen"), next}));
     QVERIFY(!shown(QStringLiteral("startupScreen")));
-    QVERIFY(!m_window->contentItem()->findChildren<QQuickItem *>().isEmpty());
 }
 
 void TestRootView::signInByKeyboard()
