@@ -2,6 +2,9 @@
 
 #include "ui/style/TypeScale.h"
 
+#include <QGuiApplication>
+#include <QSignalBlocker>
+
 namespace ostrane {
 
 void AfterFirstFrame::componentComplete()
@@ -19,7 +22,12 @@ void AfterFirstFrame::reach()
 {
     if (m_reached)
         return;
-    TypeScale::loadFonts();
+    {
+        // No window holds a text yet, so none needs to hear that the fonts changed: a window
+        // that hears it lays every text out again at its next frame, those made since included.
+        const QSignalBlocker quiet(QGuiApplication::instance());
+        TypeScale::loadFonts();
+    }
     m_reached = true;
     Q_EMIT reachedChanged();
 }
