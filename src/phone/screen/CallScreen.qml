@@ -564,12 +564,17 @@ Rectangle {
                         Layout.fillHeight: true
                     }
 
+                    // The stage scrolls as a whole: the tabs bring their pane into sight with them,
+                    // chosen or reached with the keyboard.
                     CallSidePanes {
+                        id: sidePanes
                         visible: root.compact
                         side: sideState
                         notes: notesState
                         pane: root.pane
                         onPaneChanged: root.pane = pane
+                        onChosen: stageScroll.reveal(sidePanes)
+                        onHoldsKeyboardChanged: if (holdsKeyboard) stageScroll.reveal(sidePanes)
                         Layout.fillWidth: true
                     }
                 }
