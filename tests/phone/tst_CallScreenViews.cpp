@@ -367,6 +367,25 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     m_window->resize(1180, 760);
     QTRY_VERIFY(shown(u"callName"_qs));
     QTRY_COMPARE(controlsInOrder(shown(u"callStage"_qs)), controls);
+    // The status says all it says inside the stage, however long (a consultation's words): its
+    // type gives way before its words are cut, and a room's block keeps to its 560 points.
+    const auto statusCut = [this] {
+        QStringList out;
+        const QRectF stage = shown(u"callStage"_qs)->mapRectToScene(shown(u"callStage"_qs)->boundingRect());
+        for (QQuickItem *status : everyShown(u"callStatus"_qs, m_window->contentItem())) {
+            const QRectF at = status->mapRectToScene(status->boundingRect());
+            if (status->property("truncated").toBool() || status->property("contentWidth").toReal() > at.width() + 0.5
+                || !stage.contains(at))
+                out += u"callStatus %1 at %2,%3 %4 wide"_qs.arg(status->property("text").toString())
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width());
+        }
+        if (const QQuickItem *block = shown(u"conferenceBlock"_qs); block && block->width() > 560)
+            out += u"conferenceBlock %1 wide"_qs.arg(block->width());
+        return out.join(u"; "_qs);
+    };
+    QTRY_VERIFY2(statusCut().isEmpty(), qPrintable(statusCut()));
 
     // The stage's caller, its End call, and what each kind adds.
     if (!kind.startsWith(u"conference"))
@@ -398,6 +417,7 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     m_window->resize(820, 560);
     QTRY_VERIFY(shown(u"callScreen"_qs)->width() < 760);
     QTRY_VERIFY(wholeInView(shown(u"hangUp"_qs)));
+    QTRY_VERIFY2(statusCut().isEmpty(), qPrintable(statusCut()));
     // What lies past the stage's edge is announced by its scroll bar, before anything moves.
     QQuickItem *stage = shown(u"callStage"_qs);
     const QList<QQuickItem *> bars = stage->findChildren<QQuickItem *>();
@@ -412,8 +432,9 @@ void TestCallScreenViews::controlsFollowTheCallKind()
 
     // The side panes under the controls: the tabs bring their pane into sight with them, whether
     // the keyboard reaches them or a tab is clicked at the stage's foot, and the pane keeps room
-    // for several lines above End call.
+    // for several lines above End call, clear of the stage's scroll bar.
     const auto bottom = [](const QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+    const qreal barLeft = (*bar)->mapToScene(QPointF()).x();
     const auto panesHidden = [&] {
         QStringList out;
         for (const QString &name : {u"sidePanes"_qs, u"sidePane"_qs}) {
@@ -423,6 +444,9 @@ void TestCallScreenViews::controlsFollowTheCallKind()
         }
         if (out.isEmpty() && shown(u"sidePane"_qs)->height() < 80)
             out += u"sidePane: %1 points"_qs.arg(shown(u"sidePane"_qs)->height());
+        if (out.isEmpty()
+            && shown(u"sidePane"_qs)->mapToScene(QPointF(shown(u"sidePane"_qs)->width(), 0)).x() > barLeft)
+            out += u"sidePane under the scroll bar"_qs;
         return out.join(u", "_qs);
     };
     stage->setProperty("contentY", 0);
