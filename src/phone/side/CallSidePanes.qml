@@ -16,13 +16,7 @@ ColumnLayout {
     required property CallNotesState notes
     // "Contact", "Notes" or "Earlier".
     property string pane: "Notes"
-    readonly property bool holdsKeyboard: {
-        for (let up = Window.activeFocusItem; up; up = up.parent) {
-            if (up === root)
-                return true;
-        }
-        return false;
-    }
+    readonly property bool holdsKeyboard: FocusTree.holds(root, Window.activeFocusItem)
 
     signal chosen()
 
