@@ -524,6 +524,7 @@ void StubMediaServer::onNewConnection()
 
     WebRtcPeer::Options options;
     options.loopbackCandidates = true;
+    options.readLevelIndication = true; // what the client's packets say of their level
     options.playback =
         u"level post-messages=true interval=%1 ! fakesink sync=false"_qs.arg(qint64(m_levelInterval) * 1'000'000);
     connection->receiving = std::make_unique<WebRtcPeer>(options);
