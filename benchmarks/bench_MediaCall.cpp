@@ -47,10 +47,16 @@ constexpr double audible = -40; // dBFS
 constexpr double silent = -60; // dBFS
 constexpr auto standInArgument = "--stand-in";
 
-/// The microphone, in the app's capture blocks of 20 ms (AudioRoute), at a sound server's usual
-/// 48 kHz: the call's own resampling is counted.
+/// The microphone, in the app's capture blocks of 20 ms (AudioRoute), in the format that the sound
+/// server hands the app's capture (16 kHz mono: the server resamples, in its own process). A sine
+/// made at 48 kHz and resampled here cost the process about 7 M instructions a second that a call
+/// through the sound server does not.
 const QString tone =
-    u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=960 ! audio/x-raw,rate=48000"_qs;
+    u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=320 ! audio/x-raw,rate=16000,channels=1"_qs;
+
+/// How often the CPU rows' stand-in speaker reports what it hears: only to know that the call
+/// plays (the app's own speaker reports nothing), so seldom enough not to count.
+constexpr int measuredLevelIntervalMs = 1000;
 
 void report(const char *name, double value, const char *unit, const char *budget)
 {
@@ -264,7 +270,7 @@ private Q_SLOTS:
     void cpuOfAnActiveCall()
     {
         QFETCH(bool, voiceProcessing);
-        AudioRoute callRoute = route(tone, 100, soundServerPlaybackNs);
+        AudioRoute callRoute = route(tone, measuredLevelIntervalMs, soundServerPlaybackNs);
         callRoute.voiceProcessing = voiceProcessing;
         CpuShare share;
         activeCallShare(callRoute, &share);
@@ -292,7 +298,8 @@ private Q_SLOTS:
         const QString server = u" server=\"%1\""_qs.arg(sound.address());
         soundServerRoute.captureElement += server;
         soundServerRoute.playbackElement =
-            u"level post-messages=true interval=100000000 ! "_qs + soundServerRoute.playbackElement + server;
+            u"level post-messages=true interval=%1 ! "_qs.arg(qint64(measuredLevelIntervalMs) * 1'000'000)
+            + soundServerRoute.playbackElement + server;
         soundServerRoute.voiceProcessing = true;
 
         QList<CpuShare> ours;
