@@ -8,7 +8,8 @@
 //   the least of three calls;
 // - a call's figure counts only when the encoder sent a frame every 20 ms (within a tenth)
 //   while it was measured: else the microphone did not feed it and the benchmark fails; a
-//   row with voice processing fails when its elements are not installed;
+//   row with voice processing fails when its elements are not installed; both streams' statistics
+//   are read once a second while measured, as the app's call does;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms);
 // - the SIP side's sound through the app's own speaker on a private sound server, timed on the
@@ -215,9 +216,18 @@ private:
         MediaRoom room(callRoute);
         bool heard = false;
         connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
+        // The app measures both streams of a call, the microphone's and the far side's (call
+        // screen and call quality), and so does the row.
+        connect(&room, &MediaRoom::trackSubscribed, this,
+                [&room](const RoomParticipant &, const QString &track) { room.setStatisticsEnabled(track, true); });
         SentFrames sent;
+        int farSideReports = 0;
         connect(&room, &MediaRoom::statisticsUpdated, this,
-                [&sent](const QString &, const StatsReport &report) { sent.onReport(report); });
+                [&sent, &farSideReports](const QString &, const StatsReport &report) {
+                    sent.onReport(report);
+                    if (report.first(u"inbound-rtp"_qs))
+                        ++farSideReports;
+                });
         test::await(room.connect(url, token));
         test::await(room.setMicrophoneEnabled(true));
         QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
@@ -225,11 +235,14 @@ private:
         QTest::qWait(2000); // settled: buffers, echo canceller, statistics
         QTRY_VERIFY2_WITH_TIMEOUT(sent.last.packets > 0, "the microphone's stream sent nothing", 5000);
         const SentFrames::Reading first = sent.last;
+        const int farSideReportsBefore = farSideReports;
         *share = measure(&CpuTime::now);
         const SentFrames::Reading last = sent.last;
+        const int farSideReportsMeasured = farSideReports - farSideReportsBefore;
         test::await(room.disconnect());
         standIn.closeWriteChannel();
         QVERIFY(standIn.waitForFinished(5000));
+        QVERIFY2(farSideReportsMeasured >= callSeconds() / 2, "the far side's stream was not measured during the call");
         // The figure is a call's only if the microphone fed the encoder all along.
         const double seconds = last.seconds - first.seconds;
         const double frames = last.packets - first.packets;
