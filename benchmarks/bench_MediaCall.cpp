@@ -8,7 +8,8 @@
 //   the least of three calls;
 // - a call's figure counts only when the encoder sent a frame every 20 ms (within a tenth)
 //   while it was measured: else the microphone did not feed it and the benchmark fails; a
-//   row with voice processing fails when its elements are not installed;
+//   row with voice processing fails when its elements are not installed; both streams' statistics
+//   are read once a second while measured, as the app's call does;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms);
 // - the SIP side's sound through the app's own speaker on a private sound server, timed on the
@@ -47,10 +48,16 @@ constexpr double audible = -40; // dBFS
 constexpr double silent = -60; // dBFS
 constexpr auto standInArgument = "--stand-in";
 
-/// The microphone, in the app's capture blocks of 20 ms (AudioRoute), at a sound server's usual
-/// 48 kHz: the call's own resampling is counted.
+/// The microphone, in the app's capture blocks of 20 ms (AudioRoute), in the format that the sound
+/// server hands the app's capture (16 kHz mono: the server resamples, in its own process). A sine
+/// made at 48 kHz and resampled here cost the process about 7 M instructions a second that a call
+/// through the sound server does not.
 const QString tone =
-    u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=960 ! audio/x-raw,rate=48000"_qs;
+    u"audiotestsrc is-live=true wave=sine freq=300 volume=0.4 samplesperbuffer=320 ! audio/x-raw,rate=16000,channels=1"_qs;
+
+/// How often the CPU rows' stand-in speaker reports what it hears: only to know that the call
+/// plays (the app's own speaker reports nothing), so seldom enough not to count.
+constexpr int measuredLevelIntervalMs = 1000;
 
 void report(const char *name, double value, const char *unit, const char *budget)
 {
@@ -209,9 +216,18 @@ private:
         MediaRoom room(callRoute);
         bool heard = false;
         connect(&room, &MediaRoom::remoteAudioLevel, this, [&heard](double db) { heard = heard || db > audible; });
+        // The app measures both streams of a call, the microphone's and the far side's (call
+        // screen and call quality), and so does the row.
+        connect(&room, &MediaRoom::trackSubscribed, this,
+                [&room](const RoomParticipant &, const QString &track) { room.setStatisticsEnabled(track, true); });
         SentFrames sent;
+        int farSideReports = 0;
         connect(&room, &MediaRoom::statisticsUpdated, this,
-                [&sent](const QString &, const StatsReport &report) { sent.onReport(report); });
+                [&sent, &farSideReports](const QString &, const StatsReport &report) {
+                    sent.onReport(report);
+                    if (report.first(u"inbound-rtp"_qs))
+                        ++farSideReports;
+                });
         test::await(room.connect(url, token));
         test::await(room.setMicrophoneEnabled(true));
         QTRY_VERIFY_WITH_TIMEOUT(heard, 5000);
@@ -219,11 +235,14 @@ private:
         QTest::qWait(2000); // settled: buffers, echo canceller, statistics
         QTRY_VERIFY2_WITH_TIMEOUT(sent.last.packets > 0, "the microphone's stream sent nothing", 5000);
         const SentFrames::Reading first = sent.last;
+        const int farSideReportsBefore = farSideReports;
         *share = measure(&CpuTime::now);
         const SentFrames::Reading last = sent.last;
+        const int farSideReportsMeasured = farSideReports - farSideReportsBefore;
         test::await(room.disconnect());
         standIn.closeWriteChannel();
         QVERIFY(standIn.waitForFinished(5000));
+        QVERIFY2(farSideReportsMeasured >= callSeconds() / 2, "the far side's stream was not measured during the call");
         // The figure is a call's only if the microphone fed the encoder all along.
         const double seconds = last.seconds - first.seconds;
         const double frames = last.packets - first.packets;
@@ -264,7 +283,7 @@ private Q_SLOTS:
     void cpuOfAnActiveCall()
     {
         QFETCH(bool, voiceProcessing);
-        AudioRoute callRoute = route(tone, 100, soundServerPlaybackNs);
+        AudioRoute callRoute = route(tone, measuredLevelIntervalMs, soundServerPlaybackNs);
         callRoute.voiceProcessing = voiceProcessing;
         CpuShare share;
         activeCallShare(callRoute, &share);
@@ -292,7 +311,8 @@ private Q_SLOTS:
         const QString server = u" server=\"%1\""_qs.arg(sound.address());
         soundServerRoute.captureElement += server;
         soundServerRoute.playbackElement =
-            u"level post-messages=true interval=100000000 ! "_qs + soundServerRoute.playbackElement + server;
+            u"level post-messages=true interval=%1 ! "_qs.arg(qint64(measuredLevelIntervalMs) * 1'000'000)
+            + soundServerRoute.playbackElement + server;
         soundServerRoute.voiceProcessing = true;
 
         QList<CpuShare> ours;

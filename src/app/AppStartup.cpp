@@ -1,11 +1,9 @@
 #include "app/AppStartup.h"
 
 #include "platform/memory/FreedMemory.h"
-#include "ui/style/TypeScale.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QIcon>
 #include <QQuickStyle>
 #include <QQuickWindow>
 
@@ -31,9 +29,7 @@ void describeApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Ostrane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Ostrane/App/images/AppIcon.svg")));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
-    TypeScale::loadFonts();
 }
 
 } // namespace ostrane::AppStartup

@@ -12,8 +12,8 @@ namespace AppStartup {
 /// Large blocks of memory go back to the system as they are freed.
 void prepareProcess();
 
-/// After QApplication: names, icon and style that QSettings, the desktop and Qt Quick read, and
-/// the fonts, before any window (a font added later lays every text of a window out again).
+/// After QApplication: names and style that QSettings, the desktop and Qt Quick read. The fonts
+/// (AfterFirstFrame) and the window's icon (DunmarraMacApp) follow the window's first frame.
 void describeApplication();
 
 } // namespace AppStartup

@@ -1,9 +1,11 @@
-pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Ostrane.App
 
-ApplicationWindow {
+// The main window. Its first frame draws the start-up screen alone, with nothing but Qt Quick:
+// the menu bar, the root view and the updater's window are made once that frame is on screen,
+// behind the start-up screen, after the app's fonts are set up. A window that opens on another
+// screen (an update that blocks) is made whole before its first frame.
+Window {
     id: window
     objectName: "main"
     title: "Ostrane"
@@ -14,8 +16,15 @@ ApplicationWindow {
     visible: true
 
     required property WindowEnvironment environment
+    readonly property bool starting: environment.rootState.screen === RootGate.Startup
 
     onClosing: close => close.accepted = window.environment.mayCloseWindow()
+    // A pop-up that closes gives the keyboard back to the window's content item, and the
+    // content below keeps the item that had it (as in an application window).
+    onActiveFocusItemChanged: {
+        if (activeFocusItem === contentItem && content.item)
+            content.focus = true;
+    }
 
     Shortcut {
         sequence: "Ctrl+Q" // Quit's standard key on the Linux desktops
@@ -23,23 +32,29 @@ ApplicationWindow {
         onActivated: window.environment.quit()
     }
 
-    menuBar: CommandMenuBar {
-        session: window.environment.session
-        calls: window.environment.calls
-        shell: window.environment.shell
-        updates: window.environment.updates
+    AfterFirstFrame {
+        id: firstFrame
+        window: window
+        waits: window.starting
     }
 
-    RootView {
-        anchors.fill: parent
-        environment: window.environment
-    }
-
-    // The updater's window is made while the updater asks for it.
     Loader {
-        active: window.environment.updates?.showing ?? false
-        Component.onCompleted: setSource("update/UpdateWindow.qml", {
-            updates: window.environment.updates
+        id: content
+        anchors.fill: parent
+        focus: true
+        active: firstFrame.reached
+        Component.onCompleted: setSource("WindowContent.qml", {
+            environment: window.environment
         })
+    }
+
+    // Over the whole window, the menu bar too, while the saved session is restored.
+    Loader {
+        anchors.fill: parent
+        active: window.starting
+        Component.onCompleted: setSource("root/MacStartupView.qml", {
+            actions: window.environment.actions
+        })
+        onLoaded: window.environment.rootState.noteShown(item.objectName)
     }
 }

@@ -565,6 +565,7 @@ void TestMainWindow::theKeypadStaysInSight_data()
     QTest::newRow("call-1180x760-light") << QSize(1180, 760) << int(Theme::Light) << true << false;
     QTest::newRow("call-1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << true << false;
     QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false << false;
+    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Theme::Light) << false << false;
 }
 
 void TestMainWindow::theKeypadStaysInSight()
@@ -587,7 +588,8 @@ void TestMainWindow::theKeypadStaysInSight()
     m_window->resize(size);
     QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(size));
     // The dial field, the keypad's last row and the Call button lie in the pane, which clips
-    // what it scrolls away, above any call bar; the bar lies inside the window.
+    // what it scrolls away, above any call bar; the bar lies inside the window. The usual window
+    // has room for the whole pane, the status line and the emergency-address footer included.
     const auto rect = [this](const QString &name) {
         QQuickItem *item = shown(name);
         return item ? item->mapRectToScene(item->boundingRect()) : QRectF();
@@ -598,7 +600,10 @@ void TestMainWindow::theKeypadStaysInSight()
         QStringList out;
         if (call && !QRectF(QPointF(), QSizeF(size)).contains(bar))
             out += u"callBar"_qs;
-        for (const QString &name : {u"dialField"_qs, u"dial*"_qs, u"dial0"_qs, u"dial#"_qs, u"placeCall"_qs}) {
+        QStringList names{u"dialField"_qs, u"dial*"_qs, u"dial0"_qs, u"dial#"_qs, u"placeCall"_qs};
+        if (size == QSize(1180, 760))
+            names += {u"phoneStatusLine"_qs, u"dialerFooter"_qs};
+        for (const QString &name : names) {
             const QRectF at = rect(name);
             if (at.isEmpty() || !sight.contains(at) || at.intersects(bar))
                 out += name;
@@ -609,12 +614,12 @@ void TestMainWindow::theKeypadStaysInSight()
     const QString tag = QString::fromLatin1(QTest::currentDataTag());
     QDir().mkpath(u"/tmp/shots"_qs);
     QVERIFY(m_window->grabWindow().save(u"/tmp/shots/mainwindow-keypad-%1.png"_qs.arg(tag)));
-    if (!call || size != QSize(820, 560))
+    if (!call)
         return;
 
-    // The short pane keeps no empty room for a hint or a match between the field and the keys:
-    // only the capsule's padding under the text and the keys' own margins (about 20 points; 101
-    // with room kept for both).
+    // A pane shortened by a call bar keeps no empty room for a hint or a match between the field
+    // and the keys: only the capsule's padding under the text and the keys' own margins (about 20
+    // points; 101 with room kept for both).
     const auto gap = [&] { return rect(u"dial1"_qs).top() - rect(u"dialField"_qs).bottom(); };
     QVERIFY2(gap() <= 24, qPrintable(u"%1 points between the field and the keys"_qs.arg(gap())));
     // Typed, what the text finds shows between them, whole (the best match and the others'

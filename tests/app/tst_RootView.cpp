@@ -30,6 +30,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
@@ -76,6 +78,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void launchShowsStartupThenSignIn();
+    void firstFrameDrawsTheStartupScreenAlone_data();
+    void firstFrameDrawsTheStartupScreenAlone();
     void signInByKeyboard();
     void restoreAndSignInCanBeCancelled();
     void gatesFollowTheSession_data();
@@ -113,6 +117,8 @@ private:
     std::unique_ptr<QQmlApplicationEngine> m_engine;
     QQuickWindow *m_window = nullptr;
     QList<QQmlError> m_warnings;
+    /// Called with the window as soon as it is made, before its first frame.
+    std::function<void(QQuickWindow *)> m_made;
 };
 
 void TestRootView::init()
@@ -129,6 +135,7 @@ void TestRootView::init()
     m_serviceStatus = std::make_unique<ServiceStatus>();
     m_scheduler = std::make_shared<ManualScheduler>();
     m_warnings.clear();
+    m_made = nullptr;
 }
 
 void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL, Updates *updates)
@@ -153,6 +160,8 @@ void TestRootView::load(AppUpdate *appUpdate, QString apiBaseURL, Updates *updat
     QCOMPARE(m_engine->rootObjects().size(), 1);
     m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().constFirst());
     QVERIFY(m_window);
+    if (m_made)
+        m_made(m_window);
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
 
@@ -230,6 +239,66 @@ void TestRootView::launchShowsStartupThenSignIn()
     QVERIFY(shown(QStringLiteral("retrySavedSession")));
     QTRY_VERIFY(shown(QStringLiteral("retrySavedSession"))->y() > shown(QStringLiteral("signInError"))->y());
     saveScreen(QStringLiteral("sign-in-error"));
+}
+
+void TestRootView::firstFrameDrawsTheStartupScreenAlone_data()
+{
+    QTest::addColumn<bool>("saved");
+    QTest::addColumn<QString>("next");
+    QTest::newRow("nobody saved") << false << QStringLiteral("signInScreen");
+    QTest::newRow("a saved session") << true << QStringLiteral("mainWindow");
+}
+
+void TestRootView::firstFrameDrawsTheStartupScreenAlone()
+{
+    QFETCH(bool, saved);
+    QFETCH(QString, next);
+    // Read as each frame is drawn: what the first frame held (the start-up screen, and neither
+    // text nor controls: the menu bar, the root view and their fonts come after it), and which
+    // screen every frame showed until the next one.
+    QStringList firstFrame;
+    QStringList firstFrameTexts;
+    QStringList frames;
+    m_made = [&](QQuickWindow *window) {
+        connect(window, &QQuickWindow::frameSwapped, this, [&, window] {
+            QList<QQuickItem *> pending{window->contentItem()};
+            QStringList screens;
+            while (!pending.isEmpty()) {
+                QQuickItem *item = pending.takeFirst();
+                if (frames.isEmpty()) {
+                    firstFrame << item->objectName();
+                    for (const char *kind : {"QQuickText", "QQuickTextInput", "QQuickTextEdit", "QQuickControl"}) {
+                        if (item->inherits(kind))
+                            firstFrameTexts << QString::fromLatin1(item->metaObject()->className());
+                    }
+                }
+                if (!item->isVisible())
+                    continue;
+                if (item->objectName() == u"startupScreen" || item->objectName() == next)
+                    screens << item->objectName();
+                pending += item->childItems();
+            }
+            // Over the others, the start-up screen is what is seen while it shows.
+            frames << (screens.contains(u"startupScreen"_qs) ? u"startupScreen"_qs : screens.join(u'+'));
+        });
+    };
+    load(m_ownUpdate.get());
+    QTRY_VERIFY(!frames.isEmpty());
+    QVERIFY(firstFrame.contains(QStringLiteral("startupScreen")));
+    QVERIFY(firstFrame.contains(QStringLiteral("startupProgress")));
+    QVERIFY2(firstFrameTexts.isEmpty(), qPrintable(firstFrameTexts.join(u", ")));
+
+    // The gates' next screen takes over from the start-up screen with no other frame between.
+    if (saved)
+        m_session->adopt(record(*m_server, QStringLiteral("tok")),
+                         user(QStringLiteral("tenant"), AccountKind::business, std::nullopt));
+    else
+        m_session->setRestoring(false);
+    QTRY_VERIFY(shown(next));
+    QTRY_VERIFY(frames.constLast() == next);
+    frames.removeDuplicates();
+    QCOMPARE(frames, (QStringList{QStringLiteral("startupScreen"), next}));
+    QVERIFY(!shown(QStringLiteral("startupScreen")));
 }
 
 void TestRootView::signInByKeyboard()
@@ -310,15 +379,28 @@ void TestRootView::restoreAndSignInCanBeCancelled()
     load(m_ownUpdate.get());
     QCoro::Task<> restoring = m_session->restore();
     QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 1);
-    QTRY_VERIFY(shown(QStringLiteral("startupCancel")));
-    saveScreen(QStringLiteral("restoring"));
 
-    // Escape on the start-up screen: on to sign-in, with no error and no retry offer.
+    // Escape at once, before the screen offers "Cancel": on to sign-in, with no error and no
+    // retry offer.
+    QVERIFY(shown(QStringLiteral("startupScreen")));
+    QVERIFY(!shown(QStringLiteral("startupCancel")));
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
     await(std::move(restoring), 5000);
     QVERIFY(!shown(QStringLiteral("signInError")));
     QVERIFY(!shown(QStringLiteral("retrySavedSession")));
+
+    // A restore that keeps waiting offers "Cancel" after a while; it leads to sign-in too.
+    restoring = m_session->restore();
+    QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 2);
+    QTRY_VERIFY(shown(QStringLiteral("startupScreen")));
+    QVERIFY(!shown(QStringLiteral("startupCancel")));
+    QTRY_VERIFY(shown(QStringLiteral("startupCancel")));
+    saveScreen(QStringLiteral("restoring"));
+    click(QStringLiteral("startupCancel"));
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    await(std::move(restoring), 5000);
+    QVERIFY(!shown(QStringLiteral("signInError")));
     QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
 
     type(QStringLiteral("ana"));

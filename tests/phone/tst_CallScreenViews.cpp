@@ -12,11 +12,12 @@ using namespace ostrane::test::phoneviews;
 
 namespace {
 
-/// The call screen where the main window puts it (beside the rail, under the status band, inside
-/// the detail card), with the incoming panels over the whole window as the main window lays them.
+/// The call screen where the main window puts it (beside the rail, under the menu bar and the
+/// status band, inside the detail card: 742 by 478 points in the smallest window), with the
+/// incoming panels over the whole window as the main window lays them.
 const QString kScreenInWindow =
     QStringLiteral("CallScreen { objectName: \"callScreen\"; anchors.fill: parent; anchors.leftMargin: 69;"
-                   " anchors.topMargin: 45; anchors.rightMargin: 9; anchors.bottomMargin: 9;"
+                   " anchors.topMargin: 73; anchors.rightMargin: 9; anchors.bottomMargin: 9;"
                    " coordinator: window.coordinator; shell: window.shell; session: window.session }\n"
                    "IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator; atBottom: true }");
 
@@ -366,6 +367,25 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     m_window->resize(1180, 760);
     QTRY_VERIFY(shown(u"callName"_qs));
     QTRY_COMPARE(controlsInOrder(shown(u"callStage"_qs)), controls);
+    // The status says all it says inside the stage, however long (a consultation's words): its
+    // type gives way before its words are cut, and a room's block keeps to its 560 points.
+    const auto statusCut = [this] {
+        QStringList out;
+        const QRectF stage = shown(u"callStage"_qs)->mapRectToScene(shown(u"callStage"_qs)->boundingRect());
+        for (QQuickItem *status : everyShown(u"callStatus"_qs, m_window->contentItem())) {
+            const QRectF at = status->mapRectToScene(status->boundingRect());
+            if (status->property("truncated").toBool() || status->property("contentWidth").toReal() > at.width() + 0.5
+                || !stage.contains(at))
+                out += u"callStatus %1 at %2,%3 %4 wide"_qs.arg(status->property("text").toString())
+                           .arg(at.x())
+                           .arg(at.y())
+                           .arg(at.width());
+        }
+        if (const QQuickItem *block = shown(u"conferenceBlock"_qs); block && block->width() > 560)
+            out += u"conferenceBlock %1 wide"_qs.arg(block->width());
+        return out.join(u"; "_qs);
+    };
+    QTRY_VERIFY2(statusCut().isEmpty(), qPrintable(statusCut()));
 
     // The stage's caller, its End call, and what each kind adds.
     if (!kind.startsWith(u"conference"))
@@ -397,6 +417,7 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     m_window->resize(820, 560);
     QTRY_VERIFY(shown(u"callScreen"_qs)->width() < 760);
     QTRY_VERIFY(wholeInView(shown(u"hangUp"_qs)));
+    QTRY_VERIFY2(statusCut().isEmpty(), qPrintable(statusCut()));
     // What lies past the stage's edge is announced by its scroll bar, before anything moves.
     QQuickItem *stage = shown(u"callStage"_qs);
     const QList<QQuickItem *> bars = stage->findChildren<QQuickItem *>();
@@ -408,6 +429,51 @@ void TestCallScreenViews::controlsFollowTheCallKind()
     checkRound(m_window.get(), shown(u"callScreen"_qs),
                QStringList{u"leaveCallScreen"_qs, u"shrinkCall"_qs} + controls + QStringList{u"hangUp"_qs});
     saveShots(u"screen-"_qs + kind);
+
+    // The side panes under the controls: the tabs bring their pane into sight with them, whether
+    // the keyboard reaches them or a tab is clicked at the stage's foot, and the pane keeps room
+    // for several lines above End call, clear of the stage's scroll bar.
+    const auto bottom = [](const QQuickItem *item) { return item->mapToScene(QPointF(0, item->height())).y(); };
+    const qreal barLeft = (*bar)->mapToScene(QPointF()).x();
+    const auto panesHidden = [&] {
+        QStringList out;
+        for (const QString &name : {u"sidePanes"_qs, u"sidePane"_qs}) {
+            const QQuickItem *item = shown(name);
+            if (!item || !wholeInView(item) || bottom(item) > shown(u"hangUp"_qs)->mapToScene(QPointF()).y())
+                out += name;
+        }
+        if (out.isEmpty() && shown(u"sidePane"_qs)->height() < 80)
+            out += u"sidePane: %1 points"_qs.arg(shown(u"sidePane"_qs)->height());
+        if (out.isEmpty()
+            && shown(u"sidePane"_qs)->mapToScene(QPointF(shown(u"sidePane"_qs)->width(), 0)).x() > barLeft)
+            out += u"sidePane under the scroll bar"_qs;
+        return out.join(u", "_qs);
+    };
+    stage->setProperty("contentY", 0);
+    for (int press = 0; press < 30 && !shown(u"sidePanes"_qs)->isAncestorOf(m_window->activeFocusItem()); ++press)
+        walkFocus(m_window.get(), 1);
+    QVERIFY(shown(u"sidePanes"_qs)->isAncestorOf(m_window->activeFocusItem()));
+    QTRY_VERIFY2(panesHidden().isEmpty(), qPrintable(u"keyboard on the tabs, out of sight: "_qs + panesHidden()));
+    for (const QString &pane : {u"Contact"_qs, u"Earlier"_qs, u"Notes"_qs}) {
+        // Scrolled as far as shows the tabs just above End call, as a person scrolling to them.
+        QQuickItem *tabs = shown(u"sidePanes"_qs);
+        stage->setProperty(
+            "contentY",
+            tabs->mapToItem(stage->property("contentItem").value<QQuickItem *>(), QPointF(0, tabs->height())).y() + 8
+                - stage->height());
+        QTRY_VERIFY(wholeInView(tabs));
+        QQuickItem *tab = nullptr;
+        for (QQuickItem *item : tabs->childItems()) {
+            if (item->property("text").toString() == pane)
+                tab = item;
+        }
+        QVERIFY2(tab, qPrintable(pane));
+        QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                          tab->mapToScene(QPointF(tab->width() / 2, tab->height() / 2)).toPoint());
+        QTRY_VERIFY2(panesHidden().isEmpty(), qPrintable(pane + u": out of sight: "_qs + panesHidden()));
+    }
+    saveShots(u"screen-panes-"_qs + kind);
+    stage->setProperty("contentY", 0);
 
     // An offer arrives over the screen: it slides in as a call-waiting strip.
     coordinator.offerPart().setOffers(

@@ -459,8 +459,9 @@ void TestKitControls::spinnerTurnsOnlyWhileRunning()
     QCOMPARE(spinner->width(), 16.0);
     auto *content = spinner->property("contentItem").value<QQuickItem *>();
     QCOMPARE(content->opacity(), 0.0);
+    // The spokes (the drawing shared with the start-up screen) hold the timer that turns them.
     QObject *timer = nullptr;
-    for (QObject *child : spinner->children()) {
+    for (QObject *child : content->children()) {
         if (qstrcmp(child->metaObject()->className(), "QQmlTimer") == 0)
             timer = child;
     }
@@ -470,8 +471,8 @@ void TestKitControls::spinnerTurnsOnlyWhileRunning()
     spinner->setProperty("running", true);
     QCOMPARE(content->opacity(), 1.0);
     QVERIFY(timer->property("running").toBool());
-    const int before = spinner->property("step").toInt();
-    QTRY_VERIFY(spinner->property("step").toInt() != before);
+    const int before = content->property("step").toInt();
+    QTRY_VERIFY(content->property("step").toInt() != before);
     const auto spokes = content->childItems();
     QCOMPARE(spokes.size(), 13); // twelve spokes and their repeater
     QCOMPARE(spokes.first()->property("color").value<QColor>(), QColor(Qt::white));

@@ -29,6 +29,7 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQuickWindow>
@@ -91,10 +92,12 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     // A phone link that cannot be dialled exactly says so rather than dial another number.
     connect(m_delegate->shell(), &MacShell::linkRefused, m_toasts.get(),
             [toasts = m_toasts.get()](const QString &message) { toasts->show(message, true); });
-    createMenuBarItem();
+    createMenuBarMenu();
     // Without a menu-bar item nothing could bring a closed window back: closing it quits, so it
-    // is held up like any other way of quitting.
-    const bool closingQuits = !m_menuBarItem || MacDelegate::applicationShouldTerminateAfterLastWindowClosed();
+    // is held up like any other way of quitting. The item itself is shown after the window's
+    // first frame.
+    m_wantsMenuBarItem = QSystemTrayIcon::isSystemTrayAvailable();
+    const bool closingQuits = !m_wantsMenuBarItem || MacDelegate::applicationShouldTerminateAfterLastWindowClosed();
     QGuiApplication::setQuitOnLastWindowClosed(closingQuits);
     m_environment->setQuitting({
         .quit = [this] { quit(); },
@@ -185,6 +188,12 @@ void DunmarraMacApp::windowContent()
         return;
     }
     m_window = static_cast<QQuickWindow *>(made.release()); // deleted before the engine
+    // The icons wait until the window's first frame is on screen (the vector icon's engine and
+    // its drawing at every size): the window's icon, and the menu-bar item with its own.
+    if (!m_launched) {
+        connect(m_window, &QQuickWindow::frameSwapped, this, &DunmarraMacApp::finishLaunching,
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
     // The main window keeps the parked calls and the own line live while it is shown.
     m_stripLive = m_delegate->tenantLive()->keepStripLive();
     connect(m_window, &QWindow::visibleChanged, this, [this](bool visible) {
@@ -269,7 +278,17 @@ void DunmarraMacApp::dismissToast()
     m_toasts->dismiss();
 }
 
-void DunmarraMacApp::createMenuBarItem()
+void DunmarraMacApp::finishLaunching()
+{
+    if (m_launched)
+        return;
+    m_launched = true;
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/Ostrane/App/images/AppIcon.svg")));
+    if (m_wantsMenuBarItem)
+        showMenuBarItem();
+}
+
+void DunmarraMacApp::createMenuBarMenu()
 {
     MacCallCoordinator *calls = m_delegate->calls();
     m_menuBarMenu = std::make_unique<MenuBarMenu>(calls,
@@ -303,8 +322,11 @@ void DunmarraMacApp::createMenuBarItem()
                               .line = m_delegate->ownLine(),
                               .session = m_delegate->session(),
                               .toasts = m_toasts.get()});
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
+}
+
+void DunmarraMacApp::showMenuBarItem()
+{
+    MacCallCoordinator *calls = m_delegate->calls();
     m_menuBarItem = new QSystemTrayIcon(this);
     m_menuBarItem->setContextMenu(m_menuBarMenu->menu());
     const QPointer<OwnAgentSource> agent = m_menuBarMenu->agent();

@@ -44,8 +44,9 @@ public:
     QQuickWindow *window() const { return m_window; }
     /// The menu of the menu-bar item; it exists also where the desktop shows no such item.
     QMenu *menuBarMenu() const;
-    /// Whether the desktop shows the menu-bar item; without it, closing the window quits.
-    bool hasMenuBarItem() const { return m_menuBarItem != nullptr; }
+    /// Whether the desktop shows the menu-bar item (from the window's first frame on); without
+    /// it, closing the window quits.
+    bool hasMenuBarItem() const { return m_wantsMenuBarItem; }
 
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.
@@ -77,7 +78,10 @@ private:
     bool removalsPending() const;
     void windowContent();
     void windowClosed();
-    void createMenuBarItem();
+    /// After the window's first frame, once a run: the window's icon and the menu-bar item.
+    void finishLaunching();
+    void createMenuBarMenu();
+    void showMenuBarItem();
     void dismissToast();
 
     std::unique_ptr<MacDelegate> m_delegate;
@@ -88,6 +92,9 @@ private:
     QPointer<QQuickWindow> m_window;
     std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;
+    /// The desktop shows menu-bar items: one is shown once the window has drawn.
+    bool m_wantsMenuBarItem = false;
+    bool m_launched = false;
     QMetaObject::Connection m_identityWatch;
     /// Counts the session task's runs: a run that finds a later one started stops.
     quint64 m_sessionRun = 0;

@@ -2,14 +2,18 @@ import QtQuick
 import Ostrane.App
 import Ostrane.Ui
 
-// Shown while the saved session is restored: the launch colour, the logo, a small spinner and
-// "Cancel" (Escape too), which goes on to sign-in when the server keeps the person waiting.
+// Shown while the saved session is restored: the launch colour, the logo and a small spinner,
+// with no text and no controls, so the window's first frame needs nothing but Qt Quick. Escape
+// goes on to sign-in at any time; a restore the server keeps waiting offers "Cancel" as well.
 Rectangle {
     id: root
     objectName: "startupScreen"
     color: "#1F5FD0" // LaunchBlue
 
     required property RootActions actions
+
+    // How long a restore runs before the screen offers "Cancel", in milliseconds.
+    readonly property int cancelOfferedAfter: 2000
 
     StartupLayout {
         id: layout
@@ -26,37 +30,29 @@ Rectangle {
         Accessible.ignored: true
     }
 
-    Spinner {
+    SpinnerSpokes {
         objectName: "startupProgress"
         x: layout.progressCentre.x - width / 2
         y: layout.progressCentre.y - height / 2
         running: root.visible
-        color: "white"
+        Accessible.role: Accessible.Indicator
         Accessible.name: RootTexts.restoring
     }
 
-    KitButton {
+    Timer {
+        interval: root.cancelOfferedAfter
+        running: root.visible && !cancel.active
+        onTriggered: cancel.active = true
+    }
+
+    Loader {
         id: cancel
-        objectName: "startupCancel"
+        active: false
         x: layout.progressCentre.x - width / 2
         y: layout.progressCentre.y + 24
-        padding: 6
-        leftPadding: 14
-        rightPadding: 14
-        radius: height / 2
-        fill: Qt.rgba(1, 1, 1, 0.16)
-        tint: "white"
-        text: RootTexts.cancel
-        Accessible.name: text
-        onClicked: root.actions.cancelRestore()
-
-        contentItem: Text {
-            text: cancel.text
-            font: TypeScale.controlFont
-            color: "white"
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignHCenter
-        }
+        Component.onCompleted: setSource("StartupCancel.qml", {
+            actions: root.actions
+        })
     }
 
     Shortcut {

@@ -8,9 +8,9 @@ import Ostrane.Settings
 // The main window's content: the service notice and the update offer above the screen the
 // gates choose, the toast over everything, and a pending AI question over all of it, whatever
 // the window shows.
-// Each screen is loaded from its file when it is shown, so the window's first frame waits only
-// for its own; while the start-up screen waits for the saved session, the screens it can lead to
-// are read in the background.
+// Each screen is loaded from its file when it is shown; while the start-up screen (the window's,
+// over this view) waits for the saved session, the screens it can lead to are read in the
+// background.
 // qmllint disable unqualified
 AIPermissionPresenter {
     id: root
@@ -101,10 +101,7 @@ AIPermissionPresenter {
             });
             break;
         case RootGate.Startup:
-            loader.setSource("MacStartupView.qml", {
-                actions: environment.actions
-            });
-            break;
+            break; // the window shows the start-up screen over everything
         case RootGate.SignIn:
             loader.setSource("../signin/SignInView.qml", {
                 session: environment.session,

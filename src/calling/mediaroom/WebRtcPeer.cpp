@@ -267,6 +267,7 @@ struct WebRtcPeer::Native {
     QMutex awaitingLock;
     QSet<QString> awaitingMedia; // mids of sections made active again, until their media flows
     std::atomic_int awaitingCount = 0;
+    bool readsLevelIndication = false;
     std::atomic_int levelExtensionId = 0; // of received streams; 0: not negotiated
     std::atomic_int levelIndication = -1;
     QMutex decodersLock;
@@ -337,7 +338,8 @@ struct WebRtcPeer::Native {
     static GstPadProbeReturn onRemoteBuffer(GstPad *, GstPadProbeInfo *info, gpointer data)
     {
         const auto *watch = static_cast<const StreamWatch *>(data);
-        watch->self->readLevelIndication(GST_PAD_PROBE_INFO_BUFFER(info));
+        if (watch->self->readsLevelIndication)
+            watch->self->readLevelIndication(GST_PAD_PROBE_INFO_BUFFER(info));
         if (watch->self->awaitingCount.load() > 0 && watch->self->mediaFlows(watch->mid)) {
             toMain(watch->self->peer,
                    [mid = watch->mid, ssrc = watch->ssrc](WebRtcPeer *peer) { Q_EMIT peer->remoteAudio(mid, ssrc); });
@@ -744,6 +746,7 @@ WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     gst::ensureInitialised();
     d->peer = this;
     d->playback = options.playback;
+    d->readsLevelIndication = options.readLevelIndication;
     m_declineData = options.declineData;
     connect(this, &WebRtcPeer::localDescriptionMade, this, &WebRtcPeer::publishLocal);
     d->pipeline = gst_pipeline_new(nullptr);

@@ -40,6 +40,9 @@ public:
         /// here reads), unless an offer holds nothing else: no SCTP association, whose timer
         /// thread wakes every 10 ms, runs for them.
         bool declineData = false;
+        /// Reads the audio-level header extension of every received packet (remoteLevelIndication);
+        /// off, received packets are not parsed for it.
+        bool readLevelIndication = false;
     };
 
     explicit WebRtcPeer(Options options, QObject *parent = nullptr);
@@ -79,7 +82,8 @@ public:
 
     State state() const { return m_state; }
     /// The audio level that the last received packet carried in its audio-level header
-    /// extension (RFC 6464: 0 is the loudest, 127 silence), or −1 before any.
+    /// extension (RFC 6464: 0 is the loudest, 127 silence), or −1 before any or when the peer was
+    /// not made to read it (Options::readLevelIndication).
     int remoteLevelIndication() const;
 
 Q_SIGNALS:

@@ -10,8 +10,10 @@ import Ostrane.Phone
 // dialer's side lists in the left column, and centred on the right the status line, the dial
 // field with its hint, the keypad slot over the dial keypad, the call button, the new-call
 // notice and the emergency-address footer. `field` holds every rule and the lists' states;
-// this file lays it out. A short pane (the smallest window, a call bar under the pane) draws
-// the dial stack smaller and keeps it in sight, from the dial field to the Call button.
+// this file lays it out. A pane too short for all of it (a call bar under the pane) first gives
+// up the room the hint and the best match keep while nothing shows; a shorter one (the smallest
+// window) draws the dial stack smaller and keeps it in sight, from the dial field to the Call
+// button.
 Rectangle {
     id: root
 
@@ -26,9 +28,19 @@ Rectangle {
     objectName: "dialerField"
     color: Theme.page
 
-    // Too short for the status line over the dial stack at its full size (the dial field to the
-    // Call button with their margins, about 560 points).
-    readonly property bool compact: scroller.height < statusLine.implicitHeight + 560
+    // The column around the dial stack: its margins, the status line, the spacers' least room
+    // and the footer.
+    readonly property real besideStack: 16 + statusLine.implicitHeight + 2 * 20
+        + (footer.visible ? footer.implicitHeight + footer.Layout.bottomMargin : 0)
+    // The dial stack at full size, from the field to the notice line, without the room the hint
+    // and the best match keep (48 and 46 points).
+    readonly property real stackHeight: 52 + keypad.heightAt(64) + callButton.Layout.topMargin
+        + callButton.Layout.minimumHeight + notice.Layout.topMargin + notice.implicitHeight
+    // Room for all of it: the hint and the best match keep theirs while nothing shows, so the
+    // keypad stays put as they come and go.
+    readonly property bool keepsRoom: scroller.height >= besideStack + stackHeight + 94
+    // Too short for the dial stack at its full size.
+    readonly property bool compact: scroller.height < besideStack + stackHeight
     readonly property real fieldHeight: compact ? 44 : 52
 
     // Scrolls the least that shows the dial field, the keypad and the Call button, once the
@@ -187,10 +199,10 @@ Rectangle {
                     // pane, where they take room only while they show.
                     ColumnLayout {
                         readonly property bool showing: root.field.hintMain !== "" || root.field.aside !== ""
-                        visible: showing || !root.compact
+                        visible: showing || root.keepsRoom
                         spacing: 2
-                        Layout.topMargin: root.compact ? 4 : 8
-                        Layout.preferredHeight: root.compact ? implicitHeight : 40
+                        Layout.topMargin: root.keepsRoom ? 8 : 4
+                        Layout.preferredHeight: root.keepsRoom ? 40 : implicitHeight
                         Layout.alignment: Qt.AlignHCenter
 
                         Row {
@@ -236,11 +248,12 @@ Rectangle {
                     // The best match over the dial keypad; a key adds its character to the field.
                     KeypadSlot {
                         slot: root.field.slot
-                        keepsHeight: !root.compact
+                        keepsHeight: root.keepsRoom
                         Layout.fillWidth: true
-                        Layout.topMargin: root.compact && root.field.slot.hasMatch ? 4 : 0
+                        Layout.topMargin: !root.keepsRoom && root.field.slot.hasMatch ? 4 : 0
                     }
                     DialKeypad {
+                        id: keypad
                         keySize: root.compact ? 46 : 64
                         Layout.alignment: Qt.AlignHCenter
                         onKey: text => root.field.pressKey(text)
@@ -253,13 +266,14 @@ Rectangle {
                         symbol: "phone.fill"
                         kind: PillButtonStyle.Positive
                         enabled: root.field.canCall
-                        Layout.topMargin: root.compact ? 8 : 16
+                        Layout.topMargin: 8
                         Layout.minimumWidth: 208
                         Layout.minimumHeight: 44
                         Layout.alignment: Qt.AlignHCenter
                         onClicked: root.field.placeCall()
                     }
                     Text {
+                        id: notice
                         objectName: root.field.notice !== "" ? "dialerNotice" : ""
                         text: root.field.notice !== "" ? root.field.notice : " "
                         font: TypeScale.detailFont
@@ -279,6 +293,7 @@ Rectangle {
                     Layout.fillHeight: true
                 }
                 Text {
+                    id: footer
                     objectName: "dialerFooter"
                     visible: root.field.footer !== ""
                     text: root.field.footer

@@ -15,7 +15,15 @@ Item {
 
     objectName: "dialKeypad"
     implicitWidth: grid.implicitWidth
-    implicitHeight: grid.implicitHeight + 16
+    implicitHeight: root.heightAt(root.keySize)
+
+    // The keypad's height with keys of `size` points: four rows, and 8 points above and below.
+    function heightAt(size: real): real {
+        return 4 * size + 3 * root.rowSpacingAt(size) + 16;
+    }
+    function rowSpacingAt(size: real): real {
+        return Math.round(size * 0.19);
+    }
 
     Grid {
         id: grid
@@ -23,7 +31,7 @@ Item {
         y: 8
         columns: 3
         columnSpacing: Math.round(root.keySize * 0.34)
-        rowSpacing: Math.round(root.keySize * 0.19)
+        rowSpacing: root.rowSpacingAt(root.keySize)
 
         Repeater {
             model: DialKeys.keys

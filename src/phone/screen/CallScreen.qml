@@ -40,6 +40,8 @@ Rectangle {
     // The room between the controls of a row, and above the controls.
     readonly property real columnGap: compact ? 6 : 22
     readonly property real controlsMargin: compact ? 14 : 22
+    // The least the status line's type gives way to long words before they are cut.
+    readonly property int smallestStatus: Math.ceil(TypeScale.system(18).pointSize)
     readonly property var reading: dock.bar
 
     objectName: "callScreen"
@@ -248,6 +250,8 @@ Rectangle {
                             ColumnLayout {
                                 spacing: 2
                                 Layout.fillWidth: true
+                                // The room's name gives way to the status only past 160 points.
+                                Layout.minimumWidth: Math.min(implicitWidth, 160)
                                 Text {
                                     objectName: "callName"
                                     text: root.reading.title
@@ -266,14 +270,23 @@ Rectangle {
                                     textFormat: Text.PlainText
                                 }
                             }
+                            // Long words (a consultation's) set the status smaller rather than widen
+                            // the block.
                             Text {
                                 objectName: "callStatus"
                                 text: root.reading.status
                                 font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 26 : 34, Font.Light))
+                                fontSizeMode: Text.HorizontalFit
+                                minimumPointSize: root.smallestStatus
                                 color: Theme.ink
                                 textFormat: Text.PlainText
+                                maximumLineCount: 1
+                                elide: Text.ElideRight
+                                horizontalAlignment: Text.AlignRight
                                 Accessible.name: root.reading.spoken
                                 Layout.leftMargin: 8
+                                Layout.fillWidth: true
+                                Layout.maximumWidth: implicitWidth
                             }
                         }
                         SectionLabel {
@@ -340,6 +353,8 @@ Rectangle {
                         visible: !screen.showsRoom
                         text: root.reading.status
                         font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 34 : 46, Font.Light))
+                        fontSizeMode: Text.HorizontalFit
+                        minimumPointSize: root.smallestStatus
                         color: root.reading.warning ? Theme.amber : Theme.ink
                         textFormat: Text.PlainText
                         maximumLineCount: 1
@@ -564,13 +579,19 @@ Rectangle {
                         Layout.fillHeight: true
                     }
 
+                    // The stage scrolls as a whole: the tabs bring their pane into sight with them,
+                    // chosen or reached with the keyboard.
                     CallSidePanes {
+                        id: sidePanes
                         visible: root.compact
                         side: sideState
                         notes: notesState
                         pane: root.pane
                         onPaneChanged: root.pane = pane
+                        onChosen: stageScroll.reveal(sidePanes)
+                        onHoldsKeyboardChanged: if (holdsKeyboard) stageScroll.reveal(sidePanes)
                         Layout.fillWidth: true
+                        Layout.rightMargin: stageScroll.barRoom
                     }
                 }
             }

@@ -6,7 +6,9 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // The side of a narrow call screen, one pane at a time behind its tab: the contact (or how
-// others join a room), the notes, the earlier calls. The pane chosen outlives a wide spell.
+// others join a room), the notes, the earlier calls. The pane chosen outlives a wide spell. The
+// pane is as high whichever shows, so a choice never moves what lies around it; `chosen` reports
+// every click on a tab, and `holdsKeyboard` the keyboard on a tab or in the pane.
 ColumnLayout {
     id: root
 
@@ -14,6 +16,9 @@ ColumnLayout {
     required property CallNotesState notes
     // "Contact", "Notes" or "Earlier".
     property string pane: "Notes"
+    readonly property bool holdsKeyboard: FocusTree.holds(root, Window.activeFocusItem)
+
+    signal chosen()
 
     spacing: 12
 
@@ -21,7 +26,10 @@ ColumnLayout {
         objectName: "sidePanes"
         items: ["Contact", "Notes", "Earlier"]
         selection: root.pane
-        onChosen: item => root.pane = item
+        onChosen: item => {
+            root.pane = item;
+            root.chosen();
+        }
         Layout.alignment: Qt.AlignHCenter
     }
     ScrollView {
@@ -30,7 +38,7 @@ ColumnLayout {
         contentWidth: availableWidth
         ScrollBar.vertical.policy: ScrollBar.AsNeeded
         Layout.fillWidth: true
-        Layout.preferredHeight: Math.min(paneColumn.implicitHeight, 160)
+        Layout.preferredHeight: 160
 
         ColumnLayout {
             id: paneColumn

@@ -13,6 +13,10 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     onInteractiveChanged: if (!scroller.interactive) scroller.contentY = 0
 
+    // The room the scroll bar takes at the right edge while the content scrolls: content that
+    // reaches that edge keeps this much clear.
+    readonly property real barRoom: interactive ? bar.width : 0
+
     readonly property Item keyboardItem: Window.activeFocusItem
     onKeyboardItemChanged: scroller.reveal(scroller.keyboardItem)
 
@@ -35,6 +39,7 @@ Flickable {
     // Shown the whole time the content scrolls, not only while it moves: a control cut by the
     // edge is the only other sign that more lies past it.
     ScrollBar.vertical: ScrollBar {
+        id: bar
         policy: scroller.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
     }
 }

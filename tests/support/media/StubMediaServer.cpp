@@ -76,9 +76,13 @@ struct StubMediaServer::Participant {
     quint32 version = 1;
     bool gone = false;
 
+    /// A far side's microphone: a packet every 20 ms, as a media server forwards them (the
+    /// source's default block at 16 kHz is 64 ms, sent as bursts of three packets).
     QString toneSource() const
     {
-        return u"audiotestsrc is-live=true wave=sine freq=%1 volume=%2"_qs.arg(tone.frequency).arg(tone.volume);
+        return u"audiotestsrc is-live=true wave=sine freq=%1 volume=%2 samplesperbuffer=320 ! audio/x-raw,rate=16000"_qs
+            .arg(tone.frequency)
+            .arg(tone.volume);
     }
 
     wire::ParticipantInfo info() const
@@ -524,6 +528,7 @@ void StubMediaServer::onNewConnection()
 
     WebRtcPeer::Options options;
     options.loopbackCandidates = true;
+    options.readLevelIndication = true; // what the client's packets say of their level
     options.playback =
         u"level post-messages=true interval=%1 ! fakesink sync=false"_qs.arg(qint64(m_levelInterval) * 1'000'000);
     connection->receiving = std::make_unique<WebRtcPeer>(options);
