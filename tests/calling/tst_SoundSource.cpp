@@ -300,31 +300,32 @@ private Q_SLOTS:
         QVERIFY(capture.stopMs() < 1000);
     }
 
-    void reportsALostServer()
+    void endsWellWhenTheServerFails_data()
     {
-        const auto server = serverWithATone();
-        QVERIFY(server && server->isRunning());
-        Capture capture(sourceOn(*server, u"desk_mic"_qs));
-        capture.play();
-        QTRY_VERIFY_WITH_TIMEOUT(capture.blockCount() >= 10, 10000);
-        server->kill();
-        const auto error = capture.error(5000);
-        QVERIFY(error);
-        QCOMPARE(error->first, GST_RESOURCE_ERROR);
-        QVERIFY2(error->second.contains(u"Lost the sound server"_qs), qPrintable(error->second));
-        QVERIFY(capture.stopMs() < 1000);
+        QTest::addColumn<bool>("killed");
+        QTest::newRow("killed") << true;
+        QTest::newRow("hung") << false;
     }
 
-    void stopsAtOnceWhileTheServerHangs()
+    void endsWellWhenTheServerFails()
     {
+        QFETCH(bool, killed);
         const auto server = serverWithATone();
         QVERIFY(server && server->isRunning());
         Capture capture(sourceOn(*server, u"desk_mic"_qs));
         capture.play();
         QTRY_VERIFY_WITH_TIMEOUT(capture.blockCount() >= 10, 10000);
-        QVERIFY(server->suspend(true));
-        // What the server had sent is read; then the thread waits on the server.
-        QTRY_VERIFY_WITH_TIMEOUT(capture.runningTime() > capture.blocks().last().arrived + 200 * GST_MSECOND, 5000);
+        if (killed) {
+            server->kill();
+            const auto error = capture.error(5000);
+            QVERIFY(error);
+            QCOMPARE(error->first, GST_RESOURCE_ERROR);
+            QVERIFY2(error->second.contains(u"Lost the sound server"_qs), qPrintable(error->second));
+        } else {
+            QVERIFY(server->suspend(true));
+            // What the server had sent is read; then the thread waits on the server.
+            QTRY_VERIFY_WITH_TIMEOUT(capture.runningTime() > capture.blocks().last().arrived + 200 * GST_MSECOND, 5000);
+        }
         const qint64 stopping = capture.stopMs();
         QVERIFY2(stopping < 1000, qPrintable(QString::number(stopping)));
     }
