@@ -40,7 +40,7 @@ private Q_SLOTS:
         std::int64_t last = -1;
         for (int i = 0; i < 3000; ++i) {
             const auto truth = std::int64_t(double(i) * double(block) / rate) + 1000 * ms;
-            const std::int64_t reading = truth + random.bounded(qint64(2 * jitter + 1)) - jitter;
+            const std::int64_t reading = truth + random.bounded(2 * qint64(jitter) + 1) - jitter;
             const CaptureTimeline::Block next = timeline.next(reading, block);
             QCOMPARE(next.discontinuous, i == 0);
             QVERIFY2(std::abs(next.start - truth) < jitter + ms / 2,

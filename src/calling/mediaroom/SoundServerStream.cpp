@@ -144,7 +144,7 @@ std::int64_t SoundServerStream::deviceLatency() const
 
 std::int64_t SoundServerStream::durationOf(std::uint64_t bytes) const
 {
-    const auto frameBytes = std::uint64_t(2 * m_settings.channels);
+    const auto frameBytes = 2 * std::uint64_t(m_settings.channels);
     return std::int64_t(bytes / frameBytes) * 1'000'000'000 / m_settings.rate;
 }
 

@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include <signal.h>
+#include <csignal>
 
 namespace ostrane::test {
 
