@@ -5,6 +5,7 @@
 #include "support/Await.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
+#include "support/audio/PrivateSoundServer.h"
 #include "support/media/StubMediaServer.h"
 
 #include <mediaroom/proto/room_signal.pb.h>
@@ -76,6 +77,7 @@ class TestMediaRoomCall : public QObject
 private:
     std::unique_ptr<StubMediaServer> m_server;
     std::unique_ptr<MediaRoom> m_room;
+    std::unique_ptr<test::PrivateSoundServer> m_sound;
     double m_heard = -200;
 
     static AudioRoute testRoute()
@@ -111,6 +113,23 @@ private:
         return route;
     }
 
+    /// The same through a sound server of the test's own, with the app's own capture and playback
+    /// elements: the speaker is a null sink whose monitor is the microphone. None without a server.
+    std::optional<AudioRoute> soundServerEchoPath(bool voiceProcessing)
+    {
+        m_sound = std::make_unique<test::PrivateSoundServer>();
+        if (!m_sound->isRunning() || m_sound->addSpeaker(u"echo_speaker"_qs, u"Echo speaker"_qs) < 0)
+            return std::nullopt;
+        AudioRoute route;
+        const QString server = u" server=\"%1\""_qs.arg(m_sound->address());
+        route.captureElement += server;
+        route.playbackElement = u"level post-messages=true interval=50000000 ! "_qs + route.playbackElement + server;
+        route.input = u"echo_speaker.monitor"_qs;
+        route.output = u"echo_speaker"_qs;
+        route.voiceProcessing = voiceProcessing;
+        return route;
+    }
+
     /// The median level, over a second, of what the SIP side hears (dBFS).
     double echoHeardOverASecond() const
     {
@@ -140,6 +159,7 @@ private Q_SLOTS:
     {
         m_room.reset();
         m_server.reset();
+        m_sound.reset();
     }
 
     void joinsAndHearsBothWays()
@@ -308,14 +328,26 @@ private Q_SLOTS:
     void cancelsTheEchoOfWhatItPlays_data()
     {
         QTest::addColumn<bool>("voiceProcessing");
-        QTest::newRow("on") << true;
-        QTest::newRow("off") << false;
+        QTest::addColumn<bool>("soundServer");
+        QTest::newRow("on") << true << false;
+        QTest::newRow("off") << false << false;
+        // The canceller matches what is captured with what was played by their times: the
+        // capture's times and the playback's delay as the sound server's elements give them.
+        QTest::newRow("on, through the sound server") << true << true;
+        QTest::newRow("off, through the sound server") << false << true;
     }
 
     void cancelsTheEchoOfWhatItPlays()
     {
         QFETCH(bool, voiceProcessing);
-        joinCall(echoPathRoute(voiceProcessing));
+        QFETCH(bool, soundServer);
+        std::optional<AudioRoute> route = echoPathRoute(voiceProcessing);
+        if (soundServer) {
+            route = soundServerEchoPath(voiceProcessing);
+            if (!route)
+                QSKIP(qPrintable(m_sound->problem()));
+        }
+        joinCall(*route);
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > silent, 5000); // the echo goes out
         // The canceller needs a moment to learn the path; then the SIP side hears much less of

@@ -14,8 +14,10 @@ struct AudioRoute {
     /// hears as its delay) rather than the default 200 ms buffer, which the sound server trims
     /// to 140 ms of delay heard on top of the jitter buffer; three blocks would save 20 ms more
     /// but cost the call about a point of a core in the sound server client's wake-ups. The
-    /// capture's buffer adds no delay (a block is handed on as soon as it is recorded).
-    QString captureElement = QStringLiteral("pulsesrc latency-time=20000");
+    /// capture's buffer adds no delay (a block is handed on as soon as it is recorded). The
+    /// microphone is our own element (`SoundSource`), which reads the sound server on the
+    /// streaming thread alone.
+    QString captureElement = QStringLiteral("ostranesoundsrc latency-time=20000");
     QString playbackElement = QStringLiteral("pulsesink latency-time=20000 buffer-time=80000");
     std::optional<QString> input;
     std::optional<QString> output;

@@ -1,5 +1,7 @@
 #include "calling/mediaroom/GstSupport.h"
 
+#include "calling/mediaroom/SoundSource.h"
+
 #include <gst/gst.h>
 
 namespace ostrane::gst {
@@ -8,6 +10,8 @@ void ensureInitialised()
 {
     static const bool initialised = [] {
         gst_init(nullptr, nullptr);
+        // Our own elements, for pipelines described in gst-launch's words.
+        gst_element_register(nullptr, "ostranesoundsrc", GST_RANK_NONE, soundSourceType());
         return true;
     }();
     Q_UNUSED(initialised);

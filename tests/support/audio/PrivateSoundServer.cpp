@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+#include <csignal>
+
 namespace ostrane::test {
 
 namespace {
@@ -72,6 +74,7 @@ PrivateSoundServer::PrivateSoundServer(Scope scope)
 PrivateSoundServer::~PrivateSoundServer()
 {
     if (m_daemon.state() != QProcess::NotRunning) {
+        suspend(false);
         m_daemon.terminate();
         if (!m_daemon.waitForFinished(5000)) {
             m_daemon.kill();
@@ -83,6 +86,18 @@ PrivateSoundServer::~PrivateSoundServer()
 QString PrivateSoundServer::address() const
 {
     return u"unix:"_qs + m_dir.filePath(u"native"_qs);
+}
+
+void PrivateSoundServer::kill()
+{
+    m_daemon.kill();
+    m_daemon.waitForFinished(5000);
+}
+
+bool PrivateSoundServer::suspend(bool suspended)
+{
+    return m_daemon.state() == QProcess::Running
+        && ::kill(pid_t(m_daemon.processId()), suspended ? SIGSTOP : SIGCONT) == 0;
 }
 
 int PrivateSoundServer::addSpeaker(const QString &name, const QString &description)

@@ -54,6 +54,10 @@ public:
     /// Records a device (a speaker's "<name>.monitor" hears what plays on it) for a while and
     /// returns the RMS level of what it heard, dBFS; none when nothing could be recorded.
     std::optional<double> recordLevel(const QString &source, int milliseconds) const;
+    /// Ends the server at once, as a crash would.
+    void kill();
+    /// Stops or continues the server's process: a server that hangs.
+    bool suspend(bool suspended);
     /// Runs pactl against this server; its standard output, none when it failed.
     std::optional<QString> pactl(const QStringList &arguments) const;
 
