@@ -25,23 +25,27 @@ private Q_SLOTS:
     void holdsTheDelayHeardThroughALongCall_data()
     {
         QTest::addColumn<double>("rate"); // the sound card's seconds of sound a second of ours
+        QTest::addColumn<std::int64_t>("start"); // what is queued when the call's sound starts
         QTest::addColumn<int>("fewestDrops");
         QTest::addColumn<int>("mostDrops");
-        QTest::newRow("the same clock") << 1.0 << 0 << 0;
+        QTest::newRow("the same clock") << 1.0 << target << 0 << 0;
         // An hour 0.1 % slow is 3.6 s too much: 180 blocks.
-        QTest::newRow("a sound card 0.1 % slow") << 0.999 << 170 << 190;
-        QTest::newRow("a sound card 0.1 % fast") << 1.001 << 0 << 0;
+        QTest::newRow("a sound card 0.1 % slow") << 0.999 << target << 170 << 190;
+        QTest::newRow("a sound card 0.1 % fast") << 1.001 << target << 0 << 0;
+        // Sound held up while the call was set up comes in a burst: gone within two seconds.
+        QTest::newRow("a burst of 1.8 s at the start") << 1.0 << 1800 * ms << 80 << 90;
     }
 
     void holdsTheDelayHeardThroughALongCall()
     {
         QFETCH(double, rate);
+        QFETCH(std::int64_t, start);
         QFETCH(int, fewestDrops);
         QFETCH(int, mostDrops);
         SpeakerBacklog backlog(target, block, 50);
         QRandomGenerator random(46);
         // What is queued, as the server and the clock tell it: a block's worth of jitter.
-        double queued = double(target);
+        double queued = double(start);
         std::int64_t most = 0;
         int drops = 0;
         int underruns = 0;
@@ -57,7 +61,8 @@ private Q_SLOTS:
                 ++underruns;
                 queued = double(target);
             }
-            most = std::max(most, std::int64_t(queued));
+            if (i >= 100)
+                most = std::max(most, std::int64_t(queued));
         }
         QVERIFY2(drops >= fewestDrops && drops <= mostDrops, qPrintable(QString::number(drops)));
         QVERIFY2(most <= target + 3 * block, qPrintable(QString::number(double(most) / double(ms))));
@@ -75,6 +80,8 @@ private Q_SLOTS:
         QVERIFY(!backlog.drop(over));
         QVERIFY(backlog.drop(over));
         QVERIFY(!backlog.drop(over)); // the next block counts afresh
+        QVERIFY(backlog.drop(target + 3 * block)); // far behind: at once
+        QVERIFY(!backlog.drop(over));
     }
 };
 

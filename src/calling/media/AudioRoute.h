@@ -18,7 +18,7 @@ struct AudioRoute {
     /// microphone is our own element (`SoundSource`), which reads the sound server on the
     /// streaming thread alone.
     QString captureElement = QStringLiteral("ostranesoundsrc latency-time=20000");
-    QString playbackElement = QStringLiteral("pulsesink latency-time=20000 buffer-time=80000");
+    QString playbackElement = QStringLiteral("ostranesoundsink latency-time=20000 buffer-time=80000");
     std::optional<QString> input;
     std::optional<QString> output;
     /// Echo cancellation and noise suppression of the microphone's sound (when the sound

@@ -69,10 +69,14 @@ void finalizePlayback(GObject *object)
     G_OBJECT_CLASS(ostrane_sound_sink_parent_class)->finalize(object);
 }
 
-/// How long sound written now takes to be heard: what the server holds, then the device.
+/// How long sound written now takes to be heard: what the server holds, then the device. Until
+/// the stream has played a while the server reports the idle device's latency (seconds for some),
+/// which the stream's own setting then brings down to what it asked: a device that says it adds
+/// more than the server holds is taken at that.
 GstClockTime delayHeard(const SoundServerStream &stream)
 {
-    return GstClockTime(stream.durationOf(stream.buffer()) + stream.deviceLatency());
+    const std::int64_t held = stream.durationOf(stream.buffer());
+    return GstClockTime(held + std::min(stream.deviceLatency(), held));
 }
 
 /// Writes early by the delay heard (and answers the latency query with it), telling the

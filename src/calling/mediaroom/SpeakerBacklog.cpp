@@ -4,6 +4,7 @@ namespace ostrane {
 
 SpeakerBacklog::SpeakerBacklog(std::int64_t target, std::int64_t block, int patience)
     : m_limit(target + block)
+    , m_far(target + 2 * block)
     , m_patience(patience)
 {
 }
@@ -13,6 +14,10 @@ bool SpeakerBacklog::drop(std::int64_t queued)
     if (queued <= m_limit) {
         m_over = 0;
         return false;
+    }
+    if (queued > m_far) {
+        m_over = 0;
+        return true;
     }
     if (++m_over < m_patience)
         return false;
