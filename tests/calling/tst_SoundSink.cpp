@@ -27,12 +27,12 @@ QString speakerOn(const test::PrivateSoundServer &server, const QString &device,
     return u"audiotestsrc is-live=true freq=%1 volume=%2 samplesperbuffer=%3 ! "
            "audio/x-raw,format=S16LE,rate=%4,channels=%5 ! "
            "ostranesoundsink name=speaker latency-time=20000 buffer-time=80000 server=\"%6\" device=\"%7\""_qs
-        .arg(test::toneHz)
-        .arg(toneVolume)
-        .arg(rate / 50)
-        .arg(rate)
-        .arg(channels)
-        .arg(server.address(), device);
+               .arg(test::toneHz)
+               .arg(toneVolume)
+               .arg(rate / 50)
+               .arg(rate)
+               .arg(channels)
+               .arg(server.address(), device);
 }
 
 /// What a speaker's monitor hears, through the microphone element, in 16 kHz mono.
@@ -127,9 +127,8 @@ private Q_SLOTS:
         speaker.play();
         QTRY_VERIFY(m_server->playbackDevices().contains(u"desk_speaker"_qs));
         // A second and a half of the monitor once the tone is on it.
-        QTRY_VERIFY_WITH_TIMEOUT(test::readTone(ear.samples().mid(ear.samples().size() - earRate / 10), earRate).dbfs
-                                     > -20,
-                                 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            test::readTone(ear.samples().mid(ear.samples().size() - earRate / 10), earRate).dbfs > -20, 5000);
         const qsizetype from = ear.samples().size();
         QElapsedTimer wall;
         wall.start();
@@ -230,8 +229,8 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QLocalServer silent;
         QVERIFY(silent.listen(folder.filePath(u"native"_qs)));
-        const QString description =
-            speakerOn(*m_server, u"desk_speaker"_qs).replace(m_server->address(), u"unix:"_qs + silent.fullServerName());
+        const QString description = speakerOn(*m_server, u"desk_speaker"_qs)
+                                        .replace(m_server->address(), u"unix:"_qs + silent.fullServerName());
         {
             test::TestPipeline speaker(description);
             speaker.play();
