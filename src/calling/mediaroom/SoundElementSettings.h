@@ -26,11 +26,11 @@ struct SoundElementSettings {
 
     SoundElementSettings();
 
-    /// Installs the four properties on an element class, as ids 1 to 4.
-    static void install(GObjectClass *objectClass, const char *deviceBlurb);
-    /// A property by its id, under the object's lock; false for an id not of these.
-    bool set(GObject *object, guint id, const GValue *value);
-    bool get(GObject *object, guint id, GValue *value) const;
+    /// An element's settings.
+    using Of = SoundElementSettings &(*)(GObject *element);
+    /// Installs the four properties on an element class, which finds an element's settings by
+    /// `of`, and reads and writes them under the element's lock.
+    static void install(GObjectClass *objectClass, const char *deviceBlurb, Of of);
 
     /// The stream's settings for sound of `rate` and `channels`, read under the object's lock:
     /// a block of `latency-time` and a buffer of `buffer-time`, two blocks at least.

@@ -51,18 +51,6 @@ Playback &playbackOf(gpointer element)
     return *static_cast<OstraneSoundSink *>(element)->playback;
 }
 
-void setPlaybackProperty(GObject *object, guint id, const GValue *value, GParamSpec *spec)
-{
-    if (!playbackOf(object).settings.set(object, id, value))
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-}
-
-void getPlaybackProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
-{
-    if (!playbackOf(object).settings.get(object, id, value))
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-}
-
 void finalizePlayback(GObject *object)
 {
     delete static_cast<OstraneSoundSink *>(static_cast<gpointer>(object))->playback;
@@ -256,10 +244,10 @@ GstFlowReturn playbackRender(GstBaseSink *sink, GstBuffer *buffer)
 void ostrane_sound_sink_class_init(OstraneSoundSinkClass *klass)
 {
     auto *objectClass = G_OBJECT_CLASS(klass);
-    objectClass->set_property = setPlaybackProperty;
-    objectClass->get_property = getPlaybackProperty;
     objectClass->finalize = finalizePlayback;
-    SoundElementSettings::install(objectClass, "The speaker to play on, by name; none for the default");
+    SoundElementSettings::install(
+        objectClass, "The speaker to play on, by name; none for the default",
+        [](GObject *element) -> SoundElementSettings & { return playbackOf(element).settings; });
 
     auto *elementClass = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(elementClass, "Sound server speaker", "Sink/Audio",

@@ -59,18 +59,6 @@ Capture &captureOf(gpointer element)
     return *static_cast<OstraneSoundSrc *>(element)->capture;
 }
 
-void setCaptureProperty(GObject *object, guint id, const GValue *value, GParamSpec *spec)
-{
-    if (!captureOf(object).settings.set(object, id, value))
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-}
-
-void getCaptureProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
-{
-    if (!captureOf(object).settings.get(object, id, value))
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-}
-
 void finalizeCapture(GObject *object)
 {
     delete static_cast<OstraneSoundSrc *>(static_cast<gpointer>(object))->capture;
@@ -276,10 +264,10 @@ GstFlowReturn captureCreate(GstPushSrc *source, GstBuffer **out)
 void ostrane_sound_src_class_init(OstraneSoundSrcClass *klass)
 {
     auto *objectClass = G_OBJECT_CLASS(klass);
-    objectClass->set_property = setCaptureProperty;
-    objectClass->get_property = getCaptureProperty;
     objectClass->finalize = finalizeCapture;
-    SoundElementSettings::install(objectClass, "The source to record, by name; none for the default");
+    SoundElementSettings::install(
+        objectClass, "The source to record, by name; none for the default",
+        [](GObject *element) -> SoundElementSettings & { return captureOf(element).settings; });
 
     auto *elementClass = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(elementClass, "Sound server microphone", "Source/Audio",
