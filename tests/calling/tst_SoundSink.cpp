@@ -183,10 +183,8 @@ private Q_SLOTS:
             description.replace(m_server->address(), u"unix:/nonexistent/native"_qs);
         test::TestPipeline speaker(description);
         speaker.play();
-        const auto error = speaker.error(5000);
-        QVERIFY(error);
-        QCOMPARE(error->first, GST_RESOURCE_ERROR);
-        QVERIFY2(error->second.contains(said), qPrintable(error->second));
+        const QString error = speaker.resourceError(5000);
+        QVERIFY2(error.contains(said), qPrintable(error));
         QVERIFY(speaker.stopMs() < 1000);
     }
 
@@ -207,10 +205,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(server->playbackDevices().contains(u"desk_speaker"_qs), 5000);
         if (killed) {
             server->kill();
-            const auto error = speaker.error(5000);
-            QVERIFY(error);
-            QCOMPARE(error->first, GST_RESOURCE_ERROR);
-            QVERIFY2(error->second.contains(u"Lost the sound server"_qs), qPrintable(error->second));
+            const QString error = speaker.resourceError(5000);
+            QVERIFY2(error.contains(u"Lost the sound server"_qs), qPrintable(error));
         } else {
             QVERIFY(server->suspend(true));
             // The server's buffer fills; then the thread waits on the server.
@@ -241,9 +237,8 @@ private Q_SLOTS:
         }
         test::TestPipeline speaker(description);
         speaker.play();
-        const auto error = speaker.error(8000);
-        QVERIFY(error);
-        QVERIFY2(error->second.contains(u"did not answer"_qs), qPrintable(error->second));
+        const QString error = speaker.resourceError(8000);
+        QVERIFY2(error.contains(u"did not answer"_qs), qPrintable(error));
     }
 };
 

@@ -213,10 +213,8 @@ private Q_SLOTS:
         QFETCH(QString, said);
         Capture capture(element);
         capture.play();
-        const auto error = capture.error(5000);
-        QVERIFY(error);
-        QCOMPARE(error->first, GST_RESOURCE_ERROR);
-        QVERIFY2(error->second.contains(said), qPrintable(error->second));
+        const QString error = capture.resourceError(5000);
+        QVERIFY2(error.contains(said), qPrintable(error));
         QVERIFY(capture.stopMs() < 1000);
     }
 
@@ -237,10 +235,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(capture.blockCount() >= 10, 10000);
         if (killed) {
             server->kill();
-            const auto error = capture.error(5000);
-            QVERIFY(error);
-            QCOMPARE(error->first, GST_RESOURCE_ERROR);
-            QVERIFY2(error->second.contains(u"Lost the sound server"_qs), qPrintable(error->second));
+            const QString error = capture.resourceError(5000);
+            QVERIFY2(error.contains(u"Lost the sound server"_qs), qPrintable(error));
         } else {
             QVERIFY(server->suspend(true));
             // What the server had sent is read; then the thread waits on the server.
@@ -266,9 +262,8 @@ private Q_SLOTS:
         }
         Capture capture(u"ostranesoundsrc server=\"unix:%1\""_qs.arg(silent.fullServerName()));
         capture.play();
-        const auto error = capture.error(8000);
-        QVERIFY(error);
-        QVERIFY2(error->second.contains(u"did not answer"_qs), qPrintable(error->second));
+        const QString error = capture.resourceError(8000);
+        QVERIFY2(error.contains(u"did not answer"_qs), qPrintable(error));
     }
 };
 

@@ -89,6 +89,18 @@ public:
         return result;
     }
 
+    /// The text of the first error the pipeline posts within `ms` when it is a resource error
+    /// (what the sound elements post); otherwise a sentence saying what came instead.
+    QString resourceError(int ms) const
+    {
+        const auto posted = error(ms);
+        if (!posted)
+            return QStringLiteral("no error");
+        if (posted->first != GST_RESOURCE_ERROR)
+            return QStringLiteral("not a resource error: ") + posted->second;
+        return posted->second;
+    }
+
 private:
     GstElement *m_pipeline = nullptr;
 };
