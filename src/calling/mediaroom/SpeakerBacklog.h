@@ -19,7 +19,6 @@ public:
 
     /// Whether to leave out the block that comes now, with `queued` ahead of the speaker.
     bool drop(std::int64_t queued);
-    void reset() { m_over = 0; }
 
 private:
     std::int64_t m_limit;
