@@ -23,9 +23,6 @@ struct SoundElementSettings {
 
     /// What the server holds unless told.
     static constexpr gint64 defaultBufferUs = 200'000;
-    /// What the elements carry: 16-bit interleaved samples, mono or stereo, at any rate.
-    static constexpr char caps[] = "audio/x-raw, format = (string) S16LE, layout = (string) interleaved, "
-                                   "rate = (int) [ 1, 384000 ], channels = (int) [ 1, 2 ]";
 
     SoundElementSettings();
 

@@ -42,7 +42,9 @@ struct OstraneSoundSinkClass {
 G_DEFINE_TYPE(OstraneSoundSink, ostrane_sound_sink, GST_TYPE_BASE_SINK)
 
 GstStaticPadTemplate playbackTemplate =
-    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS, GST_STATIC_CAPS(SoundElementSettings::caps));
+    GST_STATIC_PAD_TEMPLATE("sink", GST_PAD_SINK, GST_PAD_ALWAYS,
+                            GST_STATIC_CAPS("audio/x-raw, format = (string) S16LE, layout = (string) interleaved, "
+                                            "rate = (int) [ 1, 384000 ], channels = (int) [ 1, 2 ]"));
 
 Playback &playbackOf(gpointer element)
 {

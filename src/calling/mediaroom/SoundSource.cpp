@@ -50,7 +50,9 @@ struct OstraneSoundSrcClass {
 G_DEFINE_TYPE(OstraneSoundSrc, ostrane_sound_src, GST_TYPE_PUSH_SRC)
 
 GstStaticPadTemplate captureTemplate =
-    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(SoundElementSettings::caps));
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
+                            GST_STATIC_CAPS("audio/x-raw, format = (string) S16LE, layout = (string) interleaved, "
+                                            "rate = (int) [ 1, 384000 ], channels = (int) [ 1, 2 ]"));
 
 Capture &captureOf(gpointer element)
 {
