@@ -3,7 +3,6 @@
 
 #include "calling/mediaroom/CaptureTimeline.h"
 #include "support/TestRegistry.h"
-#include "support/audio/SoundTimes.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -12,8 +11,8 @@ using namespace ostrane;
 
 namespace {
 
-using test::block;
-using test::ms;
+constexpr std::int64_t ms = 1'000'000;
+constexpr std::int64_t block = 20 * ms;
 
 } // namespace
 
