@@ -25,6 +25,8 @@ namespace {
 
 constexpr int kDefaultTimeoutMs = 30'000;
 constexpr int kRequestTimeoutMs = 60'000;
+/// How much of an answer the network thread may read ahead of us.
+constexpr qint64 kReplyReadAhead = 256 * 1024;
 constexpr int kUploadTimeoutMs = 120'000;
 
 [[noreturn]] void refusePath()
@@ -194,14 +196,30 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
     });
     deadline.start(timeLimitMs(request, body));
     const qint64 maxBytes = request.maxReplyBytes;
+    // The answer is taken as it comes, into a body of our own, and the network thread reads no
+    // further ahead than the reply's small buffer: past the cap nothing more is taken, so what is
+    // held stays near the cap however late the abort below runs on a busy main thread.
+    QByteArray received;
+    reply->setReadBufferSize(kReplyReadAhead);
+    const auto giveUp = [watched, &overLimit, &received] {
+        overLimit = true;
+        received = {};
+        // Queued: an abort finishes the reply at once, which would resume this coroutine, and
+        // free the reply, inside the reply's own signal.
+        QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),
+                     [watched, maxBytes, &overLimit, &received, giveUp] {
+                         if (!watched || overLimit)
+                             return;
+                         received += watched->readAll();
+                         if (received.size() > maxBytes)
+                             giveUp();
+                     });
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
-                     [watched, maxBytes, &overLimit](qint64 received, qint64 total) {
-                         if ((received > maxBytes || total > maxBytes) && watched && !overLimit) {
-                             overLimit = true;
-                             // Queued: an abort finishes the reply at once, which would resume
-                             // this coroutine, and free the reply, inside the reply's own signal.
-                             QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
-                         }
+                     [watched, maxBytes, &overLimit, giveUp](qint64 arrived, qint64 total) {
+                         if ((arrived > maxBytes || total > maxBytes) && watched && !overLimit)
+                             giveUp();
                      });
     co_await reply.get();
     deadline.stop();
@@ -233,7 +251,7 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
 
     const ReplyHeaders headers(reply->rawHeaderPairs());
     publishReplyHeaders(headers);
-    const QByteArray replyBody = reply->readAll();
+    const QByteArray replyBody = received + reply->readAll();
     const int code = status.toInt();
     if (code >= 200 && code <= 299)
         co_return replyBody;
