@@ -26,7 +26,7 @@ namespace {
 constexpr int kDefaultTimeoutMs = 30'000;
 constexpr int kRequestTimeoutMs = 60'000;
 /// How much of an answer the network thread may read ahead of us.
-constexpr qint64 kReplyReadAhead = 256 * 1024;
+constexpr qint64 kReplyReadAhead = qint64{256} * 1024;
 constexpr int kUploadTimeoutMs = 120'000;
 
 [[noreturn]] void refusePath()
