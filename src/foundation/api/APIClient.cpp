@@ -251,7 +251,8 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
 
     const ReplyHeaders headers(reply->rawHeaderPairs());
     publishReplyHeaders(headers);
-    const QByteArray replyBody = received + reply->readAll();
+    received += reply->readAll();
+    const QByteArray replyBody = std::move(received);
     const int code = status.toInt();
     if (code >= 200 && code <= 299)
         co_return replyBody;
