@@ -80,8 +80,8 @@ int callSeconds()
     return valid && seconds > 0 ? seconds : 10;
 }
 
-/// What a sound server's playback holds before a block is heard: the app's pulsesink with 20 ms
-/// blocks and an 80 ms buffer reports 80 ms. A stand-in sink that reports none would starve the echo
+/// What a sound server's playback holds before a block is heard: the app's speaker with 20 ms
+/// blocks and an 80 ms buffer reports 70-80 ms. A stand-in sink that reports none would starve the echo
 /// canceller: its probe, 60 ms of jitter buffer behind the network, would hold every played block
 /// unread, and the call would pay for the probe's growing store instead of for cancelling the far side.
 constexpr qint64 soundServerPlaybackNs = 80'000'000;

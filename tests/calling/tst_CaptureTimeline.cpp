@@ -3,6 +3,7 @@
 
 #include "calling/mediaroom/CaptureTimeline.h"
 #include "support/TestRegistry.h"
+#include "support/audio/SoundTimes.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -11,8 +12,8 @@ using namespace ostrane;
 
 namespace {
 
-constexpr std::int64_t ms = 1'000'000;
-constexpr std::int64_t block = 20 * ms;
+using test::block;
+using test::ms;
 
 } // namespace
 

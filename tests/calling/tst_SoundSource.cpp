@@ -1,29 +1,20 @@
 // The call's microphone element on a real sound server of the test's own: what it records and
 // the times it gives each block, and how it ends when the server fails, vanishes or hangs.
 
-#include "calling/mediaroom/GstSupport.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
+#include "support/audio/TestPipeline.h"
+#include "support/audio/ToneReading.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLocalServer>
 #include <QMutex>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <gst/gst.h>
-
-#include <sys/resource.h>
-
-#include <cmath>
-
 using namespace ostrane;
 
 namespace {
-
-/// The tone the test microphone hears.
-constexpr int toneHz = 440;
 
 /// One buffer as it left the element, with the pipeline's running time then.
 struct Block {
@@ -35,46 +26,17 @@ struct Block {
 };
 
 /// A pipeline of the element into a fake sink, with what came out of the element.
-class Capture
+class Capture : public test::TestPipeline
 {
 public:
     explicit Capture(const QString &element, const QString &caps = u"audio/x-raw,rate=16000,channels=1"_qs)
+        : TestPipeline(element + u" name=capture ! capsfilter caps=\"%1\" ! fakesink sync=false"_qs.arg(caps))
     {
-        gst::ensureInitialised();
-        const QByteArray description =
-            (element + u" name=capture ! capsfilter caps=\"%1\" ! fakesink sync=false"_qs.arg(caps)).toUtf8();
-        GError *error = nullptr;
-        m_pipeline = gst_parse_launch(description.constData(), &error);
-        if (error) {
-            qWarning() << error->message;
-            g_error_free(error);
-        }
-        GstElement *capture = gst_bin_get_by_name(GST_BIN(m_pipeline), "capture");
+        GstElement *capture = this->element("capture");
         GstPad *pad = gst_element_get_static_pad(capture, "src");
         gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, &Capture::onBuffer, this, nullptr);
         gst_object_unref(pad);
         gst_object_unref(capture);
-    }
-
-    ~Capture()
-    {
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        gst_object_unref(m_pipeline);
-    }
-
-    Capture(const Capture &) = delete;
-    Capture &operator=(const Capture &) = delete;
-
-    GstElement *pipeline() const { return m_pipeline; }
-    void play() const { gst_element_set_state(m_pipeline, GST_STATE_PLAYING); }
-
-    /// How long it takes the pipeline to stop.
-    qint64 stopMs() const
-    {
-        QElapsedTimer clock;
-        clock.start();
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
-        return clock.elapsed();
     }
 
     qsizetype blockCount() const
@@ -92,30 +54,6 @@ public:
     {
         const QMutexLocker locker(&m_lock);
         return m_samples;
-    }
-    /// The pipeline's running time now.
-    GstClockTime runningTime() const
-    {
-        GstClock *clock = gst_element_get_clock(m_pipeline);
-        const GstClockTime now = gst_clock_get_time(clock) - gst_element_get_base_time(m_pipeline);
-        gst_object_unref(clock);
-        return now;
-    }
-
-    /// The first error the pipeline posts within `ms`: its domain and text.
-    std::optional<std::pair<GQuark, QString>> error(int ms) const
-    {
-        GstBus *bus = gst_element_get_bus(m_pipeline);
-        GstMessage *message = gst_bus_timed_pop_filtered(bus, ms * GST_MSECOND, GST_MESSAGE_ERROR);
-        gst_object_unref(bus);
-        if (!message)
-            return std::nullopt;
-        GError *error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        std::pair result{error->domain, QString::fromUtf8(error->message)};
-        g_error_free(error);
-        gst_message_unref(message);
-        return result;
     }
 
 private:
@@ -145,20 +83,10 @@ private:
         return GST_PAD_PROBE_OK;
     }
 
-    GstElement *m_pipeline = nullptr;
     mutable QMutex m_lock;
     QList<Block> m_blocks;
     QList<qint16> m_samples;
 };
-
-/// The process's processor time so far, in milliseconds.
-double processCpuMs()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
-}
 
 QString sourceOn(const test::PrivateSoundServer &server, const QString &device)
 {
@@ -178,7 +106,7 @@ private:
     static std::unique_ptr<test::PrivateSoundServer> serverWithATone()
     {
         auto server = std::make_unique<test::PrivateSoundServer>();
-        if (server->isRunning() && server->addSteadyMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs, toneHz) < 0)
+        if (server->isRunning() && server->addSteadyMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs, test::toneHz) < 0)
             return nullptr;
         return server;
     }
@@ -214,14 +142,14 @@ private Q_SLOTS:
             clock.start();
             return clock;
         }();
-        const double cpuBefore = processCpuMs();
+        const double cpuBefore = test::processCpuMs();
         QTRY_VERIFY_WITH_TIMEOUT(capture.blockCount() >= 75, 10000); // 1.5 s
-        const double cpuShare = (processCpuMs() - cpuBefore) / double(wall.elapsed());
+        const double cpuShare = (test::processCpuMs() - cpuBefore) / double(wall.elapsed());
         QTRY_VERIFY(m_server->captureDevices().contains(u"desk_mic"_qs));
 
         // A live source: its latency is a block at least.
         GstQuery *latency = gst_query_new_latency();
-        GstElement *source = gst_bin_get_by_name(GST_BIN(capture.pipeline()), "capture");
+        GstElement *source = capture.element("capture");
         QVERIFY(gst_element_query(source, latency));
         gst_object_unref(source);
         gboolean live = FALSE;
@@ -238,17 +166,9 @@ private Q_SLOTS:
             QCOMPARE(block.duration, 20 * GST_MSECOND);
         }
         const QList<qint16> samples = capture.samples().mid(rate / 10); // past the stream's start
-        int crossings = 0;
-        double power = 0;
-        for (qsizetype i = 1; i < samples.size(); ++i) {
-            crossings += (samples.at(i - 1) < 0) != (samples.at(i) < 0) ? 1 : 0;
-            power += double(samples.at(i)) * samples.at(i);
-        }
-        const double seconds = double(samples.size()) / rate;
-        const double hertz = crossings / 2.0 / seconds;
-        const double dbfs = 10 * std::log10(power / double(samples.size())) - 20 * std::log10(32768.0);
-        QVERIFY2(std::abs(hertz - toneHz) < 10, qPrintable(QString::number(hertz)));
-        QVERIFY2(dbfs > -30, qPrintable(QString::number(dbfs)));
+        const test::ToneReading tone = test::readTone(samples, rate);
+        QVERIFY2(std::abs(tone.hertz - test::toneHz) < 10, qPrintable(QString::number(tone.hertz)));
+        QVERIFY2(tone.dbfs > -30, qPrintable(QString::number(tone.dbfs)));
         // Between blocks the thread sleeps: a loop that spins would take the whole wait.
         QVERIFY2(cpuShare < 0.3, qPrintable(QString::number(cpuShare)));
     }
@@ -293,10 +213,8 @@ private Q_SLOTS:
         QFETCH(QString, said);
         Capture capture(element);
         capture.play();
-        const auto error = capture.error(5000);
-        QVERIFY(error);
-        QCOMPARE(error->first, GST_RESOURCE_ERROR);
-        QVERIFY2(error->second.contains(said), qPrintable(error->second));
+        const QString error = capture.resourceError(5000);
+        QVERIFY2(error.contains(said), qPrintable(error));
         QVERIFY(capture.stopMs() < 1000);
     }
 
@@ -317,10 +235,8 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(capture.blockCount() >= 10, 10000);
         if (killed) {
             server->kill();
-            const auto error = capture.error(5000);
-            QVERIFY(error);
-            QCOMPARE(error->first, GST_RESOURCE_ERROR);
-            QVERIFY2(error->second.contains(u"Lost the sound server"_qs), qPrintable(error->second));
+            const QString error = capture.resourceError(5000);
+            QVERIFY2(error.contains(u"Lost the sound server"_qs), qPrintable(error));
         } else {
             QVERIFY(server->suspend(true));
             // What the server had sent is read; then the thread waits on the server.
@@ -346,9 +262,8 @@ private Q_SLOTS:
         }
         Capture capture(u"ostranesoundsrc server=\"unix:%1\""_qs.arg(silent.fullServerName()));
         capture.play();
-        const auto error = capture.error(8000);
-        QVERIFY(error);
-        QVERIFY2(error->second.contains(u"did not answer"_qs), qPrintable(error->second));
+        const QString error = capture.resourceError(8000);
+        QVERIFY2(error.contains(u"did not answer"_qs), qPrintable(error));
     }
 };
 

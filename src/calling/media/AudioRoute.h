@@ -10,15 +10,14 @@ namespace ostrane {
 /// sound server's device names (absent: the sound server's default device).
 struct AudioRoute {
     /// Sound in and out in blocks of 20 ms, an Opus frame: half the wake-ups of the elements'
-    /// 10 ms default. The speaker holds four blocks (80 ms, what the echo canceller's probe
-    /// hears as its delay) rather than the default 200 ms buffer, which the sound server trims
-    /// to 140 ms of delay heard on top of the jitter buffer; three blocks would save 20 ms more
-    /// but cost the call about a point of a core in the sound server client's wake-ups. The
-    /// capture's buffer adds no delay (a block is handed on as soon as it is recorded). The
-    /// microphone is our own element (`SoundSource`), which reads the sound server on the
+    /// 10 ms default. The speaker holds 80 ms with the device's own delay (what the echo
+    /// canceller's probe hears as its delay) rather than the default 200 ms, which the sound
+    /// server trims to 140 ms of delay heard on top of the jitter buffer. The capture's buffer
+    /// adds no delay (a block is handed on as soon as it is recorded). Microphone and speaker
+    /// are our own elements (`SoundSource`, `SoundSink`), which reach the sound server on the
     /// streaming thread alone.
     QString captureElement = QStringLiteral("ostranesoundsrc latency-time=20000");
-    QString playbackElement = QStringLiteral("pulsesink latency-time=20000 buffer-time=80000");
+    QString playbackElement = QStringLiteral("ostranesoundsink latency-time=20000 buffer-time=80000");
     std::optional<QString> input;
     std::optional<QString> output;
     /// Echo cancellation and noise suppression of the microphone's sound (when the sound

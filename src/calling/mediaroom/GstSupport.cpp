@@ -1,5 +1,6 @@
 #include "calling/mediaroom/GstSupport.h"
 
+#include "calling/mediaroom/SoundSink.h"
 #include "calling/mediaroom/SoundSource.h"
 
 #include <gst/gst.h>
@@ -12,6 +13,7 @@ void ensureInitialised()
         gst_init(nullptr, nullptr);
         // Our own elements, for pipelines described in gst-launch's words.
         gst_element_register(nullptr, "ostranesoundsrc", GST_RANK_NONE, soundSourceType());
+        gst_element_register(nullptr, "ostranesoundsink", GST_RANK_NONE, soundSinkType());
         return true;
     }();
     Q_UNUSED(initialised);

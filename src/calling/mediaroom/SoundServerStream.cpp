@@ -95,6 +95,7 @@ bool SoundServerStream::open(const Settings &settings, std::chrono::milliseconds
     }
     const pa_buffer_attr *agreed = pa_stream_get_buffer_attr(m_stream);
     m_block = agreed ? (capture ? agreed->fragsize : agreed->minreq) : settings.block;
+    m_buffer = agreed ? (capture ? agreed->maxlength : agreed->tlength) : settings.buffer;
     return true;
 }
 
@@ -111,6 +112,7 @@ void SoundServerStream::close()
         m_context = nullptr;
     }
     m_block = 0;
+    m_buffer = 0;
 }
 
 bool SoundServerStream::iterate()

@@ -44,6 +44,9 @@ public:
         std::uint32_t buffer = 0;
     };
 
+    /// How long reaching the server and opening a stream may take.
+    static constexpr std::chrono::seconds openWait{5};
+
     SoundServerStream();
     ~SoundServerStream();
 
@@ -74,6 +77,9 @@ public:
     pa_stream *stream() const { return m_stream; }
     /// What the server hands on or asks for at a time, as it agreed to it (bytes).
     std::uint32_t block() const { return m_block; }
+    /// What the server holds for us at most, as it agreed to it (bytes): unread sound (capture)
+    /// or sound queued ahead of the device (playback).
+    std::uint32_t buffer() const { return m_buffer; }
     /// How long sound takes between the device and this client, by the server's last report
     /// (nanoseconds): it waits in the device (capture) or in the device's buffer after the server
     /// (playback), and on the way between server and client. 0 until the server reports.
@@ -92,6 +98,7 @@ private:
     pa_stream *m_stream = nullptr;
     Settings m_settings;
     std::uint32_t m_block = 0;
+    std::uint32_t m_buffer = 0;
     std::atomic<bool> m_interrupted = false;
     QByteArray m_error;
 };

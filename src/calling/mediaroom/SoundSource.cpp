@@ -1,41 +1,27 @@
 #include "calling/mediaroom/SoundSource.h"
 
 #include "calling/mediaroom/CaptureTimeline.h"
+#include "calling/mediaroom/SoundElementSettings.h"
 #include "calling/mediaroom/SoundServerStream.h"
-
-#include <QCoreApplication>
 
 #include <gst/base/gstpushsrc.h>
 #include <pulse/stream.h>
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstring>
-
-using namespace std::chrono_literals;
 
 namespace ostrane::gst {
 
 namespace {
 
-/// How long reaching the server and opening the stream may take.
-constexpr auto openWait = 5s;
 constexpr gint64 defaultBlockUs = 20'000;
-constexpr gint64 defaultBufferUs = 200'000;
 /// A block further than this from the server's word starts the times again (an overrun).
 constexpr std::int64_t timelineTolerance = 20'000'000;
 
-enum CaptureProperty { propertyServer = 1, propertyDevice, propertyLatencyTime, propertyBufferTime };
-
 /// The element's state besides GStreamer's.
 struct Capture {
-    // Properties, under the object's lock.
-    QByteArray server;
-    QByteArray device;
-    gint64 blockUs = defaultBlockUs;
-    gint64 bufferUs = defaultBufferUs;
-    QByteArray client;
+    SoundElementSettings settings;
 
     // Streaming thread.
     SoundServerStream stream;
@@ -49,7 +35,7 @@ struct Capture {
 
     // Any thread: what the latency query answers.
     std::atomic<GstClockTime> latencyMin = defaultBlockUs * GST_USECOND;
-    std::atomic<GstClockTime> latencyMax = defaultBufferUs * GST_USECOND;
+    std::atomic<GstClockTime> latencyMax = SoundElementSettings::defaultBufferUs * GST_USECOND;
 };
 
 struct OstraneSoundSrc {
@@ -64,59 +50,11 @@ struct OstraneSoundSrcClass {
 G_DEFINE_TYPE(OstraneSoundSrc, ostrane_sound_src, GST_TYPE_PUSH_SRC)
 
 GstStaticPadTemplate captureTemplate =
-    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS,
-                            GST_STATIC_CAPS("audio/x-raw, format = (string) S16LE, layout = (string) interleaved, "
-                                            "rate = (int) [ 1, 384000 ], channels = (int) [ 1, 2 ]"));
+    GST_STATIC_PAD_TEMPLATE("src", GST_PAD_SRC, GST_PAD_ALWAYS, GST_STATIC_CAPS(SoundElementSettings::caps));
 
 Capture &captureOf(gpointer element)
 {
     return *static_cast<OstraneSoundSrc *>(element)->capture;
-}
-
-void setCaptureProperty(GObject *object, guint id, const GValue *value, GParamSpec *spec)
-{
-    Capture &capture = captureOf(object);
-    GST_OBJECT_LOCK(object);
-    switch (id) {
-    case propertyServer:
-        capture.server = g_value_get_string(value);
-        break;
-    case propertyDevice:
-        capture.device = g_value_get_string(value);
-        break;
-    case propertyLatencyTime:
-        capture.blockUs = g_value_get_int64(value);
-        break;
-    case propertyBufferTime:
-        capture.bufferUs = g_value_get_int64(value);
-        break;
-    default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-    }
-    GST_OBJECT_UNLOCK(object);
-}
-
-void getCaptureProperty(GObject *object, guint id, GValue *value, GParamSpec *spec)
-{
-    Capture &capture = captureOf(object);
-    GST_OBJECT_LOCK(object);
-    switch (id) {
-    case propertyServer:
-        g_value_set_string(value, capture.server.isEmpty() ? nullptr : capture.server.constData());
-        break;
-    case propertyDevice:
-        g_value_set_string(value, capture.device.isEmpty() ? nullptr : capture.device.constData());
-        break;
-    case propertyLatencyTime:
-        g_value_set_int64(value, capture.blockUs);
-        break;
-    case propertyBufferTime:
-        g_value_set_int64(value, capture.bufferUs);
-        break;
-    default:
-        G_OBJECT_WARN_INVALID_PROPERTY_ID(object, id, spec);
-    }
-    GST_OBJECT_UNLOCK(object);
 }
 
 void finalizeCapture(GObject *object)
@@ -173,11 +111,7 @@ gboolean captureSetCaps(GstBaseSrc *source, GstCaps *caps)
     int channels = 0;
     if (!gst_structure_get_int(structure, "rate", &rate) || !gst_structure_get_int(structure, "channels", &channels))
         return FALSE;
-    GST_OBJECT_LOCK(source);
-    const gint64 blockUs = capture.blockUs;
-    GST_OBJECT_UNLOCK(source);
-    const auto frames = std::max<gint64>(1, gint64(rate) * blockUs / 1'000'000);
-    const auto blockBytes = std::uint32_t(frames * 2 * channels);
+    const std::uint32_t blockBytes = capture.settings.blockBytes(G_OBJECT(source), rate, channels);
     if (rate != capture.rate || channels != capture.channels || blockBytes != capture.blockBytes) {
         // Another format is another stream.
         capture.stream.close();
@@ -202,21 +136,9 @@ gboolean captureQuery(GstBaseSrc *source, GstQuery *query)
 /// Opens the stream in the negotiated format; posts the error when that fails.
 bool openCapture(GstElement *element, Capture &capture)
 {
-    SoundServerStream::Settings settings;
-    GST_OBJECT_LOCK(element);
-    settings.server = capture.server;
-    settings.device = capture.device;
-    settings.client = capture.client;
-    const gint64 bufferUs = capture.bufferUs;
-    GST_OBJECT_UNLOCK(element);
-    settings.name = "Call microphone";
-    settings.rate = capture.rate;
-    settings.channels = capture.channels;
-    settings.block = capture.blockBytes;
-    const auto frameBytes = std::uint32_t(2 * capture.channels);
-    const auto bufferBytes = std::uint32_t(gint64(capture.rate) * bufferUs / 1'000'000) * frameBytes;
-    settings.buffer = std::max(bufferBytes, 2 * capture.blockBytes);
-    if (!capture.stream.open(settings, openWait)) {
+    const SoundServerStream::Settings settings = capture.settings.stream(
+        G_OBJECT(element), SoundServerStream::Direction::capture, "Call microphone", capture.rate, capture.channels);
+    if (!capture.stream.open(settings, SoundServerStream::openWait)) {
         if (!capture.stream.interrupted())
             GST_ELEMENT_ERROR(element, RESOURCE, OPEN_READ, ("%s", capture.stream.error().constData()), (nullptr));
         return false;
@@ -340,25 +262,10 @@ GstFlowReturn captureCreate(GstPushSrc *source, GstBuffer **out)
 void ostrane_sound_src_class_init(OstraneSoundSrcClass *klass)
 {
     auto *objectClass = G_OBJECT_CLASS(klass);
-    objectClass->set_property = setCaptureProperty;
-    objectClass->get_property = getCaptureProperty;
     objectClass->finalize = finalizeCapture;
-    const auto flags = GParamFlags(G_PARAM_READWRITE | G_PARAM_STATIC_STRINGS | GST_PARAM_MUTABLE_READY);
-    g_object_class_install_property(objectClass, propertyServer,
-                                    g_param_spec_string("server", "Server",
-                                                        "The sound server's address; none for the desktop's own",
-                                                        nullptr, flags));
-    g_object_class_install_property(
-        objectClass, propertyDevice,
-        g_param_spec_string("device", "Device", "The source to record, by name; none for the default", nullptr, flags));
-    g_object_class_install_property(objectClass, propertyLatencyTime,
-                                    g_param_spec_int64("latency-time", "Block time",
-                                                       "The sound of one buffer, in microseconds", 1000, G_MAXINT32,
-                                                       defaultBlockUs, flags));
-    g_object_class_install_property(objectClass, propertyBufferTime,
-                                    g_param_spec_int64("buffer-time", "Buffer time",
-                                                       "What the sound server holds for us at most, in microseconds",
-                                                       1000, G_MAXINT32, defaultBufferUs, flags));
+    SoundElementSettings::install(
+        objectClass, "The source to record, by name; none for the default",
+        [](GObject *element) -> SoundElementSettings & { return captureOf(element).settings; });
 
     auto *elementClass = GST_ELEMENT_CLASS(klass);
     gst_element_class_set_static_metadata(elementClass, "Sound server microphone", "Source/Audio",
@@ -379,8 +286,6 @@ void ostrane_sound_src_class_init(OstraneSoundSrcClass *klass)
 void ostrane_sound_src_init(OstraneSoundSrc *self)
 {
     self->capture = new Capture;
-    const QString application = QCoreApplication::applicationName();
-    self->capture->client = application.isEmpty() ? QByteArrayLiteral("ostrane") : application.toUtf8();
     gst_base_src_set_live(GST_BASE_SRC(self), TRUE);
     gst_base_src_set_format(GST_BASE_SRC(self), GST_FORMAT_TIME);
 }

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "calling/mediaroom/GstSupport.h"
+
+#include <QElapsedTimer>
+#include <QString>
+#include <QtDebug>
+
+#include <gst/gst.h>
+
+#include <sys/resource.h>
+
+#include <optional>
+#include <utility>
+
+namespace ostrane::test {
+
+/// The process's processor time so far, in milliseconds.
+inline double processCpuMs()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+/// A GStreamer pipeline from gst-launch's words, for tests of our sound elements: started,
+/// stopped against the clock, and the first error it posts. Stopped and freed with it.
+class TestPipeline
+{
+public:
+    explicit TestPipeline(const QString &description)
+    {
+        gst::ensureInitialised();
+        GError *error = nullptr;
+        m_pipeline = gst_parse_launch(description.toUtf8().constData(), &error);
+        if (error) {
+            qWarning() << error->message;
+            g_error_free(error);
+        }
+    }
+
+    ~TestPipeline()
+    {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+    }
+
+    TestPipeline(const TestPipeline &) = delete;
+    TestPipeline &operator=(const TestPipeline &) = delete;
+
+    GstElement *pipeline() const { return m_pipeline; }
+    void play() const { gst_element_set_state(m_pipeline, GST_STATE_PLAYING); }
+
+    /// An element by its name (a new reference).
+    GstElement *element(const char *name) const { return gst_bin_get_by_name(GST_BIN(m_pipeline), name); }
+
+    /// How long it takes the pipeline to stop.
+    qint64 stopMs() const
+    {
+        QElapsedTimer clock;
+        clock.start();
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        return clock.elapsed();
+    }
+
+    /// The pipeline's running time now.
+    GstClockTime runningTime() const
+    {
+        GstClock *clock = gst_element_get_clock(m_pipeline);
+        const GstClockTime now = gst_clock_get_time(clock) - gst_element_get_base_time(m_pipeline);
+        gst_object_unref(clock);
+        return now;
+    }
+
+    /// The first error the pipeline posts within `ms`: its domain and text.
+    std::optional<std::pair<GQuark, QString>> error(int ms) const
+    {
+        GstBus *bus = gst_element_get_bus(m_pipeline);
+        GstMessage *message = gst_bus_timed_pop_filtered(bus, ms * GST_MSECOND, GST_MESSAGE_ERROR);
+        gst_object_unref(bus);
+        if (!message)
+            return std::nullopt;
+        GError *error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        std::pair result{error->domain, QString::fromUtf8(error->message)};
+        g_error_free(error);
+        gst_message_unref(message);
+        return result;
+    }
+
+    /// The text of the first error the pipeline posts within `ms` when it is a resource error
+    /// (what the sound elements post); otherwise a sentence saying what came instead.
+    QString resourceError(int ms) const
+    {
+        const auto posted = error(ms);
+        if (!posted)
+            return QStringLiteral("no error");
+        if (posted->first != GST_RESOURCE_ERROR)
+            return QStringLiteral("not a resource error: ") + posted->second;
+        return posted->second;
+    }
+
+private:
+    GstElement *m_pipeline = nullptr;
+};
+
+} // namespace ostrane::test
