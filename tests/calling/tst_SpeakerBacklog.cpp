@@ -33,6 +33,8 @@ private Q_SLOTS:
         // An hour 0.1 % slow is 3.6 s too much: 180 blocks.
         QTest::newRow("a sound card 0.1 % slow") << 0.999 << target << 170 << 190;
         QTest::newRow("a sound card 0.1 % fast") << 1.001 << target << 0 << 0;
+        // Blocks that wait a while for the server to take them are queued longer, steadily.
+        QTest::newRow("steadily more than the target") << 1.0 << target + 3 * block / 2 << 0 << 0;
         // Sound held up while the call was set up comes in a burst: gone within two seconds.
         QTest::newRow("a burst of 1.8 s at the start") << 1.0 << 1800 * ms << 80 << 90;
     }
@@ -73,6 +75,9 @@ private Q_SLOTS:
     void aBacklogThatPassesStartsTheCountAgain()
     {
         SpeakerBacklog backlog(target, block, 3);
+        for (int i = 0; i < 3; ++i) // the steady level: the target
+            QVERIFY(!backlog.drop(target));
+        QCOMPARE(backlog.level(), target);
         const std::int64_t over = target + 2 * block;
         QVERIFY(!backlog.drop(over));
         QVERIFY(!backlog.drop(over));

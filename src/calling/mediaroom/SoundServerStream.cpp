@@ -124,6 +124,21 @@ bool SoundServerStream::iterate()
     return !m_interrupted && healthy();
 }
 
+bool SoundServerStream::catchUp()
+{
+    if (m_interrupted)
+        return false;
+    // A few rounds take in what came in a burst; a round that finds nothing ends it.
+    for (int round = 0; round < 4; ++round) {
+        const int dispatched = pa_mainloop_iterate(m_loop, 0, nullptr);
+        if (dispatched < 0)
+            return failed("Lost the sound server");
+        if (dispatched == 0)
+            break;
+    }
+    return !m_interrupted && healthy();
+}
+
 void SoundServerStream::interrupt()
 {
     m_interrupted = true;

@@ -65,6 +65,10 @@ public:
     /// due or `interrupt` wakes it. False when interrupted or when the connection or the stream
     /// failed (`error()` says why).
     bool iterate();
+    /// Takes in what the server has sent meanwhile (what it asks for, its timing) without
+    /// waiting: the stream's figures are as of the last run of the loop until then. False as
+    /// `iterate` is.
+    bool catchUp();
     /// Wakes `iterate` or `open` and keeps them returning at once until `resume` (any thread).
     void interrupt();
     void resume();

@@ -9,6 +9,9 @@
 
 #include <algorithm>
 
+GST_DEBUG_CATEGORY_STATIC(speakerDebug);
+#define GST_CAT_DEFAULT speakerDebug // NOLINT(cppcoreguidelines-macro-usage): GStreamer's logging reads it
+
 namespace ostrane::gst {
 
 namespace {
@@ -73,6 +76,7 @@ void followDelay(GstBaseSink *sink, const SoundServerStream &stream)
     const GstClockTime before = gst_base_sink_get_render_delay(sink);
     if (std::max(delay, before) - std::min(delay, before) < delayStep)
         return;
+    GST_DEBUG_OBJECT(sink, "delay heard %.1f ms", double(delay) / 1e6);
     gst_base_sink_set_render_delay(sink, delay);
     gst_element_post_message(GST_ELEMENT(sink), gst_message_new_latency(GST_OBJECT(sink)));
 }
@@ -139,6 +143,9 @@ bool openPlayback(GstBaseSink *sink, Playback &playback)
     const SoundServerStream &stream = playback.stream;
     playback.backlog.emplace(stream.durationOf(stream.buffer()), stream.durationOf(playback.blockBytes),
                              backlogPatience);
+    pa_stream_set_underflow_callback(
+        stream.stream(), [](pa_stream *, void *element) { GST_INFO_OBJECT(element, "the server ran out of sound"); },
+        sink);
     followDelay(sink, stream);
     return true;
 }
@@ -174,11 +181,11 @@ std::int64_t queued(GstBaseSink *sink, const Playback &playback, GstBuffer *buff
 
 enum class Wait { more, stop, failed };
 
-/// Runs the loop once while the stream waits: `stop` when a state change stopped it (after
-/// waiting out a pause), `failed` with the error posted.
-Wait waitOnServer(GstBaseSink *sink, Playback &playback, GstFlowReturn &result)
+/// Runs the loop once, waiting on the server or only taking in what it sent: `stop` when a
+/// state change stopped it (after waiting out a pause), `failed` with the error posted.
+Wait runLoop(GstBaseSink *sink, Playback &playback, GstFlowReturn &result, bool wait = true)
 {
-    if (playback.stream.iterate())
+    if (wait ? playback.stream.iterate() : playback.stream.catchUp())
         return Wait::more;
     if (!playback.stream.interrupted()) {
         GST_ELEMENT_ERROR(sink, RESOURCE, WRITE, ("%s", playback.stream.error().constData()), (nullptr));
@@ -215,19 +222,28 @@ GstFlowReturn playbackRender(GstBaseSink *sink, GstBuffer *buffer)
             continue;
         }
         if (!judged) {
-            judged = true;
-            if (playback.backlog->drop(queued(sink, playback, buffer)))
+            // What the server holds as of now, not as of the last wait on it: a thread that
+            // was held up finds it emptier, not the block later.
+            if (runLoop(sink, playback, result, false) != Wait::more)
                 break;
+            judged = true;
+            const std::int64_t ahead = queued(sink, playback, buffer);
+            GST_LOG_OBJECT(sink, "%.1f ms queued ahead", double(ahead) / 1e6);
+            if (playback.backlog->drop(ahead)) {
+                GST_INFO_OBJECT(sink, "left out a block with %.1f ms queued ahead (steady: %.1f ms)",
+                                double(ahead) / 1e6, double(playback.backlog->level()) / 1e6);
+                break;
+            }
         }
         const std::size_t writable = pa_stream_writable_size(playback.stream.stream());
         if (writable == 0 || writable == std::size_t(-1)) {
-            if (waitOnServer(sink, playback, result) != Wait::more)
+            if (runLoop(sink, playback, result) != Wait::more)
                 break;
             continue;
         }
         const std::size_t length = std::min(writable, map.size - written);
         if (pa_stream_write(playback.stream.stream(), map.data + written, length, nullptr, 0, PA_SEEK_RELATIVE) < 0) {
-            if (waitOnServer(sink, playback, result) != Wait::more)
+            if (runLoop(sink, playback, result) != Wait::more)
                 break;
             continue;
         }
@@ -241,6 +257,7 @@ GstFlowReturn playbackRender(GstBaseSink *sink, GstBuffer *buffer)
 
 void ostrane_sound_sink_class_init(OstraneSoundSinkClass *klass)
 {
+    GST_DEBUG_CATEGORY_INIT(speakerDebug, "ostranesoundsink", 0, "The call's speaker on the sound server");
     auto *objectClass = G_OBJECT_CLASS(klass);
     objectClass->finalize = finalizePlayback;
     SoundElementSettings::install(

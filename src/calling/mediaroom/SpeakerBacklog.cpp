@@ -1,23 +1,32 @@
 #include "calling/mediaroom/SpeakerBacklog.h"
 
+#include <algorithm>
+
 namespace ostrane {
 
 SpeakerBacklog::SpeakerBacklog(std::int64_t target, std::int64_t block, int patience)
-    : m_limit(target + block)
-    , m_far(target + 2 * block)
+    : m_block(block)
+    , m_level(target)
     , m_patience(patience)
+    , m_learning(patience)
 {
 }
 
 bool SpeakerBacklog::drop(std::int64_t queued)
 {
-    if (queued <= m_limit) {
-        m_over = 0;
-        return false;
-    }
-    if (queued > m_far) {
+    if (queued > m_level + 2 * m_block) {
         m_over = 0;
         return true;
+    }
+    if (m_learning > 0) {
+        m_learnt += queued;
+        if (--m_learning == 0)
+            m_level = std::min(m_learnt / m_patience, m_level + 2 * m_block);
+        return false;
+    }
+    if (queued <= m_level + m_block) {
+        m_over = 0;
+        return false;
     }
     if (++m_over < m_patience)
         return false;

@@ -31,4 +31,41 @@ inline ToneReading readTone(const QList<qint16> &samples, int rate)
     return {crossings / 2.0 / seconds, mean > 0 ? 10 * std::log10(mean) - 20 * std::log10(32768.0) : -200};
 }
 
+/// A stretch of a recording where the tone was not heard: where it starts and how long it lasts.
+struct Gap {
+    int atMs = 0;
+    int lengthMs = 0;
+};
+
+/// The stretches of `samples` quieter than `quietBelow` dBFS, found in steps of 10 ms.
+inline QList<Gap> gapsIn(const QList<qint16> &samples, int rate, double quietBelow)
+{
+    const qsizetype step = rate / 100;
+    QList<Gap> gaps;
+    for (qsizetype at = 0; at + step <= samples.size(); at += step) {
+        if (readTone(samples.mid(at, step), rate).dbfs >= quietBelow)
+            continue;
+        const int ms = int(at * 1000 / rate);
+        if (!gaps.isEmpty() && gaps.last().atMs + gaps.last().lengthMs == ms)
+            gaps.last().lengthMs += 10;
+        else
+            gaps.append({ms, 10});
+    }
+    return gaps;
+}
+
+/// `samples` with the stretches of `gaps` left out.
+inline QList<qint16> withoutGaps(const QList<qint16> &samples, int rate, const QList<Gap> &gaps)
+{
+    QList<qint16> heard;
+    qsizetype from = 0;
+    for (const Gap &gap : gaps) {
+        const qsizetype start = qsizetype(gap.atMs) * rate / 1000;
+        heard.append(samples.mid(from, start - from));
+        from = start + qsizetype(gap.lengthMs) * rate / 1000;
+    }
+    heard.append(samples.mid(from));
+    return heard;
+}
+
 } // namespace ostrane::test
