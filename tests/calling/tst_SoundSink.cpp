@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace ostrane;
 
 namespace {
@@ -48,6 +50,10 @@ public:
         g_signal_connect(ear, "handoff", G_CALLBACK(&Ear::onBuffer), this);
         gst_object_unref(ear);
     }
+    ~Ear() { stop(); }
+
+    Ear(const Ear &) = delete;
+    Ear &operator=(const Ear &) = delete;
 
     QList<qint16> samples() const
     {
@@ -142,16 +148,27 @@ private Q_SLOTS:
         const double cpuShare = (test::processCpuMs() - cpuBefore) / double(wall.elapsed());
         const QList<qint16> heard = ear.samples().mid(from, earRate * 3 / 2);
 
-        // No block lost. On a loaded machine a thread can wake later than the server's buffer
-        // lasts, and then the speaker falls silent until the late blocks come: one such gap of
-        // up to 30 ms is a hiccup; a block left out, or a second gap, is a fault.
+        // No block lost: neither silence nor a jump in the tone's phase (sound left out). On a
+        // loaded machine a thread can wake later than the server's buffer lasts; the speaker
+        // then falls silent until the late blocks come, and the tone goes on out of step: one
+        // such break, silent for at most 30 ms, is a hiccup; a second break is a fault.
         const QList<test::Gap> gaps = test::gapsIn(heard, earRate, quietBelow);
-        QStringList said;
+        const QList<int> jumps = test::phaseJumpsIn(heard, earRate, test::toneHz, quietBelow);
+        QStringList breaks;
         for (const test::Gap &gap : gaps)
-            said.append(u"%1 ms at %2 ms"_qs.arg(gap.lengthMs).arg(gap.atMs));
-        if (!gaps.isEmpty())
-            qInfo("gaps: %s", qPrintable(said.join(u", "_qs)));
-        QVERIFY2(gaps.size() <= 1 && (gaps.isEmpty() || gaps.first().lengthMs <= 30), qPrintable(said.join(u", "_qs)));
+            breaks.append(u"%1 ms silent at %2 ms"_qs.arg(gap.lengthMs).arg(gap.atMs));
+        for (const int at : jumps) {
+            const bool afterAGap = std::any_of(gaps.begin(), gaps.end(), [at](const test::Gap &gap) {
+                return at >= gap.atMs && at <= gap.atMs + gap.lengthMs + 10;
+            });
+            if (!afterAGap)
+                breaks.append(u"out of step at %1 ms"_qs.arg(at));
+        }
+        if (!breaks.isEmpty())
+            qInfo("the tone broke: %s", qPrintable(breaks.join(u", "_qs)));
+        QVERIFY2(breaks.size() <= 1
+                     && std::all_of(gaps.begin(), gaps.end(), [](const test::Gap &gap) { return gap.lengthMs <= 30; }),
+                 qPrintable(breaks.join(u", "_qs)));
         const test::ToneReading tone = test::readTone(test::withoutGaps(heard, earRate, gaps), earRate);
         QVERIFY2(std::abs(tone.hertz - test::toneHz) < 5, qPrintable(QString::number(tone.hertz)));
         QVERIFY2(std::abs(tone.dbfs - toneDbfs) < 1.5, qPrintable(QString::number(tone.dbfs)));

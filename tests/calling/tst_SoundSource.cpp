@@ -38,6 +38,10 @@ public:
         gst_object_unref(pad);
         gst_object_unref(capture);
     }
+    ~Capture() { stop(); }
+
+    Capture(const Capture &) = delete;
+    Capture &operator=(const Capture &) = delete;
 
     qsizetype blockCount() const
     {

@@ -42,7 +42,7 @@ public:
 
     ~TestPipeline()
     {
-        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        stop();
         gst_object_unref(m_pipeline);
     }
 
@@ -51,6 +51,9 @@ public:
 
     GstElement *pipeline() const { return m_pipeline; }
     void play() const { gst_element_set_state(m_pipeline, GST_STATE_PLAYING); }
+    /// Stops it: its threads are done when this returns. A pipeline whose streaming threads
+    /// write into members of a derived class stops in that class's destructor, before they go.
+    void stop() const { gst_element_set_state(m_pipeline, GST_STATE_NULL); }
 
     /// An element by its name (a new reference).
     GstElement *element(const char *name) const { return gst_bin_get_by_name(GST_BIN(m_pipeline), name); }

@@ -3,6 +3,7 @@
 #include <QList>
 
 #include <cmath>
+#include <optional>
 
 namespace ostrane::test {
 
@@ -52,6 +53,38 @@ inline QList<Gap> gapsIn(const QList<qint16> &samples, int rate, double quietBel
             gaps.append({ms, 10});
     }
     return gaps;
+}
+
+/// Where a steady tone of `hertz` jumps in its phase (ms), found in steps of 10 ms: sound left
+/// out or put in (silence, a block lost) puts the tone out of step with itself. Quiet steps
+/// (below `quietBelow` dBFS) are passed over; the jump shows at the next step heard.
+inline QList<int> phaseJumpsIn(const QList<qint16> &samples, int rate, int hertz, double quietBelow)
+{
+    constexpr double pi = 3.14159265358979323846;
+    constexpr double largestStep = pi / 9; // 20 degrees
+    const qsizetype step = rate / 100;
+    QList<int> jumps;
+    std::optional<double> last;
+    for (qsizetype at = 0; at + step <= samples.size(); at += step) {
+        if (readTone(samples.mid(at, step), rate).dbfs < quietBelow)
+            continue;
+        double inPhase = 0;
+        double quadrature = 0;
+        for (qsizetype i = at; i < at + step; ++i) {
+            const double angle = 2 * pi * hertz * double(i) / rate;
+            inPhase += samples.at(i) * std::cos(angle);
+            quadrature += samples.at(i) * std::sin(angle);
+        }
+        const double phase = std::atan2(quadrature, inPhase);
+        const int ms = int(at * 1000 / rate);
+        if (last && std::abs(std::remainder(phase - *last, 2 * pi)) > largestStep) {
+            // A step that straddles the break jumps twice: once into its mixed phase, once out.
+            if (jumps.isEmpty() || jumps.last() != ms - 10)
+                jumps.append(ms);
+        }
+        last = phase;
+    }
+    return jumps;
 }
 
 /// `samples` with the stretches of `gaps` left out.
