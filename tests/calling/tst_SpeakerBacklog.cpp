@@ -86,7 +86,8 @@ private Q_SLOTS:
         QVERIFY(!backlog.drop(over));
         QVERIFY(backlog.drop(over));
         QVERIFY(!backlog.drop(over)); // the next block counts afresh
-        QVERIFY(backlog.drop(target + 3 * block)); // far behind: at once
+        QVERIFY(!backlog.drop(target + 4 * block)); // a stalled thread's reading: not yet
+        QVERIFY(backlog.drop(target + 5 * block)); // far behind: at once
         QVERIFY(!backlog.drop(over));
     }
 };

@@ -14,7 +14,7 @@ SpeakerBacklog::SpeakerBacklog(std::int64_t target, std::int64_t block, int pati
 
 bool SpeakerBacklog::drop(std::int64_t queued)
 {
-    if (queued > m_level + 2 * m_block) {
+    if (queued > m_level + 4 * m_block) {
         m_over = 0;
         return true;
     }

@@ -12,9 +12,11 @@ namespace ostrane {
 /// `patience` blocks played. When what is queued then stays above the level by more than a
 /// block for `patience` blocks in a row, one block is left out; a card that plays faster
 /// empties the queue, and the sound server refills it after the underrun. Jitter of less than
-/// a block never drops sound. Sound that comes more than two blocks beyond the level (a burst
+/// a block never drops sound. Sound that comes more than four blocks beyond the level (a burst
 /// held up while the call was set up, a source that was stalled) is left out block by block at
-/// once. Nanoseconds.
+/// once: less is left to the count, since the server's figures move a block at a time, the
+/// device's delay settles by a block in the stream's first second, and a loaded machine's
+/// threads wake a block or two late. Nanoseconds.
 class SpeakerBacklog
 {
 public:
