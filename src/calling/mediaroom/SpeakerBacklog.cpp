@@ -21,7 +21,7 @@ bool SpeakerBacklog::drop(std::int64_t queued)
     if (m_learning > 0) {
         m_learnt += queued;
         if (--m_learning == 0)
-            m_level = std::min(m_learnt / m_patience, m_level + 2 * m_block);
+            m_level = std::min(m_learnt / m_patience, m_level + m_block);
         return false;
     }
     if (queued <= m_level + m_block) {
