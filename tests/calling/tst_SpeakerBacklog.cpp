@@ -87,8 +87,10 @@ private Q_SLOTS:
         QVERIFY(backlog.drop(over));
         QVERIFY(!backlog.drop(over)); // the next block counts afresh
         QVERIFY(!backlog.drop(target + 4 * block)); // a stalled thread's reading: not yet
-        QVERIFY(backlog.drop(target + 5 * block)); // far behind: at once
-        QVERIFY(!backlog.drop(over));
+        QVERIFY(backlog.drop(target + 5 * block)); // far behind: at once,
+        QVERIFY(backlog.drop(over)); // down to a block above the level
+        QVERIFY(!backlog.drop(target + block));
+        QVERIFY(!backlog.drop(over)); // the count starts afresh
     }
 };
 

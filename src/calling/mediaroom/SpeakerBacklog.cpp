@@ -14,7 +14,9 @@ SpeakerBacklog::SpeakerBacklog(std::int64_t target, std::int64_t block, int pati
 
 bool SpeakerBacklog::drop(std::int64_t queued)
 {
-    if (queued > m_level + 4 * m_block) {
+    // A burst is left out down to a block above the level, not just below where it was seen.
+    m_trimming = queued > m_level + 4 * m_block || (m_trimming && queued > m_level + m_block);
+    if (m_trimming) {
         m_over = 0;
         return true;
     }

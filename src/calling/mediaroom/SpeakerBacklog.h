@@ -14,9 +14,10 @@ namespace ostrane {
 /// blocks in a row, one block is left out; a card that plays faster empties the queue, and the
 /// sound server refills it after the underrun. Jitter of less than a block never drops sound. Sound
 /// that comes more than four blocks beyond the level (a burst held up while the call was set up, a
-/// source that was stalled) is left out block by block at once: less is left to the count, since
-/// the server's figures move a block at a time, the device's delay settles by a block in the
-/// stream's first second, and a loaded machine's threads wake a block or two late. Nanoseconds.
+/// source that was stalled) is left out block by block at once, down to a block above the level:
+/// less is left to the count, since the server's figures move a block at a time, the device's delay
+/// settles by a block in the stream's first second, and a loaded machine's threads wake a block or
+/// two late. Nanoseconds.
 class SpeakerBacklog
 {
 public:
@@ -33,6 +34,7 @@ private:
     std::int64_t m_level;
     int m_patience;
     int m_over = 0;
+    bool m_trimming = false;
     int m_learning;
     std::int64_t m_learnt = 0;
 };
