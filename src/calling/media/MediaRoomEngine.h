@@ -21,6 +21,9 @@ public:
     /// Connects the room and publishes the microphone; on failure the session is closed and
     /// asked to disconnect, and the failure propagates.
     virtual QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation) = 0;
+    /// What the streams of each rejoin open, asked before every attempt: the devices as chosen
+    /// then. None keeps the route the streams had.
+    virtual void setRejoinRoute(std::function<std::optional<AudioRoute>()> route) = 0;
 };
 
 /// The media-room client behind LiveKitMedia: GStreamer's WebRTC stack with libnice and the

@@ -832,6 +832,12 @@ QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
             co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
         if (!self || !m_rejoining)
             co_return;
+        if (m_rejoinRoute) {
+            if (std::optional<AudioRoute> route = m_rejoinRoute())
+                m_route = std::move(*route);
+            if (!self || !m_rejoining)
+                co_return;
+        }
         try {
             co_await joinOnce();
             if (!self || !m_rejoining)

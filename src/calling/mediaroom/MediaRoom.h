@@ -16,7 +16,7 @@
 #include <QUrl>
 
 #include <chrono>
-
+#include <functional>
 #include <optional>
 
 namespace ostrane {
@@ -55,8 +55,12 @@ public:
     /// Leaves the room; disconnected() follows without an error.
     QCoro::Task<> disconnect();
 
-    /// Points capture and playback at other devices; applies to the running streams at once.
+    /// Points capture and playback at other devices, for the streams made from now on (running
+    /// ones keep theirs until the room rejoins).
     void setRoute(AudioRoute route);
+    /// Asked before every rejoin attempt for the devices its streams open (a chosen device
+    /// unplugged since gives way to the default); none keeps the route.
+    void setRejoinRoute(std::function<std::optional<AudioRoute>()> route) { m_rejoinRoute = std::move(route); }
     const AudioRoute &route() const { return m_route; }
 
     ConnectionState connectionState() const { return m_state; }
@@ -150,6 +154,7 @@ private:
     /// Keypad packets not sent yet, oldest first.
     QList<QByteArray> m_pendingDtmf;
     bool m_rejoining = false;
+    std::function<std::optional<AudioRoute>()> m_rejoinRoute;
     /// Where a rejoin for a pipeline failure starts while m_settling runs: after the last
     /// rejoin's attempt.
     qsizetype m_nextAttempt = 0;
