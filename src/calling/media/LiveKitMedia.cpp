@@ -123,24 +123,23 @@ LiveKitMedia::join(QString url, QString token, std::optional<QString> sipIdentit
     const auto missing = std::make_shared<MissingDevices>();
     const AudioRoute route = routeFor(input, output, *missing, events.deviceMissing);
     QPointer adapter(this);
-    const auto reportMissing = events.deviceMissing;
     std::shared_ptr<RoomSession> session =
         m_engine->openSession(route, std::move(sipIdentity), std::move(events), [adapter, key] {
             if (adapter)
                 adapter->forget(key);
         });
-    std::weak_ptr<RoomSession> weak = session;
     // A rejoin opens the devices as chosen at its time: one unplugged since the join (its streams
     // failed) gives way to the default, and the call hears of it as at the join.
-    session->setRejoinRoute([adapter, weak, input, output, missing, reportMissing]() -> std::optional<AudioRoute> {
-        const auto open = weak.lock();
-        if (!adapter || !open || open->closed())
+    session->setRejoinRoute([adapter, input, output,
+                             missing](const std::function<void(AudioDeviceKind)> &report) -> std::optional<AudioRoute> {
+        if (!adapter)
             return std::nullopt;
-        return adapter->routeFor(input, output, *missing, reportMissing);
+        return adapter->routeFor(input, output, *missing, report);
     });
 
     // Until connecting ends, cancelling the join closes the session and leaves the room.
     const auto connecting = std::make_shared<bool>(true);
+    std::weak_ptr<RoomSession> weak = session;
     cancellation.onCancel([weak, connecting] {
         const auto s = weak.lock();
         if (s && *connecting) {

@@ -22,8 +22,11 @@ public:
     /// asked to disconnect, and the failure propagates.
     virtual QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation) = 0;
     /// What the streams of each rejoin open, asked before every attempt: the devices as chosen
-    /// then. None keeps the route the streams had.
-    virtual void setRejoinRoute(std::function<std::optional<AudioRoute>()> route) = 0;
+    /// then, a chosen one that is missing passed to `missing`. None keeps the route the streams had.
+    using RejoinRoute =
+        std::function<std::optional<AudioRoute>(const std::function<void(AudioDeviceKind kind)> &missing)>;
+    /// The session reports a missing device through its deviceMissing, until it is closed.
+    virtual void setRejoinRoute(RejoinRoute route) = 0;
 };
 
 /// The media-room client behind LiveKitMedia: GStreamer's WebRTC stack with libnice and the
