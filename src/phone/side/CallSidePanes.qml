@@ -53,6 +53,7 @@ ColumnLayout {
             CallerContact {
                 visible: root.pane === "Contact" && !root.side.inRoom
                 side: root.side
+                inset: 0
                 Layout.fillWidth: true
             }
             CallNotesPane {

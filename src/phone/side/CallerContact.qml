@@ -5,11 +5,13 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // Who is on the call: the shared contact whose number it is, with "Open" and its numbers (the
-// one on the call marked), or the caller's name and "Not in your contacts".
+// one on the call marked), or the caller's name and "Not in your contacts". Its rules run edge to
+// edge; `inset` keeps the rows' content off the sides (none where a pane pads its content).
 ColumnLayout {
     id: root
 
     required property CallSideState side
+    property int inset: 16
 
     objectName: "callerContact"
     spacing: 0
@@ -17,12 +19,13 @@ ColumnLayout {
     RowLayout {
         spacing: 10
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
+        Layout.leftMargin: root.inset
+        Layout.rightMargin: root.inset
         Layout.topMargin: 14
         Layout.bottomMargin: 14
 
         Avatar {
+            objectName: "contactAvatar"
             name: root.side.name
             size: 32
             Layout.preferredWidth: 32
@@ -81,8 +84,8 @@ ColumnLayout {
             RowLayout {
                 id: numberRow
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
+                anchors.leftMargin: root.inset
+                anchors.rightMargin: root.inset
                 anchors.topMargin: 8
                 anchors.bottomMargin: 8
                 ColumnLayout {
