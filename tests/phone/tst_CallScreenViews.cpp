@@ -246,7 +246,6 @@ void TestCallScreenViews::callScreenNotes()
                       contactTab->mapToScene(QPointF(contactTab->width() / 2, contactTab->height() / 2)).toPoint());
     QTRY_VERIFY(shown(u"contactAvatar"_qs));
     QCOMPARE(shown(u"contactAvatar"_qs)->mapToScene(QPointF()).x(), shown(u"sidePane"_qs)->mapToScene(QPointF()).x());
-    saveShots(u"screen-pane-contact"_qs);
 }
 
 void TestCallScreenViews::callScreenSideKnowsTheCaller_data()

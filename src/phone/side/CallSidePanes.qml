@@ -53,7 +53,7 @@ ColumnLayout {
             CallerContact {
                 visible: root.pane === "Contact" && !root.side.inRoom
                 side: root.side
-                inset: 0
+                padded: false
                 Layout.fillWidth: true
             }
             CallNotesPane {

@@ -6,12 +6,14 @@ import Ostrane.Phone
 
 // Who is on the call: the shared contact whose number it is, with "Open" and its numbers (the
 // one on the call marked), or the caller's name and "Not in your contacts". Its rules run edge to
-// edge; `inset` keeps the rows' content off the sides (none where a pane pads its content).
+// edge and it pads its rows itself; `padded` false leaves the rows' content at the edges, as the
+// narrow screen's panes show theirs.
 ColumnLayout {
     id: root
 
     required property CallSideState side
-    property int inset: 16
+    property bool padded: true
+    readonly property int inset: padded ? 16 : 0
 
     objectName: "callerContact"
     spacing: 0
@@ -21,7 +23,7 @@ ColumnLayout {
         Layout.fillWidth: true
         Layout.leftMargin: root.inset
         Layout.rightMargin: root.inset
-        Layout.topMargin: 14
+        Layout.topMargin: root.padded ? 14 : 0
         Layout.bottomMargin: 14
 
         Avatar {
