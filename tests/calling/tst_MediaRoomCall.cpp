@@ -631,7 +631,7 @@ private Q_SLOTS:
             m_heard = -200;
         });
         m_sound->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(started.size() >= 1, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
         if (restart && !replacement->isRunning())
             QSKIP(qPrintable(replacement->problem()));
 
