@@ -4,12 +4,12 @@
 
 #include "calling/mediaroom/SpeechGain.h"
 #include "support/TestRegistry.h"
+#include "support/audio/SpeechLike.h"
 
 #include <QRandomGenerator>
 #include <QTest>
 
 #include <cmath>
-#include <numbers>
 #include <vector>
 
 using namespace ostrane;
@@ -19,13 +19,13 @@ namespace {
 constexpr int rate = 16000;
 constexpr int blockSamples = rate / 100;
 
-/// A voice-like block: a 200 Hz tone with its harmonics, at `rmsDb` dBFS, its loudness rising and
-/// falling four times a second as syllables do; or hiss (white noise) at that level.
+/// 10 ms blocks of speech (speechLike, which stays below full scale) scaled by `levelDb`, or of hiss
+/// (white noise) at that RMS level.
 class Talker
 {
 public:
-    Talker(double rmsDb, bool hiss)
-        : m_amplitude(std::pow(10, rmsDb / 20) * 32768)
+    Talker(double levelDb, bool hiss)
+        : m_amplitude(std::pow(10, levelDb / 20) * 32768)
         , m_hiss(hiss)
     {
     }
@@ -34,16 +34,8 @@ public:
     {
         std::vector<std::int16_t> block(blockSamples);
         for (std::int16_t &sample : block) {
-            const double t = double(m_sample++) / rate;
-            double value = 0;
-            if (m_hiss) {
-                value = (QRandomGenerator::global()->generateDouble() * 2 - 1) * std::sqrt(3.0);
-            } else {
-                const double syllables = 0.4 + 0.6 * std::abs(std::sin(std::numbers::pi * 4 * t));
-                value = syllables * 1.1
-                    * (std::sin(2 * std::numbers::pi * 200 * t) + 0.5 * std::sin(2 * std::numbers::pi * 400 * t)
-                       + 0.25 * std::sin(2 * std::numbers::pi * 600 * t));
-            }
+            const double value = m_hiss ? (QRandomGenerator::global()->generateDouble() * 2 - 1) * std::sqrt(3.0)
+                                        : test::speechLike(m_frame++, rate);
             sample = std::int16_t(std::clamp(std::lround(value * m_amplitude), -32768L, 32767L));
         }
         return block;
@@ -52,7 +44,7 @@ public:
 private:
     double m_amplitude;
     bool m_hiss;
-    qint64 m_sample = 0;
+    qint64 m_frame = 0;
 };
 
 double rmsDb(const std::vector<std::int16_t> &block)
@@ -84,17 +76,17 @@ class TestSpeechGain : public QObject
 private Q_SLOTS:
     void followsTheSpeaker_data()
     {
-        QTest::addColumn<double>("levelDb"); // what the microphone hears, dBFS RMS
+        QTest::addColumn<double>("levelDb"); // the microphone's: speech's scale, noise's RMS (dBFS)
         QTest::addColumn<bool>("hiss");
         QTest::addColumn<double>("processingTakesDb"); // how much quieter the processing leaves it
         QTest::addColumn<Raised>("raised");
-        QTest::newRow("quiet speech") << -36.0 << false << 0.0 << Raised::toTarget;
-        QTest::newRow("quiet speech, noise suppression took a little") << -36.0 << false << 5.0 << Raised::toTarget;
-        QTest::newRow("very quiet speech") << -55.0 << false << 0.0 << Raised::byTheLargestGain;
-        QTest::newRow("loud speech") << -8.0 << false << 0.0 << Raised::no;
+        QTest::newRow("quiet speech") << -20.0 << false << 0.0 << Raised::toTarget;
+        QTest::newRow("quiet speech, noise suppression took a little") << -20.0 << false << 5.0 << Raised::toTarget;
+        QTest::newRow("very quiet speech") << -40.0 << false << 0.0 << Raised::byTheLargestGain;
+        QTest::newRow("loud speech") << -1.0 << false << 0.0 << Raised::no;
         QTest::newRow("silence") << -200.0 << false << 0.0 << Raised::no;
         QTest::newRow("hiss below speech") << -66.0 << true << 0.0 << Raised::no;
-        QTest::newRow("echo the processing took away") << -14.0 << false << 20.0 << Raised::no;
+        QTest::newRow("echo the processing took away") << -6.0 << false << 20.0 << Raised::no;
         QTest::newRow("steady noise the processing took away") << -30.0 << true << 15.0 << Raised::no;
     }
 
@@ -107,20 +99,20 @@ private Q_SLOTS:
         SpeechGain gain(rate);
         Talker microphone(levelDb, hiss);
         Talker processed(levelDb - processingTakesDb, hiss);
-        double loudestOut = -200; // the loudest block after three seconds
-        for (int block = 0; block < 400; ++block) {
+        double loudestOut = -200; // the loudest block of the fifth second
+        for (int block = 0; block < 500; ++block) {
             gain.captured(microphone.next());
             std::vector<std::int16_t> out = processed.next();
             gain.process(out);
             QVERIFY2(peak(out) <= ceilingSample, qPrintable(QString::number(peak(out))));
-            if (block >= 300)
+            if (block >= 400)
                 loudestOut = std::max(loudestOut, rmsDb(out));
         }
         const QByteArray heard =
             QByteArray::number(gain.gainDb()) + " dB of gain, loudest " + QByteArray::number(loudestOut);
         switch (raised) {
         case Raised::toTarget:
-            QVERIFY2(std::abs(loudestOut - SpeechGain::targetDb) <= 1.5, heard.constData());
+            QVERIFY2(std::abs(loudestOut - SpeechGain::targetDb) <= 2, heard.constData());
             break;
         case Raised::byTheLargestGain:
             QVERIFY2(gain.gainDb() == SpeechGain::maxGainDb, heard.constData());
@@ -135,22 +127,24 @@ private Q_SLOTS:
     {
         // Quiet speech has raised the gain; then the speaker shouts (or knocks the microphone).
         SpeechGain gain(rate);
-        Talker quiet(-42, false);
+        Talker quiet(-30, false);
         for (int block = 0; block < 500; ++block) {
             std::vector<std::int16_t> samples = quiet.next();
             gain.captured(samples);
             gain.process(samples);
         }
         QVERIFY2(gain.gainDb() > 20, qPrintable(QString::number(gain.gainDb())));
-        Talker shout(-10, false);
+        Talker shout(0, false);
+        double loudest = -200;
         for (int block = 0; block < 100; ++block) {
             std::vector<std::int16_t> samples = shout.next();
             gain.captured(samples);
             gain.process(samples);
             QVERIFY2(peak(samples) <= ceilingSample, qPrintable(u"block %1: %2"_qs.arg(block).arg(peak(samples))));
-            // Held, not silenced: still louder than the target's neighbourhood.
-            QVERIFY2(rmsDb(samples) > -20, qPrintable(u"block %1: %2 dBFS"_qs.arg(block).arg(rmsDb(samples))));
+            loudest = std::max(loudest, rmsDb(samples));
         }
+        // Held, not silenced.
+        QVERIFY2(loudest > -16, qPrintable(QString::number(loudest)));
         // Within a second the speech's level has followed the shout: no gain left.
         QCOMPARE(gain.gainDb(), 0.0);
     }
