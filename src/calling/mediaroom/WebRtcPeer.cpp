@@ -885,9 +885,9 @@ void WebRtcPeer::setState(State state)
 
 QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoProbe)
 {
-    // One voice at the app's rate, which the echo canceller shares with its probe's copy of what
-    // is played, and which Opus takes as it is. The processing's own gain control is off: its
-    // voice detector cost more than the rest of the gain's work; ours follows it (addSpeechGain).
+    // One voice at the app's rate in 16-bit samples, which the echo canceller shares with its
+    // probe's copy of what is played, and which Opus takes as it is. The processing's own gain
+    // control is off (its analog gain manager was 40 % of the processing's work): addSpeechGain.
     const QByteArray processing = echoProbe.isEmpty()
         ? QByteArray()
         : " ! webrtcdsp name=processing gain-control=false probe=\"" + echoProbe.toUtf8() + '"';
