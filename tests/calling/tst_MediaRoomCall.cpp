@@ -126,12 +126,18 @@ private:
         m_sound = std::make_unique<test::PrivateSoundServer>();
         if (!m_sound->isRunning() || m_sound->addSpeaker(u"echo_speaker"_qs, u"Echo speaker"_qs) < 0)
             return std::nullopt;
+        return soundServerRoute(u"echo_speaker.monitor"_qs, u"echo_speaker"_qs, voiceProcessing);
+    }
+
+    /// The app's own capture and playback elements on the test's sound server.
+    AudioRoute soundServerRoute(const QString &input, const QString &output, bool voiceProcessing) const
+    {
         AudioRoute route;
         const QString server = u" server=\"%1\""_qs.arg(m_sound->address());
         route.captureElement += server;
         route.playbackElement = u"level post-messages=true interval=50000000 ! "_qs + route.playbackElement + server;
-        route.input = u"echo_speaker.monitor"_qs;
-        route.output = u"echo_speaker"_qs;
+        route.input = input;
+        route.output = output;
         route.voiceProcessing = voiceProcessing;
         return route;
     }
@@ -357,14 +363,8 @@ private Q_SLOTS:
         QProcess talker;
         talker.start(u"paplay"_qs, {u"--server="_qs + m_sound->address(), u"--device=talker"_qs, voice.fileName()});
         QVERIFY2(talker.waitForStarted(), "paplay is not installed");
-        AudioRoute route;
-        const QString server = u" server=\"%1\""_qs.arg(m_sound->address());
-        route.captureElement += server;
-        route.playbackElement = u"level post-messages=true interval=50000000 ! "_qs + route.playbackElement + server;
-        route.input = u"talker.monitor"_qs;
-        route.output = u"call_speaker"_qs; // the SIP side's tone stays out of the microphone
-        route.voiceProcessing = voiceProcessing;
-        joinCall(route);
+        // The SIP side's tone plays to a speaker of its own, out of the microphone.
+        joinCall(soundServerRoute(u"talker.monitor"_qs, u"call_speaker"_qs, voiceProcessing));
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > silent, 5000);
         // Syllables with gaps between them: the loudest the SIP side hears of them.
         if (voiceProcessing) {
