@@ -367,7 +367,7 @@ private Q_SLOTS:
         constexpr int rate = 16000;
         QVERIFY(voice.open(QIODevice::WriteOnly));
         voice.write(test::wavRecording(
-            1, 60, [](qint64 frame, int) { return quietVoicePeak * test::speechLike(frame, rate); }, rate));
+            1, 30, [](qint64 frame, int) { return quietVoicePeak * test::speechLike(frame, rate); }, rate));
         voice.close();
         QProcess talker;
         talker.start(u"paplay"_qs, {u"--server="_qs + m_sound->address(), u"--device=talker"_qs, voice.fileName()});
