@@ -752,6 +752,10 @@ struct WebRtcPeer::Native {
             toMain(self->peer,
                    [text = QString::fromUtf8(error->message)](WebRtcPeer *peer) { Q_EMIT peer->pipelineFailed(text); });
             g_error_free(error);
+        } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_LATENCY) {
+            // The speaker's delay changed once the server settled its buffer: the pipeline takes
+            // the new figure, or it goes on playing everything as late as the first one said.
+            toMain(self->peer, [](WebRtcPeer *peer) { peer->recalculateLatency(); });
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
             const GstStructure *s = gst_message_get_structure(message);
             if (gst_structure_has_name(s, "level")) {
@@ -775,6 +779,12 @@ struct WebRtcPeer::Native {
         return GST_BUS_DROP;
     }
 };
+
+void WebRtcPeer::recalculateLatency()
+{
+    if (d->pipeline)
+        gst_bin_recalculate_latency(GST_BIN(d->pipeline));
+}
 
 WebRtcPeer::WebRtcPeer(Options options, QObject *parent)
     : QObject(parent)

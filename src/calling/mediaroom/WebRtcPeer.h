@@ -112,6 +112,8 @@ private:
     struct Native;
     friend struct Native;
     void setState(State state);
+    /// Takes a sink's changed delay into the pipeline's latency.
+    void recalculateLatency();
     void publishLocal(const QString &type, const QString &sdp);
     /// The remote offer as webrtcbin is to take it, with the data sections to refuse declined.
     QString declineData(const QString &offer);
