@@ -48,6 +48,9 @@ public:
     /// it, closing the window quits.
     bool hasMenuBarItem() const { return m_wantsMenuBarItem; }
 
+    /// The window the launcher shows (a StartupWindow) and the engine that made it: the next
+    /// showWindow puts the content in it rather than making a window.
+    void adoptWindow(QQuickWindow *window, std::unique_ptr<QQmlEngine> engine);
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.
     bool showWindow();
@@ -90,6 +93,8 @@ private:
     WindowEnvironment *m_environment;
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickWindow> m_window;
+    /// The launcher's window until the content goes in.
+    QPointer<QQuickWindow> m_adopted;
     std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;
     /// The desktop shows menu-bar items: one is shown once the window has drawn.
