@@ -49,4 +49,10 @@ Q_DECL_EXPORT QObject *ostrane_app_start(QQuickWindow *window, QQmlEngine *engin
         return nullptr;
     return app.release();
 }
+
+/// What a later start handed over, for `app` (what ostrane_app_start gave).
+Q_DECL_EXPORT void ostrane_app_open(QObject *app, const QStringList *arguments)
+{
+    static_cast<ostrane::LaunchedApp *>(app)->openArguments(*arguments);
+}
 }

@@ -27,14 +27,19 @@ Q_LOGGING_CATEGORY(lcLauncher, "ostrane.launcher")
 namespace {
 
 using AppStart = QObject *(*)(QQuickWindow *window, QQmlEngine *engine, const QStringList *arguments);
+using AppOpen = void (*)(QObject *app, const QStringList *arguments);
 
-/// The app's library says why it cannot start: in the log and to the person, and the program
-/// ends with a failure.
-void failToStart(const QString &reason)
+/// Why the app cannot start goes to the log and to the person (in place of the start-up
+/// window), and the program ends with a failure once the person has read it.
+void failToStart(QQuickWindow *window, const QString &reason)
 {
     qCCritical(lcLauncher).noquote() << reason;
-    QMessageBox::critical(nullptr, QStringLiteral("Ostrane"),
-                          QStringLiteral("Ostrane could not start. Reinstall the app to repair it."), QMessageBox::Ok);
+    window->hide();
+    QMessageBox message(QMessageBox::Critical, QStringLiteral("Ostrane could not start"),
+                        QStringLiteral("A part of the app is missing or damaged. Install the app again to repair it."),
+                        QMessageBox::Ok);
+    message.setDetailedText(reason);
+    message.exec();
     QCoreApplication::exit(1);
 }
 
@@ -75,23 +80,29 @@ int main(int argc, char *argv[])
     QObject::connect(
         window.get(), &QQuickWindow::frameSwapped, &app,
         [&] {
-            const ostrane::own_module::Entry entry = ostrane::own_module::load(
-                QStringLiteral("app library"),
-                QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("ostrane_app.so")),
-                "ostrane_app_start", QLibrary::ExportExternalSymbolsHint); // the media module takes our code from it
-            if (!entry.function) {
-                failToStart(entry.error);
+            const QString path =
+                QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("ostrane_app.so"));
+            // Its symbols are offered to the modules loaded after it: the media module takes our
+            // code from it.
+            const auto entry = [&path](const char *name) {
+                return ostrane::own_module::load(QStringLiteral("app library"), path, name,
+                                                 QLibrary::ExportExternalSymbolsHint);
+            };
+            const ostrane::own_module::Entry start = entry("ostrane_app_start");
+            const ostrane::own_module::Entry open = start.function ? entry("ostrane_app_open") : start;
+            if (!open.function) {
+                failToStart(window.get(), open.error);
                 return;
             }
-            running.reset(reinterpret_cast<AppStart>(entry.function)(window.release(), engine.release(), &arguments));
+            running.reset(reinterpret_cast<AppStart>(start.function)(window.release(), engine.release(), &arguments));
             if (!running) {
-                failToStart(QStringLiteral("The app could not make its window."));
+                qCCritical(lcLauncher) << "the app could not make its window";
+                QCoreApplication::exit(1);
                 return;
             }
             QObject::connect(&instance, &ostrane::SingleInstance::opened, running.get(),
-                             [app = running.get()](const QStringList &handed) {
-                                 QMetaObject::invokeMethod(app, "openArguments", Q_ARG(QStringList, handed));
-                             });
+                             [app = running.get(), opens = reinterpret_cast<AppOpen>(open.function)](
+                                 const QStringList &handed) { opens(app, &handed); });
         },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 

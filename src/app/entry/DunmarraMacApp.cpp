@@ -22,7 +22,6 @@
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingStore.h"
 #include "platform/crash/CrashReports.h"
-#include "platform/instance/SingleInstance.h"
 #include "platform/update/Updates.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/state/MacShell.h"
@@ -145,11 +144,6 @@ void DunmarraMacApp::openArguments(const QStringList &arguments)
     showWindow();
     for (const QString &argument : arguments)
         m_delegate->shell()->openPhoneLink(argument);
-}
-
-void DunmarraMacApp::takeOtherStarts(SingleInstance *instance) const
-{
-    connect(instance, &SingleInstance::opened, this, &DunmarraMacApp::openArguments);
 }
 
 DunmarraMacApp::~DunmarraMacApp()

@@ -21,7 +21,6 @@ class MacDelegate;
 class TenantDemand;
 class MenuBarMenu;
 class MacToasts;
-class SingleInstance;
 class WindowEnvironment;
 
 /// The application: its delegate with the long-lived objects, the one toast model, the main
@@ -58,8 +57,6 @@ public:
     /// forward, and every phone link among the arguments goes to the shell (which dials only
     /// "tel:" and "callto:" links, and of those only what can be dialled).
     void openArguments(const QStringList &arguments);
-    /// Later starts reach this one through `instance` (which holds the application's bus name).
-    void takeOtherStarts(SingleInstance *instance) const;
     /// Quits, unless the delegate holds it up (a live call the user keeps); false then. A
     /// contact removal still inside its undo window, or on its way, is sent and answered first,
     /// so quitting never loses it; the application ends after that.

@@ -29,7 +29,7 @@ public:
     /// window's content could not be made.
     bool start(const QStringList &arguments);
     /// What a later start handed over (the launcher holds the application's bus name).
-    Q_INVOKABLE void openArguments(const QStringList &arguments);
+    void openArguments(const QStringList &arguments);
 
 private:
     std::unique_ptr<DesktopAppearance> m_appearance;
