@@ -11,6 +11,8 @@ Item {
 
     required property WindowEnvironment environment
     required property StartupWindow window
+    // The window has drawn its first frame already (the launcher's).
+    property bool drawn: false
     readonly property bool starting: environment.rootState.screen === RootGate.Startup
 
     Binding {
@@ -50,6 +52,7 @@ Item {
         id: firstFrame
         window: main.window
         waits: main.starting
+        drawn: main.drawn
     }
 
     Loader {

@@ -185,6 +185,7 @@ void DunmarraMacApp::windowContent()
         QQmlComponent content(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/App/MainContent.qml")));
         QVariantMap properties = environment;
         properties.insert(QStringLiteral("window"), QVariant::fromValue(static_cast<QObject *>(m_window.data())));
+        properties.insert(QStringLiteral("drawn"), true);
         // A component that failed to compile makes nothing (and must not be asked to).
         auto *item = content.isReady() ? qobject_cast<QQuickItem *>(content.createWithInitialProperties(properties))
                                        : nullptr;
