@@ -1,35 +1,14 @@
 // The entry points of the app's library (ostrane_app.so), which the launcher looks up by name
 // once its window has drawn its first frame. The library holds every area of the app and their
-// QML modules, all but the start-up window's, which the launcher registers.
+// QML modules (the plugins' import objects come with the plugins it links), all but the start-up
+// window's, which the launcher registers.
 
 #include "app/entry/LaunchedApp.h"
 #include "foundation/core/ModuleBuild.h"
 
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_AppPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_CallsPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_MailboxPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_RosterPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_ConversationsPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_VoicemailPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_TranscriptPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_PeoplePlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_ContactsPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_MessagingPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_TeamPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_PlaybackPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_CallingPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_PlatformPlugin)
-Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
 extern "C" {
 

@@ -16,11 +16,8 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Ostrane_StartupPlugin)
 
 Q_LOGGING_CATEGORY(lcLauncher, "ostrane.launcher")
 

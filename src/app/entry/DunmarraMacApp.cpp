@@ -187,8 +187,8 @@ void DunmarraMacApp::windowContent()
         properties.insert(QStringLiteral("window"), QVariant::fromValue(static_cast<QObject *>(m_window.data())));
         properties.insert(QStringLiteral("drawn"), true);
         // A component that failed to compile makes nothing (and must not be asked to).
-        auto *item = content.isReady() ? qobject_cast<QQuickItem *>(content.createWithInitialProperties(properties))
-                                       : nullptr;
+        auto *item =
+            content.isReady() ? qobject_cast<QQuickItem *>(content.createWithInitialProperties(properties)) : nullptr;
         if (!item) {
             qCCritical(lcApp).noquote() << "the main window's content could not be made:" << content.errorString();
             windowClosed();

@@ -13,8 +13,8 @@ LaunchedApp::LaunchedApp(QQuickWindow *window, std::unique_ptr<QQmlEngine> engin
     : m_appearance(std::make_unique<DesktopAppearance>())
 {
     Theme::followDesktop(m_appearance.get());
-    m_app = std::make_unique<DunmarraMacApp>(std::make_unique<MacDelegate>(
-        std::make_shared<SecretServiceKeychain>(), BundleInfo::load().reverseDomain()));
+    m_app = std::make_unique<DunmarraMacApp>(
+        std::make_unique<MacDelegate>(std::make_shared<SecretServiceKeychain>(), BundleInfo::load().reverseDomain()));
     m_app->adoptWindow(window, std::move(engine));
 }
 

@@ -18,8 +18,8 @@ namespace {
 template<typename Engine>
 Engine &engineOf(const QString &directory, const char *entryName)
 {
-    const own_module::Entry entry = own_module::load(QStringLiteral("media module"),
-                                                     QDir(directory).absoluteFilePath(fileName()), entryName);
+    const own_module::Entry entry =
+        own_module::load(QStringLiteral("media module"), QDir(directory).absoluteFilePath(fileName()), entryName);
     if (!entry.function) {
         qCWarning(lcMediaModule).noquote() << entry.error;
         throw MediaRoomError(MediaRoomError::Kind::mediaFailure, entry.error);

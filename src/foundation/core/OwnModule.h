@@ -10,8 +10,7 @@ namespace ostrane {
 /// call). Each exports `ostrane_module_build`, the build it belongs to.
 namespace own_module {
 
-struct Entry
-{
+struct Entry {
     /// The entry point, or nothing when the module cannot be used.
     QFunctionPointer function = nullptr;
     /// Why not, naming the module and its file.

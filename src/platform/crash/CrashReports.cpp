@@ -36,7 +36,8 @@ CrashReports::CrashReports(Setup setup, QObject *parent)
 CrashReports::Setup CrashReports::forBundle(const BundleInfo &bundle)
 {
     const QString bundleID = bundle.text(QStringLiteral("CFBundleIdentifier"));
-    return Setup{.folder = CrashHandler::folderFor(bundleID), .executable = bundle.executableName(), .bundleID = bundleID};
+    return Setup{
+        .folder = CrashHandler::folderFor(bundleID), .executable = bundle.executableName(), .bundleID = bundleID};
 }
 
 QCoro::Task<> CrashReports::send(QPointer<QuorvelSession> session)
