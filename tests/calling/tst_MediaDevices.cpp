@@ -94,6 +94,51 @@ private Q_SLOTS:
         QTRY_VERIFY(m_daemon->captureDevices().isEmpty());
         QVERIFY(m_daemon->remove(dock));
     }
+
+    void aRejoinOpensTheDevicesAsTheyAreThen()
+    {
+        // A server of the test's own, which crashes and comes back at the same address.
+        test::PrivateSoundServer sound;
+        if (!sound.isRunning())
+            QSKIP(qPrintable(sound.problem()));
+        QVERIFY(sound.addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0);
+        QVERIFY(sound.addMicrophone(u"travel_mic"_qs, u"Travel Microphone"_qs) >= 0);
+        SoundServer server(sound.address());
+        AudioDeviceManager devices(server);
+        AudioRoute route;
+        const QString at = u" server=\"%1\""_qs.arg(sound.address());
+        route.captureElement += at;
+        route.playbackElement += at;
+        LiveKitMedia media(GstRoomEngine::shared, route, &devices);
+        test::StubMediaServer room;
+        QVERIFY(room.listen());
+        room.addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"active"_qs}});
+
+        DeviceLog log;
+        MediaEvents events = log.events();
+        events.devicesChanged = nullptr; // the lists change as the server goes and comes
+        events.reconnecting = [&log] { log.entries.append(u"reconnecting"_qs); };
+        events.reconnected = [&log](bool) { log.entries.append(u"reconnected"_qs); };
+        auto call = test::await(media.join(room.url().toString(), room.token(u"mac"_qs), std::nullopt, events,
+                                           u"travel_mic"_qs, std::nullopt));
+        QTRY_COMPARE(sound.captureDevices(), QStringList{u"travel_mic"_qs});
+        QCOMPARE(log.entries, QStringList());
+
+        // The server comes back without the chosen microphone: the rejoin opens the default and
+        // says so as a join would.
+        QVERIFY(sound.restart());
+        QVERIFY(sound.addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0);
+        QVERIFY(sound.addMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs) >= 0);
+        QVERIFY(sound.setDefaultMicrophone(u"desk_mic"_qs));
+        QTRY_COMPARE_WITH_TIMEOUT(log.entries,
+                                  (QStringList{u"missing input"_qs, u"reconnecting"_qs, u"reconnected"_qs}), 10000);
+        QTRY_COMPARE(sound.captureDevices(), QStringList{u"desk_mic"_qs});
+        QCOMPARE(room.joins(), 2);
+
+        if (call->close())
+            call->disconnect();
+        QTRY_VERIFY(sound.captureDevices().isEmpty());
+    }
 };
 
 OSTRANE_TEST_MAIN(TestMediaDevices)

@@ -25,6 +25,7 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <limits>
 #include <optional>
 
@@ -120,8 +121,14 @@ private:
         m_sound = std::make_unique<test::PrivateSoundServer>();
         if (!m_sound->isRunning() || m_sound->addSpeaker(u"echo_speaker"_qs, u"Echo speaker"_qs) < 0)
             return std::nullopt;
+        return echoPathThrough(*m_sound, voiceProcessing);
+    }
+
+    /// The echo path through the speaker "echo_speaker" of `sound`.
+    static AudioRoute echoPathThrough(const test::PrivateSoundServer &sound, bool voiceProcessing)
+    {
         AudioRoute route;
-        const QString server = u" server=\"%1\""_qs.arg(m_sound->address());
+        const QString server = u" server=\"%1\""_qs.arg(sound.address());
         route.captureElement += server;
         route.playbackElement = u"level post-messages=true interval=50000000 ! "_qs + route.playbackElement + server;
         route.input = u"echo_speaker.monitor"_qs;
@@ -575,6 +582,113 @@ private Q_SLOTS:
         m_heard = -200;
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+    }
+
+    void lostSoundServerRejoinsOrEndsTheCall_data()
+    {
+        // What the devices are when the room rejoins: a sound server started anew (the route
+        // follows it, as a device chosen now), none (the microphone fails as the room joins), or
+        // one without the chosen speaker (playback fails once the SIP side's audio comes):
+        // every rejoin fails again at once in the last two.
+        QTest::addColumn<bool>("restart");
+        QTest::addColumn<bool>("withSpeaker");
+        QTest::newRow("a new sound server") << true << true;
+        QTest::newRow("no sound server") << false << false;
+        QTest::newRow("the chosen speaker missing") << true << false;
+    }
+
+    void lostSoundServerRejoinsOrEndsTheCall()
+    {
+        QFETCH(bool, restart);
+        QFETCH(bool, withSpeaker);
+        const std::optional<AudioRoute> route = soundServerEchoPath(false);
+        if (!route)
+            QSKIP(qPrintable(m_sound->problem()));
+        joinCall(*route);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000); // both streams on the server
+
+        std::unique_ptr<test::PrivateSoundServer> replacement;
+        connect(m_room.get(), &MediaRoom::reconnectStarted, this, [&] {
+            if (!restart || replacement)
+                return;
+            replacement = std::make_unique<test::PrivateSoundServer>();
+            AudioRoute devices = echoPathThrough(*replacement, false);
+            if (withSpeaker) {
+                replacement->addSpeaker(u"echo_speaker"_qs, u"Echo speaker"_qs);
+            } else {
+                replacement->addSpeaker(u"other_speaker"_qs, u"Other speaker"_qs);
+                devices.input = u"other_speaker.monitor"_qs;
+            }
+            m_room->setRoute(devices);
+        });
+        double heardSince = -200;
+        connect(m_server.get(), &StubMediaServer::heard, this, [&heardSince](double db) { heardSince = db; });
+        QSignalSpy started(m_room.get(), &MediaRoom::reconnectStarted);
+        QSignalSpy completed(m_room.get(), &MediaRoom::reconnectCompleted);
+        QSignalSpy disconnected(m_room.get(), &MediaRoom::disconnected);
+        connect(m_room.get(), &MediaRoom::reconnectCompleted, this, [&] {
+            heardSince = -200;
+            m_heard = -200;
+        });
+        m_sound->kill();
+        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
+        if (restart && !replacement->isRunning())
+            QSKIP(qPrintable(replacement->problem()));
+
+        if (withSpeaker) {
+            QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 10000);
+            QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
+            // Both ways through the new server: the SIP side's tone played there comes back in at
+            // our microphone.
+            QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(heardSince > audible, 5000);
+            QCOMPARE(started.size(), 1);
+            QVERIFY(disconnected.isEmpty());
+            return;
+        }
+        // Every rejoin's audio fails again: the delays (three here) bound the rejoins, and the
+        // call ends saying why rather than going on silent (no rejoin starts with none left).
+        QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 10000);
+        const auto error = disconnected.first().at(0).value<std::optional<MediaRoomError>>();
+        QVERIFY(error.has_value());
+        QCOMPARE(error->kindName(), u"mediaFailure"_qs);
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::disconnected);
+        QVERIFY2(m_server->joins() <= 1 + 3, qPrintable(QString::number(m_server->joins())));
+        QVERIFY2(started.size() <= 3, qPrintable(QString::number(started.size())));
+    }
+
+    void soundServerLostWhileLeavingIsIgnored()
+    {
+        const std::optional<AudioRoute> route = soundServerEchoPath(false);
+        if (!route)
+            QSKIP(qPrintable(m_sound->problem()));
+        joinCall(*route);
+        QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
+        QSignalSpy started(m_room.get(), &MediaRoom::reconnectStarted);
+        QSignalSpy disconnected(m_room.get(), &MediaRoom::disconnected);
+        // The pipelines log their failure as they hand it to the main thread; we leave before
+        // that thread takes it.
+        static std::atomic_bool failing = false;
+        failing = false;
+        static QtMessageHandler previous = nullptr;
+        previous = qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.contains(u"pipeline error"_qs))
+                failing = true;
+            previous(type, context, text);
+        });
+        const auto restore = qScopeGuard([] { qInstallMessageHandler(previous); });
+        m_sound->kill();
+        const QDeadlineTimer deadline(5000);
+        while (!failing && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        QVERIFY(failing);
+        test::await(m_room->disconnect());
+        QTRY_VERIFY(m_server->clientLeft());
+        test::quietPeriod(300);
+        QCOMPARE(started.size(), 0);
+        QCOMPARE(disconnected.size(), 1);
+        QVERIFY(!disconnected.first().at(0).value<std::optional<MediaRoomError>>().has_value());
+        QCOMPARE(m_server->joins(), 1);
     }
 
     void serverDisconnectCarriesItsReason_data()

@@ -240,6 +240,12 @@ void TestCallScreenViews::callScreenNotes()
         saveShot(u"screen-pane-"_qs + pane.toLower());
     }
     QVERIFY(shown(u"earlierList"_qs));
+    // The contact starts at the pane's edge, as the notes and the earlier calls do.
+    QQuickItem *contactTab = tab(u"Contact"_qs);
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
+                      contactTab->mapToScene(QPointF(contactTab->width() / 2, contactTab->height() / 2)).toPoint());
+    QTRY_VERIFY(shown(u"contactAvatar"_qs));
+    QCOMPARE(shown(u"contactAvatar"_qs)->mapToScene(QPointF()).x(), shown(u"sidePane"_qs)->mapToScene(QPointF()).x());
 }
 
 void TestCallScreenViews::callScreenSideKnowsTheCaller_data()

@@ -8,6 +8,8 @@
 #include <QLoggingCategory>
 #include <QPointer>
 
+#include <utility>
+
 Q_LOGGING_CATEGORY(lcMedia, "ostrane.calling.media")
 
 namespace ostrane {
@@ -82,6 +84,31 @@ bool LiveKitMedia::selectDevice(AudioDeviceKind kind, const std::optional<QStrin
     return true;
 }
 
+AudioRoute LiveKitMedia::routeFor(const std::optional<QString> &input, const std::optional<QString> &output,
+                                  MissingDevices &missing, const std::function<void(AudioDeviceKind)> &report)
+{
+    AudioRoute route = m_route;
+    if (!m_devices) {
+        route.input = input ? input : route.input;
+        route.output = output ? output : route.output;
+        return route;
+    }
+    // The chosen devices become the engine's current ones before the room opens its streams;
+    // one that is not plugged in leaves the call on the system's default.
+    MissingDevices now;
+    m_devices->applyDevices(input, output, [&now](AudioDeviceKind kind) {
+        (kind == AudioDeviceKind::input ? now.input : now.output) = true;
+    });
+    const MissingDevices before = std::exchange(missing, now);
+    if (report && now.input && !before.input)
+        report(AudioDeviceKind::input);
+    if (report && now.output && !before.output)
+        report(AudioDeviceKind::output);
+    route.input = m_devices->currentDeviceName(AudioDeviceKind::input);
+    route.output = m_devices->currentDeviceName(AudioDeviceKind::output);
+    return route;
+}
+
 QCoro::Task<std::shared_ptr<MediaSession>>
 LiveKitMedia::join(QString url, QString token, std::optional<QString> sipIdentity, MediaEvents events,
                    std::optional<QString> input, std::optional<QString> output, CancellationToken cancellation)
@@ -93,28 +120,22 @@ LiveKitMedia::join(QString url, QString token, std::optional<QString> sipIdentit
     const QUuid key = QUuid::createUuid();
     m_deviceEvents.insert(key, events);
 
-    AudioRoute route = m_route;
-    if (m_devices) {
-        // The chosen devices become the engine's current ones before the room opens its streams;
-        // one that is not plugged in leaves the call on the system's default.
-        m_devices->applyDevices(input, output, [&events](AudioDeviceKind kind) {
-            if (events.deviceMissing)
-                events.deviceMissing(kind);
-        });
-        route.input = m_devices->currentDeviceName(AudioDeviceKind::input);
-        route.output = m_devices->currentDeviceName(AudioDeviceKind::output);
-    } else {
-        if (input)
-            route.input = input;
-        if (output)
-            route.output = output;
-    }
+    const auto missing = std::make_shared<MissingDevices>();
+    const AudioRoute route = routeFor(input, output, *missing, events.deviceMissing);
     QPointer adapter(this);
     std::shared_ptr<RoomSession> session =
         m_engine->openSession(route, std::move(sipIdentity), std::move(events), [adapter, key] {
             if (adapter)
                 adapter->forget(key);
         });
+    // A rejoin opens the devices as chosen at its time: one unplugged since the join (its streams
+    // failed) gives way to the default, and the call hears of it as at the join.
+    session->setRejoinRoute([adapter, input, output,
+                             missing](const std::function<void(AudioDeviceKind)> &report) -> std::optional<AudioRoute> {
+        if (!adapter)
+            return std::nullopt;
+        return adapter->routeFor(input, output, *missing, report);
+    });
 
     // Until connecting ends, cancelling the join closes the session and leaves the room.
     const auto connecting = std::make_shared<bool>(true);

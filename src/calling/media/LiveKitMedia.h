@@ -9,6 +9,8 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
+#include <optional>
 
 namespace ostrane {
 
@@ -49,6 +51,17 @@ public:
     void announceDevicesChanged();
 
 private:
+    /// Which chosen devices were found missing, each reported once while it stays away.
+    struct MissingDevices {
+        bool input = false;
+        bool output = false;
+    };
+
+    /// The route with the chosen devices made the engine's current ones, as they are now: one
+    /// that is not there gives way to the default and reaches `report` when it was not missing
+    /// before.
+    AudioRoute routeFor(const std::optional<QString> &input, const std::optional<QString> &output,
+                        MissingDevices &missing, const std::function<void(AudioDeviceKind)> &report);
     void switchEngineOn();
     void switchEngineOff();
     void forget(const QUuid &key);

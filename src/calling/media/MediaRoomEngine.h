@@ -21,6 +21,12 @@ public:
     /// Connects the room and publishes the microphone; on failure the session is closed and
     /// asked to disconnect, and the failure propagates.
     virtual QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation) = 0;
+    /// What the streams of each rejoin open, asked before every attempt: the devices as chosen
+    /// then, a chosen one that is missing passed to `missing`. None keeps the route the streams had.
+    using RejoinRoute =
+        std::function<std::optional<AudioRoute>(const std::function<void(AudioDeviceKind kind)> &missing)>;
+    /// The session reports a missing device through its deviceMissing, until it is closed.
+    virtual void setRejoinRoute(RejoinRoute route) = 0;
 };
 
 /// The media-room client behind LiveKitMedia: GStreamer's WebRTC stack with libnice and the

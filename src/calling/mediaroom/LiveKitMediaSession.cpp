@@ -67,6 +67,19 @@ LiveKitMediaSession::LiveKitMediaSession(AudioRoute route, std::optional<QString
 
 LiveKitMediaSession::~LiveKitMediaSession() = default;
 
+void LiveKitMediaSession::setRejoinRoute(RejoinRoute route)
+{
+    // The room is ours: it asks only while this session lives.
+    m_room->setRejoinRoute([this, route = std::move(route)]() -> std::optional<AudioRoute> {
+        if (m_closed)
+            return std::nullopt;
+        return route([this](AudioDeviceKind kind) {
+            if (m_events && m_events->deviceMissing)
+                m_events->deviceMissing(kind);
+        });
+    });
+}
+
 void LiveKitMediaSession::check(const CancellationToken &cancellation) const
 {
     cancellation.throwIfCancelled();

@@ -37,6 +37,7 @@ public:
     std::optional<CallQuality> qualityReport() override;
 
     QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation) override;
+    void setRejoinRoute(RejoinRoute route) override;
 
     bool joined() const { return m_joined; }
     bool held() const { return m_held; }

@@ -28,6 +28,9 @@ namespace {
 constexpr auto joinTimeout = 15s;
 constexpr auto publishTimeout = 10s;
 constexpr auto connectTimeout = 15s;
+/// A pipeline that fails this soon after a rejoin fails again rather than anew: the rejoins go
+/// on down the delays instead of starting over.
+constexpr auto audioSettles = 10s;
 constexpr auto reliableChannel = "_reliable";
 constexpr auto lossyChannel = "_lossy";
 // More media sections than a room ever negotiates.
@@ -35,6 +38,16 @@ constexpr auto lossyChannel = "_lossy";
 MediaRoomError ended()
 {
     return MediaRoomError(MediaRoomError::Kind::invalidState, u"The media room was left."_qs);
+}
+
+MediaRoomError connectionLost()
+{
+    return MediaRoomError(MediaRoomError::Kind::network, u"The connection to the media room was lost."_qs);
+}
+
+MediaRoomError audioFailed()
+{
+    return MediaRoomError(MediaRoomError::Kind::mediaFailure, u"The call's audio failed."_qs);
 }
 
 /// A gst-launch property value in quotes, so a device name can add no element or property.
@@ -283,6 +296,9 @@ QCoro::Task<> MediaRoom::joinOnce()
         if (!self)
             throw ended();
     }
+    // A pipeline that failed while the room was joined (a microphone that cannot be opened).
+    if (m_joinError)
+        throw *m_joinError;
 }
 
 void MediaRoom::makePeers(const wire::JoinResponse &join)
@@ -357,6 +373,8 @@ void MediaRoom::makePeers(const wire::JoinResponse &join)
                      [this](const QVariantMap &raw) { onStatistics(false, raw); });
     QObject::connect(publisher, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
     QObject::connect(subscriber, &WebRtcPeer::stateChanged, this, &MediaRoom::onPeerState);
+    QObject::connect(publisher, &WebRtcPeer::pipelineFailed, this, &MediaRoom::onPipelineFailed);
+    QObject::connect(subscriber, &WebRtcPeer::pipelineFailed, this, &MediaRoom::onPipelineFailed);
 }
 
 void MediaRoom::dropConnection()
@@ -760,13 +778,13 @@ void MediaRoom::onSignalLost(const QString &why)
 {
     qCInfo(lcRoom) << "connection lost:" << why;
     if (m_state == ConnectionState::connecting && !m_rejoining) {
-        m_joinError = MediaRoomError(MediaRoomError::Kind::network, u"The connection to the media room was lost."_qs);
+        m_joinError = connectionLost();
         Q_EMIT joinAnswered();
         return;
     }
     if (m_state != ConnectionState::connected)
         return;
-    QCoro::connect(rejoin(), this, [] {});
+    QCoro::connect(rejoin(0, connectionLost()), this, [] {});
 }
 
 void MediaRoom::onPeerState(WebRtcPeer::State state)
@@ -775,7 +793,30 @@ void MediaRoom::onPeerState(WebRtcPeer::State state)
         onSignalLost(u"a peer connection failed"_qs);
 }
 
-QCoro::Task<> MediaRoom::rejoin()
+void MediaRoom::onPipelineFailed(const QString &why)
+{
+    // Peers left or dropped are gone with their queued reports, so a leave hears none of this.
+    qCWarning(lcRoom) << "the call's audio failed:" << why;
+    if (m_state == ConnectionState::connecting || m_state == ConnectionState::reconnecting) {
+        // The join or the rejoin's attempt under way fails once it is through.
+        m_joinError = audioFailed();
+        return;
+    }
+    if (m_state != ConnectionState::connected)
+        return;
+    // A rejoin builds every stream afresh with the devices as chosen now. A pipeline that fails
+    // again soon after goes on down the delays: a device that fails at every join ends the call.
+    const qsizetype first = m_settling.hasExpired() ? 0 : m_nextAttempt;
+    if (first >= m_reconnectDelays.size()) {
+        if (m_signal)
+            m_signal->leave();
+        endWith(audioFailed());
+        return;
+    }
+    QCoro::connect(rejoin(first, audioFailed()), this, [] {});
+}
+
+QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
 {
     // webrtcbin cannot restart ICE, so a lost connection is always rejoined from scratch.
     QPointer self(this);
@@ -785,16 +826,25 @@ QCoro::Task<> MediaRoom::rejoin()
     if (m_signal)
         m_signal->leave();
     dropConnection();
-    for (const int delay : std::as_const(m_reconnectDelays)) {
+    for (qsizetype attempt = first; attempt < m_reconnectDelays.size(); ++attempt) {
+        const int delay = m_reconnectDelays.at(attempt);
         if (delay > 0)
             co_await QCoro::sleepFor(std::chrono::milliseconds(delay));
         if (!self || !m_rejoining)
             co_return;
+        if (m_rejoinRoute) {
+            if (std::optional<AudioRoute> route = m_rejoinRoute())
+                m_route = std::move(*route);
+            if (!self || !m_rejoining)
+                co_return;
+        }
         try {
             co_await joinOnce();
             if (!self || !m_rejoining)
                 co_return;
             m_rejoining = false;
+            m_nextAttempt = attempt + 1;
+            m_settling.setRemainingTime(audioSettles);
             setState(ConnectionState::connected);
             Q_EMIT reconnectCompleted();
             co_return;
@@ -803,10 +853,11 @@ QCoro::Task<> MediaRoom::rejoin()
                 co_return;
             qCInfo(lcRoom) << "rejoin failed:" << error.kindName();
             dropConnection();
+            cause = error.kind() == MediaRoomError::Kind::mediaFailure ? error : connectionLost();
         }
     }
     m_rejoining = false;
-    endWith(MediaRoomError(MediaRoomError::Kind::network, u"The connection to the media room was lost."_qs));
+    endWith(cause);
 }
 
 } // namespace ostrane

@@ -7,6 +7,7 @@
 #include "calling/telemetry/StatsReport.h"
 
 #include <QCoro/QCoroTask>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -15,7 +16,7 @@
 #include <QUrl>
 
 #include <chrono>
-
+#include <functional>
 #include <optional>
 
 namespace ostrane {
@@ -29,8 +30,9 @@ class ParticipantInfo;
 
 /// Our client of one media room: joins with the room's address and token over the signalling
 /// channel, publishes the microphone on the publisher connection, plays what it subscribes to on
-/// the subscriber connection, and reports the room's events as signals. A lost connection is
-/// rejoined in full (reconnectStarted … reconnectCompleted). Main thread.
+/// the subscriber connection, and reports the room's events as signals. A lost connection, or
+/// a pipeline that stopped carrying audio (the sound server lost, a device gone), is rejoined in
+/// full (reconnectStarted … reconnectCompleted) with streams built afresh. Main thread.
 class MediaRoom : public QObject
 {
     Q_OBJECT
@@ -53,8 +55,12 @@ public:
     /// Leaves the room; disconnected() follows without an error.
     QCoro::Task<> disconnect();
 
-    /// Points capture and playback at other devices; applies to the running streams at once.
+    /// Points capture and playback at other devices, for the streams made from now on (running
+    /// ones keep theirs until the room rejoins).
     void setRoute(AudioRoute route);
+    /// Asked before every rejoin attempt for the devices its streams open (a chosen device
+    /// unplugged since gives way to the default); none keeps the route.
+    void setRejoinRoute(std::function<std::optional<AudioRoute>()> route) { m_rejoinRoute = std::move(route); }
     const AudioRoute &route() const { return m_route; }
 
     ConnectionState connectionState() const { return m_state; }
@@ -73,7 +79,8 @@ public:
     /// How often statistics are reported (about once a second); tests shorten it.
     void setStatisticsInterval(std::chrono::milliseconds interval) { m_statsTimer.setInterval(interval); }
 
-    /// Delays between rejoin attempts, milliseconds; tests shorten them.
+    /// Delays between rejoin attempts, milliseconds; tests shorten them. They also bound the
+    /// rejoins of a call whose audio fails again soon after each.
     void setReconnectDelays(QList<int> delays) { m_reconnectDelays = std::move(delays); }
 
 Q_SIGNALS:
@@ -108,6 +115,7 @@ private:
     void onRemoteAudio(const QString &mid, quint32 ssrc);
     void onSignalLost(const QString &why);
     void onPeerState(WebRtcPeer::State state);
+    void onPipelineFailed(const QString &why);
     void onServerLeave(int reason, int action);
     /// Ends the call (or the join) with a media failure: the server sent what cannot be used.
     void refuseMedia(const QString &why);
@@ -117,7 +125,9 @@ private:
     QCoro::Task<> publishMicrophone();
     /// Sends a publisher offer once the one before it is answered.
     QCoro::Task<> offerPublisher();
-    QCoro::Task<> rejoin();
+    /// Rejoins from the attempt `first` of m_reconnectDelays on; after the last, ends with the
+    /// last attempt's failure (`cause` when none was made).
+    QCoro::Task<> rejoin(qsizetype first, MediaRoomError cause);
     QCoro::Task<> joinOnce();
     QString captureDescription() const;
     QString playbackDescription() const;
@@ -144,6 +154,11 @@ private:
     /// Keypad packets not sent yet, oldest first.
     QList<QByteArray> m_pendingDtmf;
     bool m_rejoining = false;
+    std::function<std::optional<AudioRoute>()> m_rejoinRoute;
+    /// Where a rejoin for a pipeline failure starts while m_settling runs: after the last
+    /// rejoin's attempt.
+    qsizetype m_nextAttempt = 0;
+    QDeadlineTimer m_settling;
     QSet<QString> m_statsTracks;
     QTimer m_statsTimer;
     QList<int> m_reconnectDelays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};

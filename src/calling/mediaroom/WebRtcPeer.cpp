@@ -713,7 +713,7 @@ struct WebRtcPeer::Native {
             gst_message_parse_error(message, &error, nullptr);
             qCWarning(lcPeer) << "pipeline error:" << error->message;
             toMain(self->peer,
-                   [text = QString::fromUtf8(error->message)](WebRtcPeer *peer) { Q_EMIT peer->failed(text); });
+                   [text = QString::fromUtf8(error->message)](WebRtcPeer *peer) { Q_EMIT peer->pipelineFailed(text); });
             g_error_free(error);
         } else if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ELEMENT) {
             const GstStructure *s = gst_message_get_structure(message);

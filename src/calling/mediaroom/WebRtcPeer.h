@@ -98,7 +98,12 @@ Q_SIGNALS:
     void statsReady(const QVariantMap &entries);
     /// A level element in the playback chain measured the received audio (RMS, dBFS).
     void levelMeasured(double rmsDb);
+    /// A step asked of the peer could not be taken: no offer or answer made, a chain or a data
+    /// channel not built.
     void failed(const QString &reason);
+    /// An element of the running pipeline failed (the sound server lost, a device gone): the
+    /// peer carries no more audio.
+    void pipelineFailed(const QString &reason);
 
     // internal hand-off from webrtcbin's thread
     void localDescriptionMade(const QString &type, const QString &sdp);

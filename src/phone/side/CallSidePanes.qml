@@ -53,6 +53,7 @@ ColumnLayout {
             CallerContact {
                 visible: root.pane === "Contact" && !root.side.inRoom
                 side: root.side
+                padded: false
                 Layout.fillWidth: true
             }
             CallNotesPane {

@@ -5,11 +5,15 @@ import Ostrane.Ui
 import Ostrane.Phone
 
 // Who is on the call: the shared contact whose number it is, with "Open" and its numbers (the
-// one on the call marked), or the caller's name and "Not in your contacts".
+// one on the call marked), or the caller's name and "Not in your contacts". Its rules run edge to
+// edge and it pads its rows itself; `padded` false leaves the rows' content at the edges, as the
+// narrow screen's panes show theirs.
 ColumnLayout {
     id: root
 
     required property CallSideState side
+    property bool padded: true
+    readonly property int inset: padded ? 16 : 0
 
     objectName: "callerContact"
     spacing: 0
@@ -17,12 +21,13 @@ ColumnLayout {
     RowLayout {
         spacing: 10
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.topMargin: 14
+        Layout.leftMargin: root.inset
+        Layout.rightMargin: root.inset
+        Layout.topMargin: root.padded ? 14 : 0
         Layout.bottomMargin: 14
 
         Avatar {
+            objectName: "contactAvatar"
             name: root.side.name
             size: 32
             Layout.preferredWidth: 32
@@ -81,8 +86,8 @@ ColumnLayout {
             RowLayout {
                 id: numberRow
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
+                anchors.leftMargin: root.inset
+                anchors.rightMargin: root.inset
                 anchors.topMargin: 8
                 anchors.bottomMargin: 8
                 ColumnLayout {

@@ -23,6 +23,11 @@ QString described(const QString &key, const QString &description)
 
 PrivateSoundServer::PrivateSoundServer(Scope scope)
 {
+    start(scope);
+}
+
+void PrivateSoundServer::start(Scope scope)
+{
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("pulseaudio"));
     if (daemon.isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pactl")).isEmpty()) {
         m_problem = QStringLiteral("pulseaudio or pactl is not installed");
@@ -92,6 +97,14 @@ void PrivateSoundServer::kill()
 {
     m_daemon.kill();
     m_daemon.waitForFinished(5000);
+}
+
+bool PrivateSoundServer::restart()
+{
+    kill();
+    m_running = false;
+    start(Scope::ownAddressOnly);
+    return m_running;
 }
 
 bool PrivateSoundServer::suspend(bool suspended)

@@ -56,12 +56,16 @@ public:
     std::optional<double> recordLevel(const QString &source, int milliseconds) const;
     /// Ends the server at once, as a crash would.
     void kill();
+    /// Kills the server and starts a new one at the same address, with no devices: a sound
+    /// server that crashed and was started again. Whether the new one runs.
+    bool restart();
     /// Stops or continues the server's process: a server that hangs.
     bool suspend(bool suspended);
     /// Runs pactl against this server; its standard output, none when it failed.
     std::optional<QString> pactl(const QStringList &arguments) const;
 
 private:
+    void start(Scope scope);
     QStringList streamDevices(const QString &streams, const QString &devices);
     int load(const QString &module, const QStringList &arguments) const;
 
