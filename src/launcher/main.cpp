@@ -98,8 +98,8 @@ int main(int argc, char *argv[])
                 return;
             }
             QObject::connect(&instance, &ostrane::SingleInstance::opened, running.get(),
-                             [app = running.get(), opens = reinterpret_cast<AppOpen>(open.function)](
-                                 const QStringList &handed) { opens(app, &handed); });
+                             [launched = running.get(), opens = reinterpret_cast<AppOpen>(open.function)](
+                                 const QStringList &handed) { opens(launched, &handed); });
         },
         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
 
