@@ -6,6 +6,8 @@
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
+#include "support/audio/SpeechLike.h"
+#include "support/audio/WavRecording.h"
 #include "support/media/StubMediaServer.h"
 
 #include <mediaroom/proto/room_signal.pb.h>
@@ -16,11 +18,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkDatagram>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSet>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUdpSocket>
@@ -36,6 +40,8 @@ namespace {
 constexpr double audible = -40; // dBFS; the tones play at about −10
 constexpr double silent = -90;
 constexpr double echoCancelled = -22; // dBFS heard of a tone played at about −11
+constexpr double quietVoicePeak = 0.03; // about −30 dBFS
+constexpr double quietVoiceRaised = -24; // dBFS heard of it raised
 constexpr auto sipIdentity = "sip-0a1b";
 
 /// Whether a UDP socket of this process is bound to `port` (the kernel's socket table, matched
@@ -127,18 +133,26 @@ private:
     /// The echo path through the speaker "echo_speaker" of `sound`.
     static AudioRoute echoPathThrough(const test::PrivateSoundServer &sound, bool voiceProcessing)
     {
+        return soundServerRoute(sound, u"echo_speaker.monitor"_qs, u"echo_speaker"_qs, voiceProcessing);
+    }
+
+    /// The app's own capture and playback elements on `sound`, recording `input` and playing to
+    /// `output`.
+    static AudioRoute soundServerRoute(const test::PrivateSoundServer &sound, const QString &input,
+                                       const QString &output, bool voiceProcessing)
+    {
         AudioRoute route;
         const QString server = u" server=\"%1\""_qs.arg(sound.address());
         route.captureElement += server;
         route.playbackElement = u"level post-messages=true interval=50000000 ! "_qs + route.playbackElement + server;
-        route.input = u"echo_speaker.monitor"_qs;
-        route.output = u"echo_speaker"_qs;
+        route.input = input;
+        route.output = output;
         route.voiceProcessing = voiceProcessing;
         return route;
     }
 
     /// The median level, over a second, of what the SIP side hears (dBFS).
-    double echoHeardOverASecond() const
+    double heardOverASecond() const
     {
         QList<double> levels;
         for (int i = 0; i < 11; ++i) {
@@ -152,12 +166,12 @@ private:
     /// Waits, at most `ms`, for a second in which what the SIP side hears stays below (or,
     /// when !below, above) `level`; the last second's median. (QTRY counts its own steps, not
     /// the seconds each reading takes.)
-    double echoSettles(double level, bool below, int ms) const
+    double heardSettles(double level, bool below, int ms) const
     {
         const QDeadlineTimer deadline(ms);
-        double heard = echoHeardOverASecond();
+        double heard = heardOverASecond();
         while ((below ? heard >= level : heard <= level) && !deadline.hasExpired())
-            heard = echoHeardOverASecond();
+            heard = heardOverASecond();
         return heard;
     }
 
@@ -332,6 +346,52 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > audible, 5000);
     }
 
+    void raisesAQuietVoice_data()
+    {
+        QTest::addColumn<bool>("voiceProcessing");
+        QTest::newRow("voice processing") << true;
+        QTest::newRow("none") << false;
+    }
+
+    void raisesAQuietVoice()
+    {
+        // Someone speaking far from the microphone, through the sound server: the SIP side hears
+        // the voice raised toward a speaking level with voice processing, and as it came without.
+        QFETCH(bool, voiceProcessing);
+        m_sound = std::make_unique<test::PrivateSoundServer>();
+        if (!m_sound->isRunning() || m_sound->addSpeaker(u"talker"_qs, u"Talker"_qs) < 0
+            || m_sound->addSpeaker(u"call_speaker"_qs, u"Call speaker"_qs) < 0)
+            QSKIP(qPrintable(m_sound->problem()));
+        QTemporaryDir folder;
+        QFile voice(folder.filePath(u"voice.wav"_qs));
+        constexpr int rate = 16000;
+        QVERIFY(voice.open(QIODevice::WriteOnly));
+        voice.write(test::wavRecording(
+            1, 30, [](qint64 frame, int) { return quietVoicePeak * test::speechLike(frame, rate); }, rate));
+        voice.close();
+        QProcess talker;
+        talker.start(u"paplay"_qs, {u"--server="_qs + m_sound->address(), u"--device=talker"_qs, voice.fileName()});
+        QVERIFY2(talker.waitForStarted(), "paplay is not installed");
+        // The SIP side's tone plays to a speaker of its own, out of the microphone.
+        joinCall(soundServerRoute(*m_sound, u"talker.monitor"_qs, u"call_speaker"_qs, voiceProcessing));
+        QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > silent, 5000);
+        // Syllables with gaps between them: the loudest the SIP side hears of them.
+        if (voiceProcessing) {
+            QTRY_VERIFY2_WITH_TIMEOUT(m_server->heardLevel() > quietVoiceRaised,
+                                      qPrintable(QString::number(m_server->heardLevel())), 15000);
+        } else {
+            double loudest = -200;
+            const QDeadlineTimer threeSeconds(3000);
+            while (!threeSeconds.hasExpired()) {
+                QTest::qWait(20);
+                loudest = std::max(loudest, m_server->heardLevel());
+            }
+            QVERIFY2(loudest > silent && loudest < quietVoiceRaised - 10, qPrintable(QString::number(loudest)));
+        }
+        talker.kill();
+        talker.waitForFinished();
+    }
+
     void cancelsTheEchoOfWhatItPlays_data()
     {
         QTest::addColumn<bool>("voiceProcessing");
@@ -360,7 +420,8 @@ private Q_SLOTS:
         // The canceller needs a moment to learn the path; then the SIP side hears much less of
         // its own tone (noise suppression alone takes about 6 dB off), while without
         // processing it comes back at full strength (about −11 dBFS).
-        const double heard = voiceProcessing ? echoSettles(echoCancelled, true, 25000) : echoSettles(-20, false, 25000);
+        const double heard =
+            voiceProcessing ? heardSettles(echoCancelled, true, 25000) : heardSettles(-20, false, 25000);
         QVERIFY2(voiceProcessing ? heard < echoCancelled : heard > -20, qPrintable(QString::number(heard)));
     }
 
@@ -371,7 +432,7 @@ private Q_SLOTS:
         joinCall(echoPathRoute(true));
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000);
         QTRY_VERIFY_WITH_TIMEOUT(m_server->heardLevel() > silent, 5000); // the echo goes out
-        const double before = echoSettles(echoCancelled, true, 25000);
+        const double before = heardSettles(echoCancelled, true, 25000);
         QVERIFY2(before < echoCancelled, qPrintable(QString::number(before)));
         const QString track = m_server->sipTrackSid();
         for (int round = 1; round <= 2; ++round) {
@@ -385,7 +446,7 @@ private Q_SLOTS:
 
             test::await(m_room->setSubscribed(track, true));
             QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000); // played, so back in the microphone
-            const double after = echoSettles(echoCancelled, true, 10000);
+            const double after = heardSettles(echoCancelled, true, 10000);
             QVERIFY2(after < echoCancelled, qPrintable(u"round %1: %2 dBFS"_qs.arg(round).arg(after)));
         }
     }

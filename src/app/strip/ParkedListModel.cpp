@@ -38,12 +38,13 @@ void ParkedListModel::readRows()
     if (rows == m_rows)
         return;
     const qsizetype count = m_rows.size();
-    const std::optional<qint64> lastSlot = m_rows.isEmpty() ? std::nullopt : std::optional(m_rows.constLast().slot);
+    const bool hadRows = count > 0;
+    const qint64 lastSlot = hadRows ? m_rows.constLast().slot : 0;
     replaceRows(m_rows, std::move(rows), [](const ParkedCall &call) { return call.slot; });
     // Only the last row reads as last: when another row became last, the old and the new say so.
-    if (!m_rows.isEmpty() && lastSlot != m_rows.constLast().slot) {
+    if (!m_rows.isEmpty() && (!hadRows || lastSlot != m_rows.constLast().slot)) {
         for (qsizetype i = 0; i < m_rows.size(); ++i) {
-            if (m_rows.at(i).slot == lastSlot || i == m_rows.size() - 1)
+            if ((hadRows && m_rows.at(i).slot == lastSlot) || i == m_rows.size() - 1)
                 Q_EMIT dataChanged(index(int(i)), index(int(i)), {LastRole});
         }
     }

@@ -4,6 +4,7 @@
 #include "calling/mediaroom/GstSupport.h"
 #include "calling/mediaroom/SdpCheck.h"
 #include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/SpeechGain.h"
 
 #define GST_USE_UNSTABLE_API
 #include <agent.h>
@@ -66,6 +67,42 @@ GstCaps *sendCapsWith(quint32 ssrc, const char *more = "")
 {
     const QByteArray text = opusSendCaps + (",ssrc=(uint)" + QByteArray::number(ssrc)) + audioLevelExtension + more;
     return gst_caps_from_string(text.constData());
+}
+
+/// The microphone's gain (SpeechGain) around the voice processing, whose own gain control is
+/// off: it hears each block as captured and sets the gain of each processed one. Both run on
+/// the capture's streaming thread, the processed blocks of a captured one right after it.
+void addSpeechGain(GstElement *processing)
+{
+    using Shared = std::shared_ptr<SpeechGain>;
+    const auto gain = std::make_shared<SpeechGain>(QByteArrayView(voiceRate).toInt());
+    const auto release = [](gpointer data) { delete static_cast<Shared *>(data); };
+    const auto onCaptured = [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+        GstMapInfo map;
+        if (gst_buffer_map(gst_pad_probe_info_get_buffer(info), &map, GST_MAP_READ)) {
+            (*static_cast<Shared *>(data))
+                ->captured({reinterpret_cast<const std::int16_t *>(map.data), map.size / sizeof(std::int16_t)});
+            gst_buffer_unmap(gst_pad_probe_info_get_buffer(info), &map);
+        }
+        return GST_PAD_PROBE_OK;
+    };
+    const auto onProcessed = [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+        GstBuffer *buffer = gst_buffer_make_writable(gst_pad_probe_info_get_buffer(info));
+        GST_PAD_PROBE_INFO_DATA(info) = buffer;
+        GstMapInfo map;
+        if (gst_buffer_map(buffer, &map, GST_MAP_READWRITE)) {
+            (*static_cast<Shared *>(data))
+                ->process({reinterpret_cast<std::int16_t *>(map.data), map.size / sizeof(std::int16_t)});
+            gst_buffer_unmap(buffer, &map);
+        }
+        return GST_PAD_PROBE_OK;
+    };
+    GstPad *sink = gst_element_get_static_pad(processing, "sink");
+    gst_pad_add_probe(sink, GST_PAD_PROBE_TYPE_BUFFER, onCaptured, new Shared(gain), release);
+    gst_object_unref(sink);
+    GstPad *source = gst_element_get_static_pad(processing, "src");
+    gst_pad_add_probe(source, GST_PAD_PROBE_TYPE_BUFFER, onProcessed, new Shared(gain), release);
+    gst_object_unref(source);
 }
 
 /// The media ids of the local description, by media-section index (a candidate carries its
@@ -848,13 +885,15 @@ void WebRtcPeer::setState(State state)
 
 QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoProbe)
 {
-    // One voice at the app's rate, which the echo canceller shares with its probe's copy of what
-    // is played, and which Opus takes as it is.
-    const QByteArray processing =
-        echoProbe.isEmpty() ? QByteArray() : " ! webrtcdsp probe=\"" + echoProbe.toUtf8() + '"';
+    // One voice at the app's rate in 16-bit samples, which the echo canceller shares with its
+    // probe's copy of what is played, and which Opus takes as it is. The processing's own gain
+    // control is off (its analog gain manager was 40 % of the processing's work): addSpeechGain.
+    const QByteArray processing = echoProbe.isEmpty()
+        ? QByteArray()
+        : " ! webrtcdsp name=processing gain-control=false probe=\"" + echoProbe.toUtf8() + '"';
     const QByteArray description = capture.toUtf8()
-        + " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,rate=" + voiceRate + ",channels=1\""
-        + processing
+        + " ! audioconvert ! audioresample ! capsfilter caps=\"audio/x-raw,format=S16LE,rate=" + voiceRate
+        + ",channels=1\"" + processing
         + " ! volume name=send_volume"
           " ! level audio-level-meta=true post-messages=false ! valve name=send_valve"
           " ! opusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
@@ -871,6 +910,10 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
     if (d->sendVolume)
         gst_object_unref(d->sendVolume);
     d->sendVolume = gst_bin_get_by_name(GST_BIN(bin), "send_volume");
+    if (GstElement *voiceProcessing = gst_bin_get_by_name(GST_BIN(bin), "processing")) {
+        addSpeechGain(voiceProcessing);
+        gst_object_unref(voiceProcessing);
+    }
     Native::Sender sender;
     sender.valve = gst_bin_get_by_name(GST_BIN(bin), "send_valve");
     // A fixed ssrc in the caps makes webrtcbin write a=ssrc, which a receiver without the

@@ -175,12 +175,12 @@ void CallListModel::follow()
         [this](int, Row &shown, const Row &next) { return update(shown, next); });
 }
 
-void CallListModel::appendRows(quintptr from, qsizetype kept)
+void CallListModel::appendRows(quintptr oldBase, qsizetype kept)
 {
     // The kept records are the same, at the same places in the list, which may have moved.
-    if (const auto to = quintptr(m_calls.constData()); to != from) {
+    if (quintptr(m_calls.constData()) != oldBase) {
         for (Row &row : m_rows)
-            row.record = m_calls.constData() + (quintptr(row.record) - from) / sizeof(CallRecord);
+            row.record = m_calls.constData() + (quintptr(row.record) - oldBase) / sizeof(CallRecord);
     }
     if (m_calls.size() == kept)
         return;

@@ -112,11 +112,11 @@ private:
     /// The store is about to append a page: when the rows can take it in alone, lets go of
     /// m_calls so the store's list grows in place.
     void prepareForPage();
-    /// m_calls has a page after its first `kept` calls, which were at `from` before: the rows
+    /// m_calls has a page after its first `kept` calls, which were at `oldBase` before: the rows
     /// point at them where they are now, the page's calls join their days (an earlier day's
     /// rows go in after its last one, a new day's at the end), and only the rows of the days
     /// they joined and the row that was last change.
-    void appendRows(quintptr from, qsizetype kept);
+    void appendRows(quintptr oldBase, qsizetype kept);
     /// Groups the calls of m_calls from `from` on into m_grouping's days, counting their talk.
     void groupCalls(qsizetype from);
     /// The section of the day at `index` of m_grouping, its talk counted anew.
