@@ -25,6 +25,7 @@ Q_IMPORT_QML_PLUGIN(Ostrane_PhonePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_ShellPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 
 using namespace ostrane;

@@ -1,4 +1,6 @@
-# One area of the application: a static library plus the QML module Ostrane.<Uri>.
+# One area of the application: a static library plus the QML module Ostrane.<Uri>. The module's
+# plugin is optional: a program or library that links the area registers its types as it loads
+# (the app's library is loaded after the launcher's engine has listed the static plugins).
 # Sources and QML files are picked up from the area's folder, so adding a file needs no edit here.
 #   ostrane_add_area(NAME foundation URI Foundation LIBRARIES Qt6::Network ...)
 # EXCLUDE names subfolders built into libraries of their own (not the area's).
@@ -70,8 +72,7 @@ function(ostrane_add_area)
         SOURCES ${sources}
         QML_FILES ${qml_files}
         RESOURCES ${resources}
-        DEPENDENCIES ${dependencies}
-        NO_PLUGIN_OPTIONAL)
+        DEPENDENCIES ${dependencies})
     target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_BINARY_DIR}/src)
     ostrane_batch_qml_cache(${target} ${qml_files})
     cmake_language(EVAL CODE "cmake_language(DEFER CALL _ostrane_mark_generated_targets [[${target}]])")

@@ -39,10 +39,10 @@ for _ in $(seq 300); do
 done
 grep -qx ready "$folder/stand-in.log" || { echo "the stand-in did not start"; exit 1; }
 
-# A copy of the app and its calling module beside the stand-in's bundle file; the test
+# A copy of the app, its library and its calling module beside the stand-in's bundle file; the test
 # authority alone in the certificate folder that copy sees.
 mkdir "$folder/app" "$folder/certificates"
-cp "$build/bin/ostrane" "$build/bin/ostrane_media.so" "$folder/app/"
+cp "$build/bin/ostrane" "$build/bin/ostrane_app.so" "$build/bin/ostrane_media.so" "$folder/app/"
 cp "$folder/ostrane-bundle.json" "$folder/app/"
 cp "$folder/ca.pem" "$folder/certificates/$(openssl x509 -hash -noout -in "$folder/ca.pem").0"
 

@@ -375,7 +375,8 @@ void TestDunmarraMacApp::aLaterStartDialsItsLink()
     const QString name = kNamespace + QStringLiteral(".i") + QUuid::createUuid().toString(QUuid::Id128);
     SingleInstance running(QDBusConnection::sessionBus(), name);
     QCOMPARE(running.claim(), SingleInstance::Claim::first);
-    m_app->takeOtherStarts(&running);
+    // As the program passes what later starts hand over on to the app.
+    connect(&running, &SingleInstance::opened, m_app.get(), &DunmarraMacApp::openArguments);
 
     MacShell *shell = m_app->delegate()->shell();
     shell->setSection(MacShell::Section::team);

@@ -4,10 +4,13 @@
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
 
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QTest>
 #include <QUuid>
 
@@ -55,6 +58,8 @@ class TestSignInEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase();
     void signsInWithAccountChoiceAndRestoresAfterRestart();
+    void aLibraryThatCannotBeUsedIsAClearError_data();
+    void aLibraryThatCannotBeUsedIsAClearError();
 
 private:
     void screenshot(AppProcess &app, const QString &name);
@@ -162,6 +167,52 @@ void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
     QVERIFY(server.requestsTo("POST", QStringLiteral("auth/login")).isEmpty());
     QVERIFY2(!app.log().contains(kToken) && !app.log().contains(kPassword), "a secret reached the log");
     app.stop();
+}
+
+void TestSignInEndToEnd::aLibraryThatCannotBeUsedIsAClearError_data()
+{
+    // What lies beside the program in place of the app's library: nothing, a file that is no
+    // library, a real library without the app's entry points.
+    QTest::addColumn<QString>("replacement");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("missing") << QString() << u"is missing"_qs;
+    QTest::newRow("not a library") << u"not a library"_qs << u"could not be loaded"_qs;
+    QTest::newRow("another library") << QLibraryInfo::path(QLibraryInfo::LibrariesPath) + u"/libQt6Concurrent.so.6"_qs
+                                     << u"is not the app library"_qs;
+}
+
+void TestSignInEndToEnd::aLibraryThatCannotBeUsedIsAClearError()
+{
+    QFETCH(QString, replacement);
+    QFETCH(QString, error);
+    const QJsonObject bundle{
+        {QStringLiteral("CFBundleVersion"), QStringLiteral("1")},
+        {QStringLiteral("CFBundleExecutable"), QStringLiteral("ostrane")},
+        {QStringLiteral("OstraneNamespace"), u"test.ostrane.e2e-"_qs + QUuid::createUuid().toString(QUuid::Id128)},
+    };
+    AppProcess app(buildPath(OSTRANE_APP_BINARY), bundle, QString());
+    QVERIFY2(app.isReady(), qPrintable(app.why()));
+    const QDir folder(app.folder());
+    const QString library = folder.filePath(u"ostrane_app.so"_qs);
+    QVERIFY(QFile::remove(library)); // the copy may be a hard link to the build's own
+    if (QDir::isAbsolutePath(replacement)) {
+        QVERIFY(QFile::copy(replacement, library));
+    } else if (!replacement.isEmpty()) {
+        QFile file(library);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(replacement.toUtf8()) > 0);
+    }
+
+    // The log names the library and what is wrong with it; the person reads it in a message, and
+    // the program ends with a failure once the message is closed.
+    QVERIFY(app.start({u"QT_QPA_PLATFORM=xcb"_qs}));
+    QVERIFY2(app.waitForLog(error), qPrintable(app.log()));
+    QVERIFY2(app.log().contains(library), qPrintable(app.log()));
+    const quint64 message = app.findWindow(QStringLiteral("Ostrane could not start"));
+    QVERIFY2(message, qPrintable(app.log()));
+    QVERIFY(DisplayDriver::focus(message));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QTRY_VERIFY_WITH_TIMEOUT(!app.isRunning(), 15000);
+    QCOMPARE(app.exitCode(), 1);
 }
 
 int main(int argc, char *argv[])

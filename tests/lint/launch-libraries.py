@@ -1,15 +1,22 @@
 #!/usr/bin/env python3
-"""The libraries the app needs at launch, read from its ELF dynamic section: Qt Core, the C++ and
-the C library come first (the dynamic loader looks every symbol up in this order, so most lookups
-end at once), and nothing of GStreamer (the media module brings it with the first call or
+"""The libraries the app needs at launch, read from the ELF dynamic sections. The program needs
+Qt Core, the C++ and the C library first (the dynamic loader looks every symbol up in this order,
+so most lookups end at once) and nothing beyond what an empty Qt Quick window loads and what the
+first frame and the one-instance claim need: the rest comes with the app's library after that
+frame. Neither needs anything of GStreamer (the media module brings it with the first call or
 recording).
 
-    launch-libraries.py path/to/ostrane
+    launch-libraries.py path/to/ostrane path/to/ostrane_app.so
 """
 import struct
 import sys
 
 FIRST = ["libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"]
+# Beyond the empty window's own: Widgets for the application object (the menu-bar item's menu),
+# Svg for the logo; D-Bus (the claim) an empty window loads as well.
+LAUNCHER = FIRST + ["libQt6Gui.so.6", "libQt6Qml.so.6", "libQt6Quick.so.6", "libQt6Widgets.so.6", "libQt6DBus.so.6",
+                    "libQt6Svg.so.6", "libm.so.6", "libgcc_s.so.1",
+                    "libresolv.so.2"]  # the sanitizers' runtime
 NEVER = ("libgst", "libnice")
 
 
@@ -41,7 +48,8 @@ def main():
     problems = []
     if names[: len(FIRST)] != FIRST:
         problems.append(f"the first libraries needed are {names[:len(FIRST)]}, not {FIRST}")
-    problems += [f"{name} is needed at launch" for name in names if name.startswith(NEVER)]
+    problems += [f"{name} is needed at launch" for name in names if name not in LAUNCHER]
+    problems += [f"{name} is needed by the app's library" for name in needed(sys.argv[2]) if name.startswith(NEVER)]
     for problem in problems:
         print(problem)
     return 1 if problems else 0

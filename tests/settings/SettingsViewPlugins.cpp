@@ -4,6 +4,7 @@
 
 Q_IMPORT_QML_PLUGIN(Ostrane_FoundationPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_StartupPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_SettingsPlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_OwnLinePlugin)
 Q_IMPORT_QML_PLUGIN(Ostrane_CoordinatorPlugin)

@@ -3,3 +3,4 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(Ostrane_UiPlugin)
+Q_IMPORT_QML_PLUGIN(Ostrane_StartupPlugin)

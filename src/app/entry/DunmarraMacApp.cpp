@@ -22,7 +22,6 @@
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingStore.h"
 #include "platform/crash/CrashReports.h"
-#include "platform/instance/SingleInstance.h"
 #include "platform/update/Updates.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/state/MacShell.h"
@@ -32,8 +31,11 @@
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQmlComponent>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSystemTrayIcon>
+
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcApp, "ostrane.app.application")
 
@@ -144,11 +146,6 @@ void DunmarraMacApp::openArguments(const QStringList &arguments)
         m_delegate->shell()->openPhoneLink(argument);
 }
 
-void DunmarraMacApp::takeOtherStarts(SingleInstance *instance) const
-{
-    connect(instance, &SingleInstance::opened, this, &DunmarraMacApp::openArguments);
-}
-
 DunmarraMacApp::~DunmarraMacApp()
 {
     disconnect(m_identityWatch);
@@ -157,6 +154,7 @@ DunmarraMacApp::~DunmarraMacApp()
         disconnect(m_window, nullptr, this, nullptr);
         delete m_window.data();
     }
+    delete m_adopted.data();
     m_engine.reset();
 }
 
@@ -172,22 +170,47 @@ bool DunmarraMacApp::showWindow()
     return true;
 }
 
+void DunmarraMacApp::adoptWindow(QQuickWindow *window, std::unique_ptr<QQmlEngine> engine)
+{
+    m_engine = std::move(engine);
+    m_adopted = window;
+}
+
 void DunmarraMacApp::windowContent()
 {
-    // A plain engine: the window's QML needs no file selectors (which look every file up again
-    // under each selector) and no translations.
-    m_engine = std::make_unique<QQmlEngine>();
-    m_engine->addImportPath(QStringLiteral("qrc:/")); // where the areas' QML modules live
-    QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
-    std::unique_ptr<QObject> made(
-        main.createWithInitialProperties({{QStringLiteral("environment"), QVariant::fromValue(m_environment)}}));
-    if (!qobject_cast<QQuickWindow *>(made.get())) {
-        qCCritical(lcApp).noquote() << "the main window could not be made:" << main.errorString();
-        made.reset();
-        m_engine.reset();
-        return;
+    const QVariantMap environment{{QStringLiteral("environment"), QVariant::fromValue(m_environment)}};
+    if (m_adopted) {
+        // The launcher's window: the content goes in behind its start-up screen.
+        m_window = std::exchange(m_adopted, nullptr); // deleted before the engine
+        QQmlComponent content(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/App/MainContent.qml")));
+        QVariantMap properties = environment;
+        properties.insert(QStringLiteral("window"), QVariant::fromValue(static_cast<QObject *>(m_window.data())));
+        properties.insert(QStringLiteral("drawn"), true);
+        // A component that failed to compile makes nothing (and must not be asked to).
+        auto *item =
+            content.isReady() ? qobject_cast<QQuickItem *>(content.createWithInitialProperties(properties)) : nullptr;
+        if (!item) {
+            qCCritical(lcApp).noquote() << "the main window's content could not be made:" << content.errorString();
+            windowClosed();
+            return;
+        }
+        item->setParent(m_window);
+        item->setParentItem(m_window->contentItem());
+    } else {
+        // A plain engine: the window's QML needs no file selectors (which look every file up
+        // again under each selector) and no translations.
+        m_engine = std::make_unique<QQmlEngine>();
+        m_engine->addImportPath(QStringLiteral("qrc:/")); // where the areas' QML modules live
+        QQmlComponent main(m_engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/App/Main.qml")));
+        std::unique_ptr<QObject> made(main.createWithInitialProperties(environment));
+        if (!qobject_cast<QQuickWindow *>(made.get())) {
+            qCCritical(lcApp).noquote() << "the main window could not be made:" << main.errorString();
+            made.reset();
+            m_engine.reset();
+            return;
+        }
+        m_window = static_cast<QQuickWindow *>(made.release()); // deleted before the engine
     }
-    m_window = static_cast<QQuickWindow *>(made.release()); // deleted before the engine
     // The icons wait until the window's first frame is on screen (the vector icon's engine and
     // its drawing at every size): the window's icon, and the menu-bar item with its own.
     if (!m_launched) {

@@ -21,7 +21,6 @@ class MacDelegate;
 class TenantDemand;
 class MenuBarMenu;
 class MacToasts;
-class SingleInstance;
 class WindowEnvironment;
 
 /// The application: its delegate with the long-lived objects, the one toast model, the main
@@ -48,6 +47,9 @@ public:
     /// it, closing the window quits.
     bool hasMenuBarItem() const { return m_wantsMenuBarItem; }
 
+    /// The window the launcher shows (a StartupWindow) and the engine that made it: the next
+    /// showWindow puts the content in it rather than making a window.
+    void adoptWindow(QQuickWindow *window, std::unique_ptr<QQmlEngine> engine);
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.
     bool showWindow();
@@ -55,8 +57,6 @@ public:
     /// forward, and every phone link among the arguments goes to the shell (which dials only
     /// "tel:" and "callto:" links, and of those only what can be dialled).
     void openArguments(const QStringList &arguments);
-    /// Later starts reach this one through `instance` (which holds the application's bus name).
-    void takeOtherStarts(SingleInstance *instance) const;
     /// Quits, unless the delegate holds it up (a live call the user keeps); false then. A
     /// contact removal still inside its undo window, or on its way, is sent and answered first,
     /// so quitting never loses it; the application ends after that.
@@ -90,6 +90,8 @@ private:
     WindowEnvironment *m_environment;
     std::unique_ptr<QQmlEngine> m_engine;
     QPointer<QQuickWindow> m_window;
+    /// The launcher's window until the content goes in.
+    QPointer<QQuickWindow> m_adopted;
     std::unique_ptr<MenuBarMenu> m_menuBarMenu;
     QSystemTrayIcon *m_menuBarItem = nullptr;
     /// The desktop shows menu-bar items: one is shown once the window has drawn.

@@ -9,6 +9,10 @@ namespace ostrane {
 
 void AfterFirstFrame::componentComplete()
 {
+    if (m_waits && m_drawn) {
+        QMetaObject::invokeMethod(this, &AfterFirstFrame::reach, Qt::QueuedConnection);
+        return;
+    }
     if (!m_waits || !m_window) {
         reach();
         return;

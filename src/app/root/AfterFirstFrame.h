@@ -21,6 +21,10 @@ class AfterFirstFrame : public QObject, public QQmlParserStatus
     Q_PROPERTY(QQuickWindow *window MEMBER m_window)
     /// Whether to wait for the first frame; read once, when the object is complete.
     Q_PROPERTY(bool waits MEMBER m_waits)
+    /// The window drew its first frame before the app was loaded (the launcher's): no frame is
+    /// awaited, and the content is made at the next turn of the event loop, after the work that
+    /// starts with the window (the saved session's read) is under way. Read once, as `waits`.
+    Q_PROPERTY(bool drawn MEMBER m_drawn)
     Q_PROPERTY(bool reached READ reached NOTIFY reachedChanged)
 
 public:
@@ -39,6 +43,7 @@ private:
 
     QPointer<QQuickWindow> m_window;
     bool m_waits = true;
+    bool m_drawn = false;
     bool m_reached = false;
 };
 

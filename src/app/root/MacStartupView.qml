@@ -1,14 +1,12 @@
 import QtQuick
 import Ostrane.App
-import Ostrane.Ui
+import Ostrane.Startup
 
-// Shown while the saved session is restored: the launch colour, the logo and a small spinner,
-// with no text and no controls, so the window's first frame needs nothing but Qt Quick. Escape
-// goes on to sign-in at any time; a restore the server keeps waiting offers "Cancel" as well.
-Rectangle {
+// The start-up screen's actions, over its drawing (the window's StartupLook): Escape goes on to
+// sign-in at any time; a restore the server keeps waiting offers "Cancel" as well.
+Item {
     id: root
-    objectName: "startupScreen"
-    color: "#1F5FD0" // LaunchBlue
+    objectName: "startupActions"
 
     required property RootActions actions
 
@@ -19,24 +17,6 @@ Rectangle {
         id: layout
         width: root.width
         height: root.height
-    }
-
-    VectorImage {
-        source: "qrc:/Ostrane/App/images/StartupLogo.svg"
-        width: layout.logoSide
-        height: layout.logoSide
-        x: layout.logoCentre.x - width / 2
-        y: layout.logoCentre.y - height / 2
-        Accessible.ignored: true
-    }
-
-    SpinnerSpokes {
-        objectName: "startupProgress"
-        x: layout.progressCentre.x - width / 2
-        y: layout.progressCentre.y - height / 2
-        running: root.visible
-        Accessible.role: Accessible.Indicator
-        Accessible.name: RootTexts.restoring
     }
 
     Timer {

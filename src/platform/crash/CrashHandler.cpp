@@ -2,7 +2,9 @@
 
 #include "foundation/core/BundleInfo.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSysInfo>
@@ -519,6 +521,19 @@ bool crashFill(char *target, std::size_t capacity, const QByteArray &text)
 }
 
 } // namespace
+
+QString CrashHandler::folderFor(const QString &bundleID)
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    QString folder = state + u'/' + bundleID + QStringLiteral("/crash-reports");
+    if (!QFileInfo::exists(folder)) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder;
+}
 
 CrashHandler::Identity CrashHandler::identityOf(const BundleInfo &bundle)
 {

@@ -32,6 +32,9 @@ public:
     static bool install(const QString &folder, const Identity &identity);
     /// The application's identity from its bundle (short version, build, identifier, executable).
     static Identity identityOf(const BundleInfo &bundle);
+    /// The reports folder of this user: "crash-reports" in the application's folder below the
+    /// state folder ($XDG_STATE_HOME, else ~/.local/state), made private when missing.
+    static QString folderFor(const QString &bundleID);
 };
 
 } // namespace ostrane

@@ -1,5 +1,6 @@
 #include "platform/crash/CrashReports.h"
 
+#include "platform/crash/CrashHandler.h"
 #include "platform/crash/CrashReport.h"
 
 #include "foundation/api/APIError.h"
@@ -32,23 +33,11 @@ CrashReports::CrashReports(Setup setup, QObject *parent)
 {
 }
 
-QString CrashReports::defaultFolder(const QString &bundleID)
-{
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    QString folder = state + u'/' + bundleID + QStringLiteral("/crash-reports");
-    if (!QFileInfo::exists(folder)) {
-        QDir().mkpath(folder);
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    return folder;
-}
-
 CrashReports::Setup CrashReports::forBundle(const BundleInfo &bundle)
 {
     const QString bundleID = bundle.text(QStringLiteral("CFBundleIdentifier"));
-    return Setup{.folder = defaultFolder(bundleID), .executable = bundle.executableName(), .bundleID = bundleID};
+    return Setup{
+        .folder = CrashHandler::folderFor(bundleID), .executable = bundle.executableName(), .bundleID = bundleID};
 }
 
 QCoro::Task<> CrashReports::send(QPointer<QuorvelSession> session)

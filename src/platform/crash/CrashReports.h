@@ -43,9 +43,6 @@ public:
 
     explicit CrashReports(Setup setup, QObject *parent = nullptr);
 
-    /// The reports folder of this user: "crash-reports" in the application's folder below the
-    /// state folder ($XDG_STATE_HOME, else ~/.local/state), made private when missing.
-    static QString defaultFolder(const QString &bundleID);
     /// The application's reports: its bundle identifier and executable name, its folder.
     static Setup forBundle(const BundleInfo &bundle);
 

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import Ostrane.Startup
 import Ostrane.Ui
 
 // An indeterminate progress spinner (SpinnerSpokes) as a control: `size` is its side (16 small,

@@ -22,6 +22,8 @@ public:
 
     /// False, with why() set, when the folder could not be prepared.
     bool isReady() const { return m_ready; }
+    /// The folder of the copy: the executable, its libraries and modules, the bundle file.
+    QString folder() const { return m_dir.path(); }
     QString why() const { return m_why; }
 
     /// Starts the copy with the given extra environment. Waits until it runs.

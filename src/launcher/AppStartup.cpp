@@ -1,10 +1,9 @@
-#include "app/AppStartup.h"
+#include "launcher/AppStartup.h"
 
 #include "platform/memory/FreedMemory.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 namespace ostrane::AppStartup {
@@ -21,6 +20,9 @@ void prepareProcess()
     // emulated in software. QT_QUICK_BACKEND still chooses another renderer.
     if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND") && qEnvironmentVariableIsEmpty("QSG_RHI_BACKEND"))
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // The controls' style, read when Quick Controls first loads (after the first frame), so the
+    // launcher loads no Quick Controls to set it.
+    qputenv("QT_QUICK_CONTROLS_STYLE", "Basic");
 }
 
 void describeApplication()
@@ -29,7 +31,6 @@ void describeApplication()
     QCoreApplication::setApplicationName(QStringLiteral("Ostrane"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Ostrane"));
     QGuiApplication::setDesktopFileName(QStringLiteral("ostrane"));
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
 }
 
 } // namespace ostrane::AppStartup

@@ -1,4 +1,4 @@
-#include "app/root/StartupLayout.h"
+#include "startup/StartupLayout.h"
 
 #include "foundation/core/AssignIfChanged.h"
 

@@ -1,4 +1,4 @@
-#include "app/root/VectorImage.h"
+#include "startup/VectorImage.h"
 
 #include <QHash>
 #include <QLoggingCategory>
