@@ -1,5 +1,6 @@
 #include "calling/mediaroom/GstSupport.h"
 
+#include "calling/mediaroom/OpusElements.h"
 #include "calling/mediaroom/SoundSink.h"
 #include "calling/mediaroom/SoundSource.h"
 
@@ -14,6 +15,8 @@ void ensureInitialised()
         // Our own elements, for pipelines described in gst-launch's words.
         gst_element_register(nullptr, "ostranesoundsrc", GST_RANK_NONE, soundSourceType());
         gst_element_register(nullptr, "ostranesoundsink", GST_RANK_NONE, soundSinkType());
+        gst_element_register(nullptr, "ostraneopusenc", GST_RANK_NONE, opusEncoderType());
+        gst_element_register(nullptr, "ostraneopusdec", GST_RANK_NONE, opusDecoderType());
         return true;
     }();
     Q_UNUSED(initialised);
