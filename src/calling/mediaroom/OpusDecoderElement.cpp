@@ -1,5 +1,7 @@
 #include "calling/mediaroom/OpusElements.h"
 
+#include "calling/mediaroom/GstSupport.h"
+
 #include <QLoggingCategory>
 
 #include <gst/gst.h>
@@ -53,8 +55,7 @@ struct Decoding {
 
 struct OstraneOpusDecoder {
     GstElement parent;
-    GstPad *sink;
-    GstPad *source;
+    FilterPads pads;
     Decoding *decoding;
 };
 
@@ -85,8 +86,8 @@ void finalizeDecoder(GObject *object)
 bool negotiate(OstraneOpusDecoder *self)
 {
     Decoding &decoding = *self->decoding;
-    GstCaps *templateCaps = gst_pad_get_pad_template_caps(self->source);
-    GstCaps *allowed = gst_pad_peer_query_caps(self->source, templateCaps);
+    GstCaps *templateCaps = gst_pad_get_pad_template_caps(self->pads.source);
+    GstCaps *allowed = gst_pad_peer_query_caps(self->pads.source, templateCaps);
     gst_caps_unref(templateCaps);
     if (gst_caps_is_empty(allowed)) {
         gst_caps_unref(allowed);
@@ -119,7 +120,7 @@ bool negotiate(OstraneOpusDecoder *self)
         decoding.restart();
         GST_CAT_INFO_OBJECT(opusDecoderDebug, self, "decoding to %d Hz, %d channels", rate, channels);
     }
-    const bool set = gst_pad_push_event(self->source, gst_event_new_caps(allowed));
+    const bool set = gst_pad_push_event(self->pads.source, gst_event_new_caps(allowed));
     gst_caps_unref(allowed);
     return set;
 }
@@ -147,7 +148,7 @@ GstFlowReturn putOut(OstraneOpusDecoder *self, int samples, GstClockTime time, b
     if (discont)
         GST_BUFFER_FLAG_SET(out, GST_BUFFER_FLAG_DISCONT);
     decoding.playedEnd = GST_CLOCK_TIME_IS_VALID(time) ? time + duration : GST_CLOCK_TIME_NONE;
-    return gst_pad_push(self->source, out);
+    return gst_pad_push(self->pads.source, out);
 }
 
 /// Conceals a lost stretch, less what was put out of it already.
@@ -189,10 +190,10 @@ GstFlowReturn decoderChain(GstPad *, GstObject *parent, GstBuffer *packet)
 {
     OstraneOpusDecoder *self = decoderOf(parent);
     Decoding &decoding = *self->decoding;
-    if (gst_pad_check_reconfigure(self->source) && !negotiate(self)) {
-        gst_pad_mark_reconfigure(self->source);
+    if (gst_pad_check_reconfigure(self->pads.source) && !negotiate(self)) {
+        gst_pad_mark_reconfigure(self->pads.source);
         gst_buffer_unref(packet);
-        return GST_PAD_IS_FLUSHING(self->source) ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
+        return GST_PAD_IS_FLUSHING(self->pads.source) ? GST_FLOW_FLUSHING : GST_FLOW_NOT_NEGOTIATED;
     }
     if (!decoding.decoder) {
         gst_buffer_unref(packet);
@@ -264,23 +265,14 @@ void ostrane_opus_decoder_class_init(OstraneOpusDecoderClass *klass)
 {
     GST_DEBUG_CATEGORY_INIT(opusDecoderDebug, "ostraneopusdec", 0, "The call's Opus decoder");
     G_OBJECT_CLASS(klass)->finalize = finalizeDecoder;
-    auto *elementClass = GST_ELEMENT_CLASS(klass);
-    gst_element_class_set_static_metadata(elementClass, "Opus voice decoder", "Codec/Decoder/Audio",
-                                          "Decodes and conceals Opus on the single-stream decoder", "Ostrane");
-    gst_element_class_add_static_pad_template(elementClass, &decoderInput);
-    gst_element_class_add_static_pad_template(elementClass, &decoderOutput);
+    describeFilter(GST_ELEMENT_CLASS(klass), "Opus voice decoder", "Codec/Decoder/Audio",
+                   "Decodes and conceals Opus on the single-stream decoder", &decoderInput, &decoderOutput);
 }
 
 void ostrane_opus_decoder_init(OstraneOpusDecoder *self)
 {
     self->decoding = new Decoding;
-    self->sink = gst_pad_new_from_static_template(&decoderInput, "sink");
-    gst_pad_set_chain_function(self->sink, decoderChain);
-    gst_pad_set_event_function(self->sink, decoderSinkEvent);
-    gst_element_add_pad(GST_ELEMENT(self), self->sink);
-    self->source = gst_pad_new_from_static_template(&decoderOutput, "src");
-    gst_pad_use_fixed_caps(self->source);
-    gst_element_add_pad(GST_ELEMENT(self), self->source);
+    self->pads = addFilterPads(GST_ELEMENT(self), decoderChain, decoderSinkEvent);
 }
 
 } // namespace

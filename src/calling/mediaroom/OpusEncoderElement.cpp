@@ -1,5 +1,7 @@
 #include "calling/mediaroom/OpusElements.h"
 
+#include "calling/mediaroom/GstSupport.h"
+
 #include <gst/audio/audio.h>
 #include <gst/gst.h>
 #include <opus.h>
@@ -54,8 +56,7 @@ struct Encoding {
 
 struct OstraneOpusEncoder {
     GstElement parent;
-    GstPad *sink;
-    GstPad *source;
+    FilterPads pads;
     Encoding *encoding;
 };
 
@@ -127,7 +128,7 @@ bool setInputFormat(OstraneOpusEncoder *self, GstCaps *caps)
     GstCaps *coded = gst_caps_new_simple("audio/x-opus", "rate", G_TYPE_INT, rate, "channels", G_TYPE_INT, channels,
                                          "channel-mapping-family", G_TYPE_INT, 0, "stream-count", G_TYPE_INT, 1,
                                          "coupled-count", G_TYPE_INT, channels - 1, nullptr);
-    const bool set = gst_pad_push_event(self->source, gst_event_new_caps(coded));
+    const bool set = gst_pad_push_event(self->pads.source, gst_event_new_caps(coded));
     gst_caps_unref(coded);
     return set;
 }
@@ -199,7 +200,7 @@ GstFlowReturn encodeFrame(OstraneOpusEncoder *self, bool hadLevel)
         GST_BUFFER_FLAG_SET(packet, GST_BUFFER_FLAG_DISCONT);
     putLevel(encoding, packet, hadLevel);
     encoding.filled = 0;
-    return gst_pad_push(self->source, packet);
+    return gst_pad_push(self->pads.source, packet);
 }
 
 GstFlowReturn encoderChain(GstPad *, GstObject *parent, GstBuffer *buffer)
@@ -260,7 +261,7 @@ gboolean encoderSourceQuery(GstPad *pad, GstObject *parent, GstQuery *query)
 {
     if (GST_QUERY_TYPE(query) != GST_QUERY_LATENCY)
         return gst_pad_query_default(pad, parent, query);
-    if (!gst_pad_peer_query(encoderOf(parent)->sink, query))
+    if (!gst_pad_peer_query(encoderOf(parent)->pads.sink, query))
         return FALSE;
     gboolean live = FALSE;
     GstClockTime least = 0;
@@ -275,24 +276,15 @@ void ostrane_opus_encoder_class_init(OstraneOpusEncoderClass *klass)
 {
     GST_DEBUG_CATEGORY_INIT(opusEncoderDebug, "ostraneopusenc", 0, "The call's Opus encoder");
     G_OBJECT_CLASS(klass)->finalize = finalizeEncoder;
-    auto *elementClass = GST_ELEMENT_CLASS(klass);
-    gst_element_class_set_static_metadata(elementClass, "Opus voice encoder", "Codec/Encoder/Audio",
-                                          "Codes 20 ms Opus frames on the single-stream encoder", "Ostrane");
-    gst_element_class_add_static_pad_template(elementClass, &encoderInput);
-    gst_element_class_add_static_pad_template(elementClass, &encoderOutput);
+    describeFilter(GST_ELEMENT_CLASS(klass), "Opus voice encoder", "Codec/Encoder/Audio",
+                   "Codes 20 ms Opus frames on the single-stream encoder", &encoderInput, &encoderOutput);
 }
 
 void ostrane_opus_encoder_init(OstraneOpusEncoder *self)
 {
     self->encoding = new Encoding;
-    self->sink = gst_pad_new_from_static_template(&encoderInput, "sink");
-    gst_pad_set_chain_function(self->sink, encoderChain);
-    gst_pad_set_event_function(self->sink, encoderSinkEvent);
-    gst_element_add_pad(GST_ELEMENT(self), self->sink);
-    self->source = gst_pad_new_from_static_template(&encoderOutput, "src");
-    gst_pad_set_query_function(self->source, encoderSourceQuery);
-    gst_pad_use_fixed_caps(self->source);
-    gst_element_add_pad(GST_ELEMENT(self), self->source);
+    self->pads = addFilterPads(GST_ELEMENT(self), encoderChain, encoderSinkEvent);
+    gst_pad_set_query_function(self->pads.source, encoderSourceQuery);
 }
 
 } // namespace
