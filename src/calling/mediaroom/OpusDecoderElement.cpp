@@ -125,8 +125,9 @@ bool negotiate(OstraneOpusDecoder *self)
     return set;
 }
 
-/// Puts out `samples` decoded by `decode` (into the buffer's memory; the count it returns, or a
-/// libopus error), timed from `time`.
+/// Puts out what `decode` writes into room for `samples` (it returns the count written, or a
+/// libopus error), timed from `time`. GST_FLOW_CUSTOM_ERROR when `decode` failed: nothing was
+/// put out.
 template<typename Decode>
 GstFlowReturn putOut(OstraneOpusDecoder *self, int samples, GstClockTime time, bool discont, Decode decode)
 {

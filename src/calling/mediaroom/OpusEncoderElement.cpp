@@ -46,6 +46,7 @@ struct Encoding {
     int levelBlocks = 0;
     std::uint8_t lastLevel = std::uint8_t(quietestLevel);
     bool voice = false;
+    bool levels = false; // the input carries levels
 
     ~Encoding()
     {
@@ -158,17 +159,19 @@ void takeLevel(Encoding &encoding, GstBuffer *buffer)
         return;
     encoding.levelPower += std::pow(10.0, -double(meta->level) / 10.0);
     ++encoding.levelBlocks;
+    encoding.levels = true;
     encoding.voice = encoding.voice || meta->voice_activity;
 }
 
-/// Puts the frame's level on its packet, for the payloader's audio-level header.
-void putLevel(Encoding &encoding, GstBuffer *packet, bool hadLevel)
+/// Puts the frame's level on its packet, for the payloader's audio-level header (a frame in
+/// which no block started has the level of the block it lies in).
+void putLevel(Encoding &encoding, GstBuffer *packet)
 {
+    if (!encoding.levels)
+        return;
     if (encoding.levelBlocks > 0) {
         const double level = -10.0 * std::log10(encoding.levelPower / encoding.levelBlocks);
         encoding.lastLevel = std::uint8_t(std::clamp(std::round(level), 0.0, quietestLevel));
-    } else if (!hadLevel) {
-        return;
     }
     gst_buffer_add_audio_level_meta(packet, encoding.lastLevel, encoding.voice);
     encoding.levelPower = 0;
@@ -176,7 +179,7 @@ void putLevel(Encoding &encoding, GstBuffer *packet, bool hadLevel)
     encoding.voice = false;
 }
 
-GstFlowReturn encodeFrame(OstraneOpusEncoder *self, bool hadLevel)
+GstFlowReturn encodeFrame(OstraneOpusEncoder *self)
 {
     Encoding &encoding = *self->encoding;
     GstBuffer *packet = gst_buffer_new_allocate(nullptr, maxPacketBytes, nullptr);
@@ -198,7 +201,7 @@ GstFlowReturn encodeFrame(OstraneOpusEncoder *self, bool hadLevel)
     GST_BUFFER_DURATION(packet) = frameDuration;
     if (std::exchange(encoding.discont, false))
         GST_BUFFER_FLAG_SET(packet, GST_BUFFER_FLAG_DISCONT);
-    putLevel(encoding, packet, hadLevel);
+    putLevel(encoding, packet);
     encoding.filled = 0;
     return gst_pad_push(self->pads.source, packet);
 }
@@ -213,7 +216,6 @@ GstFlowReturn encoderChain(GstPad *, GstObject *parent, GstBuffer *buffer)
     }
     followTime(encoding, buffer);
     takeLevel(encoding, buffer);
-    const bool hadLevel = encoding.levelBlocks > 0;
     GstMapInfo map;
     if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
         gst_buffer_unref(buffer);
@@ -230,7 +232,7 @@ GstFlowReturn encoderChain(GstPad *, GstObject *parent, GstBuffer *buffer)
         encoding.counted += std::uint64_t(length);
         taken += length;
         if (encoding.filled == encoding.frameSamples)
-            result = encodeFrame(self, hadLevel);
+            result = encodeFrame(self);
     }
     gst_buffer_unmap(buffer, &map);
     gst_buffer_unref(buffer);
