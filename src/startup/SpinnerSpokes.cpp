@@ -79,9 +79,10 @@ void SpinnerSpokes::timerEvent(QTimerEvent *event)
 
 void SpinnerSpokes::paint(QPainter *painter)
 {
-    // Each spoke hangs from the top edge, centred, and is turned about the spinner's centre.
+    // Each spoke hangs from the top edge, centred, over whole points (crisp at the small sizes),
+    // and is turned about the spinner's centre.
     const qreal spokeWidth = std::max<qreal>(1, m_size * 0.1);
-    const QRectF spoke((width() - spokeWidth) / 2, 0, spokeWidth, m_size * 0.28);
+    const QRectF spoke = QRectF((width() - spokeWidth) / 2, 0, spokeWidth, m_size * 0.28).toAlignedRect();
     const QPointF centre(width() / 2, m_size / 2);
     painter->setPen(Qt::NoPen);
     painter->setBrush(m_color);

@@ -79,9 +79,9 @@ void TestStartupWindow::drawsTheLaunchScreenUntilTheStartEnds()
     QTRY_VERIFY(window.look()->spinner()->step() != step);
     const QImage turned = window.grabWindow();
     const auto part = [](const QImage &picture, const QRectF &points) {
-        return picture.copy(QRectF(points.topLeft() * picture.devicePixelRatio(),
-                                   points.size() * picture.devicePixelRatio())
-                                .toAlignedRect());
+        return picture.copy(
+            QRectF(points.topLeft() * picture.devicePixelRatio(), points.size() * picture.devicePixelRatio())
+                .toAlignedRect());
     };
     QVERIFY(part(turned, spinner) != part(first, spinner));
     const QRectF above(0, 0, size.width(), spinner.top());
