@@ -6,6 +6,7 @@ import Ostrane.Startup
 // window with the app's content in it.
 StartupWindow {
     id: window
+    visible: true
 
     required property WindowEnvironment environment
 

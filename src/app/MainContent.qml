@@ -73,7 +73,8 @@ Item {
         z: 2
         active: main.starting
         Component.onCompleted: setSource("root/MacStartupView.qml", {
-            actions: main.environment.actions
+            actions: main.environment.actions,
+            window: main.window
         })
         onLoaded: main.environment.rootState.noteShown("startupScreen")
     }

@@ -18,8 +18,8 @@ Q_DECL_EXPORT const char *ostrane_module_build()
     return ostrane::kModuleBuild;
 }
 
-/// Starts the app in `window` (the launcher's StartupWindow, made by `engine`; both are taken
-/// over) with the start's `arguments`. The running app, which the launcher deletes before the
+/// Starts the app in `window` (the launcher's StartupWindow) with `engine` for its QML (both
+/// are taken over) and the start's `arguments`. The running app, which the launcher deletes before the
 /// application object, or nothing (with the window and engine gone) when it could not start.
 Q_DECL_EXPORT QObject *ostrane_app_start(QQuickWindow *window, QQmlEngine *engine, const QStringList *arguments)
 {

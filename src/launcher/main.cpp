@@ -1,19 +1,19 @@
 // The program: the one-instance claim, the crash handler and the window with the start-up
-// screen, on Qt Quick alone; once that window's first frame is on screen it loads the rest of the
-// app (ostrane_app.so, beside the program) and hands it the window and its engine.
+// screen, on Qt Quick alone (no QML yet); once that window's first frame is on screen it makes the
+// QML engine, loads the rest of the app (ostrane_app.so, beside the program) and hands it both.
 
 #include "foundation/core/BundleInfo.h"
 #include "foundation/core/OwnModule.h"
 #include "launcher/AppStartup.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/instance/SingleInstance.h"
+#include "startup/StartupWindow.h"
 
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
 #include <QLoggingCategory>
 #include <QMessageBox>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -62,15 +62,9 @@ int main(int argc, char *argv[])
     ostrane::CrashHandler::install(ostrane::CrashHandler::folderFor(bundleID),
                                    ostrane::CrashHandler::identityOf(bundle));
 
-    auto engine = std::make_unique<QQmlEngine>();
-    engine->addImportPath(QStringLiteral("qrc:/")); // where the QML modules live
-    QQmlComponent startup(engine.get(), QUrl(QStringLiteral("qrc:/Ostrane/Startup/StartupWindow.qml")));
-    // Deleted before the engine, unless the app takes both.
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow *>(startup.create()));
-    if (!window) {
-        qCCritical(lcLauncher).noquote() << "the main window could not be made:" << startup.errorString();
-        return 1;
-    }
+    // The app takes the window over once it is loaded.
+    std::unique_ptr<QQuickWindow> window = std::make_unique<ostrane::StartupWindow>();
+    window->show();
 
     std::unique_ptr<QObject> running;
     // After the first frame's own work, not inside it.
@@ -91,6 +85,10 @@ int main(int argc, char *argv[])
                 failToStart(window.get(), open.error);
                 return;
             }
+            // The QML engine, and with it Qt Quick's QML types, come with the app, after the
+            // window's first frame.
+            auto engine = std::make_unique<QQmlEngine>();
+            engine->addImportPath(QStringLiteral("qrc:/")); // where the QML modules live
             running.reset(reinterpret_cast<AppStart>(start.function)(window.release(), engine.release(), &arguments));
             if (!running) {
                 qCCritical(lcLauncher) << "the app could not make its window";

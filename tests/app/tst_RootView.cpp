@@ -18,6 +18,7 @@
 #include "support/ui/ShownItems.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QAccessible>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -217,6 +218,20 @@ void TestRootView::launchShowsStartupThenSignIn()
     QVERIFY(shown(QStringLiteral("startupScreen")));
     QVERIFY(shown(QStringLiteral("startupProgress")));
     QVERIFY(!shown(QStringLiteral("signInScreen")));
+    // Assistive technology finds the spinner in the window's tree by its role, with what it says.
+    const std::function<QAccessibleInterface *(QAccessibleInterface *)> indicatorIn =
+        [&indicatorIn](QAccessibleInterface *node) -> QAccessibleInterface * {
+        if (node->role() == QAccessible::Indicator)
+            return node;
+        for (int index = 0; index < node->childCount(); ++index) {
+            if (QAccessibleInterface *found = indicatorIn(node->child(index)))
+                return found;
+        }
+        return nullptr;
+    };
+    QTRY_VERIFY(indicatorIn(QAccessible::queryAccessibleInterface(m_window)));
+    QCOMPARE(indicatorIn(QAccessible::queryAccessibleInterface(m_window))->text(QAccessible::Name),
+             QStringLiteral("Restoring your session"));
 
     m_session->setRestoring(false);
     QTRY_VERIFY(shown(QStringLiteral("signInScreen")));

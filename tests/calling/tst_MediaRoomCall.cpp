@@ -29,7 +29,10 @@
 #include <QThread>
 #include <QUdpSocket>
 
+#include <gst/gst.h>
+
 #include <atomic>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -69,6 +72,50 @@ bool ownsUdpPort(quint16 port)
     }
     return false;
 }
+
+/// Holds up, for as long as it lives, every SCTP association's start right after it sent its
+/// first packet and before it marks itself connecting (where its thread can be preempted on a
+/// busy machine): the far side's answer comes in meanwhile. Found through the association's
+/// debug message of that moment.
+class SctpStartStall
+{
+public:
+    SctpStartStall()
+    {
+        gst_debug_set_threshold_for_name("sctpassociation", GST_LEVEL_DEBUG);
+        addLogFunction(stall, &m_stalls);
+        removeLogFunction(gst_debug_log_default);
+    }
+    ~SctpStartStall()
+    {
+        addLogFunction(gst_debug_log_default, nullptr);
+        removeLogFunction(stall);
+        gst_debug_unset_threshold_for_name("sctpassociation");
+    }
+    SctpStartStall(const SctpStartStall &) = delete;
+    SctpStartStall &operator=(const SctpStartStall &) = delete;
+
+    int stalls() const { return m_stalls; }
+
+private:
+    std::atomic_int m_stalls = 0;
+
+    static void stall(GstDebugCategory *, GstDebugLevel, const gchar *, const gchar *, gint, GObject *,
+                      GstDebugMessage *message, gpointer data)
+    {
+        const gchar *text = gst_debug_message_get(message);
+        if (text && std::strstr(text, "PMTUD disabled")) {
+            ++*static_cast<std::atomic_int *>(data);
+            QThread::msleep(100);
+        }
+    }
+    // The functions' macros compare a function pointer with a data pointer.
+    static void addLogFunction(GstLogFunction function, gpointer data)
+    {
+        (gst_debug_add_log_function)(function, data, nullptr);
+    }
+    static void removeLogFunction(GstLogFunction function) { (gst_debug_remove_log_function)(function); }
+};
 
 /// Keep-alive figures the stand-in's join names, in seconds.
 struct KeepAlive {
@@ -292,16 +339,23 @@ private Q_SLOTS:
     void dataChannelsOpenWithTheFirstKey_data()
     {
         QTest::addColumn<bool>("keysWhilePublishing");
-        QTest::newRow("keys after the microphone") << false;
-        QTest::newRow("keys while the microphone is published") << true;
+        QTest::addColumn<bool>("startHeldUp");
+        QTest::newRow("keys after the microphone") << false << false;
+        QTest::newRow("keys while the microphone is published") << true << false;
+        QTest::newRow("the associations' start held up") << false << true;
     }
 
     void dataChannelsOpenWithTheFirstKey()
     {
         // A call without keys offers no data section (no association, whose timer wakes every
         // 10 ms, runs for it); the first key brings the channels in an offer of its own, and
-        // neither that key nor the audio is lost on the way.
+        // neither that key nor the audio is lost on the way, even when the far side's answer
+        // to an association's first packet comes before that association is ready for it.
         QFETCH(bool, keysWhilePublishing);
+        QFETCH(bool, startHeldUp);
+        std::optional<SctpStartStall> stall;
+        if (startHeldUp)
+            stall.emplace();
         joinCall(testRoute(), {}, false);
         const auto offeredKinds = [this] {
             QStringList kinds;
@@ -330,6 +384,8 @@ private Q_SLOTS:
             QCOMPARE(m_server->dtmf().at(i).sequence, quint32(i + 1));
         }
         QCOMPARE(offeredKinds(), (QStringList{u"audio"_qs, u"application"_qs}));
+        if (stall)
+            QCOMPARE(stall->stalls(), 2); // our association and the far side's
         QSignalSpy heard(m_server.get(), &StubMediaServer::heard);
         QTRY_VERIFY_WITH_TIMEOUT(heard.size() > 2 && heard.last().first().toDouble() > audible, 5000);
     }

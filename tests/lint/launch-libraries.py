@@ -12,10 +12,10 @@ import struct
 import sys
 
 FIRST = ["libQt6Core.so.6", "libstdc++.so.6", "libc.so.6"]
-# Beyond the empty window's own: Widgets for the application object (the menu-bar item's menu),
-# Svg for the logo; D-Bus (the claim) an empty window loads as well.
+# Beyond the empty window's own: Widgets for the application object (the menu-bar item's menu);
+# D-Bus (the claim) an empty window loads as well.
 LAUNCHER = FIRST + ["libQt6Gui.so.6", "libQt6Qml.so.6", "libQt6Quick.so.6", "libQt6Widgets.so.6", "libQt6DBus.so.6",
-                    "libQt6Svg.so.6", "libm.so.6", "libgcc_s.so.1",
+                    "libm.so.6", "libgcc_s.so.1",
                     "libresolv.so.2"]  # the sanitizers' runtime
 NEVER = ("libgst", "libnice")
 

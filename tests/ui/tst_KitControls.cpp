@@ -1,4 +1,5 @@
 #include "platform/appearance/DesktopAppearance.h"
+#include "startup/SpinnerSpokes.h"
 #include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
@@ -457,28 +458,22 @@ void TestKitControls::spinnerTurnsOnlyWhileRunning()
 {
     QQuickItem *spinner = item("spinner");
     QCOMPARE(spinner->width(), 16.0);
-    auto *content = spinner->property("contentItem").value<QQuickItem *>();
-    QCOMPARE(content->opacity(), 0.0);
-    // The spokes (the drawing shared with the start-up screen) hold the timer that turns them.
-    QObject *timer = nullptr;
-    for (QObject *child : content->children()) {
-        if (qstrcmp(child->metaObject()->className(), "QQmlTimer") == 0)
-            timer = child;
-    }
-    QVERIFY(timer);
-    QVERIFY(!timer->property("running").toBool());
+    // The spokes (the drawing shared with the start-up screen) turn only while running and shown.
+    auto *spokes = qobject_cast<SpinnerSpokes *>(spinner->property("contentItem").value<QQuickItem *>());
+    QVERIFY(spokes);
+    QCOMPARE(spokes->opacity(), 0.0);
+    QVERIFY(!spokes->turning());
 
     spinner->setProperty("running", true);
-    QCOMPARE(content->opacity(), 1.0);
-    QVERIFY(timer->property("running").toBool());
-    const int before = content->property("step").toInt();
-    QTRY_VERIFY(content->property("step").toInt() != before);
-    const auto spokes = content->childItems();
-    QCOMPARE(spokes.size(), 13); // twelve spokes and their repeater
-    QCOMPARE(spokes.first()->property("color").value<QColor>(), QColor(Qt::white));
+    QCOMPARE(spokes->opacity(), 1.0);
+    QVERIFY(spokes->turning());
+    const int before = spokes->step();
+    QTRY_VERIFY(spokes->step() != before);
+    QCOMPARE(spokes->color(), QColor(Qt::white));
+    QCOMPARE(spokes->size(), 16.0);
 
     spinner->setVisible(false); // hidden: no timer runs for it
-    QVERIFY(!timer->property("running").toBool());
+    QVERIFY(!spokes->turning());
 }
 
 void TestKitControls::undoClearsTheToastThenRunsOnce()

@@ -149,7 +149,8 @@ void DunmarraMacApp::openArguments(const QStringList &arguments)
 DunmarraMacApp::~DunmarraMacApp()
 {
     disconnect(m_identityWatch);
-    // The window goes before the engine that made it, and its closing here is no user's closing.
+    // The window and its content go before the engine that made that content, and its closing
+    // here is no user's closing.
     if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
         delete m_window.data();

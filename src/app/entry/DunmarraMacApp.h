@@ -47,8 +47,8 @@ public:
     /// it, closing the window quits.
     bool hasMenuBarItem() const { return m_wantsMenuBarItem; }
 
-    /// The window the launcher shows (a StartupWindow) and the engine that made it: the next
-    /// showWindow puts the content in it rather than making a window.
+    /// The window the launcher shows (a StartupWindow) and the engine to make its content with:
+    /// the next showWindow puts the content in it rather than making a window.
     void adoptWindow(QQuickWindow *window, std::unique_ptr<QQmlEngine> engine);
     /// Shows the main window, building its content anew when it was closed; false when its
     /// content could not be made.

@@ -21,7 +21,7 @@ class LaunchedApp : public QObject
     Q_OBJECT
 
 public:
-    /// Takes over `window` (a StartupWindow made by `engine`) and the engine itself.
+    /// Takes over `window` (a StartupWindow) and `engine`, which makes the window's content.
     LaunchedApp(QQuickWindow *window, std::unique_ptr<QQmlEngine> engine);
     ~LaunchedApp() override;
 

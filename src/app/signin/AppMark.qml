@@ -1,5 +1,5 @@
 import QtQuick
-import Ostrane.Startup
+import Ostrane.Ui
 
 // The application mark of the sign-in screens, 96 by 96 points.
 VectorImage {

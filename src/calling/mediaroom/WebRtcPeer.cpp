@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QThread>
 #include <QWaitCondition>
 
 #include <atomic>
@@ -301,6 +302,16 @@ struct WebRtcPeer::Native {
     /// releases these too, so no handler outlives this object and no reference outlives the peer.
     QMutex announcedLock;
     QList<GstWebRTCDataChannel *> announced;
+    /// An SCTP association that comes with a later offer, on a running call, starts on the
+    /// thread that sets its second port: it sends its first packet, and only then marks itself
+    /// connecting. The far side's answer, already on its way if the far side started first,
+    /// can come in between, find it not yet connecting and be lost; the association then never
+    /// opens, and data sent to it fails an assertion in the SCTP decoder (GStreamer 1.22).
+    /// Received SCTP packets wait while a port is set.
+    QMutex sctpStartLock;
+    QWaitCondition sctpStarted;
+    int sctpPortsSetting = 0;
+    Qt::HANDLE sctpStarter = nullptr;
     QMutex awaitingLock;
     QSet<QString> awaitingMedia; // mids of sections made active again, until their media flows
     std::atomic_int awaitingCount = 0;
@@ -735,11 +746,58 @@ struct WebRtcPeer::Native {
     /// paces a source that hands out faster than real time. The microphone is paced by its
     /// capture, and its packets carry the capture's times, which run up to a block ahead of the
     /// clock: held, each would wait up to 20 ms, and its thread would sleep and wake again.
-    static void onWebRtcElementAdded(GstBin *, GstElement *element, gpointer)
+    /// The SCTP elements are watched as told at `sctpStartLock`.
+    static void onWebRtcElementAdded(GstBin *, GstElement *element, gpointer data)
     {
+        auto *self = static_cast<Native *>(data);
         const GstElementFactory *factory = gst_element_get_factory(element);
-        if (factory && g_strcmp0(GST_OBJECT_NAME(factory), "clocksync") == 0)
+        const char *name = factory ? GST_OBJECT_NAME(factory) : "";
+        if (g_strcmp0(name, "clocksync") == 0) {
             g_object_set(element, "sync", FALSE, nullptr);
+        } else if (g_strcmp0(name, "sctpenc") == 0) {
+            watchSctpPort(element, "notify::remote-sctp-port", self);
+        } else if (g_strcmp0(name, "sctpdec") == 0) {
+            watchSctpPort(element, "notify::local-sctp-port", self);
+            GstPad *sink = gst_element_get_static_pad(element, "sink");
+            gst_pad_add_probe(sink, GstPadProbeType(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                              holdWhileSctpStarts, self, nullptr);
+            gst_object_unref(sink);
+        }
+    }
+
+    /// Our handlers of a port's change run before the association's own binding of that port
+    /// (made when the element starts, later), which may start the association, and after it.
+    static void watchSctpPort(GstElement *element, const char *portChange, Native *self)
+    {
+        g_signal_connect(element, portChange, G_CALLBACK(onSctpPortSetting), self);
+        g_signal_connect_after(element, portChange, G_CALLBACK(onSctpPortSet), self);
+    }
+
+    static void onSctpPortSetting(GObject *, GParamSpec *, gpointer data)
+    {
+        auto *self = static_cast<Native *>(data);
+        const QMutexLocker locker(&self->sctpStartLock);
+        ++self->sctpPortsSetting;
+        self->sctpStarter = QThread::currentThreadId();
+    }
+
+    static void onSctpPortSet(GObject *, GParamSpec *, gpointer data)
+    {
+        auto *self = static_cast<Native *>(data);
+        const QMutexLocker locker(&self->sctpStartLock);
+        if (--self->sctpPortsSetting == 0) {
+            self->sctpStarter = nullptr;
+            self->sctpStarted.wakeAll();
+        }
+    }
+
+    static GstPadProbeReturn holdWhileSctpStarts(GstPad *, GstPadProbeInfo *, gpointer data)
+    {
+        auto *self = static_cast<Native *>(data);
+        QMutexLocker locker(&self->sctpStartLock);
+        while (self->sctpPortsSetting > 0 && self->sctpStarter != QThread::currentThreadId())
+            self->sctpStarted.wait(&self->sctpStartLock);
+        return GST_PAD_PROBE_OK;
     }
 
     static GstBusSyncReply onBusMessage(GstBus *, GstMessage *message, gpointer data)

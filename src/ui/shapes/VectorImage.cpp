@@ -1,4 +1,4 @@
-#include "startup/VectorImage.h"
+#include "ui/shapes/VectorImage.h"
 
 #include <QHash>
 #include <QLoggingCategory>
