@@ -28,6 +28,8 @@ packages=(
     gstreamer1.0-nice libnice-dev protobuf-compiler libprotobuf-dev pulseaudio pulseaudio-utils
     # the desktop's sound server's client library (device lists, defaults, changes)
     libpulse-dev
+    # Opus, which the call's own encoder and decoder elements code with
+    libopus-dev
     # the X11 protocol's C binding (global hot keys on the display's connection)
     libxcb1-dev
     # desktop services the app talks to, and what the tests run them with

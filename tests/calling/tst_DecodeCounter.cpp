@@ -1,5 +1,5 @@
-// The decoder's figures of a received stream: what it put out, and what it made up for lost
-// packets, counted on a real receive chain whose packets are dropped on the way.
+// The call's Opus decoder and its figures: what it put out, and what it made up for lost or
+// unreadable packets, counted on a real receive chain whose packets are dropped or spoilt on the way.
 
 #include "calling/mediaroom/DecodeCounter.h"
 #include "calling/mediaroom/GstSupport.h"
@@ -8,6 +8,9 @@
 #include <gst/gst.h>
 
 #include <QTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace ostrane;
 
@@ -18,11 +21,60 @@ namespace {
 QByteArray receiveChain(double dropProbability, int rate)
 {
     return "audiotestsrc is-live=true num-buffers=100 samplesperbuffer=480 ! audio/x-raw,rate=48000,channels=1"
-           " ! opusenc frame-size=20 ! rtpopuspay ! identity drop-probability="
+           " ! ostraneopusenc ! rtpopuspay ! identity drop-probability="
         + QByteArray::number(dropProbability)
-        + " ! rtpjitterbuffer latency=40 do-lost=true ! rtpopusdepay ! opusdec name=decoder plc=true"
+        + " ! rtpjitterbuffer latency=40 do-lost=true ! rtpopusdepay name=depayloader ! ostraneopusdec name=decoder"
           " ! audio/x-raw,rate="
-        + QByteArray::number(rate) + " ! fakesink sync=true";
+        + QByteArray::number(rate) + " ! fakesink name=ear sync=true";
+}
+
+/// Spoils every nth packet on its way to the decoder, in turns two ways no Opus packet can be:
+/// more frames than a packet may hold, and a packet cut before its frame count.
+void spoilPackets(GstElement *pipeline, int every)
+{
+    struct Spoiling {
+        int every;
+        int seen = 0;
+    };
+    GstElement *depayloader = gst_bin_get_by_name(GST_BIN(pipeline), "depayloader");
+    GstPad *source = gst_element_get_static_pad(depayloader, "src");
+    gst_pad_add_probe(
+        source, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+            Spoiling &spoiling = *static_cast<Spoiling *>(data);
+            if (++spoiling.seen % spoiling.every != 0)
+                return GST_PAD_PROBE_OK;
+            GstBuffer *packet = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+            GST_PAD_PROBE_INFO_DATA(info) = packet;
+            const guint8 tooManyFrames[] = {0xfb, 0xff, 0x11, 0x22}; // 63 frames of 20 ms
+            const bool cut = (spoiling.seen / spoiling.every) % 2 == 0;
+            gst_buffer_fill(packet, 0, tooManyFrames, sizeof tooManyFrames);
+            gst_buffer_set_size(packet, cut ? 1 : sizeof tooManyFrames);
+            return GST_PAD_PROBE_OK;
+        },
+        new Spoiling{every}, [](gpointer data) { delete static_cast<Spoiling *>(data); });
+    gst_object_unref(source);
+    gst_object_unref(depayloader);
+}
+
+/// Counts the samples that reach the chain's end (mono, 16-bit), as they come.
+std::shared_ptr<std::atomic<qint64>> countHeard(GstElement *pipeline)
+{
+    auto heard = std::make_shared<std::atomic<qint64>>(0);
+    GstElement *ear = gst_bin_get_by_name(GST_BIN(pipeline), "ear");
+    GstPad *sink = gst_element_get_static_pad(ear, "sink");
+    gst_pad_add_probe(
+        sink, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+            **static_cast<std::shared_ptr<std::atomic<qint64>> *>(data) +=
+                qint64(gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info)) / 2);
+            return GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<std::atomic<qint64>>(heard),
+        [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<qint64>> *>(data); });
+    gst_object_unref(sink);
+    gst_object_unref(ear);
+    return heard;
 }
 
 double figure(const QVariantMap &figures, const char *name)
@@ -43,23 +95,30 @@ private Q_SLOTS:
     {
         QTest::addColumn<double>("dropProbability");
         QTest::addColumn<int>("rate"); // what the decoder puts out; Opus's own is 48 kHz
-        QTest::newRow("nothing lost") << 0.0 << 48000;
-        QTest::newRow("a fifth lost") << 0.2 << 48000;
-        QTest::newRow("nothing lost, decoded at 16 kHz") << 0.0 << 16000;
-        QTest::newRow("a fifth lost, decoded at 16 kHz") << 0.2 << 16000;
+        QTest::addColumn<int>("spoilEvery"); // packets; 0 for none
+        QTest::newRow("nothing lost") << 0.0 << 48000 << 0;
+        QTest::newRow("a fifth lost") << 0.2 << 48000 << 0;
+        QTest::newRow("nothing lost, decoded at 16 kHz") << 0.0 << 16000 << 0;
+        QTest::newRow("a fifth lost, decoded at 16 kHz") << 0.2 << 16000 << 0;
+        // Concealed in place: the same second comes out, none of it counted as lost.
+        QTest::newRow("every fifth unreadable") << 0.0 << 16000 << 5;
     }
 
     void countsDecodedAndConcealedAudio()
     {
         QFETCH(double, dropProbability);
         QFETCH(int, rate);
+        QFETCH(int, spoilEvery);
         GError *error = nullptr;
         GstElement *pipeline = gst_parse_launch(receiveChain(dropProbability, rate).constData(), &error);
         QVERIFY2(pipeline, error ? error->message : "no pipeline");
+        if (spoilEvery > 0)
+            spoilPackets(pipeline, spoilEvery);
         GstElement *decoder = gst_bin_get_by_name(GST_BIN(pipeline), "decoder");
         auto counter = std::make_shared<DecodeCounter>();
         DecodeCounter::watch(decoder, counter);
         gst_object_unref(decoder);
+        const auto heard = countHeard(pipeline);
 
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         GstBus *bus = gst_element_get_bus(pipeline);
@@ -77,13 +136,16 @@ private Q_SLOTS:
         const double decoded = figure(figures, "decoded-samples");
         const double concealed = figure(figures, "concealed-samples");
         const double events = figure(figures, "concealment-events");
-        // One second and the encoder's look-ahead, each stretch counted once even where a loss was
-        // announced twice; a loss at the very end is never announced, so a packet can be missing.
+        // One second, each stretch counted once even where a loss was announced twice; a loss at
+        // the very end is never announced, so a packet can be missing.
         // Samples are counted at the rate the decoder puts out.
         const double second = rate;
         const double packet = second / 50;
         QVERIFY2(decoded > second * 46 / 48 && decoded < second * 49.5 / 48, qPrintable(QString::number(decoded)));
         QCOMPARE(figure(figures, "decoded-duration"), decoded / second);
+        // The decoder puts each stretch out once, even where a loss was announced twice.
+        QVERIFY2(qAbs(double(heard->load()) - decoded) < packet / 4,
+                 qPrintable(u"heard %1 samples, decoded %2"_qs.arg(heard->load()).arg(decoded)));
         if (dropProbability == 0) {
             QCOMPARE(concealed, 0.0);
             QCOMPARE(events, 0.0);

@@ -1,5 +1,6 @@
 #include "calling/mediaroom/GstSupport.h"
 
+#include "calling/mediaroom/OpusElements.h"
 #include "calling/mediaroom/SoundSink.h"
 #include "calling/mediaroom/SoundSource.h"
 
@@ -14,6 +15,8 @@ void ensureInitialised()
         // Our own elements, for pipelines described in gst-launch's words.
         gst_element_register(nullptr, "ostranesoundsrc", GST_RANK_NONE, soundSourceType());
         gst_element_register(nullptr, "ostranesoundsink", GST_RANK_NONE, soundSinkType());
+        gst_element_register(nullptr, "ostraneopusenc", GST_RANK_NONE, opusEncoderType());
+        gst_element_register(nullptr, "ostraneopusdec", GST_RANK_NONE, opusDecoderType());
         return true;
     }();
     Q_UNUSED(initialised);
@@ -36,6 +39,27 @@ void shareRunningTime(GstElement *pipeline)
     gst_element_set_start_time(pipeline, GST_CLOCK_TIME_NONE);
     gst_element_set_base_time(pipeline, baseTime);
     gst_object_unref(clock);
+}
+
+void describeFilter(GstElementClass *elementClass, const char *longName, const char *classification,
+                    const char *description, GstStaticPadTemplate *input, GstStaticPadTemplate *output)
+{
+    gst_element_class_set_static_metadata(elementClass, longName, classification, description, "Ostrane");
+    gst_element_class_add_static_pad_template(elementClass, input);
+    gst_element_class_add_static_pad_template(elementClass, output);
+}
+
+FilterPads addFilterPads(GstElement *element, GstPadChainFunction chain, GstPadEventFunction event)
+{
+    GstElementClass *elementClass = GST_ELEMENT_GET_CLASS(element);
+    GstPad *sink = gst_pad_new_from_template(gst_element_class_get_pad_template(elementClass, "sink"), "sink");
+    gst_pad_set_chain_function(sink, chain);
+    gst_pad_set_event_function(sink, event);
+    gst_element_add_pad(element, sink);
+    GstPad *source = gst_pad_new_from_template(gst_element_class_get_pad_template(elementClass, "src"), "src");
+    gst_pad_use_fixed_caps(source);
+    gst_element_add_pad(element, source);
+    return {sink, source};
 }
 
 namespace {

@@ -476,7 +476,7 @@ struct WebRtcPeer::Native {
         const QMutexLocker locker(&playbackLock); // pads of two streams can come at once
         if (!output && !makeOutput())
             return nullptr;
-        GstElement *decoding = parseBin("rtpopusdepay ! opusdec name=decoder plc=true");
+        GstElement *decoding = parseBin("rtpopusdepay ! ostraneopusdec name=decoder");
         if (!decoding)
             return nullptr;
         countDecoding(decoding, ssrc);
@@ -964,7 +964,7 @@ QString WebRtcPeer::addAudioSource(const QString &capture, const QString &echoPr
         + ",channels=1\"" + processing
         + " ! volume name=send_volume"
           " ! level audio-level-meta=true post-messages=false ! valve name=send_valve"
-          " ! opusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
+          " ! ostraneopusenc ! rtpopuspay pt=111 ! capsfilter name=send_caps";
     GError *error = nullptr;
     GstElement *bin = gst_parse_bin_from_description(description.constData(), TRUE, &error);
     if (!bin) {
