@@ -50,6 +50,10 @@ void TestQuorvelDate::parses_data()
     QTest::newRow("microseconds") << u"2025-03-01T17:04:05.123456+00:00"_qs << utc(2025, 3, 1, 17, 4, 5, 123);
     QTest::newRow("one digit") << u"2025-03-01T17:04:05.5Z"_qs << utc(2025, 3, 1, 17, 4, 5, 500);
     QTest::newRow("leap day") << u"2024-02-29T00:00:00Z"_qs << utc(2024, 2, 29, 0, 0, 0);
+    QTest::newRow("leap day of a 400th year") << u"2000-02-29T23:59:59.999Z"_qs << utc(2000, 2, 29, 23, 59, 59, 999);
+    QTest::newRow("before the epoch") << u"1969-12-31T23:59:59.500Z"_qs << utc(1969, 12, 31, 23, 59, 59, 500);
+    QTest::newRow("first year") << u"0001-01-01T00:00:00+01:00"_qs << utc(-1, 12, 31, 23, 0, 0); // no year 0
+    QTest::newRow("last year") << u"9999-12-31T23:59:59Z"_qs << utc(9999, 12, 31, 23, 59, 59);
 
     QTest::newRow("empty") << QString() << QDateTime();
     QTest::newRow("date only") << u"2025-03-01"_qs << QDateTime();
@@ -61,6 +65,9 @@ void TestQuorvelDate::parses_data()
     QTest::newRow("trailing text") << u"2025-03-01T17:04:05Zx"_qs << QDateTime();
     QTest::newRow("offset without colon") << u"2025-03-01T17:04:05+0200"_qs << QDateTime();
     QTest::newRow("no such day") << u"2025-02-29T17:04:05Z"_qs << QDateTime();
+    QTest::newRow("no leap day in a 100th year") << u"1900-02-29T17:04:05Z"_qs << QDateTime();
+    QTest::newRow("year zero") << u"0000-06-01T17:04:05Z"_qs << QDateTime();
+    QTest::newRow("second 60") << u"2025-03-01T17:04:60Z"_qs << QDateTime();
     QTest::newRow("hour 24") << u"2025-03-01T24:00:00Z"_qs << QDateTime();
     QTest::newRow("offset hour 24") << u"2025-03-01T17:04:05+24:00"_qs << QDateTime();
     QTest::newRow("arabic-indic digits") << u"\u0662\u0660\u0662\u0665-03-01T17:04:05Z"_qs << QDateTime();
@@ -76,6 +83,11 @@ void TestQuorvelDate::parses()
         QCOMPARE(*parsed, instant);
         QCOMPARE(parsed->timeSpec(), Qt::UTC);
     }
+    // The milliseconds are the same reading, worked out without Qt's calendar.
+    const std::optional<qint64> milliseconds = QuorvelDate::parseMSecs(text);
+    QCOMPARE(milliseconds.has_value(), instant.isValid());
+    if (milliseconds)
+        QCOMPARE(*milliseconds, instant.toMSecsSinceEpoch());
 }
 
 void TestQuorvelDate::hasPassed_data()

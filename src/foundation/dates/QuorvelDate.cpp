@@ -80,9 +80,21 @@ std::optional<int> readOffset(Reader &reader)
     return sign * (hours * 3600 + minutes * 60);
 }
 
+/// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar (a valid date).
+qint64 daysSinceEpoch(int year, int month, int day)
+{
+    // Counted in eras of 400 years from a year that starts in March, so the leap day ends it.
+    const int shifted = month <= 2 ? year - 1 : year;
+    const int era = (shifted >= 0 ? shifted : shifted - 399) / 400;
+    const int yearOfEra = shifted - era * 400;
+    const int dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+    const int dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return qint64(era) * 146097 + dayOfEra - 719468;
+}
+
 } // namespace
 
-std::optional<QDateTime> QuorvelDate::parse(QStringView text)
+std::optional<qint64> QuorvelDate::parseMSecs(QStringView text)
 {
     // Qt's own ISO reader takes a date without a time, a missing zone and more; the server's
     // two forms are read here by hand instead.
@@ -114,12 +126,18 @@ std::optional<QDateTime> QuorvelDate::parse(QStringView text)
     const std::optional<int> offset = readOffset(reader);
     if (!offset || !reader.atEnd())
         return std::nullopt;
-
-    const QDate date(year, month, day);
-    const QTime time(hour, minute, second, milliseconds);
-    if (!date.isValid() || !time.isValid())
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, milliseconds))
         return std::nullopt;
-    return QDateTime(date, time, Qt::UTC).addSecs(-*offset);
+    const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - *offset;
+    return seconds * 1000 + milliseconds;
+}
+
+std::optional<QDateTime> QuorvelDate::parse(QStringView text)
+{
+    const std::optional<qint64> milliseconds = parseMSecs(text);
+    if (!milliseconds)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*milliseconds, Qt::UTC);
 }
 
 QString QuorvelDate::dayString(const QDateTime &instant, const QString &timeZoneId)
