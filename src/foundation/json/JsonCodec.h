@@ -326,7 +326,8 @@ private:
     template<typename M>
     static void decodeField(const QJsonObject &object, R &record, const Field<R, M> &f)
     {
-        const QString key = QString::fromUtf8(f.key.data(), qsizetype(f.key.size()));
+        // Keys are ASCII: looked up as they stand, with no text made for each field of each record.
+        const QLatin1StringView key(f.key.data(), qsizetype(f.key.size()));
         const QJsonValue value = object.value(key);
         try {
             if constexpr (!IsOptional<M>::value) {
@@ -344,7 +345,7 @@ private:
                     capName(record.*(f.member));
             }
         } catch (DecodeError &e) {
-            e.prependKey(key);
+            e.prependKey(QString(key));
             throw;
         }
     }
