@@ -172,11 +172,11 @@ void BenchConversations::timelineOf5000Texts()
         texts.prepend(fresh);
         model.setRows(timelineRowsOf(texts, notes, wording));
     }
-    // Every round added its text as one inserted row, and worded that text alone.
+    // Every round added its text as one inserted row, and worded that row alone.
     QCOMPARE(model.rowCount(), 5200 + round);
     QCOMPARE(inserted.size(), round);
     QVERIFY(moved.isEmpty() && removed.isEmpty());
-    QCOMPARE(wording.wordedTexts(), 1);
+    QCOMPARE(wording.wordedRows(), 1);
 }
 
 void BenchConversations::scrollFrames_data()

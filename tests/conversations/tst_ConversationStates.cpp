@@ -17,10 +17,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
 using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
+
+/// A change made to a list of threads.
+using ThreadListEdit = std::function<void(QList<ThreadSummary> &)>;
 
 QJsonObject withStatus(QJsonObject summary, const QString &status)
 {
@@ -58,6 +64,8 @@ private Q_SLOTS:
     void timelineHidesNotesBeforeTheLoadedTexts();
     void timelineWordsOnlyNewTexts();
     void oneNewThreadTextMovesOneRow();
+    void keptThreadRowsAreTheFreshOnes_data();
+    void keptThreadRowsAreTheFreshOnes();
     void paneShowsTheOpenThread();
     void composerSendsUnderOneKeyUntilChanged();
     void composerRefusesImagesOverTheLimits();
@@ -283,7 +291,7 @@ void TestConversationStates::timelineHidesNotesBeforeTheLoadedTexts()
     const auto ids = [](const QList<TimelineEntry> &entries) {
         QStringList listed;
         for (const TimelineEntry &entry : entries)
-            listed.append(entry.id);
+            listed.append(entry.id());
         return listed;
     };
     QCOMPARE(ids(ThreadPaneState::timelineEntries(texts, notes, true)),
@@ -299,7 +307,7 @@ void TestConversationStates::timelineWordsOnlyNewTexts()
         return json::decode<Message>(textJson(id, u"T1"_qs, u"inbound"_qs, at));
     };
     QList<Message> texts{text(u"m2"_qs, u"2030-01-02T10:00:00Z"_qs), text(u"m1"_qs, u"2030-01-02T09:00:00Z"_qs)};
-    const QList<ConversationNote> notes{json::decode<ConversationNote>(noteJson(u"n1"_qs, u"T1"_qs))};
+    QList<ConversationNote> notes{json::decode<ConversationNote>(noteJson(u"n1"_qs, u"T1"_qs))};
     TimelineWording wording;
     TimelineModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -308,7 +316,7 @@ void TestConversationStates::timelineWordsOnlyNewTexts()
         model.setRows(wording.rowsOf(ThreadPaneState::timelineEntries(texts, notes, false), inputs));
     };
     show(phoenix);
-    QCOMPARE(wording.wordedTexts(), qsizetype(2));
+    QCOMPARE(wording.wordedRows(), qsizetype(3));
     QCOMPARE(model.rowCount(), 3);
 
     // A new text: one row worded, one row inserted, nothing else told.
@@ -317,18 +325,26 @@ void TestConversationStates::timelineWordsOnlyNewTexts()
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
     texts.prepend(text(u"m3"_qs, u"2030-01-02T11:00:00Z"_qs));
     show(phoenix);
-    QCOMPARE(wording.wordedTexts(), qsizetype(1));
+    QCOMPARE(wording.wordedRows(), qsizetype(1));
     QCOMPARE(inserted.size(), 1);
     QCOMPARE(inserted.at(0).at(1).toInt(), model.rowCount() - 1);
     QCOMPARE(changed.size() + moved.size(), 0);
 
-    // A text that changed is worded again; another zone words every text again.
+    // A text or a note that changed is worded again; another zone words every row again.
     texts[1].status = u"failed"_qs;
     show(phoenix);
-    QCOMPARE(wording.wordedTexts(), qsizetype(1));
+    QCOMPARE(wording.wordedRows(), qsizetype(1));
     QCOMPARE(changed.size(), 1);
+    notes[0].body = u"Called back, all sorted."_qs;
+    show(phoenix);
+    QCOMPARE(wording.wordedRows(), qsizetype(1));
+    QCOMPARE(changed.size(), 2);
+    const auto noteRow = std::find_if(model.rows().cbegin(), model.rows().cend(),
+                                      [](const TimelineRow &row) { return row.id == u"note-n1"_qs; });
+    QVERIFY(noteRow != model.rows().cend());
+    QCOMPARE(noteRow->body, notes.constFirst().body);
     show({.zone = QTimeZone::utc()});
-    QCOMPARE(wording.wordedTexts(), qsizetype(3));
+    QCOMPARE(wording.wordedRows(), qsizetype(4));
     QCOMPARE(model.rows().constLast().meta,
              TimelineRow::ofText(texts.constFirst(), false, {}, QTimeZone::utc(), {}).meta);
 }
@@ -365,6 +381,71 @@ void TestConversationStates::oneNewThreadTextMovesOneRow()
     model.setRows(ThreadListState::rowsOf(threads, inputs, &reuse));
     QCOMPARE(removed.size(), 1);
     QCOMPARE(reuse.rows.size(), threads.size());
+}
+
+void TestConversationStates::keptThreadRowsAreTheFreshOnes_data()
+{
+    // Each row edits a list of six threads T0..T5 (newest first) and rebuilds with the rows kept.
+    QTest::addColumn<ThreadListEdit>("edit");
+    QTest::addColumn<QStringList>("worded"); // threads whose words are made again
+    const auto markedRead = [](ThreadSummary &thread) { thread.unread = !thread.unread; };
+    QTest::newRow("a new text moves a thread to the top")
+        << ThreadListEdit([markedRead](QList<ThreadSummary> &threads) {
+               threads.move(4, 0);
+               markedRead(threads[0]);
+           })
+        << QStringList{u"T4"_qs};
+    QTest::newRow("a thread changed where it stands")
+        << ThreadListEdit([markedRead](QList<ThreadSummary> &threads) { markedRead(threads[2]); })
+        << QStringList{u"T2"_qs};
+    QTest::newRow("threads gone from the middle and the end") << ThreadListEdit([](QList<ThreadSummary> &threads) {
+        threads.removeAt(2);
+        threads.removeLast();
+    }) << QStringList{};
+    QTest::newRow("two threads gone side by side")
+        << ThreadListEdit([](QList<ThreadSummary> &threads) { threads.remove(1, 2); }) << QStringList{};
+    QTest::newRow("a new thread in the middle") << ThreadListEdit([](QList<ThreadSummary> &threads) {
+        ThreadSummary fresh = threads.at(0);
+        fresh.id = u"T9"_qs;
+        threads.insert(3, fresh);
+    }) << QStringList{u"T9"_qs};
+    QTest::newRow("the order turned round")
+        << ThreadListEdit([](QList<ThreadSummary> &threads) { std::reverse(threads.begin(), threads.end()); })
+        << QStringList{};
+}
+
+void TestConversationStates::keptThreadRowsAreTheFreshOnes()
+{
+    // Whichever way a row is found again, it says what a row made afresh says, and a thread that
+    // did not change keeps the words it had.
+    QFETCH(ThreadListEdit, edit);
+    QFETCH(QStringList, worded);
+    const QDateTime now(QDate(2030, 1, 1), QTime(12, 0), QTimeZone::utc());
+    QList<ThreadSummary> threads;
+    for (int i = 0; i < 6; ++i) {
+        const QString at = now.addSecs(-600LL * (i + 1)).toString(Qt::ISODate);
+        threads.append(json::decode<ThreadSummary>(summaryJson(u"T"_qs + QString::number(i), at)));
+    }
+    const ThreadListState::RowInputs inputs{.zone = QTimeZone::utc(), .now = now};
+    ThreadListState::RowReuse reuse;
+    QHash<QString, const ThreadWords *> before;
+    for (const ThreadRow &row : ThreadListState::rowsOf(threads, inputs, &reuse))
+        before.insert(row.id, row.words.get());
+
+    edit(threads);
+    const QList<ThreadRow> kept = ThreadListState::rowsOf(threads, inputs, &reuse);
+    QCOMPARE(kept, ThreadListState::rowsOf(threads, inputs));
+    QStringList madeAgain;
+    for (const ThreadRow &row : kept) {
+        if (before.value(row.id) != row.words.get())
+            madeAgain.append(row.id);
+    }
+    QCOMPARE(madeAgain, worded);
+    QCOMPARE(reuse.rows.size(), threads.size());
+    // And once more without a change: every row as it was.
+    const QList<ThreadRow> again = ThreadListState::rowsOf(threads, inputs, &reuse);
+    for (qsizetype i = 0; i < kept.size(); ++i)
+        QCOMPARE(again.at(i).words.get(), kept.at(i).words.get());
 }
 
 void TestConversationStates::paneShowsTheOpenThread()

@@ -337,7 +337,7 @@ private Q_SLOTS:
         }
         QStringList ids;
         for (const TimelineEntry &entry : timelineOf(messages, teamNotes))
-            ids << entry.id;
+            ids << entry.id();
         QCOMPARE(ids, order);
     }
 };

@@ -153,6 +153,23 @@ std::shared_ptr<const ThreadWords> wordsOf(const ThreadSummary &thread, const Th
     });
 }
 
+/// The row the last rebuild made for `thread`, when the thread stood at `next` in that rebuild's
+/// list, or one further (the thread there went), and has not changed since; `next` then moves
+/// past it. A list that changed in a few places is read in order this way, without the reuse
+/// table's look-ups.
+const ThreadRow *rowInPlace(const ThreadListState::RowReuse &reuse, const ThreadSummary &thread, qsizetype &next)
+{
+    const qsizetype end = std::min(next + 2, reuse.listed.size());
+    for (qsizetype at = next; at < end; ++at) {
+        const ThreadSummary &was = reuse.listed.at(at);
+        if (was.id == thread.id) {
+            next = at + 1;
+            return was == thread ? &reuse.listedRows.at(at) : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, const RowInputs &inputs, RowReuse *reuse)
@@ -166,11 +183,16 @@ QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, co
         && reuse->today == today && reuse->me == inputs.me && reuse->search == inputs.search;
     if (reuse && !reusable)
         *reuse = RowReuse{inputs.numbers, inputs.zone.id(), today, inputs.me, inputs.search, {}};
+    qsizetype next = 0; // where the last rebuild's list is read from
     for (const ThreadSummary &thread : threads) {
         const bool selected = thread.id == inputs.openId;
         const int chosen = marking ? int(inputs.chosen.contains(thread.id)) : -1;
         if (!reuse) {
             rows.append(ThreadRow{thread.id, wordsOf(thread, inputs), selected, chosen});
+            continue;
+        }
+        if (const ThreadRow *same = rowInPlace(*reuse, thread, next)) {
+            rows.append(ThreadRow{same->id, same->words, selected, chosen});
             continue;
         }
         // The words are kept in place: a new text in one thread words that row alone, and the
@@ -191,6 +213,10 @@ QList<ThreadRow> ThreadListState::rowsOf(const QList<ThreadSummary> &threads, co
             listed.insert(thread.id);
         using Entry = decltype(reuse->rows)::iterator;
         reuse->rows.removeIf([&listed](Entry entry) { return !listed.contains(entry.key()); });
+    }
+    if (reuse) {
+        reuse->listed = threads;
+        reuse->listedRows = rows;
     }
     return rows;
 }

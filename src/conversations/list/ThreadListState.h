@@ -72,7 +72,6 @@ public:
 
     /// "1 thread", else the number and " threads".
     static QString countPhrase(qsizetype count);
-    /// The result line of a bulk action: what changed with `word`, then what failed.
     /// The rows of the last rebuild by thread id, with the thread each was worked out from, and
     /// the inputs their wording depends on: a thread that has not changed keeps its wording, so
     /// a new text in one thread words one row again.
@@ -83,12 +82,17 @@ public:
         QString me;
         std::optional<QString> search;
         QHash<QString, std::pair<ThreadSummary, std::shared_ptr<const ThreadWords>>> rows;
+        /// The last rebuild's threads and their rows, in order: a thread found where it stood
+        /// then is compared with its old self there, read in order, and `rows` is not looked at.
+        QList<ThreadSummary> listed;
+        QList<ThreadRow> listedRows;
     };
 
     /// The rows of the threads, in their order, each under its day title; with `reuse`, the
     /// wording of unchanged threads comes from the last call, which `reuse` then records.
     static QList<ThreadRow> rowsOf(const QList<ThreadSummary> &threads, const RowInputs &inputs,
                                    RowReuse *reuse = nullptr);
+    /// The result line of a bulk action: what changed with `word`, then what failed.
     static QString resultLine(qsizetype changed, const QString &word, qsizetype failed, const QString &failedTail);
 
     MessagingStore *store() const { return m_store; }

@@ -4,6 +4,32 @@
 
 namespace ostrane {
 
+template<typename Record, typename Word>
+const TimelineRow &TimelineWording::keptRow(KeptRows<Record> &kept, const QString &id, const Record &record, Word word)
+{
+    auto row = kept.find(id);
+    if (row == kept.end() || !(row->first == record)) {
+        row = kept.insert(id, {record, word()});
+        ++m_worded;
+    }
+    return row->second;
+}
+
+template<typename Record>
+void TimelineWording::forgetUnlisted(KeptRows<Record> &kept, const QList<TimelineEntry> &entries, qsizetype listed,
+                                     const Record *TimelineEntry::*record)
+{
+    if (kept.size() <= listed)
+        return;
+    QSet<QString> ids;
+    ids.reserve(listed);
+    for (const TimelineEntry &entry : entries) {
+        if (const Record *shown = entry.*record)
+            ids.insert(shown->id);
+    }
+    kept.removeIf([&ids](auto row) { return !ids.contains(row.key()); });
+}
+
 QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, const Inputs &inputs)
 {
     if (inputs.several != m_several || inputs.numbers != m_numbers || inputs.zone.id() != m_zone
@@ -13,6 +39,7 @@ QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, 
         m_zone = inputs.zone.id();
         m_participantNames = inputs.participantNames;
         m_texts.clear();
+        m_notes.clear();
     }
     ThreadSummary named;
     named.participant_names = inputs.participantNames;
@@ -20,33 +47,22 @@ QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, 
 
     QList<TimelineRow> rows;
     rows.reserve(entries.size());
-    qsizetype texts = 0;
     m_worded = 0;
+    qsizetype texts = 0;
     for (const TimelineEntry &entry : entries) {
-        if (!entry.message) {
-            rows.append(TimelineRow::ofNote(*entry.note, inputs.zone));
-            continue;
+        if (const Message *text = entry.message) {
+            ++texts;
+            rows.append(keptRow(m_texts, text->id, *text, [&] {
+                return TimelineRow::ofText(*text, inputs.several, inputs.numbers, inputs.zone, nameOf);
+            }));
+        } else {
+            const ConversationNote *note = entry.note;
+            rows.append(keptRow(m_notes, note->id, *note, [&] { return TimelineRow::ofNote(*note, inputs.zone); }));
         }
-        ++texts;
-        auto kept = m_texts.find(entry.id);
-        if (kept == m_texts.end() || !(kept->first == *entry.message)) {
-            TimelineRow row = TimelineRow::ofText(*entry.message, inputs.several, inputs.numbers, inputs.zone, nameOf);
-            kept = m_texts.insert(entry.id, {*entry.message, std::move(row)});
-            ++m_worded;
-        }
-        rows.append(kept->second);
     }
-    // The rows of texts no longer listed go.
-    if (m_texts.size() > texts) {
-        QSet<QString> listed;
-        listed.reserve(texts);
-        for (const TimelineEntry &entry : entries) {
-            if (entry.message)
-                listed.insert(entry.id);
-        }
-        using Entry = decltype(m_texts)::iterator;
-        m_texts.removeIf([&listed](Entry text) { return !listed.contains(text.key()); });
-    }
+    // The rows of texts and notes no longer listed go.
+    forgetUnlisted(m_texts, entries, texts, &TimelineEntry::message);
+    forgetUnlisted(m_notes, entries, entries.size() - texts, &TimelineEntry::note);
     return rows;
 }
 

@@ -9,14 +9,9 @@
 
 namespace ostrane {
 
-TimelineEntry TimelineEntry::text(const Message &message)
+QString TimelineEntry::id() const
 {
-    return {QStringLiteral("text-") + message.id, message.created_at, &message, nullptr};
-}
-
-TimelineEntry TimelineEntry::teamNote(const ConversationNote &note)
-{
-    return {QStringLiteral("note-") + note.id, note.created_at, nullptr, &note};
+    return message ? QStringLiteral("text-") + message->id : QStringLiteral("note-") + note->id;
 }
 
 void timelineSort(QList<TimelineEntry> &entries)
@@ -24,10 +19,8 @@ void timelineSort(QList<TimelineEntry> &entries)
     // Milliseconds since the epoch, parsed once per entry; unreadable times sort first.
     std::vector<qint64> keys;
     keys.reserve(size_t(entries.size()));
-    for (const TimelineEntry &entry : entries) {
-        const std::optional<QDateTime> at = QuorvelDate::parse(entry.at);
-        keys.push_back(at ? at->toMSecsSinceEpoch() : std::numeric_limits<qint64>::min());
-    }
+    for (const TimelineEntry &entry : entries)
+        keys.push_back(QuorvelDate::parseMSecs(entry.at()).value_or(std::numeric_limits<qint64>::min()));
     std::vector<qsizetype> order(size_t(entries.size()));
     std::iota(order.begin(), order.end(), 0);
     std::stable_sort(order.begin(), order.end(),

@@ -8,17 +8,18 @@ namespace ostrane {
 
 /// One text or team note of a thread's timeline. Exactly one of `message` and `note` is set;
 /// it points into the list the entry was made from, which must outlive the entry (a timeline of
-/// thousands of texts is sorted again for each new one, so the texts are not copied).
+/// thousands of texts is sorted again for each new one, so nothing of the texts is copied).
 struct TimelineEntry {
-    /// "text-" + the text's id or "note-" + the note's id.
-    QString id;
-    /// The entry's `created_at` as the server sent it.
-    QString at;
     const Message *message = nullptr;
     const ConversationNote *note = nullptr;
 
-    static TimelineEntry text(const Message &message);
-    static TimelineEntry teamNote(const ConversationNote &note);
+    /// "text-" + the text's id or "note-" + the note's id.
+    QString id() const;
+    /// The entry's `created_at` as the server sent it.
+    const QString &at() const { return message ? message->created_at : note->created_at; }
+
+    static TimelineEntry text(const Message &message) { return {&message, nullptr}; }
+    static TimelineEntry teamNote(const ConversationNote &note) { return {nullptr, &note}; }
 };
 
 /// The texts (first) and the notes (after them) of a thread in one list, oldest first: sorted
