@@ -128,7 +128,8 @@ std::optional<qint64> QuorvelDate::parseMSecs(QStringView text)
         return std::nullopt;
     if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second, milliseconds))
         return std::nullopt;
-    const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - *offset;
+    const int fromDayStart = hour * 3600 + minute * 60 + second - *offset;
+    const qint64 seconds = daysSinceEpoch(year, month, day) * 86400 + fromDayStart;
     return seconds * 1000 + milliseconds;
 }
 

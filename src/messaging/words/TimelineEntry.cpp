@@ -28,7 +28,7 @@ void timelineSort(QList<TimelineEntry> &entries)
     QList<TimelineEntry> sorted;
     sorted.reserve(entries.size());
     for (const qsizetype index : order)
-        sorted.append(std::move(entries[index]));
+        sorted.append(entries.at(index));
     entries = std::move(sorted);
 }
 
