@@ -28,7 +28,7 @@ using namespace ostrane::test;
 
 namespace {
 
-const QString kShots = u"/work/shots/messages/"_qs;
+const QString kShots = u"/tmp/shots/messages/"_qs;
 
 QString minutesAgo(int minutes)
 {
@@ -66,7 +66,7 @@ QByteArray pngOf(int width, int height, const QColor &colour)
 /// The Messages screen in a real offscreen window under the window's command menus, against the
 /// stand-in API: Ctrl+N, a new text sent as multipart and its thread opened; two threads chosen
 /// and marked done; a thread with images; an image over the limit refused. Photographed to
-/// /work/shots/conversations.
+/// /tmp/shots/messages.
 class TestMessagesView : public QObject
 {
     Q_OBJECT
