@@ -44,6 +44,23 @@ QUrl imageFile(const QTemporaryDir &dir, const QString &name, qsizetype size)
     return QUrl::fromLocalFile(file.fileName());
 }
 
+/// A fixed "now" for the thread list's rows.
+QDateTime listedAt()
+{
+    return QDateTime(QDate(2030, 1, 1), QTime(12, 0), QTimeZone::utc());
+}
+
+/// Threads T0, T1, … with their last texts 10, 20, … minutes before `now`, newest first.
+QList<ThreadSummary> threadsBefore(const QDateTime &now, int count)
+{
+    QList<ThreadSummary> threads;
+    for (int i = 0; i < count; ++i) {
+        const QString at = now.addSecs(-600LL * (i + 1)).toString(Qt::ISODate);
+        threads.append(json::decode<ThreadSummary>(summaryJson(u"T"_qs + QString::number(i), at)));
+    }
+    return threads;
+}
+
 } // namespace
 
 /// The view states of the Messages screen against a store on the stand-in API: the thread
@@ -351,12 +368,8 @@ void TestConversationStates::timelineWordsOnlyNewTexts()
 
 void TestConversationStates::oneNewThreadTextMovesOneRow()
 {
-    const QDateTime now(QDate(2030, 1, 1), QTime(12, 0), QTimeZone::utc());
-    QList<ThreadSummary> threads;
-    for (int i = 0; i < 5; ++i) {
-        const QString at = now.addSecs(-600LL * (i + 1)).toString(Qt::ISODate);
-        threads.append(json::decode<ThreadSummary>(summaryJson(u"T"_qs + QString::number(i), at)));
-    }
+    const QDateTime now = listedAt();
+    QList<ThreadSummary> threads = threadsBefore(now, 5);
     const ThreadListState::RowInputs inputs{.zone = QTimeZone::utc(), .now = now};
     ThreadListState::RowReuse reuse;
     ThreadRowsModel model;
@@ -420,12 +433,8 @@ void TestConversationStates::keptThreadRowsAreTheFreshOnes()
     // did not change keeps the words it had.
     QFETCH(ThreadListEdit, edit);
     QFETCH(QStringList, worded);
-    const QDateTime now(QDate(2030, 1, 1), QTime(12, 0), QTimeZone::utc());
-    QList<ThreadSummary> threads;
-    for (int i = 0; i < 6; ++i) {
-        const QString at = now.addSecs(-600LL * (i + 1)).toString(Qt::ISODate);
-        threads.append(json::decode<ThreadSummary>(summaryJson(u"T"_qs + QString::number(i), at)));
-    }
+    const QDateTime now = listedAt();
+    QList<ThreadSummary> threads = threadsBefore(now, 6);
     const ThreadListState::RowInputs inputs{.zone = QTimeZone::utc(), .now = now};
     ThreadListState::RowReuse reuse;
     QHash<QString, const ThreadWords *> before;
