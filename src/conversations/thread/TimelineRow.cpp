@@ -2,6 +2,7 @@
 
 #include "history/days/ServerTimeText.h"
 #include "messaging/words/MessagingWords.h"
+#include "messaging/words/TimelineEntry.h"
 
 namespace ostrane {
 
@@ -38,7 +39,7 @@ TimelineRow TimelineRow::ofText(const Message &text, bool several, const QList<M
 {
     const bool outbound = text.direction == u"outbound";
     const bool own = outbound && !text.automatic;
-    TimelineRow row{.id = u"text-"_qs + text.id,
+    TimelineRow row{.id = TimelineEntry::text(text).id(),
                     .itemId = text.id,
                     .outbound = outbound,
                     .own = own,
@@ -77,7 +78,7 @@ TimelineRow TimelineRow::ofNote(const ConversationNote &note, const QTimeZone &z
 {
     const QString author = note.author && note.author->name ? *note.author->name : u"Someone"_qs;
     return TimelineRow{
-        .id = u"note-"_qs + note.id,
+        .id = TimelineEntry::teamNote(note).id(),
         .isNote = true,
         .itemId = note.id,
         .body = note.body,

@@ -34,10 +34,6 @@ public:
     qsizetype wordedRows() const { return m_worded; }
 
 private:
-    bool m_several = false;
-    QList<MessagingNumber> m_numbers;
-    QByteArray m_zone;
-    QList<CallerName> m_participantNames;
     template<typename Record>
     using KeptRows = QHash<QString, std::pair<Record, TimelineRow>>;
 
@@ -50,6 +46,10 @@ private:
     static void forgetUnlisted(KeptRows<Record> &kept, const QList<TimelineEntry> &entries, qsizetype listed,
                                const Record *TimelineEntry::*record);
 
+    bool m_several = false;
+    QList<MessagingNumber> m_numbers;
+    QByteArray m_zone;
+    QList<CallerName> m_participantNames;
     /// Each text's and each note's row by its id, with the record it was worded from.
     KeptRows<Message> m_texts;
     KeptRows<ConversationNote> m_notes;
