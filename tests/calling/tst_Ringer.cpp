@@ -1,6 +1,7 @@
 #include "calling/audio/DeviceIDForUID.h"
 #include "calling/audio/Ringer.h"
 #include "calling/audio/Ringtone.h"
+#include "calling/audio/ToneEngine.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/calling/ManualScheduler.h"
@@ -161,10 +162,13 @@ private Q_SLOTS:
 
         // A newer list replaces the engine at once; only its own wait ends it.
         m_ringer->playTones({{{440}, 0.3}}, std::nullopt, 0.5);
-        const ToneEngine *first = m_ringer->toneEngine();
+        // (Watched, not compared by address: the new engine can take the old one's memory.)
+        bool firstGone = false;
+        connect(m_ringer->toneEngine(), &QObject::destroyed, this, [&firstGone] { firstGone = true; });
         m_clock->advance(0.1);
         m_ringer->playTones({{{440}, 0.3}}, u"usb_headset"_qs, 0.5);
-        QVERIFY(m_ringer->toneEngine() && m_ringer->toneEngine() != first);
+        QVERIFY(firstGone);
+        QVERIFY(m_ringer->toneEngine());
         m_clock->advance(0.45);
         QVERIFY(m_ringer->toneEngine());
         m_clock->advance(0.06);

@@ -8,6 +8,7 @@
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 
+#include <QChildEvent>
 #include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -29,6 +30,30 @@ using namespace ostrane::test;
 extern "C" size_t __sanitizer_get_current_allocated_bytes() __attribute__((weak));
 
 namespace {
+
+/// Counts the network replies that a session makes and frees, and notes one freed while `within`
+/// holds (inside a call that finishes it).
+class ReplyWatch : public QObject
+{
+public:
+    explicit ReplyWatch(QObject *session) { session->installEventFilter(this); }
+
+    bool within = false;
+    bool freedWithin = false;
+    int freed = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded) {
+            connect(static_cast<QChildEvent *>(event)->child(), &QObject::destroyed, this, [this] {
+                ++freed;
+                freedWithin = freedWithin || within;
+            });
+        }
+        return false;
+    }
+};
 
 /// The bytes of heap the process holds now: the sanitizer's count where it runs, else malloc's.
 qint64 heldHeapBytes()
@@ -319,10 +344,19 @@ void TestAPIClient::cancellationIsNotAFailure()
 {
     m_server->route("GET", u"slow"_qs, StubResponse::data(QJsonObject{}).withDelay(10'000));
     CancellationToken cancellation;
-    connect(m_server.get(), &StubApiServer::requestReceived, this, [cancellation] { cancellation.cancel(); });
+    ReplyWatch replies(APIClient::sharedURLSession());
+    connect(m_server.get(), &StubApiServer::requestReceived, this, [cancellation, &replies] {
+        replies.within = true;
+        cancellation.cancel();
+        replies.within = false;
+    });
     const std::exception_ptr failure =
         failureOf(clientFor(*m_server).request({.path = u"slow"_qs, .cancellation = cancellation}), 5000);
     QVERIFY(errorAs<CancelledError>(failure));
+    // The abort finished the reply and ended the request inside it: the reply, still emitting
+    // there, is freed only once that is over.
+    QVERIFY(!replies.freedWithin);
+    QTRY_COMPARE(replies.freed, 1);
 }
 
 void TestAPIClient::transportFailuresPassUnchanged()

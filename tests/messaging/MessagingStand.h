@@ -15,9 +15,8 @@ namespace ostrane::test {
 struct MessagingStand {
     static constexpr auto kBase = "tenants/t1/messaging/";
 
-    SessionFixture fixture{true};
-    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
-    std::unique_ptr<MessagingStore> store;
+    // The pages come first: the stand-in's routes read them, and it answers what is still on its
+    // way as the fixture goes.
     QJsonObject unreadPage = pageJson({summaryJson(QStringLiteral("T1"))});
     QJsonObject listPage = pageJson({summaryJson(QStringLiteral("T1")), summaryJson(QStringLiteral("T2"))});
     /// Thread T1 as it loads, newest text first, and its page of earlier texts (any cursor).
@@ -26,6 +25,9 @@ struct MessagingStand {
                    {textJson(QStringLiteral("m2"), QStringLiteral("T1"), QStringLiteral("outbound")),
                     textJson(QStringLiteral("m1"), QStringLiteral("T1"), QStringLiteral("inbound"))});
     QJsonObject earlierOfOne = threadJson(QStringLiteral("T1"), {});
+    SessionFixture fixture{true};
+    std::shared_ptr<ManualScheduler> clock = std::make_shared<ManualScheduler>();
+    std::unique_ptr<MessagingStore> store;
 
     static StubResponse noContent()
     {

@@ -6,6 +6,7 @@
 #include "foundation/api/EphemeralCookieJar.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/api/UriReference.h"
+#include "foundation/core/DeletedLater.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -178,8 +179,8 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
     const QByteArray method = request.method.toUtf8();
     request.cancellation.throwIfCancelled();
 
-    std::unique_ptr<QNetworkReply> reply(body ? client.m_session->sendCustomRequest(outgoing, method, body->bytes)
-                                              : client.m_session->sendCustomRequest(outgoing, method));
+    DeletedLater<QNetworkReply> reply(body ? client.m_session->sendCustomRequest(outgoing, method, body->bytes)
+                                           : client.m_session->sendCustomRequest(outgoing, method));
     QPointer<QNetworkReply> watched(reply.get());
     request.cancellation.onCancel([watched] {
         if (watched)
@@ -205,7 +206,7 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
         overLimit = true;
         received = {};
         // Queued: an abort finishes the reply at once, which would resume this coroutine, and
-        // free the reply, inside the reply's own signal.
+        // end it, inside this handler of the reply's own signal.
         QMetaObject::invokeMethod(watched, &QNetworkReply::abort, Qt::QueuedConnection);
     };
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(),

@@ -1,6 +1,7 @@
 #include "playback/fetch/RecordingFetch.h"
 
 #include "foundation/api/APIClient.h"
+#include "foundation/core/DeletedLater.h"
 #include "foundation/core/Errors.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -23,7 +24,7 @@ const QString kRecordingTooLarge = QStringLiteral("The recording is too large to
 QCoro::Task<FetchedAudio> fetchRecording(QuorvelSession *session, MediaSource source, bool download)
 {
     const QUrl link = co_await session->mediaLink(std::move(source), download);
-    std::unique_ptr<QNetworkReply> reply(APIClient::sharedURLSession()->get(QNetworkRequest(link)));
+    DeletedLater<QNetworkReply> reply(APIClient::sharedURLSession()->get(QNetworkRequest(link)));
     bool tooLarge = false;
     QPointer<QNetworkReply> guard(reply.get());
     QObject::connect(reply.get(), &QNetworkReply::downloadProgress, reply.get(),
