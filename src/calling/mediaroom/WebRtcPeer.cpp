@@ -2,6 +2,7 @@
 
 #include "calling/mediaroom/DecodeCounter.h"
 #include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/ReceiveShortcut.h"
 #include "calling/mediaroom/SdpCheck.h"
 #include "calling/mediaroom/SdpMedia.h"
 #include "calling/mediaroom/SpeechGain.h"
@@ -746,6 +747,7 @@ struct WebRtcPeer::Native {
     /// paces a source that hands out faster than real time. The microphone is paced by its
     /// capture, and its packets carry the capture's times, which run up to a block ahead of the
     /// clock: held, each would wait up to 20 ms, and its thread would sleep and wake again.
+    /// A transport's received packets go past its receive queue while it passes (ReceiveShortcut).
     /// The SCTP elements are watched as told at `sctpStartLock`.
     static void onWebRtcElementAdded(GstBin *, GstElement *element, gpointer data)
     {
@@ -754,6 +756,8 @@ struct WebRtcPeer::Native {
         const char *name = factory ? GST_OBJECT_NAME(factory) : "";
         if (g_strcmp0(name, "clocksync") == 0) {
             g_object_set(element, "sync", FALSE, nullptr);
+        } else if (g_str_equal(G_OBJECT_TYPE_NAME(element), "TransportReceiveBin")) {
+            gst::shortenReceivePath(element);
         } else if (g_strcmp0(name, "sctpenc") == 0) {
             watchSctpPort(element, "notify::remote-sctp-port", self);
         } else if (g_strcmp0(name, "sctpdec") == 0) {
