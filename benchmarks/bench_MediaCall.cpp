@@ -10,6 +10,9 @@
 //   while it was measured: else the microphone did not feed it and the benchmark fails; a
 //   row with voice processing fails when its elements are not installed; both streams' statistics
 //   are read once a second while measured, as the app's call does;
+// - what one wake-up of a sleeping thread costs this machine, beside which the calls' switches a
+//   second are reported: a call wakes several threads for every 20 ms packet, and that cost is
+//   the machine's (a few microseconds on most, tens under some hypervisors);
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms);
 // - the SIP side's sound through the app's own speaker on a private sound server, timed on the
@@ -38,6 +41,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
+#include <thread>
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
@@ -119,6 +124,38 @@ struct SentFrames {
     }
 };
 
+/// The CPU time a thread spends on each of its wake-ups, in microseconds: asleep until a timer
+/// `rate` times a second for `seconds`, with nothing to do when it wakes. NaN when the thread did
+/// not sleep (it fell behind its timers).
+double cpuPerWakeUpUs(int rate, int seconds)
+{
+    double cpuNs = 0;
+    int slept = 0;
+    std::thread sleeper([&] {
+        timespec next{};
+        clock_gettime(CLOCK_MONOTONIC, &next);
+        timespec before{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
+        for (int i = 0; i < rate * seconds; ++i) {
+            next.tv_nsec += 1'000'000'000L / rate;
+            if (next.tv_nsec >= 1'000'000'000L) {
+                next.tv_nsec -= 1'000'000'000L;
+                ++next.tv_sec;
+            }
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (now.tv_sec < next.tv_sec || (now.tv_sec == next.tv_sec && now.tv_nsec < next.tv_nsec))
+                ++slept;
+            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+        }
+        timespec after{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
+        cpuNs = double(after.tv_sec - before.tv_sec) * 1e9 + double(after.tv_nsec - before.tv_nsec);
+    });
+    sleeper.join();
+    return slept < rate * seconds * 9 / 10 ? qQNaN() : cpuNs / 1e3 / (rate * seconds);
+}
+
 /// How long after a start sound is first heard, as levels arrive.
 class OnsetClock : public QObject
 {
@@ -191,9 +228,11 @@ private:
 
     static QByteArray shareUnit(const CpuShare &share)
     {
-        return u"% of one core (user %1 %, kernel %2 %, over %3 s)"_qs.arg(share.user, 0, 'f', 1)
+        return u"% of one core (user %1 %, kernel %2 %, over %3 s; %4 thread switches a second)"_qs
+            .arg(share.user, 0, 'f', 1)
             .arg(share.system, 0, 'f', 1)
             .arg(share.seconds, 0, 'f', 0)
+            .arg(share.switchesPerSecond, 0, 'f', 0)
             .toUtf8();
     }
 
@@ -271,6 +310,18 @@ private Q_SLOTS:
             times.append(double(clock.nsecsElapsed()) / 1e6);
         }
         report("joinToFirstRemoteAudio", median(times), "ms (median of 5)", "500 ms");
+    }
+
+    void costOfAWakeUp()
+    {
+        QList<double> costs;
+        for (int round = 0; round < 3; ++round)
+            costs.append(cpuPerWakeUpUs(200, 2));
+        QVERIFY2(std::none_of(costs.cbegin(), costs.cend(), [](double cost) { return std::isnan(cost); }),
+                 "the sleeping thread fell behind its timers: it measured no wake-ups");
+        report("costOfAWakeUp", median(costs),
+               "us of CPU a wake-up of a thread asleep on a timer (median of 3 rounds of 400; this machine's)",
+               "none: read the calls' switches a second against it");
     }
 
     void cpuOfAnActiveCall_data()
