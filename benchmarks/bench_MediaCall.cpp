@@ -39,6 +39,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -129,31 +130,28 @@ struct SentFrames {
 /// not sleep (it fell behind its timers).
 double cpuPerWakeUpUs(int rate, int seconds)
 {
+    const auto threadCpuNs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    };
+    const int wakeUps = rate * seconds;
     double cpuNs = 0;
     int slept = 0;
     std::thread sleeper([&] {
-        timespec next{};
-        clock_gettime(CLOCK_MONOTONIC, &next);
-        timespec before{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &before);
-        for (int i = 0; i < rate * seconds; ++i) {
-            next.tv_nsec += 1'000'000'000L / rate;
-            if (next.tv_nsec >= 1'000'000'000L) {
-                next.tv_nsec -= 1'000'000'000L;
-                ++next.tv_sec;
-            }
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            if (now.tv_sec < next.tv_sec || (now.tv_sec == next.tv_sec && now.tv_nsec < next.tv_nsec))
+        const auto period = std::chrono::nanoseconds(std::chrono::seconds(1)) / rate;
+        auto next = std::chrono::steady_clock::now();
+        const double before = threadCpuNs();
+        for (int i = 0; i < wakeUps; ++i) {
+            next += period;
+            if (std::chrono::steady_clock::now() < next)
                 ++slept;
-            clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+            std::this_thread::sleep_until(next);
         }
-        timespec after{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &after);
-        cpuNs = double(after.tv_sec - before.tv_sec) * 1e9 + double(after.tv_nsec - before.tv_nsec);
+        cpuNs = threadCpuNs() - before;
     });
     sleeper.join();
-    return slept < rate * seconds * 9 / 10 ? qQNaN() : cpuNs / 1e3 / (rate * seconds);
+    return slept < wakeUps * 9 / 10 ? qQNaN() : cpuNs / 1e3 / wakeUps;
 }
 
 /// How long after a start sound is first heard, as levels arrive.
