@@ -261,7 +261,12 @@ void TestVoicemailView::playsSeeksMarksAndDeletes()
     QTRY_VERIFY(shown(u"toastUndo"_qs));
     click(shown(u"toastUndo"_qs));
     QTRY_COMPARE(rows().size(), 2);
-    QCOMPARE(inRow(1, u"caller"_qs)->property("text").toString(), u"205"_qs);
+    // Once laid out: the row put back can show for a frame where the view first made it.
+    const auto callerOfRow = [this](int row) {
+        const QQuickItem *caller = inRow(row, u"caller"_qs);
+        return caller ? caller->property("text").toString() : QString();
+    };
+    QTRY_COMPARE(callerOfRow(1), u"205"_qs);
 
     // Delete the message that is loaded: the player lets it go first, then leaving the screen
     // inside the undo window sends the deletion at once.
