@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -48,6 +49,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void playsTogglesSeeksAndStops();
+    void aSeekBeforeTheLengthIsKnownLandsOnceItIs();
     void anotherItemTakesOverAndTheFirstFileGoes();
     void failuresTellWhyAndKeepNothing_data();
     void failuresTellWhyAndKeepNothing();
@@ -172,6 +174,34 @@ void TestVoicemailPlayer::playsTogglesSeeksAndStops()
     QVERIFY(!QFileInfo::exists(file));
     m_player->seek(0.5);
     QVERIFY(!m_player->playing());
+}
+
+void TestVoicemailPlayer::aSeekBeforeTheLengthIsKnownLandsOnceItIs()
+{
+    // The tone for 2.5 s, then silence to the end: a seek to 3 s hears none of it.
+    serve(kMessageA, u"media/m1.wav"_qs,
+          StubResponse{200, {{"Content-Type", "audio/wav"}}, wavRecording(1, 4.0, [](qint64 frame, int) {
+                           return frame < 20000 ? std::sin(double(frame) * 0.3) * 0.6 : 0.0;
+                       })});
+    // The waveform's click as the message is taken, before the file has loaded.
+    std::optional<qreal> lengthAtTheSeek;
+    const QMetaObject::Connection seekAtOnce = connect(m_player.get(), &VoicemailPlayer::playingIDChanged, this, [&] {
+        lengthAtTheSeek = m_player->duration();
+        m_player->seek(0.75);
+    });
+    const auto noMoreSeeks = qScopeGuard([seekAtOnce] { disconnect(seekAtOnce); });
+    qint64 asked = m_speaker->elapsed();
+    play(u"m1"_qs, kMessageA);
+    QCOMPARE(lengthAtTheSeek, std::optional<qreal>(0.0));
+    QVERIFY(m_player->playing());
+    QTRY_COMPARE(m_player->duration(), 4.0);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_player->playing(), 5000);
+    QVERIFY(silentFrom(asked));
+
+    // Loaded, a seek goes there at once.
+    asked = m_speaker->elapsed();
+    m_player->seek(0);
+    QTRY_VERIFY_WITH_TIMEOUT(heardFrom(asked), 5000);
 }
 
 void TestVoicemailPlayer::anotherItemTakesOverAndTheFirstFileGoes()

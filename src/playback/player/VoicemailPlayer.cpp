@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 Q_LOGGING_CATEGORY(lcPlayer, "ostrane.playback.player")
 
@@ -127,8 +128,7 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
     m_player = AudioFiles::player(m_file->path(), this);
     connect(m_player, &AudioFilePlayer::playingChanged, this, &VoicemailPlayer::playingChanged);
     connect(m_player, &AudioFilePlayer::positionChanged, this, &VoicemailPlayer::positionChanged);
-    connect(m_player, &AudioFilePlayer::durationChanged, this,
-            [this](qint64 milliseconds) { setDuration(qreal(milliseconds) / 1000.0); });
+    connect(m_player, &AudioFilePlayer::durationChanged, this, &VoicemailPlayer::lengthKnown);
     connect(m_player, &AudioFilePlayer::failed, this, &VoicemailPlayer::failedToPlay);
     m_toasts = toasts;
     setLoadingID({});
@@ -176,6 +176,7 @@ void VoicemailPlayer::readPeaks(const QString &path)
 void VoicemailPlayer::stop()
 {
     ++m_generation;
+    m_seekOnceLoaded.reset();
     if (m_player) {
         m_player->pause();
         m_player->disconnect(this);
@@ -198,12 +199,24 @@ void VoicemailPlayer::seek(qreal fraction)
 {
     if (!m_player)
         return;
+    fraction = std::clamp<qreal>(fraction, 0, 1);
     const qint64 length = m_player->duration();
-    const qint64 at = std::clamp<qint64>(qint64(std::llround(std::clamp<qreal>(fraction, 0, 1) * qreal(length))), 0,
-                                         std::max<qint64>(length, 0));
-    m_player->setPosition(at);
+    if (length > 0) {
+        m_seekOnceLoaded.reset();
+        m_player->setPosition(qint64(std::llround(fraction * qreal(length))));
+    } else {
+        // The waveform can show before the file has loaded: the seek waits for its length.
+        m_seekOnceLoaded = fraction;
+    }
     if (!playing())
         m_player->play();
+}
+
+void VoicemailPlayer::lengthKnown(qint64 milliseconds)
+{
+    setDuration(qreal(milliseconds) / 1000.0);
+    if (milliseconds > 0 && m_seekOnceLoaded)
+        seek(*std::exchange(m_seekOnceLoaded, std::nullopt));
 }
 
 QList<qreal> VoicemailPlayer::downsample(const QList<qreal> &levels, int count)

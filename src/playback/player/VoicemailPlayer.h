@@ -12,6 +12,7 @@
 #include <QCoro/QCoroTask>
 
 #include <memory>
+#include <optional>
 
 namespace ostrane {
 
@@ -68,7 +69,8 @@ public:
                               ostrane::QuorvelSession *session, ostrane::MacToasts *toasts);
     /// Stops and forgets the audio: pending loads are abandoned, the file deleted.
     Q_INVOKABLE void stop();
-    /// Moves to that fraction of the audio (clamped) and plays; nothing without audio.
+    /// Moves to that fraction of the audio (clamped) and plays; nothing without audio. Before
+    /// the file's length is known it plays, and moves there once it is.
     Q_INVOKABLE void seek(qreal fraction);
 
     /// The temporary file's name for a key: "media-" and the key's letters, numbers and "-".
@@ -91,6 +93,8 @@ private:
     void setPlayingID(const QString &key);
     void setPeaks(QList<qreal> peaks);
     void setDuration(qreal duration);
+    /// The player read the file's length: the duration, and a seek that waited for it.
+    void lengthKnown(qint64 milliseconds);
     /// Reads the file's peaks; a stop or the next item cancels the reading.
     void readPeaks(const QString &path);
     /// The audio could not be played (not audio, say an error page): stop, then say why.
@@ -100,6 +104,8 @@ private:
     QString m_loadingID;
     QList<qreal> m_peaks;
     qreal m_duration = 0;
+    /// Where a seek made before the file's length was known goes, as a share of it.
+    std::optional<qreal> m_seekOnceLoaded;
     /// Bumped by every play of a new item and every stop.
     quint64 m_generation = 0;
     AudioFilePlayer *m_player = nullptr;
