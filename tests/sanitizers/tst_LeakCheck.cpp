@@ -1,6 +1,7 @@
 // LeakSanitizer under the options every test runs with (scripts/test.sh): it still finds a
-// leak, it still sees what only a plugin's thread-local variable holds, and its check at exit
-// survives a thread-local block that begins 16 bytes into a page.
+// leak, also one made in a callback of GLib's main loop, it still sees what only a plugin's
+// thread-local variable holds, and its check at exit survives a thread-local block that begins
+// 16 bytes into a page.
 
 #include "support/BuildPaths.h"
 #include "support/TestRegistry.h"
@@ -12,6 +13,7 @@
 #include <sanitizer/lsan_interface.h>
 
 #include <dlfcn.h>
+#include <glib.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -35,6 +37,29 @@ std::uintptr_t hiddenBlock()
 {
     std::uintptr_t masked = 0;
     std::thread([&masked] { masked = reinterpret_cast<std::uintptr_t>(std::malloc(64)) ^ kMask; }).join();
+    return masked;
+}
+
+/// As `hiddenBlock`, from a callback that a GLib main loop dispatches: how the event loop and
+/// GStreamer call the application's code, so GLib's frames are on the block's stack.
+std::uintptr_t hiddenBlockFromAGLibCallback()
+{
+    std::uintptr_t masked = 0;
+    std::thread([&masked] {
+        GMainContext *context = g_main_context_new();
+        GSource *idle = g_idle_source_new();
+        g_source_set_callback(
+            idle,
+            [](gpointer out) -> gboolean {
+                *static_cast<std::uintptr_t *>(out) = reinterpret_cast<std::uintptr_t>(std::malloc(64)) ^ kMask;
+                return G_SOURCE_REMOVE;
+            },
+            &masked, nullptr);
+        g_source_attach(idle, context);
+        g_source_unref(idle);
+        while (g_main_context_iteration(context, FALSE)) {}
+        g_main_context_unref(context);
+    }).join();
     return masked;
 }
 
@@ -67,6 +92,7 @@ class TestLeakCheck : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void aLeakIsFound_data();
     void aLeakIsFound();
     void whatAPluginsThreadLocalHoldsIsNoLeak();
     void aThreadLocalBlockSixteenBytesIntoAPage();
@@ -96,9 +122,18 @@ SlotFunction TestLeakCheck::loadCopy()
     return module ? reinterpret_cast<SlotFunction>(dlsym(module, "ostraneThreadSlot")) : nullptr;
 }
 
+void TestLeakCheck::aLeakIsFound_data()
+{
+    QTest::addColumn<bool>("fromAGLibCallback");
+    QTest::newRow("plain") << false;
+    // What GLib allocates for itself is passed over, not all that is allocated under its frames.
+    QTest::newRow("in a GLib callback") << true;
+}
+
 void TestLeakCheck::aLeakIsFound()
 {
-    const std::uintptr_t masked = hiddenBlock();
+    QFETCH(bool, fromAGLibCallback);
+    const std::uintptr_t masked = fromAGLibCallback ? hiddenBlockFromAGLibCallback() : hiddenBlock();
     QCOMPARE(__lsan_do_recoverable_leak_check(), 1);
     // NOLINTNEXTLINE(performance-no-int-to-ptr): the pointer was hidden from the check on purpose
     std::free(reinterpret_cast<void *>(masked ^ kMask));
