@@ -87,6 +87,16 @@ ViewWindow::ViewWindow() = default;
 ViewWindow::~ViewWindow()
 {
     close();
+    // Qt Quick's software renderer can still hold the textures of images (a menu's, say) when its
+    // last window goes, and frees them on a later frame only: at exit they would stay unfreed.
+    // One frame of an empty window lets them go.
+    QQuickWindow empty;
+    empty.resize(1, 1);
+    bool drawn = false;
+    QObject::connect(&empty, &QQuickWindow::frameSwapped, &empty, [&drawn] { drawn = true; });
+    empty.show();
+    if (!QTest::qWaitFor([&drawn] { return drawn; }, 5000))
+        qWarning("an empty window drew no frame in 5 s");
 }
 
 void ViewWindow::show(const QByteArray &document, const QString &name, const QVariantMap &properties)
