@@ -13,6 +13,9 @@
 // - what one wake-up of a sleeping thread costs this machine, beside which the calls' switches a
 //   second are reported: a call wakes several threads for every 20 ms packet, and that cost is
 //   the machine's (a few microseconds on most, tens under some hypervisors);
+// - what encoding and decoding a second of the call's audio costs this machine (the call's own
+//   Opus elements, as fast as one thread goes), beside which the calls' shares can be read
+//   across machines;
 // - added latency, mouth to ear through the stand-in, within 40 ms: a tone starts when the
 //   sender's mute lifts, and the far side notes when it first hears it (levels every 2 ms);
 // - the SIP side's sound through the app's own speaker on a private sound server, timed on the
@@ -26,6 +29,7 @@
 #include "support/Await.h"
 #include "support/audio/PrivateSoundServer.h"
 #include "support/audio/SoundRecording.h"
+#include "support/audio/TestPipeline.h"
 #include "support/media/StubMediaServer.h"
 
 #include <QCoreApplication>
@@ -44,6 +48,7 @@
 #include <cstdio>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 using namespace ostrane;
 using ostrane::test::StubMediaServer;
@@ -152,6 +157,29 @@ double cpuPerWakeUpUs(int rate, int seconds)
     });
     sleeper.join();
     return slept < wakeUps * 9 / 10 ? qQNaN() : cpuNs / 1e3 / wakeUps;
+}
+
+/// The call's audio made, encoded, payloaded, depayloaded and decoded by the call's own Opus
+/// elements as fast as one thread goes, for `seconds` of audio: the process's CPU seconds, and
+/// how many seconds of audio came out of the decoder.
+struct CodedAudio {
+    double cpuSeconds = 0;
+    double decodedSeconds = 0;
+};
+
+CodedAudio codeAudio(int seconds)
+{
+    const QString description = u"audiotestsrc wave=sine freq=300 volume=0.4 samplesperbuffer=320 num-buffers=%1"
+                                " ! audio/x-raw,format=S16LE,rate=16000,channels=1 ! ostraneopusenc ! rtpopuspay"
+                                " ! rtpopusdepay ! ostraneopusdec ! audio/x-raw,format=S16LE,rate=16000,channels=1"
+                                " ! fakesink name=out sync=false"_qs.arg(qRound(seconds * opusFramesPerSecond));
+    const test::TestPipeline coding(description);
+    const auto decodedBytes = test::countBytesReaching(coding.pipeline(), "out");
+    const double before = test::processCpuMs();
+    if (!coding.playToEnd(60'000))
+        return {};
+    constexpr double bytesPerSecond = 16000 * 2;
+    return {(test::processCpuMs() - before) / 1e3, double(decodedBytes->load()) / bytesPerSecond};
 }
 
 /// How long after a start sound is first heard, as levels arrive.
@@ -320,6 +348,27 @@ private Q_SLOTS:
         report("costOfAWakeUp", median(costs),
                "us of CPU a wake-up of a thread asleep on a timer (median of 3 rounds of 400; this machine's)",
                "none: read the calls' switches a second against it");
+    }
+
+    void costOfCodingASecond()
+    {
+        // The difference between a long and a short run leaves out the pipeline's start and end.
+        constexpr int shortRun = 2;
+        constexpr int longRun = 20;
+        QList<double> costs;
+        for (int round = 0; round < 5; ++round) {
+            const CodedAudio first = codeAudio(shortRun);
+            const CodedAudio second = codeAudio(longRun);
+            for (const auto &[coded, seconds] : {std::pair{first, shortRun}, std::pair{second, longRun}})
+                QVERIFY2(std::abs(coded.decodedSeconds - seconds) < 0.1,
+                         qPrintable(u"%1 s of audio decoded of %2 s coded"_qs.arg(coded.decodedSeconds).arg(seconds)));
+            costs.append((second.cpuSeconds - first.cpuSeconds) / (longRun - shortRun) * 1e3);
+        }
+        report(
+            "costOfCodingASecond", median(costs),
+            "ms of CPU to encode and decode a second of the call's audio (Opus, 16 kHz mono, one thread, median of 5 "
+            "rounds; this machine's)",
+            "none: the call's own work, to tell a slower machine from a slower call");
     }
 
     void cpuOfAnActiveCall_data()

@@ -4,12 +4,12 @@
 #include "calling/mediaroom/DecodeCounter.h"
 #include "calling/mediaroom/GstSupport.h"
 #include "support/TestRegistry.h"
+#include "support/audio/TestPipeline.h"
 
 #include <gst/gst.h>
 
 #include <QTest>
 
-#include <atomic>
 #include <memory>
 
 using namespace ostrane;
@@ -57,26 +57,6 @@ void spoilPackets(GstElement *pipeline, int every)
     gst_object_unref(depayloader);
 }
 
-/// Counts the samples that reach the chain's end (mono, 16-bit), as they come.
-std::shared_ptr<std::atomic<qint64>> countHeard(GstElement *pipeline)
-{
-    auto heard = std::make_shared<std::atomic<qint64>>(0);
-    GstElement *ear = gst_bin_get_by_name(GST_BIN(pipeline), "ear");
-    GstPad *sink = gst_element_get_static_pad(ear, "sink");
-    gst_pad_add_probe(
-        sink, GST_PAD_PROBE_TYPE_BUFFER,
-        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
-            **static_cast<std::shared_ptr<std::atomic<qint64>> *>(data) +=
-                qint64(gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info)) / 2);
-            return GST_PAD_PROBE_OK;
-        },
-        new std::shared_ptr<std::atomic<qint64>>(heard),
-        [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<qint64>> *>(data); });
-    gst_object_unref(sink);
-    gst_object_unref(ear);
-    return heard;
-}
-
 double figure(const QVariantMap &figures, const char *name)
 {
     return figures.value(QLatin1StringView(name)).toDouble();
@@ -118,7 +98,7 @@ private Q_SLOTS:
         auto counter = std::make_shared<DecodeCounter>();
         DecodeCounter::watch(decoder, counter);
         gst_object_unref(decoder);
-        const auto heard = countHeard(pipeline);
+        const auto heardBytes = test::countBytesReaching(pipeline, "ear"); // mono, 16-bit
 
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         GstBus *bus = gst_element_get_bus(pipeline);
@@ -144,8 +124,9 @@ private Q_SLOTS:
         QVERIFY2(decoded > second * 46 / 48 && decoded < second * 49.5 / 48, qPrintable(QString::number(decoded)));
         QCOMPARE(figure(figures, "decoded-duration"), decoded / second);
         // The decoder puts each stretch out once, even where a loss was announced twice.
-        QVERIFY2(qAbs(double(heard->load()) - decoded) < packet / 4,
-                 qPrintable(u"heard %1 samples, decoded %2"_qs.arg(heard->load()).arg(decoded)));
+        const qint64 heard = heardBytes->load() / 2;
+        QVERIFY2(qAbs(double(heard) - decoded) < packet / 4,
+                 qPrintable(u"heard %1 samples, decoded %2"_qs.arg(heard).arg(decoded)));
         if (dropProbability == 0) {
             QCOMPARE(concealed, 0.0);
             QCOMPARE(events, 0.0);

@@ -10,6 +10,8 @@
 
 #include <sys/resource.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -22,6 +24,26 @@ inline double processCpuMs()
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1e3
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e3;
+}
+
+/// Counts the bytes that reach the sink of the pipeline's element of that name, as they come.
+inline std::shared_ptr<std::atomic<qint64>> countBytesReaching(GstElement *pipeline, const char *name)
+{
+    auto bytes = std::make_shared<std::atomic<qint64>>(0);
+    GstElement *element = gst_bin_get_by_name(GST_BIN(pipeline), name);
+    GstPad *sink = gst_element_get_static_pad(element, "sink");
+    gst_pad_add_probe(
+        sink, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad *, GstPadProbeInfo *info, gpointer data) {
+            **static_cast<std::shared_ptr<std::atomic<qint64>> *>(data) +=
+                qint64(gst_buffer_get_size(GST_PAD_PROBE_INFO_BUFFER(info)));
+            return GST_PAD_PROBE_OK;
+        },
+        new std::shared_ptr<std::atomic<qint64>>(bytes),
+        [](gpointer data) { delete static_cast<std::shared_ptr<std::atomic<qint64>> *>(data); });
+    gst_object_unref(sink);
+    gst_object_unref(element);
+    return bytes;
 }
 
 /// A GStreamer pipeline from gst-launch's words, for tests of our sound elements: started,
@@ -74,6 +96,29 @@ public:
         const GstClockTime now = gst_clock_get_time(clock) - gst_element_get_base_time(m_pipeline);
         gst_object_unref(clock);
         return now;
+    }
+
+    /// Plays it to the end of its stream within `ms`: false, with what it posted instead in the
+    /// log, when it failed or took longer.
+    bool playToEnd(int ms) const
+    {
+        play();
+        GstBus *bus = gst_element_get_bus(m_pipeline);
+        GstMessage *message =
+            gst_bus_timed_pop_filtered(bus, ms * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
+        gst_object_unref(bus);
+        const bool ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        if (!message) {
+            qWarning("the pipeline did not end within %d ms", ms);
+        } else if (!ended) {
+            GError *error = nullptr;
+            gst_message_parse_error(message, &error, nullptr);
+            qWarning() << error->message;
+            g_error_free(error);
+        }
+        if (message)
+            gst_message_unref(message);
+        return ended;
     }
 
     /// The first error the pipeline posts within `ms`: its domain and text.
