@@ -20,30 +20,35 @@ CaptureTimeline::CaptureTimeline(std::int64_t tolerance)
 {
 }
 
-CaptureTimeline::Block CaptureTimeline::next(std::int64_t reading, std::int64_t duration)
+CaptureTimeline::Block CaptureTimeline::next(std::int64_t arrival, std::int64_t latency, std::int64_t duration)
 {
     Block block;
-    if (m_lastStart && std::abs(reading - m_expected) <= m_tolerance) {
-        block.start = m_expected + (reading - m_expected) / pull;
+    const bool continuing = m_lastArrival.has_value();
+    std::int64_t arrived = arrival;
+    if (continuing && std::abs(arrival - m_expectedArrival) <= m_tolerance) {
+        arrived = m_expectedArrival + (arrival - m_expectedArrival) / pull;
         m_strayReadings = 0;
-    } else if (m_lastStart && ++m_strayReadings < patience) {
-        block.start = m_expected;
+    } else if (continuing && ++m_strayReadings < patience) {
+        arrived = m_expectedArrival;
     } else {
-        block.start = reading;
         block.discontinuous = true;
         m_strayReadings = 0;
     }
-    block.start = std::max<std::int64_t>(block.start, 0);
-    if (m_lastStart)
-        block.start = std::max(block.start, *m_lastStart + 1);
+    if (continuing)
+        arrived = std::max(arrived, *m_lastArrival + 1);
+    m_lastArrival = arrived;
+    m_expectedArrival = arrived + duration;
+
+    const std::int64_t step = m_tolerance / pull;
+    m_latency = block.discontinuous ? latency : m_latency + std::clamp((latency - m_latency) / pull, -step, step);
+    block.start = std::max(arrived - m_latency, continuing ? m_lastStart + 1 : 0);
     m_lastStart = block.start;
-    m_expected = block.start + duration;
     return block;
 }
 
 void CaptureTimeline::reset()
 {
-    m_lastStart.reset();
+    m_lastArrival.reset();
     m_strayReadings = 0;
 }
 

@@ -6,12 +6,18 @@
 namespace ostrane {
 
 /// The running times of captured blocks, for the echo canceller, which matches each block
-/// against what the speaker played by these times. Each block starts where the one before ended,
-/// drawn an eighth of the way toward when the sound server says it was captured: one reading's
-/// jitter moves the times little, and a sound card whose clock runs apart from the pipeline's
-/// cannot carry them away. A reading further than `tolerance` from the line is passed over, as
-/// a late delivery; three in a row (sound lost to an overrun) start the line again at the
-/// reading, marked as a break. Nanoseconds.
+/// against what the speaker played by these times. A block's time is when its sound reached
+/// this process less what the sound server says it spent before that (the device's and the
+/// transport's latency), and the two are followed apart:
+/// - Arrivals: each block arrives where the one before ended, drawn an eighth of the way toward
+///   when it was read, so that one reading's jitter moves the times little and a sound card whose
+///   clock runs apart from the pipeline's cannot carry them away. A reading further than
+///   `tolerance` from the line is passed over, as a late delivery; three in a row (sound lost to
+///   an overrun) start the line again at the reading, marked as a break.
+/// - The latency: the server's figure steps as a device settles or is set up anew, which loses no
+///   sound, so the times follow it an eighth of the way a block, at most an eighth of `tolerance`
+///   (a block's times never move by more than the jitter the arrivals allow).
+/// Nanoseconds.
 class CaptureTimeline
 {
 public:
@@ -22,16 +28,19 @@ public:
         bool discontinuous = false;
     };
 
-    /// The next block of `duration`, which the server says was captured from `reading` on.
-    /// Starts are never negative and always later than the block before's.
-    Block next(std::int64_t reading, std::int64_t duration);
+    /// The next block of `duration`, whose first sample reached us at `arrival`, `latency` after
+    /// it was captured by the server's account. Starts are never negative and always later than
+    /// the block before's.
+    Block next(std::int64_t arrival, std::int64_t latency, std::int64_t duration);
     /// Starts a new line at the next block.
     void reset();
 
 private:
     std::int64_t m_tolerance;
-    std::optional<std::int64_t> m_lastStart;
-    std::int64_t m_expected = 0;
+    std::optional<std::int64_t> m_lastArrival;
+    std::int64_t m_expectedArrival = 0;
+    std::int64_t m_latency = 0;
+    std::int64_t m_lastStart = 0;
     int m_strayReadings = 0;
 };
 

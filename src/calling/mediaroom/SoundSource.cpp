@@ -30,7 +30,7 @@ struct Capture {
     int channels = 0;
     std::uint32_t blockBytes = 0;
     QByteArray pending; // sound the server handed on past the last block
-    std::optional<std::int64_t> pendingStart; // when its first sample was captured
+    std::optional<std::int64_t> pendingStart; // when its first sample reached us
     guint64 samples = 0;
 
     // Any thread: what the latency query answers.
@@ -156,20 +156,20 @@ bool openCapture(GstElement *element, Capture &capture)
     return true;
 }
 
-/// When the sound at the read position was captured, in running time, as it comes in with
-/// `readable` bytes: the newest of them left the device just now; none without a clock.
-std::optional<std::int64_t> captureTime(GstElement *element, const Capture &capture, std::size_t readable)
+/// When the sound at the read position reached us, in running time, as it comes in with
+/// `readable` bytes: the newest of them came just now; none without a clock.
+std::optional<std::int64_t> arrivalTime(GstElement *element, const Capture &capture, std::size_t readable)
 {
     GstClock *clock = gst_element_get_clock(element);
     if (!clock)
         return std::nullopt;
     const auto now = std::int64_t(gst_clock_get_time(clock)) - std::int64_t(gst_element_get_base_time(element));
     gst_object_unref(clock);
-    return now - capture.stream.deviceLatency() - capture.stream.durationOf(readable);
+    return now - capture.stream.durationOf(readable);
 }
 
 /// Fills `data` with a block's sound; false when the stream failed or was interrupted. `start`:
-/// when its first sample was captured.
+/// when its first sample reached us.
 bool readCaptureBlock(GstElement *element, Capture &capture, guint8 *data, std::optional<std::int64_t> &start)
 {
     std::size_t filled = 0;
@@ -189,7 +189,7 @@ bool readCaptureBlock(GstElement *element, Capture &capture, guint8 *data, std::
                 return false;
             continue;
         }
-        const std::optional<std::int64_t> fragmentStart = captureTime(element, capture, readable);
+        const std::optional<std::int64_t> fragmentStart = arrivalTime(element, capture, readable);
         const void *fragment = nullptr;
         std::size_t length = 0;
         if (pa_stream_peek(stream, &fragment, &length) < 0) {
@@ -246,7 +246,7 @@ GstFlowReturn captureCreate(GstPushSrc *source, GstBuffer **out)
     const auto frames = guint64(capture.blockBytes / (2 * capture.channels));
     const std::int64_t duration = capture.stream.durationOf(capture.blockBytes);
     if (start) {
-        const CaptureTimeline::Block block = capture.timeline.next(*start, duration);
+        const CaptureTimeline::Block block = capture.timeline.next(*start, capture.stream.deviceLatency(), duration);
         GST_BUFFER_PTS(buffer) = GstClockTime(block.start);
         if (block.discontinuous)
             GST_BUFFER_FLAG_SET(buffer, GST_BUFFER_FLAG_DISCONT);
