@@ -89,26 +89,32 @@ private Q_SLOTS:
 
     void followsAStepInTheLatencyWithoutABreak_data()
     {
+        QTest::addColumn<std::int64_t>("firstArrival");
         QTest::addColumn<std::int64_t>("before");
         QTest::addColumn<std::int64_t>("after");
         // What the server said of a null output's monitor as it settled: 0.6 ms, then 20.6 ms (the
         // device's latency and the transport's), a little more than a block apart.
-        QTest::newRow("up as the device settles") << std::int64_t{617'000} << std::int64_t{20'631'000};
-        QTest::newRow("down as much") << std::int64_t{20'631'000} << std::int64_t{617'000};
-        QTest::newRow("up by 100 ms") << 5 * ms << 105 * ms;
+        QTest::newRow("up as the device settles") << 1000 * ms << std::int64_t{617'000} << std::int64_t{20'631'000};
+        QTest::newRow("down as much") << 1000 * ms << std::int64_t{20'631'000} << std::int64_t{617'000};
+        QTest::newRow("up by 100 ms") << 1000 * ms << 5 * ms << 105 * ms;
+        // The stream's first block said to be captured before the stream began.
+        QTest::newRow("more than the stream's start") << 0 * ms << std::int64_t{20'631'000} << std::int64_t{20'631'000};
     }
 
     void followsAStepInTheLatencyWithoutABreak()
     {
+        QFETCH(std::int64_t, firstArrival);
         QFETCH(std::int64_t, before);
         QFETCH(std::int64_t, after);
-        // The sound keeps arriving every 20 ms: nothing was lost, only the server's figure moved.
+        // The sound keeps arriving every 20 ms: nothing was lost, only the server's figure moved,
+        // from the second block on, while the line still settles from a first block read late.
         CaptureTimeline timeline(20 * ms);
         std::int64_t last = 0;
         for (int i = 0; i < 200; ++i) {
-            const std::int64_t arrival = 1000 * ms + i * block;
-            const CaptureTimeline::Block next = timeline.next(arrival, i < 10 ? before : after, block);
+            const std::int64_t arrival = firstArrival + i * block + (i == 0 ? 19 * ms : 0);
+            const CaptureTimeline::Block next = timeline.next(arrival, i == 0 ? before : after, block);
             QCOMPARE(next.discontinuous, i == 0);
+            QVERIFY(next.start >= 0);
             if (i > 0) {
                 const std::int64_t step = next.start - last;
                 QVERIFY2(step >= block - 5 * ms / 2 && step <= block + 5 * ms / 2,
@@ -116,7 +122,7 @@ private Q_SLOTS:
             }
             last = next.start;
         }
-        const std::int64_t settled = 1000 * ms + 199 * block - after;
+        const std::int64_t settled = firstArrival + 199 * block - after;
         QVERIFY2(std::abs(last - settled) < ms,
                  qPrintable(u"the last block starts %1 ms off"_qs.arg(double(last - settled) / ms)));
     }

@@ -15,8 +15,8 @@ namespace ostrane {
 ///   `tolerance` from the line is passed over, as a late delivery; three in a row (sound lost to
 ///   an overrun) start the line again at the reading, marked as a break.
 /// - The latency: the server's figure steps as a device settles or is set up anew, which loses no
-///   sound, so the times follow it an eighth of the way a block, at most an eighth of `tolerance`
-///   (a block's times never move by more than the jitter the arrivals allow).
+///   sound, so the times follow it an eighth of the way a block, as far as the arrivals leave
+///   room: a block starts within an eighth of `tolerance` of where the one before ended.
 /// Nanoseconds.
 class CaptureTimeline
 {
