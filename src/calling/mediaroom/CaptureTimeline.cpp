@@ -37,19 +37,19 @@ CaptureTimeline::Block CaptureTimeline::next(std::int64_t arrival, std::int64_t 
     if (continuing)
         arrived = std::max(arrived, *m_lastArrival + 1);
 
-    if (block.discontinuous) {
-        m_latency = latency;
-    } else {
+    // The latency the block is timed by: the server's figure after a break, else a glide toward it.
+    std::int64_t latencyNow = latency;
+    if (!block.discontinuous) {
         // The block's time moves from where the last one ended by what its arrival moved less
         // what the latency does: together never more than the largest step the arrivals take.
         const std::int64_t step = m_tolerance / pull;
         const std::int64_t moved = arrived - m_expectedArrival;
         const std::int64_t glide = std::clamp((latency - m_latency) / pull, -step, step);
-        m_latency += std::clamp(glide, moved - step, moved + step);
+        latencyNow = m_latency + std::clamp(glide, moved - step, moved + step);
     }
     m_lastArrival = arrived;
     m_expectedArrival = arrived + duration;
-    block.start = std::max(arrived - m_latency, continuing ? m_lastStart + 1 : 0);
+    block.start = std::max(arrived - latencyNow, continuing ? m_lastStart + 1 : 0);
     // Where a start was held (a running time below nothing, or no later than the last), the
     // latency moves on from what it was in effect.
     m_latency = arrived - block.start;

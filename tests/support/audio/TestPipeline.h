@@ -103,36 +103,25 @@ public:
     bool playToEnd(int ms) const
     {
         play();
-        GstBus *bus = gst_element_get_bus(m_pipeline);
-        GstMessage *message =
-            gst_bus_timed_pop_filtered(bus, ms * GST_MSECOND, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-        gst_object_unref(bus);
-        const bool ended = message && GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        GstMessage *message = pop(ms, GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
         if (!message) {
             qWarning("the pipeline did not end within %d ms", ms);
-        } else if (!ended) {
-            GError *error = nullptr;
-            gst_message_parse_error(message, &error, nullptr);
-            qWarning() << error->message;
-            g_error_free(error);
+            return false;
         }
-        if (message)
-            gst_message_unref(message);
+        const bool ended = GST_MESSAGE_TYPE(message) == GST_MESSAGE_EOS;
+        if (!ended)
+            qWarning() << errorOf(message).second;
+        gst_message_unref(message);
         return ended;
     }
 
     /// The first error the pipeline posts within `ms`: its domain and text.
     std::optional<std::pair<GQuark, QString>> error(int ms) const
     {
-        GstBus *bus = gst_element_get_bus(m_pipeline);
-        GstMessage *message = gst_bus_timed_pop_filtered(bus, ms * GST_MSECOND, GST_MESSAGE_ERROR);
-        gst_object_unref(bus);
+        GstMessage *message = pop(ms, GST_MESSAGE_ERROR);
         if (!message)
             return std::nullopt;
-        GError *error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        std::pair result{error->domain, QString::fromUtf8(error->message)};
-        g_error_free(error);
+        auto result = errorOf(message);
         gst_message_unref(message);
         return result;
     }
@@ -150,6 +139,25 @@ public:
     }
 
 private:
+    /// The first message of those types on the pipeline's bus within `ms`, or none.
+    GstMessage *pop(int ms, GstMessageType types) const
+    {
+        GstBus *bus = gst_element_get_bus(m_pipeline);
+        GstMessage *message = gst_bus_timed_pop_filtered(bus, ms * GST_MSECOND, types);
+        gst_object_unref(bus);
+        return message;
+    }
+
+    /// An error message's domain and text.
+    static std::pair<GQuark, QString> errorOf(GstMessage *message)
+    {
+        GError *error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        std::pair result{error->domain, QString::fromUtf8(error->message)};
+        g_error_free(error);
+        return result;
+    }
+
     GstElement *m_pipeline = nullptr;
 };
 
