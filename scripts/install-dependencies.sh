@@ -40,6 +40,9 @@ packages=(
     xdotool
     # the benchmark's peer softphone, whose loopback call an active call of ours is measured beside
     linphone-cli
+    # the installed app's checks: the desktop's validators of its entry and metadata, the Debian
+    # package's checker, a trace of the installed program's writes
+    desktop-file-utils appstream lintian strace file
     # fonts and icons the UI uses
     fonts-inter fonts-material-design-icons-iconfont fonts-dejavu-core
 )

@@ -4,6 +4,7 @@
 #include "foundation/core/BundleInfo.h"
 #include "platform/update/PackageInstaller.h"
 #include "platform/update/Updates.h"
+#include "support/BuildPaths.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 
@@ -13,10 +14,13 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <optional>
 
 #include <sodium.h>
 
@@ -96,6 +100,38 @@ StubResponse bytesResponse(const QByteArray &bytes)
     response.body = bytes;
     response.headers = {{"Content-Type", "application/octet-stream"}};
     return response;
+}
+
+/// The installer on the session bus while it lives.
+struct InstallerOnTheBus {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    bool registered = false;
+
+    explicit InstallerOnTheBus(StandInInstaller &installer)
+        : registered(bus.registerObject(QStringLiteral("/org/freedesktop/PackageKit"), &installer,
+                                        QDBusConnection::ExportAllSlots)
+                     && bus.registerService(QLatin1String(kInstallerService)))
+    {
+    }
+    ~InstallerOnTheBus()
+    {
+        bus.unregisterService(QLatin1String(kInstallerService));
+        bus.unregisterObject(QStringLiteral("/org/freedesktop/PackageKit"));
+    }
+    Q_DISABLE_COPY_MOVE(InstallerOnTheBus)
+};
+
+/// What `program` printed, run in `folder`; nothing when it failed.
+std::optional<QByteArray> outputOf(const QString &program, const QStringList &arguments, const QString &folder)
+{
+    QProcess process;
+    process.setWorkingDirectory(folder);
+    process.start(program, arguments);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        qWarning().noquote() << program << arguments << "failed:" << process.readAllStandardError();
+        return std::nullopt;
+    }
+    return process.readAllStandardOutput();
 }
 
 } // namespace
@@ -180,16 +216,9 @@ private Q_SLOTS:
 
         StandInInstaller installer;
         installer.refusal = refusal;
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (refusal != u"none") {
-            QVERIFY(bus.registerObject(QStringLiteral("/org/freedesktop/PackageKit"), &installer,
-                                       QDBusConnection::ExportAllSlots));
-            QVERIFY(bus.registerService(QLatin1String(kInstallerService)));
-        }
-        const auto unregister = qScopeGuard([&bus] {
-            bus.unregisterService(QLatin1String(kInstallerService));
-            bus.unregisterObject(QStringLiteral("/org/freedesktop/PackageKit"));
-        });
+        std::optional<InstallerOnTheBus> onTheBus;
+        if (refusal != u"none")
+            QVERIFY(onTheBus.emplace(installer).registered);
 
         QTemporaryDir downloads;
         Updates updates({.feed = QUrl(m_server.baseUrl().toString() + QStringLiteral("/feed.json")),
@@ -230,6 +259,64 @@ private Q_SLOTS:
                      qPrintable(updates.message()));
         if (!fault.isEmpty() && offered)
             QCOMPARE(QDir(downloads.path()).entryList(QDir::Files), QStringList{});
+    }
+
+    // A release made as docs/RELEASES.md says: a Debian package whose version names its build, the
+    // feed and both signatures written by scripts/sign-release.sh with an Ed25519 key of
+    // OpenSSL's, and the key's public half it prints as the bundle takes it. The updater offers
+    // that release and hands its package to the installer.
+    void aReleaseTheSigningScriptMadeIsInstalled()
+    {
+        QTemporaryDir release;
+        const QDir folder(release.path());
+        QVERIFY(folder.mkpath(QStringLiteral("package/DEBIAN")));
+        QFile control(folder.filePath(QStringLiteral("package/DEBIAN/control")));
+        QVERIFY(control.open(QIODevice::WriteOnly));
+        control.write("Package: ostrane\nVersion: 1.3.0-8\nArchitecture: all\n"
+                      "Maintainer: The Ostrane developers <developers@example.com>\nDescription: a release\n");
+        control.close();
+        QVERIFY(outputOf(QStringLiteral("dpkg-deb"),
+                         {QStringLiteral("--build"), QStringLiteral("package"), QStringLiteral("ostrane.deb")},
+                         release.path()));
+        QVERIFY(outputOf(QStringLiteral("openssl"),
+                         {QStringLiteral("genpkey"), QStringLiteral("-algorithm"), QStringLiteral("ed25519"),
+                          QStringLiteral("-out"), QStringLiteral("key.pem")},
+                         release.path()));
+        const auto publicKey = outputOf(sourcePath(QStringLiteral("scripts/sign-release.sh")),
+                                        {QStringLiteral("ostrane.deb"), QStringLiteral("key.pem"),
+                                         m_server.baseUrl().toString() + QStringLiteral("/release.deb"),
+                                         QStringLiteral("feed"), QStringLiteral("Faster sign-in.")},
+                                        release.path());
+        QVERIFY(publicKey);
+        const auto key = QByteArray::fromBase64Encoding(publicKey->trimmed(), QByteArray::AbortOnBase64DecodingErrors);
+        QVERIFY(key);
+        const auto read = [&folder](const QString &name) {
+            QFile file(folder.filePath(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray package = read(QStringLiteral("ostrane.deb"));
+        QVERIFY(!package.isEmpty());
+        m_server.route("GET", QStringLiteral("release.json"), bytesResponse(read(QStringLiteral("feed/feed.json"))));
+        m_server.route("GET", QStringLiteral("release.json.sig"),
+                       bytesResponse(read(QStringLiteral("feed/feed.json.sig"))));
+        m_server.route("GET", QStringLiteral("release.deb"), bytesResponse(package));
+
+        StandInInstaller installer;
+        const InstallerOnTheBus onTheBus(installer);
+        QVERIFY(onTheBus.registered);
+        QTemporaryDir downloads;
+        Updates updates({.feed = QUrl(m_server.baseUrl().toString() + QStringLiteral("/release.json")),
+                         .publicKey = key.decoded,
+                         .build = 7,
+                         .downloads = downloads.path()},
+                        std::make_unique<PackageKitInstaller>());
+        updates.checkForUpdates();
+        QTRY_COMPARE(updates.state(), Updates::State::available);
+        QCOMPARE(updates.offeredVersion(), QStringLiteral("1.3.0"));
+        QCOMPARE(updates.notes(), QStringLiteral("Faster sign-in."));
+        updates.install();
+        QTRY_COMPARE_WITH_TIMEOUT(updates.state(), Updates::State::installed, 20000);
+        QCOMPARE(installer.received, package);
     }
 
     void theBundleNamesTheFeedAndItsKey_data()
