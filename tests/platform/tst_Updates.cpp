@@ -221,10 +221,7 @@ private Q_SLOTS:
             QVERIFY(onTheBus.emplace(installer).registered);
 
         QTemporaryDir downloads;
-        Updates updates({.feed = QUrl(m_server.baseUrl().toString() + QStringLiteral("/feed.json")),
-                         .publicKey = key.publicKey,
-                         .build = 7,
-                         .downloads = downloads.path()},
+        Updates updates(setupOf(QStringLiteral("feed.json"), key.publicKey, downloads),
                         std::make_unique<PackageKitInstaller>());
         QVERIFY(updates.canCheck());
         updates.checkForUpdates();
@@ -305,10 +302,7 @@ private Q_SLOTS:
         const InstallerOnTheBus onTheBus(installer);
         QVERIFY(onTheBus.registered);
         QTemporaryDir downloads;
-        Updates updates({.feed = QUrl(m_server.baseUrl().toString() + QStringLiteral("/release.json")),
-                         .publicKey = key.decoded,
-                         .build = 7,
-                         .downloads = downloads.path()},
+        Updates updates(setupOf(QStringLiteral("release.json"), key.decoded, downloads),
                         std::make_unique<PackageKitInstaller>());
         updates.checkForUpdates();
         QTRY_COMPARE(updates.state(), Updates::State::available);
@@ -346,6 +340,15 @@ private Q_SLOTS:
     }
 
 private:
+    /// An updater of build 7 that reads the feed `name` of the stand-in server, signed by `key`.
+    Updates::Setup setupOf(const QString &name, const QByteArray &key, const QTemporaryDir &downloads) const
+    {
+        return {.feed = QUrl(m_server.baseUrl().toString() + u'/' + name),
+                .publicKey = key,
+                .build = 7,
+                .downloads = downloads.path()};
+    }
+
     StubApiServer m_server{StubApiServer::Transport::Https};
     QSslConfiguration m_originalTrust;
 };
