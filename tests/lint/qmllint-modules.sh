@@ -2,10 +2,11 @@
 # Lints every QML module of src/ with qmllint as the build sees it (the built modules' type
 # information and each module's own resources), warnings treated as errors. The levels of the
 # warning kinds are in .qmllint.ini at the repository's root.
-# Usage: qmllint-modules.sh <repository> <build folder>
+# Usage: qmllint-modules.sh <repository> <build folder> [area...]   (every area when none is named)
 set -euo pipefail
 root=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
+shift 2
 qmllint=${QMLLINT:-/usr/lib/qt6/bin/qmllint}
 qt_qml=$(qtpaths6 --query QT_INSTALL_QML 2>/dev/null || echo /usr/lib/x86_64-linux-gnu/qt6/qml)
 
@@ -26,5 +27,5 @@ while read -r area; do
         echo "qmllint: warnings in src/$area" >&2
         failed=1
     fi
-done < <(sed -n 's/^add_subdirectory(\([a-z_]*\)).*/\1/p' "$root/src/CMakeLists.txt")
+done < <(if (($#)); then printf '%s\n' "$@"; else sed -n 's/^add_subdirectory(\([a-z_]*\)).*/\1/p' "$root/src/CMakeLists.txt"; fi)
 exit $failed
