@@ -40,7 +40,7 @@ bool isAPIStatus(const std::exception_ptr &error, int status);
 /// "Couldn't answer the call." (incoming) or "Couldn't start the call." (placed here).
 QString claimFailure(const std::exception_ptr &error, bool incoming);
 
-/// What a failed dial request shows, and whether the server refused this Mac's credential
+/// What a failed dial request shows, and whether the server refused this computer's credential
 /// (a 401: the registration is then recovered in the background).
 struct DialFailure {
     QString message;

@@ -18,7 +18,7 @@ MenuBar {
     required property MacShell shell
     required property Updates updates
 
-    // The shortcuts: the Mac's Command is Ctrl here, and its Control-Command is Ctrl+Alt.
+    // The shortcuts hold Ctrl, and Ctrl+Alt for the second set of a command.
     readonly property string newMessageKeys: "Ctrl+N"
     readonly property string jumpToKeys: "Ctrl+K"
     readonly property string answerKeys: "Ctrl+Alt+A"

@@ -14,7 +14,7 @@ namespace ostrane {
 
 /// The window's menu bar: what each command offers (title, whether it can be chosen now) and
 /// what it does, read afresh from the session, the coordinator, the shell and the updater. The
-/// Mac's Command is Ctrl here, and its Control-Command is Ctrl+Alt. Main thread.
+/// shortcuts hold Ctrl, and Ctrl+Alt for the second set of a command. Main thread.
 class CommandMenus : public QObject
 {
     Q_OBJECT

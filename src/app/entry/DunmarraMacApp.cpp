@@ -265,7 +265,7 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     m_delegate->ownLine()->clear();
     m_delegate->voicemail()->clear();
     m_delegate->agent()->clear();
-    // The signed-in user's services start here in their order (the Mac's contacts, messaging,
+    // The signed-in user's services start here in their order (the address book's names, messaging,
     // the tenant hub, crash reports), and stop for nobody; the registration is refreshed last.
     // Either way the toast of the earlier state goes at the end.
     QuorvelSession *session = m_delegate->session();

@@ -25,7 +25,7 @@ class JumpToState : public ostrane::KeyedListModel
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY inputsChanged)
     /// The signed-in user decides whether threads are searched; passed to the lists' load.
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY inputsChanged)
-    /// Gives this Mac's line to the lists' load.
+    /// Gives this computer's line to the lists' load.
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY inputsChanged)
     /// The dialer's matches and the threads; none while no store fills them.
     Q_PROPERTY(ostrane::JumpSources *sources READ sources WRITE setSources NOTIFY inputsChanged)

@@ -17,7 +17,7 @@ Item {
     required property MacShell shell
     required property QuorvelSession session
     required property RootActions actions
-    // Whether an updater can start a check now; none is built into this app yet.
+    // Whether the updater can start a check now (the window binds it to the updater's state).
     property bool canCheckForUpdates: false
 
     signal checkForUpdates()

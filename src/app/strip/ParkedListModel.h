@@ -40,7 +40,7 @@ public:
     void setNow(const QDateTime &now);
 
     /// "Pick up": closes the popover first (pickingUp), then calls the parked call's slot with
-    /// the caller named from this Mac's contacts when they know the number.
+    /// the caller named from this computer's contacts when they know the number.
     Q_INVOKABLE void pickUp(int row);
 
     int rowCount(const QModelIndex &parent = {}) const override;

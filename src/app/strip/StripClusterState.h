@@ -79,7 +79,7 @@ public:
     void setAgent(OwnAgentSource *agent);
 
     /// "Reconnecting…" while the incoming connection reconnects, else "Calling needs setting up
-    /// again" when this Mac's registration has expired; none otherwise.
+    /// again" when this computer's registration has expired; none otherwise.
     static std::optional<QString> callingTrouble(const MacCallCoordinator &coordinator,
                                                  const QDateTime &now = QDateTime::currentDateTimeUtc());
     /// "Available", "On break", "Logged out".

@@ -10,7 +10,7 @@
 namespace ostrane {
 
 /// The one calling-device keychain item ("<namespace>.calling-device", account "current"),
-/// holding this Mac's registration as JSON. The coordinator is its only user.
+/// holding this computer's registration as JSON. The coordinator is its only user.
 class CallingDeviceKeychain
 {
 public:
@@ -18,9 +18,9 @@ public:
 
     const KeychainItem &item() const { return m_item; }
 
-    /// The stored record, or none when there is no item. Throws ValidationError "Unlock this Mac
-    /// once after restarting to receive calls." when the keychain fails or the item holds no
-    /// data, and the DecodeError unchanged when the data is not a record.
+    /// The stored record, or none when there is no item. Throws ValidationError with
+    /// `PlatformWords::keyringLocked()` when the keychain fails or the item holds no data, and the
+    /// DecodeError unchanged when the data is not a record.
     QCoro::Task<std::optional<CallingDeviceRecord>> read();
     /// Creates or replaces the item. Throws ValidationError "Calling could not be stored
     /// securely. Please try again." when the keychain refuses; the item then keeps its data.

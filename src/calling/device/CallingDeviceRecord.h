@@ -9,7 +9,7 @@
 
 namespace ostrane {
 
-/// This Mac's registration as a calling endpoint, kept across runs in the calling-device
+/// This computer's registration as a calling endpoint, kept across runs in the calling-device
 /// keychain item. Every key is written on every save and required on reading. `credential` is
 /// the endpoint's bearer secret and never goes into a log; the session's token never enters the
 /// record, only its binding digest.

@@ -15,7 +15,7 @@ namespace CallRequestBodies {
 
 /// POST calling/endpoints.
 JSONObject endpointRegistration(const QString &installationId, const QString &lineId, bool acknowledgeE911);
-/// POST calls: a call placed from this Mac, optionally the consultation leg for a held call.
+/// POST calls: a call placed from this computer, optionally the consultation leg for a held call.
 JSONObject placeCall(const QUuid &callId, const QString &destination, const std::optional<QUuid> &consultFor);
 /// POST calls/<id>/conference: merge a call (the room is then ignored), or join a room; no body
 /// when neither is given.
@@ -26,7 +26,7 @@ JSONObject park(const std::optional<qint64> &slot);
 JSONObject voicemailDrop(const QString &audioFileId, const std::optional<QString> &version);
 /// POST calls/<id>/transfer to a dial string.
 JSONObject transferTo(const QString &destination);
-/// POST calls/<id>/transfer into another call of this Mac.
+/// POST calls/<id>/transfer into another call of this computer.
 JSONObject transferInto(const QUuid &otherCallId);
 /// POST calls/<id>/voicemail-drop/prepare.
 JSONObject voicemailDropPrepare(const QString &audioFileId);
@@ -34,7 +34,7 @@ JSONObject voicemailDropPrepare(const QString &audioFileId);
 JSONObject recordingAction(const QString &action);
 /// POST calls/<id>/notes: the note's text, unchanged.
 JSONObject note(const QString &text);
-/// POST of a take: this Mac's endpoint id.
+/// POST of a take: this computer's endpoint id.
 JSONObject take(const QString &endpointId);
 /// POST active-calls/<call>/listen.
 JSONObject listen(const QString &leg, const QString &endpointId);

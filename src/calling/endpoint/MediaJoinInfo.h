@@ -15,7 +15,7 @@ struct MediaJoinInfo {
     bool operator==(const MediaJoinInfo &) const = default;
 };
 
-/// The join data of a call this Mac has taken whose media room the server authorized: a wss
+/// The join data of a call this computer has taken whose media room the server authorized: a wss
 /// address with a host and no user or password, and a token, room name and identity. Throws
 /// ValidationError "The server did not authorize an audio connection for this call." otherwise.
 MediaJoinInfo mediaJoinInfo(const MobileCall &call);

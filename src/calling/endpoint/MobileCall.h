@@ -11,12 +11,12 @@
 
 namespace ostrane {
 
-/// One call of this Mac's calling endpoint as the server sees it: offered to it, placed from
+/// One call of this computer's calling endpoint as the server sees it: offered to it, placed from
 /// it, or changed by one of its requests. Dates are kept as the server's texts. `token` is the
 /// media room's join secret: it is never logged.
 struct MobileCall {
     QUuid id;
-    /// "inbound" for a call offered to this Mac.
+    /// "inbound" for a call offered to this computer.
     QString direction;
     MobileCallStatus status = MobileCallStatus::preparing;
     QString line_id;

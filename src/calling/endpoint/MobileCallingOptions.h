@@ -9,7 +9,7 @@
 
 namespace ostrane {
 
-/// What calling from this Mac may do for the signed-in user (GET calling/options?kind=mac).
+/// What calling from this computer may do for the signed-in user (GET calling/options?kind=mac).
 struct MobileCallingOptions {
     struct EmergencyLocation {
         QString label;
@@ -24,7 +24,7 @@ struct MobileCallingOptions {
         /// May be empty.
         QString display_name;
         std::optional<QString> caller_id;
-        /// False when the line cannot be used from this Mac yet; absent is not false.
+        /// False when the line cannot be used from this computer yet; absent is not false.
         std::optional<bool> ready;
         std::optional<QString> reason;
         std::optional<EmergencyLocation> emergency_location;

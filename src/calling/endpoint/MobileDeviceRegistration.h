@@ -8,7 +8,7 @@
 
 namespace ostrane {
 
-/// The answer to this Mac's registration (POST calling/endpoints). `credential` is the
+/// The answer to this computer's registration (POST calling/endpoints). `credential` is the
 /// endpoint's bearer secret: it goes only into the calling-device keychain item and the
 /// Authorization header of the endpoint's own requests, never into a log.
 struct MobileDeviceRegistration {

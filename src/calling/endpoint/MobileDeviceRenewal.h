@@ -6,7 +6,7 @@
 
 namespace ostrane {
 
-/// The answer to a renewal of this Mac's registration (POST calling/endpoint/renew).
+/// The answer to a renewal of this computer's registration (POST calling/endpoint/renew).
 struct MobileDeviceRenewal {
     QString expires_at;
     QString quorvel_expires_at;

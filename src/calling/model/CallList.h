@@ -11,7 +11,7 @@
 
 namespace ostrane {
 
-/// The calls of this Mac, oldest first, and the reducer that applies every change to them.
+/// The calls of this computer, oldest first, and the reducer that applies every change to them.
 /// Pure functions of values: the coordinator owns the one list and hands in the time.
 /// The list never holds an idle entry.
 namespace CallList {

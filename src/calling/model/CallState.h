@@ -69,7 +69,7 @@ struct Idle {
 } // namespace callstate
 
 /// Where one call stands. Every kind but Idle carries the call's id, the other party's number
-/// or dial string (`to`) and whether the call came to this Mac; the further payloads belong to
+/// or dial string (`to`) and whether the call came to this computer; the further payloads belong to
 /// their kind. apply() is the whole state machine.
 class CallState
 {
@@ -117,7 +117,7 @@ public:
     /// An outgoing call to the built-in "join a conference" code: *26 and three to five digits.
     bool isStar26Code() const;
     /// An outgoing call that ended (ending or ended) before it was answered, either ended by
-    /// the other side, or, when countYours holds, by this Mac without a transfer.
+    /// the other side, or, when countYours holds, by this computer without a transfer.
     bool outgoingUnanswered(bool countYours) const;
 
     const Value &value() const { return m_value; }

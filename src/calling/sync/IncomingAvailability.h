@@ -2,7 +2,7 @@
 
 namespace ostrane {
 
-/// Whether incoming calls can reach this Mac right now, as the incoming loop reports it.
+/// Whether incoming calls can reach this computer right now, as the incoming loop reports it.
 enum class IncomingAvailability {
     connecting,
     ready,

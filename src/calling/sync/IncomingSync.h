@@ -11,7 +11,7 @@
 
 namespace ostrane {
 
-/// The loop that keeps the calls offered to this Mac in step with the server while it holds a
+/// The loop that keeps the calls offered to this computer in step with the server while it holds a
 /// calling registration. It keeps a realtime channel open, reads the offered calls whenever the
 /// channel attaches or the server announces "call_changed", sends a heartbeat every 30 seconds
 /// while it is in step, and reports the calls, the availability of incoming calls and a refusal

@@ -18,7 +18,7 @@ struct CallRowContext {
     std::optional<CallOptions> options;
     /// The signed-in user's account is a business account.
     bool business = false;
-    /// Names of the Mac's contacts by number.
+    /// Names from the address book by number.
     QHash<QString, QString> deviceNames;
     QTimeZone zone = QTimeZone::systemTimeZone();
 

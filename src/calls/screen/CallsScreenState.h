@@ -142,7 +142,7 @@ public:
     Q_INVOKABLE void closeTranscript();
     /// Where downloads of the page go; the desktop's Downloads folder when empty (tests).
     void setDownloadsFolder(const QString &folder) { m_downloadsFolder = folder; }
-    /// Calls a number back, named by `name` unless the Mac contacts know it.
+    /// Calls a number back, named by `name` unless the address book knows it.
     Q_INVOKABLE void callBack(const QString &number, const QString &name);
 
 Q_SIGNALS:

@@ -45,7 +45,7 @@ public:
 
     /// Marks the caller of that row handled; a toast confirms it with an undo, or shows why not.
     Q_INVOKABLE void markHandled(int row);
-    /// Calls the caller of that row back, named by its label unless the Mac contacts know it.
+    /// Calls the caller of that row back, named by its label unless the address book knows it.
     Q_INVOKABLE void callBack(int row, ostrane::MacCallCoordinator *coordinator);
 
     /// The name of a waiting caller: the caller label of its newest call whose name has a

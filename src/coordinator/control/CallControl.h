@@ -151,7 +151,7 @@ private:
     std::shared_ptr<LiveCall> liveCall(const QString &callId) const;
     void showToast(const QString &message, bool isError) const;
     /// The usable registration's id as the server names this computer; none (and the toast
-    /// "Turn on calls from this Mac first.") without one or without a session.
+    /// "Turn on calls from this computer first.") without one or without a session.
     std::optional<QString> endpointId() const;
 
     static QCoro::Task<> watchTransfer(QPointer<CallControl> self, QSet<QString> legs, CancellationToken timer);

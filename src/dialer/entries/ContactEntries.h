@@ -16,7 +16,7 @@ struct DevicePerson {
     bool operator==(const DevicePerson &) const = default;
 };
 
-/// One person row ("On this Mac") per address-book number that normalises once reduced to its
+/// One person row ("On this computer") per address-book number that normalises once reduced to its
 /// ASCII digits and plus signs; a number that does not normalise gives no row. Keyed
 /// "device:" + normalised number + ":" + name. Pure.
 QList<Entry> deviceContactEntries(const QList<DevicePerson> &people);

@@ -31,7 +31,7 @@ struct Entry {
     std::optional<Mark> mark;
     /// The call behind a recent row.
     std::optional<RecentFacts> call;
-    /// Where a match came from: "Coworker", "On this Mac", "Shared".
+    /// Where a match came from: "Coworker", "On this computer", "Shared".
     std::optional<QString> source;
 
     bool operator==(const Entry &) const = default;

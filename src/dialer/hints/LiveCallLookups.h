@@ -10,7 +10,7 @@
 
 namespace ostrane::Dialer {
 
-/// The call of the account's live-call snapshot that carries one of this Mac's calls: the
+/// The call of the account's live-call snapshot that carries one of this computer's calls: the
 /// first call, in snapshot order, with a person (in `people` order) whose `endpoint_call` is
 /// the given call id, letter case aside. None without a snapshot, without its call list, or
 /// when nothing matches. Pure.

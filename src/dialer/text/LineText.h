@@ -17,7 +17,7 @@ QString callingAsLine(const MobileCallingOptions::Line &line);
 /// The address 911 calls from the line report, "no address" without a line or location.
 QString emergencyAddress(const std::optional<MobileCallingOptions::Line> &line);
 
-/// "911 calls from this Mac report " and the line's emergency address, or "no address" when
+/// "911 calls from this computer report " and the line's emergency address, or "no address" when
 /// the line has no emergency location.
 QString e911Notice(const MobileCallingOptions::Line &line);
 

@@ -65,7 +65,7 @@ class CallControlsState : public QObject
     Q_PROPERTY(RecordForm recordForm READ recordForm NOTIFY changed)
     Q_PROPERTY(QString recordTitle READ recordTitle NOTIFY changed)
     Q_PROPERTY(QString recordToggleTitle READ recordToggleTitle NOTIFY changed)
-    /// This Mac listens to the call as a supervisor; `listenMode` is the confirmed mode
+    /// This computer listens to the call as a supervisor; `listenMode` is the confirmed mode
     /// ("listen", "whisper" or "join").
     Q_PROPERTY(bool listening READ listening NOTIFY changed)
     Q_PROPERTY(QString listenMode READ listenMode NOTIFY changed)

@@ -66,7 +66,7 @@ struct CallBarReading {
         std::optional<ConferenceRoom> roomView;
         /// The text shown for a parked call.
         std::optional<QString> parked;
-        /// This Mac only listens to the call, as a supervisor.
+        /// This computer only listens to the call, as a supervisor.
         bool listening = false;
         /// The call's recording as last read, and the last announcement about it.
         std::optional<CallRecordingView> recording;

@@ -15,7 +15,7 @@ namespace IncomingWords {
 QString phaseTitle(CallBarWords::IncomingPhase phase);
 
 /// The header's "Calling …" text of a ringing offer: what the caller dialled when known, else
-/// this Mac's extension; none without this Mac's line.
+/// this computer's extension; none without this computer's line.
 std::optional<QString> calling(const std::optional<QString> &dialed, const std::optional<QString> &lineNumber);
 
 } // namespace IncomingWords

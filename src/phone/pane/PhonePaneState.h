@@ -14,7 +14,7 @@
 
 namespace ostrane {
 
-/// The phone pane's decisions: which content it shows for the calling readiness of this Mac,
+/// The phone pane's decisions: which content it shows for the calling readiness of this computer,
 /// the words of the note that stands in for the dial field while calling is not on, the red
 /// error line, and when the calling setup sheet opens. Lives as long as the pane. Main thread.
 class PhonePaneState : public QObject, public QQmlParserStatus
@@ -63,7 +63,7 @@ public:
     void classBegin() override { m_complete = false; }
     void componentComplete() override;
 
-    /// The readiness of this Mac; `reason` is read only with Unavailable.
+    /// The readiness of this computer; `reason` is read only with Unavailable.
     void setReadiness(Content content, const QString &reason = {});
     /// The coordinator's last calling failure.
     void setError(const std::optional<QString> &error);

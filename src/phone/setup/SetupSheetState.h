@@ -18,8 +18,8 @@
 
 namespace ostrane {
 
-/// The calling setup sheet: the line this Mac will call from, the 911 acknowledgement, the two
-/// integrations, and the turn-on that registers this Mac. Built anew for every presentation, so
+/// The calling setup sheet: the line this computer will call from, the 911 acknowledgement, the two
+/// integrations, and the turn-on that registers this computer. Built anew for every presentation, so
 /// its choices start from their defaults each time. Main thread.
 class SetupSheetState : public QObject
 {

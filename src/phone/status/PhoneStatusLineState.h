@@ -17,7 +17,7 @@
 namespace ostrane {
 
 /// The status line over the dial field while calling is on: the incoming-call status, the line
-/// this Mac calls as, the microphone warning, the coordinator's error, and the turn-off with its
+/// this computer calls as, the microphone warning, the coordinator's error, and the turn-off with its
 /// busy title. Main thread.
 class PhoneStatusLineState : public QObject
 {
@@ -28,7 +28,7 @@ class PhoneStatusLineState : public QObject
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
     /// Empty when there is none.
     Q_PROPERTY(QString incoming READ incoming NOTIFY changed)
-    /// Empty when this Mac's line is not known.
+    /// Empty when this computer's line is not known.
     Q_PROPERTY(QString callingAs READ callingAs NOTIFY changed)
     /// The amber sentence while the microphone is denied; empty otherwise.
     Q_PROPERTY(QString microphoneWarning READ microphoneWarning NOTIFY changed)

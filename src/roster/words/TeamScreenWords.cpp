@@ -1,5 +1,6 @@
 #include "roster/words/TeamScreenWords.h"
 
+#include "coordinator/CallControlTexts.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/dates/QuorvelDate.h"
@@ -18,8 +19,7 @@ namespace ostrane::TeamScreenWords {
 namespace {
 
 const QString kDot = JoinedLine::separator();
-const QString kTurnOn =
-    QStringLiteral("Turn on calls from ") + PlatformWords::thisComputer() + QStringLiteral(" first.");
+const QString kTurnOn = coordinator::CallControlTexts::turnOnCallsFirst();
 
 QString elapsedFrom(const std::optional<QDateTime> &since, const QDateTime &now)
 {

@@ -11,7 +11,7 @@
 namespace ostrane {
 
 /// The quick jump's search: the rows for a typed text, at most 8, in this order: a row that
-/// calls the typed number from this Mac (when the text is not only letters and has 3 or more
+/// calls the typed number from this computer (when the text is not only letters and has 3 or more
 /// keypad digits), up to 4 of the dialer's matches, up to 4 matching threads (by name, or by
 /// number with the keypad digits), and the sections whose titles begin with the text. Keeps
 /// nothing; the panel asks again at every change. Main thread.

@@ -45,7 +45,7 @@ public:
     virtual QList<Dialer::Entry> matches(const QString &text, int limit) const = 0;
     /// The current threads, in the store's order.
     virtual QList<JumpThread> threads() const = 0;
-    /// Loads what the matches draw from (once); `lineNumber` is this Mac's line, when known.
+    /// Loads what the matches draw from (once); `lineNumber` is this computer's line, when known.
     virtual QCoro::Task<> load(QuorvelSession *session, std::optional<QString> lineNumber) = 0;
 
 Q_SIGNALS:

@@ -9,7 +9,7 @@ namespace ostrane {
 
 /// How each section of the main window is reached: its rail symbol, its keyboard shortcut and
 /// its accessibility identifier. The rail, the window's shortcuts and the quick jump all read
-/// this one table. The desktop's Ctrl stands where the Mac has Command.
+/// this one table. Every shortcut holds Ctrl.
 namespace RailSections {
 
 /// The sections of the rail's upper group, numbered from 1: Phone to Team. Settings sits

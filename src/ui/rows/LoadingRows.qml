@@ -13,7 +13,7 @@ Column {
 
     spacing: 0
     Accessible.role: Accessible.StaticText
-    Accessible.name: qsTr("Loading")
+    Accessible.name: "Loading"
 
     Repeater {
         model: Math.max(0, root.rows)

@@ -103,7 +103,7 @@ Item {
                 id: undo
                 objectName: "toastUndo"
                 visible: root.shownUndo
-                text: qsTr("Undo")
+                text: "Undo"
                 font: TypeScale.weighted(TypeScale.controlFont, Font.DemiBold)
                 leftPadding: 10
                 rightPadding: 10
