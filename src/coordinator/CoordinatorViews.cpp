@@ -30,19 +30,4 @@ QString availabilityName(IncomingAvailability availability)
     return {};
 }
 
-QString phaseName(CallBarWords::IncomingPhase phase)
-{
-    switch (phase) {
-    case CallBarWords::IncomingPhase::ringing:
-        return QStringLiteral("ringing");
-    case CallBarWords::IncomingPhase::connectingElsewhere:
-        return QStringLiteral("connectingElsewhere");
-    case CallBarWords::IncomingPhase::answeredElsewhere:
-        return QStringLiteral("answeredElsewhere");
-    case CallBarWords::IncomingPhase::ended:
-        return QStringLiteral("ended");
-    }
-    return {};
-}
-
 } // namespace ostrane::CoordinatorViews

@@ -2,7 +2,6 @@
 
 #include "calling/endpoint/MobileCallingOptions.h"
 #include "calling/sync/IncomingAvailability.h"
-#include "calling/words/CallBarWords.h"
 
 #include <QVariantMap>
 
@@ -16,8 +15,6 @@ namespace CoordinatorViews {
 QVariantMap line(const MobileCallingOptions::Line &line);
 /// "connecting", "ready", "reconnecting" or "unavailable".
 QString availabilityName(IncomingAvailability availability);
-/// "ringing", "connectingElsewhere", "answeredElsewhere" or "ended".
-QString phaseName(CallBarWords::IncomingPhase phase);
 
 } // namespace CoordinatorViews
 

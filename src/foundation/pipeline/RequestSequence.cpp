@@ -23,7 +23,7 @@ QCoro::Task<QByteArray> RequestSequence::run(QPointer<QuorvelSession> session, S
     try {
         co_return co_await attempt(session, request);
     } catch (const APIError &error) {
-        if (!session || !request.asksForConsent || !asksForConsent(error, *session))
+        if (!session || !asksForConsent(error, *session))
             throw;
         refusal = error;
     }

@@ -21,8 +21,6 @@ struct SessionRequest {
     std::optional<MultipartForm> multipart;
     QMap<QString, QString> headers;
     bool tenantScoped = false;
-    /// Ask the person once and repeat the request when the server wants AI consent.
-    bool asksForConsent = true;
     /// A download of an outside file (an attachment): the most bytes read, past which the
     /// request fails with "The file is too large to download."; none: the API's own cap.
     std::optional<qint64> maxReplyBytes;

@@ -416,13 +416,6 @@ QCoro::Task<> QuorvelSession::send(QString subPath, QString method, std::optiona
     co_await authenticated(std::move(sent));
 }
 
-QCoro::Task<QByteArray> QuorvelSession::resend(QString path, QString method, std::optional<JSONObject> body)
-{
-    SessionRequest sent{
-        .path = std::move(path), .method = std::move(method), .json = std::move(body), .asksForConsent = false};
-    return authenticated(std::move(sent));
-}
-
 QCoro::Task<QUrl> QuorvelSession::mediaLink(MediaSource source, bool download)
 {
     const bool allowLocalHTTP = m_options.allowLocalHTTP;

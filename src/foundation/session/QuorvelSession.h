@@ -175,8 +175,6 @@ public:
 
     /// A tenant-scoped request whose answer is of no interest (deletions).
     QCoro::Task<> send(QString subPath, QString method, std::optional<JSONObject> body = std::nullopt);
-    /// One attempt with a whole path and no AI-consent question; the answer's body undecoded.
-    QCoro::Task<QByteArray> resend(QString path, QString method, std::optional<JSONObject> body = std::nullopt);
     /// Where the audio of a call recording or a voicemail message can be fetched (to play it, or
     /// with download to save it): an address that passed the media-address check. A recording
     /// is asked for with a whole path, a voicemail message below the account's tenant path.

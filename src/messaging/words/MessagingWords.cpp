@@ -164,11 +164,6 @@ std::optional<QString> MessagingWords::companyNumberLabel(const QList<MessagingN
     return std::nullopt;
 }
 
-QString MessagingWords::notBlockedText()
-{
-    return QStringLiteral("That number wasn\u2019t blocked, so nothing was unblocked.");
-}
-
 QString MessagingWords::fileSizeText(qint64 bytes)
 {
     return QLocale(QLocale::English, QLocale::UnitedStates).formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);

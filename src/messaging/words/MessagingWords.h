@@ -50,8 +50,6 @@ public:
     /// texts from two numbers or more.
     static std::optional<QString> companyNumberLabel(const QList<MessagingNumber> &numbers,
                                                      const ThreadSummary &thread);
-    /// An unblock that found the number on no entry of the blocked list.
-    static QString notBlockedText();
     /// The size of a file or an image in decimal units (a kilobyte is 1,000 bytes), worded in
     /// US English whatever the machine's locale, as every other text of the app.
     static QString fileSizeText(qint64 bytes);

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QStandardPaths>
 
 namespace ostrane {
@@ -58,8 +59,6 @@ Updates::~Updates() = default;
 
 QNetworkAccessManager *Updates::network()
 {
-    if (m_network)
-        return m_network;
     if (!m_ownNetwork)
         m_ownNetwork = std::make_unique<QNetworkAccessManager>();
     return m_ownNetwork.get();

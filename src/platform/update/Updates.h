@@ -2,7 +2,6 @@
 
 #include <QNetworkAccessManager>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
@@ -79,10 +78,6 @@ public:
     /// Closes the update window (a download or an installation under way goes on).
     Q_INVOKABLE void close();
 
-    /// The manager of the feed's and the packages' requests (tests give one that trusts their
-    /// stand-in's authority).
-    void setNetwork(QNetworkAccessManager *network) { m_network = network; }
-
 Q_SIGNALS:
     void stateChanged();
 
@@ -95,7 +90,6 @@ private:
 
     Setup m_setup;
     std::unique_ptr<PackageInstaller> m_installer;
-    QPointer<QNetworkAccessManager> m_network;
     std::unique_ptr<QNetworkAccessManager> m_ownNetwork;
     State m_state = State::idle;
     QString m_message;

@@ -16,123 +16,122 @@ using namespace Qt::StringLiterals;
 
 struct SymbolGlyph {
     QString name; // the symbol name screens ask for
-    QString icon; // the Material icon drawn for it
-    char16_t codepoint;
+    char16_t codepoint; // of the Material icon named in the row's comment
 };
 
 const std::span<const SymbolGlyph> glyphTable()
 {
     static const SymbolGlyph glyphs[] = {
-        {u"phone.fill"_s, u"call"_s, 0xe0b0},
-        {u"magnifyingglass"_s, u"search"_s, 0xe8b6},
-        {u"person.2"_s, u"people_outline"_s, 0xe7fc},
-        {u"play.fill"_s, u"play_arrow"_s, 0xe037},
-        {u"phone.down.fill"_s, u"call_end"_s, 0xe0b1},
-        {u"phone"_s, u"phone"_s, 0xe0cd},
-        {u"gearshape"_s, u"settings"_s, 0xe8b8},
-        {u"person.badge.plus"_s, u"person_add"_s, 0xe7fe},
-        {u"pause.fill"_s, u"pause"_s, 0xe034},
-        {u"exclamationmark.triangle"_s, u"warning_amber"_s, 0xf083},
-        {u"xmark"_s, u"close"_s, 0xe5cd},
-        {u"recordingtape"_s, u"voicemail"_s, 0xe0d9},
-        {u"bell"_s, u"notifications_none"_s, 0xe7f5},
-        {u"nosign"_s, u"block"_s, 0xe14b},
-        {u"chevron.down"_s, u"expand_more"_s, 0xe5cf},
-        {u"arrow.left.arrow.right"_s, u"swap_horiz"_s, 0xe8d4},
-        {u"phone.arrow.up.right"_s, u"call_made"_s, 0xe0b2},
-        {u"person.2.fill"_s, u"people"_s, 0xe7fb},
-        {u"parkingsign"_s, u"local_parking"_s, 0xe54f},
-        {u"mic.slash.fill"_s, u"mic_off"_s, 0xe02b},
-        {u"lock"_s, u"lock"_s, 0xe897},
-        {u"circle.fill"_s, u"circle"_s, 0xef4a},
-        {u"trash"_s, u"delete_outline"_s, 0xe92e},
-        {u"speaker.wave.2"_s, u"volume_up"_s, 0xe050},
-        {u"record.circle"_s, u"radio_button_checked"_s, 0xe837},
-        {u"plus"_s, u"add"_s, 0xe145},
-        {u"person.3"_s, u"groups"_s, 0xf233},
-        {u"mic.slash"_s, u"mic_off"_s, 0xe02b},
-        {u"mic.fill"_s, u"mic"_s, 0xe029},
-        {u"mic"_s, u"mic"_s, 0xe029},
-        {u"pause"_s, u"pause"_s, 0xe034},
-        {u"hourglass"_s, u"hourglass_empty"_s, 0xe88b},
-        {u"ellipsis"_s, u"more_horiz"_s, 0xe5d3},
-        {u"chevron.up.chevron.down"_s, u"unfold_more"_s, 0xe5d7},
-        {u"checkmark.circle"_s, u"check_circle_outline"_s, 0xe92d},
-        {u"bubble.left.and.bubble.right"_s, u"forum"_s, 0xe0bf},
-        {u"arrow.down.circle"_s, u"arrow_circle_down"_s, 0xf181},
-        {u"wifi.slash"_s, u"wifi_off"_s, 0xe648},
-        {u"waveform"_s, u"graphic_eq"_s, 0xe1b8},
-        {u"tray"_s, u"inbox"_s, 0xe156},
-        {u"text.alignleft"_s, u"format_align_left"_s, 0xe236},
-        {u"slider.horizontal.3"_s, u"tune"_s, 0xe429},
-        {u"record.circle.fill"_s, u"radio_button_checked"_s, 0xe837},
-        {u"phone.arrow.down.left"_s, u"call_received"_s, 0xe0b5},
-        {u"person.crop.square"_s, u"account_box"_s, 0xe851},
-        {u"person.crop.circle"_s, u"account_circle"_s, 0xe853},
-        {u"note.text.badge.plus"_s, u"note_add"_s, 0xe89c},
-        {u"music.note"_s, u"music_note"_s, 0xe405},
-        {u"moon.fill"_s, u"dark_mode"_s, 0xe51c},
-        {u"minus"_s, u"remove"_s, 0xe15b},
-        {u"lock.open"_s, u"lock_open"_s, 0xe898},
-        {u"largecircle.fill.circle"_s, u"radio_button_checked"_s, 0xe837},
-        {u"headphones"_s, u"headphones"_s, 0xf01f},
-        {u"flag"_s, u"outlined_flag"_s, 0xe16e},
-        {u"exclamationmark.circle"_s, u"error_outline"_s, 0xe001},
-        {u"ellipsis.circle"_s, u"more"_s, 0xe619},
-        {u"doc.on.doc"_s, u"content_copy"_s, 0xe14d},
-        {u"circle.grid.3x3"_s, u"dialpad"_s, 0xe0bc},
-        {u"chevron.up"_s, u"expand_less"_s, 0xe5ce},
-        {u"chevron.left"_s, u"chevron_left"_s, 0xe5cb},
-        {u"checkmark"_s, u"check"_s, 0xe5ca},
-        {u"cellularbars"_s, u"signal_cellular_alt"_s, 0xe202},
-        {u"building.2"_s, u"business"_s, 0xe0af},
-        {u"arrow.up.left.and.arrow.down.right"_s, u"open_in_full"_s, 0xf1ce},
-        {u"arrow.triangle.merge"_s, u"merge_type"_s, 0xe252},
-        {u"textformat"_s, u"text_fields"_s, 0xe262},
-        {u"text.bubble"_s, u"chat_bubble_outline"_s, 0xe0cb},
-        {u"star.fill"_s, u"star"_s, 0xe838},
-        {u"square.and.pencil"_s, u"edit_note"_s, 0xe745},
-        {u"speaker.slash"_s, u"volume_off"_s, 0xe04f},
-        {u"sparkles"_s, u"auto_awesome"_s, 0xe65f},
-        {u"safari"_s, u"explore"_s, 0xe87a},
-        {u"rectangle.portrait.and.arrow.right"_s, u"logout"_s, 0xe9ba},
-        {u"pin.fill"_s, u"push_pin"_s, 0xf10d},
-        {u"photo.badge.exclamationmark"_s, u"broken_image"_s, 0xe3ad},
-        {u"photo"_s, u"image"_s, 0xe3f4},
-        {u"phone.arrow.down.left.fill"_s, u"call_received"_s, 0xe0b5},
-        {u"person.fill.xmark"_s, u"person_remove"_s, 0xef66},
-        {u"person.crop.circle.badge.xmark"_s, u"person_off"_s, 0xe510},
-        {u"person.3.fill"_s, u"groups"_s, 0xf233},
-        {u"person"_s, u"person_outline"_s, 0xe7ff},
-        {u"pencil"_s, u"edit"_s, 0xe3c9},
-        {u"paperclip"_s, u"attach_file"_s, 0xe226},
-        {u"note.text"_s, u"sticky_note_2"_s, 0xf1fc},
-        {u"link"_s, u"link"_s, 0xe157},
-        {u"goforward.10"_s, u"forward_10"_s, 0xe056},
-        {u"gobackward.10"_s, u"replay_10"_s, 0xe059},
-        {u"flag.fill"_s, u"flag"_s, 0xe153},
-        {u"at"_s, u"alternate_email"_s, 0xe0e6},
-        {u"mappin"_s, u"place"_s, 0xe55f},
-        {u"calendar"_s, u"calendar_today"_s, 0xe935},
-        {u"dollarsign"_s, u"attach_money"_s, 0xe227},
-        {u"number"_s, u"tag"_s, 0xe9ef},
-        {u"circle"_s, u"radio_button_unchecked"_s, 0xe836},
-        {u"exclamationmark.triangle.fill"_s, u"warning"_s, 0xe002},
-        {u"envelope"_s, u"mail_outline"_s, 0xe0e1},
-        {u"doc.text"_s, u"description"_s, 0xe873},
-        {u"delete.left"_s, u"backspace"_s, 0xe14a},
-        {u"cup.and.saucer.fill"_s, u"local_cafe"_s, 0xe541},
-        {u"clock.arrow.circlepath"_s, u"history"_s, 0xe889},
-        {u"clock"_s, u"schedule"_s, 0xe8b5},
-        {u"checkmark.shield"_s, u"verified_user"_s, 0xe8e8},
-        {u"checkmark.circle.fill"_s, u"check_circle"_s, 0xe86c},
-        {u"arrow.uturn.backward"_s, u"undo"_s, 0xe166},
-        {u"arrow.up"_s, u"arrow_upward"_s, 0xe5d8},
-        {u"arrow.right"_s, u"arrow_forward"_s, 0xe5c8},
-        {u"arrow.down.to.line"_s, u"download"_s, 0xf090},
-        {u"arrow.down.right.and.arrow.up.left"_s, u"close_fullscreen"_s, 0xf1cf},
-        {u"arrow.down"_s, u"arrow_downward"_s, 0xe5db},
-        {u"arrow.clockwise"_s, u"refresh"_s, 0xe5d5},
+        {u"phone.fill"_s, 0xe0b0}, // call
+        {u"magnifyingglass"_s, 0xe8b6}, // search
+        {u"person.2"_s, 0xe7fc}, // people_outline
+        {u"play.fill"_s, 0xe037}, // play_arrow
+        {u"phone.down.fill"_s, 0xe0b1}, // call_end
+        {u"phone"_s, 0xe0cd}, // phone
+        {u"gearshape"_s, 0xe8b8}, // settings
+        {u"person.badge.plus"_s, 0xe7fe}, // person_add
+        {u"pause.fill"_s, 0xe034}, // pause
+        {u"exclamationmark.triangle"_s, 0xf083}, // warning_amber
+        {u"xmark"_s, 0xe5cd}, // close
+        {u"recordingtape"_s, 0xe0d9}, // voicemail
+        {u"bell"_s, 0xe7f5}, // notifications_none
+        {u"nosign"_s, 0xe14b}, // block
+        {u"chevron.down"_s, 0xe5cf}, // expand_more
+        {u"arrow.left.arrow.right"_s, 0xe8d4}, // swap_horiz
+        {u"phone.arrow.up.right"_s, 0xe0b2}, // call_made
+        {u"person.2.fill"_s, 0xe7fb}, // people
+        {u"parkingsign"_s, 0xe54f}, // local_parking
+        {u"mic.slash.fill"_s, 0xe02b}, // mic_off
+        {u"lock"_s, 0xe897}, // lock
+        {u"circle.fill"_s, 0xef4a}, // circle
+        {u"trash"_s, 0xe92e}, // delete_outline
+        {u"speaker.wave.2"_s, 0xe050}, // volume_up
+        {u"record.circle"_s, 0xe837}, // radio_button_checked
+        {u"plus"_s, 0xe145}, // add
+        {u"person.3"_s, 0xf233}, // groups
+        {u"mic.slash"_s, 0xe02b}, // mic_off
+        {u"mic.fill"_s, 0xe029}, // mic
+        {u"mic"_s, 0xe029}, // mic
+        {u"pause"_s, 0xe034}, // pause
+        {u"hourglass"_s, 0xe88b}, // hourglass_empty
+        {u"ellipsis"_s, 0xe5d3}, // more_horiz
+        {u"chevron.up.chevron.down"_s, 0xe5d7}, // unfold_more
+        {u"checkmark.circle"_s, 0xe92d}, // check_circle_outline
+        {u"bubble.left.and.bubble.right"_s, 0xe0bf}, // forum
+        {u"arrow.down.circle"_s, 0xf181}, // arrow_circle_down
+        {u"wifi.slash"_s, 0xe648}, // wifi_off
+        {u"waveform"_s, 0xe1b8}, // graphic_eq
+        {u"tray"_s, 0xe156}, // inbox
+        {u"text.alignleft"_s, 0xe236}, // format_align_left
+        {u"slider.horizontal.3"_s, 0xe429}, // tune
+        {u"record.circle.fill"_s, 0xe837}, // radio_button_checked
+        {u"phone.arrow.down.left"_s, 0xe0b5}, // call_received
+        {u"person.crop.square"_s, 0xe851}, // account_box
+        {u"person.crop.circle"_s, 0xe853}, // account_circle
+        {u"note.text.badge.plus"_s, 0xe89c}, // note_add
+        {u"music.note"_s, 0xe405}, // music_note
+        {u"moon.fill"_s, 0xe51c}, // dark_mode
+        {u"minus"_s, 0xe15b}, // remove
+        {u"lock.open"_s, 0xe898}, // lock_open
+        {u"largecircle.fill.circle"_s, 0xe837}, // radio_button_checked
+        {u"headphones"_s, 0xf01f}, // headphones
+        {u"flag"_s, 0xe16e}, // outlined_flag
+        {u"exclamationmark.circle"_s, 0xe001}, // error_outline
+        {u"ellipsis.circle"_s, 0xe619}, // more
+        {u"doc.on.doc"_s, 0xe14d}, // content_copy
+        {u"circle.grid.3x3"_s, 0xe0bc}, // dialpad
+        {u"chevron.up"_s, 0xe5ce}, // expand_less
+        {u"chevron.left"_s, 0xe5cb}, // chevron_left
+        {u"checkmark"_s, 0xe5ca}, // check
+        {u"cellularbars"_s, 0xe202}, // signal_cellular_alt
+        {u"building.2"_s, 0xe0af}, // business
+        {u"arrow.up.left.and.arrow.down.right"_s, 0xf1ce}, // open_in_full
+        {u"arrow.triangle.merge"_s, 0xe252}, // merge_type
+        {u"textformat"_s, 0xe262}, // text_fields
+        {u"text.bubble"_s, 0xe0cb}, // chat_bubble_outline
+        {u"star.fill"_s, 0xe838}, // star
+        {u"square.and.pencil"_s, 0xe745}, // edit_note
+        {u"speaker.slash"_s, 0xe04f}, // volume_off
+        {u"sparkles"_s, 0xe65f}, // auto_awesome
+        {u"safari"_s, 0xe87a}, // explore
+        {u"rectangle.portrait.and.arrow.right"_s, 0xe9ba}, // logout
+        {u"pin.fill"_s, 0xf10d}, // push_pin
+        {u"photo.badge.exclamationmark"_s, 0xe3ad}, // broken_image
+        {u"photo"_s, 0xe3f4}, // image
+        {u"phone.arrow.down.left.fill"_s, 0xe0b5}, // call_received
+        {u"person.fill.xmark"_s, 0xef66}, // person_remove
+        {u"person.crop.circle.badge.xmark"_s, 0xe510}, // person_off
+        {u"person.3.fill"_s, 0xf233}, // groups
+        {u"person"_s, 0xe7ff}, // person_outline
+        {u"pencil"_s, 0xe3c9}, // edit
+        {u"paperclip"_s, 0xe226}, // attach_file
+        {u"note.text"_s, 0xf1fc}, // sticky_note_2
+        {u"link"_s, 0xe157}, // link
+        {u"goforward.10"_s, 0xe056}, // forward_10
+        {u"gobackward.10"_s, 0xe059}, // replay_10
+        {u"flag.fill"_s, 0xe153}, // flag
+        {u"at"_s, 0xe0e6}, // alternate_email
+        {u"mappin"_s, 0xe55f}, // place
+        {u"calendar"_s, 0xe935}, // calendar_today
+        {u"dollarsign"_s, 0xe227}, // attach_money
+        {u"number"_s, 0xe9ef}, // tag
+        {u"circle"_s, 0xe836}, // radio_button_unchecked
+        {u"exclamationmark.triangle.fill"_s, 0xe002}, // warning
+        {u"envelope"_s, 0xe0e1}, // mail_outline
+        {u"doc.text"_s, 0xe873}, // description
+        {u"delete.left"_s, 0xe14a}, // backspace
+        {u"cup.and.saucer.fill"_s, 0xe541}, // local_cafe
+        {u"clock.arrow.circlepath"_s, 0xe889}, // history
+        {u"clock"_s, 0xe8b5}, // schedule
+        {u"checkmark.shield"_s, 0xe8e8}, // verified_user
+        {u"checkmark.circle.fill"_s, 0xe86c}, // check_circle
+        {u"arrow.uturn.backward"_s, 0xe166}, // undo
+        {u"arrow.up"_s, 0xe5d8}, // arrow_upward
+        {u"arrow.right"_s, 0xe5c8}, // arrow_forward
+        {u"arrow.down.to.line"_s, 0xf090}, // download
+        {u"arrow.down.right.and.arrow.up.left"_s, 0xf1cf}, // close_fullscreen
+        {u"arrow.down"_s, 0xe5db}, // arrow_downward
+        {u"arrow.clockwise"_s, 0xe5d5}, // refresh
     };
     return glyphs;
 }
@@ -172,12 +171,6 @@ std::optional<char16_t> Symbols::codepoint(const QString &name)
     if (const SymbolGlyph *glyph = find(name))
         return glyph->codepoint;
     return std::nullopt;
-}
-
-QString Symbols::iconName(const QString &name)
-{
-    const SymbolGlyph *glyph = find(name);
-    return glyph ? glyph->icon : QString();
 }
 
 QStringList Symbols::names()

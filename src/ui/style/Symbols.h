@@ -23,8 +23,6 @@ public:
     Q_INVOKABLE static QString glyph(const QString &name);
 
     static std::optional<char16_t> codepoint(const QString &name);
-    /// The Material icon the name maps to, for tests and reviews of the table.
-    static QString iconName(const QString &name);
     static QStringList names();
 };
 
