@@ -78,6 +78,11 @@ void MacCallCoordinator::startIncoming()
                 if (self)
                     self->incomingRefused(error);
             },
+        .onServiceRefused =
+            [self](const QString &reason) {
+                if (self)
+                    self->setIncomingRefusal(reason);
+            },
         .onTenantChanged = [](const QStringList &) {},
     };
     auto loop = std::make_unique<IncomingSync>(deps, m_services.scheduler);

@@ -1,13 +1,18 @@
 #include "calling/realtime/AblyRealtime.h"
 #include "calling/realtime/AblyRealtimeSession.h"
+#include "calling/sync/IncomingSync.h"
+#include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/BundleInfo.h"
 #include "support/EventsSettled.h"
+#include "support/QuietPeriod.h"
 #include "support/StubRealtimeServer.h"
+#include "support/TestCertificates.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 
 #include <QJsonArray>
+#include <QSslServer>
 #include <QTest>
 
 #include <QCoro/QCoroSignal>
@@ -68,6 +73,7 @@ private Q_SLOTS:
     void renewalAnswers_data();
     void renewalAnswers();
     void closedSessionCallsNothing();
+    void aRefusedCertificateEndsTheIncomingLoop();
 
 private:
     CallingRealtime::Authorize authorizer();
@@ -110,6 +116,51 @@ void TestAblyRealtime::cleanup()
     m_callIds.clear();
     m_projections.clear();
     m_calls.clear();
+}
+
+// The realtime service answers with a certificate nobody vouches for: the incoming loop says
+// the server's identity could not be verified, as the API does, and the service hears no
+// second attempt however long the app runs.
+void TestAblyRealtime::aRefusedCertificateEndsTheIncomingLoop()
+{
+    QSslServer front;
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setLocalCertificate(TestCertificates::shared().serverCertificate());
+    tls.setPrivateKey(TestCertificates::shared().serverKey());
+    front.setSslConfiguration(tls);
+    int handshakes = 0;
+    connect(&front, &QSslServer::startedEncryptionHandshake, this, [&handshakes] { ++handshakes; });
+    QVERIFY(front.listen(QHostAddress::LocalHost));
+    RealtimeClientOptions options;
+    options.host = QStringLiteral("127.0.0.1");
+    options.port = front.serverPort();
+    options.tls = true;
+    options.jitter = [] { return 1.0; };
+    AblyRealtime realtime(options, m_clock);
+
+    QList<IncomingAvailability> reports;
+    QStringList refusals;
+    IncomingSyncDeps deps;
+    deps.adapter = &realtime;
+    deps.authorize = authorizer();
+    deps.onAvailability = [&reports](IncomingAvailability availability) { reports.append(availability); };
+    deps.onServiceRefused = [&refusals](const QString &reason) { refusals.append(reason); };
+    IncomingSync loop(deps, m_clock);
+    loop.start();
+
+    QTRY_COMPARE(refusals, QStringList{APIClient::untrustedServerText()});
+    QCOMPARE(handshakes, 1);
+    QCOMPARE(reports.last(), IncomingAvailability::unavailable);
+    QVERIFY(!reports.contains(IncomingAvailability::reconnecting));
+    QVERIFY(loop.isStopped());
+    // Ten minutes of the loop's and the connection's clock, and the event loop to run what
+    // they started.
+    for (int minute = 0; minute < 10; ++minute) {
+        m_clock->advance(60);
+        test::quietPeriod(50);
+    }
+    QCOMPARE(handshakes, 1);
+    QCOMPARE(refusals.size(), 1);
 }
 
 CallingRealtime::Authorize TestAblyRealtime::authorizer()

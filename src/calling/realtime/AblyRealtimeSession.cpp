@@ -1,5 +1,6 @@
 #include "calling/realtime/AblyRealtimeSession.h"
 
+#include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"
 
 #include <QCoreApplication>
@@ -182,6 +183,8 @@ void AblyRealtimeSession::onConnectionState(const RealtimeConnection::StateChang
         break;
     case RealtimeConnection::State::closed:
     case RealtimeConnection::State::failed:
+        if (change.reason && change.reason->isUntrustedServer())
+            m_refusal = APIClient::untrustedServerText();
         report(ChannelState::failed, false);
         break;
     default:

@@ -38,6 +38,7 @@ public:
     /// Reports connecting, then asks `authorize` for the first grant and connects with it.
     void start(CallingRealtime::Authorize authorize);
     void close() override;
+    std::optional<QString> refusal() const override { return m_refusal; }
 
     /// The token answer for the connection when a renewal failed: an APIError below 500 is a
     /// refusal (40140 with status 403, which fails the connection); anything else is retried.
@@ -58,6 +59,7 @@ private:
     QPointer<RealtimeConnection> m_realtime;
     bool m_closed = false;
     bool m_attachedBefore = false;
+    std::optional<QString> m_refusal;
 };
 
 } // namespace ostrane

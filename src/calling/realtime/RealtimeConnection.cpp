@@ -212,7 +212,19 @@ void RealtimeConnection::openTransport()
             onTransportClosed();
     };
     connect(socket, &QWebSocket::disconnected, this, closed);
-    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, closed);
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this, socket, closed](QAbstractSocket::SocketError error) {
+                if (socket != m_socket)
+                    return;
+                if (error != QAbstractSocket::SslHandshakeFailedError) {
+                    closed();
+                    return;
+                }
+                // Every later attempt would meet the same certificate: the connection fails
+                // rather than retrying every few seconds.
+                qCWarning(lcRealtime) << "TLS handshake failed:" << socket->errorString();
+                fail(RealtimeErrorInfo::untrustedServer());
+            });
     m_connectTimer.start(m_options.realtimeRequestTimeout,
                          [this] { attemptFailed(RealtimeErrorInfo::connectionTimeout()); });
     socket->open(url); // the URL holds the token: it is never logged

@@ -66,6 +66,11 @@ RealtimeErrorInfo RealtimeErrorInfo::detachedByServer()
     return {90001, 500, QStringLiteral("Channel detached by the server")};
 }
 
+RealtimeErrorInfo RealtimeErrorInfo::untrustedServer()
+{
+    return {80000, 495, QStringLiteral("The service's certificate was refused")};
+}
+
 namespace json {
 
 RealtimeErrorInfo Codec<RealtimeErrorInfo>::decode(const QJsonValue &value)

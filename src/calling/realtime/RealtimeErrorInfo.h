@@ -38,6 +38,9 @@ struct RealtimeErrorInfo {
     static RealtimeErrorInfo authFailed(const RealtimeErrorInfo &cause);
     static RealtimeErrorInfo attachTimeout();
     static RealtimeErrorInfo detachedByServer();
+    /// The service's certificate was refused: no attempt can connect.
+    static RealtimeErrorInfo untrustedServer();
+    bool isUntrustedServer() const { return *this == untrustedServer(); }
 };
 
 namespace json {

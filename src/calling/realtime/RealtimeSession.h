@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+#include <optional>
+
 namespace ostrane {
 
 /// One open channel subscription made by CallingRealtime::open.
@@ -16,6 +20,9 @@ public:
     /// given to open() is called again, whatever the connection still reports. Closing twice
     /// does nothing.
     virtual void close() = 0;
+    /// After a failed state: why the service can never be reached as it stands (its identity
+    /// could not be verified), as people read it; none for a failure worth retrying.
+    virtual std::optional<QString> refusal() const { return std::nullopt; }
 };
 
 } // namespace ostrane

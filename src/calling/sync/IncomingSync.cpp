@@ -115,6 +115,14 @@ void IncomingSync::handleState(ChannelState state)
     invalidate(m_heartbeatTimer);
     switch (state) {
     case ChannelState::failed: {
+        if (const std::optional<QString> refusal = m_session ? m_session->refusal() : std::nullopt) {
+            qCWarning(lcIncomingSync) << "the realtime service was refused for good";
+            m_stopped = true;
+            stop();
+            if (report(IncomingAvailability::unavailable) && m_deps.onServiceRefused)
+                m_deps.onServiceRefused(*refusal);
+            break;
+        }
         const double wait = backoff(m_losses++);
         if (report(IncomingAvailability::reconnecting))
             reconnect(wait);

@@ -32,6 +32,9 @@ struct IncomingSyncDeps {
     std::function<void(IncomingAvailability availability)> onAvailability;
     /// The server refused the endpoint (a client error).
     std::function<void(const APIError &error)> onRefused;
+    /// The realtime service can never be reached as it stands (its identity could not be
+    /// verified); the reason as people read it. The loop has ended.
+    std::function<void(const QString &reason)> onServiceRefused;
     /// The projections of each "tenant_changed" message on this channel.
     std::function<void(const QStringList &projections)> onTenantChanged;
 };
