@@ -1,5 +1,6 @@
 #include "coordinator/ConnectionRules.h"
 
+#include "calling/media/MediaRoomError.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
 
@@ -36,9 +37,28 @@ std::optional<QUuid> callUuid(const QString &text)
     return uuid;
 }
 
+bool isGone(const APIError &error)
+{
+    return error.status() == 404 || error.status() == 410;
+}
+
 QString couldNotConnect()
 {
     return QStringLiteral("The call couldn't connect. Try again.");
+}
+
+QString joinFailure(const std::exception_ptr &error)
+{
+    if (!error)
+        return couldNotConnect();
+    try {
+        std::rethrow_exception(error);
+    } catch (const MediaRoomError &room) {
+        if (room.kind() == MediaRoomError::Kind::untrustedServer)
+            return room.description();
+    } catch (...) {
+    }
+    return couldNotConnect();
 }
 
 std::optional<double> claimRetryWait(int attempts)

@@ -22,8 +22,18 @@ std::optional<QUuid> callUuid(const QString &text);
 /// Seconds between two status reads while a joined call waits to be confirmed active.
 inline constexpr double statusInterval = 2;
 
+/// Seconds between two status reads while a call's room reconnects.
+inline constexpr double reconnectingCheckInterval = 5;
+
+/// The server answered that it no longer has the call (404 or 410).
+bool isGone(const APIError &error);
+
 /// "The call couldn't connect. Try again.": no usable room, a failed join or dial.
 QString couldNotConnect();
+
+/// What a failed join of the call's media room shows: the refusal of an unverified server as
+/// the API words it, otherwise couldNotConnect().
+QString joinFailure(const std::exception_ptr &error);
 
 /// The wait before the next claim of an incoming call after `attempts` failed ones that were
 /// network failures: 0.5, 1 and 2 seconds; none after the third (four attempts in all).

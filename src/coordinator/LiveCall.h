@@ -31,6 +31,13 @@ struct LiveCall {
     bool answered = false;
     bool confirmed = false;
     bool sipSeen = false;
+    /// The claim went out and was not refused: the server may hold the call for this computer
+    /// until it hears a hang-up.
+    bool claimed = false;
+    /// The hang-up of a call given up was sent; it goes once.
+    bool hungUp = false;
+    /// Counts the room's reconnections: the server is watched during the latest one only.
+    int reconnectSpell = 0;
 };
 
 } // namespace ostrane::coordinator

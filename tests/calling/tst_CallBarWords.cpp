@@ -47,6 +47,8 @@ private Q_SLOTS:
     void elapsed();
     void status_data();
     void status();
+    void reconnectingSaysHowLongItTries_data();
+    void reconnectingSaysHowLongItTries();
     void names_data();
     void names();
     void recordingError_data();
@@ -143,6 +145,38 @@ void TestCallBarWords::status()
         QCOMPARE(actual->label, expected->label);
         QCOMPARE(actual->tone, expected->tone);
     }
+}
+
+void TestCallBarWords::reconnectingSaysHowLongItTries_data()
+{
+    QTest::addColumn<CallState>("state");
+    QTest::addColumn<std::optional<QDateTime>>("until");
+    QTest::addColumn<QString>("text");
+
+    const CallState talking = active({}, true);
+    QTest::newRow("a minute left") << talking << std::optional(now.addSecs(60))
+                                   << u"Reconnecting… · trying for 1:00 more"_qs;
+    QTest::newRow("part of a second counts")
+        << talking << std::optional(now.addMSecs(41'300)) << u"Reconnecting… · trying for 0:42 more"_qs;
+    QTest::newRow("the last moment") << talking << std::optional(now.addMSecs(400))
+                                     << u"Reconnecting… · trying for 0:01 more"_qs;
+    QTest::newRow("the time is up") << talking << std::optional(now.addSecs(-1)) << u"Reconnecting…"_qs;
+    QTest::newRow("unknown") << talking << std::optional<QDateTime>() << u"Reconnecting…"_qs;
+    QTest::newRow("still ringing") << CallState(S::Ringing{outgoing, true}) << std::optional(now.addSecs(12))
+                                   << u"Reconnecting… · trying for 0:12 more"_qs;
+}
+
+void TestCallBarWords::reconnectingSaysHowLongItTries()
+{
+    QFETCH(CallState, state);
+    QFETCH(std::optional<QDateTime>, until);
+    QFETCH(QString, text);
+    // Muted or not: the reconnection is what the line says.
+    const OptStatus words = CallBarWords::status(state, now, true, false, false, until);
+    QVERIFY(words);
+    QCOMPARE(words->text, text);
+    QCOMPARE(words->label, u"Reconnecting"_qs);
+    QCOMPARE(words->tone, Tone::danger);
 }
 
 void TestCallBarWords::names_data()

@@ -117,7 +117,7 @@ private Q_SLOTS:
         DeviceLog log;
         MediaEvents events = log.events();
         events.devicesChanged = nullptr; // the lists change as the server goes and comes
-        events.reconnecting = [&log] { log.entries.append(u"reconnecting"_qs); };
+        events.reconnecting = [&log](double) { log.entries.append(u"reconnecting"_qs); };
         events.reconnected = [&log](bool) { log.entries.append(u"reconnected"_qs); };
         auto call = test::await(media.join(room.url().toString(), room.token(u"mac"_qs), std::nullopt, events,
                                            u"travel_mic"_qs, std::nullopt));

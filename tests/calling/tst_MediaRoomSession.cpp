@@ -27,7 +27,7 @@ struct EventLog {
         MediaEvents e;
         e.sipStatus = [this](const QString &s) { entries.append(u"status "_qs + s); };
         e.sipLeft = [this] { entries.append(u"left"_qs); };
-        e.reconnecting = [this] { entries.append(u"reconnecting"_qs); };
+        e.reconnecting = [this](double) { entries.append(u"reconnecting"_qs); };
         e.reconnected = [this](bool sip) { entries.append(sip ? u"reconnected sip"_qs : u"reconnected"_qs); };
         e.disconnected = [this](const QString &reason) { entries.append(u"disconnected "_qs + reason); };
         e.devicesChanged = [this] { entries.append(u"devices"_qs); };

@@ -2,6 +2,7 @@
 // up; the stand-in media server plays the phone system's side of the room.
 
 #include "CallFixture.h"
+#include "coordinator/ConnectionRules.h"
 #include "support/TestRegistry.h"
 
 #include <QDir>
@@ -226,6 +227,46 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(f.api.requestsTo("GET", CallFixture::path()).size() > reads, CallFixture::kJoinWaitMs);
         QTRY_VERIFY(f.coordinator->lives().isEmpty());
         QCOMPARE(finishOf(f.entry())->by, CallState::EndedBy::them);
+    }
+
+    // The media server went away mid-call (and came back without the call): while the room
+    // tries to rejoin, the call says how long it goes on trying; the server, asked meanwhile,
+    // answers that it no longer has the call, and the call ends at once.
+    void aCallTheServerNoLongerHasEndsWhileItsRoomReconnects()
+    {
+        CallFixture f;
+        f.answerAndJoin();
+        const QString id = QString::fromLatin1(CallFixture::kCallId);
+        f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+        QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
+        f.advance(2);
+        QTRY_VERIFY(f.coordinator->lives().value(id)->confirmed);
+        f.api.route("GET", CallFixture::path(),
+                    StubResponse::json(404, QJsonObject{{QStringLiteral("error"), QStringLiteral("not_found")}}));
+        const qsizetype reads = f.api.requestsTo("GET", CallFixture::path()).size();
+
+        const QDateTime lost = QDateTime::currentDateTimeUtc();
+        f.media.shutDown();
+        QTRY_VERIFY_WITH_TIMEOUT(f.entry()->state.isReconnecting(), 10000);
+        const auto trying = f.entry()->reconnectingUntil;
+        QVERIFY(trying);
+        QVERIFY(lost.secsTo(*trying) >= 55 && lost.secsTo(*trying) <= 61);
+        const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(2);
+        const auto words = CallBarWords::status(f.entry()->state, later, false, false, false, trying);
+        QVERIFY2(words->text.startsWith(u"Reconnecting… · trying for 0:5"), qPrintable(words->text));
+
+        f.advance(coordinator::ConnectionRules::reconnectingCheckInterval);
+        QTRY_VERIFY(f.api.requestsTo("GET", CallFixture::path()).size() > reads);
+        QTRY_VERIFY(f.coordinator->lives().isEmpty());
+        const auto finish = finishOf(f.entry());
+        QVERIFY(finish);
+        QCOMPARE(finish->by, CallState::EndedBy::them);
+        QVERIFY(!f.entry()->reconnectingUntil);
+        QVERIFY(CallBarWords::status(f.entry()->state, QDateTime::currentDateTimeUtc(), false, false, false)
+                    ->text.startsWith(u"Call ended"));
+        QTRY_COMPARE(f.api.requestsTo("POST", CallFixture::path(QStringLiteral("hangup"))).size(), 1);
+        // Well before the room would have given up on its own.
+        QVERIFY(lost.secsTo(QDateTime::currentDateTimeUtc()) < 30);
     }
 
     void endCallOrAskLeavesAConferenceToTheUser()

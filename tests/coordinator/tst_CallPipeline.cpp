@@ -3,6 +3,7 @@
 
 #include "CallFixture.h"
 #include "coordinator/registration/Registration.h"
+#include "foundation/api/APIClient.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonDocument>
@@ -138,13 +139,10 @@ private Q_SLOTS:
         }
         f.advance(10);
         QCOMPARE(claims(), 4);
-        if (drops == 3) {
-            QTRY_COMPARE(failureOf(f), QStringLiteral("The call couldn't connect. Try again."));
-            QVERIFY(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).isEmpty());
-        } else {
-            QTRY_COMPARE(failureOf(f), QStringLiteral("Couldn't answer the call."));
-            QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).size(), 1);
-        }
+        // Claimed at last or not, the call given up is hung up on the server.
+        QTRY_COMPARE(failureOf(f),
+                     drops == 3 ? u"The call couldn't connect. Try again."_qs : u"Couldn't answer the call."_qs);
+        QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).size(), 1);
         QCOMPARE(f.toasts.message(), failureOf(f));
         QVERIFY(f.toasts.isError());
         // A failed call stays listed until a view closes it; nothing is left running.
@@ -225,6 +223,56 @@ private Q_SLOTS:
         QCOMPARE(f.media.joins(), 0);
         QCOMPARE(f.toasts.message(), QString());
         QTRY_COMPARE(f.stateOf(), QStringLiteral("ended"));
+    }
+
+    // However a placed call fails after the server took it, the server hears it hung up, once:
+    // otherwise the call would stay dialling there.
+    void aPlacedCallGivenUpIsHungUpOnce_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("room's certificate refused") << "untrusted room" << APIClient::untrustedServerText();
+        QTest::newRow("no usable room") << "no room" << u"The call couldn't connect. Try again."_qs;
+        QTest::newRow("dial refused") << "dial refused" << QString();
+    }
+
+    void aPlacedCallGivenUpIsHungUpOnce()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, message);
+        CallFixture f;
+        QString placed;
+        f.api.route("POST", QStringLiteral("calls"), [&](const RecordedRequest &request) {
+            placed = QJsonDocument::fromJson(request.body).object().value(QStringLiteral("call_id")).toString();
+            const QString out = QStringLiteral("outbound");
+            f.media.addSipParticipant(QStringLiteral("sip-") + placed.toLower(),
+                                      {{QStringLiteral("sip.callStatus"), QStringLiteral("dialing")}});
+            f.api.route("POST", CallFixture::path(QStringLiteral("dial"), placed),
+                        how == u"dial refused" ? StubResponse::json(409, QJsonObject{})
+                                               : StubResponse::data(f.call(QStringLiteral("ringing"), placed, out)));
+            f.api.route("POST", CallFixture::path(QStringLiteral("hangup"), placed),
+                        StubResponse::data(QJsonValue::Null));
+            return StubResponse::data(how == u"no room"
+                                          ? CallFixture::record(QStringLiteral("preparing"), true, placed, out)
+                                          : f.call(QStringLiteral("preparing"), placed, out));
+        });
+        if (how == u"untrusted room")
+            QSslConfiguration::setDefaultConfiguration(f.originalTrust);
+
+        test::await(f.coordinator->placeCall(QStringLiteral("+15550100"), CallParty{QStringLiteral("Bo")}, std::nullopt,
+                                             {}, std::nullopt, [] {}));
+        QTRY_VERIFY(!placed.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(f.stateOf(placed), QStringLiteral("failed"), CallFixture::kJoinWaitMs);
+        if (!message.isEmpty()) {
+            QCOMPARE(failureOf(f, placed), message);
+            QCOMPARE(f.toasts.message(), message);
+        }
+        const QString hangup = CallFixture::path(QStringLiteral("hangup"), placed);
+        QTRY_COMPARE(f.api.requestsTo("POST", hangup).size(), 1);
+        f.advance(30);
+        QVERIFY(test::requestsSettled());
+        QCOMPARE(f.api.requestsTo("POST", hangup).size(), 1);
+        QCOMPARE(f.api.requestsTo("POST", QStringLiteral("calls")).size(), 1);
     }
 
     void placingIsRefused_data()

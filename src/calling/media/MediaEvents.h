@@ -15,7 +15,8 @@ struct MediaEvents {
     std::function<void(const QString &status)> sipStatus;
     /// The SIP side left while the room was connected and no other SIP participant is there.
     std::function<void()> sipLeft;
-    std::function<void()> reconnecting;
+    /// The room is rejoining, for at most `seconds` before it is given up.
+    std::function<void(double seconds)> reconnecting;
     /// The room reconnected; true when the SIP side is in the room.
     std::function<void(bool sipPresent)> reconnected;
     /// The room was lost after the session had joined; the reason in snake case.

@@ -1,5 +1,7 @@
 #include "calling/media/MediaRoomError.h"
 
+#include "foundation/api/APIClient.h"
+
 #include <array>
 
 namespace ostrane {
@@ -35,6 +37,7 @@ constexpr std::array kinds{
     KindText{MediaRoomError::Kind::connectionTimeout, "connectionTimeout", "The connection timed out."},
     KindText{MediaRoomError::Kind::mediaFailure, "mediaFailure", "The call's audio failed."},
     KindText{MediaRoomError::Kind::agentError, "agentError", "The media room's agent failed."},
+    KindText{MediaRoomError::Kind::untrustedServer, "untrustedServer", "The media server's certificate was refused."},
     KindText{MediaRoomError::Kind::unknown, "unknown", "The media room ended the session."},
 };
 
@@ -67,6 +70,11 @@ MediaRoomError MediaRoomError::fromDisconnectReason(int reason)
     const int first = int(Kind::duplicateIdentity);
     const Kind kind = reason >= 2 && reason <= 16 ? Kind(first + reason - 2) : Kind::unknown;
     return MediaRoomError(kind, QString::fromUtf8(textOf(kind).message));
+}
+
+MediaRoomError MediaRoomError::untrustedServer()
+{
+    return MediaRoomError(Kind::untrustedServer, APIClient::untrustedServerText());
 }
 
 QString MediaRoomError::kindName() const

@@ -29,12 +29,16 @@ public:
         connectionTimeout,
         mediaFailure,
         agentError,
+        /// The server's certificate was refused: its identity could not be verified.
+        untrustedServer,
         unknown,
     };
 
     MediaRoomError(Kind kind, QString message);
     /// The error a server's disconnect reason (its wire number) stands for.
     static MediaRoomError fromDisconnectReason(int reason);
+    /// The server's certificate was refused; reads as the API's refusal of an unverified server.
+    static MediaRoomError untrustedServer();
 
     Kind kind() const { return m_kind; }
     QString kindName() const;

@@ -337,13 +337,13 @@ void LiveKitMediaSession::onQuality(const QString &participantSid, MediaRoom::Qu
     m_accumulator.noteConnectionQuality(level, now());
 }
 
-void LiveKitMediaSession::onReconnectStarted()
+void LiveKitMediaSession::onReconnectStarted(double seconds)
 {
     if (m_closed)
         return;
     m_accumulator.noteReconnecting(now());
     if (m_events && m_events->reconnecting)
-        m_events->reconnecting();
+        m_events->reconnecting(seconds);
 }
 
 void LiveKitMediaSession::onReconnectCompleted()

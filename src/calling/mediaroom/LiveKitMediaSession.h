@@ -65,7 +65,7 @@ private:
     void onParticipantLeft(const RoomParticipant &participant);
     void onTrackSubscribed(const RoomParticipant &participant, const QString &track);
     void onQuality(const QString &participantSid, MediaRoom::Quality quality);
-    void onReconnectStarted();
+    void onReconnectStarted(double seconds);
     void onReconnectCompleted();
     void onDisconnected(const std::optional<MediaRoomError> &error);
     void onStatistics(const QString &track, const StatsReport &report);

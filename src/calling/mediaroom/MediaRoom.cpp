@@ -141,6 +141,14 @@ MediaRoom::MediaRoom(AudioRoute route, QObject *parent)
 {
     m_statsTimer.setInterval(1s);
     QObject::connect(&m_statsTimer, &QTimer::timeout, this, &MediaRoom::requestStatistics);
+    m_rejoinDeadline.setSingleShot(true);
+    QObject::connect(&m_rejoinDeadline, &QTimer::timeout, this, [this] {
+        if (!m_rejoining)
+            return;
+        qCInfo(lcRoom) << "rejoining gave up after" << m_rejoinWindow.count() << "ms";
+        m_rejoining = false;
+        endWith(connectionLost());
+    });
 }
 
 MediaRoom::~MediaRoom()
@@ -266,6 +274,7 @@ QCoro::Task<> MediaRoom::joinOnce()
     m_signal = new SignalConnection(this);
     QObject::connect(m_signal, &SignalConnection::received, this, &MediaRoom::onResponse);
     QObject::connect(m_signal, &SignalConnection::lost, this, &MediaRoom::onSignalLost);
+    QObject::connect(m_signal, &SignalConnection::untrusted, this, &MediaRoom::onUntrusted);
     QObject::connect(m_signal, &SignalConnection::malformed, this, &MediaRoom::refuseMedia);
     m_signal->open(m_url, m_token);
 
@@ -725,6 +734,7 @@ QCoro::Task<> MediaRoom::disconnect()
 
 void MediaRoom::endWith(const std::optional<MediaRoomError> &error)
 {
+    m_rejoinDeadline.stop();
     const bool wasJoined = m_state != ConnectionState::disconnected;
     dropConnection();
     m_micWanted = false;
@@ -777,7 +787,9 @@ void MediaRoom::onServerLeave(int reason, int action)
 void MediaRoom::onSignalLost(const QString &why)
 {
     qCInfo(lcRoom) << "connection lost:" << why;
-    if (m_state == ConnectionState::connecting && !m_rejoining) {
+    // A join, or a rejoin's attempt, that lost its server fails at once rather than at its
+    // time-out.
+    if (m_state == ConnectionState::connecting || m_state == ConnectionState::reconnecting) {
         m_joinError = connectionLost();
         Q_EMIT joinAnswered();
         return;
@@ -785,6 +797,14 @@ void MediaRoom::onSignalLost(const QString &why)
     if (m_state != ConnectionState::connected)
         return;
     QCoro::connect(rejoin(0, connectionLost()), this, [] {});
+}
+
+void MediaRoom::onUntrusted()
+{
+    if (m_state == ConnectionState::connecting || m_state == ConnectionState::reconnecting) {
+        m_joinError = MediaRoomError::untrustedServer();
+        Q_EMIT joinAnswered();
+    }
 }
 
 void MediaRoom::onPeerState(WebRtcPeer::State state)
@@ -822,7 +842,8 @@ QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
     QPointer self(this);
     m_rejoining = true;
     setState(ConnectionState::reconnecting);
-    Q_EMIT reconnectStarted();
+    m_rejoinDeadline.start(m_rejoinWindow);
+    Q_EMIT reconnectStarted(std::chrono::duration<double>(m_rejoinWindow).count());
     if (m_signal)
         m_signal->leave();
     dropConnection();
@@ -843,6 +864,7 @@ QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
             if (!self || !m_rejoining)
                 co_return;
             m_rejoining = false;
+            m_rejoinDeadline.stop();
             m_nextAttempt = attempt + 1;
             m_settling.setRemainingTime(audioSettles);
             setState(ConnectionState::connected);
@@ -853,10 +875,16 @@ QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
                 co_return;
             qCInfo(lcRoom) << "rejoin failed:" << error.kindName();
             dropConnection();
+            if (error.kind() == MediaRoomError::Kind::untrustedServer) {
+                // Every attempt would be refused the same way.
+                cause = error;
+                break;
+            }
             cause = error.kind() == MediaRoomError::Kind::mediaFailure ? error : connectionLost();
         }
     }
     m_rejoining = false;
+    m_rejoinDeadline.stop();
     endWith(cause);
 }
 

@@ -82,6 +82,8 @@ public:
     /// Delays between rejoin attempts, milliseconds; tests shorten them. They also bound the
     /// rejoins of a call whose audio fails again soon after each.
     void setReconnectDelays(QList<int> delays) { m_reconnectDelays = std::move(delays); }
+    /// How long a rejoin goes on at most before the room is given up; tests shorten it.
+    void setRejoinWindow(std::chrono::milliseconds window) { m_rejoinWindow = window; }
 
 Q_SIGNALS:
     void connectionStateChanged(ostrane::MediaRoom::ConnectionState state);
@@ -90,7 +92,8 @@ Q_SIGNALS:
     void participantDisconnected(const ostrane::RoomParticipant &participant);
     void trackSubscribed(const ostrane::RoomParticipant &participant, const QString &trackSid);
     void connectionQualityChanged(const QString &participantSid, ostrane::MediaRoom::Quality quality);
-    void reconnectStarted();
+    /// A rejoin began; it goes on for at most `seconds` before the room is given up.
+    void reconnectStarted(double seconds);
     void reconnectCompleted();
     /// The room is gone: a server's leave, a failed rejoin (with the error), or our own leave.
     void disconnected(const std::optional<ostrane::MediaRoomError> &error);
@@ -114,6 +117,8 @@ private:
     void onSubscriberOffer(const QString &sdp, quint32 id, const QHash<QString, QString> &midToTrack);
     void onRemoteAudio(const QString &mid, quint32 ssrc);
     void onSignalLost(const QString &why);
+    /// The server's certificate was refused: no attempt can get further.
+    void onUntrusted();
     void onPeerState(WebRtcPeer::State state);
     void onPipelineFailed(const QString &why);
     void onServerLeave(int reason, int action);
@@ -162,6 +167,8 @@ private:
     QSet<QString> m_statsTracks;
     QTimer m_statsTimer;
     QList<int> m_reconnectDelays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
+    std::chrono::milliseconds m_rejoinWindow = std::chrono::minutes(1);
+    QTimer m_rejoinDeadline;
 };
 
 } // namespace ostrane

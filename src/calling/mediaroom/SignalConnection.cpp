@@ -32,6 +32,14 @@ SignalConnection::SignalConnection(QObject *parent)
         finish();
         Q_EMIT lost(u"signal connection closed"_qs);
     });
+    connect(m_socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this,
+            [this](QAbstractSocket::SocketError error) {
+                if (m_finished || error != QAbstractSocket::SslHandshakeFailedError)
+                    return;
+                qCWarning(lcSignal) << "TLS handshake failed:" << m_socket->errorString();
+                abandon();
+                Q_EMIT untrusted();
+            });
     m_pingTimer.callOnTimeout(this, &SignalConnection::sendPing);
     m_silenceTimer.setSingleShot(true);
     m_silenceTimer.callOnTimeout(this, [this] {

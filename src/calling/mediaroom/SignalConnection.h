@@ -46,6 +46,8 @@ Q_SIGNALS:
     void received(const ostrane::media::wire::SignalResponse &response);
     /// The socket closed or the server fell silent for longer than its time-out.
     void lost(const QString &why);
+    /// The server's certificate was refused; no lost() follows.
+    void untrusted();
     /// A frame that is no signal message arrived: the session cannot go on in step.
     void malformed(const QString &why);
 

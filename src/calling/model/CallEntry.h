@@ -19,6 +19,9 @@ struct CallEntry {
     bool muted = false;
     /// When the call went on hold; present only while the state is active and held.
     std::optional<QDateTime> heldAt;
+    /// When a reconnecting call's room gives up rejoining; present only while the state is
+    /// reconnecting.
+    std::optional<QDateTime> reconnectingUntil;
     /// The held call for which this call is the consultation leg of an attended transfer.
     std::optional<QString> consultFor;
     /// What the other party may still be hearing; stored for the views.

@@ -33,6 +33,9 @@ struct Answered : ForCall {
     bool operator==(const Answered &) const = default;
 };
 struct Reconnecting : ForCall {
+    /// When the room gives up rejoining; none when unknown.
+    std::optional<QDateTime> until;
+    bool operator==(const Reconnecting &) const = default;
 };
 struct Reconnected : ForCall {
 };
@@ -113,7 +116,10 @@ public:
     static CallEvent connected(QString callId) { return Connected{{std::move(callId)}}; }
     static CallEvent ringing(QString callId) { return Ringing{{std::move(callId)}}; }
     static CallEvent answered(QString callId, QDateTime at) { return Answered{{std::move(callId)}, std::move(at)}; }
-    static CallEvent reconnecting(QString callId) { return Reconnecting{{std::move(callId)}}; }
+    static CallEvent reconnecting(QString callId, std::optional<QDateTime> until = std::nullopt)
+    {
+        return Reconnecting{{std::move(callId)}, std::move(until)};
+    }
     static CallEvent reconnected(QString callId) { return Reconnected{{std::move(callId)}}; }
     static CallEvent hold(QString callId) { return Hold{{std::move(callId)}}; }
     static CallEvent resume(QString callId) { return Resume{{std::move(callId)}}; }

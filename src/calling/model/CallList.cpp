@@ -43,6 +43,9 @@ Entries applied(const Entries &list, const CallEvent &event, const QDateTime &no
         changed.state = state;
         const auto *active = state.as<CallState::Active>();
         changed.heldAt = active && active->held ? std::optional(entry.heldAt.value_or(now)) : std::nullopt;
+        const auto *reconnecting = std::get_if<CallEvent::Reconnecting>(&event.value());
+        changed.reconnectingUntil =
+            state.isReconnecting() ? (reconnecting ? reconnecting->until : entry.reconnectingUntil) : std::nullopt;
         next.append(changed);
     }
     return next;

@@ -156,6 +156,18 @@ QString CallState::kindName() const
     return QStringLiteral("idle");
 }
 
+bool CallState::isReconnecting() const
+{
+    return std::visit(
+        [](const auto &state) {
+            if constexpr (requires { state.reconnecting; })
+                return state.reconnecting;
+            else
+                return false;
+        },
+        m_value);
+}
+
 bool CallState::isLive() const
 {
     return kind() <= Kind::active;

@@ -108,6 +108,8 @@ public:
     /// Creating, connecting, dialing, ringing or active.
     bool isLive() const;
     bool isIdle() const { return kind() == Kind::idle; }
+    /// Dialing, ringing or active with the reconnecting mark.
+    bool isReconnecting() const;
     /// False for idle.
     bool incoming() const;
     /// None for idle.

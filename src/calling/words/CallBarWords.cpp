@@ -70,7 +70,15 @@ Status endedStatus(const CallState::Finish &finish, bool listening)
             Tone::muted};
 }
 
-const Status reconnecting{QStringLiteral("Reconnecting…"), QStringLiteral("Reconnecting"), Tone::danger};
+Status reconnecting(const QDateTime &now, const std::optional<QDateTime> &until)
+{
+    Status status{QStringLiteral("Reconnecting…"), QStringLiteral("Reconnecting"), Tone::danger};
+    // Rounded up: the last second left still reads 0:01.
+    const double left = until ? std::ceil(secondsBetween(now, *until)) : 0;
+    if (left >= 1)
+        status.text += QStringLiteral(" · trying for ") + elapsed(left) + QStringLiteral(" more");
+    return status;
+}
 
 } // namespace
 
@@ -146,7 +154,8 @@ QString elapsed(double seconds)
     return text;
 }
 
-std::optional<Status> status(const CallState &state, const QDateTime &now, bool muted, bool consulting, bool listening)
+std::optional<Status> status(const CallState &state, const QDateTime &now, bool muted, bool consulting, bool listening,
+                             const std::optional<QDateTime> &reconnectingUntil)
 {
     using K = CallState::Kind;
     const K kind = state.kind();
@@ -158,14 +167,14 @@ std::optional<Status> status(const CallState &state, const QDateTime &now, bool 
         const auto *dialing = state.as<CallState::Dialing>();
         const auto *ringing = state.as<CallState::Ringing>();
         if ((dialing && dialing->reconnecting) || (ringing && ringing->reconnecting))
-            return reconnecting;
+            return reconnecting(now, reconnectingUntil);
         const Status line = setup(*state.call(), kind);
         return muted ? withMuted(line) : line;
     }
     case K::active: {
         const auto &active = *state.as<CallState::Active>();
         if (active.reconnecting)
-            return reconnecting;
+            return reconnecting(now, reconnectingUntil);
         if (active.transfer)
             return transferring(*active.transfer);
         const QString talk = elapsed(secondsBetween(active.answeredAt, now));

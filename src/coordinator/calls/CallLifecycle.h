@@ -187,6 +187,12 @@ private:
     /// The dial request of a placed call; false when the call failed.
     QCoro::Task<bool> dial(std::shared_ptr<LiveCall> call, QUuid uuid);
     QCoro::Task<> waitForStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming);
+    /// Reads the call's record and applies it; a call the server no longer has ends.
+    QCoro::Task<> readCallStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming);
+    /// Reads the call's record now and then while its room reconnects.
+    QCoro::Task<> watchWhileReconnecting(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming);
+    /// Hangs up on the server a call this computer gave up on, once.
+    void hangUpGivenUp(const std::shared_ptr<LiveCall> &call);
     static QCoro::Task<> sendHangup(std::shared_ptr<LiveCall> call, QUuid uuid);
 
     /// The call keeps no offer quiet any more.
@@ -212,7 +218,7 @@ private:
     void applyCallStatus(const std::shared_ptr<LiveCall> &call, const MobileCall &record, bool incoming);
     void onSipStatus(const std::shared_ptr<LiveCall> &call, const QString &status, bool incoming);
     void onSipLeft(const std::shared_ptr<LiveCall> &call);
-    void onMediaReconnecting(const std::shared_ptr<LiveCall> &call);
+    void onMediaReconnecting(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming, double seconds);
     QCoro::Task<> confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, bool sipPresent);
     void onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason);
     void onDevicesChanged();

@@ -52,7 +52,9 @@ MediaEvents CallLifecycle::mediaEvents(const std::shared_ptr<LiveCall> &call, QU
         later([self, call, incoming, status] { self->onSipStatus(call, status, incoming); });
     };
     events.sipLeft = [self, later, call] { later([self, call] { self->onSipLeft(call); }); };
-    events.reconnecting = [self, later, call] { later([self, call] { self->onMediaReconnecting(call); }); };
+    events.reconnecting = [self, later, call, uuid, incoming](double seconds) {
+        later([self, call, uuid, incoming, seconds] { self->onMediaReconnecting(call, uuid, incoming, seconds); });
+    };
     events.reconnected = [self, later, call, uuid, incoming](bool sipPresent) {
         later([self, call, uuid, incoming, sipPresent] {
             QCoro::connect(self->confirmAfterReconnect(call, uuid, incoming, sipPresent), self.data(), [] {});
@@ -105,16 +107,17 @@ QCoro::Task<> CallLifecycle::connectCall(std::shared_ptr<LiveCall> call, QUuid u
     if (failure) {
         // Without an answer the claim may still have reached the server.
         if (ConnectionRules::isNetworkFailure(failure))
-            detach(sendHangup(call, uuid));
+            hangUpGivenUp(call);
         giveUp(call, ConnectionRules::claimFailure(failure, incoming));
         co_return;
     }
+    call->claimed = true;
 
     if (CallContext *context = callContext(id))
         context->recordMark(CallContext::Mark::claimed, CallClock::now());
     if (!isLive(call)) {
         // Ended or replaced while claiming: the server must not keep a call nobody takes.
-        detach(sendHangup(call, uuid));
+        hangUpGivenUp(call);
         co_return;
     }
     recordCallEvent(CallEvent::created(id));
@@ -139,7 +142,7 @@ QCoro::Task<> CallLifecycle::connectCall(std::shared_ptr<LiveCall> call, QUuid u
     }
     if (failure) {
         if (self)
-            giveUp(call, ConnectionRules::couldNotConnect());
+            giveUp(call, ConnectionRules::joinFailure(failure));
         co_return;
     }
     if (!self || !isLive(call)) {
@@ -219,6 +222,9 @@ void CallLifecycle::failConnection(const std::shared_ptr<LiveCall> &call, const 
         m_network.stop();
     if (call->media && call->media->close())
         call->media->disconnect();
+    // A call given up after its claim would stay ringing or dialling on the server.
+    if (call->claimed)
+        hangUpGivenUp(call);
     // A take that never connected keeps no offer quiet.
     forgetQuietRings(call->id);
     recordCallEvent(CallEvent::failed(call->id, message));
@@ -267,17 +273,59 @@ QCoro::Task<> CallLifecycle::waitForStatus(std::shared_ptr<LiveCall> call, QUuid
         co_await pause;
         if (!waiting())
             co_return;
-        std::optional<MobileCall> record;
-        try {
-            const QString path = callPath(uuid);
-            const QString method = QStringLiteral("GET");
-            record = co_await call->client.fetch<std::optional<MobileCall>>(path, method);
-        } catch (...) {
-            // No answer: asked again at the next interval.
-        }
-        if (self && record)
-            applyCallStatus(call, *record, incoming);
+        co_await readCallStatus(call, uuid, incoming);
     }
+}
+
+QCoro::Task<> CallLifecycle::readCallStatus(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming)
+{
+    QPointer self(this);
+    std::optional<MobileCall> record;
+    bool gone = false;
+    try {
+        const QString path = callPath(uuid);
+        const QString method = QStringLiteral("GET");
+        record = co_await call->client.fetch<std::optional<MobileCall>>(path, method);
+    } catch (const APIError &error) {
+        gone = ConnectionRules::isGone(error);
+    } catch (...) {
+        // No answer: the call goes on unchanged.
+    }
+    if (!self || !isLive(call))
+        co_return;
+    if (gone)
+        endCall(call->id, CallState::EndedBy::them);
+    else if (record)
+        applyCallStatus(call, *record, incoming);
+}
+
+QCoro::Task<> CallLifecycle::watchWhileReconnecting(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming)
+{
+    // The room may keep trying a call that the server has already ended (the far side hung up
+    // while this computer was cut off): the server is asked now and then until the room is back.
+    QPointer self(this);
+    const int spell = call->reconnectSpell;
+    const auto reconnecting = [&] {
+        if (!self || !isLive(call) || call->reconnectSpell != spell)
+            return false;
+        const auto entry =
+            std::find_if(m_calls.cbegin(), m_calls.cend(), [&](const CallEntry &e) { return e.id == call->id; });
+        return entry != m_calls.cend() && entry->state.isReconnecting();
+    };
+    while (reconnecting()) {
+        ScheduledWait pause(m_scheduler, ConnectionRules::reconnectingCheckInterval,
+                            call->task.value_or(CancellationToken()));
+        if (!co_await pause || !reconnecting())
+            co_return;
+        co_await readCallStatus(call, uuid, incoming);
+    }
+}
+
+void CallLifecycle::hangUpGivenUp(const std::shared_ptr<LiveCall> &call)
+{
+    const std::optional<QUuid> uuid = ConnectionRules::callUuid(call->id);
+    if (uuid && !std::exchange(call->hungUp, true))
+        detach(sendHangup(call, *uuid));
 }
 
 QCoro::Task<> CallLifecycle::sendHangup(std::shared_ptr<LiveCall> call, QUuid uuid)

@@ -7,8 +7,6 @@
 #include "calling/telemetry/CallContexts.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/control/CallControl.h"
-#include "foundation/core/PathSegment.h"
-#include "foundation/json/UuidCodec.h"
 #include "platform/power/PowerState.h"
 
 namespace ostrane::coordinator {
@@ -74,10 +72,15 @@ void CallLifecycle::onSipLeft(const std::shared_ptr<LiveCall> &call)
         endCall(call->id, CallState::EndedBy::them);
 }
 
-void CallLifecycle::onMediaReconnecting(const std::shared_ptr<LiveCall> &call)
+void CallLifecycle::onMediaReconnecting(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming,
+                                        double seconds)
 {
-    if (isLive(call))
-        recordCallEvent(CallEvent::reconnecting(call->id));
+    if (!isLive(call))
+        return;
+    const QDateTime until = QDateTime::currentDateTimeUtc().addMSecs(qint64(seconds * 1000));
+    recordCallEvent(CallEvent::reconnecting(call->id, until));
+    ++call->reconnectSpell;
+    QCoro::connect(watchWhileReconnecting(call, uuid, incoming), this, [] {});
 }
 
 QCoro::Task<> CallLifecycle::confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,
@@ -92,17 +95,7 @@ QCoro::Task<> CallLifecycle::confirmAfterReconnect(std::shared_ptr<LiveCall> cal
     }
     // Is the call still running on the server? Through the call's own client: a refusal here
     // never ends the session.
-    QPointer self(this);
-    std::optional<MobileCall> record;
-    try {
-        const QString path = QStringLiteral("calls/") + pathSegment(json::uuidText(uuid));
-        const QString method = QStringLiteral("GET");
-        record = co_await call->client.fetch<std::optional<MobileCall>>(path, method);
-    } catch (...) {
-        // No answer: the call goes on unchanged.
-    }
-    if (self && record)
-        applyCallStatus(call, *record, incoming);
+    co_await readCallStatus(call, uuid, incoming);
 }
 
 void CallLifecycle::onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason)

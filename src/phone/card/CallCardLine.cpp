@@ -37,8 +37,8 @@ CallCardLine CallCardLine::make(const CallEntry &entry, const CallList::Entries 
     }
     if (const auto *failed = entry.state.as<CallState::Failed>())
         line.status = failed->message;
-    else if (const auto words =
-                 CallBarWords::status(entry.state, now, entry.muted, entry.consultFor.has_value(), listening))
+    else if (const auto words = CallBarWords::status(entry.state, now, entry.muted, entry.consultFor.has_value(),
+                                                     listening, entry.reconnectingUntil))
         line.status = words->text;
 
     line.canMute =

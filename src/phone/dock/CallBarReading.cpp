@@ -65,7 +65,7 @@ CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs
         reading.status = *inputs.parked;
         reading.spoken = *inputs.parked;
     } else if (const auto words = CallBarWords::status(entry.state, now, entry.muted, entry.consultFor.has_value(),
-                                                       inputs.listening)) {
+                                                       inputs.listening, entry.reconnectingUntil)) {
         reading.status = words->text;
         reading.spoken = words->label;
         reading.warning = words->tone == CallBarWords::Status::Tone::danger;

@@ -468,6 +468,17 @@ void StubMediaServer::dropConnection()
     closeConnection(roomNamed({}));
 }
 
+void StubMediaServer::shutDown()
+{
+    m_server->close();
+    for (const auto &[name, room] : m_rooms) {
+        if (room->connection) {
+            room->connection->socket->abort();
+            closeConnection(*room);
+        }
+    }
+}
+
 void StubMediaServer::disconnectClient(int reason)
 {
     Connection *connection = defaultConnection();

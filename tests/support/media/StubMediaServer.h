@@ -107,6 +107,9 @@ public:
     void sendRawFrame(const QByteArray &frame);
     /// Closes the socket without a word, as a network failure would.
     void dropConnection();
+    /// Goes away as a killed server does: every client's connection drops and nothing answers
+    /// at the address any more.
+    void shutDown();
     /// Sends a leave with the reason (its wire number) and action DISCONNECT, then closes.
     void disconnectClient(int reason);
 
