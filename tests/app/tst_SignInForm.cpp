@@ -1,3 +1,4 @@
+#include "FormBusinessUser.h"
 #include "app/signin/SignInForm.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/session/QuorvelSession.h"
@@ -15,22 +16,6 @@ using namespace ostrane;
 using namespace ostrane::test;
 
 namespace {
-
-QJsonObject formBusinessUser()
-{
-    return QJsonObject{
-        {QStringLiteral("user_id"), QStringLiteral("u-1")},
-        {QStringLiteral("user_type"), QStringLiteral("tenant")},
-        {QStringLiteral("email_verified"), true},
-        {QStringLiteral("must_set_password"), false},
-        {QStringLiteral("role"), QStringLiteral("staff")},
-        {QStringLiteral("tenant"),
-         QJsonObject{{QStringLiteral("id"), QStringLiteral("t-1")},
-                     {QStringLiteral("kind"), QStringLiteral("business")},
-                     {QStringLiteral("name"), QStringLiteral("Harbour Dental")}}},
-        {QStringLiteral("partner"), QJsonObject{{QStringLiteral("name"), QStringLiteral("Northwind Voice")}}},
-    };
-}
 
 StubResponse signedIn()
 {

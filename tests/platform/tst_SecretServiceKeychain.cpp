@@ -5,6 +5,7 @@
 #include "support/Failure.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SilentSecretService.h"
+#include "support/platform/StandInSecretService.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -16,8 +17,8 @@ using namespace std::chrono_literals;
 using namespace ostrane;
 namespace test = ostrane::test;
 
-/// Runs against a real Secret Service on the test run's private session bus, and against one that
-/// never answers.
+/// Runs against a real Secret Service on the test run's private session bus, against one that
+/// never answers, and against a stand-in whose keyring asks the person before it stores or reads.
 class TestSecretServiceKeychain : public QObject
 {
     Q_OBJECT
@@ -28,11 +29,86 @@ private Q_SLOTS:
     void itemsKeepTheAttributesOfEarlierBuilds();
     void aServiceThatNeverAnswersReadsAsLocked();
     void aSaveDoesNotWaitBehindAStuckRead();
+    void theKeyringsQuestionWaitsForThePerson_data();
+    void theKeyringsQuestionWaitsForThePerson();
+    void aQuestionThePersonDismissesFailsAtOnce_data();
+    void aQuestionThePersonDismissesFailsAtOnce();
+    void aQuestionLeftUnansweredIsTakenAway_data();
+    void aQuestionLeftUnansweredIsTakenAway();
 };
+
+using Keyring = test::StandInSecretService::Keyring;
+using Answer = test::StandInSecretService::Answer;
+
+namespace {
+
+/// The service's own answers get a short deadline here; the person answers long after it.
+constexpr auto kShortAnswer = 300ms;
+constexpr auto kPersonAnswers = 1200ms;
+
+/// What an operation's watch heard: true when the question showed, false when it went.
+struct PromptLog {
+    QList<bool> told;
+    CancellationToken cancellation;
+    KeychainPromptWatch watch()
+    {
+        return {cancellation, [this](bool shown) { told.append(shown); }};
+    }
+};
+
+} // namespace
 
 static KeychainItem freshItem()
 {
     return keychainBaseQuery(QStringLiteral("app.ostrane.test.") + QUuid::createUuid().toString(QUuid::WithoutBraces));
+}
+
+/// One operation of a table row on a keychain whose stand-in keyring asks the person: a save, or
+/// a read of an item that was saved before the keyring locked.
+class PromptedOperation
+{
+public:
+    PromptedOperation(Keyring keyring, bool read)
+        : m_keyring(keyring)
+        , m_read(read)
+    {
+    }
+
+    test::StandInSecretService &keyring() { return m_keyring; }
+    const KeychainItem &item() const { return m_item; }
+
+    QCoro::Task<std::optional<QByteArray>> run(SecretServiceKeychain &keychain, KeychainPromptWatch watch)
+    {
+        if (!m_read) {
+            co_await keychain.write(m_item, "session", std::move(watch));
+            co_return std::nullopt;
+        }
+        co_return co_await keychain.read(m_item, std::move(watch));
+    }
+
+    /// Before the row's answer is set: the read's item is saved, then its keyring locks.
+    bool prepare(SecretServiceKeychain &keychain)
+    {
+        if (!m_read)
+            return true;
+        test::await(keychain.write(m_item, "session"));
+        m_keyring.lock();
+        return m_keyring.promptsShown() == 0;
+    }
+
+private:
+    test::StandInSecretService m_keyring;
+    KeychainItem m_item = freshItem();
+    bool m_read;
+};
+
+static void promptedRows()
+{
+    QTest::addColumn<Keyring>("keyring");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("save on a first run: no keyring yet") << Keyring::Missing << false;
+    QTest::newRow("save to a locked keyring") << Keyring::Locked << false;
+    QTest::newRow("read of a locked item") << Keyring::Unlocked << true;
 }
 
 void TestSecretServiceKeychain::savesReadsAndDeletes()
@@ -139,9 +215,99 @@ void TestSecretServiceKeychain::aSaveDoesNotWaitBehindAStuckRead()
     // The save's own calls reach the service as soon as the read gave up.
     QTRY_VERIFY_WITH_TIMEOUT(silent.calls().size() > *callsWhenReadGaveUp, 3000);
     const auto failure = test::failureOf(std::move(save));
-    QVERIFY(test::errorAs<KeychainError>(failure));
+    QCOMPARE(test::errorAs<KeychainError>(failure)->kind(), KeychainError::Kind::NoAnswer);
     QVERIFY2(clock.elapsed() < 4000, QByteArray::number(clock.elapsed()).constData());
     test::await(std::move(read));
+}
+
+void TestSecretServiceKeychain::theKeyringsQuestionWaitsForThePerson_data()
+{
+    promptedRows();
+}
+
+void TestSecretServiceKeychain::theKeyringsQuestionWaitsForThePerson()
+{
+    QFETCH(Keyring, keyring);
+    QFETCH(bool, read);
+    PromptedOperation operation(keyring, read);
+    QVERIFY(operation.keyring().registered());
+    SecretServiceKeychain keychain(kShortAnswer, 20s);
+    QVERIFY(operation.prepare(keychain));
+    operation.keyring().answerPrompts(Answer::Accept, kPersonAnswers);
+    PromptLog log;
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QByteArray> value = test::await(operation.run(keychain, log.watch()));
+    // The person answered long after the service's own deadline, and the operation went on.
+    QVERIFY2(clock.elapsed() >= kPersonAnswers.count(), QByteArray::number(clock.elapsed()).constData());
+    QCOMPARE(operation.keyring().promptsShown(), 1);
+    QCOMPARE(operation.keyring().promptsTakenAway(), 0);
+    QCOMPARE(log.told, (QList<bool>{true, false}));
+    QCOMPARE(operation.keyring().secrets(), QList<QByteArray>{QByteArray("session").toBase64()});
+    if (read)
+        QCOMPARE(value, std::optional(QByteArray("session")));
+    // The next start finds it, without a question.
+    SecretServiceKeychain next(kShortAnswer, 20s);
+    QCOMPARE(test::await(next.read(operation.item())), std::optional(QByteArray("session")));
+    QCOMPARE(operation.keyring().promptsShown(), 1);
+}
+
+void TestSecretServiceKeychain::aQuestionThePersonDismissesFailsAtOnce_data()
+{
+    promptedRows();
+}
+
+void TestSecretServiceKeychain::aQuestionThePersonDismissesFailsAtOnce()
+{
+    QFETCH(Keyring, keyring);
+    QFETCH(bool, read);
+    PromptedOperation operation(keyring, read);
+    SecretServiceKeychain keychain(kShortAnswer, 20s);
+    QVERIFY(operation.prepare(keychain));
+    operation.keyring().answerPrompts(Answer::Dismiss, 100ms);
+    PromptLog log;
+    QElapsedTimer clock;
+    clock.start();
+    const auto failure = test::failureOf(operation.run(keychain, log.watch()));
+    const auto error = test::errorAs<KeychainError>(failure);
+    QVERIFY(error);
+    QCOMPARE(error->kind(), KeychainError::Kind::NotUnlocked);
+    // At the dismissal, not at a deadline.
+    QVERIFY2(clock.elapsed() < 3000, QByteArray::number(clock.elapsed()).constData());
+    QCOMPARE(log.told, (QList<bool>{true, false}));
+    QCOMPARE(operation.keyring().secrets().size(), read ? 1 : 0);
+}
+
+void TestSecretServiceKeychain::aQuestionLeftUnansweredIsTakenAway_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::newRow("the caller cancels") << true;
+    QTest::newRow("the person's deadline passes") << false;
+}
+
+void TestSecretServiceKeychain::aQuestionLeftUnansweredIsTakenAway()
+{
+    QFETCH(bool, cancelled);
+    PromptedOperation operation(Keyring::Missing, false);
+    operation.keyring().answerPrompts(Answer::Never, 0ms);
+    SecretServiceKeychain keychain(kShortAnswer, cancelled ? 20s : 1s);
+    PromptLog log;
+    auto running = operation.run(keychain, log.watch());
+    QTRY_COMPARE(operation.keyring().promptsShown(), 1);
+    if (cancelled)
+        log.cancellation.cancel();
+    const auto failure = test::failureOf(std::move(running));
+    if (cancelled) {
+        QVERIFY(test::errorAs<CancelledError>(failure));
+    } else {
+        const auto error = test::errorAs<KeychainError>(failure);
+        QVERIFY(error);
+        QCOMPARE(error->kind(), KeychainError::Kind::NotUnlocked);
+    }
+    // The keyring's window was closed, not left on the screen.
+    QTRY_COMPARE(operation.keyring().promptsTakenAway(), 1);
+    QCOMPARE(log.told, (QList<bool>{true, false}));
+    QVERIFY(operation.keyring().secrets().isEmpty());
 }
 
 OSTRANE_TEST_MAIN(TestSecretServiceKeychain)

@@ -27,14 +27,18 @@ void SignInForm::setSession(QuorvelSession *session)
         return;
     disconnect(m_sessionError);
     disconnect(m_sessionRetry);
+    disconnect(m_sessionKeyring);
     m_session = session;
     if (session) {
         m_sessionError = connect(session, &QuorvelSession::errorChanged, this, &SignInForm::refreshDerived);
         m_sessionRetry =
             connect(session, &QuorvelSession::canRetryRestoreChanged, this, &SignInForm::canRetryRestoreChanged);
+        m_sessionKeyring =
+            connect(session, &QuorvelSession::waitingForKeyringChanged, this, &SignInForm::waitingForKeyringChanged);
     }
     Q_EMIT sessionChanged();
     Q_EMIT canRetryRestoreChanged();
+    Q_EMIT waitingForKeyringChanged();
     refreshDerived();
 }
 

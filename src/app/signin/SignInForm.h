@@ -39,6 +39,8 @@ class SignInForm : public QObject
     /// The screen's own error, else the session's; empty when neither has one.
     Q_PROPERTY(QString errorText READ errorText NOTIFY errorTextChanged)
     Q_PROPERTY(bool canRetryRestore READ canRetryRestore NOTIFY canRetryRestoreChanged)
+    /// The sign-in waits for the person to answer the keyring; "Cancel" takes its question away.
+    Q_PROPERTY(bool waitingForKeyring READ waitingForKeyring NOTIFY waitingForKeyringChanged)
     /// "https://" and the link domain; empty when that is no valid web address.
     Q_PROPERTY(QUrl forgotPasswordLink READ forgotPasswordLink NOTIFY linkDomainChanged)
 
@@ -70,6 +72,7 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     QString errorText() const;
     bool canRetryRestore() const;
+    bool waitingForKeyring() const { return m_session && m_session->waitingForKeyring(); }
     QUrl forgotPasswordLink() const;
 
     /// The sign-in step: with no account id from "Sign in", with one from an account button.
@@ -80,8 +83,8 @@ public:
     /// the keyboard in the password field.
     Q_INVOKABLE void useAnotherLogin();
     Q_INVOKABLE void retrySavedSession();
-    /// "Cancel" (or Escape) while signing in: the request is abandoned and the form stays as
-    /// filled, without an error.
+    /// "Cancel" (or Escape) while signing in: the request, or the keyring's question, is
+    /// abandoned and the form stays as filled, without an error.
     Q_INVOKABLE void cancel();
     /// Return in the username field moves on to the password field.
     Q_INVOKABLE void acceptUsername();
@@ -103,6 +106,7 @@ Q_SIGNALS:
     void choicesChanged();
     void errorTextChanged();
     void canRetryRestoreChanged();
+    void waitingForKeyringChanged();
 
 private:
     void setBusy(bool busy);
@@ -124,6 +128,7 @@ private:
     QString m_lastErrorText;
     QMetaObject::Connection m_sessionError;
     QMetaObject::Connection m_sessionRetry;
+    QMetaObject::Connection m_sessionKeyring;
 };
 
 } // namespace ostrane

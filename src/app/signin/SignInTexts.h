@@ -25,6 +25,7 @@ class SignInTexts : public QObject
     Q_PROPERTY(QString forgotPassword MEMBER forgotPassword CONSTANT)
     Q_PROPERTY(QString retrySavedSession MEMBER retrySavedSession CONSTANT)
     Q_PROPERTY(QString cancel MEMBER cancel CONSTANT)
+    Q_PROPERTY(QString waitingForKeyring MEMBER waitingForKeyring CONSTANT)
     Q_PROPERTY(QString finishOnWebTitle MEMBER finishOnWebTitle CONSTANT)
     Q_PROPERTY(QString openWebSite MEMBER openWebSite CONSTANT)
     Q_PROPERTY(QString signOut MEMBER signOut CONSTANT)
@@ -49,6 +50,9 @@ public:
     const QString forgotPassword = QStringLiteral("Forgot your password?");
     const QString retrySavedSession = QStringLiteral("Retry saved session");
     const QString cancel = QStringLiteral("Cancel");
+    const QString waitingForKeyring =
+        QStringLiteral("Waiting for the keyring. Answer its window to keep your session on ")
+        + PlatformWords::thisComputer() + u'.';
     const QString finishOnWebTitle = QStringLiteral("Finish setting up on the web");
     const QString openWebSite = QStringLiteral("Open the web quorvel");
     const QString signOut = QStringLiteral("Sign out");

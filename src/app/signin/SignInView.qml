@@ -175,6 +175,18 @@ SignInCanvas {
                     color: "white"
                 }
             }
+            // The session is stored only once the person answers the keyring's own window.
+            Text {
+                objectName: "signInKeyringWait"
+                visible: form.waitingForKeyring
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: SignInTexts.waitingForKeyring
+                textFormat: Text.PlainText
+                font: TypeScale.system(12)
+                color: Theme.secondary
+            }
             PillButton {
                 objectName: "signInCancel"
                 visible: form.busy

@@ -5,23 +5,23 @@ namespace ostrane {
 void MemoryKeychain::begin()
 {
     ++m_operations;
-    if (m_failure) {
-        const QString reason = *std::exchange(m_failure, std::nullopt);
-        throw KeychainError(reason);
-    }
+    if (m_failure)
+        throw *std::exchange(m_failure, std::nullopt);
 }
 
-QCoro::Task<std::optional<QByteArray>> MemoryKeychain::read(KeychainItem item)
+QCoro::Task<std::optional<QByteArray>> MemoryKeychain::read(KeychainItem item, KeychainPromptWatch watch)
 {
+    Q_UNUSED(watch);
     begin();
     const auto it = m_items.constFind(item.key());
     co_return it == m_items.cend() ? std::nullopt : std::optional<QByteArray>(*it);
 }
 
-QCoro::Task<> MemoryKeychain::write(KeychainItem item, QByteArray data)
+QCoro::Task<> MemoryKeychain::write(KeychainItem item, QByteArray data, KeychainPromptWatch watch)
 {
+    Q_UNUSED(watch);
     begin();
-    m_items.insert(item.key(), std::move(data));
+    m_items.insert(item.key(), data);
     co_return;
 }
 

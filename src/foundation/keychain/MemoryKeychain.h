@@ -7,15 +7,19 @@
 namespace ostrane {
 
 /// A keychain that keeps items in memory for one run: the session's inMemory mode and tests.
-/// failNext() makes the next operation throw, to exercise the callers' failure paths.
+/// It never asks the person anything. failNext() makes the next operation throw, to exercise the
+/// callers' failure paths.
 class MemoryKeychain : public KeychainStore
 {
 public:
-    QCoro::Task<std::optional<QByteArray>> read(KeychainItem item) override;
-    QCoro::Task<> write(KeychainItem item, QByteArray data) override;
+    QCoro::Task<std::optional<QByteArray>> read(KeychainItem item, KeychainPromptWatch watch = {}) override;
+    QCoro::Task<> write(KeychainItem item, QByteArray data, KeychainPromptWatch watch = {}) override;
     QCoro::Task<> remove(KeychainItem item) override;
 
-    void failNext(QString reason) { m_failure = std::move(reason); }
+    void failNext(QString reason, KeychainError::Kind kind = KeychainError::Kind::Refused)
+    {
+        m_failure = KeychainError(std::move(reason), kind);
+    }
     bool contains(const KeychainItem &item) const { return m_items.contains(item.key()); }
     int operationCount() const { return m_operations; }
 
@@ -23,7 +27,7 @@ private:
     void begin();
 
     QHash<QString, QByteArray> m_items;
-    std::optional<QString> m_failure;
+    std::optional<KeychainError> m_failure;
     int m_operations = 0;
 };
 

@@ -106,6 +106,12 @@ void QuorvelSession::setRecord(std::optional<SessionRecord> record)
     Q_EMIT recordChanged();
 }
 
+void QuorvelSession::setWaitingForKeyring(bool waiting)
+{
+    if (assignIfChanged(m_waitingForKeyring, waiting))
+        Q_EMIT waitingForKeyringChanged();
+}
+
 void QuorvelSession::setIdentity(QUuid identity)
 {
     if (!assignIfChanged(m_identity, identity))
@@ -217,11 +223,18 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
 
     if (!m_options.inMemory) {
         std::exception_ptr refused;
+        // The keyring may ask the person first; "Cancel" takes its question away.
+        const KeychainPromptWatch watch{attempt, [self](bool shown) {
+                                            if (self)
+                                                self->setWaitingForKeyring(shown);
+                                        }};
         try {
-            co_await m_storage.save(record);
-        } catch (const ValidationError &) {
+            co_await m_storage.save(record, watch);
+        } catch (...) {
             refused = std::current_exception();
         }
+        if (self)
+            setWaitingForKeyring(false);
         // The keychain answers asynchronously: whoever moved the generation meanwhile wins.
         if (refused || !self || m_generation != noted || attempt.isCancelled()) {
             revoke(address, token, self ? m_lifetime : CancellationToken());
@@ -270,7 +283,7 @@ QCoro::Task<> QuorvelSession::restore()
 QCoro::Task<> QuorvelSession::restoreRecord(qint64 noted)
 {
     QPointer self(this);
-    std::optional<SessionRecord> record = co_await m_storage.load();
+    std::optional<SessionRecord> record = co_await m_storage.load(KeychainPromptWatch{m_restoreAttempt, {}});
     if (!self || m_generation != noted || !record)
         co_return;
 

@@ -45,6 +45,9 @@ class QuorvelSession : public QObject
     /// Why nobody is signed in (a failed restore, the expiry, a rejected token); empty when none.
     Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
     Q_PROPERTY(bool canRetryRestore READ canRetryRestore NOTIFY canRetryRestoreChanged)
+    /// A sign-in waits for the person to answer the keyring's question (a password for a new
+    /// keyring, an unlock) before its session is stored.
+    Q_PROPERTY(bool waitingForKeyring READ waitingForKeyring NOTIFY waitingForKeyringChanged)
     /// The login must first be finished on the web administration site.
     Q_PROPERTY(bool finishOnWeb READ hasFinishOnWeb NOTIFY finishOnWebChanged)
     Q_PROPERTY(QUrl finishOnWebUrl READ finishOnWebUrl NOTIFY finishOnWebChanged)
@@ -80,6 +83,7 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
     bool canRetryRestore() const { return m_canRetryRestore; }
+    bool waitingForKeyring() const { return m_waitingForKeyring; }
     const std::optional<FinishOnWeb> &finishOnWeb() const { return m_finishOnWeb; }
     bool hasFinishOnWeb() const { return m_finishOnWeb.has_value(); }
     QUrl finishOnWebUrl() const { return m_finishOnWeb ? m_finishOnWeb->url.value_or(QUrl()) : QUrl(); }
@@ -129,11 +133,13 @@ public:
     /// Restores the stored session; never fails: the outcome is left in the state.
     QCoro::Task<> restore();
     void finishRestore(qint64 generation);
-    /// The person gave up waiting for the sign-in in flight: its request is abandoned and the
-    /// sign-in fails with CancelledError; a token that came meanwhile is revoked.
+    /// The person gave up waiting for the sign-in in flight: its request, or the keyring's
+    /// question, is abandoned and the sign-in fails with CancelledError; a token that came
+    /// meanwhile is revoked.
     void cancelSignIn();
-    /// The person gave up waiting for the restore: its request is abandoned, nobody is signed
-    /// in, no error shows, and the stored session stays for the next launch.
+    /// The person gave up waiting for the restore: its request, or the keyring's unlock
+    /// question, is abandoned, nobody is signed in, no error shows, and the stored session stays
+    /// for the next launch.
     void cancelRestore();
     /// Moves the expiry later when the calling registration of this same session (binding:
     /// sessionBindingDigest of its server and token) carries a later date. CancelledError for
@@ -187,6 +193,7 @@ Q_SIGNALS:
     void restoringChanged();
     void errorChanged();
     void canRetryRestoreChanged();
+    void waitingForKeyringChanged();
     void finishOnWebChanged();
     void identityChanged();
     void generationChanged();
@@ -195,6 +202,7 @@ Q_SIGNALS:
 private:
     qint64 nextGeneration();
     void setIdentity(QUuid identity);
+    void setWaitingForKeyring(bool waiting);
     /// Everything of a restore but its failure handling (step F).
     QCoro::Task<> restoreRecord(qint64 noted);
     void failRestore(qint64 noted, const std::exception_ptr &failure);
@@ -217,6 +225,7 @@ private:
     bool m_restoring = true;
     std::optional<QString> m_error;
     bool m_canRetryRestore = false;
+    bool m_waitingForKeyring = false;
     std::optional<FinishOnWeb> m_finishOnWeb;
     QUuid m_identity = QUuid::createUuid();
     std::optional<SessionRecord> m_record;

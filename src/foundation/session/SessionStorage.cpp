@@ -12,14 +12,14 @@ SessionStorage::SessionStorage(std::shared_ptr<KeychainStore> keychain, Keychain
 {
 }
 
-QCoro::Task<> SessionStorage::save(const SessionRecord &record) const
+QCoro::Task<> SessionStorage::save(const SessionRecord &record, KeychainPromptWatch watch) const
 {
-    return write(m_keychain, m_item, json::encodeBytes(record));
+    return write(m_keychain, m_item, json::encodeBytes(record), std::move(watch));
 }
 
-QCoro::Task<std::optional<SessionRecord>> SessionStorage::load() const
+QCoro::Task<std::optional<SessionRecord>> SessionStorage::load(KeychainPromptWatch watch) const
 {
-    return read(m_keychain, m_item);
+    return read(m_keychain, m_item, std::move(watch));
 }
 
 void SessionStorage::remove() const
@@ -27,27 +27,46 @@ void SessionStorage::remove() const
     erase(m_keychain, m_item); // runs on by itself; its task is not awaited
 }
 
-QCoro::Task<> SessionStorage::write(std::shared_ptr<KeychainStore> keychain, KeychainItem item, QByteArray data)
+namespace {
+
+/// What the person reads when the session could not be stored.
+QString unstoredText(KeychainError::Kind kind)
 {
-    bool stored = true;
+    switch (kind) {
+    case KeychainError::Kind::NotUnlocked:
+        return QStringLiteral("The keyring wasn’t unlocked, so your session wasn’t saved. Sign in again to try once "
+                              "more.");
+    case KeychainError::Kind::NoAnswer:
+        return QStringLiteral("The keyring didn’t answer, so your session wasn’t saved. Please try signing in again.");
+    case KeychainError::Kind::Refused:
+        break;
+    }
+    return QStringLiteral("Your session could not be stored securely. Please try signing in again.");
+}
+
+} // namespace
+
+QCoro::Task<> SessionStorage::write(std::shared_ptr<KeychainStore> keychain, KeychainItem item, QByteArray data,
+                                    KeychainPromptWatch watch)
+{
+    std::optional<KeychainError::Kind> refused;
     try {
-        co_await keychain->write(std::move(item), std::move(data));
+        co_await keychain->write(std::move(item), std::move(data), std::move(watch));
     } catch (const KeychainError &error) {
         qCWarning(lcSessionStorage) << "could not store the session:" << error.description();
-        stored = false;
+        refused = error.kind();
     }
-    if (!stored)
-        throw ValidationError(
-            QStringLiteral("Your session could not be stored securely. Please try signing in again."));
+    if (refused)
+        throw ValidationError(unstoredText(*refused));
 }
 
 QCoro::Task<std::optional<SessionRecord>> SessionStorage::read(std::shared_ptr<KeychainStore> keychain,
-                                                               KeychainItem item)
+                                                               KeychainItem item, KeychainPromptWatch watch)
 {
     std::optional<QByteArray> bytes;
     bool readable = true;
     try {
-        bytes = co_await keychain->read(std::move(item));
+        bytes = co_await keychain->read(std::move(item), std::move(watch));
     } catch (const KeychainError &error) {
         qCWarning(lcSessionStorage) << "could not read the session:" << error.description();
         readable = false;

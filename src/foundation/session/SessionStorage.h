@@ -21,18 +21,23 @@ public:
     /// The session's keychain query: service "<namespace>.session", account "current".
     const KeychainItem &query() const { return m_item; }
 
-    /// Writes the item. Throws ValidationError "Your session could not be stored securely. …".
-    QCoro::Task<> save(const SessionRecord &record) const;
+    /// Writes the item; the keychain may ask the person first (watch). Throws ValidationError:
+    /// "Your session could not be stored securely. …" when the keychain refuses, a sentence of
+    /// its own when the keyring was not unlocked or did not answer; CancelledError when the
+    /// watch's cancellation took the keychain's question away.
+    QCoro::Task<> save(const SessionRecord &record, KeychainPromptWatch watch = {}) const;
     /// The stored record, or none when there is no item. Throws ValidationError "Unlock your
     /// device to restore your session." when the keychain refuses, DecodeError when the item
-    /// holds no valid record.
-    QCoro::Task<std::optional<SessionRecord>> load() const;
+    /// holds no valid record, CancelledError as save() does.
+    QCoro::Task<std::optional<SessionRecord>> load(KeychainPromptWatch watch = {}) const;
     /// Deletes the item in the background; a failure, or a missing item, is ignored.
     void remove() const;
 
 private:
-    static QCoro::Task<> write(std::shared_ptr<KeychainStore> keychain, KeychainItem item, QByteArray data);
-    static QCoro::Task<std::optional<SessionRecord>> read(std::shared_ptr<KeychainStore> keychain, KeychainItem item);
+    static QCoro::Task<> write(std::shared_ptr<KeychainStore> keychain, KeychainItem item, QByteArray data,
+                               KeychainPromptWatch watch);
+    static QCoro::Task<std::optional<SessionRecord>> read(std::shared_ptr<KeychainStore> keychain, KeychainItem item,
+                                                          KeychainPromptWatch watch);
     static QCoro::Task<> erase(std::shared_ptr<KeychainStore> keychain, KeychainItem item);
 
     std::shared_ptr<KeychainStore> m_keychain;

@@ -1,6 +1,7 @@
 #include "platform/keychain/SecretServiceKeychain.h"
 
 #include "platform/keychain/SecretServiceCalls.h"
+#include "platform/keychain/SecretServicePrompts.h"
 
 #include <QPointer>
 
@@ -81,14 +82,15 @@ AttributesPtr attributesOf(const KeychainItem &item, bool withType)
 }
 
 /// A connection of its own to the service, with a session for the secrets' transfer: one that
-/// hangs is dropped with its operation and never shared with the next.
+/// hangs is dropped with its operation and never shared with the next. Its prompts report to calls.
 QCoro::Task<ServicePtr> connectService(SecretServiceCalls &calls, const char *operation)
 {
-    secret_service_open(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, calls.cancellable(),
+    secret_service_open(watchedSecretServiceType(), nullptr, SECRET_SERVICE_OPEN_SESSION, calls.cancellable(),
                         &SecretServiceCalls::finish, calls.expect());
     GError *error = nullptr;
     ServicePtr service(secret_service_open_finish(co_await calls.result(), &error));
     calls.check(error, operation);
+    tieSecretServicePrompts(service.get(), &calls);
     co_return service;
 }
 
@@ -115,12 +117,12 @@ QCoro::Task<SecretServiceKeychain::Turn> SecretServiceKeychain::waitForTurn(QStr
     co_return Turn(this, key);
 }
 
-QCoro::Task<std::optional<QByteArray>> SecretServiceKeychain::read(KeychainItem item)
+QCoro::Task<std::optional<QByteArray>> SecretServiceKeychain::read(KeychainItem item, KeychainPromptWatch watch)
 {
     const auto answerDeadline = m_answerDeadline;
     const auto promptDeadline = m_promptDeadline;
     Turn turn = co_await waitForTurn(item.key());
-    SecretServiceCalls calls(answerDeadline);
+    SecretServiceCalls calls(answerDeadline, promptDeadline, std::move(watch));
     const ServicePtr service = co_await connectService(calls, "read");
     const AttributesPtr attributes = attributesOf(item, true);
     secret_service_search(service.get(), itemSchema(), attributes.get(), SECRET_SEARCH_LOAD_SECRETS,
@@ -133,19 +135,17 @@ QCoro::Task<std::optional<QByteArray>> SecretServiceKeychain::read(KeychainItem 
     auto *found = static_cast<SecretItem *>(items->data);
     if (secret_item_get_locked(found)) {
         // The person answers the service's unlock prompt; then the secret is loaded.
-        SecretServiceCalls prompt(promptDeadline);
         GList one{found, nullptr, nullptr};
-        secret_service_unlock(service.get(), &one, prompt.cancellable(), &SecretServiceCalls::finish, prompt.expect());
+        secret_service_unlock(service.get(), &one, calls.cancellable(), &SecretServiceCalls::finish, calls.expect());
         GList *unlocked = nullptr;
-        const int count = secret_service_unlock_finish(service.get(), co_await prompt.result(), &unlocked, &error);
+        const int count = secret_service_unlock_finish(service.get(), co_await calls.result(), &unlocked, &error);
         g_list_free_full(unlocked, g_object_unref);
-        prompt.check(error, "unlock");
+        calls.check(error, "unlock");
         if (count == 0)
-            throw KeychainError(QStringLiteral("The keyring stayed locked."));
-        SecretServiceCalls load(answerDeadline);
-        secret_item_load_secret(found, load.cancellable(), &SecretServiceCalls::finish, load.expect());
-        secret_item_load_secret_finish(found, co_await load.result(), &error);
-        load.check(error, "read");
+            throw KeychainError(QStringLiteral("The keyring stayed locked."), KeychainError::Kind::NotUnlocked);
+        secret_item_load_secret(found, calls.cancellable(), &SecretServiceCalls::finish, calls.expect());
+        secret_item_load_secret_finish(found, co_await calls.result(), &error);
+        calls.check(error, "read");
     }
     const ValuePtr value(secret_item_get_secret(found), &secret_value_unref);
     if (!value)
@@ -155,11 +155,14 @@ QCoro::Task<std::optional<QByteArray>> SecretServiceKeychain::read(KeychainItem 
     co_return QByteArray::fromBase64(QByteArray(text, qsizetype(length)));
 }
 
-QCoro::Task<> SecretServiceKeychain::write(KeychainItem item, QByteArray data)
+QCoro::Task<> SecretServiceKeychain::write(KeychainItem item, QByteArray data, KeychainPromptWatch watch)
 {
     const auto answerDeadline = m_answerDeadline;
+    const auto promptDeadline = m_promptDeadline;
     Turn turn = co_await waitForTurn(item.key());
-    SecretServiceCalls calls(answerDeadline);
+    // A save to the default keyring may make the service ask for a password of a new keyring,
+    // or for the unlock of a locked one.
+    SecretServiceCalls calls(answerDeadline, promptDeadline, std::move(watch));
     const ServicePtr service = co_await connectService(calls, "save");
     const QByteArray encoded = data.toBase64();
     const ValuePtr value(secret_value_new(encoded.constData(), encoded.size(), "text/plain"), &secret_value_unref);
@@ -175,8 +178,9 @@ QCoro::Task<> SecretServiceKeychain::write(KeychainItem item, QByteArray data)
 QCoro::Task<> SecretServiceKeychain::remove(KeychainItem item)
 {
     const auto answerDeadline = m_answerDeadline;
+    const auto promptDeadline = m_promptDeadline;
     Turn turn = co_await waitForTurn(item.key());
-    SecretServiceCalls calls(answerDeadline);
+    SecretServiceCalls calls(answerDeadline, promptDeadline);
     const ServicePtr service = co_await connectService(calls, "delete");
     const AttributesPtr attributes = attributesOf(item, false);
     secret_service_clear(service.get(), itemSchema(), attributes.get(), calls.cancellable(),

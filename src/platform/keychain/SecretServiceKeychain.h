@@ -20,8 +20,10 @@ namespace ostrane {
 /// the operation's turn passes to the next one on the item, so a later save never waits behind a
 /// stuck read. Each operation opens a connection of its own to the service (the one on the session
 /// bus named by SECRET_SERVICE_BUS_NAME, else org.freedesktop.secrets), so a connection that
-/// hangs goes with its operation. A read that finds its item locked asks the service to unlock it; the person
-/// answers that prompt within `promptDeadline`.
+/// hangs goes with its operation. A read that finds its item locked asks the service to unlock it,
+/// and a save to the default keyring may make the service ask for a new keyring's password or an
+/// unlock: while the service shows such a question, the wait is the person's, up to
+/// `promptDeadline`, and the operation's watch hears of it (SecretServiceCalls).
 class SecretServiceKeychain : public QObject, public KeychainStore
 {
     Q_OBJECT
@@ -34,8 +36,8 @@ public:
     SecretServiceKeychain(std::chrono::milliseconds answerDeadline, std::chrono::milliseconds promptDeadline,
                           QObject *parent = nullptr);
 
-    QCoro::Task<std::optional<QByteArray>> read(KeychainItem item) override;
-    QCoro::Task<> write(KeychainItem item, QByteArray data) override;
+    QCoro::Task<std::optional<QByteArray>> read(KeychainItem item, KeychainPromptWatch watch = {}) override;
+    QCoro::Task<> write(KeychainItem item, QByteArray data, KeychainPromptWatch watch = {}) override;
     QCoro::Task<> remove(KeychainItem item) override;
 
 Q_SIGNALS:
