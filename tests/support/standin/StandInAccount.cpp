@@ -271,10 +271,12 @@ QString StandInAccount::tenantId() const
     return m_resources.value(u"me").toObject().value(u"tenant").toObject().value(u"id").toString();
 }
 
-StubResponse StandInAccount::failure(int status, const QString &message)
+StubResponse StandInAccount::failure(int status, const QString &message, const QString &code)
 {
-    return StubResponse::json(
-        status, QJsonObject{{QStringLiteral("error"), QJsonObject{{QStringLiteral("message"), message}}}});
+    QJsonObject detail{{QStringLiteral("message"), message}};
+    if (!code.isEmpty())
+        detail.insert(QStringLiteral("code"), code);
+    return StubResponse::json(status, QJsonObject{{QStringLiteral("error"), detail}});
 }
 
 bool StandInAccount::signedIn(const RecordedRequest &request) const
@@ -325,7 +327,8 @@ StubResponse StandInAccount::signIn(const RecordedRequest &request) const
 {
     const QJsonObject body = QJsonDocument::fromJson(request.body).object();
     if (body.value(u"username").toString() != username() || body.value(u"password").toString() != password())
-        return failure(401, QStringLiteral("The username or password is not correct."));
+        return failure(401, QStringLiteral("The username or password is incorrect."),
+                       QStringLiteral("invalid_credentials"));
     return StubResponse::data(QJsonObject{{QStringLiteral("access_token"), sessionToken()},
                                           {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
                                           {QStringLiteral("user"), m_resources.value(u"me")}});

@@ -54,7 +54,7 @@ public:
     void merge(const QString &path, const QJsonObject &fields) { change(path, fields, false); }
 
     /// {"error": {"message": text}} with the status.
-    static StubResponse failure(int status, const QString &message);
+    static StubResponse failure(int status, const QString &message, const QString &code = {});
 
 private:
     /// An item of a collection, by its path ("contacts/c-1"): the collection's path and value,

@@ -5,6 +5,7 @@
 #include "calling/endpoint/CallAdmissions.h"
 #include "contacts/records/Contact.h"
 #include "contacts/records/ContactDraft.h"
+#include "foundation/api/APIError.h"
 #include "foundation/api/JSONValue.h"
 #include "foundation/api/MultipartForm.h"
 #include "foundation/links/MediaLink.h"
@@ -157,19 +158,26 @@ void TestStandInAccount::signsInOnlyTheSeededLogin_data()
 {
     QTest::addColumn<QString>("password");
     QTest::addColumn<int>("status");
-    QTest::newRow("seeded password") << QStringLiteral("stand-in 2026") << 200;
-    QTest::newRow("wrong password") << QStringLiteral("stand-in 2025") << 401;
-    QTest::newRow("no password") << QString() << 401;
+    QTest::addColumn<QString>("reads");
+    const QString refused = QStringLiteral("The username or password is incorrect.");
+    QTest::newRow("seeded password") << QStringLiteral("stand-in 2026") << 200 << QString();
+    QTest::newRow("wrong password") << QStringLiteral("stand-in 2025") << 401 << refused;
+    QTest::newRow("no password") << QString() << 401 << refused;
 }
 
 void TestStandInAccount::signsInOnlyTheSeededLogin()
 {
     QFETCH(QString, password);
     QFETCH(int, status);
+    QFETCH(QString, reads);
     const Answer answer =
         send("POST", QStringLiteral("auth/login"),
              {{QStringLiteral("username"), m_account.username()}, {QStringLiteral("password"), password}}, {});
     QCOMPARE(answer.status, status);
+    // A refused login carries the service's code, so the person reads about the password, not
+    // about an expired session.
+    if (status != 200)
+        QCOMPARE(APIError(answer.status, APIError::readDetail(answer.bytes)).description(), reads);
     const QJsonObject data = answer.body.value(u"data").toObject();
     QCOMPARE(data.value(u"access_token").toString(), status == 200 ? m_account.sessionToken() : QString());
     QCOMPARE(data.value(u"user").toObject().value(u"tenant").toObject().value(u"id").toString(),
