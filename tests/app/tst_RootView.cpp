@@ -5,6 +5,7 @@
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
+#include "platform/keychain/SecretServiceKeychain.h"
 #include "platform/update/PackageInstaller.h"
 #include "platform/update/Updates.h"
 #include "shell/state/MacShell.h"
@@ -13,9 +14,11 @@
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/platform/StandInSecretService.h"
 #include "support/session/AIConsentReplies.h"
 #include "support/ui/FocusWalk.h"
 #include "support/ui/ShownItems.h"
+#include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QAccessible>
@@ -83,6 +86,8 @@ private Q_SLOTS:
     void firstFrameDrawsTheStartupScreenAlone();
     void signInByKeyboard();
     void restoreAndSignInCanBeCancelled();
+    void signInShowsItWaitsForTheKeyring_data();
+    void signInShowsItWaitsForTheKeyring();
     void gatesFollowTheSession_data();
     void gatesFollowTheSession();
     void finishOnWebSignOutSendsNothing();
@@ -442,6 +447,63 @@ void TestRootView::restoreAndSignInCanBeCancelled()
     QTest::keyClick(m_window, Qt::Key_Escape);
     cancelled(2);
     QVERIFY(!m_session->isSignedIn());
+}
+
+void TestRootView::signInShowsItWaitsForTheKeyring_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("appearance");
+    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Theme::Light);
+    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Theme::Dark);
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light);
+    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Theme::Dark);
+}
+
+void TestRootView::signInShowsItWaitsForTheKeyring()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, appearance);
+    // A desktop with no keyring yet, whose person takes their time with its window.
+    StandInSecretService keyring(StandInSecretService::Keyring::Missing);
+    QVERIFY(keyring.registered());
+    keyring.answerPrompts(StandInSecretService::Answer::Never, std::chrono::milliseconds(0));
+    m_session = std::make_unique<QuorvelSession>(QuorvelSession::Options{.allowLocalHTTP = true},
+                                                 std::make_shared<SecretServiceKeychain>());
+    QJsonObject signedIn{
+        {QStringLiteral("access_token"), QStringLiteral("tok")},
+        {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+        {QStringLiteral("user"),
+         QJsonDocument::fromJson(json::encodeBytes(user(u"tenant"_qs, AccountKind::business, std::nullopt))).object()}};
+    m_server->route("POST", QStringLiteral("auth/login"), StubResponse::data(signedIn));
+    m_server->route("POST", QStringLiteral("auth/logout"), StubResponse::data(QJsonValue::Null));
+    load(m_ownUpdate.get());
+    m_window->resize(size);
+    qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window))->setAppearance(Theme::Appearance(appearance));
+    m_session->setRestoring(false);
+    QTRY_VERIFY(shown(QStringLiteral("username")) && shown(QStringLiteral("username"))->hasActiveFocus());
+    type(QStringLiteral("ana"));
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    type(QStringLiteral("pw"));
+    QTest::keyClick(m_window, Qt::Key_Return);
+
+    // While the keyring's window is up, the screen says what it waits for, over "Cancel".
+    QTRY_COMPARE(keyring.promptsShown(), 1);
+    QTRY_VERIFY(shown(QStringLiteral("signInKeyringWait")));
+    QCOMPARE(shown(QStringLiteral("signInKeyringWait"))->property("text").toString(),
+             u"Waiting for the keyring. Answer its window to keep your session on this computer."_qs);
+    QVERIFY(shown(QStringLiteral("signInCancel")));
+    QVERIFY(shown(QStringLiteral("signInCancel"))->y() > shown(QStringLiteral("signInKeyringWait"))->y());
+    QVERIFY(!shown(QStringLiteral("signInError")));
+    saveScreen(u"sign-in-keyring-"_qs + QString::fromLatin1(QTest::currentDataTag()));
+
+    // "Cancel" closes the keyring's window and gives the filled form back, without an error.
+    click(QStringLiteral("signInCancel"));
+    QTRY_COMPARE(keyring.promptsTakenAway(), 1);
+    QTRY_VERIFY(!shown(QStringLiteral("signInKeyringWait")));
+    QTRY_VERIFY(!shown(QStringLiteral("signInCancel")));
+    QVERIFY(!shown(QStringLiteral("signInError")));
+    QCOMPARE(shown(QStringLiteral("password"))->property("text").toString(), QStringLiteral("pw"));
+    QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);
 }
 
 void TestRootView::gatesFollowTheSession_data()
