@@ -52,6 +52,8 @@ const QString kContacts = QStringLiteral("tenants/t-harbour/contacts");
 const QString kDialField = QStringLiteral("Name, number or extension");
 const QString kUsernameField = QStringLiteral("Email or username");
 const QString kSignOut = QStringLiteral("Sign out");
+/// The quick-jump panel's search field, as it is named.
+const QString kJumpField = QStringLiteral("Name, number, thread or section");
 /// The window's smallest size, where the walk looks at each screen.
 constexpr QSize kSmallest(820, 560);
 constexpr QSize kUsual(1180, 760);
@@ -65,10 +67,11 @@ constexpr int kMostPresses = 24;
 /// setup sheet, place a call by typing a number, hear the far side and be heard, send keypad
 /// digits, hold and resume, hang up, answer a call, find both calls first in the history, open the
 /// seeded recorded call and play its recording, play the seeded voicemail message, read the Team
-/// screen and take its waiting caller, reply to a text, and add a shared contact and rename it;
-/// then, at the window's smallest size, visit every section by its key, close a sheet, and sign out
-/// from the account menu, all by keyboard. At each keyboard step the walk checks where the keyboard
-/// is, as a screen reader reads it. Controls without a key of their own are clicked where the
+/// screen and take its waiting caller, reply to a text, add a shared contact and rename it, and
+/// close the quick jump with Escape from one of its rows; then, at the window's smallest size,
+/// visit every section by its key, close a sheet, and sign out from the account menu, all by
+/// keyboard. At each keyboard step the walk checks where the keyboard is, as a screen reader
+/// reads it. Controls without a key of their own are clicked where the
 /// accessibility tree puts them, found by what they say. What happened is checked where it arrived:
 /// the stand-in's requests and its `status`, and the private sound server, whose microphone is a
 /// sine and whose speaker the test records. The steps build on each other and run in order.
@@ -94,6 +97,7 @@ private Q_SLOTS:
     void takesTheWaitingCaller();
     void repliesToAText();
     void addsAndRenamesASharedContact();
+    void jumpsAndEscapesFromARow();
     void visitsEverySectionByKeyboard();
     void signsOutFromTheAccountMenu();
 
@@ -615,6 +619,30 @@ void TestMainRoadEndToEnd::addsAndRenamesASharedContact()
                  .extents.isEmpty());
     QVERIFY2(!m_app->log().contains(u"could not be read"_qs), qPrintable(m_app->log()));
     screenshot(QStringLiteral("21-contact-renamed.png"));
+}
+
+void TestMainRoadEndToEnd::jumpsAndEscapesFromARow()
+{
+    // Ctrl+K opens the panel with the keyboard in its field; what is typed finds the section.
+    press(QStringLiteral("ctrl+k"));
+    keyboardOn(kJumpField);
+    QVERIFY(DisplayDriver::type(QStringLiteral("voic")));
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Voicemail"))).extents.isEmpty());
+    // Tab goes between the field and the row and reaches nothing behind the panel.
+    QStringList round;
+    for (int i = 0; i < 4; ++i) {
+        press(QStringLiteral("Tab"));
+        round += m_controls->waitForFocus([](const AccessibleTree::Element &) { return true; }).name;
+    }
+    QCOMPARE(round, (QStringList{u"Voicemail"_qs, kJumpField, u"Voicemail"_qs, kJumpField}));
+    press(QStringLiteral("Tab"));
+    keyboardOn(QStringLiteral("Voicemail"));
+    screenshot(QStringLiteral("22-jump-row-keyboard.png"));
+    // Escape on the row closes the panel, and the Contacts screen is as it was.
+    press(QStringLiteral("Escape"));
+    QVERIFY(m_controls->waitFor(AccessibleTree::exactly(kJumpField), 300).extents.isEmpty());
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Add contact"))).extents.isEmpty());
+    screenshot(QStringLiteral("23-jump-closed.png"));
 }
 
 void TestMainRoadEndToEnd::visitsEverySectionByKeyboard()

@@ -65,6 +65,17 @@ CallingDeviceRecord callingDevice(const QString &server)
                                .revoking = false};
 }
 
+/// The coworker that "set" finds in the quick jump, before the Settings section.
+Dialer::Entry setareh()
+{
+    return Dialer::Entry{.key = u"p1"_qs,
+                         .kind = Dialer::Entry::Kind::person,
+                         .number = u"211"_qs,
+                         .title = u"Setareh Ahmadi"_qs,
+                         .detail = u"Ext 211"_qs,
+                         .source = u"Coworker"_qs};
+}
+
 /// A call under way with Ana Lima (c1), or on hold with Bo Chen (h1).
 CallEntry liveCall(bool held = false)
 {
@@ -102,6 +113,7 @@ private Q_SLOTS:
     void tabGoesRoundEveryScreen();
     void setupRequestOpensTheSetupSheet();
     void quickJumpOpensWhatItFinds();
+    void quickJumpKeepsTheKeyboard();
     void stripShowsAndActs();
     void accountPopoverSignsOut();
     void keyboardStartsOnTheFirstControl();
@@ -113,6 +125,7 @@ private Q_SLOTS:
 private:
     void load();
     QQuickItem *shown(const QString &objectName) const;
+    QList<QQuickItem *> allShown(const QString &objectName) const;
     void click(const QString &objectName);
     void type(const QString &text);
     /// The object name of the item that has the keyboard; empty when none has.
@@ -201,10 +214,15 @@ void TestMainWindow::cleanup()
 
 QQuickItem *TestMainWindow::shown(const QString &objectName) const
 {
+    const QList<QQuickItem *> all = allShown(objectName);
+    return all.isEmpty() ? nullptr : all.constFirst();
+}
+
+QList<QQuickItem *> TestMainWindow::allShown(const QString &objectName) const
+{
     // From the window's root item: pop-ups sit on its overlay, beside the content.
     QQuickItem *content = m_window->contentItem();
-    const QList<QQuickItem *> all = everyShown(objectName, content->parentItem() ? content->parentItem() : content);
-    return all.isEmpty() ? nullptr : all.constFirst();
+    return everyShown(objectName, content->parentItem() ? content->parentItem() : content);
 }
 
 void TestMainWindow::click(const QString &objectName)
@@ -370,12 +388,7 @@ void TestMainWindow::setupRequestOpensTheSetupSheet()
 
 void TestMainWindow::quickJumpOpensWhatItFinds()
 {
-    m_jump->entries = {Dialer::Entry{.key = u"p1"_qs,
-                                     .kind = Dialer::Entry::Kind::person,
-                                     .number = u"211"_qs,
-                                     .title = u"Setareh Ahmadi"_qs,
-                                     .detail = u"Ext 211"_qs,
-                                     .source = u"Coworker"_qs}};
+    m_jump->entries = {setareh()};
     load();
     QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
     QTRY_VERIFY(shown(QStringLiteral("jumpPanel")));
@@ -416,6 +429,55 @@ void TestMainWindow::quickJumpOpensWhatItFinds()
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(!m_shell->jumping());
     QCOMPARE(m_shell->sectionTitle(), QStringLiteral("Phone"));
+}
+
+void TestMainWindow::quickJumpKeepsTheKeyboard()
+{
+    m_jump->entries = {setareh()};
+    load();
+    const auto open = [this] {
+        QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
+        QTRY_VERIFY(shown(u"jumpField"_qs) && shown(u"jumpField"_qs)->hasActiveFocus());
+        type(u"set"_qs); // the coworker, then Settings
+        QTRY_COMPARE(allShown(u"jumpResult"_qs).size(), 2);
+    };
+    open();
+    const QStringList rowsThenField{u"jumpResult"_qs, u"jumpResult"_qs, u"jumpField"_qs};
+
+    // Tab goes round the field and the rows, forwards and back, and reaches nothing behind the
+    // panel; a row with the keyboard shows its ring.
+    const FocusWalk forth = walkFocus(m_window, 6);
+    QCOMPARE(forth.order, rowsThenField + rowsThenField);
+    QVERIFY2(!forth.withoutRing.contains(u"jumpResult"_qs), qPrintable(forth.withoutRing.join(u' ')));
+    QCOMPARE(walkFocus(m_window, 3, true).order, (QStringList{u"jumpResult"_qs, u"jumpResult"_qs, u"jumpField"_qs}));
+
+    // Escape from a row closes the panel without any other effect.
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    QTRY_COMPARE(keyboardOn(), u"jumpResult"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QTRY_VERIFY(!m_shell->jumping());
+    QTRY_VERIFY(!shown(u"jumpPanel"_qs));
+    QCOMPARE(m_shell->sectionTitle(), u"Phone"_qs);
+    QVERIFY(!m_shell->dialRequest());
+
+    // The row that has the keyboard has the highlight: Return on the second opens Settings; the
+    // arrows move the keyboard with the highlight.
+    open();
+    QTest::keyClick(m_window, Qt::Key_Tab);
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTest::keyClick(m_window, Qt::Key_Down); // the last row stays
+    QTest::keyClick(m_window, Qt::Key_Up);
+    QTest::keyClick(m_window, Qt::Key_Down);
+    QTRY_COMPARE(m_window->activeFocusItem()->property("title").toString(), u"Settings"_qs);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(!m_shell->jumping());
+    QTRY_VERIFY(shown(u"settingsView"_qs));
+
+    // A click on the dimmed backdrop closes it too.
+    open();
+    QTest::mouseClick(m_window, Qt::LeftButton, {}, QPoint(20, m_window->height() - 20));
+    QTRY_VERIFY(!m_shell->jumping());
+    QCOMPARE(m_shell->sectionTitle(), u"Settings"_qs);
 }
 
 void TestMainWindow::stripShowsAndActs()
@@ -652,12 +714,16 @@ void TestMainWindow::screenshots_data()
     QTest::addColumn<QSize>("size");
     QTest::addColumn<int>("appearance");
     QTest::addColumn<bool>("jumping");
-    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Theme::Light) << false;
-    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << false;
-    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false;
-    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Theme::Dark) << false;
-    QTest::newRow("jump-light") << QSize(1180, 760) << int(Theme::Light) << true;
-    QTest::newRow("jump-dark") << QSize(1180, 760) << int(Theme::Dark) << true;
+    QTest::addColumn<bool>("onRow"); // Tab has put the keyboard on the panel's first row
+    QTest::newRow("1180x760-light") << QSize(1180, 760) << int(Theme::Light) << false << false;
+    QTest::newRow("1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << false << false;
+    QTest::newRow("820x560-light") << QSize(820, 560) << int(Theme::Light) << false << false;
+    QTest::newRow("820x560-dark") << QSize(820, 560) << int(Theme::Dark) << false << false;
+    QTest::newRow("jump-light") << QSize(1180, 760) << int(Theme::Light) << true << false;
+    QTest::newRow("jump-dark") << QSize(1180, 760) << int(Theme::Dark) << true << false;
+    QTest::newRow("jump-row-820x560-light") << QSize(820, 560) << int(Theme::Light) << true << true;
+    QTest::newRow("jump-row-820x560-dark") << QSize(820, 560) << int(Theme::Dark) << true << true;
+    QTest::newRow("jump-row-1180x760-dark") << QSize(1180, 760) << int(Theme::Dark) << true << true;
 }
 
 void TestMainWindow::screenshots()
@@ -665,6 +731,7 @@ void TestMainWindow::screenshots()
     QFETCH(QSize, size);
     QFETCH(int, appearance);
     QFETCH(bool, jumping);
+    QFETCH(bool, onRow);
     m_calls->coordinator->registration().setOptions(callingOffered());
     m_parked->setRows({parkedCall(1, u"Dana"_qs, u"+14805550111"_qs)});
     PhoneLine line;
@@ -685,6 +752,11 @@ void TestMainWindow::screenshots()
         QTest::keyClick(m_window, Qt::Key_K, Qt::ControlModifier);
         QTRY_VERIFY(shown(QStringLiteral("jumpField")) && shown(QStringLiteral("jumpField"))->hasActiveFocus());
         type(QStringLiteral("c"));
+        if (onRow) {
+            QTRY_VERIFY(shown(u"jumpResult"_qs));
+            QTest::keyClick(m_window, Qt::Key_Tab);
+            QTRY_VERIFY(focusRingShown(m_window->activeFocusItem()));
+        }
     }
     QTRY_COMPARE(m_window->size(), size);
     QTest::qWait(100);
