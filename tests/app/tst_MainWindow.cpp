@@ -284,8 +284,6 @@ void TestMainWindow::everySectionByShortcutAndRail()
     QTRY_COMPARE(m_shell->sectionTitle(), section);
     QTRY_VERIFY(shown(screen));
     QVERIFY(highlighted(item));
-    if (screen == u"sectionNotBuilt"_qs)
-        QCOMPARE(shown(screen)->property("title").toString(), section);
 
     // Away and back, by the rail.
     click(section == u"Phone"_qs ? u"sectionSettings"_qs : u"sectionPhone"_qs);

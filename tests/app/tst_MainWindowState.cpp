@@ -48,7 +48,7 @@ class TestMainWindowState : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void everyListedScreenExists();
+    void everySectionHasAScreen();
     void paneFollowsTheSection();
     void callScreenClosesOnNavigationAndWhenTheCallGoes();
     void liveCallLeavesOutFinishingCalls_data();
@@ -58,13 +58,14 @@ private Q_SLOTS:
     void displayName();
 };
 
-void TestMainWindowState::everyListedScreenExists()
+void TestMainWindowState::everySectionHasAScreen()
 {
     for (const MacShell::Section section : MacShell::allSections()) {
         const QUrl screen = SectionScreens::of(section);
-        if (!screen.isEmpty())
-            QVERIFY2(QFile::exists(u':' + screen.path()), qPrintable(screen.toString()));
+        QVERIFY2(!screen.isEmpty(), qPrintable(MacShell::title(section)));
+        QVERIFY2(QFile::exists(u':' + screen.path()), qPrintable(screen.toString()));
     }
+    QVERIFY(QFile::exists(u':' + SectionScreens::callScreen().path()));
 }
 
 void TestMainWindowState::paneFollowsTheSection()
@@ -72,18 +73,13 @@ void TestMainWindowState::paneFollowsTheSection()
     MacShell shell;
     MainWindowState window;
     window.setShell(&shell);
-    QCOMPARE(window.section(), u"Phone"_qs);
     QCOMPARE(window.pane(), SectionScreens::of(MacShell::Section::phone));
-    QVERIFY(!window.paneMissing());
 
     shell.setSection(std::nullopt); // a cleared selection shows Phone
-    QCOMPARE(window.section(), u"Phone"_qs);
     QCOMPARE(window.pane(), SectionScreens::of(MacShell::Section::phone));
 
     shell.setSection(MacShell::Section::team);
-    QCOMPARE(window.pane().isEmpty(), SectionScreens::of(MacShell::Section::team).isEmpty());
-    QCOMPARE(window.paneMissing(), SectionScreens::of(MacShell::Section::team).isEmpty());
-    QCOMPARE(window.sectionSymbol(), u"person.2"_qs);
+    QCOMPARE(window.pane(), SectionScreens::of(MacShell::Section::team));
 
     // The Calls screen mounts at its first showing and stays; its own layer shows it.
     QVERIFY(!window.keepsCalls());
@@ -108,7 +104,7 @@ void TestMainWindowState::callScreenClosesOnNavigationAndWhenTheCallGoes()
     window.setShell(&shell);
     QVERIFY(shell.showingCall()); // a new window leaves an open call screen open
     QCOMPARE(window.liveCallId(), u"C1"_qs);
-    QCOMPARE(window.callOnScreen(), !SectionScreens::callScreen().isEmpty());
+    QVERIFY(window.callOnScreen());
 
     // The section already selected changes nothing; another one closes the call screen.
     shell.setSection(MacShell::Section::phone);

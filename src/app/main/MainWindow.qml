@@ -80,14 +80,6 @@ Item {
                         source: window.pane
                         environment: root.environment
                     }
-                    EmptyNote {
-                        objectName: "sectionNotBuilt"
-                        anchors.fill: parent
-                        visible: window.paneMissing
-                        symbol: window.sectionSymbol
-                        title: window.section
-                        line: "This section isn’t available in this version yet."
-                    }
                 }
                 CallDock {
                     coordinator: root.environment.calls

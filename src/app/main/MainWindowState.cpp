@@ -2,7 +2,6 @@
 
 #include "app/main/SectionScreens.h"
 #include "phone/common/Follow.h"
-#include "shell/state/RailSections.h"
 
 namespace ostrane {
 
@@ -33,11 +32,6 @@ MacShell::Section MainWindowState::selected() const
 {
     const auto section = m_shell ? m_shell->section() : std::nullopt;
     return section.value_or(MacShell::Section::phone);
-}
-
-QString MainWindowState::sectionSymbol() const
-{
-    return RailSections::symbol(selected());
 }
 
 void MainWindowState::sectionMoved()
@@ -85,7 +79,7 @@ void MainWindowState::callsMoved()
 
 bool MainWindowState::callOnScreen() const
 {
-    return m_shell && m_shell->showingCall() && !m_liveCallId.isEmpty() && !SectionScreens::callScreen().isEmpty();
+    return m_shell && m_shell->showingCall() && !m_liveCallId.isEmpty();
 }
 
 QUrl MainWindowState::pane() const
@@ -95,11 +89,6 @@ QUrl MainWindowState::pane() const
     if (selected() == MacShell::Section::calls)
         return {};
     return SectionScreens::of(selected());
-}
-
-bool MainWindowState::paneMissing() const
-{
-    return !callOnScreen() && SectionScreens::of(selected()).isEmpty();
 }
 
 QUrl MainWindowState::callsLayer() const

@@ -22,20 +22,14 @@ class MainWindowState : public QObject
 
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
-    /// The selected section's title: Phone when the shell holds none.
-    Q_PROPERTY(QString section READ section NOTIFY changed)
-    /// The symbol of the selected section, for the note of a section not built yet.
-    Q_PROPERTY(QString sectionSymbol READ sectionSymbol NOTIFY changed)
     /// The id of the live call (the coordinator's shown call unless it is ending, ended or
     /// failed); empty when there is none.
     Q_PROPERTY(QString liveCallId READ liveCallId NOTIFY changed)
     /// The call screen stands in the pane's place.
     Q_PROPERTY(bool callOnScreen READ callOnScreen NOTIFY changed)
-    /// The screen of the pane; empty for Calls (its own layer shows through) and for a section
-    /// whose screen is not built yet.
+    /// The screen of the pane (the selected section's, Phone when the shell holds none); empty
+    /// for Calls, whose own layer shows through.
     Q_PROPERTY(QUrl pane READ pane NOTIFY changed)
-    /// The selected section's screen is not built yet: the pane shows a plain note.
-    Q_PROPERTY(bool paneMissing READ paneMissing NOTIFY changed)
     /// The Calls screen while it is mounted (from its first showing on); empty before.
     Q_PROPERTY(QUrl callsLayer READ callsLayer NOTIFY changed)
     /// The mounted Calls screen is on show (section Calls, no call screen).
@@ -49,12 +43,9 @@ public:
     MacCallCoordinator *coordinator() const { return m_coordinator; }
     void setCoordinator(MacCallCoordinator *coordinator);
 
-    QString section() const { return MacShell::title(selected()); }
-    QString sectionSymbol() const;
     QString liveCallId() const { return m_liveCallId; }
     bool callOnScreen() const;
     QUrl pane() const;
-    bool paneMissing() const;
     QUrl callsLayer() const;
     bool callsLayerShown() const;
     bool keepsCalls() const { return m_keepsCalls; }

@@ -7,7 +7,7 @@ namespace ostrane::SectionScreens {
 
 namespace {
 
-// One line per screen: a screen branch hooks itself in by filling its line.
+// One line per section.
 constexpr std::array<std::pair<MacShell::Section, const char *>, 7> kScreens{{
     {MacShell::Section::phone, "qrc:/Ostrane/Phone/pane/PhoneView.qml"},
     {MacShell::Section::calls, "qrc:/Ostrane/Calls/screen/MacCallsView.qml"},

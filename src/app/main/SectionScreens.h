@@ -6,10 +6,9 @@
 
 namespace ostrane {
 
-/// The screens that the main window shows, by the QML file that draws each. An empty address
-/// stands for a screen that is not built yet: the window shows a plain note for that section
-/// (and no call screen). A screen's root declares, as properties, the window's objects it uses;
-/// ScreenLoader gives it each of them by type.
+/// The screens that the main window shows, by the QML file that draws each; every section has
+/// one. A screen's root declares, as properties, the window's objects it uses; ScreenLoader
+/// gives it each of them by type.
 namespace SectionScreens {
 
 /// The pane of the section.
