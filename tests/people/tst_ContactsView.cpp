@@ -4,12 +4,14 @@
 #include "contacts/store/ContactsStore.h"
 #include "history/days/LocalizedDates.h"
 #include "phone/ListedCalls.h"
+#include "platform/addressbook/EdsAddressBook.h"
 #include "platform/addressbook/VCardFolderAddressBook.h"
 #include "shell/state/MacShell.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 #include "support/coordinator/CoordinatorFixture.h"
+#include "support/platform/EvolutionDataServer.h"
 #include "support/session/SessionFixture.h"
 #include "support/ui/FocusWalk.h"
 #include "support/ui/SettledItem.h"
@@ -64,7 +66,8 @@ QJsonObject sentBody(const RecordedRequest &request)
 /// The Contacts screen in an offscreen window against the stand-in API, used as a person
 /// would: search by name and by digits, add a contact with two numbers, edit one while someone
 /// else saved it first and resolve the conflict, remove a number and undo, remove one and let
-/// it go. The undo window runs on a manual clock. Screenshots go to /tmp/shots.
+/// it go, and turn on the names of the desktop's address book (the real service) from the
+/// screen. The undo window runs on a manual clock. Screenshots go to /tmp/shots.
 class TestContactsView : public QObject
 {
     Q_OBJECT
@@ -81,6 +84,7 @@ private Q_SLOTS:
     void rowMenusCallEveryNumber();
     void paneMenusCopyAndBanner();
     void editorEmailsLabelsAndNotes();
+    void turnsOnNamesFromTheAddressBook();
 
 private:
     void show();
@@ -114,6 +118,7 @@ private:
     std::unique_ptr<DeviceContacts> m_device;
     std::unique_ptr<CoordinatorFixture> m_calls;
     std::unique_ptr<QTemporaryDir> m_cards;
+    std::unique_ptr<EvolutionDataServer> m_addressBook;
     ViewWindow m_view;
 };
 
@@ -137,6 +142,7 @@ void TestContactsView::cleanup()
     m_calls.reset();
     m_toasts.reset();
     m_device.reset();
+    m_addressBook.reset();
     m_cards.reset();
     m_shell.reset();
     m_store.reset();
@@ -907,6 +913,44 @@ void TestContactsView::editorEmailsLabelsAndNotes()
     QTRY_COMPARE(shown(QStringLiteral("nameNote"))->property("text").toString(),
                  QStringLiteral("The new name shows for all 2 numbers, on past calls too."));
     shootSizes(QStringLiteral("editor-rename"));
+}
+
+void TestContactsView::turnsOnNamesFromTheAddressBook()
+{
+    m_fixture->server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
+    // The desktop's address book (the real service) holds one card; its names are not on yet.
+    m_addressBook = std::make_unique<EvolutionDataServer>();
+    QVERIFY(m_addressBook->started());
+    const QStringList uids = m_addressBook->create(
+        {QStringLiteral("BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nEND:VCARD\r\n")});
+    QCOMPARE(uids.size(), 1);
+    QSettings().remove(QLatin1String(DeviceContacts::kEnabledKey));
+    m_device = std::make_unique<DeviceContacts>(std::make_shared<EdsAddressBook>());
+    show();
+    QTRY_VERIFY(shown(QStringLiteral("deviceContactsTurnOn")));
+    QVERIFY(!shown(QStringLiteral("deviceList")));
+
+    // "Turn on" explains first; closing the explainer leaves the names off, and the card offers
+    // them again.
+    click(QStringLiteral("deviceContactsTurnOn"));
+    QTRY_VERIFY(shown(QStringLiteral("deviceContactsContinue")));
+    shootSizes(QStringLiteral("device-explainer"));
+    QTest::keyClick(m_view.window(), Qt::Key_Escape);
+    QTRY_VERIFY(!shown(QStringLiteral("deviceContactsContinue")));
+    QVERIFY(!m_device->enabled());
+    click(QStringLiteral("deviceContactsTurnOn"));
+    QTRY_VERIFY(shown(QStringLiteral("deviceContactsContinue")));
+
+    // Continue: the names are on, and the list fills from the address book.
+    click(QStringLiteral("deviceContactsContinue"));
+    QTRY_VERIFY(!shown(QStringLiteral("deviceContactsContinue")));
+    QTRY_VERIFY(shown(QStringLiteral("device-") + uids.constFirst()));
+    QVERIFY(!shown(QStringLiteral("deviceContactsTurnOn")));
+    QCOMPARE(m_toasts->message(), QStringLiteral("Calls now show names from your contacts."));
+    QVERIFY(QSettings().value(QLatin1String(DeviceContacts::kEnabledKey)).toBool());
+    click(QStringLiteral("device-") + uids.constFirst());
+    QTRY_VERIFY(shown(QStringLiteral("devicePane")));
+    shootSizes(QStringLiteral("device-turned-on"));
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

@@ -10,7 +10,8 @@ import Ostrane.Coordinator
 import Ostrane.People
 
 // The Contacts section: the list column (title, Add contact, search, stale-data banner, the
-// shared contacts) beside the pane of the chosen contact; the editor as a sheet.
+// shared contacts) beside the pane of the chosen contact; the editor, the move of a number and
+// the address book's explainer as sheets.
 Item {
     id: root
 
@@ -459,6 +460,11 @@ Item {
                 }
             }
         }
+    }
+
+    // "Turn on" explains the names from the address book before they are turned on.
+    DeviceContactsExplainer {
+        deviceSettings: deviceSettings
     }
 
     Sheet {
