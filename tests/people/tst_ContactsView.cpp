@@ -66,8 +66,9 @@ QJsonObject sentBody(const RecordedRequest &request)
 /// The Contacts screen in an offscreen window against the stand-in API, used as a person
 /// would: search by name and by digits, add a contact with two numbers, edit one while someone
 /// else saved it first and resolve the conflict, remove a number and undo, remove one and let
-/// it go, and turn on the names of the desktop's address book (the real service) from the
-/// screen. The undo window runs on a manual clock. Screenshots go to /tmp/shots.
+/// it go, turn on the names of the desktop's address book (the real service) from the screen,
+/// and go from a refused number to the contact that holds it. The undo window runs on a manual
+/// clock. Screenshots go to /tmp/shots.
 class TestContactsView : public QObject
 {
     Q_OBJECT
@@ -85,6 +86,7 @@ private Q_SLOTS:
     void paneMenusCopyAndBanner();
     void editorEmailsLabelsAndNotes();
     void turnsOnNamesFromTheAddressBook();
+    void aTakenNumberOpensItsHolder();
 
 private:
     void show();
@@ -951,6 +953,57 @@ void TestContactsView::turnsOnNamesFromTheAddressBook()
     click(QStringLiteral("device-") + uids.constFirst());
     QTRY_VERIFY(shown(QStringLiteral("devicePane")));
     shootSizes(QStringLiteral("device-turned-on"));
+}
+
+void TestContactsView::aTakenNumberOpensItsHolder()
+{
+    StubApiServer &server = m_fixture->server;
+    const QJsonObject bob =
+        contactJson(QStringLiteral("c2"), QStringLiteral("Bob Stone"),
+                    QJsonArray{numberJson(QStringLiteral("n3"), QStringLiteral("+13125550199"))}, 2);
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3), bob}));
+    // Ann holds the number Bob is given: the server refuses it and names her.
+    server.route(
+        "PATCH", kPeoplePath + QStringLiteral("/c2"),
+        StubResponse::json(
+            409,
+            QJsonObject{
+                {QStringLiteral("error"),
+                 QJsonObject{{QStringLiteral("code"), QStringLiteral("number_taken")},
+                             {QStringLiteral("message"), QStringLiteral("That number is taken.")},
+                             {QStringLiteral("contact"),
+                              QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
+                                          {QStringLiteral("name"), QStringLiteral("Ann Lee")}}},
+                             {QStringLiteral("fields"),
+                              QJsonArray{QJsonObject{
+                                  {QStringLiteral("path"), QStringLiteral("numbers.1.number")},
+                                  {QStringLiteral("message"), QStringLiteral("Ann Lee has this number.")}}}}}}}));
+    show();
+    QTRY_VERIFY(shown(QStringLiteral("contact-c2")));
+    click(QStringLiteral("contact-c2"));
+    QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Bob Stone"));
+    click(QStringLiteral("editContact"));
+    QTRY_VERIFY(shown(QStringLiteral("addNumber")));
+    click(QStringLiteral("addNumber"));
+    QTRY_VERIFY(shown(QStringLiteral("contactPhone2")));
+    type(QStringLiteral("contactPhone2"), QStringLiteral("480 555 0123"));
+    click(QStringLiteral("saveContact"));
+    QTRY_VERIFY(shown(QStringLiteral("openHolder")));
+    QCOMPARE(server.requestsTo("PATCH", kPeoplePath + QStringLiteral("/c2")).size(), 1);
+    QCOMPARE(shown(QStringLiteral("openHolder"))->property("text").toString(),
+             QStringLiteral("Open Ann Lee to move it here"));
+    // Under the refused row, once the sheet has laid it out.
+    QTRY_VERIFY(shown(QStringLiteral("openHolder"))->mapToScene({}).y()
+                > shown(QStringLiteral("contactPhone2"))->mapToScene({}).y());
+    shootSizes(QStringLiteral("editor-holder"));
+
+    // The link drops the draft, closes the sheet and shows Ann.
+    click(QStringLiteral("openHolder"));
+    QTRY_VERIFY(!shown(QStringLiteral("contactEditor")));
+    QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Ann Lee"));
+    QCOMPARE(m_shell->sectionTitle(), QStringLiteral("Contacts"));
+    QVERIFY(requestsSettled());
+    QCOMPARE(server.requestsTo("PATCH", kPeoplePath + QStringLiteral("/c2")).size(), 1);
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

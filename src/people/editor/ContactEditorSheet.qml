@@ -3,6 +3,7 @@ import QtQuick
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
+import Ostrane.Shell
 import Ostrane.Contacts
 import Ostrane.People
 
@@ -16,6 +17,7 @@ ModalFrame {
     required property ContactsStore contacts
     required property MacToasts toasts
     required property QuorvelSession session
+    required property MacShell shell
     required property string contactId
 
     signal saved(string contactId)
@@ -30,11 +32,13 @@ ModalFrame {
         contacts: sheet.contacts
         toasts: sheet.toasts
         session: sheet.session
+        shell: sheet.shell
         contactId: sheet.contactId
         onSaved: id => {
             sheet.saved(id);
             sheet.close();
         }
+        onDismissRequested: sheet.close()
     }
 
     footer: [
@@ -234,12 +238,13 @@ ModalFrame {
                 color: Theme.danger
                 textFormat: Text.PlainText
             }
-            Text {
-                text: editor.holderText
+            LinkButton {
+                objectName: "openHolder"
                 visible: editor.holderRow === numberRow.position
-                font: TypeScale.captionFont
-                color: Theme.accent
-                textFormat: Text.PlainText
+                text: editor.holderText
+                font: TypeScale.weighted(TypeScale.captionFont, Font.DemiBold)
+                Layout.maximumWidth: numberRow.width
+                onClicked: editor.openHolder()
             }
         }
     }

@@ -218,6 +218,18 @@ QString ContactEditorState::holderText() const
     return m_holder ? u"Open "_qs + m_holder->name + u" to move it here"_qs : QString();
 }
 
+void ContactEditorState::openHolder()
+{
+    if (!m_holder)
+        return;
+    // The sheet may take this state down as it closes: what the shell needs is copied first.
+    const QString holderId = m_holder->id;
+    const QPointer<MacShell> shell = m_shell;
+    Q_EMIT dismissRequested();
+    if (shell)
+        shell->showContact(holderId);
+}
+
 void ContactEditorState::save()
 {
     if (m_saving)

@@ -5,6 +5,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "people/editor/EditorEmailsModel.h"
 #include "people/editor/EditorRowsModel.h"
+#include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QObject>
@@ -18,8 +19,8 @@ namespace ostrane {
 
 /// The contact editor sheet's state: the draft against its baseline, the save with its
 /// outcomes (the conflict with the contact as saved now, the deleted contact, the server's
-/// field problems, one failure line), and the two ways out of a conflict. Made anew for every
-/// presentation. Main thread.
+/// field problems, one failure line), the two ways out of a conflict, and the way to the contact
+/// that holds a refused number. Made anew for every presentation. Main thread.
 class ContactEditorState : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ class ContactEditorState : public QObject
     Q_PROPERTY(ostrane::ContactsStore *contacts READ contacts WRITE setContacts NOTIFY inputsChanged)
     Q_PROPERTY(ostrane::MacToasts *toasts MEMBER m_toasts NOTIFY inputsChanged)
     Q_PROPERTY(ostrane::QuorvelSession *session MEMBER m_session NOTIFY inputsChanged)
+    /// Opens the contact that holds a refused number.
+    Q_PROPERTY(ostrane::MacShell *shell MEMBER m_shell NOTIFY inputsChanged)
     /// The contact edited; empty for a new one. Read from the store when set.
     Q_PROPERTY(QString contactId READ contactId WRITE setContactId NOTIFY inputsChanged)
     Q_PROPERTY(bool isNew READ isNew NOTIFY inputsChanged)
@@ -117,6 +120,9 @@ public:
     Q_INVOKABLE void keepMyChanges();
     /// Takes theirs: the draft becomes the contact as saved now.
     Q_INVOKABLE void discardMyChanges();
+    /// The link under a refused number: the sheet closes, dropping the draft, and the contact
+    /// that holds the number is shown.
+    Q_INVOKABLE void openHolder();
 
 Q_SIGNALS:
     void inputsChanged();
@@ -124,6 +130,8 @@ Q_SIGNALS:
     void stateChanged();
     /// The save succeeded; the sheet closes and the screen chooses the contact.
     void saved(const QString &contactId);
+    /// The sheet closes without saving.
+    void dismissRequested();
 
 private:
     struct Holder {
@@ -144,6 +152,7 @@ private:
     QPointer<ContactsStore> m_contacts;
     QPointer<MacToasts> m_toasts;
     QPointer<QuorvelSession> m_session;
+    QPointer<MacShell> m_shell;
     QString m_contactId;
     std::optional<Contact> m_base;
     ContactDraft m_draft;

@@ -451,6 +451,7 @@ Item {
                     contacts: screen.contacts
                     toasts: root.toasts
                     session: root.session
+                    shell: root.shell
                     contactId: root.editing ? screen.chosenId : ""
                     onSaved: id => screen.choose(id)
                     onClose: {
