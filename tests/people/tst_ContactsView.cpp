@@ -876,6 +876,10 @@ void TestContactsView::editorEmailsLabelsAndNotes()
         QTRY_VERIFY(shown(QStringLiteral("contactEmail") + QString::number(n)));
     }
     QTRY_VERIFY(!shown(QStringLiteral("addEmail")));
+    // The sheet is 560 wide, and past 520 its form scrolls, though the window has room.
+    QCOMPARE(shown(QStringLiteral("contactEditor"))->width(), 560.0);
+    QTRY_COMPARE(shown(QStringLiteral("modalContent"))->height(), 520.0);
+    QVERIFY(shown(QStringLiteral("modalContent"))->property("contentHeight").toDouble() > 520);
     shootSizes(QStringLiteral("editor-emails"));
     for (int n = 5; n >= 2; --n) {
         click(QStringLiteral("removeEmail") + QString::number(n));

@@ -24,7 +24,8 @@ ModalFrame {
 
 
     objectName: "contactEditor"
-    implicitWidth: 520
+    implicitWidth: 560
+    maximumContentHeight: 520
     title: editor.title
 
     ContactEditorState {

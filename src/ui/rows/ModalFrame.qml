@@ -4,14 +4,15 @@ import QtQuick.Layouts
 import Ostrane.Ui
 
 // The frame of a sheet: title with a close button (also Escape), content, and footer buttons
-// at the trailing edge; the content scrolls when the window is shorter than the sheet. Set
-// `width` as the sheet asks; handle `close`.
+// at the trailing edge; the content scrolls when the window is shorter than the sheet, or when
+// it is taller than `maximumContentHeight`. Set `width` as the sheet asks; handle `close`.
 ContinuousRectangle {
     id: root
 
     property string title
     default property alias content: contentColumn.data
     property alias footer: footerRow.data
+    property real maximumContentHeight: Infinity
 
     signal close()
 
@@ -62,12 +63,14 @@ ContinuousRectangle {
             Layout.fillWidth: true
             Layout.fillHeight: true
             Layout.preferredHeight: contentColumn.implicitHeight
+            Layout.maximumHeight: root.maximumContentHeight
             Layout.minimumHeight: Math.min(contentColumn.implicitHeight, 80)
             contentHeight: contentColumn.implicitHeight
 
             ColumnLayout {
                 id: contentColumn
-                width: scroller.width
+                // Clear of the scroll bar while the content scrolls.
+                width: scroller.width - scroller.barRoom
                 spacing: 12
             }
         }
