@@ -1,3 +1,4 @@
+#include "ListedCalls.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
@@ -35,8 +36,8 @@ CallEntry heldCall(QString id, QString name, int secondsHeld)
 } // namespace
 
 /// The floating call card in a real offscreen window beside a real main window, over a real
-/// coordinator: it shows for offers and held calls while the main window is away, and goes when
-/// the main window is back.
+/// coordinator: it shows for offers and held calls while the main window is away, goes when the
+/// main window is back, and moves where a person drags it by an offer.
 class TestCallCardWindow : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void showsWhileTheMainWindowIsAway();
+    void movesByAnOffer_data();
+    void movesByAnOffer();
 
 private:
     QQuickItem *shown(const QString &objectName) const;
@@ -156,6 +159,59 @@ void TestCallCardWindow::showsWhileTheMainWindowIsAway()
     QTRY_VERIFY(panel->isVisible());
     QVERIFY(m_card->content());
     QCOMPARE(panel->geometry().topRight(), screen.topRight());
+}
+
+void TestCallCardWindow::movesByAnOffer_data()
+{
+    QTest::addColumn<bool>("waiting");
+    // What the pointer takes: an item of that name, or with none the card's empty left edge.
+    QTest::addColumn<QString>("handle");
+    QTest::newRow("offer's header") << false << QStringLiteral("incomingTag");
+    QTest::newRow("offer's caller") << false << QStringLiteral("incomingCaller");
+    QTest::newRow("offer's empty area") << false << QString();
+    QTest::newRow("waiting call's header") << true << QStringLiteral("waitingTag");
+    QTest::newRow("waiting call's consequence") << true << QStringLiteral("waitingConsequence");
+    QTest::newRow("waiting call's empty area") << true << QString();
+}
+
+void TestCallCardWindow::movesByAnOffer()
+{
+    QFETCH(bool, waiting);
+    QFETCH(QString, handle);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    // A call in progress makes the offer the call-waiting strip.
+    if (waiting)
+        coordinator.setCalls(
+            {listedCall(QStringLiteral("a1"), QStringLiteral("Bo Chen"), QDateTime::currentDateTimeUtc(), 60)});
+    coordinator.offerPart().setOffers({{QStringLiteral("c1"), QStringLiteral("4805550123"), QStringLiteral("Ana Lima"),
+                                        QStringLiteral("L1"), CallBarWords::IncomingPhase::ringing}});
+    QWindow *panel = m_card->window();
+    QTRY_VERIFY(panel->isVisible());
+    const QString cardName = waiting ? QStringLiteral("callWaiting") : QStringLiteral("incomingPanel");
+    QTRY_VERIFY(shown(cardName));
+    QTRY_VERIFY(!shown(QStringLiteral("incomingOverlay"))->property("entering").toBool());
+    QQuickItem *card = shown(cardName);
+    QQuickItem *taken = handle.isEmpty() ? card : shown(handle);
+    QVERIFY(taken);
+    const QPoint at = (handle.isEmpty() ? card->mapToScene(QPointF(8, card->height() / 2))
+                                        : taken->mapToScene(QPointF(taken->width() / 2, taken->height() / 2)))
+                          .toPoint();
+    const QPoint start = panel->position();
+    QCOMPARE(start, QGuiApplication::primaryScreen()->availableGeometry().topRight() - QPoint(panel->width() - 1, 0));
+
+    // A person's drag: a press, the pointer moving on the screen in steps, and the button let go.
+    // Each event is given where the pointer is in the panel as it stands then.
+    const QPoint by(-240, 130);
+    const auto pointer = [&](int step) { return start + at + by * step / 4 - panel->position(); };
+    QTest::mousePress(panel, Qt::LeftButton, {}, at);
+    for (int step = 1; step <= 4; ++step)
+        QTest::mouseMove(panel, pointer(step));
+    QTest::mouseRelease(panel, Qt::LeftButton, {}, pointer(4));
+    QTRY_COMPARE(panel->position(), start + by);
+    QCOMPARE(QSettings().value(CallCardWindow::frameKey()).toRect().topLeft(), start + by);
+    // The press was the card's alone: the offer still rings.
+    QCOMPARE(coordinator.offers().size(), 1);
+    QVERIFY(!coordinator.answering());
 }
 
 OSTRANE_TEST_MAIN(TestCallCardWindow)

@@ -67,6 +67,15 @@ void TestCallDockViews::incomingPanelsAnswerAndDecline()
     QVERIFY(!within(panels[1], QStringLiteral("answer")));
     QVERIFY(!within(panels[1], QStringLiteral("incomingCalling")));
 
+    // Dragged by its caller over the main window, an offer moves nothing: only the floating
+    // card's panel moves with its offers.
+    const QPoint windowAt = m_window->position();
+    const QPoint from = sceneBox(within(panels[0], QStringLiteral("incomingCaller"))).center().toPoint();
+    QTest::mousePress(m_window.get(), Qt::LeftButton, {}, from);
+    QTest::mouseMove(m_window.get(), from + QPoint(-120, 60));
+    QTest::mouseRelease(m_window.get(), Qt::LeftButton, {}, from + QPoint(-120, 60));
+    QCOMPARE(m_window->position(), windowAt);
+
     // The ringing caller's avatar pulses: its halo swells and shrinks, and the animation runs
     // only while the halo shows in a shown window. The other offer's avatar has no halo.
     QQuickItem *hero = within(panels[0], QStringLiteral("heroAvatar"));

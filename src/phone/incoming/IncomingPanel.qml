@@ -6,7 +6,8 @@ import Ostrane.Phone
 // One call offered to this computer: its phase, whom it calls, the caller, and while it rings
 // Decline and Answer. While a call is in progress a ringing offer shows as the call-waiting
 // strip instead: what answering does to that call, and Decline, "End & answer" and
-// "Hold & answer". A delegate of IncomingOffersState.panels.
+// "Hold & answer". A delegate of IncomingOffersState.panels. Its header and caller lines and its
+// empty areas move the floating call card that shows it (CardDragArea).
 Item {
     id: root
 
@@ -36,6 +37,9 @@ Item {
         anchors.fill: parent
         radius: 16
     }
+    CardDragArea {
+        anchors.fill: parent
+    }
 
     ColumnLayout {
         id: layout
@@ -44,83 +48,101 @@ Item {
         width: parent.width - 32
         spacing: 12
 
-        RowLayout {
-            spacing: 7
+        Item {
+            implicitHeight: header.implicitHeight
             Layout.fillWidth: true
 
-            Symbol {
-                name: "waveform"
-                size: 12
-                color: Theme.ink
-                Accessible.ignored: true
+            RowLayout {
+                id: header
+                anchors.fill: parent
+                spacing: 7
+
+                Symbol {
+                    name: "waveform"
+                    size: 12
+                    color: Theme.ink
+                    Accessible.ignored: true
+                }
+                Text {
+                    objectName: root.waiting ? "waitingTag" : "incomingTag"
+                    text: root.waiting ? root.waitingTag : root.phaseTitle
+                    font: TypeScale.sectionFont
+                    color: root.ringing ? Theme.ink : Theme.inkSoft
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    objectName: "incomingCalling"
+                    visible: text !== "" && !root.waiting
+                    text: root.calling
+                    font: TypeScale.detailFont
+                    color: Theme.inkSoft
+                    textFormat: Text.PlainText
+                    maximumLineCount: 1
+                    elide: Text.ElideRight
+                    Layout.fillWidth: true
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
             }
-            Text {
-                objectName: root.waiting ? "waitingTag" : "incomingTag"
-                text: root.waiting ? root.waitingTag : root.phaseTitle
-                font: TypeScale.sectionFont
-                color: root.ringing ? Theme.ink : Theme.inkSoft
-                textFormat: Text.PlainText
-            }
-            Text {
-                objectName: "incomingCalling"
-                visible: text !== "" && !root.waiting
-                text: root.calling
-                font: TypeScale.detailFont
-                color: Theme.inkSoft
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                Layout.fillWidth: true
-            }
-            Item {
-                Layout.fillWidth: true
+            CardDragArea {
+                anchors.fill: parent
             }
         }
 
-        RowLayout {
-            spacing: 4
+        Item {
+            implicitHeight: caller.implicitHeight
             Layout.fillWidth: true
 
-            HeroAvatar {
-                objectName: "heroAvatar"
-                name: root.title
-                size: 52
-                ringing: root.ringing
-            }
-            ColumnLayout {
-                spacing: 2
-                Layout.fillWidth: true
+            RowLayout {
+                id: caller
+                anchors.fill: parent
+                spacing: 4
 
-                Text {
-                    objectName: "incomingCaller"
-                    text: root.title
-                    font: TypeScale.tracked(TypeScale.system(18, Font.DemiBold), -0.3)
-                    color: Theme.ink
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
+                HeroAvatar {
+                    objectName: "heroAvatar"
+                    name: root.title
+                    size: 52
+                    ringing: root.ringing
                 }
-                Text {
-                    objectName: "incomingDetail"
-                    visible: text !== ""
-                    text: root.detail
-                    font: TypeScale.monospacedDigits(TypeScale.weighted(TypeScale.controlFont, Font.Normal))
-                    color: Theme.inkSoft
-                    textFormat: Text.PlainText
+                ColumnLayout {
+                    spacing: 2
                     Layout.fillWidth: true
+
+                    Text {
+                        objectName: "incomingCaller"
+                        text: root.title
+                        font: TypeScale.tracked(TypeScale.system(18, Font.DemiBold), -0.3)
+                        color: Theme.ink
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "incomingDetail"
+                        visible: text !== ""
+                        text: root.detail
+                        font: TypeScale.monospacedDigits(TypeScale.weighted(TypeScale.controlFont, Font.Normal))
+                        color: Theme.inkSoft
+                        textFormat: Text.PlainText
+                        Layout.fillWidth: true
+                    }
+                    Text {
+                        objectName: "waitingConsequence"
+                        visible: root.waiting
+                        text: root.consequence
+                        font: TypeScale.detailFont
+                        color: Theme.amber
+                        textFormat: Text.PlainText
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
                 }
-                Text {
-                    objectName: "waitingConsequence"
-                    visible: root.waiting
-                    text: root.consequence
-                    font: TypeScale.detailFont
-                    color: Theme.amber
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    Layout.fillWidth: true
-                }
+            }
+            CardDragArea {
+                anchors.fill: parent
             }
         }
 
