@@ -7,6 +7,7 @@
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
+#include "support/audio/SoundRecording.h"
 #include "support/audio/WavRecording.h"
 #include "support/session/SessionFixture.h"
 #include "support/ui/ShownItems.h"
@@ -177,6 +178,7 @@ private Q_SLOTS:
     void smallWindowReadsLinesBesideThePlayer_data();
     void smallWindowReadsLinesBesideThePlayer();
     void searchCallsClosesThePage();
+    void openingThePageStopsThePanesRecording();
 
 private:
     void show(int width, int height = 820);
@@ -786,6 +788,38 @@ void TestTranscriptPageView::searchCallsClosesThePage()
     QCOMPARE(screen->search(), u"Ann"_qs);
     QTRY_COMPARE(m_fixture->server.requestsTo("GET", u"call-history"_qs).size(), pages + 1);
     QVERIFY(m_fixture->server.requestsTo("GET", u"call-history"_qs).last().query.contains(u"q=Ann"_qs));
+}
+
+// In the wide layout the call's pane stays under its page: a recording it plays stops as the
+// page opens, on the speaker as well as in the player.
+void TestTranscriptPageView::openingThePageStopsThePanesRecording()
+{
+    if (!m_sound->isRunning())
+        QSKIP(qPrintable(m_sound->problem()));
+    m_fixture->server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    SoundRecording speaker(*m_sound, u"desk.monitor"_qs);
+    QVERIFY(speaker.isRecording());
+    const auto heardFrom = [&speaker](qint64 from) {
+        return speaker.firstBlock(from, [](double level) { return level > -30.0; }).has_value();
+    };
+    show(1180, 760);
+    QTRY_VERIFY_WITH_TIMEOUT(shown(u"callRow"_qs), 5000);
+    click(u"callRow"_qs);
+    QTRY_VERIFY(shown(u"playRecording"_qs));
+    const qint64 asked = speaker.elapsed();
+    click(u"playRecording"_qs);
+    QTRY_VERIFY_WITH_TIMEOUT(heardFrom(asked), 5000);
+
+    auto *screen = m_view.window()->findChild<CallsScreenState *>();
+    click(u"openTranscript"_qs);
+    QTRY_VERIFY(shown(u"callPage"_qs));
+    const qint64 opened = speaker.elapsed();
+    // The pane is still there, under the page.
+    QCOMPARE(screen->selectedId(), u"c3"_qs);
+    QVERIFY(!screen->paneKey().isEmpty());
+    // Of the 6-second recording, nothing more is heard once the sound already sent has played.
+    QVERIFY(QTest::qWaitFor([&] { return speaker.elapsed() > opened + 1300; }, 5000));
+    QVERIFY(!heardFrom(opened + 300));
 }
 
 OSTRANE_TEST_MAIN(TestTranscriptPageView)

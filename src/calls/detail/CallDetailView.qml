@@ -205,7 +205,11 @@ Controls.ScrollView {
                     screen: pane.screen
                 }
                 Layout.fillWidth: true
-                onOpen: pane.screen.openTranscript(pane.inSheet)
+                // The pane may stay under the page (the wide layout): its recording stops first.
+                onOpen: {
+                    player.stop();
+                    pane.screen.openTranscript(pane.inSheet);
+                }
             }
         }
 
