@@ -179,6 +179,8 @@ private Q_SLOTS:
     void smallWindowReadsLinesBesideThePlayer();
     void searchCallsClosesThePage();
     void openingThePageStopsThePanesRecording();
+    void findKeepsWholeCharacters_data();
+    void findKeepsWholeCharacters();
 
 private:
     void show(int width, int height = 820);
@@ -820,6 +822,38 @@ void TestTranscriptPageView::openingThePageStopsThePanesRecording()
     // Of the 6-second recording, nothing more is heard once the sound already sent has played.
     QVERIFY(QTest::qWaitFor([&] { return speaker.elapsed() > opened + 1300; }, 5000));
     QVERIFY(!heardFrom(opened + 300));
+}
+
+void TestTranscriptPageView::findKeepsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("150 letters") << QString(150, u'a') << QString(100, u'a');
+    // A family emoji is five code points and one character.
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs;
+    QTest::newRow("a family as the 100th") << QString(99, u'a') + family + u"b"_qs << QString(99, u'a') + family;
+    QString accented;
+    for (int i = 0; i < 120; ++i)
+        accented += u"e\u0301"_qs;
+    QTest::newRow("letters with a combining accent") << accented << accented.left(200);
+}
+
+// Text pasted into find is cut to its first 100 characters as a person counts them.
+void TestTranscriptPageView::findKeepsWholeCharacters()
+{
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    m_fixture->server.route("GET", u"call-history/c3/transcript"_qs, StubResponse::data(pageTranscript()));
+    show(1180, 760);
+    openPage();
+    QTRY_VERIFY(page()->isDone());
+    QQuickItem *find = shown(u"findInCall"_qs);
+    QVERIFY(find);
+    find->forceActiveFocus();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(m_view.window(), Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(page()->find()->query(), kept);
+    QCOMPARE(find->property("text").toString(), kept);
 }
 
 OSTRANE_TEST_MAIN(TestTranscriptPageView)

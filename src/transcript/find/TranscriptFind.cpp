@@ -1,5 +1,6 @@
 #include "transcript/find/TranscriptFind.h"
 
+#include "foundation/core/FirstCharacters.h"
 #include "history/transcript/TranscriptWording.h"
 #include "playback/transcript/TranscriptPlayer.h"
 #include "transcript/player/LaneAxis.h"
@@ -20,15 +21,7 @@ TranscriptFind::TranscriptFind(TranscriptPlayer *player, QObject *parent)
 
 void TranscriptFind::setQuery(const QString &query)
 {
-    QString cut = query;
-    if (cut.size() > queryLimit) {
-        // Whole characters: a pair of surrogates is never split.
-        qsizetype end = 0;
-        for (int n = 0; n < queryLimit && end < cut.size(); ++n)
-            end += cut.at(end).isHighSurrogate() && end + 1 < cut.size() ? 2 : 1;
-        cut.truncate(end);
-    }
-    m_query = cut;
+    m_query = firstCharacters(query, queryLimit);
     m_matchIndex.reset();
     refresh();
 }

@@ -35,7 +35,7 @@ public:
     explicit TranscriptFind(TranscriptPlayer *player, QObject *parent = nullptr);
 
     QString query() const { return m_query; }
-    /// Typing: the first 100 characters; the selection goes.
+    /// Typing: the first 100 characters (grapheme clusters); the selection goes.
     void setQuery(const QString &query);
     int matchCount() const { return int(m_matches.size()); }
     int matchIndex() const { return int(m_matchIndex.value_or(-1)); }
