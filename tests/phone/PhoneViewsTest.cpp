@@ -217,6 +217,8 @@ void PhoneViewsTest::showScreen(QSize size)
                         " session: window.session }"));
     testEveryModel(m_window.get());
     m_window->resize(size);
+    // The window system reports the new size later: the screen is laid out for it from then on.
+    QTRY_COMPARE(m_window->contentItem()->size(), QSizeF(size));
     QTRY_VERIFY(shown(QStringLiteral("callName")));
 }
 

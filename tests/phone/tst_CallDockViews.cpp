@@ -1,5 +1,6 @@
 #include "phone/PhoneViewsTest.h"
 
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 
 using namespace ostrane;
@@ -7,8 +8,8 @@ using namespace ostrane::test;
 using namespace ostrane::test::phoneviews;
 
 /// The incoming panels and the call dock at the foot of the window: answer and decline, the call
-/// bar over a real call (hang up, keys, devices, call waiting, park), a conference's hang-up, a
-/// held call's transfer and the keyboard's hang-up.
+/// bar over a real call (hang up, keys, devices, call waiting, park, a company room's
+/// conference), a conference's hang-up, a held call's transfer and the keyboard's hang-up.
 class TestCallDockViews : public PhoneViewsTest
 {
     Q_OBJECT
@@ -23,6 +24,7 @@ private Q_SLOTS:
     void parkFromTheBar_data();
     void parkFromTheBar();
     void heldCallTransfersFromItsRow();
+    void conferenceMenuStartsInACompanyRoom();
     void returnHangsUpAndTheDialFieldTakesTheKeyboard_data();
     void returnHangsUpAndTheDialFieldTakesTheKeyboard();
 };
@@ -359,6 +361,35 @@ void TestCallDockViews::parkFromTheBar()
     QVERIFY(!shown(QStringLiteral("parkPad")));
     // The parked calls are read again once the park has ended.
     QTRY_COMPARE(parked.refreshes, pad ? 2 : 1);
+}
+
+// The bar looks up the user's conference line once; its company rooms join the conference menu.
+void TestCallDockViews::conferenceMenuStartsInACompanyRoom()
+{
+    ControlFixture &call = controlledCall();
+    signIn(QStringLiteral("p1"));
+    StubApiServer &server = call.api;
+    server.route("GET", u"me/conference"_qs,
+                 StubResponse::data(QJsonObject{
+                     {u"id"_qs, u"line-1"_qs},
+                     {u"extension"_qs, u"800"_qs},
+                     {u"participant_pin"_qs, u"4411"_qs},
+                     {u"host_pin"_qs, u"9900"_qs},
+                     {u"bridge_numbers"_qs, QJsonArray{}},
+                     {u"menu_keys"_qs, QJsonArray{}},
+                     {u"feature_code"_qs, u"*88"_qs},
+                     {u"rooms"_qs,
+                      QJsonArray{QJsonObject{
+                          {u"id"_qs, u"room-7"_qs}, {u"name"_qs, u"Board room"_qs}, {u"number"_qs, u"8107"_qs}}}}}));
+    server.route("POST", CallFixture::path(u"conference"_qs), StubResponse::data(call.call(u"active"_qs)));
+    showDock();
+    QTRY_COMPARE(server.requestsTo("GET", u"me/conference"_qs).size(), 1);
+    // The menu: the user's own line, then the room.
+    pickRow(QStringLiteral("startConference"), 1);
+    QTRY_COMPARE(call.bodies("POST", call.path(u"conference"_qs)),
+                 (QList<QJsonObject>{QJsonObject{{u"room_id"_qs, u"room-7"_qs}}}));
+    QVERIFY(requestsSettled());
+    QCOMPARE(server.requestsTo("GET", u"me/conference"_qs).size(), 1);
 }
 
 void TestCallDockViews::heldCallTransfersFromItsRow()

@@ -1,5 +1,6 @@
 #include "phone/PhoneViewsTest.h"
 
+#include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 
 using namespace ostrane;
@@ -227,6 +228,9 @@ void TestCallHandOffViews::roomBarActsOnTheRoom()
     QTRY_COMPARE(text(u"dialIn-b1"_qs), u"(415) 555-0123, then 800"_qs);
     QCOMPARE(text(u"participantPin"_qs), u"4411"_qs);
     QCOMPARE(text(u"coworkersDial"_qs), u"Coworkers can also dial *88 from any phone on the account."_qs);
+    // The screen's controls and its side read the one answer.
+    QVERIFY(requestsSettled());
+    QCOMPARE(server.requestsTo("GET", u"me/conference"_qs).size(), 1);
     QVERIFY(!shown(u"contactSection"_qs));
     QVERIFY(!shown(u"callNotes"_qs));
     saveShots(u"screen-room"_qs);

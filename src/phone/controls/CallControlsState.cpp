@@ -16,20 +16,6 @@ namespace ostrane {
 
 namespace {
 
-/// The user's company rooms from their conference line; none when the line has none or the
-/// look-up fails, which the bar shows as the plain conference button.
-QCoro::Task<QList<CompanyRoom>> companyRooms(QPointer<QuorvelSession> session)
-{
-    if (!session)
-        co_return {};
-    try {
-        const auto line = co_await session->request<std::optional<ConferenceLine>>(QStringLiteral("me/conference"));
-        co_return line ? line->rooms : QList<CompanyRoom>{};
-    } catch (...) {
-        co_return {};
-    }
-}
-
 /// Between the end of one read of the room and the start of the next.
 constexpr int roomReadPause = 3000;
 
@@ -65,7 +51,6 @@ void CallControlsState::setSession(QuorvelSession *session)
     if (!follow(
             m_session, session, this, [this] { Q_EMIT changed(); }, &QuorvelSession::userChanged))
         return;
-    lookUpConferenceLine();
     Q_EMIT sessionChanged();
     Q_EMIT changed();
 }
@@ -85,6 +70,15 @@ void CallControlsState::setCallId(const QString &callId)
     m_callId = callId;
     read();
     Q_EMIT callIdChanged();
+}
+
+void CallControlsState::setConferenceLine(ConferenceLineLookUp *conferenceLine)
+{
+    if (!follow(
+            m_conferenceLine, conferenceLine, this, [this] { Q_EMIT changed(); }, &ConferenceLineLookUp::lineChanged))
+        return;
+    Q_EMIT conferenceLineChanged();
+    Q_EMIT changed();
 }
 
 std::optional<CallEntry> CallControlsState::entry() const
@@ -198,7 +192,14 @@ bool CallControlsState::showsConference() const
 
 QVariantList CallControlsState::hostable() const
 {
-    return m_hostable;
+    QVariantList hostable;
+    if (!m_conferenceLine || !m_conferenceLine->line())
+        return hostable;
+    for (const CompanyRoom &room : m_conferenceLine->line()->rooms)
+        hostable.append(QVariantMap{{QStringLiteral("id"), room.id},
+                                    {QStringLiteral("name"), room.name},
+                                    {QStringLiteral("number"), room.number}});
+    return hostable;
 }
 
 bool CallControlsState::showsRecord() const
@@ -354,22 +355,6 @@ void CallControlsState::refreshRoom()
         m_reading = false;
         if (!m_room.isEmpty())
             m_roomTimer.start();
-    });
-}
-
-void CallControlsState::lookUpConferenceLine()
-{
-    if (m_lookedUp || !m_session)
-        return;
-    m_lookedUp = true;
-    QCoro::connect(companyRooms(m_session), this, [this](const QList<CompanyRoom> &rooms) {
-        QVariantList hostable;
-        for (const CompanyRoom &room : rooms)
-            hostable.append(QVariantMap{{QStringLiteral("id"), room.id},
-                                        {QStringLiteral("name"), room.name},
-                                        {QStringLiteral("number"), room.number}});
-        m_hostable = hostable;
-        Q_EMIT changed();
     });
 }
 

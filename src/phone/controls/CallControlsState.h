@@ -3,6 +3,7 @@
 #include "calling/model/CallEntry.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
+#include "phone/common/ConferenceLineLookUp.h"
 #include "phone/controls/ParticipantsModel.h"
 #include "phone/controls/RecordReading.h"
 #include "shell/state/MacShell.h"
@@ -22,8 +23,8 @@ namespace ostrane {
 /// control, a supervisor's listen modes, and the host controls and participants of a
 /// conference room. It reads the coordinator's state for `callId` and starts one coordinator
 /// operation per press, which nothing waits for; the coordinator reports every outcome. While
-/// the call is in a room it reads the room again every 3 seconds; once, it looks up the rooms
-/// the user may start a conference in. Main thread.
+/// the call is in a room it reads the room again every 3 seconds. The rooms the user may start
+/// a conference in come from the conference line's look-up it is given. Main thread.
 class CallControlsState : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ class CallControlsState : public QObject
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     Q_PROPERTY(QString callId READ callId WRITE setCallId NOTIFY callIdChanged)
+    Q_PROPERTY(ostrane::ConferenceLineLookUp *conferenceLine READ conferenceLine WRITE setConferenceLine NOTIFY
+                   conferenceLineChanged)
 
     /// The call is in a conference room (and not ending, ended or failed).
     Q_PROPERTY(bool inRoom READ inRoom NOTIFY changed)
@@ -85,6 +88,8 @@ public:
     void setShell(MacShell *shell);
     QString callId() const { return m_callId; }
     void setCallId(const QString &callId);
+    ConferenceLineLookUp *conferenceLine() const { return m_conferenceLine; }
+    void setConferenceLine(ConferenceLineLookUp *conferenceLine);
 
     bool inRoom() const;
     bool roomLocked() const;
@@ -137,6 +142,7 @@ Q_SIGNALS:
     void sessionChanged();
     void shellChanged();
     void callIdChanged();
+    void conferenceLineChanged();
     void changed();
     /// After every park attempt, successful or not: the parked calls are worth reading again.
     void parkEnded();
@@ -148,15 +154,13 @@ private:
     /// Keeps the room's reads going for the room the call is in now.
     void followRoom();
     void refreshRoom();
-    void lookUpConferenceLine();
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<QuorvelSession> m_session;
     QPointer<MacShell> m_shell;
     QString m_callId;
+    QPointer<ConferenceLineLookUp> m_conferenceLine;
     ParticipantsModel m_participants;
-    QVariantList m_hostable;
-    bool m_lookedUp = false;
     /// The room whose reads run, and the timer between one read's end and the next.
     QString m_room;
     QTimer m_roomTimer;

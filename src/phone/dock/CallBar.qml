@@ -37,12 +37,17 @@ DockRow {
         coordinator: root.dock.coordinator
         callId: root.reading.id
     }
+    ConferenceLineLookUp {
+        id: conferenceLine
+        session: root.session
+    }
     CallControlsState {
         id: callControls
         coordinator: root.dock.coordinator
         session: root.session
         shell: root.dock.shell
         callId: root.reading.id
+        conferenceLine: conferenceLine
     }
 
     ColumnLayout {

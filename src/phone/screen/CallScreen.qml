@@ -60,6 +60,12 @@ Rectangle {
         shell: root.shell
         session: root.session
     }
+    // How others join, beside the stage. The stage's Conference starts on the user's own line,
+    // so its controls need no rooms: the screen asks for the line once.
+    ConferenceLineLookUp {
+        id: conferenceLine
+        session: root.session
+    }
     CallControlsState {
         id: callControls
         coordinator: root.coordinator
@@ -79,6 +85,7 @@ Rectangle {
         session: root.session
         shell: root.shell
         callId: screen.callId
+        conferenceLine: conferenceLine
     }
     CallNotesState {
         id: notesState

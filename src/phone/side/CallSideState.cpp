@@ -44,10 +44,6 @@ void CallSideState::setSession(QuorvelSession *session)
             m_session, session, this, [this] { Q_EMIT changed(); }, &QuorvelSession::userChanged))
         return;
     Q_EMIT sessionChanged();
-    if (!m_lineAsked && m_session) {
-        m_lineAsked = true;
-        QCoro::connect(readLine(), this, [] {});
-    }
     m_keyRead = false;
     read();
 }
@@ -67,6 +63,15 @@ void CallSideState::setCallId(const QString &callId)
     m_callId = callId;
     read();
     Q_EMIT callIdChanged();
+}
+
+void CallSideState::setConferenceLine(ConferenceLineLookUp *conferenceLine)
+{
+    if (!follow(
+            m_conferenceLine, conferenceLine, this, [this] { readLine(); }, &ConferenceLineLookUp::lineChanged))
+        return;
+    readLine();
+    Q_EMIT conferenceLineChanged();
 }
 
 std::optional<CallEntry> CallSideState::entry() const
@@ -99,7 +104,7 @@ QString CallSideState::sharedNotesLine() const
 
 QString CallSideState::coworkersLine() const
 {
-    return m_line ? CallerSide::coworkersLine(*m_line) : QString();
+    return line() ? CallerSide::coworkersLine(*line()) : QString();
 }
 
 void CallSideState::read()
@@ -140,21 +145,14 @@ QCoro::Task<> CallSideState::readEarlier(QString key)
     Q_EMIT earlierChanged();
 }
 
-QCoro::Task<> CallSideState::readLine()
+const ConferenceLine *CallSideState::line() const
 {
-    QPointer self(this);
-    QPointer session(m_session);
-    std::optional<ConferenceLine> line;
-    try {
-        if (session)
-            line = co_await session->request<std::optional<ConferenceLine>>(QStringLiteral("me/conference"));
-    } catch (...) {
-        line.reset();
-    }
-    if (!self)
-        co_return;
-    m_line = std::move(line);
-    m_dialIns.setRows(m_line ? CallerSide::dialInRows(*m_line) : QList<CallerSide::DialInRow>{});
+    return m_conferenceLine && m_conferenceLine->line() ? &*m_conferenceLine->line() : nullptr;
+}
+
+void CallSideState::readLine()
+{
+    m_dialIns.setRows(line() ? CallerSide::dialInRows(*line()) : QList<CallerSide::DialInRow>{});
     Q_EMIT lineChanged();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "calling/conference/ConferenceLine.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
+#include "phone/common/ConferenceLineLookUp.h"
 #include "phone/side/CallerNumbersModel.h"
 #include "phone/side/DialInRowsModel.h"
 #include "phone/side/EarlierRowsModel.h"
@@ -23,8 +23,8 @@ namespace ostrane {
 /// What the call screen shows beside the stage for its call: the shared contact whose number
 /// is the caller's (with its numbers and shared notes), the caller's latest four calls and
 /// texts (read again whenever the caller's number changes), and, for a conference room, how
-/// others join the user's conference line (read once). The contact follows the contacts store
-/// and the call as they change. Main thread.
+/// others join the user's conference line (from the look-up it is given). The contact follows
+/// the contacts store and the call as they change. Main thread.
 class CallSideState : public QObject
 {
     Q_OBJECT
@@ -35,6 +35,8 @@ class CallSideState : public QObject
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     Q_PROPERTY(QString callId READ callId WRITE setCallId NOTIFY callIdChanged)
+    Q_PROPERTY(ostrane::ConferenceLineLookUp *conferenceLine READ conferenceLine WRITE setConferenceLine NOTIFY
+                   conferenceLineChanged)
 
     /// The call is in a conference room: the side shows how others join, and no caller.
     Q_PROPERTY(bool inRoom READ inRoom NOTIFY changed)
@@ -72,6 +74,8 @@ public:
     void setShell(MacShell *shell);
     QString callId() const { return m_callId; }
     void setCallId(const QString &callId);
+    ConferenceLineLookUp *conferenceLine() const { return m_conferenceLine; }
+    void setConferenceLine(ConferenceLineLookUp *conferenceLine);
 
     bool inRoom() const;
     bool matched() const { return m_contact.has_value(); }
@@ -83,9 +87,9 @@ public:
     EarlierRowsModel *earlier() { return &m_earlier; }
     int earlierCount() const { return m_earlier.rowCount(); }
     QString zone() const { return QString::fromUtf8(m_zone.id()); }
-    bool hasLine() const { return m_line.has_value(); }
+    bool hasLine() const { return line() != nullptr; }
     DialInRowsModel *dialIns() { return &m_dialIns; }
-    QString participantPin() const { return m_line ? m_line->participant_pin : QString(); }
+    QString participantPin() const { return line() ? line()->participant_pin : QString(); }
     QString coworkersLine() const;
 
     /// "Open": the call screen gives way to the contact in the Contacts section.
@@ -97,6 +101,7 @@ Q_SIGNALS:
     void sessionChanged();
     void shellChanged();
     void callIdChanged();
+    void conferenceLineChanged();
     void changed();
     void earlierChanged();
     void lineChanged();
@@ -105,13 +110,16 @@ private:
     std::optional<CallEntry> entry() const;
     void read();
     QCoro::Task<> readEarlier(QString key);
-    QCoro::Task<> readLine();
+    /// The conference line once looked up; null before and without one.
+    const ConferenceLine *line() const;
+    void readLine();
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<ContactsStore> m_contacts;
     QPointer<QuorvelSession> m_session;
     QPointer<MacShell> m_shell;
     QString m_callId;
+    QPointer<ConferenceLineLookUp> m_conferenceLine;
     QString m_partyName;
     /// The caller key the earlier calls were asked for; a later key's read replaces it.
     QString m_key;
@@ -120,8 +128,6 @@ private:
     CallerNumbersModel m_numbers;
     EarlierRowsModel m_earlier;
     QTimeZone m_zone = QTimeZone::systemTimeZone();
-    bool m_lineAsked = false;
-    std::optional<ConferenceLine> m_line;
     DialInRowsModel m_dialIns;
 };
 
