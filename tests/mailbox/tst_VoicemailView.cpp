@@ -54,6 +54,7 @@ private Q_SLOTS:
     void statesAndThePicker();
     void playerKeepsOneFile();
     void aRowsMenuIsMadeAsItOpens();
+    void blockAlertStandsInTheMiddle();
 
 private:
     void show();
@@ -447,6 +448,42 @@ void TestVoicemailView::aRowsMenuIsMadeAsItOpens()
              (QJsonObject{{u"status"_qs, u"saved"_qs}}));
     QTRY_VERIFY(!inRow(0, u"newTag"_qs));
     QTRY_COMPARE(menusMade(), 0);
+}
+
+// "Block this caller…" asks in the middle of the window, as the Calls screen and the dialer do.
+void TestVoicemailView::blockAlertStandsInTheMiddle()
+{
+    m_fixture->server.route("GET", u"tenants/t1/voicemail-inboxes"_qs,
+                            StubResponse::data(QJsonArray{inboxJson(u"b1"_qs, u"Ann Lee"_qs, true)}));
+    show();
+    QTRY_VERIFY_WITH_TIMEOUT(!rows().isEmpty(), 5000);
+    QQuickItem *row = rows().constFirst();
+    QVERIFY(waitUntilSettled(row));
+    QTest::mouseClick(m_view.window(), Qt::RightButton, {}, sceneBox(row).center().toPoint());
+    QTRY_VERIFY(menuShown().contains(u"Block this caller…"_qs));
+    click(menuItems().at(menuShown().indexOf(u"Block this caller…"_qs)));
+    QTRY_VERIFY(shown(u"confirmBlock"_qs));
+    const auto *alert = m_view.window()->findChild<QObject *>(u"blockCallerAlert"_qs);
+    QVERIFY(alert);
+    auto *frame = alert->property("contentItem").value<QQuickItem *>();
+    QVERIFY(frame);
+    for (const QSize size : {QSize(860, 620), QSize(1180, 760), QSize(820, 560)}) {
+        m_view.window()->resize(size);
+        QTRY_COMPARE(m_view.window()->contentItem()->size(), QSizeF(size));
+        QVERIFY(waitUntilSettled(frame));
+        const QPointF middle = QRectF(QPointF(), QSizeF(size)).center();
+        const QPointF centre = sceneBox(frame).center();
+        QVERIFY2(qAbs(centre.x() - middle.x()) <= 1 && qAbs(centre.y() - middle.y()) <= 1,
+                 qPrintable(u"the alert's centre (%1, %2) is not the window's (%3, %4)"_qs.arg(centre.x())
+                                .arg(centre.y())
+                                .arg(middle.x())
+                                .arg(middle.y())));
+        const QString name = u"voicemail-block-alert-%1x%2"_qs.arg(size.width()).arg(size.height());
+        shoot(name);
+        shoot(name + u"-dark"_qs, true);
+    }
+    click(shown(u"cancelBlock"_qs));
+    QTRY_VERIFY(!shown(u"confirmBlock"_qs));
 }
 
 OSTRANE_TEST_MAIN(TestVoicemailView)

@@ -187,7 +187,6 @@ Item {
     }
 
     BlockCallerAlert {
-        anchors.centerIn: parent
         number: screenState.blocking
         session: root.session
         toasts: root.toasts

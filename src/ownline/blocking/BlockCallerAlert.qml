@@ -5,8 +5,9 @@ import Ostrane.Ui
 import Ostrane.Foundation
 import Ostrane.OwnLine
 
-// Asks whether to block a number while `number` is set; however it closes, it reports `done`.
-Controls.Popup {
+// Asks whether to block a number while `number` is set, centred in the window like every sheet;
+// however it closes, it reports `done`.
+Sheet {
     id: alert
 
     property string number
@@ -17,9 +18,7 @@ Controls.Popup {
 
     objectName: "blockCallerAlert"
     visible: number !== ""
-    modal: true
-    width: 340
-    padding: 0
+    implicitWidth: 340
     closePolicy: Controls.Popup.CloseOnEscape
     onClosed: alert.done()
     background: Item {}

@@ -100,8 +100,6 @@ FocusScope {
     }
 
     BlockCallerAlert {
-        parent: Controls.Overlay.overlay
-        anchors.centerIn: parent
         number: root.lists.blocking
         session: root.lists.session
         toasts: root.toasts
