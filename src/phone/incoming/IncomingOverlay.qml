@@ -7,8 +7,8 @@ import Ostrane.Phone
 // The offers of this computer as a stack of incoming panels in a corner of the window. Lay it
 // over the window; it takes clicks only on its cards. In a column of its own (`stacked`, the
 // floating call card) it is as large as its stack, which takes no room without offers. A new
-// offer fades in as it slides down into place and the others move to make room; one that goes
-// just goes. Without motion (the desktop's setting) cards appear in place.
+// offer fades in as it slides down into place and the others move to make room, on the cards'
+// spring; one that goes just goes. Without motion (the desktop's setting) cards appear in place.
 Item {
     id: root
 
@@ -45,37 +45,29 @@ Item {
         }
     }
 
-    // About 0.4 s, settling with a slight overshoot.
     Transition {
         id: entrance
-        NumberAnimation {
+        CardSpring {
             property: "opacity"
             from: 0
             to: 1
-            duration: 400
-            easing.type: Easing.OutCubic
+            epsilon: 0.005
         }
-        NumberAnimation {
+        CardSpring {
             property: "y"
             from: entrance.ViewTransition.destination.y - entrance.ViewTransition.item.height
-            duration: 400
-            easing.type: Easing.OutBack
-            easing.overshoot: 0.6
         }
     }
     Transition {
         id: shift
-        NumberAnimation {
+        CardSpring {
             property: "y"
-            duration: 400
-            easing.type: Easing.OutBack
-            easing.overshoot: 0.6
         }
         // A card still coming in when another arrives ends fully shown.
-        NumberAnimation {
+        CardSpring {
             property: "opacity"
             to: 1
-            duration: 400
+            epsilon: 0.005
         }
     }
 }

@@ -36,6 +36,8 @@ Item {
         padding: 0
         radius: 10
         tint: "transparent"
+        // A plain button, not a kit one: pressed, it keeps its size and only its tile dims.
+        scale: 1
         implicitWidth: label.implicitWidth
         implicitHeight: label.implicitHeight
         Accessible.name: root.title
@@ -51,7 +53,6 @@ Item {
             on: root.on
             danger: root.danger
             size: root.size
-            // A pressed tile dims a little, as a plain button does.
             opacity: tile.pressed ? 0.7 : 1
         }
     }
