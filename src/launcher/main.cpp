@@ -80,9 +80,9 @@ int main(int argc, char *argv[])
                                                  QLibrary::ExportExternalSymbolsHint);
             };
             const ostrane::own_module::Entry start = entry("ostrane_app_start");
-            const ostrane::own_module::Entry open = start.function ? entry("ostrane_app_open") : start;
-            if (!open.function) {
-                failToStart(window.get(), open.error);
+            const ostrane::own_module::Entry open = entry("ostrane_app_open");
+            if (!start.function || !open.function) {
+                failToStart(window.get(), start.function ? open.error : start.error);
                 return;
             }
             // The QML engine, and with it Qt Quick's QML types, come with the app, after the

@@ -228,7 +228,8 @@ QList<QQuickItem *> TestMainWindow::allShown(const QString &objectName) const
 void TestMainWindow::click(const QString &objectName)
 {
     QQuickItem *item = shown(objectName);
-    QVERIFY2(item, qPrintable(objectName));
+    if (!item)
+        QFAIL(qPrintable(objectName + QStringLiteral(" is not shown")));
     QVERIFY2(item->isEnabled(), qPrintable(objectName));
     QTest::mouseClick(m_window, Qt::LeftButton, {},
                       item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());

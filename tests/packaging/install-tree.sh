@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix, as `cmake --install` does for a person, and checks what
 # landed there: the program and what it loads in lib/ostrane with bin/ostrane linking to it, the
-# desktop entry, the metadata and the icons; no library search path and no path of the build or
-# the checkout left in any installed file.
+# desktop entry, the metadata and the icons; no library search path, and no text file naming the
+# build or the checkout.
 #   install-tree.sh <build folder> <prefix> <source folder>
 set -euo pipefail
 build=$1 prefix=$2 source=$3
@@ -31,10 +31,12 @@ for elf in "$prefix"/lib/ostrane/ostrane "$prefix"/lib/ostrane/*.so; do
         fail "$(basename "$elf") keeps a library search path: $(readelf -d "$elf" | grep -E 'R(UN)?PATH')"
     fi
 done
-# The folders as this machine names them, and as a symbolic link might spell them.
+# No installed text file (the desktop entry, the metadata, the bundle file) names the build or the
+# checkout, in the folders' own names or as a symbolic link might spell them; that the programs
+# look nothing up there is tst_InstalledAppStarts's to see.
 for folder in "$build" "$source" "$(realpath "$build")" "$(realpath "$source")"; do
-    if leaked=$(grep -rlF -- "$folder/" "$prefix"); then
-        fail "installed files name $folder: $leaked"
+    if named=$(grep -rlIF -- "$folder/" "$prefix"); then
+        fail "installed files name $folder: $named"
     fi
 done
 exit $status

@@ -19,7 +19,7 @@ class SyncScheduler;
 /// RealtimeConnection on the granted channel, renews its token through the same authorizer,
 /// and turns the connection's and channel's states and messages into the owner's handlers.
 /// Once closed it calls no handler again. Main thread only.
-class AblyRealtimeSession : public QObject, public RealtimeSession
+class AblyRealtimeSession final : public QObject, public RealtimeSession
 {
     Q_OBJECT
 

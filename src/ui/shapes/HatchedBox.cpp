@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace ostrane {
 
 HatchedBox::HatchedBox(QQuickItem *parent)
@@ -46,8 +48,12 @@ void HatchedBox::paint(QPainter *painter)
     painter->save();
     painter->setClipPath(ContinuousRectangle::path(bounds, m_radius));
     painter->setPen(QPen(m_hatchColor, strokeWidth));
-    for (qreal x = -h; x < bounds.width(); x += strokeStep)
+    // Counted in whole lines: a step added to a floating-point position again and again drifts.
+    const int lines = int(std::ceil((bounds.width() + h) / strokeStep));
+    for (int line = 0; line < lines; ++line) {
+        const qreal x = -h + line * strokeStep;
         painter->drawLine(QPointF(x, h), QPointF(x + h, 0));
+    }
     painter->restore();
 
     QPen border(m_borderColor, 1);
