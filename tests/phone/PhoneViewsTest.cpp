@@ -288,7 +288,8 @@ QQuickItem *PhoneViewsTest::shown(const QString &objectName) const
 void PhoneViewsTest::click(const QString &objectName)
 {
     QQuickItem *item = shown(objectName);
-    QVERIFY2(item, qPrintable(objectName));
+    if (!item)
+        QFAIL(qPrintable(objectName + QStringLiteral(" is not shown")));
     QVERIFY2(item->isEnabled(), qPrintable(objectName));
     QVERIFY2(waitUntilSettled(item), qPrintable(objectName));
     QTest::mouseClick(m_window.get(), Qt::LeftButton, {},
