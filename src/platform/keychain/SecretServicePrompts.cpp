@@ -32,39 +32,91 @@ SecretServiceCalls *callsOf(gpointer service)
     return guard ? guard->data() : nullptr;
 }
 
+/// One prompt in progress. The library runs it (Prompt, and Dismiss when the cancellable is
+/// cancelled) but does not look at the dismissed flag of its Completed signal: a keyring that
+/// gives a result with a dismissal would read as answered. So the signal is heard here too, and
+/// the prompt ends when both the library and the signal have told how it went.
+struct PromptRun {
+    GTask *task = nullptr;
+    GDBusConnection *connection = nullptr;
+    guint completedSignal = 0;
+    bool heard = false;
+    bool dismissed = false;
+    bool performed = false;
+    GVariant *value = nullptr;
+    GError *error = nullptr;
+};
+
+void finishPrompt(PromptRun *run)
+{
+    g_dbus_connection_signal_unsubscribe(run->connection, run->completedSignal);
+    g_object_unref(run->connection);
+    if (run->dismissed && run->value)
+        g_clear_pointer(&run->value, g_variant_unref);
+    if (SecretServiceCalls *calls = callsOf(g_task_get_source_object(run->task)))
+        calls->promptGone(run->dismissed);
+    if (run->error)
+        g_task_return_error(run->task, run->error);
+    else if (run->value)
+        g_task_return_pointer(run->task, run->value, reinterpret_cast<GDestroyNotify>(g_variant_unref));
+    else
+        g_task_return_new_error(run->task, G_IO_ERROR, G_IO_ERROR_CANCELLED, "The prompt was dismissed");
+    g_object_unref(run->task);
+    delete run;
+}
+
+void promptCompleted(GDBusConnection *, const gchar *, const gchar *, const gchar *, const gchar *,
+                     GVariant *parameters, gpointer data)
+{
+    auto *run = static_cast<PromptRun *>(data);
+    if (run->heard)
+        return;
+    run->heard = true;
+    gboolean dismissed = TRUE;
+    if (g_variant_is_of_type(parameters, G_VARIANT_TYPE("(bv)")))
+        g_variant_get_child(parameters, 0, "b", &dismissed);
+    run->dismissed = dismissed;
+    if (run->performed)
+        finishPrompt(run);
+}
+
 void promptPerformed(GObject *source, GAsyncResult *result, gpointer data)
 {
-    GTask *task = G_TASK(data);
-    GError *error = nullptr;
-    GVariant *value = secret_prompt_perform_finish(SECRET_PROMPT(source), result, &error);
-    // A dismissed prompt completes with an empty result (services send an empty text): no value
-    // of the type asked for, and no error.
-    const auto *expected = static_cast<const GVariantType *>(g_task_get_task_data(task));
-    if (value && expected && !g_variant_is_of_type(value, expected))
-        g_clear_pointer(&value, g_variant_unref);
-    const bool dismissed = !value && !error;
-    if (SecretServiceCalls *calls = callsOf(g_task_get_source_object(task)))
-        calls->promptGone(dismissed);
-    if (value)
-        g_task_return_pointer(task, value, reinterpret_cast<GDestroyNotify>(g_variant_unref));
-    else if (error)
-        g_task_return_error(task, error);
-    else
-        g_task_return_new_error(task, G_IO_ERROR, G_IO_ERROR_CANCELLED, "The prompt was dismissed");
-    g_object_unref(task);
+    auto *run = static_cast<PromptRun *>(data);
+    run->performed = true;
+    run->value = secret_prompt_perform_finish(SECRET_PROMPT(source), result, &run->error);
+    // A result of another type than asked for is no answer.
+    const auto *expected = static_cast<const GVariantType *>(g_task_get_task_data(run->task));
+    if (run->value && expected && !g_variant_is_of_type(run->value, expected))
+        g_clear_pointer(&run->value, g_variant_unref);
+    // Without an error the library heard Completed, or saw the service go (then nothing more comes).
+    if (!run->heard && !run->error && !run->value) {
+        run->heard = true;
+        run->dismissed = true;
+    }
+    if (run->heard || run->error)
+        finishPrompt(run);
 }
 
 void watchedPromptAsync(SecretService *self, SecretPrompt *prompt, const GVariantType *returnType,
                         GCancellable *cancellable, GAsyncReadyCallback callback, gpointer data)
 {
-    GTask *task = g_task_new(self, cancellable, callback, data);
+    auto *run = new PromptRun;
+    run->task = g_task_new(self, cancellable, callback, data);
     if (returnType)
-        g_task_set_task_data(task, g_variant_type_copy(returnType),
+        g_task_set_task_data(run->task, g_variant_type_copy(returnType),
                              reinterpret_cast<GDestroyNotify>(g_variant_type_free));
+    auto *proxy = G_DBUS_PROXY(prompt);
+    run->connection = G_DBUS_CONNECTION(g_object_ref(g_dbus_proxy_get_connection(proxy)));
+    gchar *owner = g_dbus_proxy_get_name_owner(proxy);
+    run->completedSignal = g_dbus_connection_signal_subscribe(run->connection, owner, "org.freedesktop.Secret.Prompt",
+                                                              "Completed", g_dbus_proxy_get_object_path(proxy), nullptr,
+                                                              G_DBUS_SIGNAL_FLAGS_NONE, &promptCompleted, run, nullptr);
+    g_free(owner);
     if (SecretServiceCalls *calls = callsOf(self))
         calls->promptShown();
     // The result's type is checked above: the library's own check warns of every dismissal.
-    secret_prompt_perform(prompt, nullptr, nullptr, cancellable, &promptPerformed, task);
+    secret_prompt_perform(prompt, nullptr, nullptr, cancellable, &promptPerformed, run);
 }
 
 GVariant *watchedPromptFinish(SecretService *self, GAsyncResult *result, GError **error)

@@ -11,7 +11,8 @@ class SecretServiceCalls;
 /// password for a new keyring, an unlock). Each prompt tells the SecretServiceCalls that the
 /// connection is tied to when it shows and when it goes, so that the wait for the person has
 /// the person's deadline; a prompt the person dismisses ends its operation with an error (the
-/// library's own handling waits for ever then). The prompt is shown with no parent window.
+/// library's own handling takes the result a keyring sends with a dismissal for an answer, or
+/// waits for ever when there is none). The prompt is shown with no parent window.
 GType watchedSecretServiceType();
 
 /// Ties the prompts of service, a connection of watchedSecretServiceType(), to calls. The tie

@@ -307,14 +307,16 @@ void StandInSecretService::complete(const QString &id, bool dismissed, const QDB
     if (prompt.done)
         return;
     prompt.done = true;
-    QVariant result = QString(); // what a dismissed prompt carries
-    if (!dismissed && prompt.action == PromptAction::CreateKeyring) {
-        m_exists = true;
-        m_locked = false;
+    // A dismissal carries a result of the type asked for, as the desktop's keyring daemon sends
+    // it (the path of the keyring it would have made): only the flag tells it from an answer.
+    QVariant result;
+    if (prompt.action == PromptAction::CreateKeyring) {
+        m_exists = m_exists || !dismissed;
+        m_locked = m_locked && dismissed;
         result = pathValue(kLogin);
-    } else if (!dismissed) {
-        m_locked = false;
-        result = pathsValue(prompt.objects);
+    } else {
+        m_locked = m_locked && dismissed;
+        result = pathsValue(dismissed ? QList<QDBusObjectPath>() : prompt.objects);
     }
     QDBusMessage completed = QDBusMessage::createSignal(
         kPromptPrefix + id, QStringLiteral("org.freedesktop.Secret.Prompt"), QStringLiteral("Completed"));

@@ -15,9 +15,9 @@ namespace ostrane::test {
 /// the org.freedesktop.Secret interfaces (Service, Collection, Item, Prompt) as a desktop keyring
 /// daemon does, with a plain session: it keeps items in memory and, where a keyring asks the
 /// person, answers with a Prompt object whose Completed signal comes when the person would
-/// answer. A default keyring that is missing is made by a prompt (the first run of a desktop);
-/// one that is locked is unlocked by a prompt. While it exists, SECRET_SERVICE_BUS_NAME points
-/// the process's new connections to the Secret Service at it.
+/// answer, its dismissed flag set when the person dismisses it. A default keyring that is missing
+/// is made by a prompt (the first run of a desktop); one that is locked is unlocked by a prompt. While it exists,
+/// SECRET_SERVICE_BUS_NAME points the process's new connections to the Secret Service at it.
 class StandInSecretService : public QDBusVirtualObject
 {
     Q_OBJECT
