@@ -19,6 +19,8 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -117,6 +119,7 @@ private Q_SLOTS:
     void stripShowsAndActs();
     void accountPopoverSignsOut();
     void keyboardStartsOnTheFirstControl();
+    void aPhoneLinkFillsTheDialFieldOnce();
     void theKeypadStaysInSight_data();
     void theKeypadStaysInSight();
     void screenshots_data();
@@ -128,6 +131,10 @@ private:
     QList<QQuickItem *> allShown(const QString &objectName) const;
     void click(const QString &objectName);
     void type(const QString &text);
+    /// Turns calling on and shows the window with the dial field holding the keyboard.
+    void loadWithCallingOn();
+    /// The numbers the calls placed so far were sent to, as the server received them.
+    QStringList calledNumbers() const;
     /// The object name of the item that has the keyboard; empty when none has.
     QString keyboardOn() const
     {
@@ -612,6 +619,51 @@ void TestMainWindow::keyboardStartsOnTheFirstControl()
     QTRY_VERIFY(shown(u"callScreen"_qs));
     eventsSettled();
     QCOMPARE(keyboardOn(), u"sectionCalls"_qs);
+}
+
+void TestMainWindow::loadWithCallingOn()
+{
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.registration().setOptions(callingOffered());
+    coordinator.registration().setDevice(callingDevice(m_calls->fixture.serverText()));
+    load();
+    m_window->requestActivate();
+    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QTRY_COMPARE(keyboardOn(), u"dialField"_qs);
+}
+
+QStringList TestMainWindow::calledNumbers() const
+{
+    QStringList numbers;
+    for (const RecordedRequest &placed : m_calls->server().requestsTo("POST", u"calls"_qs))
+        numbers << QJsonDocument::fromJson(placed.body).object().value(u"to"_qs).toString();
+    return numbers;
+}
+
+void TestMainWindow::aPhoneLinkFillsTheDialFieldOnce()
+{
+    // The call placed after the link is still being set up when it is hung up.
+    StubResponse slow = StubResponse::json(409, QJsonObject{});
+    m_calls->server().route("POST", u"calls"_qs, slow.withDelay(3000));
+    loadWithCallingOn();
+    m_shell->openPhoneLink(u"tel:+1-602-555-0199"_qs);
+    QTRY_COMPARE(shown(u"dialField"_qs)->property("text").toString(), u"+1 (602) 555-0199"_qs);
+    QTest::keyClick(m_window, Qt::Key_Escape);
+    QCOMPARE(shown(u"dialField"_qs)->property("text").toString(), QString());
+
+    // Another number called and hung up: the Phone screen comes back with an empty field, and
+    // what is typed next is a number of its own.
+    type(u"4805550123"_qs);
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_VERIFY(shown(u"callScreen"_qs));
+    click(u"hangUp"_qs);
+    QTRY_VERIFY(shown(u"dialField"_qs));
+    QTRY_VERIFY(m_calls->coordinator->lives().isEmpty());
+    QTRY_COMPARE(keyboardOn(), u"dialField"_qs);
+    QCOMPARE(shown(u"dialField"_qs)->property("text").toString(), QString());
+    type(u"77"_qs);
+    QCOMPARE(shown(u"dialField"_qs)->property("text").toString(), u"77"_qs);
+    QTRY_COMPARE(calledNumbers(), QStringList{u"4805550123"_qs});
 }
 
 void TestMainWindow::theKeypadStaysInSight_data()

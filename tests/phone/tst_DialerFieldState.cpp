@@ -113,6 +113,12 @@ void TestDialerFieldState::dialRequestsFillTheFieldEachTime()
     shell.dial(QStringLiteral("(480) 555-0123 x7"));
     QCOMPARE(field.text(), QStringLiteral("4805550123"));
     QCOMPARE(focus.size(), 2);
+
+    // A field made again later (the pane back after a call) finds the request taken.
+    DialerFieldState again;
+    again.setShell(&shell);
+    again.takeDialRequest();
+    QCOMPARE(again.shown(), QString());
 }
 
 void TestDialerFieldState::phoneLinksCallTheNumberTheyName_data()

@@ -340,9 +340,10 @@ void DialerFieldState::pressKey(const QString &key)
 
 void DialerFieldState::takeDialRequest()
 {
-    if (!m_shell || !m_shell->dialRequest())
+    const auto taken = m_shell ? m_shell->takeDialRequest() : std::nullopt;
+    if (!taken)
         return;
-    const MacShell::DialRequest &request = *m_shell->dialRequest();
+    const MacShell::DialRequest &request = *taken;
     setShown(request.number);
     // The request's extension, and no other, waits beside its number.
     if (m_aside != request.extension && !m_text.isEmpty()) {

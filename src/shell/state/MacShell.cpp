@@ -115,6 +115,14 @@ void MacShell::setDialRequest(DialRequest request)
     Q_EMIT dialRequestChanged();
 }
 
+std::optional<MacShell::DialRequest> MacShell::takeDialRequest()
+{
+    if (!m_dialRequest || m_dialRequest->id == m_takenDialRequest)
+        return std::nullopt;
+    m_takenDialRequest = m_dialRequest->id;
+    return m_dialRequest;
+}
+
 void MacShell::setThreadRequest(ItemRequest request)
 {
     m_threadRequest = std::move(request);

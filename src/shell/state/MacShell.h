@@ -20,8 +20,10 @@ namespace ostrane {
 ///
 /// A request is its payload with a fresh random id at every post: the screen that consumes it
 /// watches the id, so posting the same number twice makes it act twice. A request stays until
-/// the next post of its kind. A write of section, wantsSetup, composing, jumping or showingCall
-/// that stores the value already held tells no observer; every write of a request does.
+/// the next post of its kind; a dial field takes a dial request once (takeDialRequest), so a
+/// field made again later (the Phone pane back after a call) does not fill itself with it again. A write of section,
+/// wantsSetup, composing, jumping or showingCall that stores the value already held tells no observer; every write of a
+/// request does.
 class MacShell : public QObject
 {
     Q_OBJECT
@@ -88,6 +90,8 @@ public:
     bool wantsSetup() const { return m_wantsSetup; }
     void setWantsSetup(bool wants);
     const std::optional<DialRequest> &dialRequest() const { return m_dialRequest; }
+    /// The dial request, the first time it is asked for; none after that or when none was posted.
+    std::optional<DialRequest> takeDialRequest();
     const std::optional<ItemRequest> &threadRequest() const { return m_threadRequest; }
     const std::optional<ItemRequest> &contactRequest() const { return m_contactRequest; }
     void setContactRequest(std::optional<ItemRequest> request);
@@ -168,6 +172,8 @@ private:
     std::optional<Section> m_section = Section::phone;
     bool m_wantsSetup = false;
     std::optional<DialRequest> m_dialRequest;
+    /// The id of the dial request a dial field took.
+    QUuid m_takenDialRequest;
     std::optional<ItemRequest> m_threadRequest;
     std::optional<ItemRequest> m_contactRequest;
     std::optional<CallsRequest> m_callsRequest;
