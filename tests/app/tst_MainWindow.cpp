@@ -1,5 +1,6 @@
 #include "WindowSources.h"
 #include "app/entry/WindowEnvironment.h"
+#include "contacts/ContactJson.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
@@ -19,6 +20,7 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QQmlApplicationEngine>
@@ -119,6 +121,7 @@ private Q_SLOTS:
     void stripShowsAndActs();
     void accountPopoverSignsOut();
     void keyboardStartsOnTheFirstControl();
+    void theDialFieldFindsASharedContact();
     void aPhoneLinkFillsTheDialFieldOnce();
     void theKeypadStaysInSight_data();
     void theKeypadStaysInSight();
@@ -638,6 +641,31 @@ QStringList TestMainWindow::calledNumbers() const
     for (const RecordedRequest &placed : m_calls->server().requestsTo("POST", u"calls"_qs))
         numbers << QJsonDocument::fromJson(placed.body).object().value(u"to"_qs).toString();
     return numbers;
+}
+
+void TestMainWindow::theDialFieldFindsASharedContact()
+{
+    // A shared contact nobody has called yet, whom only the account's contacts know; nothing
+    // but the Phone screen has been shown, and the contacts arrive a moment after the name is
+    // typed.
+    StubApiServer &server = m_calls->server();
+    StubResponse contacts = StubResponse::data(QJsonArray{contactJson(
+        u"k1"_qs, u"Noor Haddad"_qs, QJsonArray{numberJson(u"n1"_qs, u"+15205550147"_qs, u"external"_qs)})});
+    server.route("GET", u"tenants/t1/contacts"_qs, contacts.withDelay(300));
+    StubResponse refused = StubResponse::json(409, QJsonObject{});
+    server.route("POST", u"calls"_qs, refused.withDelay(300));
+    loadWithCallingOn();
+    type(u"noor"_qs);
+
+    // The keypad slot offers her and Return calls her number.
+    QTRY_VERIFY(shown(u"keypadMatch-+15205550147"_qs));
+    QCOMPARE(shown(u"placeCall"_qs)->property("text").toString(), u"Call Noor Haddad"_qs);
+    QDir().mkpath(u"/tmp/shots"_qs);
+    QVERIFY(m_window->grabWindow().save(u"/tmp/shots/mainwindow-dial-shared-contact.png"_qs));
+    QTest::keyClick(m_window, Qt::Key_Return);
+    QTRY_COMPARE(calledNumbers(), QStringList{u"+15205550147"_qs});
+    QCOMPARE(server.requestsTo("GET", u"tenants/t1/contacts"_qs).size(), 1);
+    QTRY_VERIFY(m_calls->coordinator->lives().isEmpty());
 }
 
 void TestMainWindow::aPhoneLinkFillsTheDialFieldOnce()

@@ -269,6 +269,14 @@ void TestDialerListsStore::matchPool()
     QCOMPARE(m_store->matches(u"an"_qs, 2).size(), 2);
     QVERIFY(m_store->matches(u""_qs, 6).isEmpty());
 
+    // A source whose rows change is heard; one no longer attached is not.
+    Q_EMIT shared->candidatesChanged();
+    QCOMPARE(changed.size(), 2);
+    m_store->attach(nullptr, device.get());
+    Q_EMIT shared->candidatesChanged();
+    Q_EMIT device->candidatesChanged();
+    QCOMPARE(changed.size(), 4);
+
     // Sources that went are left out.
     device.reset();
     shared.reset();

@@ -22,6 +22,10 @@ DeviceContacts::DeviceContacts(std::shared_ptr<AddressBookSource> source, QObjec
 {
     m_enabled = QSettings().value(QLatin1String(kEnabledKey), false).toBool();
     readStatus();
+    // The dialer's rows are the people, while the opt-in is on and the source answers.
+    for (const auto signal :
+         {&DeviceContacts::peopleChanged, &DeviceContacts::enabledChanged, &DeviceContacts::statusChanged})
+        connect(this, signal, this, &DialerContactsSource::candidatesChanged);
     if (m_source) {
         m_source->watch([self = QPointer(this)] {
             if (self)

@@ -41,6 +41,7 @@ ContactsStore::ContactsStore(QuorvelSession *session, std::shared_ptr<SyncSchedu
     connect(this, &ContactsStore::savedChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::waitingChanged, this, &ContactsStore::visibleChanged);
     connect(this, &ContactsStore::sendingChanged, this, &ContactsStore::visibleChanged);
+    connect(this, &ContactsStore::visibleChanged, this, &DialerContactsSource::candidatesChanged);
     // A removal still in its window goes out when the person turns to another application; coming
     // back reads the contacts again, once they have loaded (the first load is the screens').
     if (auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance()))

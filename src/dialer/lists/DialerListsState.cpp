@@ -134,6 +134,7 @@ void DialerListsState::appear()
 {
     if (m_store && m_session)
         m_store->start(m_session, m_ownNumber);
+    Q_EMIT appeared();
 }
 
 void DialerListsState::choosePane(const QString &title)

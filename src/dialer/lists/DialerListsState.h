@@ -72,7 +72,8 @@ public:
     QString errorText() const;
     bool showsOlderNote() const;
 
-    /// The view came on screen: the store's first load (once per store) with the own line.
+    /// The view came on screen: the store's first load (once per store) with the own line, and
+    /// `appeared` for the host.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void choosePane(const QString &title);
     /// Calls the entry of that row.
@@ -92,6 +93,8 @@ Q_SIGNALS:
     void pickChanged();
     void notesChanged();
     void blockingChanged();
+    /// The view came on screen (appear): the host reads the contacts the matches draw on.
+    void appeared();
     /// A row was called (its call button, a double click or its menu).
     void entryCalled(const ostrane::Dialer::Entry &entry);
 

@@ -10,7 +10,7 @@ namespace ostrane {
 
 /// Contacts the dialer's match list draws on without copying them: the shared contacts and the
 /// desktop's address book each implement it where their stores live. Read at every build of a
-/// match list. Main thread.
+/// match list, and again when it says its rows changed. Main thread.
 class DialerContactsSource : public QObject
 {
     Q_OBJECT
@@ -24,6 +24,10 @@ public:
     /// address book switched off or without full access). Address-book people become rows
     /// through Dialer::deviceContactEntries.
     virtual QList<Dialer::Entry> dialerCandidates() const = 0;
+
+Q_SIGNALS:
+    /// The rows may have changed (contacts arrived or changed, the address book switched on).
+    void candidatesChanged();
 };
 
 } // namespace ostrane

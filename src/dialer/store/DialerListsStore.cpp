@@ -85,8 +85,16 @@ void DialerListsStore::setError(std::optional<QString> error)
 
 void DialerListsStore::attach(DialerContactsSource *shared, DialerContactsSource *device)
 {
+    for (DialerContactsSource *source : {m_contacts.get(), m_device.get()}) {
+        if (source)
+            disconnect(source, &DialerContactsSource::candidatesChanged, this, &DialerListsStore::contactsChanged);
+    }
     m_contacts = shared;
     m_device = device;
+    for (DialerContactsSource *source : {shared, device}) {
+        if (source)
+            connect(source, &DialerContactsSource::candidatesChanged, this, &DialerListsStore::contactsChanged);
+    }
     Q_EMIT contactsChanged();
 }
 

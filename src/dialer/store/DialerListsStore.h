@@ -76,7 +76,8 @@ public:
     /// load), in which the recent calls' times are worded as the Calls screen words them.
     QTimeZone zone() const { return accountZone(m_options); }
 
-    /// Keeps weak links to the contacts the match list reads (either may be null).
+    /// Keeps weak links to the contacts the match list reads (either may be null), and follows
+    /// their changes.
     void attach(DialerContactsSource *shared, DialerContactsSource *device);
 
     /// The first load: the directory, the ring groups and the call-history options together, then
@@ -122,7 +123,7 @@ Q_SIGNALS:
     void pageChanged();
     void dialedChanged();
     void loadedChanged();
-    /// The weak links were set; matches may differ.
+    /// The weak links were set, or the contacts behind them changed; matches may differ.
     void contactsChanged();
 
 private:

@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>
 
+#include <QCoro/QCoroTask>
+
 namespace ostrane {
 
 namespace {
@@ -26,6 +28,17 @@ QString withoutLastCharacter(const QString &text)
     finder.toEnd();
     const qsizetype previous = finder.toPreviousBoundary();
     return previous <= 0 ? QString() : text.left(previous);
+}
+
+/// The lists' reading of the contacts they match: the shared contacts until they have loaded,
+/// then the address book's people. The stores finish or drop their own work when the field
+/// goes meanwhile.
+QCoro::Task<> refreshDialerContacts(QPointer<ContactsStore> shared, QPointer<DeviceContacts> device)
+{
+    if (shared && !shared->loaded())
+        co_await shared->refresh();
+    if (device)
+        co_await device->refresh();
 }
 
 } // namespace
@@ -49,6 +62,7 @@ DialerFieldState::DialerFieldState(QObject *parent)
     connect(&m_store, &DialerListsStore::recentsChanged, this, read);
     connect(&m_store, &DialerListsStore::contactsChanged, this, read);
     connect(&m_lists, &DialerListsState::pickChanged, this, read);
+    connect(&m_lists, &DialerListsState::appeared, this, &DialerFieldState::readContacts);
     m_recentPause.setSingleShot(true);
     m_recentPause.setInterval(kHistoryWritePauseMs);
     connect(&m_recentPause, &QTimer::timeout, this, &DialerFieldState::refreshRecent);
@@ -113,7 +127,7 @@ void DialerFieldState::setParked(ParkedCallsSource *parked)
     Q_EMIT changed();
 }
 
-void DialerFieldState::setContacts(DialerContactsSource *contacts)
+void DialerFieldState::setContacts(ContactsStore *contacts)
 {
     if (contacts == m_contacts)
         return;
@@ -122,13 +136,18 @@ void DialerFieldState::setContacts(DialerContactsSource *contacts)
     Q_EMIT sourcesChanged();
 }
 
-void DialerFieldState::setDeviceContacts(DialerContactsSource *deviceContacts)
+void DialerFieldState::setDeviceContacts(DeviceContacts *deviceContacts)
 {
     if (deviceContacts == m_deviceContacts)
         return;
     m_deviceContacts = deviceContacts;
     m_store.attach(m_contacts, m_deviceContacts);
     Q_EMIT sourcesChanged();
+}
+
+void DialerFieldState::readContacts()
+{
+    QCoro::connect(refreshDialerContacts(m_contacts, m_deviceContacts), this, [] {});
 }
 
 void DialerFieldState::setSession(QuorvelSession *session)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "contacts/device/DeviceContacts.h"
+#include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/NewCallNotice.h"
 #include "dialer/hints/DialHint.h"
@@ -38,11 +40,12 @@ class DialerFieldState : public QObject
     Q_PROPERTY(ostrane::MacShell *shell READ shell WRITE setShell NOTIFY shellChanged)
     /// The company's parked calls, which the hint names for a park slot; none leaves them out.
     Q_PROPERTY(ostrane::ParkedCallsSource *parked READ parked WRITE setParked NOTIFY parkedChanged)
-    /// The shared contacts and the address book's people that the match list draws on; none
-    /// leaves them out.
-    Q_PROPERTY(ostrane::DialerContactsSource *contacts READ contacts WRITE setContacts NOTIFY sourcesChanged)
+    /// The shared contacts and the address book's people that the match list draws on, read
+    /// each time the lists come on screen (the shared contacts only until they have loaded);
+    /// none leaves them out.
+    Q_PROPERTY(ostrane::ContactsStore *contacts READ contacts WRITE setContacts NOTIFY sourcesChanged)
     Q_PROPERTY(
-        ostrane::DialerContactsSource *deviceContacts READ deviceContacts WRITE setDeviceContacts NOTIFY sourcesChanged)
+        ostrane::DeviceContacts *deviceContacts READ deviceContacts WRITE setDeviceContacts NOTIFY sourcesChanged)
     /// Passed to the lists' store for its loads.
     Q_PROPERTY(ostrane::QuorvelSession *session READ session WRITE setSession NOTIFY sessionChanged)
     /// The field's own dialer lists store, and the states of the side lists and the keypad slot
@@ -79,10 +82,10 @@ public:
     void setShell(MacShell *shell);
     ParkedCallsSource *parked() const { return m_parked; }
     void setParked(ParkedCallsSource *parked);
-    DialerContactsSource *contacts() const { return m_contacts; }
-    void setContacts(DialerContactsSource *contacts);
-    DialerContactsSource *deviceContacts() const { return m_deviceContacts; }
-    void setDeviceContacts(DialerContactsSource *deviceContacts);
+    ContactsStore *contacts() const { return m_contacts; }
+    void setContacts(ContactsStore *contacts);
+    DeviceContacts *deviceContacts() const { return m_deviceContacts; }
+    void setDeviceContacts(DeviceContacts *deviceContacts);
     QuorvelSession *session() const { return m_lists.session(); }
     void setSession(QuorvelSession *session);
     DialerListsStore *store() { return &m_store; }
@@ -136,6 +139,9 @@ Q_SIGNALS:
     void focusRequested();
 
 private:
+    /// The lists came on screen: the contacts they match are read (the shared ones until they
+    /// have loaded, then the address book's).
+    void readContacts();
     /// The coordinator has started the call placed from the field.
     void callStarted();
     /// The row of the matches the keyboard picked, when it is one.
@@ -153,8 +159,8 @@ private:
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacShell> m_shell;
     QPointer<ParkedCallsSource> m_parked;
-    QPointer<DialerContactsSource> m_contacts;
-    QPointer<DialerContactsSource> m_deviceContacts;
+    QPointer<ContactsStore> m_contacts;
+    QPointer<DeviceContacts> m_deviceContacts;
     QString m_shown;
     QString m_text;
     std::optional<QString> m_aside;
