@@ -17,6 +17,8 @@ class TestDialText : public QObject
 private Q_SLOTS:
     void splitExtension_data();
     void splitExtension();
+    void extensionTail_data();
+    void extensionTail();
     void dialString_data();
     void dialString();
     void northAmericanE164_data();
@@ -47,28 +49,31 @@ void TestDialText::splitExtension_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("number");
     QTest::addColumn<std::optional<QString>>("extension");
+    QTest::addColumn<bool>("cut");
     const std::optional<QString> none;
-    QTest::newRow("ext.") << u"(480) 555-0123 ext. 45"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
-    QTest::newRow("commas and x") << u"480.555.0123,,x 7"_qs << u"4805550123"_qs << std::optional(u"7"_qs);
+    QTest::newRow("ext.") << u"(480) 555-0123 ext. 45"_qs << u"4805550123"_qs << std::optional(u"45"_qs) << false;
+    QTest::newRow("commas and x") << u"480.555.0123,,x 7"_qs << u"4805550123"_qs << std::optional(u"7"_qs) << false;
     QTest::newRow("EXTENSION, trailing blanks")
-        << u"4805550123 EXTENSION 204  "_qs << u"4805550123"_qs << std::optional(u"204"_qs);
-    QTest::newRow("too few digits before the suffix") << u"555-0123 x12"_qs << u"5550123x12"_qs << none;
-    QTest::newRow("seven-digit suffix is no extension") << u"4805550123 x1234567"_qs << u"48055501231234567"_qs << none;
-    QTest::newRow("plus and country") << u"+1 (480) 555-0123"_qs << u"+14805550123"_qs << none;
-    QTest::newRow("inner plus dropped") << u"1+480+555"_qs << u"1480555"_qs << none;
-    QTest::newRow("one leading plus") << u"++44 20"_qs << u"+4420"_qs << none;
-    QTest::newRow("letters kept up to 9 digits") << u"1-800-FLOWERS"_qs << u"1800FLOWERS"_qs << none;
-    QTest::newRow("letters dropped from 10 digits") << u"1-800-555-0199-CALL"_qs << u"18005550199"_qs << none;
+        << u"4805550123 EXTENSION 204  "_qs << u"4805550123"_qs << std::optional(u"204"_qs) << false;
+    QTest::newRow("too few digits before the suffix") << u"555-0123 x12"_qs << u"5550123x12"_qs << none << false;
+    QTest::newRow("seven-digit suffix is no extension")
+        << u"4805550123 x1234567"_qs << u"48055501231234567"_qs << none << false;
+    QTest::newRow("plus and country") << u"+1 (480) 555-0123"_qs << u"+14805550123"_qs << none << false;
+    QTest::newRow("inner plus dropped") << u"1+480+555"_qs << u"1480555"_qs << none << false;
+    QTest::newRow("one leading plus") << u"++44 20"_qs << u"+4420"_qs << none << false;
+    QTest::newRow("letters kept up to 9 digits") << u"1-800-FLOWERS"_qs << u"1800FLOWERS"_qs << none << false;
+    QTest::newRow("letters dropped from 10 digits") << u"1-800-555-0199-CALL"_qs << u"18005550199"_qs << none << false;
     QTest::newRow("other scripts' digits read as ASCII, other characters dropped")
-        << u"٤٨٠ 555 é *72#"_qs << u"480555*72#"_qs << none;
-    QTest::newRow("full-width digits") << u"+1-480-５５５-0123"_qs << u"+14805550123"_qs << none;
+        << u"٤٨٠ 555 é *72#"_qs << u"480555*72#"_qs << none << false;
+    QTest::newRow("full-width digits") << u"+1-480-５５５-0123"_qs << u"+14805550123"_qs << none << false;
     QTest::newRow("Arabic-Indic number and extension")
-        << u"(480) ٥٥٥-0123 ext ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
+        << u"(480) ٥٥٥-0123 ext ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs) << false;
     QTest::newRow("extension in another script's digits")
-        << u"(480) 555-0123 x ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs);
-    QTest::newRow("40 digits cut to 32") << QString(40, u'5') << QString(32, u'5') << none;
-    QTest::newRow("leading plus beyond 32") << u'+' + QString(40, u'5') << u'+' + QString(32, u'5') << none;
-    QTest::newRow("empty") << QString() << QString() << none;
+        << u"(480) 555-0123 x ٤٥"_qs << u"4805550123"_qs << std::optional(u"45"_qs) << false;
+    QTest::newRow("32 digits whole") << QString(32, u'5') << QString(32, u'5') << none << false;
+    QTest::newRow("40 digits cut to 32") << QString(40, u'5') << QString(32, u'5') << none << true;
+    QTest::newRow("leading plus beyond 32") << u'+' + QString(40, u'5') << u'+' + QString(32, u'5') << none << true;
+    QTest::newRow("empty") << QString() << QString() << none << false;
 }
 
 void TestDialText::splitExtension()
@@ -76,7 +81,41 @@ void TestDialText::splitExtension()
     QFETCH(QString, text);
     QFETCH(QString, number);
     QFETCH(std::optional<QString>, extension);
-    QCOMPARE(Dialer::splitExtension(text), (Dialer::SplitNumber{number, extension}));
+    QFETCH(bool, cut);
+    QCOMPARE(Dialer::splitExtension(text), (Dialer::SplitNumber{number, extension, cut}));
+}
+
+void TestDialText::extensionTail_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("whole extension") << u"(480) 555-0123 x45"_qs << u" x45"_qs;
+    QTest::newRow("marker before its digits") << u"(480) 555-0123 x"_qs << u" x"_qs;
+    QTest::newRow("ext. and a blank") << u"4805550123 Ext. "_qs << u" Ext. "_qs;
+    QTest::newRow("extension half typed") << u"4805550123 exten"_qs << u" exten"_qs;
+    QTest::newRow("a comma to come before the marker") << u"480.555.0123,"_qs << u","_qs;
+    QTest::newRow("commas, semicolon and x") << u"480.555.0123,;x 7"_qs << u",;x 7"_qs;
+    QTest::newRow("a blank to come before the marker") << u"4805550123 "_qs << u" "_qs;
+    QTest::newRow("digits after a comma join the number") << u"4805550123,4"_qs << QString();
+    QTest::newRow("too few digits before it") << u"555-0123 x"_qs << QString();
+    QTest::newRow("seven digits are no extension") << u"4805550123 x1234567"_qs << QString();
+    QTest::newRow("a letter that starts no marker") << u"4805550123 y"_qs << QString();
+    QTest::newRow("a numeral that is no digit is not dialled") << u"480555012½ x4"_qs << QString();
+    QTest::newRow("nothing") << QString() << QString();
+}
+
+void TestDialText::extensionTail()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, tail);
+    QCOMPARE(Dialer::extensionTail(text), tail);
+    // The field shows the formatted number and the tail: that text splits as the typed one.
+    if (tail.isEmpty())
+        return;
+    const Dialer::SplitNumber split = Dialer::splitExtension(text);
+    const Dialer::SplitNumber shown = Dialer::splitExtension(Dialer::formatTyped(split.number) + tail);
+    QCOMPARE(shown.number, split.number);
+    QCOMPARE(shown.extension, split.extension);
 }
 
 void TestDialText::dialString_data()

@@ -2,9 +2,22 @@
 
 #include "support/TestRegistry.h"
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <array>
+#include <limits>
+
 using namespace ostrane;
 using namespace ostrane::test;
 using namespace ostrane::test::phoneviews;
+
+namespace {
+
+/// A frame at 60 frames a second, in microseconds: the most one key of the dial field may take.
+constexpr qint64 kFrameUs = 16667;
+
+} // namespace
 
 /// The dial field and the keypad: a typed call and a matched coworker placed through the
 /// coordinator, keys clicked and typed, and a call placed again from the dock.
@@ -15,23 +28,47 @@ class TestDialFieldViews : public PhoneViewsTest
 private Q_SLOTS:
     void dialFieldPlacesATypedCall();
     void dialFieldCallsAMatchedCoworker();
+    void extensionsTypedOrPastedSplitAlike_data();
+    void extensionsTypedOrPastedSplitAlike();
+    void aLongNumberIsCutAndSaysSo();
     void keypadTakesClicksAndTypedKeys();
     void callAgainPlacesTheCallAnew();
+
+private:
+    /// The dial field with calling on, holding the keyboard; the server refuses a call placed
+    /// from it after `refusalMs`, so the call is on its way meanwhile.
+    void showDialField(int refusalMs);
+    /// The numbers the calls placed so far were sent to, as the server received them.
+    QStringList calledNumbers() const;
 };
 
-void TestDialFieldViews::dialFieldPlacesATypedCall()
+void TestDialFieldViews::showDialField(int refusalMs)
 {
     signIn(QStringLiteral("p1"));
     MacCallCoordinator &coordinator = *m_calls->coordinator;
     coordinator.registration().setOptions(options(true, {line(QStringLiteral("L1"), QStringLiteral("204"))}));
     coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
     StubResponse refused = StubResponse::json(409, QJsonObject{});
-    m_calls->server().route("POST", QStringLiteral("calls"), refused.withDelay(1000));
+    m_calls->server().route("POST", QStringLiteral("calls"), refused.withDelay(refusalMs));
     show(QStringLiteral("DialerField { anchors.fill: parent; coordinator: window.coordinator\n"
                         " field: DialerFieldState { coordinator: window.coordinator; shell: window.shell } }"));
     m_window->requestActivate();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     QTRY_VERIFY(shown(QStringLiteral("dialField"))->hasActiveFocus());
+}
+
+QStringList TestDialFieldViews::calledNumbers() const
+{
+    QStringList numbers;
+    for (const RecordedRequest &placed : m_calls->server().requestsTo("POST", QStringLiteral("calls")))
+        numbers << QJsonDocument::fromJson(placed.body).object().value(QStringLiteral("to")).toString();
+    return numbers;
+}
+
+void TestDialFieldViews::dialFieldPlacesATypedCall()
+{
+    showDialField(1000);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
     QVERIFY(!shown(QStringLiteral("placeCall"))->isEnabled());
     QVERIFY(!shown(QStringLiteral("dialerNotice")));
     saveShot(QStringLiteral("dialfield-empty"));
@@ -61,7 +98,7 @@ void TestDialFieldViews::dialFieldPlacesATypedCall()
     QTest::keyClick(m_window.get(), Qt::Key_Escape);
     QGuiApplication::clipboard()->setText(QStringLiteral("480-555-0123 x12"));
     QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123"));
+    QCOMPARE(text(QStringLiteral("dialField")), QStringLiteral("(480) 555-0123 x12"));
     QCOMPARE(text(QStringLiteral("dialAside")), QStringLiteral("then dial 12"));
     QVERIFY(shown(QStringLiteral("placeCall"))->isEnabled());
     QCOMPARE(text(QStringLiteral("dialerFooter")).isEmpty(), false);
@@ -158,6 +195,99 @@ void TestDialFieldViews::dialFieldCallsAMatchedCoworker()
     QCOMPARE(calledNumber(2), QStringLiteral("600"));
     QVERIFY(!m_shell.showingCall());
     QTRY_VERIFY(coordinator.lives().isEmpty());
+}
+
+void TestDialFieldViews::extensionsTypedOrPastedSplitAlike_data()
+{
+    QTest::addColumn<QString>("entered");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("to");
+    QTest::addColumn<QString>("aside");
+    const QList<std::array<QString, 4>> rows{
+        {u"+1 480 555 0123 x45"_qs, u"+1 (480) 555-0123 x45"_qs, u"+14805550123"_qs, u"45"_qs},
+        {u"(480) 555-0123 ext. 45"_qs, u"(480) 555-0123 ext. 45"_qs, u"4805550123"_qs, u"45"_qs},
+        {u"480.555.0123,,x 7"_qs, u"(480) 555-0123,,x 7"_qs, u"4805550123"_qs, u"7"_qs},
+        {u"4805550123;x123456"_qs, u"(480) 555-0123;x123456"_qs, u"4805550123"_qs, u"123456"_qs},
+        // Digits after a comma alone are no extension, typed or pasted.
+        {u"4805550123,45"_qs, u"480555012345"_qs, u"480555012345"_qs, QString()},
+    };
+    for (const auto &[entered, display, to, aside] : rows) {
+        for (const char *how : {"typed", "pasted"})
+            QTest::addRow("%s %s", how, qPrintable(entered)) << entered << display << to << aside;
+    }
+}
+
+void TestDialFieldViews::extensionsTypedOrPastedSplitAlike()
+{
+    QFETCH(QString, entered);
+    QFETCH(QString, display);
+    QFETCH(QString, to);
+    QFETCH(QString, aside);
+    showDialField(300);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    if (QByteArray(QTest::currentDataTag()).startsWith("typed")) {
+        typeKeys(entered);
+    } else {
+        QGuiApplication::clipboard()->setText(entered);
+        QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+    }
+    QCOMPARE(text(QStringLiteral("dialField")), display);
+    QCOMPARE(text(QStringLiteral("dialAside")), aside.isEmpty() ? u"<not shown>"_qs : u"then dial "_qs + aside);
+    if (QTest::currentDataTag() == QByteArrayView("typed +1 480 555 0123 x45"))
+        saveShots(QStringLiteral("dialfield-extension"));
+
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_COMPARE(calledNumbers(), QStringList{to});
+    QTRY_VERIFY(coordinator.lives().isEmpty());
+}
+
+void TestDialFieldViews::aLongNumberIsCutAndSaysSo()
+{
+    showDialField(300);
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    const QString kept(32, u'5');
+    const QString cutNote = u"Only the first 32 digits are kept."_qs;
+
+    // Typed past 32 digits: the field keeps 32 and says so, a key within a frame (the median of
+    // the keys, so a busy machine's pause does not count as the field's).
+    QElapsedTimer clock;
+    QList<qint64> keys;
+    for (int i = 0; i < 40; ++i) {
+        clock.start();
+        QTest::keyClick(m_window.get(), '5');
+        keys << clock.nsecsElapsed() / 1000;
+    }
+    std::sort(keys.begin(), keys.end());
+    const qint64 keyUs = keys.at(keys.size() / 2);
+    qInfo("a key: %lld us", keyUs);
+    QCOMPARE(text(QStringLiteral("dialField")), kept);
+    QCOMPARE(text(QStringLiteral("dialCut")), cutNote);
+    QVERIFY(!shown(QStringLiteral("dialHint")));
+    saveShots(QStringLiteral("dialfield-cut"));
+    // A key that takes one away ends the note.
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QCOMPARE(text(QStringLiteral("dialField")), QString(31, u'5'));
+    QVERIFY(!shown(QStringLiteral("dialCut")));
+
+    // A megabyte pasted: the field takes its start within a frame (the fastest of three
+    // pastes), says what it kept and dials that.
+    QGuiApplication::clipboard()->setText(QString(1 << 20, u'5'));
+    qint64 pasteUs = std::numeric_limits<qint64>::max();
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(m_window.get(), Qt::Key_Escape);
+        QCOMPARE(text(QStringLiteral("dialField")), QString());
+        clock.start();
+        QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+        pasteUs = std::min(pasteUs, clock.nsecsElapsed() / 1000);
+        QCOMPARE(text(QStringLiteral("dialField")), kept);
+    }
+    qInfo("a megabyte pasted: %lld us", pasteUs);
+    QCOMPARE(text(QStringLiteral("dialCut")), cutNote);
+    QTest::keyClick(m_window.get(), Qt::Key_Return);
+    QTRY_COMPARE(calledNumbers(), QStringList{kept});
+    QTRY_VERIFY(coordinator.lives().isEmpty());
+    QVERIFY2(keyUs < kFrameUs && pasteUs < kFrameUs,
+             qPrintable(u"a key took %1 us, the paste %2 us"_qs.arg(keyUs).arg(pasteUs)));
 }
 
 void TestDialFieldViews::keypadTakesClicksAndTypedKeys()

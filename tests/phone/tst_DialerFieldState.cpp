@@ -42,8 +42,12 @@ void TestDialerFieldState::typingFormatsAndSetsTheExtensionAside_data()
 
     QTest::newRow("number") << QStringLiteral("4805550123") << QStringLiteral("(480) 555-0123")
                             << QStringLiteral("4805550123") << QString();
-    QTest::newRow("pasted with extension") << QStringLiteral("(480) 555-0123 x12") << QStringLiteral("(480) 555-0123")
-                                           << QStringLiteral("4805550123") << QStringLiteral("12");
+    QTest::newRow("pasted with extension")
+        << QStringLiteral("(480) 555-0123 x12") << QStringLiteral("(480) 555-0123 x12") << QStringLiteral("4805550123")
+        << QStringLiteral("12");
+    QTest::newRow("extension marker still to be followed")
+        << QStringLiteral("+1 480 555 0123 ext") << QStringLiteral("+1 (480) 555-0123 ext")
+        << QStringLiteral("+14805550123") << QString();
     QTest::newRow("short stays") << QStringLiteral("204") << QStringLiteral("204") << QStringLiteral("204")
                                  << QString();
     QTest::newRow("star code") << QStringLiteral("*72") << QStringLiteral("*72") << QStringLiteral("*72") << QString();
@@ -67,13 +71,27 @@ void TestDialerFieldState::typingFormatsAndSetsTheExtensionAside()
 
 void TestDialerFieldState::backspaceKeepsTheExtensionUntilTheNumberIsGone()
 {
+    // An extension in the field goes first, a character at a time, and the reminder with it.
     DialerFieldState field;
     QSignalSpy focus(&field, &DialerFieldState::focusRequested);
-    field.setShown(QStringLiteral("4805550123 ext. 45"));
+    field.setShown(QStringLiteral("4805550123 x45"));
+    field.deleteLast();
+    QCOMPARE(field.shown(), QStringLiteral("(480) 555-0123 x4"));
+    QCOMPARE(field.aside(), QStringLiteral("4"));
+    field.deleteLast();
+    QCOMPARE(field.aside(), QString());
+    field.deleteLast();
+    QCOMPARE(field.shown(), QStringLiteral("(480) 555-0123"));
+    QCOMPARE(focus.size(), 3);
+
+    // An extension set aside beside the number (a phone link's) stays while digits go.
+    MacShell shell;
+    field.setShell(&shell);
+    shell.dial(QStringLiteral("4805550123 ext. 45"));
+    QCOMPARE(field.shown(), QStringLiteral("(480) 555-0123"));
     field.deleteLast();
     QCOMPARE(field.shown(), QStringLiteral("(480) 555-012"));
     QCOMPARE(field.aside(), QStringLiteral("45"));
-    QCOMPARE(focus.size(), 1);
     for (int i = 0; i < 9; ++i)
         field.deleteLast();
     QCOMPARE(field.text(), QString());

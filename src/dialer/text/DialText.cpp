@@ -12,16 +12,14 @@ namespace ostrane::Dialer {
 
 namespace {
 
-constexpr qsizetype kMaxDialed = 32;
-
 bool isASCIILetter(QChar c)
 {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
 /// Keeps digits (as ASCII digits), "*", "#", "+" (and ASCII letters when `letters`), drops every
-/// "+" but a leading one and cuts to 32 characters.
-QString dialable(QStringView text, bool letters)
+/// "+" but a leading one and cuts to 32 characters; `cut`, when given, says whether it had to.
+QString dialable(QStringView text, bool letters, bool *cut = nullptr)
 {
     QString kept;
     for (const QStringView character : graphemes(text)) {
@@ -38,7 +36,9 @@ QString dialable(QStringView text, bool letters)
     }
     const bool leadingPlus = kept.startsWith(u'+');
     kept.remove(u'+');
-    kept.truncate(kMaxDialed);
+    if (cut)
+        *cut = kept.size() > maxDialed;
+    kept.truncate(maxDialed);
     if (leadingPlus)
         kept.prepend(u'+');
     return kept;
@@ -74,7 +74,28 @@ SplitNumber splitExtension(const QString &text)
             extension = asciiDigits(match.capturedView(1));
         }
     }
-    return SplitNumber{dialable(number, digitCount(number) <= 9), extension};
+    SplitNumber split{.extension = extension};
+    split.number = dialable(number, digitCount(number) <= 9, &split.cut);
+    return split;
+}
+
+QString extensionTail(const QString &text)
+{
+    // A whole extension suffix, or its start: blanks and separators, then "x", "ext.",
+    // "extension" or the first letters of one of them, then up to 6 digits once the marker is
+    // whole. The runs never give back what they took (none can be the start of the next), so a
+    // long run of blanks costs one pass, not one per character.
+    static const QRegularExpression tail(
+        QStringLiteral(
+            R"([\s,;]*+(?:(?:ext\.?|extension|x)\s*+\d{0,6}+\s*+|e(?:x(?:t(?:e(?:n(?:s(?:i(?:o)?)?)?)?)?)?)?\s*+)?$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch match = tail.match(text);
+    const QStringView found = match.capturedView();
+    // Ten digits of the number it follows are dialled (a numeral that is no digit, such as "½",
+    // counts for a split but is not kept), so the number shown before it still splits it off.
+    if (found.isEmpty() || digitCount(dialable(QStringView(text).first(match.capturedStart()), false)) < 10)
+        return {};
+    return found.toString();
 }
 
 QString dialString(const QString &text)
@@ -151,7 +172,7 @@ std::optional<QString> dialableText(const QString &text)
         QRegularExpression::anchoredPattern(QStringLiteral(R"(\+?[0-9(][0-9 ().\-]*(?:\s*(?:x|ext\.?)\s*[0-9]+)?)")),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
     const QString trimmed = text.trimmed();
-    if (graphemes(trimmed).size() > kMaxDialed || !phoneNumber.match(trimmed).hasMatch())
+    if (graphemes(trimmed).size() > maxDialed || !phoneNumber.match(trimmed).hasMatch())
         return std::nullopt;
     if (digitCount(trimmed) <= 2)
         return std::nullopt;

@@ -19,6 +19,8 @@ struct SplitNumber {
     /// 1 to 6 ASCII digits, from a trailing "ext. 45", "extension 45" or "x45" (digits of other
     /// scripts are read as their ASCII digits).
     std::optional<QString> extension;
+    /// The number had more than the 32 characters it keeps; the rest was dropped.
+    bool cut = false;
     bool operator==(const SplitNumber &) const = default;
 };
 
@@ -30,6 +32,15 @@ inline constexpr std::array<std::u16string_view, 8> keypadLetters{u"abc", u"def"
 /// and keeps what a phone can dial: "(480) 555-0123 ext. 45" gives "4805550123" and "45";
 /// "1-800-FLOWERS" keeps its letters, "1-800-555-0199-CALL" (11 digits) drops them.
 SplitNumber splitExtension(const QString &text);
+
+/// How many characters a number keeps, after a leading "+".
+inline constexpr qsizetype maxDialed = 32;
+
+/// The end of a dial text that sets an extension aside, or that still may as more is typed
+/// (" x45", ",,ext. 4", " ex", ";", " "), when what comes before it has 10 or more numerals;
+/// empty otherwise. A dial field keeps it, as typed, after the number it formats, so a text typed
+/// key by key splits as the whole text pasted at once does.
+QString extensionTail(const QString &text);
 
 /// The ASCII digits, "*" and "#" of the text, its first 32, with one "+" in front when the
 /// first kept character was a "+".

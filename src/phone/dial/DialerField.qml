@@ -161,6 +161,7 @@ Rectangle {
                             id: input
                             objectName: "dialField"
                             text: root.field.shown
+                            maximumLength: root.field.maximumLength
                             placeholderText: "Name, number or extension"
                             placeholderFont: TypeScale.system(18)
                             font: TypeScale.monospacedDigits(TypeScale.system(22, Font.Medium))
@@ -199,14 +200,27 @@ Rectangle {
                     // pane, where they take room only while they show.
                     ColumnLayout {
                         readonly property bool showing: root.field.hintMain !== "" || root.field.aside !== ""
+                            || root.field.cutNote !== ""
                         visible: showing || root.keepsRoom
                         spacing: 2
                         Layout.topMargin: root.keepsRoom ? 8 : 4
                         Layout.preferredHeight: root.keepsRoom ? 40 : implicitHeight
                         Layout.alignment: Qt.AlignHCenter
 
+                        // What the last edit cut off takes the hint's place until the next edit.
+                        Text {
+                            objectName: "dialCut"
+                            visible: root.field.cutNote !== ""
+                            text: root.field.cutNote
+                            font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
+                            color: Theme.amber
+                            textFormat: Text.PlainText
+                            maximumLineCount: 1
+                            Layout.alignment: Qt.AlignHCenter
+                        }
                         Row {
                             objectName: "dialHint"
+                            visible: root.field.cutNote === ""
                             spacing: 6
                             Layout.alignment: Qt.AlignHCenter
 

@@ -162,24 +162,43 @@ void DialerFieldState::setShown(const QString &shown)
 {
     if (shown == m_shown)
         return;
-    m_shown = shown;
-    const Dialer::SplitNumber split = Dialer::splitExtension(shown);
+    const QString typed = shown.left(kMaximumLength);
+    const Dialer::SplitNumber split = Dialer::splitExtension(typed);
     if (split.number != m_text) {
         m_text = split.number;
         m_lists.setPick(-1);
         m_lists.setText(m_text);
         m_slot.setText(m_text);
     }
-    // An extension once set aside stays while any number remains.
+    // An extension typed after the number stays in the field as typed, its marker too while its
+    // digits are still to come, so the keys that follow join it and not the number.
+    const QString tail = Dialer::extensionTail(typed);
+    // An extension once set aside stays while any number remains, until another is typed.
     if (split.extension)
         m_aside = split.extension;
-    else if (m_text.isEmpty())
+    else if (m_text.isEmpty() || !tail.trimmed().isEmpty())
         m_aside.reset();
-    // The formatted form splits into the same number, so this settles after one more pass.
-    const QString formatted = Dialer::formatTyped(m_text);
-    if (formatted != m_shown)
-        m_shown = formatted;
+    // The field itself takes no more than the limit, so a text that reaches it was cut there.
+    if (split.cut)
+        m_cut = Cut::digits;
+    else
+        m_cut = shown.size() >= kMaximumLength ? Cut::characters : Cut::nothing;
+    // The formatted form splits into the same number and extension, so this settles.
+    m_shown = Dialer::formatTyped(m_text) + tail;
     Q_EMIT changed();
+}
+
+QString DialerFieldState::cutNote() const
+{
+    switch (m_cut) {
+    case Cut::digits:
+        return u"Only the first %1 digits are kept."_qs.arg(Dialer::maxDialed);
+    case Cut::characters:
+        return u"Only the first %1 characters are kept."_qs.arg(kMaximumLength);
+    case Cut::nothing:
+        break;
+    }
+    return {};
 }
 
 Dialer::DialHint DialerFieldState::hint() const
@@ -340,7 +359,16 @@ void DialerFieldState::callStarted()
 
 void DialerFieldState::deleteLast()
 {
-    setShown(Dialer::formatTyped(withoutLastCharacter(m_text)));
+    // An extension in the field goes first, a character at a time (with the blanks before it);
+    // then the number, while an extension set aside stays.
+    if (Dialer::extensionTail(m_shown).isEmpty()) {
+        setShown(Dialer::formatTyped(withoutLastCharacter(m_text)));
+    } else {
+        QString rest = withoutLastCharacter(m_shown);
+        while (!rest.isEmpty() && rest.back().isSpace())
+            rest.chop(1);
+        setShown(rest);
+    }
     Q_EMIT focusRequested();
 }
 

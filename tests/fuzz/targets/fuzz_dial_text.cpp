@@ -3,6 +3,7 @@
 #include "FuzzInput.h"
 
 #include "dialer/text/DialText.h"
+#include "dialer/text/TypedNumbers.h"
 #include "foundation/core/Errors.h"
 #include "shell/links/PhoneLink.h"
 
@@ -33,6 +34,12 @@ void check(const QString &text)
         && (split.extension->isEmpty() || split.extension->size() > 6 || !dialable(*split.extension, false)
             || split.extension->contains(u'+')))
         fuzz::fail("an extension that is not 1 to 6 ASCII digits");
+    // What the dial field shows, the formatted number and the extension as typed, splits alike.
+    if (const QString tail = Dialer::extensionTail(text); !tail.isEmpty()) {
+        const Dialer::SplitNumber shown = Dialer::splitExtension(Dialer::formatTyped(split.number) + tail);
+        if (shown.number != split.number || shown.extension != split.extension)
+            fuzz::fail("the dial field's text splits otherwise than the text typed");
+    }
     const QString dial = Dialer::dialString(text);
     if (!dialable(dial, false) || dial.size() > 33)
         fuzz::fail("dialString kept characters a phone cannot dial");
