@@ -2,6 +2,7 @@
 #include "messaging/store/ReplyDrafts.h"
 #include "support/TestRegistry.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -85,6 +86,41 @@ private Q_SLOTS:
         drafts.clear();
         QVERIFY(!drafts.contains(u"T2"_qs));
         QCOMPARE(changed.size(), 1);
+    }
+
+    void whatOutlivesTheRun()
+    {
+        ReplyDrafts drafts;
+        drafts.setText(u"typed"_qs, u"Only typed"_qs);
+        drafts.setText(u"out"_qs, u"On its way"_qs);
+        drafts.sending(u"out"_qs);
+        drafts.setText(u"out"_qs, u"On its way, edited"_qs); // the edit drops the key, not the send
+        drafts.setText(u"tried"_qs, u"Failed once"_qs);
+        const std::optional<QString> triedKey = drafts.sending(u"tried"_qs).key;
+        drafts.settled(u"tried"_qs);
+        drafts.setText(u"blank"_qs, u"  "_qs);
+        drafts.sending(u"blank"_qs);
+        drafts.restore({{u"back"_qs, ReplyDraft{u"From the last run"_qs, {}, u"K-1"_qs}},
+                        {u"typed"_qs, ReplyDraft{u"Kept over what was typed"_qs, {}, std::nullopt}}});
+
+        const QHash<QString, ReplyDraft> unsent = drafts.unsent();
+        QCOMPARE(QSet<QString>(unsent.keyBegin(), unsent.keyEnd()),
+                 (QSet<QString>{u"out"_qs, u"tried"_qs, u"back"_qs, u"typed"_qs}));
+        QCOMPARE(unsent.value(u"out"_qs).text, u"On its way, edited"_qs);
+        QCOMPARE(unsent.value(u"tried"_qs).key, triedKey);
+        QCOMPARE(unsent.value(u"back"_qs).key, u"K-1"_qs);
+        drafts.settled(u"out"_qs);
+        QVERIFY(!drafts.unsent().contains(u"out"_qs)); // answered, and what stays was never sent
+
+        // A reply brought back goes once sent, and says so; others are not of the last run.
+        QSignalSpy sent(&drafts, &ReplyDrafts::restoredSent);
+        drafts.forgetSent(u"tried"_qs, drafts.draft(u"tried"_qs));
+        QCOMPARE(sent.size(), 0);
+        drafts.forgetSent(u"back"_qs, drafts.sending(u"back"_qs));
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(drafts.restored().keys(), QList<QString>{u"typed"_qs});
+        drafts.clear();
+        QVERIFY(drafts.unsent().isEmpty() && drafts.restored().isEmpty());
     }
 
     void blankDrafts_data()

@@ -12,6 +12,7 @@
 #include "app/jump/JumpLists.h"
 #include "app/menubar/MenuBarLabel.h"
 #include "app/menubar/MenuBarMenu.h"
+#include "calling/media/SignalWait.h"
 #include "calling/timing/MainScheduler.h"
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
@@ -27,6 +28,7 @@
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
@@ -107,34 +109,65 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
             [this, closingQuits] {
                 if (!closingQuits)
                     return true;
-                if (!removalsPending())
-                    return m_delegate->applicationShouldTerminate();
-                // The window stays until the removals are answered; then the application ends.
-                quit();
-                return false;
+                if (writesOut()) {
+                    // The window stays until what is on its way is answered or kept; then the
+                    // application ends.
+                    quit();
+                    return false;
+                }
+                if (!m_delegate->applicationShouldTerminate())
+                    return false;
+                keepUnsent();
+                return true;
             },
     });
 }
 
 bool DunmarraMacApp::quit()
 {
+    if (m_quitting)
+        return true;
     if (!m_delegate->applicationShouldTerminate())
         return false;
     QCoro::connect(finishQuitting(), this, [] {});
     return true;
 }
 
-bool DunmarraMacApp::removalsPending() const
+void DunmarraMacApp::endRequested()
+{
+    if (m_quitting)
+        return;
+    m_delegate->endConnectedCalls();
+    QCoro::connect(finishQuitting(), this, [] {});
+}
+
+bool DunmarraMacApp::writesOut() const
 {
     const ContactsStore *contacts = m_delegate->contacts();
-    return contacts && (contacts->waiting() || !contacts->sending().isEmpty());
+    return m_delegate->messaging()->sending() || contacts->waiting() || !contacts->sending().isEmpty();
+}
+
+void DunmarraMacApp::keepUnsent()
+{
+    const int kept = m_delegate->messaging()->keepUnsent();
+    qCInfo(lcApp) << "quitting:" << kept << "unsent replies kept for the next start";
 }
 
 QCoro::Task<> DunmarraMacApp::finishQuitting()
 {
     QPointer self(this);
-    if (removalsPending())
-        co_await m_delegate->contacts()->flushRemovals();
+    m_quitting = true;
+    // The removal inside its undo window goes out at once, beside the writes already out.
+    QCoro::Task<> removals = m_delegate->contacts()->flushRemovals();
+    MessagingStore *messaging = m_delegate->messaging();
+    const QDeadlineTimer deadline{std::chrono::seconds(kQuitWaitSeconds)};
+    while (self && messaging->sending() && !deadline.hasExpired())
+        co_await SignalWait(messaging, &MessagingStore::sendingChanged,
+                            std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+    if (!self)
+        co_return;
+    keepUnsent();
+    co_await std::move(removals);
     if (self)
         self->m_terminate();
 }

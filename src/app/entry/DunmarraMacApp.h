@@ -59,8 +59,15 @@ public:
     void openArguments(const QStringList &arguments);
     /// Quits, unless the delegate holds it up (a live call the user keeps); false then. A
     /// contact removal still inside its undo window, or on its way, is sent and answered first,
-    /// so quitting never loses it; the application ends after that.
+    /// so quitting never loses it. The other writes on their way (a reply) get up to
+    /// kQuitWaitSeconds for their answers; what is still unanswered then is kept for the next
+    /// start, which offers it again. The application ends after that.
     bool quit();
+    /// The desktop asks the application to end (SIGTERM, as when the session ends): it quits
+    /// without asking, hanging up its calls, and keeps what is on its way as quit() does.
+    void endRequested();
+    /// How long quitting waits for the answers of the writes on their way.
+    static constexpr int kQuitWaitSeconds = 5;
     /// How the application ends once quitting goes ahead: QCoreApplication::quit (tests
     /// replace it).
     void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
@@ -72,10 +79,13 @@ public:
     QCoro::Task<> sessionTask();
 
 private:
-    /// Sends the contacts' removals and waits for their answers, then ends the application.
+    /// Sends the contacts' removals and waits for their answers, and for the other writes up to
+    /// the quit's deadline; keeps what is still unsent, then ends the application.
     QCoro::Task<> finishQuitting();
-    /// A contact removal waits in its undo window or is on its way.
-    bool removalsPending() const;
+    /// A write is on its way, or a contact removal waits in its undo window.
+    bool writesOut() const;
+    /// Keeps the replies not to lose for the next start.
+    void keepUnsent();
     void windowContent();
     void windowClosed();
     /// After the window's first frame, once a run: the window's icon and the menu-bar item.
@@ -97,6 +107,8 @@ private:
     /// The desktop shows menu-bar items: one is shown once the window has drawn.
     bool m_wantsMenuBarItem = false;
     bool m_launched = false;
+    /// Quitting goes ahead: it waits for the writes on their way.
+    bool m_quitting = false;
     QMetaObject::Connection m_identityWatch;
     /// Counts the session task's runs: a run that finds a later one started stops.
     quint64 m_sessionRun = 0;

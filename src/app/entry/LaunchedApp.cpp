@@ -4,6 +4,7 @@
 #include "app/entry/MacDelegate.h"
 #include "foundation/core/BundleInfo.h"
 #include "platform/appearance/DesktopAppearance.h"
+#include "platform/instance/EndSignals.h"
 #include "platform/keychain/SecretServiceKeychain.h"
 #include "ui/style/Theme.h"
 
@@ -16,6 +17,8 @@ LaunchedApp::LaunchedApp(QQuickWindow *window, std::unique_ptr<QQmlEngine> engin
     m_app = std::make_unique<DunmarraMacApp>(
         std::make_unique<MacDelegate>(std::make_shared<SecretServiceKeychain>(), BundleInfo::load().reverseDomain()));
     m_app->adoptWindow(window, std::move(engine));
+    m_endSignals = std::make_unique<EndSignals>();
+    connect(m_endSignals.get(), &EndSignals::requested, m_app.get(), &DunmarraMacApp::endRequested);
 }
 
 LaunchedApp::~LaunchedApp() = default;

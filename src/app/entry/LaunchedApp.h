@@ -12,10 +12,12 @@ namespace ostrane {
 
 class DesktopAppearance;
 class DunmarraMacApp;
+class EndSignals;
 
 /// The app as the launcher starts it, once the window it shows has drawn its first frame: the
 /// desktop's appearance followed, the delegate with the long-lived objects, and the application
-/// with the launcher's window and engine. Main thread.
+/// with the launcher's window and engine; SIGTERM and SIGINT end it as quitting does. Main
+/// thread.
 class LaunchedApp : public QObject
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ public:
 private:
     std::unique_ptr<DesktopAppearance> m_appearance;
     std::unique_ptr<DunmarraMacApp> m_app;
+    std::unique_ptr<EndSignals> m_endSignals;
 };
 
 } // namespace ostrane

@@ -27,6 +27,7 @@
 #include "phone/card/CallCardPanel.h"
 #include "phone/card/CallCardWindow.h"
 #include "platform/addressbook/EdsAddressBook.h"
+#include "platform/files/PrivateDataFile.h"
 #include "platform/hotkeys/X11KeyGrabs.h"
 #include "platform/notifications/Notifier.h"
 #include "platform/update/Updates.h"
@@ -89,6 +90,9 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
         showNewTextNotification(newTextNotice(summary),
                                 m_messaging->showing() && m_messaging->threadID() == summary.id);
     });
+    // A reply still unsent when the app ends is offered again in its thread at the next start.
+    m_messaging->setKeptReplies(std::make_shared<KeptReplies>(
+        PrivateDataFile(QStringLiteral("unsent"), reverseDomain + QStringLiteral(".replies.json"))));
     // Read marks wait until the application is in front.
     m_messaging->setInFront(QGuiApplication::applicationState() == Qt::ApplicationActive);
     connect(
@@ -164,11 +168,16 @@ bool MacDelegate::applicationShouldTerminate()
         std::any_of(calls.cbegin(), calls.cend(), [](const CallEntry &entry) { return entry.state.isLive(); });
     if (live && !QuitAlert::confirm())
         return false;
+    endConnectedCalls();
+    return true;
+}
+
+void MacDelegate::endConnectedCalls()
+{
     // Collected first: each hang-up changes the coordinator's calls.
     const QStringList connected = m_calls->lives().keys();
     for (const QString &id : connected)
         m_calls->endCall(id, CallState::EndedBy::you);
-    return true;
 }
 
 } // namespace ostrane

@@ -98,6 +98,9 @@ public:
     /// active) it asks first, and a "Cancel" keeps everything as it is. When quitting goes ahead,
     /// every call this computer is connected to is hung up; the hang-ups are not waited for.
     bool applicationShouldTerminate();
+    /// Hangs up every call this computer is connected to, without asking and without waiting
+    /// for the hang-ups: the desktop is ending the app.
+    void endConnectedCalls();
     /// One press of a hot key: answer or decline the ringing call, hang up the current call
     /// (through the shell, which asks about a conference first), or dial the clipboard's number.
     void performHotKey(HotKeys::Action action);

@@ -9,6 +9,7 @@
 #include "messaging/records/MessagingNumber.h"
 #include "messaging/records/MessagingView.h"
 #include "messaging/records/ThreadPage.h"
+#include "messaging/store/KeptReplies.h"
 #include "messaging/store/ReplyDrafts.h"
 #include "messaging/store/SavedReplies.h"
 
@@ -160,8 +161,14 @@ public:
 
     // ---- lifecycle -------------------------------------------------------------------------
 
-    /// Resets, binds the session, enables polling and, while active, starts the loop.
+    /// Resets, binds the session, puts back the replies kept for its user at the end of the last
+    /// run, enables polling and, while active, starts the loop.
     void start(QuorvelSession *session);
+    /// Where unsent replies outlive the run; none (the default): nowhere.
+    void setKeptReplies(std::shared_ptr<const KeptReplies> kept);
+    /// The app ends: every reply on its way, tried or put back and still unsent is kept for the
+    /// signed-in user's next run. How many were kept.
+    int keepUnsent();
     /// The signed-out state: every list, draft, flag and task gone, a new generation. The
     /// filter, `showing`, `active`, `inFront` and `onNewText` stay.
     void reset();
@@ -286,6 +293,8 @@ private:
     /// generation); the stored text when the reply could be read. A 2xx reply that cannot be
     /// read still means the server took the text: it is reported as none, not as a failure.
     QCoro::Task<std::optional<Message>> postText(QString path, MultipartForm form, QString key);
+    /// The user whose replies are kept: the signed-in one.
+    std::optional<KeptReplies::Owner> keptOwner() const;
     /// One status PATCH of a thread: the server's summary.
     QCoro::Task<ThreadSummary> patchThread(QString threadId, std::optional<QString> status,
                                            std::optional<std::optional<QString>> assignee);
@@ -313,6 +322,7 @@ private:
     bool m_active = true;
     bool m_inFront = true;
     ReplyDrafts m_drafts;
+    std::shared_ptr<const KeptReplies> m_kept;
     SavedReplies m_savedReplies;
     NewTextHandler m_onNewText;
     std::optional<QString> m_threadID;

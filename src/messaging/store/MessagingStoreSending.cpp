@@ -12,6 +12,7 @@
 #include "messaging/images/MessageImages.h"
 
 #include <QLoggingCategory>
+#include <QScopeGuard>
 
 Q_LOGGING_CATEGORY(lcMessagingSend, "ostrane.messaging.sending")
 
@@ -93,6 +94,10 @@ QCoro::Task<> MessagingStore::sendReply(std::optional<QString> fromNumberID)
     QPointer self(this);
     const QUuid generation = m_generation;
     const ReplyDraft sent = m_drafts.sending(threadId);
+    const auto settle = qScopeGuard([drafts = QPointer(&m_drafts), threadId] {
+        if (drafts)
+            drafts->settled(threadId);
+    });
     QList<QPair<QString, QString>> fields{{QStringLiteral("body"), sent.text}};
     if (fromNumberID)
         fields.append({QStringLiteral("from_number_id"), *fromNumberID});

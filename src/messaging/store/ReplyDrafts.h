@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -28,7 +29,8 @@ struct ReplyDraft {
 /// The unsent replies of the account's threads, by thread id. A send still out when the person
 /// switches threads, or one that failed, is repeated under the same key and so never texts the
 /// customer twice; any change to what a reply would send makes its next send a new submission.
-/// Main thread.
+/// It also knows which replies must outlive the run: those on their way or tried, and those
+/// brought back from the last run and not sent yet. Main thread.
 class ReplyDrafts : public QObject
 {
     Q_OBJECT
@@ -54,22 +56,43 @@ public:
     /// The reply as it goes out now, with the key it goes under: the one kept from its last
     /// unfinished attempt, else a new one, kept until the send is accepted or what it would
     /// send changes.
+    /// The thread's reply is on its way from then until `settled`.
     ReplyDraft sending(const QString &threadId);
+    /// The thread's send has its answer, whatever it was.
+    void settled(const QString &threadId);
     /// The server accepted `sent`: the thread's reply goes, unless it was changed while the
     /// send was out (the change already dropped that send's key, and what was typed stays).
     void forgetSent(const QString &threadId, const ReplyDraft &sent);
     /// Every reply gone (sign-out).
     void clear();
 
+    /// Puts back the replies a former run kept, each with its key, in place of what the threads
+    /// hold.
+    void restore(const QHash<QString, ReplyDraft> &replies);
+    /// What the replies put back by `restore` hold now, until each is sent.
+    QHash<QString, ReplyDraft> restored() const;
+    /// The replies not to lose when the app ends: each one that is not blank and is on its way,
+    /// was tried (it has a key), or was put back by `restore`.
+    QHash<QString, ReplyDraft> unsent() const;
+
 Q_SIGNALS:
     void changed();
+    /// A reply put back by `restore` was sent.
+    void restoredSent();
 
 private:
     /// Applies one edit to the thread's reply; observers hear of it only when it changed it.
     template<typename Edit>
     void edit(const QString &threadId, Edit &&change);
 
+    /// The replies whose current text and images `restored` gives, by thread id.
+    QHash<QString, ReplyDraft> draftsOf(const QSet<QString> &threadIds) const;
+
     QHash<QString, ReplyDraft> m_drafts;
+    /// The threads whose send is on its way.
+    QSet<QString> m_out;
+    /// The threads whose reply was put back by `restore` and not sent since.
+    QSet<QString> m_restored;
 };
 
 } // namespace ostrane

@@ -293,6 +293,15 @@ StubResponse StandInAccount::answer(const RecordedRequest &request)
     if (request.method == "POST" && request.path == u"auth/logout")
         return StubResponse::data(QJsonValue::Null);
 
+    StubResponse response = carryOut(request);
+    // A held request is carried out, but its answer stays away (a server that went quiet).
+    if (m_held.contains(request.method + ' ' + request.path.toUtf8()))
+        response.delayMs = kHeldMs;
+    return response;
+}
+
+StubResponse StandInAccount::carryOut(const RecordedRequest &request)
+{
     if (request.method == "POST" && request.header("Content-Type").startsWith("multipart/form-data"))
         return sendText(request);
     if (request.method == "POST" && request.path.endsWith(u"/take"))
@@ -472,6 +481,18 @@ StubResponse StandInAccount::markHandled(const QByteArray &method, const QString
 }
 
 StubResponse StandInAccount::sendText(const RecordedRequest &request)
+{
+    // A send repeated under its idempotency key gets the first one's answer and texts nobody.
+    const QByteArray key = request.header("Idempotency-Key");
+    if (!key.isEmpty() && m_sentUnderKey.contains(key))
+        return m_sentUnderKey.value(key);
+    StubResponse answer = textAnswer(request);
+    if (!key.isEmpty() && answer.status < 300)
+        m_sentUnderKey.insert(key, answer);
+    return answer;
+}
+
+StubResponse StandInAccount::textAnswer(const RecordedRequest &request)
 {
     static const QRegularExpression toThread(
         QStringLiteral(R"(^(tenants/[^/]+/messaging)/conversations/([^/]+)/messages$)"));

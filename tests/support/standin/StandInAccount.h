@@ -3,8 +3,10 @@
 #include "support/StubApiServer.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 #include <QUrlQuery>
 
@@ -53,6 +55,11 @@ public:
     /// Sets fields of the resource or item at path, as a PATCH would.
     void merge(const QString &path, const QJsonObject &fields) { change(path, fields, false); }
 
+    /// Requests of this method and path are carried out, but answered only once released.
+    void hold(const QByteArray &method, const QString &path) { m_held.insert(method + ' ' + path.toUtf8()); }
+    /// Answers every request from now on (those held before stay unanswered).
+    void release() { m_held.clear(); }
+
     /// {"error": {"message": text}} with the status.
     static StubResponse failure(int status, const QString &message, const QString &code = {});
 
@@ -67,6 +74,8 @@ private:
     };
     Item itemAt(const QString &path) const;
 
+    /// What a signed-in request does, and its answer.
+    StubResponse carryOut(const RecordedRequest &request);
     StubResponse signIn(const RecordedRequest &request) const;
     StubResponse read(const QString &path, const QUrlQuery &query) const;
     StubResponse add(const QString &path, const QJsonObject &item);
@@ -76,7 +85,11 @@ private:
     StubResponse markHandled(const QByteArray &method, const QString &path);
     /// A text sent as a multipart form to a thread ("…/conversations/<id>/messages") or to a
     /// number ("…/messaging/messages"): the message the server keeps, in the thread.
+    /// A text repeated under the key of one sent before is not sent again: the first answer comes
+    /// back.
     StubResponse sendText(const RecordedRequest &request);
+    /// The text of a send, kept in its thread.
+    StubResponse textAnswer(const RecordedRequest &request);
     /// POST "…/live-queues/<queue>/callers/<caller>/take" or "…/callback-requests/<id>/take".
     StubResponse take(const QString &path);
     /// A contact's numbers as the server keeps them: each in full international form where it
@@ -89,6 +102,12 @@ private:
     QJsonObject m_resources;
     QString m_error;
     int m_nextId = 1;
+    /// "METHOD path" of the requests whose answers are held.
+    QSet<QByteArray> m_held;
+    /// An hour: longer than any test waits.
+    static constexpr int kHeldMs = 3600 * 1000;
+    /// The answers of the texts sent, by idempotency key.
+    QHash<QByteArray, StubResponse> m_sentUnderKey;
 };
 
 } // namespace ostrane::test

@@ -24,7 +24,7 @@ bool isPhoneNumber(const QString &text)
 
 } // namespace
 
-StandInControl::StandInControl(StandInCalls &calls, const StandInAccount &account, QObject *parent)
+StandInControl::StandInControl(StandInCalls &calls, StandInAccount &account, QObject *parent)
     : QObject(parent)
     , m_calls(calls)
     , m_account(account)
@@ -78,7 +78,18 @@ QStringList StandInControl::run(const QString &line)
             resource.isArray() ? QJsonDocument(resource.toArray()) : QJsonDocument(resource.toObject());
         return {QString::fromUtf8(document.toJson(QJsonDocument::Compact)), kOk};
     }
-    return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status, read <path>")};
+    if (command == u"hold") {
+        if (words.size() != 3)
+            return {QStringLiteral("error: hold needs a method and a path, e.g. hold POST tenants/t-1/contacts")};
+        m_account.hold(words.at(1).toUtf8(), words.at(2));
+        return {kOk};
+    }
+    if (command == u"release") {
+        m_account.release();
+        return {kOk};
+    }
+    return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status, read <path>, "
+                           "hold <method> <path>, release")};
 }
 
 std::optional<QStringList> StandInControl::send(const QString &path, const QStringList &command)

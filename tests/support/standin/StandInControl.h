@@ -11,15 +11,17 @@ class StandInAccount;
 class StandInCalls;
 
 /// The stand-in's command socket: one line per connection ("call +14805550123 Ana", "hangup",
-/// "changed contacts messages", "status", "read tenants/t-1/contacts"), answered with lines of
-/// text, the last "ok" or "error: …". `read` prints a resource as the account now holds it, as
-/// one line of JSON. `ostrane-stand-in <command…>` is the client.
+/// "changed contacts messages", "status", "read tenants/t-1/contacts", "hold POST
+/// tenants/t-1/contacts", "release"), answered with lines of text, the last "ok" or "error: …".
+/// `read` prints a resource as the account now holds it, as one line of JSON; `hold` carries
+/// out the requests of a method and path but keeps their answers back, until `release`.
+/// `ostrane-stand-in <command…>` is the client.
 class StandInControl : public QObject
 {
     Q_OBJECT
 
 public:
-    StandInControl(StandInCalls &calls, const StandInAccount &account, QObject *parent = nullptr);
+    StandInControl(StandInCalls &calls, StandInAccount &account, QObject *parent = nullptr);
 
     /// Listens on the socket path. False when it could not.
     bool listen(const QString &path);
@@ -33,7 +35,7 @@ public:
 
 private:
     StandInCalls &m_calls;
-    const StandInAccount &m_account;
+    StandInAccount &m_account;
     QLocalServer *m_server;
 };
 

@@ -6,8 +6,9 @@
 //     (the authority that copy must trust) and the command socket DIR/control.sock, then prints
 //     "ready".
 //   ostrane-stand-in [--folder DIR] call +14805550123 [name] | hangup | changed <kind>… | status
-//                                   | read <path>
-//     sends one command to the running stand-in (read: a resource as it holds it now).
+//                                   | read <path> | hold <method> <path> | release
+//     sends one command to the running stand-in (read: a resource as it holds it now; hold: that
+//     method and path are carried out but not answered, until release).
 #include "support/StubApiServer.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestCertificates.h"
@@ -113,8 +114,11 @@ int serve(const QString &dataFile, bool busy, const QString &folder)
         return 1;
     }
     QObject::connect(&api, &StubApiServer::requestReceived, &api, [&out](const RecordedRequest &request) {
-        out << request.method << ' ' << request.path << (request.query.isEmpty() ? QString() : u'?' + request.query)
-            << "\n";
+        out << request.method << ' ' << request.path << (request.query.isEmpty() ? QString() : u'?' + request.query);
+        // A send's idempotency key, so a repeat shows as the same submission.
+        if (const QByteArray key = request.header("Idempotency-Key"); !key.isEmpty())
+            out << " Idempotency-Key " << key;
+        out << "\n";
         out.flush();
     });
     QObject::connect(&realtime, &StubRealtimeServer::frameReceived, &realtime, [&out](const QJsonObject &frame) {
@@ -169,7 +173,7 @@ int main(int argc, char *argv[])
     if (args.isEmpty()) {
         out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json] [--busy]\n"
                "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n"
-               "                                       | read <path>\n";
+               "                                       | read <path> | hold <method> <path> | release\n";
         return 2;
     }
     if (args.first() == u"serve")

@@ -1,0 +1,248 @@
+#include "support/BuildPaths.h"
+#include "support/app/AppProcess.h"
+#include "support/app/DisplayDriver.h"
+#include "support/app/StandInProcess.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <QUuid>
+
+#include <algorithm>
+#include <memory>
+
+#include <csignal>
+
+using namespace ostrane::test;
+
+namespace {
+
+const QString kQuitUsername = QStringLiteral("maya@harbour-dental.test");
+const QString kQuitPassword = QStringLiteral("stand-in 2026");
+const QString kThread = QStringLiteral("tenants/t-harbour/messaging/conversations/th-1");
+const QString kReply = QStringLiteral("Running ten minutes late, sorry");
+const QString kKeyMark = QStringLiteral(" Idempotency-Key ");
+/// How long quitting waits for an answer, and a margin for a loaded machine.
+constexpr qint64 kQuitWaitMs = 5000;
+constexpr qint64 kQuitMarginMs = 4000;
+/// Where the window, at this size, shows Priya's thread in the Messages list (the newest), and
+/// the open thread's reply field.
+constexpr QSize kWindow(1180, 760);
+constexpr QPoint kThreadRow(250, 298);
+constexpr QPoint kReplyField(700, 630);
+constexpr QFile::Permissions kNotOwner =
+    QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+} // namespace
+
+/// The real app binary against the stand-in provider program, quit (SIGTERM, as the session
+/// does when it ends) while a write hangs on the server: what the person wrote is kept in a
+/// file only they can read, offered again after the restart, and sent once, under the key of the
+/// attempt that hung. What happened is checked where it arrived: the stand-in's requests and the
+/// thread as it keeps it, and the files in the app's data folder.
+class TestQuitWithWritesOut : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup();
+    void aReplyOutAtQuitIsOfferedAgainAndSentOnce();
+
+private:
+    /// Starts the app and waits for the screen it shows first ("signInScreen", "mainWindow").
+    void startApp(const QString &screen);
+    void signIn();
+    /// Opens Priya's thread on the Messages screen.
+    void openThread();
+    /// Clicks that place of the window.
+    void click(QPoint place) const;
+    /// A click into the reply field, then what is typed, then Ctrl+Return (the Send button's key).
+    void reply(const QString &typed) const;
+    /// The idempotency key of the stand-in's line `line`.
+    QString keyOf(qsizetype line) const;
+    /// The thread's texts with that body, as the stand-in keeps them.
+    int textsReading(const QString &body);
+    QString keptReplies() const;
+
+    std::unique_ptr<StandInProcess> m_standIn;
+    std::unique_ptr<AppProcess> m_app;
+    QString m_namespace;
+    quint64 m_window = 0;
+};
+
+void TestQuitWithWritesOut::initTestCase()
+{
+    if (!DisplayDriver::available())
+        QSKIP("needs an X display; scripts/test.sh runs the tests under one");
+    QVERIFY(!qEnvironmentVariableIsEmpty("XDG_DATA_HOME"));
+    m_standIn = std::make_unique<StandInProcess>(buildPath(OSTRANE_STAND_IN_BINARY));
+    QVERIFY2(m_standIn->start(), qPrintable(m_standIn->output()));
+    QJsonObject bundle = m_standIn->bundle();
+    // A namespace of its own, so the keychain items and the kept files are this run's alone.
+    m_namespace = u"test.ostrane.quit-"_qs + QUuid::createUuid().toString(QUuid::Id128);
+    bundle.insert(QStringLiteral("OstraneNamespace"), m_namespace);
+    m_app = std::make_unique<AppProcess>(buildPath(OSTRANE_APP_BINARY), bundle, m_standIn->caFile());
+    QVERIFY2(m_app->isReady(), qPrintable(m_app->why()));
+}
+
+void TestQuitWithWritesOut::cleanup()
+{
+    if (QTest::currentTestFailed() && m_window)
+        DisplayDriver::screenshot(m_window, buildPath(OSTRANE_SCREENSHOT_DIR) + u"/quit/failed.png"_qs);
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "the stand-in saw:\n" << m_standIn->output() << "\nthe app said:\n" << m_app->log();
+}
+
+void TestQuitWithWritesOut::startApp(const QString &screen)
+{
+    QVERIFY(m_app->start({u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs,
+                          u"QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"_qs}));
+    if (!m_app->waitForLog(u"showing "_qs + screen)) {
+        if (!m_app->isRunning() && m_app->exitCode() >= AppProcess::kNoNamespaceExit
+            && m_app->exitCode() <= AppProcess::kNoNamespaceExit + 1)
+            QSKIP("this machine gives no private mount namespace to trust the test authority in");
+        QFAIL(qPrintable(u"no "_qs + screen + u"; the app said:\n"_qs + m_app->log()));
+    }
+    m_window = m_app->findWindow(QStringLiteral("Ostrane"));
+    QVERIFY2(m_window, "the main window is not on the display");
+    QVERIFY(DisplayDriver::resize(m_window, kWindow.width(), kWindow.height()));
+}
+
+void TestQuitWithWritesOut::signIn()
+{
+    // The keyboard starts in the username field.
+    QVERIFY(DisplayDriver::focus(m_window));
+    // The window takes the keyboard a moment after the display gives it the focus.
+    QTest::qWait(800);
+    QVERIFY(DisplayDriver::type(kQuitUsername));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY(DisplayDriver::type(kQuitPassword));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY2(m_app->waitForLog(QStringLiteral("showing mainWindow")), qPrintable(m_app->log()));
+}
+
+void TestQuitWithWritesOut::openThread()
+{
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::focus(m_window));
+    QTest::qWait(300);
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+4")}));
+    // Its row is named after her, then what it shows of the thread now.
+    click(kThreadRow);
+    QVERIFY2(m_standIn->waitForLine(u"GET "_qs + kThread, 20000, from) >= 0, qPrintable(m_standIn->output()));
+}
+
+void TestQuitWithWritesOut::click(QPoint place) const
+{
+    QVERIFY(DisplayDriver::click(m_window, place.x(), place.y()));
+}
+
+void TestQuitWithWritesOut::reply(const QString &typed) const
+{
+    click(kReplyField);
+    QTest::qWait(300); // the field takes the keyboard
+    if (!typed.isEmpty())
+        QVERIFY(DisplayDriver::type(typed));
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+Return")}));
+}
+
+QString TestQuitWithWritesOut::keyOf(qsizetype line) const
+{
+    const QString said = m_standIn->lines().value(line);
+    const qsizetype at = said.indexOf(kKeyMark);
+    return at < 0 ? QString() : said.mid(at + kKeyMark.size());
+}
+
+int TestQuitWithWritesOut::textsReading(const QString &body)
+{
+    const QStringList answer = m_standIn->command({QStringLiteral("read"), kThread});
+    const QJsonArray messages = QJsonDocument::fromJson(answer.value(0).toUtf8()).object().value(u"messages").toArray();
+    return int(std::count_if(messages.cbegin(), messages.cend(),
+                             [&body](const QJsonValue &message) { return message[u"body"].toString() == body; }));
+}
+
+QString TestQuitWithWritesOut::keptReplies() const
+{
+    // The test's own data folder (the test command gives every test one), which the app inherits.
+    return qEnvironmentVariable("XDG_DATA_HOME") + u"/Ostrane/Ostrane/unsent/"_qs + m_namespace + u".replies.json"_qs;
+}
+
+void TestQuitWithWritesOut::aReplyOutAtQuitIsOfferedAgainAndSentOnce()
+{
+    const QString post = u"POST "_qs + kThread + u"/messages"_qs;
+    // The server takes the reply but its answer never comes.
+    QCOMPARE(m_standIn->command({QStringLiteral("hold"), QStringLiteral("POST"), kThread + u"/messages"_qs}).value(0),
+             QStringLiteral("ok"));
+    startApp(QStringLiteral("signInScreen"));
+    if (QTest::currentTestFailed())
+        return;
+    signIn();
+    if (QTest::currentTestFailed())
+        return;
+    openThread();
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype from = m_standIn->lines().size();
+    reply(kReply);
+    const qsizetype sent = m_standIn->waitForLine(post, 20000, from);
+    QVERIFY2(sent >= 0, qPrintable(m_standIn->output()));
+    const QString key = keyOf(sent);
+    QVERIFY2(!key.isEmpty(), qPrintable(m_standIn->lines().value(sent)));
+
+    // The desktop ends the app: it waits for the answer as long as quitting does, then keeps
+    // the reply, in a folder and a file of the person's alone, and never in its log.
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(m_app->processId()), SIGTERM) == 0);
+    QVERIFY2(m_app->waitForLog(QStringLiteral("quitting: 1 unsent replies kept"), 20000), qPrintable(m_app->log()));
+    const qint64 waited = ending.elapsed();
+    QVERIFY2(waited >= kQuitWaitMs - 100 && waited < kQuitWaitMs + kQuitMarginMs,
+             qPrintable(u"kept after %1 ms"_qs.arg(waited)));
+    m_app->stop();
+    const QFileInfo kept(keptReplies());
+    QVERIFY2(kept.exists(), qPrintable(kept.filePath()));
+    QCOMPARE(kept.permissions() & kNotOwner, QFile::Permissions());
+    QCOMPARE(QFileInfo(kept.path()).permissions() & kNotOwner, QFile::Permissions());
+    QVERIFY(!m_app->log().contains(kReply));
+    // The held send reached the server once.
+    QCOMPARE(textsReading(kReply), 1);
+
+    // After the restart the reply is back in its thread: Send, untouched, sends it again under
+    // the same key, the server knows it, and the thread still holds it once.
+    QCOMPARE(m_standIn->command({QStringLiteral("release")}).value(0), QStringLiteral("ok"));
+    startApp(QStringLiteral("mainWindow"));
+    if (QTest::currentTestFailed())
+        return;
+    openThread();
+    if (QTest::currentTestFailed())
+        return;
+    QTest::qWait(400); // the thread reaches the display
+    QVERIFY(DisplayDriver::screenshot(m_window, buildPath(OSTRANE_SCREENSHOT_DIR) + u"/quit/offered-again.png"_qs));
+    const qsizetype restarted = m_standIn->lines().size();
+    reply(QString());
+    const qsizetype again = m_standIn->waitForLine(post, 20000, restarted);
+    QVERIFY2(again >= 0, qPrintable(m_standIn->output()));
+    QCOMPARE(keyOf(again), key);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(keptReplies()), 10000);
+    QCOMPARE(textsReading(kReply), 1);
+    m_app->stop();
+}
+
+int main(int argc, char *argv[])
+{
+    // The keys and clicks go through the real X display; without one the test skips itself.
+    if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
+    TestQuitWithWritesOut test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_QuitWithWritesOut.moc"
