@@ -376,6 +376,8 @@ StubResponse StandInAccount::add(const QString &path, const QJsonObject &item)
     if (!added.contains(u"created_at"))
         added.insert(QStringLiteral("created_at"), nowText());
     if (path.endsWith(u"/contacts")) {
+        if (auto taken = numberTaken(itemsOf(collection), item.value(u"numbers"), {}))
+            return *taken;
         // A contact as the server keeps it: its first revision, and an id for each number.
         added.insert(QStringLiteral("revision"), 1);
         added.insert(QStringLiteral("updated_at"), added.value(u"created_at"));
@@ -409,6 +411,43 @@ QJsonArray StandInAccount::keptNumbers(const QJsonValue &sent)
     return numbers;
 }
 
+std::optional<StubResponse> StandInAccount::numberTaken(const QJsonArray &contacts, const QJsonValue &sent,
+                                                        const QString &except)
+{
+    // Numbers compare in full international form where they read as one.
+    const auto key = [](const QJsonValue &number) {
+        QString text = number.toObject().value(u"number").toString();
+        try {
+            return normalizedPhoneNumber(text);
+        } catch (const ValidationError &) {
+            return text;
+        }
+    };
+    const QJsonArray numbers = sent.toArray();
+    for (qsizetype index = 0; index < numbers.size(); ++index) {
+        for (const QJsonValue contact : contacts) {
+            const QJsonObject holder = contact.toObject();
+            if (holder.value(u"id").toString() == except)
+                continue;
+            const QJsonArray held = holder.value(u"numbers").toArray();
+            if (std::none_of(held.begin(), held.end(),
+                             [&](const QJsonValue &n) { return key(n) == key(numbers[index]); }))
+                continue;
+            const QString name = holder.value(u"name").toString();
+            const QJsonObject field{{QStringLiteral("path"), QStringLiteral("numbers.%1.number").arg(index)},
+                                    {QStringLiteral("message"), name + QStringLiteral(" has this number.")}};
+            const QJsonObject detail{
+                {QStringLiteral("code"), QStringLiteral("number_taken")},
+                {QStringLiteral("message"), QStringLiteral("That number belongs to %1.").arg(name)},
+                {QStringLiteral("contact"),
+                 QJsonObject{{QStringLiteral("id"), holder.value(u"id")}, {QStringLiteral("name"), name}}},
+                {QStringLiteral("fields"), QJsonArray{field}}};
+            return StubResponse::json(409, QJsonObject{{QStringLiteral("error"), detail}});
+        }
+    }
+    return std::nullopt;
+}
+
 StandInAccount::Item StandInAccount::itemAt(const QString &path) const
 {
     Item item;
@@ -433,6 +472,8 @@ StubResponse StandInAccount::change(const QString &path, const QJsonObject &fiel
     QJsonObject changed = replace ? fields : merged(before, fields);
     changed.insert(QStringLiteral("id"), before.value(u"id"));
     if (item.parent.endsWith(u"/contacts")) {
+        if (auto taken = numberTaken(item.items, fields.value(u"numbers"), before.value(u"id").toString()))
+            return *taken;
         // Each change of a contact is its next revision.
         changed.insert(QStringLiteral("revision"), before.value(u"revision").toInt() + 1);
         changed.insert(QStringLiteral("updated_at"), nowText());

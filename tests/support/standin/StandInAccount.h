@@ -10,6 +10,8 @@
 #include <QString>
 #include <QUrlQuery>
 
+#include <optional>
+
 namespace ostrane::test {
 
 /// The seeded account of the stand-in provider, kept in memory while it runs: the sign-in
@@ -21,7 +23,8 @@ namespace ostrane::test {
 /// one, DELETE removes it. What the app changes shows on the next read. Texts are sent as
 /// multipart forms and come back as the message the thread then holds; a new contact comes back
 /// with its revision, time and number ids, its numbers in full international form, and each
-/// change of it is its next revision; a queue or callback take hands out the caller's number
+/// change of it is its next revision; a number another contact holds is refused with
+/// "number_taken", naming that contact; a queue or callback take hands out the caller's number
 /// with an admission.
 class StandInAccount
 {
@@ -95,6 +98,10 @@ private:
     /// A contact's numbers as the server keeps them: each in full international form where it
     /// reads as one, with an id of its own.
     QJsonArray keptNumbers(const QJsonValue &sent);
+    /// The refusal of numbers one of which another contact of `contacts` (not `except`) holds:
+    /// "number_taken" with that contact and the number's field; none when no number is taken.
+    static std::optional<StubResponse> numberTaken(const QJsonArray &contacts, const QJsonValue &sent,
+                                                   const QString &except);
     /// The id of the thread with exactly these participants, made when there is none.
     QString threadWith(const QString &messaging, const QString &number, const QString &fromId);
 

@@ -209,6 +209,22 @@ void TestStandInAccount::keepsWhatIsWritten()
     QCOMPARE(read.value(u"name").toString(), QStringLiteral("Rosa Diaz"));
     QCOMPARE(read.value(u"revision").toInt(), 2);
 
+    // A number Rosa holds is refused to another contact, naming her; she may keep it.
+    const QJsonObject other{{QStringLiteral("name"), QStringLiteral("Rosa's shop")},
+                            {QStringLiteral("numbers"),
+                             QJsonArray{QJsonObject{{QStringLiteral("number"), QStringLiteral("40404")}},
+                                        QJsonObject{{QStringLiteral("number"), QStringLiteral("602-555-0111")}}}}};
+    const Answer taken = send("POST", kContacts, other);
+    QCOMPARE(taken.status, 409);
+    const QJsonObject refusal = taken.body.value(u"error").toObject();
+    QCOMPARE(refusal.value(u"code").toString(), QStringLiteral("number_taken"));
+    QCOMPARE(refusal.value(u"contact").toObject(),
+             (QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), QStringLiteral("Rosa Diaz")}}));
+    QCOMPARE(refusal.value(u"fields").toArray().first().toObject().value(u"path").toString(),
+             QStringLiteral("numbers.1.number"));
+    QCOMPARE(send("GET", kContacts).body.value(u"data").toArray().size(), listed.size());
+    QCOMPARE(send("PATCH", kContacts + u'/' + id, {{QStringLiteral("numbers"), other.value(u"numbers")}}).status, 200);
+
     QCOMPARE(send("DELETE", kContacts + u'/' + id).status, 204);
     QCOMPARE(send("GET", kContacts + u'/' + id).status, 404);
     QCOMPARE(send("GET", kContacts).body.value(u"data").toArray().size(), listed.size() - 1);
