@@ -3,6 +3,7 @@
 #include "support/TestCertificates.h"
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
+#include "support/platform/StandInSecretService.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +47,39 @@ QJsonObject bodyOf(const RecordedRequest &request)
     return QJsonDocument::fromJson(request.body).object();
 }
 
+/// The bundle of a copy of the app that talks to server.
+QJsonObject bundleFor(const StubApiServer &server)
+{
+    return QJsonObject{
+        {QStringLiteral("APIBaseURL"), server.baseUrl().toString()},
+        {QStringLiteral("LinkDomain"), QStringLiteral("example.test")},
+        {QStringLiteral("CFBundleVersion"), QStringLiteral("1")},
+        {QStringLiteral("CFBundleExecutable"), QStringLiteral("ostrane")},
+        // A namespace of its own, so the keychain item is this test's alone.
+        {QStringLiteral("OstraneNamespace"), u"test.ostrane.e2e-"_qs + QUuid::createUuid().toString(QUuid::Id128)},
+    };
+}
+
+QStringList appEnvironment()
+{
+    return {u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs};
+}
+
+enum class SignInStart { Shown, NoNamespace, Failed };
+
+/// Starts the app and waits for its sign-in screen.
+SignInStart startAtSignIn(AppProcess &app, const QStringList &environment)
+{
+    if (!app.start(environment))
+        return SignInStart::Failed;
+    if (app.waitForLog(QStringLiteral("showing signInScreen")))
+        return SignInStart::Shown;
+    if (!app.isRunning() && app.exitCode() >= AppProcess::kNoNamespaceExit
+        && app.exitCode() <= AppProcess::kNoNamespaceExit + 1)
+        return SignInStart::NoNamespace;
+    return SignInStart::Failed;
+}
+
 } // namespace
 
 /// The real app binary under a real X server, against the stand-in API over HTTPS: a person
@@ -58,6 +92,7 @@ class TestSignInEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase();
     void signsInWithAccountChoiceAndRestoresAfterRestart();
+    void aFirstRunKeyringQuestionKeepsTheSession();
     void aLibraryThatCannotBeUsedIsAClearError_data();
     void aLibraryThatCannotBeUsedIsAClearError();
 
@@ -103,26 +138,15 @@ void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
     me.delayMs = 1500; // long enough to see the start-up screen
     server.route("GET", QStringLiteral("me"), me);
 
-    const QJsonObject bundle{
-        {QStringLiteral("APIBaseURL"), server.baseUrl().toString()},
-        {QStringLiteral("LinkDomain"), QStringLiteral("example.test")},
-        {QStringLiteral("CFBundleVersion"), QStringLiteral("1")},
-        {QStringLiteral("CFBundleExecutable"), QStringLiteral("ostrane")},
-        // A namespace of its own, so the keychain item is this test's alone.
-        {QStringLiteral("OstraneNamespace"), u"test.ostrane.e2e-"_qs + QUuid::createUuid().toString(QUuid::Id128)},
-    };
-    AppProcess app(buildPath(OSTRANE_APP_BINARY), bundle, TestCertificates::shared().caFile());
+    AppProcess app(buildPath(OSTRANE_APP_BINARY), bundleFor(server), TestCertificates::shared().caFile());
     QVERIFY2(app.isReady(), qPrintable(app.why()));
-    const QStringList environment{u"QT_LOGGING_RULES=ostrane.app.*.info=true"_qs, u"QT_QPA_PLATFORM=xcb"_qs};
+    const QStringList environment = appEnvironment();
 
     // First start: nobody is signed in.
-    QVERIFY(app.start(environment));
-    if (!app.waitForLog(QStringLiteral("showing signInScreen"))) {
-        if (!app.isRunning() && app.exitCode() >= AppProcess::kNoNamespaceExit
-            && app.exitCode() <= AppProcess::kNoNamespaceExit + 1)
-            QSKIP("this machine gives no private mount namespace to trust the test authority in");
-        QFAIL(qPrintable(u"no sign-in screen; the app said:\n"_qs + app.log()));
-    }
+    const SignInStart started = startAtSignIn(app, environment);
+    if (started == SignInStart::NoNamespace)
+        QSKIP("this machine gives no private mount namespace to trust the test authority in");
+    QVERIFY2(started == SignInStart::Shown, qPrintable(u"no sign-in screen; the app said:\n"_qs + app.log()));
     QVERIFY(server.requestsTo("GET", QStringLiteral("me")).isEmpty());
     screenshot(app, QStringLiteral("01-sign-in.png"));
 
@@ -166,6 +190,56 @@ void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
     QCOMPARE(restores.constFirst().header("Authorization"), "Bearer " + kToken.toUtf8());
     QVERIFY(server.requestsTo("POST", QStringLiteral("auth/login")).isEmpty());
     QVERIFY2(!app.log().contains(kToken) && !app.log().contains(kPassword), "a secret reached the log");
+    app.stop();
+}
+
+void TestSignInEndToEnd::aFirstRunKeyringQuestionKeepsTheSession()
+{
+    // A desktop whose keyring has no default collection yet: the first save makes the keyring ask
+    // for a new keyring's password, and the person answers after the keychain's 5 s deadline for
+    // the service's own answers.
+    StandInSecretService keyring(StandInSecretService::Keyring::Missing);
+    QVERIFY(keyring.registered());
+    keyring.answerPrompts(StandInSecretService::Answer::Accept, std::chrono::milliseconds(7000));
+    StubApiServer server(StubApiServer::Transport::Https);
+    QVERIFY(server.start());
+    server.route("POST", QStringLiteral("auth/login"),
+                 StubResponse::data(QJsonObject{{QStringLiteral("access_token"), kToken},
+                                                {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
+                                                {QStringLiteral("user"), businessUser()}}));
+    server.route("GET", QStringLiteral("me"), StubResponse::data(businessUser()));
+    AppProcess app(buildPath(OSTRANE_APP_BINARY), bundleFor(server), TestCertificates::shared().caFile());
+    QVERIFY2(app.isReady(), qPrintable(app.why()));
+    // The app reaches the stand-in keyring through the bus name it inherits.
+    const QStringList environment = appEnvironment();
+    const SignInStart started = startAtSignIn(app, environment);
+    if (started == SignInStart::NoNamespace)
+        QSKIP("this machine gives no private mount namespace to trust the test authority in");
+    QVERIFY2(started == SignInStart::Shown, qPrintable(u"no sign-in screen; the app said:\n"_qs + app.log()));
+    const quint64 window = app.findWindow(QStringLiteral("Ostrane"));
+    QVERIFY(DisplayDriver::focus(window));
+    QVERIFY(DisplayDriver::type(kUsername));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Tab")}));
+    QVERIFY(DisplayDriver::type(kPassword));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QTRY_COMPARE_WITH_TIMEOUT(keyring.promptsShown(), 1, 15000);
+    screenshot(app, QStringLiteral("06-keyring-question.png"));
+
+    QVERIFY2(app.waitForLog(QStringLiteral("showing mainWindow")), qPrintable(app.log()));
+    QCOMPARE(keyring.promptsTakenAway(), 0);
+    QCOMPARE(keyring.secrets().size(), 1);
+    QVERIFY(server.requestsTo("POST", QStringLiteral("auth/logout")).isEmpty());
+    app.stop();
+
+    // The next start finds the session in the keyring, asking nothing.
+    server.clearRequests();
+    QVERIFY(app.start(environment));
+    QVERIFY2(app.waitForLog(QStringLiteral("showing mainWindow")), qPrintable(app.log()));
+    const auto restores = server.requestsTo("GET", QStringLiteral("me"));
+    QCOMPARE(restores.size(), 1);
+    QCOMPARE(restores.constFirst().header("Authorization"), "Bearer " + kToken.toUtf8());
+    QCOMPARE(keyring.promptsShown(), 1);
+    QVERIFY(server.requestsTo("POST", QStringLiteral("auth/logout")).isEmpty());
     app.stop();
 }
 
