@@ -1,9 +1,9 @@
 #include "calling/realtime/AblyRealtime.h"
 #include "calling/realtime/AblyRealtimeSession.h"
 #include "calling/sync/IncomingSync.h"
-#include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/BundleInfo.h"
+#include "foundation/core/TransportFailureText.h"
 #include "support/EventsSettled.h"
 #include "support/QuietPeriod.h"
 #include "support/StubRealtimeServer.h"
@@ -148,7 +148,7 @@ void TestAblyRealtime::aRefusedCertificateEndsTheIncomingLoop()
     IncomingSync loop(deps, m_clock);
     loop.start();
 
-    QTRY_COMPARE(refusals, QStringList{APIClient::untrustedServerText()});
+    QTRY_COMPARE(refusals, QStringList{transportFailureText(QNetworkReply::SslHandshakeFailedError)});
     QCOMPARE(handshakes, 1);
     QCOMPARE(reports.last(), IncomingAvailability::unavailable);
     QVERIFY(!reports.contains(IncomingAvailability::reconnecting));

@@ -3,7 +3,7 @@
 
 #include "CallFixture.h"
 #include "coordinator/registration/Registration.h"
-#include "foundation/api/APIClient.h"
+#include "foundation/core/TransportFailureText.h"
 #include "support/TestRegistry.h"
 
 #include <QJsonDocument>
@@ -231,7 +231,8 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("how");
         QTest::addColumn<QString>("message");
-        QTest::newRow("room's certificate refused") << "untrusted room" << APIClient::untrustedServerText();
+        QTest::newRow("room's certificate refused")
+            << "untrusted room" << transportFailureText(QNetworkReply::SslHandshakeFailedError);
         QTest::newRow("no usable room") << "no room" << u"The call couldn't connect. Try again."_qs;
         QTest::newRow("dial refused") << "dial refused" << QString();
     }

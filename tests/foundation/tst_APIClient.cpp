@@ -3,6 +3,7 @@
 #include "foundation/api/AppBuild.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
+#include "foundation/core/TransportFailureText.h"
 
 #include "support/Failure.h"
 #include "support/StubApiServer.h"
@@ -130,7 +131,8 @@ private Q_SLOTS:
     void errorReplyCarriesDetailAndAdvice();
     void keepsNoCookies();
     void cancellationIsNotAFailure();
-    void transportFailuresPassUnchanged();
+    void transportFailuresReadAsSentences_data();
+    void transportFailuresReadAsSentences();
     void garbageIsNotAnHttpReply();
     void limitsTheWholeExchangeAndItsSize_data();
     void limitsTheWholeExchangeAndItsSize();
@@ -359,14 +361,47 @@ void TestAPIClient::cancellationIsNotAFailure()
     QTRY_COMPARE(replies.freed, 1);
 }
 
-void TestAPIClient::transportFailuresPassUnchanged()
+void TestAPIClient::transportFailuresReadAsSentences_data()
 {
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("bodySent");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("nothing listens")
+        << u"refused"_qs << int(QNetworkReply::ConnectionRefusedError) << false
+        << u"Couldn’t reach the server. Check your internet connection, then try again."_qs;
+    QTest::newRow("closed after the body went out") << u"dropped"_qs << int(QNetworkReply::RemoteHostClosedError)
+                                                    << true << u"The connection to the server was lost. Try again."_qs;
+    QTest::newRow("no answer in time") << u"slow"_qs << int(QNetworkReply::TimeoutError) << true
+                                       << u"The server took too long to answer. Try again in a moment."_qs;
+}
+
+void TestAPIClient::transportFailuresReadAsSentences()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, code);
+    QFETCH(bool, bodySent);
+    QFETCH(QString, text);
     const APIClient client = clientFor(*m_server);
-    m_server.reset(); // nothing listens on that port any more
-    const auto error = errorAs<NetworkError>(failureOf(client.request({.path = u"me"_qs})));
+    if (failure == u"refused")
+        m_server.reset(); // nothing listens on that port any more
+    else
+        m_server->route("POST", u"messages"_qs,
+                        failure == u"dropped" ? StubResponse::dropped() : StubResponse::data({}).withDelay(3000));
+    const auto error =
+        errorAs<NetworkError>(failureOf(client.request({.path = u"messages"_qs,
+                                                        .method = u"POST"_qs,
+                                                        .json = JSONObject{{u"body"_qs, JSONValue(u"Hi"_qs)}},
+                                                        .timeLimit = std::chrono::milliseconds(500)})));
     QVERIFY(error);
-    QCOMPARE(error->code(), QNetworkReply::ConnectionRefusedError);
-    QVERIFY(!error->description().isEmpty());
+    QCOMPARE(error->code(), QNetworkReply::NetworkError(code));
+    QCOMPARE(error->description(), text);
+    QCOMPARE(error->bodySent(), bodySent);
+    // The network layer's own words stay for the log.
+    QVERIFY(!error->detail().isEmpty());
+    QVERIFY(error->detail() != text);
+    if (m_server)
+        QCOMPARE(m_server->requestsTo("POST", u"messages"_qs).constFirst().body, QByteArray(R"({"body":"Hi"})"));
 }
 
 void TestAPIClient::garbageIsNotAnHttpReply()
@@ -485,7 +520,8 @@ void TestAPIClient::httpsTrustsOnlyKnownAuthorities()
     const auto untrusted = errorAs<NetworkError>(failureOf(
         APIClient(ServerAddress::parse(stranger.baseUrl().toString(), false), u"t"_qs).request({.path = u"me"_qs})));
     QVERIFY(untrusted);
-    QCOMPARE(untrusted->description(), APIClient::untrustedServerText());
+    QCOMPARE(untrusted->description(), transportFailureText(QNetworkReply::SslHandshakeFailedError));
+    QVERIFY(untrusted->description().startsWith(u"The server’s identity could not be verified"_qs));
     QVERIFY(stranger.requests().isEmpty());
 
     const QSslConfiguration original = QSslConfiguration::defaultConfiguration();

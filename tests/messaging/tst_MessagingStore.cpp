@@ -3,6 +3,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/images/MessageImages.h"
 #include "messaging/words/MessagingWords.h"
+#include "support/Failure.h"
 #include "support/TestRegistry.h"
 
 #include <QSignalSpy>
@@ -210,6 +211,27 @@ private Q_SLOTS:
         await(std::move(reload));
         QVERIFY(!s.store->thread()->summary.unread);
         QCOMPARE(s.count("POST", s.path("conversations/T1/read")), 1);
+    }
+
+    void aReplyLostAfterItWentOutMayHaveBeenSent()
+    {
+        MessagingStand &s = *m_stand;
+        s.store->start(s.fixture.session.get());
+        QTRY_COMPARE(s.clock->pendingCount(), 1);
+        await(s.store->openThread(u"T1"_qs));
+        s.store->drafts().setText(u"T1"_qs, u"On my way"_qs);
+        // The server takes the whole text, then the connection breaks before its answer.
+        s.fixture.server.route("POST", MessagingStand::path("conversations/T1/messages"), StubResponse::dropped());
+        const std::exception_ptr failure = failureOf(s.store->sendReply(u"d1"_qs));
+        QVERIFY(errorAs<NetworkError>(failure));
+        QCOMPARE(MessagingWords::sendFailureText(failure),
+                 u"We couldn't tell whether it was sent. Press Send again: it won't be sent twice."_qs);
+        const QList<RecordedRequest> posts =
+            s.fixture.server.requestsTo("POST", MessagingStand::path("conversations/T1/messages"));
+        QCOMPARE(posts.size(), 1);
+        QVERIFY(posts.constFirst().body.contains("name=\"body\"\r\n\r\nOn my way\r\n"));
+        QCOMPARE(s.store->drafts().text(u"T1"_qs), u"On my way"_qs);
+        QVERIFY(s.store->drafts().key(u"T1"_qs));
     }
 
     void aFailedReplyIsSentAgainUnderItsKey()

@@ -120,9 +120,10 @@ private Q_SLOTS:
 
     void otherFailuresKeepTheirOwnText()
     {
-        const auto network =
-            std::make_exception_ptr(NetworkError(QNetworkReply::TimeoutError, u"The request timed out."_qs));
-        QCOMPARE(MessagingWords::sendFailureText(network), u"The request timed out."_qs);
+        // Out of time before the text went out: nothing was sent, and the person reads why.
+        const auto network = std::make_exception_ptr(NetworkError(QNetworkReply::TimeoutError, u"timed out"_qs));
+        QCOMPARE(MessagingWords::sendFailureText(network),
+                 u"The server took too long to answer. Try again in a moment."_qs);
         QCOMPARE(MessagingWords::sendFailureText(std::make_exception_ptr(CancelledError())), std::nullopt);
     }
 

@@ -1,6 +1,6 @@
 #include "calling/media/MediaRoomError.h"
 
-#include "foundation/api/APIClient.h"
+#include "foundation/core/TransportFailureText.h"
 
 #include <array>
 
@@ -74,7 +74,7 @@ MediaRoomError MediaRoomError::fromDisconnectReason(int reason)
 
 MediaRoomError MediaRoomError::untrustedServer()
 {
-    return MediaRoomError(Kind::untrustedServer, APIClient::untrustedServerText());
+    return MediaRoomError(Kind::untrustedServer, transportFailureText(QNetworkReply::SslHandshakeFailedError));
 }
 
 QString MediaRoomError::kindName() const

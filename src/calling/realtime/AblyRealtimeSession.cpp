@@ -1,7 +1,7 @@
 #include "calling/realtime/AblyRealtimeSession.h"
 
-#include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/TransportFailureText.h"
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -184,7 +184,7 @@ void AblyRealtimeSession::onConnectionState(const RealtimeConnection::StateChang
     case RealtimeConnection::State::closed:
     case RealtimeConnection::State::failed:
         if (change.reason && change.reason->isUntrustedServer())
-            m_refusal = APIClient::untrustedServerText();
+            m_refusal = transportFailureText(QNetworkReply::SslHandshakeFailedError);
         report(ChannelState::failed, false);
         break;
     default:

@@ -119,12 +119,6 @@ QNetworkRequest networkRequest(const APIClient &client, const APIRequest &reques
 
 } // namespace
 
-QString APIClient::untrustedServerText()
-{
-    return QStringLiteral("The server’s identity could not be verified, so nothing was sent to it. "
-                          "Check the server address, or ask your administrator.");
-}
-
 APIClient::APIClient(ServerAddress server, std::optional<QString> token, QNetworkAccessManager *session)
     : m_server(std::move(server))
     , m_token(std::move(token))
@@ -222,6 +216,10 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
                          if ((arrived > maxBytes || total > maxBytes) && watched && !overLimit)
                              giveUp();
                      });
+    // Once the whole body is out, a failure leaves unknown whether the server acted on it.
+    bool bodySent = false;
+    QObject::connect(reply.get(), &QNetworkReply::uploadProgress, reply.get(),
+                     [&bodySent](qint64 sent, qint64 total) { bodySent = bodySent || (total > 0 && sent == total); });
     co_await reply.get();
     deadline.stop();
 
@@ -235,18 +233,17 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
     }
     if (error == QNetworkReply::OperationCanceledError) {
         // Nobody cancelled: the time limit ran out.
-        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."));
+        qCInfo(lcApi) << request.method << "ran out of time";
+        throw NetworkError(QNetworkReply::TimeoutError, QStringLiteral("time limit reached"), bodySent);
     }
     // Errors below 200 are the transport's (connection, TLS, proxy); from 200 on Qt only
-    // mirrors the HTTP status, which is read from the reply itself.
-    if (error == QNetworkReply::SslHandshakeFailedError) {
-        // Qt's own text names ciphers and chains; the person gets a sentence, the log the detail.
-        // There is no way to continue anyway: an unverified server never gets the request.
-        qCWarning(lcApi) << "TLS handshake failed:" << reply->errorString();
-        throw NetworkError(error, untrustedServerText());
+    // mirrors the HTTP status, which is read from the reply itself. Qt's own text names sockets,
+    // ciphers and chains: the log gets it, the person a sentence (NetworkError). An unverified
+    // server never gets the request, so there is no way to continue anyway.
+    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) {
+        qCInfo(lcApi) << request.method << "failed:" << reply->errorString();
+        throw NetworkError(error, reply->errorString(), bodySent);
     }
-    if (error != QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied)
-        throw NetworkError(error, reply->errorString());
     if (!status.isValid())
         throw ValidationError(QStringLiteral("The server sent an invalid response."));
 

@@ -29,8 +29,6 @@ public:
 
     /// The application's one network session, made on first use: no cache, a cookie jar that
     /// keeps nothing, redirects not followed, a 30-second transfer limit by default.
-    /// What a person reads when the server's certificate is not trusted.
-    static QString untrustedServerText();
     static QNetworkAccessManager *sharedURLSession();
 
     const ServerAddress &server() const { return m_server; }

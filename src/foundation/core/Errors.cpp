@@ -1,5 +1,7 @@
 #include "foundation/core/Errors.h"
 
+#include "foundation/core/TransportFailureText.h"
+
 namespace ostrane {
 
 const char *Error::what() const noexcept
@@ -18,10 +20,16 @@ QString CancelledError::description() const
     return QStringLiteral("The operation was cancelled.");
 }
 
-NetworkError::NetworkError(QNetworkReply::NetworkError code, QString errorString)
+NetworkError::NetworkError(QNetworkReply::NetworkError code, QString detail, bool bodySent)
     : m_code(code)
-    , m_errorString(std::move(errorString))
+    , m_detail(std::move(detail))
+    , m_bodySent(bodySent)
 {
+}
+
+QString NetworkError::description() const
+{
+    return transportFailureText(m_code);
 }
 
 DecodeError::DecodeError(QString reason, QString path)

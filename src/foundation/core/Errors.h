@@ -42,18 +42,24 @@ public:
     QString description() const override;
 };
 
-/// A transport failure (no connection, time-out, TLS failure …), passed on unchanged
-/// with the network layer's own code and description.
+/// A transport failure (no connection, time-out, TLS failure …): the network layer's code, and
+/// its own text for logs. A person reads the sentence of transportFailureText() for the code.
 class NetworkError : public Error
 {
 public:
-    NetworkError(QNetworkReply::NetworkError code, QString errorString);
-    QString description() const override { return m_errorString; }
+    /// `bodySent`: the request's whole body had gone out before the failure, so the server may
+    /// have acted on it.
+    NetworkError(QNetworkReply::NetworkError code, QString detail, bool bodySent = false);
+    QString description() const override;
     QNetworkReply::NetworkError code() const { return m_code; }
+    /// The network layer's own text ("Connection refused"), for logs only.
+    const QString &detail() const { return m_detail; }
+    bool bodySent() const { return m_bodySent; }
 
 private:
     QNetworkReply::NetworkError m_code;
-    QString m_errorString;
+    QString m_detail;
+    bool m_bodySent;
 };
 
 /// A JSON document or record that does not match its type. path() names where it failed

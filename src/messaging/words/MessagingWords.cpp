@@ -1,6 +1,7 @@
 #include "messaging/words/MessagingWords.h"
 
 #include "foundation/api/APIError.h"
+#include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 
 #include <QHash>
@@ -9,6 +10,12 @@
 namespace ostrane {
 
 namespace {
+
+/// A send that may or may not have reached the server: the same key again cannot send twice.
+QString unknownSendOutcome()
+{
+    return QStringLiteral("We couldn't tell whether it was sent. Press Send again: it won't be sent twice.");
+}
 
 const QHash<QString, QString> &statusWords()
 {
@@ -101,8 +108,13 @@ std::optional<QString> MessagingWords::sendFailureText(const std::exception_ptr 
         if (apiError.status() == 413)
             return QStringLiteral("The images are over 500 KB in total. Remove one and try again.");
         if (apiError.status() >= 500)
-            return QStringLiteral("We couldn't tell whether it was sent. Press Send again: it won't be sent twice.");
+            return unknownSendOutcome();
         return apiError.description();
+    } catch (const NetworkError &networkError) {
+        // Lost after the whole text went out: the server may have sent it.
+        if (networkError.bodySent())
+            return unknownSendOutcome();
+        return networkError.description();
     } catch (...) {
         return userText(std::current_exception());
     }
