@@ -63,6 +63,8 @@ private Q_SLOTS:
     void integersAreKeptApartFromFractions_data();
     void integersAreKeptApartFromFractions();
     void textsAreCappedWhereDecoded();
+    void namesShowAsTheyRead_data();
+    void namesShowAsTheyRead();
 };
 
 static const QByteArray kGood = R"({"id":"t1","count":3,"ratio":0.5,"kind":"business","services":["hosted_pbx"],
@@ -177,6 +179,32 @@ void TestJsonCodec::textsAreCappedWhereDecoded()
     const QString fits(json::kMaxNameLength, u'c');
     QCOMPARE(json::decode<Inner>(QJsonObject{{u"name"_qs, fits}}).name, fits);
     QCOMPARE(json::decodeBytes<Outer>(kGood).partner.name, u"P"_qs);
+}
+
+void TestJsonCodec::namesShowAsTheyRead_data()
+{
+    QTest::addColumn<QString>("sent");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain") << u"Priya Shah"_qs << u"Priya Shah"_qs;
+    QTest::newRow("right-to-left letters") << u"\u05D3\u05E0\u05D4 Levi"_qs << u"\u05D3\u05E0\u05D4 Levi"_qs;
+    // The override would turn the rest of the caller's line around.
+    QTest::newRow("override") << u"\u202Egnp.exe Ann"_qs << u"gnp.exe Ann"_qs;
+    QTest::newRow("embedding and pop") << u"\u202BAnn\u202C Lee"_qs << u"Ann Lee"_qs;
+    QTest::newRow("isolates") << u"\u2067Ann\u2069 \u2068Lee\u2069"_qs << u"Ann Lee"_qs;
+    QTest::newRow("bell and escape") << u"Ann\u0007\u001B[31m Lee"_qs << u"Ann[31m Lee"_qs;
+    QTest::newRow("line breaks and tabs") << u"Ann\nLee\tSales\u2028Desk"_qs << u"Ann Lee Sales Desk"_qs;
+    QTest::newRow("C1 control") << u"Ann\u0085Lee\u009B"_qs << u"Ann Lee"_qs;
+}
+
+void TestJsonCodec::namesShowAsTheyRead()
+{
+    QFETCH(QString, sent);
+    QFETCH(QString, shown);
+    const Caller caller =
+        json::decode<Caller>(QJsonObject{{u"display_name"_qs, sent}, {u"body"_qs, sent}, {u"tags"_qs, QJsonArray{}}});
+    QCOMPARE(caller.display_name, shown);
+    // A text that is not a name keeps what was written, line breaks and all.
+    QCOMPARE(caller.body, sent);
 }
 
 OSTRANE_TEST_MAIN(TestJsonCodec)

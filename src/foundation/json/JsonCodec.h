@@ -23,13 +23,15 @@
 // - keys the record does not name are ignored;
 // - a text is cut to kMaxTextLength characters, and a name, label or title (a key "name",
 //   "label" or "title", or one ending in "_name", "_label" or "_title") to kMaxNameLength,
-//   ending in "…" where cut: no screen pays for what no person could read;
+//   ending in "…" where cut: no screen pays for what no person could read; a name also loses
+//   its control and direction-override characters (plainName), so it shows as it reads;
 // - encoding writes the same keys and leaves empty optionals out.
 //
 // A type with its own wire form specialises ostrane::json::Codec<T> with
 // static T decode(const QJsonValue &) and static QJsonValue encode(const T &).
 
 #include "foundation/core/Errors.h"
+#include "foundation/core/PlainName.h"
 #include "foundation/core/SharedOptional.h"
 #include "foundation/json/ForEachMacro.h"
 
@@ -350,7 +352,7 @@ private:
         }
     }
 
-    static void capName(QString &text) { text = cappedText(std::move(text), kMaxNameLength); }
+    static void capName(QString &text) { text = cappedText(plainName(std::move(text)), kMaxNameLength); }
     /// std::optional<QString> or SharedOptional<QString>.
     template<typename OptionalText>
     static void capName(OptionalText &text)
