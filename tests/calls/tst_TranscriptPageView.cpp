@@ -345,6 +345,19 @@ void TestTranscriptPageView::readsPlaysFindsAndDownloads()
     QFile saved(m_downloads->filePath(u"Call c3.wav"_qs));
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().startsWith("RIFF"));
+    // A link without a name or a type, to a WAV sent as plain bytes: saved as the WAV it is.
+    server.replaceRoute("POST", u"call-history/c3/recording-link"_qs, [&server](const RecordedRequest &) {
+        return StubResponse::data(QJsonObject{{u"url"_qs, server.baseUrl().toString() + u"/media/c3"_qs}});
+    });
+    server.route("GET", u"media/c3"_qs,
+                 StubResponse{200,
+                              {{"Content-Type", "application/octet-stream"}},
+                              wavRecording(1, 0.5, [](qint64, int) { return 0.0; })});
+    click(u"downloadRecordingButton"_qs);
+    QTRY_COMPARE(m_toasts->message(), u"Saved recording-c3.wav to Downloads."_qs);
+    QFile unnamed(m_downloads->filePath(u"recording-c3.wav"_qs));
+    QVERIFY(unnamed.open(QIODevice::ReadOnly));
+    QVERIFY(unnamed.readAll().startsWith("RIFF"));
 
     // The transcript as text, ending with a line feed.
     page->perform(u"downloadTranscript"_qs);
@@ -414,22 +427,51 @@ void TestTranscriptPageView::refusedAndQueued()
 void TestTranscriptPageView::downloadNames_data()
 {
     QTest::addColumn<QString>("link");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("name");
-    QTest::newRow("no name") << u"https://m.test/r/abc.wav"_qs << u"recording-c%2F9.mp3"_qs;
-    QTest::newRow("plain") << u"https://m.test/r?filename=call.wav"_qs << u"call.wav"_qs;
-    QTest::newRow("folders dropped") << u"https://m.test/r?filename=..%2F..%2Fetc%2Fcall.mp3"_qs << u"call.mp3"_qs;
-    QTest::newRow("leading dots") << u"https://m.test/r?filename=...hidden.opus"_qs << u"hidden.opus"_qs;
-    QTest::newRow("dots only") << u"https://m.test/r?filename=.."_qs << u"recording-c%2F9.mp3"_qs;
+    const QByteArray wav = QByteArray("RIFF\x24\0\0\0WAVEfmt ", 16);
+    const QByteArray mp3 = QByteArray("ID3\x04\0\0\0\0\0\0", 10);
+    QTest::newRow("no name, a WAV") << u"https://m.test/r/abc?sig=1"_qs << QByteArray("audio/wav") << wav
+                                    << u"recording-c%2F9.wav"_qs;
+    QTest::newRow("no name, a WAV sent as bytes")
+        << u"https://m.test/r/abc.mp3"_qs << QByteArray("application/octet-stream") << wav << u"recording-c%2F9.wav"_qs;
+    QTest::newRow("no name, only the content type")
+        << u"https://m.test/r/abc"_qs << QByteArray("audio/ogg; codecs=opus") << QByteArray("?")
+        << u"recording-c%2F9.ogg"_qs;
+    QTest::newRow("no name, only the link's type")
+        << u"https://m.test/r/abc.wav"_qs << QByteArray() << QByteArray() << u"recording-c%2F9.wav"_qs;
+    QTest::newRow("nothing tells") << u"https://m.test/r/abc"_qs << QByteArray() << QByteArray()
+                                   << u"recording-c%2F9.mp3"_qs;
+    QTest::newRow("plain") << u"https://m.test/r?filename=call.wav"_qs << QByteArray("audio/wav") << wav
+                           << u"call.wav"_qs;
+    QTest::newRow("a name of another type")
+        << u"https://m.test/r?filename=call.mp3"_qs << QByteArray("audio/mpeg") << wav << u"call.wav"_qs;
+    QTest::newRow("an MP3") << u"https://m.test/r?filename=call"_qs << QByteArray() << mp3 << u"call.mp3"_qs;
+    QTest::newRow("folders dropped") << u"https://m.test/r?filename=..%2F..%2Fetc%2Fcall.mp3"_qs << QByteArray()
+                                     << QByteArray() << u"call.mp3"_qs;
+    QTest::newRow("leading dots") << u"https://m.test/r?filename=...hidden.opus"_qs << QByteArray() << QByteArray()
+                                  << u"hidden.opus"_qs;
+    QTest::newRow("dots only") << u"https://m.test/r?filename=.."_qs << QByteArray() << wav
+                               << u"recording-c%2F9.wav"_qs;
     QTest::newRow("not audio keeps the link's type")
-        << u"https://m.test/r/a.wav?filename=run.sh"_qs << u"run.sh.wav"_qs;
-    QTest::newRow("backslashes") << u"https://m.test/r?filename=C:%5Cx%5Cy.mp3"_qs << u"y.mp3"_qs;
+        << u"https://m.test/r/a.wav?filename=run.sh"_qs << QByteArray() << QByteArray() << u"run.sh.wav"_qs;
+    QTest::newRow("backslashes") << u"https://m.test/r?filename=C:%5Cx%5Cy.mp3"_qs << QByteArray() << QByteArray()
+                                 << u"y.mp3"_qs;
+    // U+202E would show "vaw.exe.wav" as "vaw.exe.wav" read backwards: a program's name.
+    QTest::newRow("right-to-left override")
+        << u"https://m.test/r?filename=%E2%80%AEvaw.exe.wav"_qs << QByteArray("audio/wav") << wav << u"vaw.exe.wav"_qs;
+    QTest::newRow("isolates, a bell and a tab")
+        << u"https://m.test/r?filename=%E2%81%A7a%07b%09c%E2%81%A9.wav"_qs << QByteArray() << wav << u"ab c.wav"_qs;
 }
 
 void TestTranscriptPageView::downloadNames()
 {
     QFETCH(QString, link);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, bytes);
     QFETCH(QString, name);
-    QCOMPARE(DownloadsFolder::recordingFileName(QUrl(link), u"c/9"_qs), name);
+    QCOMPARE(DownloadsFolder::recordingFileName({bytes, QUrl(link), contentType}, u"c/9"_qs), name);
 }
 
 void TestTranscriptPageView::savesWithoutOverwriting()

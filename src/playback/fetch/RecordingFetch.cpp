@@ -43,7 +43,7 @@ QCoro::Task<FetchedAudio> fetchRecording(QuorvelSession *session, MediaSource so
     if (status < 200 || status > 299)
         throw ValidationError(u"The recording server answered with an error (HTTP "_qs + QString::number(status)
                               + u")."_qs);
-    FetchedAudio audio{reply->readAll(), link};
+    FetchedAudio audio{reply->readAll(), link, reply->rawHeader("Content-Type")};
     if (audio.bytes.size() > maximumRecordingBytes)
         throw ValidationError(kRecordingTooLarge);
     co_return audio;

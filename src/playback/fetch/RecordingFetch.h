@@ -12,10 +12,11 @@ namespace ostrane {
 class QuorvelSession;
 
 /// The audio of a recording or voicemail message as it arrived, with the address it came from
-/// (its path names the file type, its query may name the file).
+/// (its path names the file type, its query may name the file) and the Content-Type it came with.
 struct FetchedAudio {
     QByteArray bytes;
     QUrl url;
+    QByteArray contentType;
 };
 
 /// Recordings larger than this are refused rather than held in memory.

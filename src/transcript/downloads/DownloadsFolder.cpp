@@ -1,6 +1,8 @@
 #include "transcript/downloads/DownloadsFolder.h"
 
 #include "foundation/core/PathSegment.h"
+#include "foundation/core/PlainName.h"
+#include "playback/fetch/AudioFileType.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDir>
@@ -55,30 +57,31 @@ QString DownloadsFolder::save(const QByteArray &bytes, const QString &name, MacT
     return file.fileName();
 }
 
-QString DownloadsFolder::recordingFileName(const QUrl &link, const QString &callId)
+QString DownloadsFolder::recordingFileName(const FetchedAudio &audio, const QString &callId)
 {
-    QString fallback = u"recording-"_qs + pathSegment(callId) + u".mp3"_qs;
-    const QUrlQuery query(link);
-    if (!query.hasQueryItem(u"filename"_qs))
-        return fallback;
-    QString name = query.queryItemValue(u"filename"_qs, QUrl::FullyDecoded);
+    QString name = QUrlQuery(audio.url).queryItemValue(u"filename"_qs, QUrl::FullyDecoded);
     name = name.mid(name.lastIndexOf(u'/') + 1);
     name = name.mid(name.lastIndexOf(u'\\') + 1);
-    static const QRegularExpression unsafe(QStringLiteral("[\\x{0000}-\\x{001F}\\x{007F}:*?\"<>|]"));
-    name.remove(unsafe);
+    static const QRegularExpression unsafe(QStringLiteral("[:*?\"<>|]"));
+    name = plainName(std::move(name)).remove(unsafe);
     while (name.startsWith(u'.') || name.startsWith(u' '))
         name.remove(0, 1);
     name = name.trimmed().left(120);
     if (name.isEmpty())
-        return fallback;
-    // Keep the file an audio file: a name without an audio type gets the link's.
-    static const QRegularExpression audio(QStringLiteral("\\.(mp3|wav|opus|ogg|oga|m4a|aac|flac|webm)$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    if (!audio.match(name).hasMatch()) {
-        const QString linkType = QFileInfo(link.path()).suffix().toLower();
-        name += u'.' + (audio.match(u'.' + linkType).hasMatch() ? linkType : u"mp3"_qs);
-    }
-    return name;
+        name = u"recording-"_qs + pathSegment(callId);
+    // The file is named after what it holds; a name without an audio type gets that type, so the
+    // saved file stays an audio file whatever the link calls it.
+    const QString extension = QFileInfo(name).suffix();
+    const bool audioName = AudioFileType::isAudioExtension(extension);
+    const QString linkType = QFileInfo(audio.url.path()).suffix().toLower();
+    const QString type = AudioFileType::of(audio.bytes, audio.contentType)
+                             .value_or(audioName ? extension.toLower()
+                                                 : (AudioFileType::isAudioExtension(linkType) ? linkType : u"mp3"_qs));
+    if (audioName && AudioFileType::fits(extension, type))
+        return name;
+    if (audioName)
+        name.chop(extension.size() + 1);
+    return name + u'.' + type;
 }
 
 } // namespace ostrane

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "playback/fetch/RecordingFetch.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
@@ -24,9 +26,10 @@ public:
     QString save(const QByteArray &bytes, const QString &name, MacToasts *toasts) const;
 
     /// The name a recording is saved under: the base name of the link's "filename" query item
-    /// (no folders, no leading dots, no control characters, the audio type kept), else
-    /// "recording-<call id>.mp3".
-    static QString recordingFileName(const QUrl &link, const QString &callId);
+    /// (no folders, no leading dots, no control or direction-override characters), else
+    /// "recording-<call id>"; its type the one the download holds (its first bytes, else its
+    /// Content-Type), else the name's or the link's audio type, else mp3.
+    static QString recordingFileName(const FetchedAudio &audio, const QString &callId);
 
 private:
     QString m_path;

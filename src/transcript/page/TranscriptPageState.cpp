@@ -551,7 +551,7 @@ QCoro::Task<> TranscriptPageState::downloadRecordingTask() const
             toasts->show(u"Couldn’t download the recording. "_qs + *text, true, MacToasts::UndoAction{});
         co_return;
     }
-    downloads.save(audio.bytes, DownloadsFolder::recordingFileName(audio.url, callId), toasts);
+    downloads.save(audio.bytes, DownloadsFolder::recordingFileName(audio, callId), toasts);
 }
 
 void TranscriptPageState::requestTranscript()
