@@ -11,7 +11,10 @@
 #include "ui/style/Theme.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
@@ -20,6 +23,7 @@
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrlQuery>
 
 #include <algorithm>
 
@@ -84,6 +88,7 @@ private Q_SLOTS:
     void tabReachesEveryControl();
     void accountWithoutTexting();
     void listErrorStandsAboveTheRows();
+    void pastesAreHeldToTheirLimits();
 
 private:
     void show();
@@ -749,6 +754,60 @@ void TestMessagesView::listErrorStandsAboveTheRows()
     QTRY_VERIFY(m_stand->count("GET", MessagingStand::path("conversations")) > before);
     QTRY_VERIFY(!shown(u"listError"_qs));
     QCOMPARE(rows().size(), 3);
+}
+
+void TestMessagesView::pastesAreHeldToTheirLimits()
+{
+    StubApiServer &server = m_stand->fixture.server;
+    m_stand->threadOne.insert(u"default_from_number_id"_qs, u"d1"_qs);
+    show();
+    QTRY_COMPARE_WITH_TIMEOUT(rows().size(), 3, 5000);
+    QString megabyte;
+    while (megabyte.size() < (1 << 20))
+        megabyte += u"Please call me back about the quote. "_qs;
+    QGuiApplication::clipboard()->setText(megabyte);
+
+    // A megabyte pasted into the search: the server is asked for its first 100 characters, and
+    // each key after it is answered within a frame.
+    click(shown(u"messagesSearch"_qs));
+    QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(textOf(u"messagesSearch"_qs), megabyte.left(100));
+    const auto lastSearch = [&server] {
+        const QList<RecordedRequest> asked = server.requestsTo("GET", MessagingStand::path("conversations"));
+        return QUrlQuery(asked.constLast().query).queryItemValue(u"search"_qs, QUrl::FullyDecoded);
+    };
+    QTRY_COMPARE(lastSearch(), megabyte.left(100).trimmed());
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QTest::keyClick(m_window.get(), Qt::Key_X);
+    const qint64 twoKeysMs = clock.elapsed();
+    QCOMPARE(textOf(u"messagesSearch"_qs), megabyte.left(99) + u'x');
+    QTRY_COMPARE(lastSearch(), megabyte.left(99) + u'x');
+    qInfo("two keys in the full search field: %lld ms", twoKeysMs);
+    QVERIFY2(twoKeysMs < 32, qPrintable(QString::number(twoKeysMs))); // two frames
+    shoot(u"search-cut"_qs);
+    QTest::keyClick(m_window.get(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QTRY_COMPARE(rows().size(), 3);
+
+    // The same megabyte in a reply: the text that goes out is the box's 10,000 characters.
+    click(rows().at(0));
+    QTRY_VERIFY(shown(u"replyField"_qs));
+    click(shown(u"replyField"_qs));
+    QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(m_stand->store->drafts().text(u"T1"_qs), megabyte.left(10000));
+    shoot(u"reply-cut"_qs);
+    server.route("POST", MessagingStand::path("conversations/T1/messages"),
+                 StubResponse::data(textJson(u"m4"_qs, u"T1"_qs, u"outbound"_qs)));
+    click(shown(u"replyField"_qs));
+    QTest::keyClick(m_window.get(), Qt::Key_Return, Qt::ControlModifier);
+    QTRY_COMPARE(server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).size(), 1);
+    const QByteArray body =
+        server.requestsTo("POST", MessagingStand::path("conversations/T1/messages")).constFirst().body;
+    const QByteArray field = "name=\"body\"\r\n\r\n";
+    const qsizetype start = body.indexOf(field) + field.size();
+    QCOMPARE(body.mid(start, body.indexOf("\r\n--", start) - start), megabyte.left(10000).toUtf8());
 }
 
 OSTRANE_TEST_MAIN(TestMessagesView)

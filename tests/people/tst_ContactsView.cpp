@@ -87,6 +87,7 @@ private Q_SLOTS:
     void editorEmailsLabelsAndNotes();
     void turnsOnNamesFromTheAddressBook();
     void aTakenNumberOpensItsHolder();
+    void editorHoldsPastesToTheirLimits();
 
 private:
     void show();
@@ -1008,6 +1009,45 @@ void TestContactsView::aTakenNumberOpensItsHolder()
     QCOMPARE(m_shell->sectionTitle(), QStringLiteral("Contacts"));
     QVERIFY(requestsSettled());
     QCOMPARE(server.requestsTo("PATCH", kPeoplePath + QStringLiteral("/c2")).size(), 1);
+}
+
+void TestContactsView::editorHoldsPastesToTheirLimits()
+{
+    StubApiServer &server = m_fixture->server;
+    server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
+    show();
+    QTRY_COMPARE(listed(), 1);
+    QQuickWindow *window = m_view.window();
+    QString million;
+    while (million.size() < 1'000'000)
+        million += QStringLiteral("Harbour-Dental-Front-Desk-");
+    QGuiApplication::clipboard()->setText(million);
+
+    // A million characters pasted into the search, the name and the notes: each keeps its own
+    // limit, and what is saved is what the fields hold.
+    shown(QStringLiteral("contactSearch"))->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(shown(QStringLiteral("contactSearch"))->property("text").toString(), million.left(100));
+    QTRY_COMPARE(shown(QStringLiteral("contactsStatus"))->property("text").toString(), QStringLiteral("None match."));
+    clearField(QStringLiteral("contactSearch"));
+    QTRY_COMPARE(listed(), 1);
+
+    click(QStringLiteral("addContact"));
+    QTRY_VERIFY(shown(QStringLiteral("contactEditor")));
+    shown(QStringLiteral("contactNameField"))->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(shown(QStringLiteral("contactNameField"))->property("text").toString(), million.left(200));
+    type(QStringLiteral("contactPhone1"), QStringLiteral("4805550177"));
+    shown(QStringLiteral("contactNotes"))->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    shootSizes(QStringLiteral("editor-cut"));
+
+    server.route("POST", kPeoplePath, StubResponse::data(annJson(1)));
+    click(QStringLiteral("saveContact"));
+    QTRY_COMPARE(server.requestsTo("POST", kPeoplePath).size(), 1);
+    const QJsonObject sent = sentBody(server.requestsTo("POST", kPeoplePath).constFirst());
+    QCOMPARE(sent.value(QStringLiteral("name")).toString(), million.left(200));
+    QCOMPARE(sent.value(QStringLiteral("notes")).toString(), million.left(10000));
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

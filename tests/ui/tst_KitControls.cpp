@@ -1,13 +1,18 @@
+#include "foundation/json/JsonCodec.h"
 #include "platform/appearance/DesktopAppearance.h"
 #include "startup/SpinnerSpokes.h"
 #include "support/EventsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/platform/SettingsPortal.h"
 #include "support/ui/FocusWalk.h"
+#include "ui/fields/FieldLimit.h"
 #include "ui/style/Theme.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QClipboard>
 #include <QDBusConnection>
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -44,6 +49,10 @@ private Q_SLOTS:
     void undoClearsTheToastThenRunsOnce();
     void checkBoxStandsOutFromItsCard_data();
     void checkBoxStandsOutFromItsCard();
+    void fieldsHoldTheirLimit_data();
+    void fieldsHoldTheirLimit();
+    void pasteFitsTheRoomLeft_data();
+    void pasteFitsTheRoomLeft();
 
 private:
     QQuickItem *item(const char *name) const
@@ -533,6 +542,107 @@ void TestKitControls::checkBoxStandsOutFromItsCard()
     const qreal darker = std::min(luminance(edge), luminance(behind));
     const qreal ratio = (lighter + 0.05) / (darker + 0.05);
     QVERIFY2(ratio >= 3.0, qPrintable(u"%1 on %2: %3:1"_qs.arg(edge.name(), behind.name()).arg(ratio)));
+}
+
+void TestKitControls::fieldsHoldTheirLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("a search field") << u"search"_qs << 100;
+    QTest::newRow("a name field") << u"name"_qs << int(FieldLimit::kPlainMaximum);
+    QTest::newRow("a message box") << u"message"_qs << int(json::kMaxTextLength);
+}
+
+void TestKitControls::fieldsHoldTheirLimit()
+{
+    QFETCH(QString, name);
+    QFETCH(int, limit);
+    QQuickWindow *window = openWindow(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            id: window
+            width: 420; height: 420; visible: true
+            property string latest
+            Column {
+                x: 20; y: 20; width: 380; spacing: 8
+                InputCapsule { width: parent.width; PlainTextField { objectName: "search"; maximumCharacters: 100 } }
+                InputCapsule { width: parent.width; PlainTextField { objectName: "name" } }
+                TextBox { identifier: "message"; width: parent.width; onEdited: text => window.latest = text }
+            }
+        })");
+    QVERIFY(window);
+    auto *field = window->findChild<QQuickItem *>(name);
+    QVERIFY(field);
+    field->forceActiveFocus();
+
+    // A megabyte pasted: the field takes what fits, at once, and says that the rest was left out.
+    QString megabyte;
+    while (megabyte.size() < (1 << 20))
+        megabyte += u"Please call me back about the quote. "_qs;
+    QGuiApplication::clipboard()->setText(megabyte);
+    QElapsedTimer clock;
+    clock.start();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    const qint64 pasteMs = clock.elapsed();
+    QCOMPARE(field->property("text").toString(), megabyte.left(limit));
+    FieldLimit *holder = nullptr;
+    for (FieldLimit *each : window->findChildren<FieldLimit *>())
+        holder = each->field() == field ? each : holder;
+    QVERIFY(holder);
+    QVERIFY(holder->cut());
+    QCOMPARE(holder->note(),
+             u"Only the first "_qs + QLocale(QLocale::English, QLocale::UnitedStates).toString(limit)
+                 + u" characters were kept."_qs);
+    if (name == u"message")
+        QCOMPARE(window->property("latest").toString().size(), limit);
+
+    // A key at the limit changes nothing; a deletion clears the note; a key then goes in, within
+    // a frame.
+    clock.restart();
+    QTest::keyClick(window, Qt::Key_Y);
+    const qint64 fullKeyMs = clock.elapsed();
+    QCOMPARE(field->property("text").toString().size(), limit);
+    QVERIFY(holder->cut());
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QCOMPARE(field->property("text").toString().size(), limit - 1);
+    QVERIFY(!holder->cut());
+    clock.restart();
+    QTest::keyClick(window, Qt::Key_Y);
+    const qint64 keyMs = clock.elapsed();
+    QCOMPARE(field->property("text").toString(), megabyte.left(limit - 1) + u'y');
+    QVERIFY(!holder->cut());
+    qInfo("%s: the paste took %lld ms, a key into the full field %lld ms, a key into the field %lld ms",
+          qPrintable(name), pasteMs, fullKeyMs, keyMs);
+    // One line holds little; a box lays out a whole paragraph of its 10,000 characters again at
+    // each key, which this sanitized build does in about 20 ms: three frames at most.
+    QVERIFY2(keyMs < (name == u"message" ? 50 : 16), qPrintable(QString::number(keyMs)));
+}
+
+void TestKitControls::pasteFitsTheRoomLeft_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("room for all") << u"ab"_qs << 2 << 2 << u"cd"_qs << u"cd"_qs;
+    QTest::newRow("room for some") << u"abcd"_qs << 4 << 4 << u"efgh"_qs << u"e"_qs;
+    QTest::newRow("no room") << u"abcde"_qs << 2 << 2 << u"x"_qs << QString();
+    QTest::newRow("in place of a selection") << u"abcde"_qs << 1 << 4 << u"wxyz"_qs << u"wxy"_qs;
+    // A character of several code units counts once and is never cut in half.
+    QTest::newRow("emoji and accents") << u"ab"_qs << 2 << 2 << u"\U0001F600e\u0301\U0001F44D\U0001F3FDz"_qs
+                                       << u"\U0001F600e\u0301\U0001F44D\U0001F3FD"_qs;
+}
+
+void TestKitControls::pasteFitsTheRoomLeft()
+{
+    QFETCH(QString, text);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, pasted);
+    QFETCH(QString, kept);
+    QCOMPARE(FieldLimit::fitted(text, from, to, pasted, 5), kept);
 }
 
 OSTRANE_TEST_MAIN(TestKitControls)

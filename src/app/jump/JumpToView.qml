@@ -96,6 +96,7 @@ Item {
                             id: field
                             objectName: "jumpField"
                             placeholderText: "Name, number, thread or section"
+                            maximumCharacters: 100
                             Accessible.name: "Name, number, thread or section"
                             font: TypeScale.system(20)
                             text: jump.text

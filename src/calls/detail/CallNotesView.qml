@@ -107,6 +107,7 @@ ColumnLayout {
                     id: field
                     objectName: "noteField"
                     placeholderText: "Add a note for your team…"
+                    maximumCharacters: longText
                     Layout.fillWidth: true
                     onAccepted: notes.section.add(text)
                 }

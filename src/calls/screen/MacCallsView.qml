@@ -70,6 +70,7 @@ Item {
                 PlainTextField {
                     objectName: "callSearch"
                     placeholderText: "Name, number or words said"
+                    maximumCharacters: 100
                     text: screenState.search
                     onTextEdited: screenState.search = text
                     Layout.fillWidth: true

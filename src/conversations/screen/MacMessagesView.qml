@@ -103,6 +103,7 @@ Item {
                         id: searchField
                         objectName: "messagesSearch"
                         placeholderText: "Search messages"
+                        maximumCharacters: 100
                         Accessible.name: "Search messages"
                         text: root.messaging ? root.messaging.search : ""
                         onTextEdited: root.messaging.search = searchField.text

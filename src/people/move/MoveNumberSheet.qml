@@ -59,6 +59,7 @@ ModalFrame {
         PlainTextField {
             objectName: "moveFind"
             placeholderText: "Find a contact"
+            maximumCharacters: 100
             Accessible.name: "Find a contact"
             text: move.find
             onTextEdited: move.find = text

@@ -103,6 +103,7 @@ ModalFrame {
         PlainTextField {
             objectName: "namingFind"
             placeholderText: "Find a contact"
+            maximumCharacters: 100
             Accessible.name: "Find a contact"
             text: naming.find
             onTextEdited: naming.find = text

@@ -128,6 +128,7 @@ Item {
                     PlainTextField {
                         objectName: "contactSearch"
                         placeholderText: "Search contacts"
+                        maximumCharacters: 100
                         Accessible.name: "Search contacts"
                         text: screen.query
                         onTextEdited: screen.query = text

@@ -162,6 +162,8 @@ Rectangle {
                             objectName: "dialField"
                             text: root.field.shown
                             maximumLength: root.field.maximumLength
+                            maximumCharacters: root.field.maximumLength
+                            saysCut: false
                             placeholderText: "Name, number or extension"
                             placeholderFont: TypeScale.system(18)
                             font: TypeScale.monospacedDigits(TypeScale.system(22, Font.Medium))

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Phone
@@ -118,6 +119,14 @@ ColumnLayout {
                 selectByMouse: true
                 Accessible.role: Accessible.EditableText
                 Accessible.name: "Add a note"
+                Accessible.description: noteLimit.cut ? noteLimit.note : ""
+                Controls.ToolTip.text: noteLimit.note
+                Controls.ToolTip.visible: noteLimit.cut && box.activeFocus
+                FieldLimit {
+                    id: noteLimit
+                    field: box
+                    maximum: noteLimit.longText
+                }
                 Keys.onPressed: event => {
                     const send = (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
                         && (event.modifiers & Qt.ControlModifier);

@@ -43,6 +43,7 @@ ModalFrame {
         PlainTextField {
             objectName: "transferSearch"
             placeholderText: "Name, extension or number"
+            maximumCharacters: 100
             text: picker.query
             focus: true
             onTextEdited: picker.query = text

@@ -46,6 +46,7 @@ Rectangle {
             PlainTextField {
                 objectName: "settingsSearch"
                 placeholderText: "Search settings"
+                maximumCharacters: 100
                 text: root.page.query
                 Accessible.name: "Search settings"
                 onTextEdited: root.page.query = text

@@ -103,6 +103,7 @@ ColumnLayout {
             PlainTextField {
                 objectName: "findInCall"
                 placeholderText: "Find in this call"
+                maximumCharacters: 100
                 text: column.page.find.query
                 Accessible.name: "Find in this call"
                 Layout.fillWidth: true

@@ -3,7 +3,8 @@ import QtQuick.Controls as Controls
 import Ostrane.Ui
 
 // A multi-line text box on a rounded fill, with its placeholder behind the text while empty.
-// Return breaks the line; Ctrl+Return asks to send.
+// Return breaks the line; Ctrl+Return asks to send. It holds at most `maximumCharacters`
+// characters (a long text's unless the screen gives its own) and says so when a paste is cut.
 ContinuousRectangle {
     id: box
 
@@ -13,6 +14,7 @@ ContinuousRectangle {
     property string label
     property real minimumHeight: 56
     property real maximumHeight: 140
+    property alias maximumCharacters: limit.maximum
     readonly property alias editor: area
 
     signal sendAsked()
@@ -21,6 +23,11 @@ ContinuousRectangle {
     radius: 12
     implicitHeight: Math.max(minimumHeight, Math.min(maximumHeight, area.implicitHeight)) + 20
 
+    FieldLimit {
+        id: limit
+        field: area
+        maximum: limit.longText
+    }
     FocusRing {
         anchors.fill: parent
         controlRadius: box.radius
@@ -44,6 +51,9 @@ ContinuousRectangle {
             selectByMouse: true
             placeholderText: box.placeholder
             placeholderTextColor: Theme.secondary
+            Accessible.description: limit.cut ? limit.note : ""
+            Controls.ToolTip.text: limit.note
+            Controls.ToolTip.visible: limit.cut && area.activeFocus
             onTextChanged: box.edited(area.text)
             // Tab goes on to the next control, as in a form; it writes no tab character.
             Keys.onTabPressed: event => {
