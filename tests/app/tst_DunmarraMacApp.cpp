@@ -44,6 +44,20 @@ namespace {
 const QString kNamespace = QStringLiteral("test.ostrane.app");
 const QString kCallId = QStringLiteral("8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C");
 
+/// The account's one shared contact, at a revision.
+QJsonObject annJson(int revision)
+{
+    return QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
+                       {QStringLiteral("name"), QStringLiteral("Ann")},
+                       {QStringLiteral("emails"), QJsonArray{}},
+                       {QStringLiteral("numbers"),
+                        QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
+                                               {QStringLiteral("number"), QStringLiteral("+14805550123")},
+                                               {QStringLiteral("kind"), QStringLiteral("external")}}}},
+                       {QStringLiteral("revision"), revision},
+                       {QStringLiteral("updated_at"), QStringLiteral("2030-01-01T12:00:00Z")}};
+}
+
 CallEntry callIn(CallState state)
 {
     CallEntry entry;
@@ -90,6 +104,7 @@ private Q_SLOTS:
     void quittingAsksWhileACallIsLive_data();
     void quittingAsksWhileACallIsLive();
     void quittingSendsAWaitingRemovalFirst();
+    void quittingWaitsForAContactChangeOnItsWay();
     void hotKeysFollowIncomingCallsAndAct();
     void aNotificationClickOpensItsThread();
     void aLaterStartDialsItsLink();
@@ -297,17 +312,7 @@ void TestDunmarraMacApp::quittingSendsAWaitingRemovalFirst()
     QVERIFY(m_app->showWindow());
     QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
     const QString contacts = QStringLiteral("tenants/t1/contacts");
-    m_server->route("GET", contacts,
-                    StubResponse::data(QJsonArray{
-                        QJsonObject{{QStringLiteral("id"), QStringLiteral("c1")},
-                                    {QStringLiteral("name"), QStringLiteral("Ann")},
-                                    {QStringLiteral("emails"), QJsonArray{}},
-                                    {QStringLiteral("numbers"),
-                                     QJsonArray{QJsonObject{{QStringLiteral("id"), QStringLiteral("n1")},
-                                                            {QStringLiteral("number"), QStringLiteral("+14805550123")},
-                                                            {QStringLiteral("kind"), QStringLiteral("external")}}}},
-                                    {QStringLiteral("revision"), 1},
-                                    {QStringLiteral("updated_at"), QStringLiteral("2030-01-01T12:00:00Z")}}}));
+    m_server->route("GET", contacts, StubResponse::data(QJsonArray{annJson(1)}));
     m_server->route("DELETE", contacts + QStringLiteral("/c1"), StubResponse::data(QJsonValue::Null).withDelay(200));
     ContactsStore *store = m_app->delegate()->contacts();
     await(store->refresh());
@@ -326,6 +331,33 @@ void TestDunmarraMacApp::quittingSendsAWaitingRemovalFirst()
     QTRY_COMPARE(terminated, 1);
     QCOMPARE(sentWhenTerminated, 1);
     QVERIFY(!store->waiting());
+}
+
+void TestDunmarraMacApp::quittingWaitsForAContactChangeOnItsWay()
+{
+    QVERIFY(m_app->showWindow());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    const QString contacts = QStringLiteral("tenants/t1/contacts");
+    m_server->route("GET", contacts, StubResponse::data(QJsonArray{annJson(1)}));
+    m_server->route("PATCH", contacts + QStringLiteral("/c1"), StubResponse::data(annJson(2)).withDelay(1500));
+    ContactsStore *store = m_app->delegate()->contacts();
+    await(store->refresh());
+    QVERIFY2(store->loaded(), qPrintable(store->refreshErrorText()));
+    QCoro::connect(store->rename(store->saved().constFirst(), QStringLiteral("Ann Lee")), store,
+                   [](const Contact &) {});
+    QTRY_COMPARE(m_server->requestsTo("PATCH", contacts + QStringLiteral("/c1")).size(), 1);
+
+    // The application ends only once the change's answer is in, well within the quit's wait.
+    int terminated = 0;
+    qint64 revisionWhenTerminated = 0;
+    m_app->setTerminate([&] {
+        ++terminated;
+        revisionWhenTerminated = store->saved().constFirst().revision;
+    });
+    QVERIFY(m_app->quit());
+    QCOMPARE(terminated, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(terminated, 1, DunmarraMacApp::kQuitWaitSeconds * 1000);
+    QCOMPARE(revisionWhenTerminated, 2);
 }
 
 void TestDunmarraMacApp::hotKeysFollowIncomingCallsAndAct()

@@ -137,6 +137,10 @@ void TestQuitWithWritesOut::openThread()
     // Its row is named after her, then what it shows of the thread now.
     click(kThreadRow);
     QVERIFY2(m_standIn->waitForLine(u"GET "_qs + kThread, 20000, from) >= 0, qPrintable(m_standIn->output()));
+    // The thread and its composer reach the display a moment after its texts arrive (nothing
+    // tells a test without the accessibility tree, which this display's sessions do not serve
+    // reliably).
+    QTest::qWait(1000);
 }
 
 void TestQuitWithWritesOut::click(QPoint place) const

@@ -144,7 +144,8 @@ void DunmarraMacApp::endRequested()
 bool DunmarraMacApp::writesOut() const
 {
     const ContactsStore *contacts = m_delegate->contacts();
-    return m_delegate->messaging()->sending() || contacts->waiting() || !contacts->sending().isEmpty();
+    return m_delegate->messaging()->sending() || contacts->changing() || contacts->waiting()
+        || !contacts->sending().isEmpty();
 }
 
 void DunmarraMacApp::keepUnsent()
@@ -157,13 +158,18 @@ QCoro::Task<> DunmarraMacApp::finishQuitting()
 {
     QPointer self(this);
     m_quitting = true;
-    // The removal inside its undo window goes out at once, beside the writes already out.
-    QCoro::Task<> removals = m_delegate->contacts()->flushRemovals();
+    ContactsStore *contacts = m_delegate->contacts();
     MessagingStore *messaging = m_delegate->messaging();
+    // The removal inside its undo window goes out at once, beside the writes already out.
+    QCoro::Task<> removals = contacts->flushRemovals();
     const QDeadlineTimer deadline{std::chrono::seconds(kQuitWaitSeconds)};
+    const auto remaining = [&deadline] {
+        return std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration());
+    };
     while (self && messaging->sending() && !deadline.hasExpired())
-        co_await SignalWait(messaging, &MessagingStore::sendingChanged,
-                            std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()));
+        co_await SignalWait(messaging, &MessagingStore::sendingChanged, remaining());
+    while (self && contacts->changing() && !deadline.hasExpired())
+        co_await SignalWait(contacts, &ContactsStore::changingChanged, remaining());
     if (!self)
         co_return;
     keepUnsent();

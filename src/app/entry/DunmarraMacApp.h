@@ -59,9 +59,9 @@ public:
     void openArguments(const QStringList &arguments);
     /// Quits, unless the delegate holds it up (a live call the user keeps); false then. A
     /// contact removal still inside its undo window, or on its way, is sent and answered first,
-    /// so quitting never loses it. The other writes on their way (a reply) get up to
-    /// kQuitWaitSeconds for their answers; what is still unanswered then is kept for the next
-    /// start, which offers it again. The application ends after that.
+    /// so quitting never loses it. The other writes on their way (a reply, a contact's change)
+    /// get up to kQuitWaitSeconds for their answers; a reply still unanswered then is kept for the
+    /// next start, which offers it again. The application ends after that.
     bool quit();
     /// The desktop asks the application to end (SIGTERM, as when the session ends): it quits
     /// without asking, hanging up its calls, and keeps what is on its way as quit() does.

@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <algorithm>
 
 Q_LOGGING_CATEGORY(lcContactsStore, "ostrane.contacts.store")
@@ -285,8 +286,7 @@ QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
     if (!session)
         throw APIError::sessionExpired();
     const quint64 epoch = m_epoch;
-    Contact contact =
-        co_await session->tenantRequest<Contact>(QStringLiteral("contacts"), QStringLiteral("POST"), draft.body());
+    Contact contact = co_await changeRequest(session, QStringLiteral("contacts"), QStringLiteral("POST"), draft.body());
     if (self && self->current(epoch)) {
         remember(contact);
         backgroundRefresh();
@@ -361,7 +361,7 @@ QCoro::Task<Contact> ContactsStore::change(QString path, QString method, JSONObj
     const quint64 epoch = m_epoch;
     std::exception_ptr failure;
     try {
-        Contact contact = co_await session->tenantRequest<Contact>(std::move(path), std::move(method), std::move(body));
+        Contact contact = co_await changeRequest(session, std::move(path), std::move(method), std::move(body));
         if (self && self->current(epoch)) {
             remember(contact);
             backgroundRefresh();
@@ -373,6 +373,19 @@ QCoro::Task<Contact> ContactsStore::change(QString path, QString method, JSONObj
     if (self)
         co_await absorbRefusal(failure, epoch);
     std::rethrow_exception(failure);
+}
+
+QCoro::Task<Contact> ContactsStore::changeRequest(QPointer<QuorvelSession> session, QString path, QString method,
+                                                  JSONObject body)
+{
+    QPointer self(this);
+    if (++m_changesRunning == 1)
+        Q_EMIT changingChanged();
+    const auto settle = qScopeGuard([self] {
+        if (self && --self->m_changesRunning == 0)
+            Q_EMIT self->changingChanged();
+    });
+    co_return co_await session->tenantRequest<Contact>(std::move(path), std::move(method), std::move(body));
 }
 
 QCoro::Task<> ContactsStore::absorbRefusal(std::exception_ptr error, quint64 epoch)

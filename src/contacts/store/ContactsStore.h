@@ -71,6 +71,8 @@ public:
     std::optional<ContactRemoval> waiting() const;
     /// The removals whose requests are under way, each until its own answer arrives.
     const QList<ContactRemoval> &sending() const { return m_sending; }
+    /// A create or a change (an edit, a rename, an added number) is on its way.
+    bool changing() const { return m_changesRunning > 0; }
 
     /// What the screens list: the saved contacts with the waiting and sending removals done,
     /// sorted by name.
@@ -144,6 +146,7 @@ Q_SIGNALS:
     void visibleChanged();
     void waitingChanged();
     void sendingChanged();
+    void changingChanged();
 
 private:
     bool sameSession() const;
@@ -160,6 +163,8 @@ private:
     /// After a refused change: folds in the server's copy, reloads after a 404.
     QCoro::Task<> absorbRefusal(std::exception_ptr error, quint64 epoch);
     QCoro::Task<Contact> change(QString path, QString method, JSONObject body);
+    /// One create or change request, counted in `changing` until its answer.
+    QCoro::Task<Contact> changeRequest(QPointer<QuorvelSession> session, QString path, QString method, JSONObject body);
 
     QPointer<QuorvelSession> m_session;
     QUuid m_identity;
@@ -189,6 +194,8 @@ private:
     QList<ContactRemoval> m_sending;
     /// Sends under way, so a flush can wait for them.
     int m_sendsRunning = 0;
+    /// Creates and changes under way, so quitting can wait for them.
+    int m_changesRunning = 0;
 };
 
 } // namespace ostrane
