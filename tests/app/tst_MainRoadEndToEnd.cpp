@@ -440,10 +440,13 @@ void TestMainRoadEndToEnd::answersAnIncomingCall()
     QVERIFY2(standInSaid(QStringLiteral("* active "), from) >= 0, qPrintable(m_standIn->output()));
     soundGoesBothWays();
     screenshot(QStringLiteral("11-answered.png"));
-    // The caller hangs up.
+    // The caller hangs up: the app leaves the call, its End call goes.
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("End call"))).extents.isEmpty());
     const qsizetype answered = m_standIn->lines().size();
     QCOMPARE(m_standIn->command({QStringLiteral("hangup")}).value(0), QStringLiteral("ok"));
     QVERIFY(standInSaid(QStringLiteral("* ended "), answered) >= 0);
+    QVERIFY2(m_controls->waitForNone(AccessibleTree::exactly(QStringLiteral("End call"))),
+             "the app still shows End call after the caller hung up");
 }
 
 void TestMainRoadEndToEnd::findsTheCallsInTheHistory()

@@ -194,6 +194,14 @@ AccessibleTree::Element AccessibleTree::waitFor(const Match &match, int timeoutM
         match, false, [](const Element &found) { return !found.extents.isEmpty(); }, timeoutMs);
 }
 
+bool AccessibleTree::waitForNone(const Match &match, int timeoutMs)
+{
+    return m_ready
+        && waitUntil(
+               match, false, [](const Element &found) { return found.extents.isEmpty(); }, timeoutMs)
+               .extents.isEmpty();
+}
+
 AccessibleTree::Match AccessibleTree::named(const QString &start, const QString &end)
 {
     return [start, end](const Element &element) {

@@ -34,6 +34,10 @@ public:
     /// that `match` takes, waiting up to `timeoutMs` for one to appear; none: an empty element.
     Element waitFor(const Match &match, int timeoutMs = 15000);
 
+    /// Whether no showing element is one `match` takes, waiting up to `timeoutMs` for the last
+    /// to go.
+    bool waitForNone(const Match &match, int timeoutMs = 15000);
+
     /// The innermost showing element that has the keyboard, once `match` takes it, waiting up
     /// to `timeoutMs`; else the one that has it then (empty when none has it), for the failure
     /// message.
