@@ -1,12 +1,22 @@
-// Budgets of the call history:
+// Budgets of the call history, each reported at 1,000, 10,000 and 100,000 calls (the growth is
+// the figure: nothing grows faster than linearly):
 // - a page of 50 call records (every part a rich record carries) decoded well under 1 ms;
 // - 10,000 calls in the Calls screen's list model: the model built (day sections included)
-//   within 50 ms, a further page of 50 appended within 4 ms, the callers waiting for a call back
-//   worked out within 20 ms, and the rows a search finds looked up within 5 ms;
+//   within 50 ms;
+// - with the Calls screen's every listener of the calls attached (the list, the call-back strip,
+//   the summary line): a further page of 50 appended within 4 ms at 100,000 calls; a return to
+//   the calls (a fresh first page merged) within 4 ms when nothing is new and 8 ms with one new
+//   call on top, at 100,000 calls;
+// - the callers waiting for a call back worked out whole (sign-in, a full reload) within 20 ms
+//   at 100,000 calls;
+// - the rows a search finds looked up within 5 ms at 10,000 calls;
 // - the list model's memory for 10,000 calls, with a screenful of rows read, within 0.3 times
 //   the store's own (its rows point into the store's records rather than copying them).
 #include "calls/list/CallListModel.h"
+#include "calls/screen/CallsScreenState.h"
 #include "calls/store/CallHistoryStore.h"
+#include "dialer/entries/WaitingCaller.h"
+#include "dialer/store/DialerListsStore.h"
 #include "foundation/json/JsonCodec.h"
 #include "history/records/CallPage.h"
 
@@ -28,8 +38,12 @@ class BenchCallHistory : public QObject
 private Q_SLOTS:
     void decodePageOf50Calls();
     void buildModelOf10000Calls();
-    void appendPageTo10000Calls();
-    void waitingCallersOf10000Calls();
+    void appendPage_data();
+    void appendPage();
+    void returnToCalls_data();
+    void returnToCalls();
+    void waitingCallersWhole_data();
+    void waitingCallersWhole();
     void searchRowsOf10000Calls();
     void memoryOf10000Calls();
 };
@@ -75,6 +89,96 @@ QList<CallRecord> callsOf(int count, int first = 0)
     return calls;
 }
 
+/// The first `count` calls, decoded once for the run and put together page by page as the
+/// store loads them (their repeated texts shared).
+const QList<CallRecord> &historyOf(int count)
+{
+    static QHash<int, QList<CallRecord>> made;
+    auto found = made.find(count);
+    if (found == made.end()) {
+        CallHistoryStore store;
+        for (int first = 0; first < count; first += CallHistoryStore::pageSize)
+            store.appendCalls(callsOf(std::min(CallHistoryStore::pageSize, count - first), first));
+        found = made.insert(count, store.calls());
+    }
+    return *found;
+}
+
+void addSizes()
+{
+    QTest::addColumn<int>("calls");
+    for (const int calls : {1000, 10000, 100000})
+        QTest::addRow("%d calls", calls) << calls;
+}
+
+double medianOf(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+/// The waiting callers as the rule has them over the whole list, worked out apart from the
+/// store's own keeping of them.
+QList<Dialer::WaitingCaller> waitingOver(const QList<CallRecord> &calls, const HandledTable &handled)
+{
+    QList<Dialer::RecentCall> recent;
+    recent.reserve(calls.size());
+    for (const CallRecord &call : calls)
+        recent << DialerListsStore::recentCall(call);
+    return Dialer::waitingCallers(recent, handled);
+}
+
+/// The row signals of a list model, heard from now on.
+struct RowSignals {
+    explicit RowSignals(const QAbstractItemModel &model)
+        : spies{
+            QSignalSpy(&model, &QAbstractItemModel::rowsInserted), QSignalSpy(&model, &QAbstractItemModel::rowsRemoved),
+            QSignalSpy(&model, &QAbstractItemModel::rowsMoved), QSignalSpy(&model, &QAbstractItemModel::dataChanged)}
+    {
+    }
+    struct {
+        QSignalSpy inserted, removed, moved, changed;
+    } spies;
+};
+
+/// The Calls screen's state without a window: its store with every listener of the calls the
+/// screen has (the list, the call-back strip, the summary line the view reads on each change).
+class ScreenWithListeners
+{
+public:
+    explicit ScreenWithListeners(const QList<CallRecord> &calls)
+    {
+        QObject::connect(&m_state, &CallsScreenState::summaryLineChanged, &m_state, [this] {
+            m_summary = m_state.summaryLine();
+            ++m_summaryReads;
+        });
+        store().setCalls(calls);
+        store().setTotal(calls.size());
+    }
+    CallHistoryStore &store() { return *m_state.store(); }
+    CallListModel &list() { return *m_state.calls(); }
+    /// The summary line as the view last read it.
+    const QString &summary() const { return m_summary; }
+    int summaryReads() const { return m_summaryReads; }
+    /// Fails unless the strip and the summary show what the rule says of the store's calls.
+    void verifyWaiting()
+    {
+        const QList<Dialer::WaitingCaller> waiting = waitingOver(store().calls(), store().handled());
+        QVERIFY(waiting.size() > WaitingCallersModel::shownCallers);
+        QVERIFY2(m_summary.endsWith(u", "_qs + QString::number(waiting.size()) + u" callers to call back"_qs),
+                 qPrintable(m_summary));
+        WaitingCallersModel &strip = *m_state.waiting();
+        QCOMPARE(strip.rowCount(), WaitingCallersModel::shownCallers);
+        for (int row = 0; row < strip.rowCount(); ++row)
+            QCOMPARE(strip.index(row).data(WaitingCallersModel::NumberRole).toString(), waiting.at(row).number);
+    }
+
+private:
+    CallsScreenState m_state;
+    QString m_summary;
+    int m_summaryReads = 0;
+};
+
 } // namespace
 
 void BenchCallHistory::decodePageOf50Calls()
@@ -99,22 +203,26 @@ void BenchCallHistory::buildModelOf10000Calls()
     }
 }
 
-void BenchCallHistory::appendPageTo10000Calls()
+void BenchCallHistory::appendPage_data()
 {
-    // Pages of 50 appended one after another from 10,000 calls on, as the store's loader
-    // appends them: the store's own work (each call once, its new list) and the list model's.
+    addSizes();
+}
+
+void BenchCallHistory::appendPage()
+{
+    // Pages of 50 appended one after another, as the store's loader appends them, with every
+    // listener of the calls attached: the store's own work (each call once, its new list, its
+    // waiting callers), the list model's, the call-back strip's and the summary line's.
+    QFETCH(int, calls);
     constexpr int kRounds = 25;
-    CallHistoryStore store;
-    CallListModel model;
-    model.setStore(&store);
-    store.setCalls(callsOf(10000));
+    ScreenWithListeners screen(historyOf(calls));
+    CallHistoryStore &store = screen.store();
+    CallListModel &model = screen.list();
     QList<QList<CallRecord>> pages;
     for (int round = 0; round < kRounds; ++round)
-        pages << callsOf(50, 10000 + round * 50);
-    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
-    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+        pages << callsOf(50, calls + round * 50);
+    RowSignals rows(model);
+    auto &[inserted, removed, moved, changed] = rows.spies;
     QList<double> times;
     for (int round = 0; round < kRounds; ++round) {
         const int before = model.rowCount();
@@ -125,6 +233,7 @@ void BenchCallHistory::appendPageTo10000Calls()
             --lastDay;
         inserted.clear();
         changed.clear();
+        const int reads = screen.summaryReads();
         QElapsedTimer timer;
         timer.start();
         store.appendCalls(pages.at(round));
@@ -138,25 +247,126 @@ void BenchCallHistory::appendPageTo10000Calls()
         QVERIFY(!changed.isEmpty());
         for (const QList<QVariant> &change : std::as_const(changed))
             QVERIFY(change.at(0).toModelIndex().row() >= lastDay);
+        // The view read the summary line again.
+        QCOMPARE(screen.summaryReads(), reads + 1);
     }
     QVERIFY(moved.isEmpty());
     QVERIFY(removed.isEmpty());
-    std::sort(times.begin(), times.end());
-    std::printf("RESULT : BenchCallHistory::appendPageTo10000Calls(): %.2f ms a page (the store's work and the list "
-                "model's), median of %lld (budget 4 ms)\n",
-                times.at(times.size() / 2), qlonglong(times.size()));
+    screen.verifyWaiting();
+    std::printf("RESULT : BenchCallHistory::appendPage(): %.2f ms a page at %d calls (the store's work and every "
+                "listener's), median of %lld (budget 4 ms at 100,000)\n",
+                medianOf(times), calls, qlonglong(times.size()));
     std::fflush(stdout);
 }
 
-void BenchCallHistory::waitingCallersOf10000Calls()
+void BenchCallHistory::returnToCalls_data()
 {
-    CallHistoryStore store;
-    store.setCalls(callsOf(10000));
-    qsizetype waiting = 0;
-    QBENCHMARK {
-        waiting = store.waitingCallers().size();
+    QTest::addColumn<int>("calls");
+    QTest::addColumn<bool>("newCall");
+    for (const int calls : {1000, 10000, 100000}) {
+        QTest::addRow("%d calls, nothing new", calls) << calls << false;
+        QTest::addRow("%d calls, one new call", calls) << calls << true;
     }
-    QVERIFY(waiting > 0);
+}
+
+void BenchCallHistory::returnToCalls()
+{
+    // The calls come back on screen: a fresh first page, decoded and merged into the list with
+    // every listener attached. Nothing new changes no row; one new call on top is one row.
+    QFETCH(int, calls);
+    QFETCH(bool, newCall);
+    constexpr int kRounds = 25;
+    ScreenWithListeners screen(historyOf(calls));
+    CallHistoryStore &store = screen.store();
+    CallListModel &model = screen.list();
+    RowSignals rows(model);
+    auto &[inserted, removed, moved, changed] = rows.spies;
+    QList<double> times;
+    for (int round = 0; round < kRounds; ++round) {
+        // Call -1, -2 … start after every call before them.
+        QByteArray items = newCall ? callJson(-1 - round) : QByteArray();
+        for (int i = 0; i < (newCall ? 49 : 50); ++i)
+            items += (items.isEmpty() ? "" : ",") + callJson(i);
+        const QByteArray page = R"({"data":[)" + items + R"(],"paging":{"page":1,"total_items":1,"total_pages":1}})";
+        const int before = model.rowCount();
+        inserted.clear();
+        QElapsedTimer timer;
+        timer.start();
+        store.mergeFirstPage(json::decodeBytes<CallPage>(page).data);
+        times << double(timer.nsecsElapsed()) / 1e6;
+        QCOMPARE(model.rowCount(), before + (newCall ? 1 : 0));
+        QCOMPARE(inserted.size(), newCall ? 1 : 0);
+        if (newCall) {
+            QCOMPARE(inserted.first().at(1).toInt(), 0);
+            QCOMPARE(inserted.first().at(2).toInt(), 0);
+            QCOMPARE(model.index(0).data(CallListModel::IdRole).toString(), u"call-"_qs + QString::number(-1 - round));
+        }
+    }
+    QVERIFY(moved.isEmpty());
+    QVERIFY(removed.isEmpty());
+    if (!newCall)
+        QVERIFY(changed.isEmpty());
+    QCOMPARE(store.calls().size(), calls + (newCall ? kRounds : 0));
+    screen.verifyWaiting();
+    std::printf("RESULT : BenchCallHistory::returnToCalls(): %.2f ms at %d calls with %s (the page decoded and "
+                "merged, every listener's work), median of %lld (budget at 100,000: %s)\n",
+                medianOf(times), calls, newCall ? "one new call" : "nothing new", qlonglong(times.size()),
+                newCall ? "8 ms" : "4 ms");
+    std::fflush(stdout);
+}
+
+void BenchCallHistory::waitingCallersWhole_data()
+{
+    addSizes();
+}
+
+void BenchCallHistory::waitingCallersWhole()
+{
+    // As at sign-in or a full reload: the rule over a whole list of calls as the store reads
+    // them; and, apart, the store taking a whole list (each record read, its id listed).
+    QFETCH(int, calls);
+    const QList<CallRecord> &history = historyOf(calls);
+    HandledTable handled;
+    handled.note(u"+14805551500"_qs, QDateTime(QDate(2031, 1, 1), QTime(0, 0), QTimeZone::utc()));
+    QList<Dialer::WaitingCallerFold::Call> read;
+    read.reserve(history.size());
+    for (qsizetype i = 0; i < history.size(); ++i)
+        read << DialerListsStore::foldedCall(history.at(i), i);
+    QList<double> times;
+    QList<QList<qint64>> waiting;
+    for (int round = 0; round < 9; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        Dialer::WaitingCallerFold fold;
+        fold.setHandled(handled);
+        for (const Dialer::WaitingCallerFold::Call &call : std::as_const(read))
+            fold.add(call);
+        waiting = fold.first(-1);
+        times << double(timer.nsecsElapsed()) / 1e6;
+    }
+    // The rule's answer over the same calls: the same callers with the same calls.
+    const QList<Dialer::WaitingCaller> expected = waitingOver(history, handled);
+    QCOMPARE(waiting.size(), expected.size());
+    QVERIFY(!waiting.isEmpty());
+    for (qsizetype i = 0; i < waiting.size(); ++i) {
+        QCOMPARE(waiting.at(i).size(), expected.at(i).calls.size());
+        QCOMPARE(history.at(waiting.at(i).constFirst()).id, expected.at(i).calls.constFirst().id);
+    }
+    QList<double> taken;
+    CallHistoryStore store;
+    store.setHandled(handled);
+    for (int round = 0; round < 5; ++round) {
+        store.setCalls({});
+        QElapsedTimer timer;
+        timer.start();
+        store.setCalls(history);
+        taken << double(timer.nsecsElapsed()) / 1e6;
+    }
+    QCOMPARE(store.waitingCount(), waiting.size());
+    std::printf("RESULT : BenchCallHistory::waitingCallersWhole(): %.2f ms at %d calls, median of %lld (budget 20 ms "
+                "at 100,000); a whole list taken by the store %.2f ms\n",
+                medianOf(times), calls, qlonglong(times.size()), medianOf(taken));
+    std::fflush(stdout);
 }
 
 void BenchCallHistory::searchRowsOf10000Calls()

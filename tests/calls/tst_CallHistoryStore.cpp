@@ -1,9 +1,12 @@
 #include "CallJsonRecords.h"
 #include "calls/store/CallHistoryStore.h"
+#include "dialer/store/DialerListsStore.h"
+#include "foundation/json/JsonCodec.h"
 #include "foundation/session/QuorvelSession.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -54,6 +57,7 @@ private Q_SLOTS:
     void setUpTurnsMyCallsOn_data();
     void setUpTurnsMyCallsOn();
     void marksAndUndoesAHandledCaller();
+    void waitingCallersFollowEveryChange();
 
 private:
     void signIn(const QString &role = QStringLiteral("staff"), const QString &kind = QStringLiteral("business"));
@@ -433,6 +437,46 @@ void TestCallHistoryStore::marksAndUndoesAHandledCaller()
     server.clearRequests();
     await(m_store->markHandled({}, m_fixture->session.get()));
     QVERIFY(server.requests().isEmpty());
+}
+
+void TestCallHistoryStore::waitingCallersFollowEveryChange()
+{
+    // Calls of `from` at `minutes`, answered when they talked.
+    const auto call = [](const QString &id, const QString &from, int minutes, int talk = 0) {
+        return json::decodeBytes<CallRecord>(QJsonDocument(callJson(id, from, minutes, talk)).toJson());
+    };
+    const QString ann = u"+14805550123"_qs;
+    const QString bo = u"+14805550124"_qs;
+    const QString cy = u"(480) 555-0125"_qs;
+    CallHistoryStore &store = *m_store;
+    // After each change the store's callers are the rule's over its whole list.
+    const auto verify = [&store] {
+        QList<Dialer::RecentCall> recent;
+        for (const CallRecord &record : store.calls())
+            recent << DialerListsStore::recentCall(record);
+        const QList<Dialer::WaitingCaller> expected = Dialer::waitingCallers(recent, store.handled());
+        QCOMPARE(store.waitingCallers(), expected);
+        QCOMPARE(store.waitingCount(), expected.size());
+        QCOMPARE(store.waitingCallers(1), expected.first(std::min<qsizetype>(1, expected.size())));
+    };
+    store.setCalls({call(u"a2"_qs, ann, 10), call(u"b1"_qs, bo, 5), call(u"a1"_qs, ann, 1, 30)});
+    verify();
+    store.appendCalls({call(u"c1"_qs, cy, -100), call(u"a0"_qs, ann, -200), call(u"b0"_qs, bo, -300, 12)});
+    verify();
+    // A new missed call on top; Bo's missed call was answered after all.
+    store.mergeFirstPage({call(u"c2"_qs, cy, 20), call(u"a2"_qs, ann, 10), call(u"b1"_qs, bo, 5, 40)});
+    QCOMPARE(store.callsOnTop(), 1);
+    verify();
+    HandledTable handled;
+    handled.note(ann, QDateTime(QDate(2030, 1, 1), QTime(12, 15), QTimeZone::utc()));
+    store.setHandled(handled);
+    verify();
+    // An extension's missed call waits for nobody; a call of one instant keeps the list's order.
+    store.mergeFirstPage({call(u"e1"_qs, u"204"_qs, 30), call(u"b2"_qs, bo, 20), call(u"c2"_qs, cy, 20)});
+    verify();
+    store.setHandled({});
+    verify();
+    QCOMPARE(store.waitingCount(), 3);
 }
 
 OSTRANE_TEST_MAIN(TestCallHistoryStore)

@@ -52,8 +52,11 @@ public:
         : rows(readRows(model))
     {
         const auto read = [&model](int row, const QList<int> &roles, QHash<int, QVariant> &values) {
-            for (const int role : roles.isEmpty() ? model.roleNames().keys() : roles)
-                values.insert(role, model.index(row, 0).data(role));
+            // The roles a view reads by name (a change may name others too, as Qt::DisplayRole).
+            for (const int role : roles.isEmpty() ? model.roleNames().keys() : roles) {
+                if (model.roleNames().contains(role))
+                    values.insert(role, model.index(row, 0).data(role));
+            }
         };
         connect(&model, &QAbstractItemModel::rowsInserted, this,
                 [this, read](const QModelIndex &, int first, int last) {
@@ -64,6 +67,14 @@ public:
                 });
         connect(&model, &QAbstractItemModel::rowsRemoved, this,
                 [this](const QModelIndex &, int first, int last) { rows.remove(first, last - first + 1); });
+        connect(&model, &QAbstractItemModel::rowsMoved, this,
+                [this](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                    const QList<QHash<int, QVariant>> moving = rows.mid(first, last - first + 1);
+                    rows.remove(first, moving.size());
+                    const int at = to > first ? to - int(moving.size()) : to;
+                    for (qsizetype i = 0; i < moving.size(); ++i)
+                        rows.insert(at + i, moving.at(i));
+                });
         connect(&model, &QAbstractItemModel::dataChanged, this,
                 [this, read](const QModelIndex &from, const QModelIndex &to, const QList<int> &roles) {
                     for (int row = from.row(); row <= to.row(); ++row)
@@ -90,12 +101,17 @@ private Q_SLOTS:
     void longListsReadForgottenRowsAgain();
     void appendedPagesReadAsIfListedAnew_data();
     void appendedPagesReadAsIfListedAnew();
+    void mergedFirstPagesReadAsIfListedAnew_data();
+    void mergedFirstPagesReadAsIfListedAnew();
     void daySummary_data();
     void daySummary();
     void waitingTimesReadLikeRows_data();
     void waitingTimesReadLikeRows();
 
 private:
+    /// A view that heard only the announcements holds what the model holds, and that is what a
+    /// list made anew from the same calls holds.
+    void verifyListedAnew(const AnnouncedRows &announced);
     std::unique_ptr<CallHistoryStore> m_store;
     std::unique_ptr<CallListModel> m_model;
     std::unique_ptr<QAbstractItemModelTester> m_tester;
@@ -227,8 +243,77 @@ void TestCallListModel::appendedPagesReadAsIfListedAnew()
     m_store->appendCalls(calls(page));
     QCOMPARE(inserted.size(), insertions);
     QCOMPARE(removed.size(), 0);
-    // A view that heard only the announcements holds what the model holds, and that is what a
-    // list made anew from the same calls holds.
+    verifyListedAnew(announced);
+}
+
+void TestCallListModel::mergedFirstPagesReadAsIfListedAnew_data()
+{
+    // Calls by the minutes after 12:00 of today, each talking a minute. A page's call is the
+    // listed call of those minutes ("30"), the same call talking longer ("30:90") or starting
+    // at another time ("30@-900"), or a new call ("40").
+    QTest::addColumn<QList<int>>("listed");
+    QTest::addColumn<QStringList>("page");
+    // Rows inserted; -1 when the rows may also move (the days change their order).
+    QTest::addColumn<int>("insertions");
+    QTest::newRow("nothing new") << QList<int>{30, 20, -800} << QStringList{u"30"_qs, u"20"_qs} << 0;
+    QTest::newRow("a new call joins today")
+        << QList<int>{30, 20, -800} << QStringList{u"40"_qs, u"30"_qs, u"20"_qs} << 1;
+    QTest::newRow("a new call starts today") << QList<int>{-800, -810} << QStringList{u"30"_qs, u"-800"_qs} << 1;
+    QTest::newRow("new calls start today and join yesterday")
+        << QList<int>{-800} << QStringList{u"40"_qs, u"30"_qs, u"-790"_qs, u"-800"_qs} << 1;
+    QTest::newRow("a call talked longer") << QList<int>{30, 20, -800} << QStringList{u"30:90"_qs, u"20"_qs} << 0;
+    QTest::newRow("a new call and one talked longer")
+        << QList<int>{30, 20, -800} << QStringList{u"40"_qs, u"30:90"_qs, u"-800:5"_qs} << 1;
+    QTest::newRow("a call moved to another day")
+        << QList<int>{30, 20, -800} << QStringList{u"30@-900"_qs, u"20"_qs} << -1;
+    QTest::newRow("a new call joins a later day") << QList<int>{30, -800} << QStringList{u"-700"_qs, u"30"_qs} << -1;
+}
+
+void TestCallListModel::mergedFirstPagesReadAsIfListedAnew()
+{
+    QFETCH(QList<int>, listed);
+    QFETCH(QStringList, page);
+    QFETCH(int, insertions);
+    QList<CallRecord> calls;
+    for (const int at : listed)
+        calls << record(u"c%1"_qs.arg(at), at, 60);
+    m_store->setCalls(std::move(calls));
+    QList<CallRecord> fresh;
+    for (const QString &call : std::as_const(page)) {
+        const QStringList talk = call.split(u':');
+        const QStringList start = talk.constFirst().split(u'@');
+        const int at = start.constLast().toInt();
+        fresh << record(u"c"_qs + start.constFirst(), at, talk.size() > 1 ? talk.constLast().toInt() : 60);
+    }
+    for (int row = 0; row < m_model->rowCount(); ++row)
+        (void)m_model->data(m_model->index(row), CallListModel::TitleRole);
+    AnnouncedRows announced(*m_model);
+    QSignalSpy inserted(m_model.get(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m_model.get(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(m_model.get(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(m_model.get(), &QAbstractItemModel::dataChanged);
+    QSignalSpy callsChanged(m_store.get(), &CallHistoryStore::callsChanged);
+    const CallRecord *records = m_store->calls().constData();
+
+    m_store->mergeFirstPage(fresh);
+    if (insertions >= 0) {
+        // The rows changed in place: the new ones inserted at the top, none removed or moved.
+        QCOMPARE(inserted.size(), insertions);
+        if (insertions > 0)
+            QCOMPARE(inserted.constFirst().at(1).toInt(), 0);
+        QCOMPARE(removed.size() + moved.size(), 0);
+    }
+    if (insertions == 0) {
+        // Replaced where they stand: the store's list was not copied.
+        QCOMPARE(m_store->calls().constData(), records);
+    }
+    if (page == QStringList{u"30"_qs, u"20"_qs})
+        QVERIFY(callsChanged.isEmpty() && changed.isEmpty());
+    verifyListedAnew(announced);
+}
+
+void TestCallListModel::verifyListedAnew(const AnnouncedRows &announced)
+{
     const QList<QHash<int, QVariant>> rows = readRows(*m_model);
     QCOMPARE(announced.rows, rows);
     CallListModel anew;

@@ -89,6 +89,11 @@ void TestCallDisplayHelpers::numberKey()
     QFETCH(QString, text);
     QFETCH(QString, key);
     QCOMPARE(ostrane::numberKey(text), key);
+    // The key's code is the same, read from the text or from the key; a shorter key with the
+    // same value is another.
+    QCOMPARE(numberKeyCode(text), codeOfNumberKey(key));
+    if (key.size() < 10)
+        QVERIFY(numberKeyCode(text) != numberKeyCode(u"0"_qs + key));
 }
 
 void TestCallDisplayHelpers::titleCase_data()

@@ -29,10 +29,11 @@ void CallListModel::setStore(CallHistoryStore *store)
     disconnect(m_growConnection);
     disconnect(m_optionsConnection);
     m_store = store;
-    m_pageAfter.reset();
+    m_changeFrom.reset();
     if (store) {
         m_callsConnection = connect(store, &CallHistoryStore::callsChanged, this, &CallListModel::follow);
-        m_growConnection = connect(store, &CallHistoryStore::callsAboutToGrow, this, &CallListModel::prepareForPage);
+        m_growConnection =
+            connect(store, &CallHistoryStore::callsAboutToChange, this, &CallListModel::prepareForChange);
         // The options name the account's zone, lines and numbers: every row reads anew.
         m_optionsConnection = connect(store, &CallHistoryStore::optionsChanged, this, [this] {
             reread();
@@ -147,24 +148,29 @@ CallListModel::Row CallListModel::rowOf(qsizetype day, qsizetype index) const
                .reading = nullptr};
 }
 
-void CallListModel::prepareForPage()
+void CallListModel::prepareForChange()
 {
     const QTimeZone zone = m_store->zone();
     const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
     // The rows point into the store's own list, and their days read as they would anew.
     if (!m_rows.isEmpty() && m_calls.constData() == m_store->calls().constData() && m_grouping
         && m_grouping->holdsFor(zone, now)) {
-        m_pageAfter = quintptr(m_calls.constData());
+        m_changeFrom = quintptr(m_calls.constData());
         m_calls = {};
     }
 }
 
 void CallListModel::follow()
 {
-    if (m_pageAfter) {
+    if (m_changeFrom) {
         m_calls = m_store->calls();
-        appendRows(*std::exchange(m_pageAfter, std::nullopt), m_store->callsKept());
-        return;
+        const quintptr oldBase = *std::exchange(m_changeFrom, std::nullopt);
+        if (m_store->callsOnTop() == 0 && m_store->callsReplaced().isEmpty()) {
+            appendRows(oldBase, m_store->callsKept());
+            return;
+        }
+        if (mergeRows(oldBase))
+            return;
     }
     const QTimeZone zone = m_store ? m_store->zone() : QTimeZone::systemTimeZone();
     const QDateTime now = m_now.value_or(QDateTime::currentDateTimeUtc());
@@ -244,6 +250,94 @@ void CallListModel::appendRows(quintptr oldBase, qsizetype kept)
         std::copy(rows.cbegin(), rows.cend(), m_rows.begin() + at);
         endInsertRows();
     }
+}
+
+bool CallListModel::mergeRows(quintptr oldBase)
+{
+    const qsizetype onTop = m_store->callsOnTop();
+    for (Row &row : m_rows)
+        row.record = m_calls.constData() + onTop + (quintptr(row.record) - oldBase) / sizeof(CallRecord);
+
+    // The replaced calls' rows, near the top as their page is, read anew where they stand.
+    const QList<qsizetype> &replaced = m_store->callsReplaced();
+    const QList<CallRecord> &before = m_store->callsReplacedBefore();
+    bool moved = false;
+    QList<qsizetype> retalked;
+    for (qsizetype k = 0; k < replaced.size(); ++k) {
+        const CallRecord *record = m_calls.constData() + replaced.at(k);
+        const auto row =
+            std::find_if(m_rows.begin(), m_rows.end(), [record](const Row &shown) { return shown.record == record; });
+        if (row == m_rows.end())
+            return false;
+        row->reading.reset();
+        const int at = int(row - m_rows.begin());
+        Q_EMIT dataChanged(index(at), index(at), readingRoles());
+        if (before.at(k).start_time != record->start_time)
+            moved = true;
+        else if (before.at(k).talk_seconds != record->talk_seconds)
+            retalked.append(m_sections.indexOf(row->day));
+    }
+    const QList<CallDays::Day> &days = m_grouping->days();
+    const qsizetype knownDays = days.size();
+    const qsizetype firstCount = knownDays > 0 ? days.constFirst().calls.size() : 0;
+    if (moved || !m_grouping->putOnTop(m_calls, onTop))
+        return false;
+
+    // New days go first; the first known day may have gained calls, at its head.
+    const qsizetype newDays = days.size() - knownDays;
+    const qsizetype joined = knownDays > 0 ? days.at(newDays).calls.size() - firstCount : 0;
+    m_dayTalk.insert(0, newDays, 0);
+    m_sections.insert(0, newDays, nullptr);
+    for (qsizetype d = 0; d < newDays; ++d)
+        recountDay(d);
+    if (joined > 0)
+        retalked.append(0);
+    // The known days whose summary changed: their rows show the new one.
+    qsizetype start = 0;
+    for (qsizetype known = 0; known < knownDays; ++known) {
+        const qsizetype d = newDays + known;
+        const qsizetype count = known == 0 ? firstCount : days.at(d).calls.size();
+        if (retalked.contains(known)) {
+            recountDay(d);
+            for (qsizetype row = start; row < start + count; ++row)
+                m_rows[row].day = m_sections.at(d);
+            if (known == 0 && joined > 0) {
+                m_rows[0].firstOfDay = false;
+                Q_EMIT dataChanged(index(0), index(0), {FirstOfDayRole, DaySummaryRole});
+                if (count > 1)
+                    Q_EMIT dataChanged(index(1), index(int(count - 1)), {DaySummaryRole});
+            } else {
+                Q_EMIT dataChanged(index(int(start)), index(int(start + count - 1)), {DaySummaryRole});
+            }
+        }
+        start += count;
+    }
+
+    // The rows of the calls on top: the new days', then those that joined the first known day.
+    QList<Row> rows;
+    rows.reserve(onTop);
+    for (qsizetype d = 0; d < newDays; ++d) {
+        for (qsizetype i = 0; i < days.at(d).calls.size(); ++i)
+            rows.append(rowOf(d, i));
+    }
+    for (qsizetype i = 0; i < joined; ++i)
+        rows.append(rowOf(newDays, i));
+    if (!rows.isEmpty()) {
+        beginInsertRows({}, 0, int(rows.size()) - 1);
+        m_rows.insert(0, rows.size(), Row{});
+        std::copy(rows.cbegin(), rows.cend(), m_rows.begin());
+        endInsertRows();
+    }
+    return true;
+}
+
+void CallListModel::recountDay(qsizetype index)
+{
+    qint64 talk = 0;
+    for (const qsizetype position : m_grouping->days().at(index).calls)
+        talk += m_calls.at(position).talk_seconds;
+    m_dayTalk[index] = talk;
+    m_sections[index] = sectionOf(index);
 }
 
 QList<int> CallListModel::update(Row &shown, const Row &next) const

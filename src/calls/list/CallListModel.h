@@ -109,14 +109,24 @@ private:
     void reread();
     /// The rows of m_calls, day by day; the days kept for appendRows().
     QList<Row> rowsOfCalls(const QTimeZone &zone, const QDateTime &now);
-    /// The store is about to append a page: when the rows can take it in alone, lets go of
-    /// m_calls so the store's list grows in place.
-    void prepareForPage();
+    /// The store is about to change its list in place: when the rows can take the change in
+    /// alone, lets go of m_calls so the store's list is not copied.
+    void prepareForChange();
     /// m_calls has a page after its first `kept` calls, which were at `oldBase` before: the rows
     /// point at them where they are now, the page's calls join their days (an earlier day's
     /// rows go in after its last one, a new day's at the end), and only the rows of the days
     /// they joined and the row that was last change.
     void appendRows(quintptr oldBase, qsizetype kept);
+    /// m_calls had calls merged in on top of the ones at `oldBase` before, and some of those
+    /// replaced (CallHistoryStore::callsOnTop(), callsReplaced()): the rows point at them where
+    /// they are now, the replaced ones read anew, and the calls on top go in as one run of rows
+    /// with only the rows of the days they joined changing. False when the days would not keep
+    /// their order that way (a replaced call starts at another time, a call on top joins a day
+    /// but the first): then only the replaced rows have told the view, and the rows follow the
+    /// list whole.
+    bool mergeRows(quintptr oldBase);
+    /// The talk of the day at `index` of m_grouping counted anew, and its section.
+    void recountDay(qsizetype index);
     /// Groups the calls of m_calls from `from` on into m_grouping's days, counting their talk.
     void groupCalls(qsizetype from);
     /// The section of the day at `index` of m_grouping, its talk counted anew.
@@ -146,8 +156,8 @@ private:
     std::optional<CallDays::Grouping> m_grouping;
     QList<qint64> m_dayTalk;
     QList<std::shared_ptr<const DaySection>> m_sections;
-    /// Set by prepareForPage() when the page comes the quick way: where m_calls's records were.
-    std::optional<quintptr> m_pageAfter;
+    /// Set by prepareForChange() when the change comes the quick way: where m_calls's records were.
+    std::optional<quintptr> m_changeFrom;
     /// Readings kept at most, a few screenfuls of rows.
     static constexpr qsizetype kKeptReadings = 400;
     /// Rows with a reading, at least: rows removed with theirs still count until the next

@@ -264,7 +264,7 @@ QString CallsScreenState::summaryLine() const
     if (m_store->calls().isEmpty() && total <= 0)
         return {};
     QString line = total == 1 ? QStringLiteral("1 call") : QString::number(total) + u" calls"_qs;
-    const qsizetype waiting = m_store->waitingCallers().size();
+    const qsizetype waiting = m_store->waitingCount();
     if (waiting == 1)
         line += u", 1 caller to call back";
     else if (waiting > 1)

@@ -1,11 +1,10 @@
 #include "calls/store/CallHistoryStore.h"
 
+#include "dialer/store/DialerListsStore.h"
 #include "foundation/core/AssignIfChanged.h"
-#include "foundation/dates/QuorvelDate.h"
 #include "foundation/records/Screening.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/handled/HandledCallers.h"
-#include "history/words/CallWords.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -34,9 +33,18 @@ void CallHistoryStore::setQuery(CallQuery query)
 void CallHistoryStore::setCalls(QList<CallRecord> calls)
 {
     m_calls = std::move(calls);
+    m_callsOnTop = 0;
     m_callsKept = 0;
-    // Made again from the new list at the next page.
+    m_callsReplaced.clear();
+    m_callsReplacedBefore.clear();
     m_listedIds.clear();
+    m_listedIds.reserve(m_calls.size());
+    for (const CallRecord &call : std::as_const(m_calls))
+        m_listedIds.insert(call.id);
+    m_firstOrder = 0;
+    m_waiting.clear();
+    for (qsizetype i = 0; i < m_calls.size(); ++i)
+        m_waiting.add(foldedCall(i));
     Q_EMIT callsChanged();
 }
 
@@ -96,8 +104,10 @@ void CallHistoryStore::setError(std::optional<QString> error)
 
 void CallHistoryStore::setHandled(HandledTable handled)
 {
-    if (assignIfChanged(m_handled, std::move(handled)))
-        Q_EMIT handledChanged();
+    if (!assignIfChanged(m_handled, std::move(handled)))
+        return;
+    m_waiting.setHandled(m_handled);
+    Q_EMIT handledChanged();
 }
 
 QTimeZone CallHistoryStore::zone() const
@@ -105,29 +115,23 @@ QTimeZone CallHistoryStore::zone() const
     return accountZone(m_options);
 }
 
-QList<Dialer::RecentCall> CallHistoryStore::recentCalls() const
+Dialer::WaitingCallerFold::Call CallHistoryStore::foldedCall(qsizetype position) const
 {
-    QList<Dialer::RecentCall> recent;
-    recent.reserve(m_calls.size());
-    for (const CallRecord &record : m_calls) {
-        const bool outgoing = record.direction == u"outbound";
-        Dialer::RecentCall call;
-        call.number = outgoing ? record.to.number : record.from.number;
-        call.name = CallWords::titleCase(outgoing ? record.to.name.value_or(QString()) : record.from.name);
-        call.direction = record.direction;
-        call.outgoing = outgoing;
-        call.missed = !outgoing && record.missed.value_or(!record.answered);
-        call.at = QuorvelDate::parse(record.start_time);
-        call.voicemailBox = record.to.voicemail_box;
-        call.id = record.id;
-        recent << std::move(call);
-    }
-    return recent;
+    return DialerListsStore::foldedCall(m_calls.at(position), m_firstOrder + position);
 }
 
-QList<Dialer::WaitingCaller> CallHistoryStore::waitingCallers() const
+QList<Dialer::WaitingCaller> CallHistoryStore::waitingCallers(qsizetype limit) const
 {
-    return Dialer::waitingCallers(recentCalls(), m_handled);
+    QList<Dialer::WaitingCaller> waiting;
+    for (const QList<qint64> &orders : m_waiting.first(limit)) {
+        Dialer::WaitingCaller made;
+        made.calls.reserve(orders.size());
+        for (const qint64 order : orders)
+            made.calls << DialerListsStore::recentCall(m_calls.at(order - m_firstOrder));
+        made.number = made.calls.constFirst().number;
+        waiting << std::move(made);
+    }
+    return waiting;
 }
 
 QCoro::Task<> CallHistoryStore::loadSetup(QuorvelSession *session)

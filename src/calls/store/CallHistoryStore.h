@@ -2,6 +2,7 @@
 
 #include "calls/store/PlaceGroup.h"
 #include "dialer/entries/WaitingCaller.h"
+#include "dialer/entries/WaitingCallerFold.h"
 #include "history/query/CallQuery.h"
 #include "history/records/CallCounts.h"
 #include "history/records/CallOptions.h"
@@ -58,14 +59,23 @@ public:
     int callCount() const { return int(m_calls.size()); }
     /// Always notifies.
     void setCalls(QList<CallRecord> calls);
-    /// How many of the first calls are, unchanged, the ones listed before the last change of
-    /// `calls` (all of them after a page was appended, none after any other change): a reader
-    /// that followed every change reads only the rest.
+    /// What the last change of `calls` did, for a reader that followed every change: it put
+    /// `callsOnTop()` calls in before the ones listed, kept the first `callsKept()` of those
+    /// after them in their order (all of them after a page or a merge, none after setCalls()),
+    /// replaced the records at `callsReplaced()` among them (positions now, rising; each with
+    /// the record it replaced in `callsReplacedBefore()`), and added the rest after them.
+    qsizetype callsOnTop() const { return m_callsOnTop; }
     qsizetype callsKept() const { return m_callsKept; }
+    const QList<qsizetype> &callsReplaced() const { return m_callsReplaced; }
+    const QList<CallRecord> &callsReplacedBefore() const { return m_callsReplacedBefore; }
     /// Adds the calls of a further page after the loaded ones, each call once (a call already
     /// listed stays where it is), its repeated texts shared with the loaded calls'. Notifies
-    /// (callsAboutToGrow first) when it added any.
+    /// (callsAboutToChange first) when it added any.
     void appendCalls(QList<CallRecord> calls);
+    /// Merges a fresh first page into the list: its calls not listed go on top (in the page's
+    /// order, each once), listed ones that differ are replaced where they stand. Notifies
+    /// (callsAboutToChange first) only when anything changed.
+    void mergeFirstPage(QList<CallRecord> page);
     const std::optional<CallCounts> &counts() const { return m_counts; }
     /// Always notifies.
     void setCounts(std::optional<CallCounts> counts);
@@ -99,10 +109,11 @@ public:
 
     /// The account's time zone; this computer's when the options name none it knows.
     QTimeZone zone() const;
-    /// The loaded calls as the dialer's recent calls, in list order.
-    QList<Dialer::RecentCall> recentCalls() const;
-    /// The callers still waiting for a call back, the most recent first.
-    QList<Dialer::WaitingCaller> waitingCallers() const;
+    /// The first `limit` callers still waiting for a call back (all when negative), the most
+    /// recent first. Kept as calls come and go: reading costs what is read.
+    QList<Dialer::WaitingCaller> waitingCallers(qsizetype limit = -1) const;
+    /// How many callers wait for a call back.
+    qsizetype waitingCount() const { return m_waiting.count(); }
 
     // ---- loading -----------------------------------------------------------------------------
 
@@ -135,10 +146,10 @@ Q_SIGNALS:
     void optionsChanged();
     void queryChanged();
     void callsChanged();
-    /// A page is about to go in after the calls (appendCalls()): a reader that shares the list
-    /// and can do without it as it was lets go of its share now, so the list grows in place
-    /// rather than being copied whole.
-    void callsAboutToGrow();
+    /// The calls are about to change in place (appendCalls(), mergeFirstPage()): a reader that
+    /// shares the list and can do without it as it was lets go of its share now, so the list
+    /// changes in place rather than being copied whole.
+    void callsAboutToChange();
     void countsChanged();
     void screeningEnabledChanged();
     void mineCountChanged();
@@ -156,11 +167,16 @@ private:
     static QCoro::Task<std::optional<CallCounts>> requestCounts(QuorvelSession *session, CallQuery query);
     /// The calls with their repeated texts shared through m_texts.
     QList<CallRecord> sharingTexts(QList<CallRecord> calls);
+    /// The call at `position` of m_calls as the waiting callers read it.
+    Dialer::WaitingCallerFold::Call foldedCall(qsizetype position) const;
 
     std::optional<CallOptions> m_options;
     CallQuery m_query;
     QList<CallRecord> m_calls;
+    qsizetype m_callsOnTop = 0;
     qsizetype m_callsKept = 0;
+    QList<qsizetype> m_callsReplaced;
+    QList<CallRecord> m_callsReplacedBefore;
     std::optional<CallCounts> m_counts;
     bool m_screeningEnabled = false;
     std::optional<qint64> m_mineCount;
@@ -173,8 +189,12 @@ private:
     HandledTable m_handled;
     /// The texts the loaded calls repeat; begun afresh with each first page.
     TextPool m_texts;
-    /// The ids of m_calls while pages are appended to it (empty until the first is).
+    /// The ids of m_calls.
     QSet<QString> m_listedIds;
+    /// The callers of m_calls waiting for a call back; a call's order is its position plus
+    /// m_firstOrder (calls merged on top lower it, so the others keep theirs).
+    Dialer::WaitingCallerFold m_waiting;
+    qint64 m_firstOrder = 0;
     bool m_setupLoadsFirstPage = false;
     /// Bumped by every count load: only the newest one writes its answer.
     quint64 m_countsGeneration = 0;

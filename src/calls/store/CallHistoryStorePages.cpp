@@ -8,9 +8,11 @@
 #include "history/handled/HandledCallers.h"
 #include "history/records/CallPage.h"
 
+#include <QHash>
 #include <QLoggingCategory>
 #include <QPointer>
-#include <QSet>
+
+#include <utility>
 
 namespace ostrane {
 
@@ -86,12 +88,7 @@ QList<CallRecord> CallHistoryStore::sharingTexts(QList<CallRecord> calls)
 
 void CallHistoryStore::appendCalls(QList<CallRecord> calls)
 {
-    // The ids listed are kept from one page to the next, so a page looks up its own calls alone.
-    if (m_listedIds.isEmpty()) {
-        m_listedIds.reserve(m_calls.size() + calls.size());
-        for (const CallRecord &call : std::as_const(m_calls))
-            m_listedIds.insert(call.id);
-    }
+    // The ids listed are kept from one change to the next, so a page looks up its own calls alone.
     QList<CallRecord> added;
     for (CallRecord &call : calls) {
         if (!m_listedIds.contains(call.id)) {
@@ -103,11 +100,70 @@ void CallHistoryStore::appendCalls(QList<CallRecord> calls)
     if (added.isEmpty())
         return;
     const qsizetype kept = m_calls.size();
-    Q_EMIT callsAboutToGrow();
+    Q_EMIT callsAboutToChange();
     // In place once nobody else shares the list (its spare room is address space, not memory
     // in use, until a later page fills it).
     m_calls.append(std::move(added));
+    for (qsizetype i = kept; i < m_calls.size(); ++i)
+        m_waiting.add(foldedCall(i));
+    m_callsOnTop = 0;
     m_callsKept = kept;
+    m_callsReplaced.clear();
+    m_callsReplacedBefore.clear();
+    Q_EMIT callsChanged();
+}
+
+void CallHistoryStore::mergeFirstPage(QList<CallRecord> page)
+{
+    page = sharingTexts(std::move(page));
+    // The first occurrence of an id in the page counts.
+    QHash<QString, qsizetype> fresh;
+    fresh.reserve(page.size());
+    QList<qsizetype> added;
+    qsizetype listed = 0;
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        if (fresh.contains(page.at(i).id))
+            continue;
+        fresh.insert(page.at(i).id, i);
+        if (m_listedIds.contains(page.at(i).id))
+            ++listed;
+        else
+            added << i;
+    }
+    // The listed calls of a first page stand near the top: the search ends once each is found.
+    QList<std::pair<qsizetype, qsizetype>> replaced;
+    for (qsizetype position = 0; listed > 0 && position < m_calls.size(); ++position) {
+        const auto found = fresh.constFind(m_calls.at(position).id);
+        if (found == fresh.cend())
+            continue;
+        --listed;
+        if (!(m_calls.at(position) == page.at(*found)))
+            replaced.append({position, *found});
+    }
+    if (added.isEmpty() && replaced.isEmpty())
+        return;
+
+    Q_EMIT callsAboutToChange();
+    const qsizetype onTop = added.size();
+    m_callsReplaced.clear();
+    m_callsReplacedBefore.clear();
+    for (const auto &[position, from] : std::as_const(replaced)) {
+        const Dialer::WaitingCallerFold::Call before = foldedCall(position);
+        m_waiting.remove(before.key, before.order);
+        m_callsReplacedBefore << std::exchange(m_calls[position], page.at(from));
+        m_waiting.add(foldedCall(position));
+        m_callsReplaced << position + onTop;
+    }
+    // In place once nobody else shares the list; a list that grows at its head keeps room there.
+    m_calls.insert(0, onTop, CallRecord{});
+    m_firstOrder -= onTop;
+    for (qsizetype i = 0; i < onTop; ++i) {
+        m_calls[i] = std::move(page[added.at(i)]);
+        m_listedIds.insert(m_calls.at(i).id);
+        m_waiting.add(foldedCall(i));
+    }
+    m_callsOnTop = onTop;
+    m_callsKept = m_calls.size() - onTop;
     Q_EMIT callsChanged();
 }
 
@@ -129,34 +185,7 @@ QCoro::Task<> CallHistoryStore::refresh(QuorvelSession *session)
     }
     if (!self || m_query != captured)
         co_return;
-    answer.data = sharingTexts(std::move(answer.data));
-
-    // The first occurrence of an id in the page counts.
-    QHash<QString, qsizetype> fresh;
-    fresh.reserve(answer.data.size());
-    for (qsizetype i = 0; i < answer.data.size(); ++i) {
-        if (!fresh.contains(answer.data[i].id))
-            fresh.insert(answer.data[i].id, i);
-    }
-    QSet<QString> listed;
-    listed.reserve(m_calls.size());
-    for (const CallRecord &call : std::as_const(m_calls))
-        listed.insert(call.id);
-
-    QList<CallRecord> merged;
-    merged.reserve(m_calls.size() + answer.data.size());
-    QSet<QString> added;
-    for (const CallRecord &call : std::as_const(answer.data)) {
-        if (!listed.contains(call.id) && !added.contains(call.id)) {
-            added.insert(call.id);
-            merged << call;
-        }
-    }
-    for (const CallRecord &call : std::as_const(m_calls)) {
-        const auto replaced = fresh.constFind(call.id);
-        merged << (replaced == fresh.constEnd() ? call : answer.data[*replaced]);
-    }
-    setCalls(std::move(merged));
+    mergeFirstPage(std::move(answer.data));
     setTotal(answer.paging.total_items);
     // Calls that arrived on top push older ones onto later pages: the page count follows the
     // server, or the list would stop loading further pages once it believed it had them all.

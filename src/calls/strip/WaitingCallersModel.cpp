@@ -81,9 +81,8 @@ void WaitingCallersModel::setToasts(MacToasts *toasts)
 
 void WaitingCallersModel::follow()
 {
-    QList<Dialer::WaitingCaller> callers = m_store ? m_store->waitingCallers() : QList<Dialer::WaitingCaller>{};
-    if (callers.size() > shownCallers)
-        callers.resize(shownCallers);
+    QList<Dialer::WaitingCaller> callers =
+        m_store ? m_store->waitingCallers(shownCallers) : QList<Dialer::WaitingCaller>{};
     replaceRows(m_callers, std::move(callers),
                 [](const Dialer::WaitingCaller &caller) -> const QString & { return caller.number; });
 }

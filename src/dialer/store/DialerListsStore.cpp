@@ -110,17 +110,25 @@ QString DialerListsStore::historyPath(int page)
 
 Dialer::RecentCall DialerListsStore::recentCall(const CallRecord &record)
 {
-    const bool outgoing = record.direction == u"outbound";
+    const Dialer::WaitingCallerFold::Call folded = foldedCall(record, 0);
     Dialer::RecentCall call;
-    call.number = outgoing ? record.to.number : record.from.number;
-    call.name = CallWords::titleCase(outgoing ? record.to.name.value_or(QString()) : record.from.name);
+    call.number = folded.outgoing ? record.to.number : record.from.number;
+    call.name = CallWords::titleCase(folded.outgoing ? record.to.name.value_or(QString()) : record.from.name);
     call.direction = record.direction;
-    call.outgoing = outgoing;
-    call.missed = !outgoing && record.missed.value_or(!record.answered);
-    call.at = QuorvelDate::parse(record.start_time);
+    call.outgoing = folded.outgoing;
+    call.missed = folded.missed;
+    call.at = folded.at ? std::optional(QDateTime::fromMSecsSinceEpoch(*folded.at, Qt::UTC)) : std::nullopt;
     call.voicemailBox = record.to.voicemail_box;
     call.id = record.id;
     return call;
+}
+
+Dialer::WaitingCallerFold::Call DialerListsStore::foldedCall(const CallRecord &record, qint64 order)
+{
+    const bool outgoing = record.direction == u"outbound";
+    return Dialer::WaitingCallerFold::call(outgoing ? record.to.number : record.from.number,
+                                           QuorvelDate::parseMSecs(record.start_time), outgoing,
+                                           !outgoing && record.missed.value_or(!record.answered), order);
 }
 
 QCoro::Task<> DialerListsStore::load(QuorvelSession *session, std::optional<QString> ownNumber)

@@ -3,6 +3,7 @@
 #include "dialer/entries/DialedCall.h"
 #include "dialer/entries/DialerEntry.h"
 #include "dialer/entries/RecentCall.h"
+#include "dialer/entries/WaitingCallerFold.h"
 #include "dialer/hints/DialHint.h"
 #include "dialer/store/DialerContactsSource.h"
 #include "history/handled/HandledTable.h"
@@ -107,6 +108,9 @@ public:
 
     /// The dialer's form of a call-history record.
     static Dialer::RecentCall recentCall(const CallRecord &record);
+    /// A call-history record as the waiting callers read it, its place in the list `order`: the
+    /// parts of recentCall() the rule reads, without the words.
+    static Dialer::WaitingCallerFold::Call foldedCall(const CallRecord &record, qint64 order);
     /// "call-history?who=mine&limit=30&page=<page>".
     static QString historyPath(int page);
 

@@ -15,4 +15,12 @@ const QRegularExpression &extensionNumberPattern()
     return pattern;
 }
 
+bool isExtensionOrSpecialNumber(QStringView number)
+{
+    // Five digits at most, each at most two UTF-16 units.
+    if (number.size() > 10)
+        return false;
+    return extensionNumberPattern().match(number).hasMatch() || specialNumberPattern().match(number).hasMatch();
+}
+
 } // namespace ostrane::Dialer

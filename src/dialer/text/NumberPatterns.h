@@ -11,4 +11,8 @@ const QRegularExpression &specialNumberPattern();
 /// ^\d{2,5}$: an internal extension, two to five decimal digits and nothing else.
 const QRegularExpression &extensionNumberPattern();
 
+/// Whether either pattern matches: an extension or a service number, no caller to call back.
+/// A text too long for both is refused without running them (lists check thousands).
+bool isExtensionOrSpecialNumber(QStringView number);
+
 } // namespace ostrane::Dialer

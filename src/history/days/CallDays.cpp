@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringList>
 
 namespace ostrane::CallDays {
 
@@ -27,7 +28,7 @@ bool Grouping::holdsFor(const QTimeZone &zone, const QDateTime &now) const
     return zone == m_zone && now.toTimeZone(zone).date() == m_today;
 }
 
-qsizetype Grouping::add(const CallRecord &record, qsizetype position)
+QString Grouping::dayOf(const CallRecord &record)
 {
     const std::optional<QDateTime> start = QuorvelDate::parse(record.start_time);
     QString day = kUnknownDay;
@@ -48,6 +49,12 @@ qsizetype Grouping::add(const CallRecord &record, qsizetype position)
                 m_to = m_from;
         }
     }
+    return day;
+}
+
+qsizetype Grouping::add(const CallRecord &record, qsizetype position)
+{
+    const QString day = dayOf(record);
     auto found = m_positions.constFind(day);
     if (found == m_positions.cend()) {
         found = m_positions.insert(day, m_days.size());
@@ -55,6 +62,44 @@ qsizetype Grouping::add(const CallRecord &record, qsizetype position)
     }
     m_days[*found].calls.append(position);
     return *found;
+}
+
+bool Grouping::putOnTop(const QList<CallRecord> &records, qsizetype count)
+{
+    QStringList dayIds;
+    QStringList newDays;
+    dayIds.reserve(count);
+    bool joinsFirst = false;
+    for (qsizetype i = 0; i < count; ++i) {
+        dayIds << dayOf(records.at(i));
+        const auto known = m_positions.constFind(dayIds.constLast());
+        if (known != m_positions.cend()) {
+            if (*known != 0)
+                return false;
+            joinsFirst = true;
+        } else if (!newDays.contains(dayIds.constLast())) {
+            if (joinsFirst)
+                return false;
+            newDays << dayIds.constLast();
+        }
+    }
+    for (Day &day : m_days) {
+        for (qsizetype &position : day.calls)
+            position += count;
+    }
+    QList<Day> days;
+    days.reserve(newDays.size() + m_days.size());
+    for (const QString &id : std::as_const(newDays))
+        days.append(Day{id, dayTitle(id, m_zone, m_now), {}});
+    days.append(std::move(m_days));
+    m_days = std::move(days);
+    m_positions.clear();
+    for (qsizetype d = 0; d < m_days.size(); ++d)
+        m_positions.insert(m_days.at(d).id, d);
+    // Each day's calls on top, before its others, in their order.
+    for (qsizetype i = count - 1; i >= 0; --i)
+        m_days[m_positions.value(dayIds.at(i))].calls.prepend(i);
+    return true;
 }
 
 QList<Day> group(const QList<CallRecord> &records, const QTimeZone &zone, const QDateTime &now)

@@ -31,11 +31,19 @@ public:
     /// Adds the call at `position` of the list (positions rising); the index of its day in
     /// days(), a new day at the end.
     qsizetype add(const CallRecord &record, qsizetype position);
+    /// The first `count` calls of `records` were put in before the ones grouped (whose
+    /// positions move on by `count`): they join their days when that keeps the order of the
+    /// days, which is so when they join no day but the first and start no day after a call
+    /// that joined it. New days go first. False, changing nothing, otherwise.
+    bool putOnTop(const QList<CallRecord> &records, qsizetype count);
     const QList<Day> &days() const { return m_days; }
     /// Whether the days would read the same grouped in `zone` on the date `now` has there.
     bool holdsFor(const QTimeZone &zone, const QDateTime &now) const;
 
 private:
+    /// The id of the call's day.
+    QString dayOf(const CallRecord &record);
+
     QTimeZone m_zone;
     QString m_zoneId;
     QDateTime m_now;

@@ -11,4 +11,10 @@ namespace ostrane {
 /// Pure; any thread.
 QString numberKey(QStringView text);
 
+/// numberKey() as one number, for lists that key thousands of numbers at once: two texts have
+/// the same code exactly when they have the same key. Pure; any thread.
+qint64 numberKeyCode(QStringView text);
+/// The code of a key numberKey() gave.
+qint64 codeOfNumberKey(QStringView key);
+
 } // namespace ostrane
