@@ -19,6 +19,10 @@ echo "== memory with a busy account"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     "$root/tests/support/with-secret-service.sh" "$build/benchmarks/memory_busy_account" "$build/bin/ostrane" \
     "$build/bin/ostrane-stand-in"
+echo "== rest after a long call history"
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+    "$root/tests/support/with-secret-service.sh" "$build/benchmarks/idle_busy_account" "$build/bin/ostrane" \
+    "$build/bin/ostrane-stand-in"
 echo "== startup"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     "$root/tests/support/with-secret-service.sh" "$root/benchmarks/startup.sh" "$build/bin/ostrane"

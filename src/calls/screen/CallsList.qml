@@ -18,6 +18,11 @@ ListView {
     clip: true
     model: screen.calls
     boundsBehavior: Flickable.StopAtBounds
+    // No current row: a list keeps its current row made and moves its highlight after it, an
+    // animation that never ends once a long list's estimated places keep shifting; it would run
+    // on under the other screens, where this one stays mounted. Rows show the selection instead.
+    currentIndex: -1
+    highlightFollowsCurrentItem: false
     Controls.ScrollBar.vertical: Controls.ScrollBar {}
 
     header: Column {
