@@ -9,7 +9,7 @@
 
 /// A company of 2,000 coworkers with 500 calls in progress, two legs each, and one change
 /// record from its version 41 (two calls change, one ends, one begins): what the team
-/// benchmarks measure.
+/// benchmarks measure. Smaller companies take their counts as arguments.
 namespace ostrane::bench::TeamCompany {
 
 constexpr int kPeople = 2000;
@@ -20,7 +20,7 @@ inline QDateTime start()
     return QDateTime::fromString(QStringLiteral("2030-01-01T08:00:00Z"), Qt::ISODate);
 }
 
-inline ActiveCalls::Call call(int n, const QDateTime &start)
+inline ActiveCalls::Call call(int n, const QDateTime &start, int people = kPeople)
 {
     ActiveCalls::Call call;
     call.id = QStringLiteral("call-%1").arg(n);
@@ -32,7 +32,7 @@ inline ActiveCalls::Call call(int n, const QDateTime &start)
     for (int leg = 0; leg < 2; ++leg) {
         ActiveCalls::Person person;
         person.leg = call.id + QStringLiteral("-%1").arg(leg);
-        person.extension = QString::number(1000 + (n * 2 + leg) % kPeople);
+        person.extension = QString::number(1000 + (n * 2 + leg) % people);
         person.name = QStringLiteral("Person %1").arg(person.extension.value());
         person.state = QStringLiteral("answered");
         person.listen = true;
@@ -51,11 +51,11 @@ inline QStringList onACall(const QList<ActiveCalls::Call> &calls)
     return extensions;
 }
 
-inline ActiveCalls snapshot()
+inline ActiveCalls snapshot(int count = kCalls, int people = kPeople)
 {
     QList<ActiveCalls::Call> calls;
-    for (int n = 0; n < kCalls; ++n)
-        calls.append(call(n, start()));
+    for (int n = 0; n < count; ++n)
+        calls.append(call(n, start(), people));
     const QStringList busy = onACall(calls);
     return ActiveCalls{true, QStringLiteral("2030-01-01T12:00:00Z"), calls, busy, 41};
 }
@@ -71,10 +71,10 @@ inline CallsChanged record(const ActiveCalls &snapshot)
                         snapshot.on_a_call};
 }
 
-inline QList<DirectoryEntry> people()
+inline QList<DirectoryEntry> people(int count = kPeople)
 {
     QList<DirectoryEntry> people;
-    for (int n = 0; n < kPeople; ++n)
+    for (int n = 0; n < count; ++n)
         people.append(DirectoryEntry{QStringLiteral("p%1").arg(n), QString::number(1000 + n),
                                      QStringLiteral("Person %1").arg(n), false, n % 50 == 0});
     return people;
