@@ -54,7 +54,8 @@ QString joinFailure(const std::exception_ptr &error)
     try {
         std::rethrow_exception(error);
     } catch (const MediaRoomError &room) {
-        if (room.kind() == MediaRoomError::Kind::untrustedServer)
+        if (room.kind() == MediaRoomError::Kind::untrustedServer
+            || room.kind() == MediaRoomError::Kind::soundServerUnreachable)
             return room.description();
     } catch (...) {
     }

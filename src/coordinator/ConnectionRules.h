@@ -32,7 +32,8 @@ bool isGone(const APIError &error);
 QString couldNotConnect();
 
 /// What a failed join of the call's media room shows: the refusal of an unverified server as
-/// the API words it, otherwise couldNotConnect().
+/// the API words it, the desktop's words for a sound system out of reach, otherwise
+/// couldNotConnect().
 QString joinFailure(const std::exception_ptr &error);
 
 /// The wait before the next claim of an incoming call after `attempts` failed ones that were

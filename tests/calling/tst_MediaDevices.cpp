@@ -7,8 +7,10 @@
 #include "calling/mediaroom/GstRoomEngine.h"
 #include "platform/audio/SoundServer.h"
 #include "support/Await.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/audio/PrivateSoundServer.h"
+#include "support/media/SoundServerRoute.h"
 #include "support/media/StubMediaServer.h"
 
 #include <QTest>
@@ -29,6 +31,23 @@ struct DeviceLog {
         };
         return e;
     }
+};
+
+/// A call's media on a sound server of the test's own: its devices as the app follows them, and
+/// a room of the stand-in media server with the phone system's side in it.
+struct SoundServerStand {
+    explicit SoundServerStand(const test::PrivateSoundServer &sound)
+        : server(sound.address())
+        , devices(server)
+        , media(GstRoomEngine::shared, test::appRouteOn(sound.address()), &devices)
+    {
+        room.addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"active"_qs}});
+    }
+
+    SoundServer server;
+    AudioDeviceManager devices;
+    LiveKitMedia media;
+    test::StubMediaServer room;
 };
 
 } // namespace
@@ -103,16 +122,9 @@ private Q_SLOTS:
             QSKIP(qPrintable(sound.problem()));
         QVERIFY(sound.addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0);
         QVERIFY(sound.addMicrophone(u"travel_mic"_qs, u"Travel Microphone"_qs) >= 0);
-        SoundServer server(sound.address());
-        AudioDeviceManager devices(server);
-        AudioRoute route;
-        const QString at = u" server=\"%1\""_qs.arg(sound.address());
-        route.captureElement += at;
-        route.playbackElement += at;
-        LiveKitMedia media(GstRoomEngine::shared, route, &devices);
-        test::StubMediaServer room;
-        QVERIFY(room.listen());
-        room.addSipParticipant(u"sip-call-1"_qs, {{u"sip.callStatus"_qs, u"active"_qs}});
+        SoundServerStand stand(sound);
+        QVERIFY(stand.room.listen());
+        auto &[server, devices, media, room] = stand;
 
         DeviceLog log;
         MediaEvents events = log.events();
@@ -138,6 +150,58 @@ private Q_SLOTS:
         if (call->close())
             call->disconnect();
         QTRY_VERIFY(sound.captureDevices().isEmpty());
+    }
+
+    // The sound server goes away mid-call and stays away: the call hears so once, and the room
+    // stays in the call instead of rejoining again and again; when a server starts again at
+    // the same address, the room joins once more and the far side hears the microphone again.
+    void aCallWaitsOutAMissingSoundServer()
+    {
+        test::PrivateSoundServer sound;
+        if (!sound.isRunning())
+            QSKIP(qPrintable(sound.problem()));
+        const auto addDevices = [&sound] {
+            return sound.addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0
+                && sound.addSteadyMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs, 300) >= 0
+                && sound.setDefaultMicrophone(u"desk_mic"_qs) && sound.setDefaultSpeaker(u"desk_speaker"_qs);
+        };
+        QVERIFY(addDevices());
+        SoundServerStand stand(sound);
+        QVERIFY(stand.room.listen());
+        auto &[server, devices, media, room] = stand;
+        double heard = -200;
+        connect(&room, &test::StubMediaServer::heard, this, [&heard](double db) { heard = db; });
+
+        DeviceLog log;
+        MediaEvents events = log.events();
+        events.devicesChanged = nullptr; // the lists change as the server goes and comes
+        events.reconnecting = [&log](double) { log.entries.append(u"reconnecting"_qs); };
+        events.reconnected = [&log](bool) { log.entries.append(u"reconnected"_qs); };
+        events.soundSystemLost = [&log] { log.entries.append(u"no sound system"_qs); };
+        events.disconnected = [&log](const QString &) { log.entries.append(u"disconnected"_qs); };
+        auto call = test::await(
+            media.join(room.url().toString(), room.token(u"mac"_qs), std::nullopt, events, std::nullopt, std::nullopt));
+        constexpr double audible = -40;
+        QTRY_VERIFY_WITH_TIMEOUT(heard > audible, 10000);
+
+        sound.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(log.entries, QStringList{u"no sound system"_qs}, 10000);
+        // Long enough for a few rejoins of the room's first delays (0, 0.3, 1.2 s).
+        test::quietPeriod(3000);
+        QCOMPARE(log.entries, QStringList{u"no sound system"_qs});
+        QCOMPARE(room.joins(), 1);
+        QVERIFY(!call->closed());
+
+        QVERIFY(sound.restart());
+        QVERIFY(addDevices());
+        QTRY_COMPARE_WITH_TIMEOUT(log.entries,
+                                  (QStringList{u"no sound system"_qs, u"reconnecting"_qs, u"reconnected"_qs}), 15000);
+        QCOMPARE(room.joins(), 2);
+        heard = -200;
+        QTRY_VERIFY_WITH_TIMEOUT(heard > audible, 10000);
+
+        if (call->close())
+            call->disconnect();
     }
 };
 

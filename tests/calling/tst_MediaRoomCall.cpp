@@ -703,10 +703,10 @@ private Q_SLOTS:
 
     void lostSoundServerRejoinsOrEndsTheCall_data()
     {
-        // What the devices are when the room rejoins: a sound server started anew (the route
-        // follows it, as a device chosen now), none (the microphone fails as the room joins), or
-        // one without the chosen speaker (playback fails once the SIP side's audio comes):
-        // every rejoin fails again at once in the last two.
+        // What the devices are when the room is told the sound server may be back: a sound
+        // server started anew (the route follows it, as a device chosen now), none (the room
+        // tries once and waits again), or one without the chosen speaker (playback fails once
+        // the SIP side's audio comes: every rejoin fails again at once).
         QTest::addColumn<bool>("restart");
         QTest::addColumn<bool>("withSpeaker");
         QTest::newRow("a new sound server") << true << true;
@@ -725,10 +725,25 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(m_heard > audible, 5000); // both streams on the server
 
         std::unique_ptr<test::PrivateSoundServer> replacement;
-        connect(m_room.get(), &MediaRoom::reconnectStarted, this, [&] {
-            if (!restart || replacement)
-                return;
+        QSignalSpy lost(m_room.get(), &MediaRoom::soundSystemLost);
+        QSignalSpy started(m_room.get(), &MediaRoom::reconnectStarted);
+        QSignalSpy completed(m_room.get(), &MediaRoom::reconnectCompleted);
+        QSignalSpy disconnected(m_room.get(), &MediaRoom::disconnected);
+        double heardSince = -200;
+        connect(m_server.get(), &StubMediaServer::heard, this, [&heardSince](double db) { heardSince = db; });
+        connect(m_room.get(), &MediaRoom::reconnectCompleted, this, [&] {
+            heardSince = -200;
+            m_heard = -200;
+        });
+        m_sound->kill();
+        // The room waits in the call for the server instead of rejoining.
+        QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 1, 5000);
+        QVERIFY(started.isEmpty());
+        QCOMPARE(m_room->connectionState(), MediaRoom::ConnectionState::connected);
+        if (restart) {
             replacement = std::make_unique<test::PrivateSoundServer>();
+            if (!replacement->isRunning())
+                QSKIP(qPrintable(replacement->problem()));
             AudioRoute devices = echoPathThrough(*replacement, false);
             if (withSpeaker) {
                 replacement->addSpeaker(u"echo_speaker"_qs, u"Echo speaker"_qs);
@@ -737,20 +752,10 @@ private Q_SLOTS:
                 devices.input = u"other_speaker.monitor"_qs;
             }
             m_room->setRoute(devices);
-        });
-        double heardSince = -200;
-        connect(m_server.get(), &StubMediaServer::heard, this, [&heardSince](double db) { heardSince = db; });
-        QSignalSpy started(m_room.get(), &MediaRoom::reconnectStarted);
-        QSignalSpy completed(m_room.get(), &MediaRoom::reconnectCompleted);
-        QSignalSpy disconnected(m_room.get(), &MediaRoom::disconnected);
-        connect(m_room.get(), &MediaRoom::reconnectCompleted, this, [&] {
-            heardSince = -200;
-            m_heard = -200;
-        });
-        m_sound->kill();
-        QTRY_VERIFY_WITH_TIMEOUT(!started.isEmpty(), 5000);
-        if (restart && !replacement->isRunning())
-            QSKIP(qPrintable(replacement->problem()));
+        }
+        // As the app's watch of the sound server says when its devices change.
+        m_room->soundSystemChanged();
+        QTRY_COMPARE(started.size(), 1);
 
         if (withSpeaker) {
             QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 10000);
@@ -763,8 +768,18 @@ private Q_SLOTS:
             QVERIFY(disconnected.isEmpty());
             return;
         }
+        if (!restart) {
+            // Still no server: the attempt fails on it, and the room waits again, out of the
+            // call, rather than going down its delays.
+            QTRY_COMPARE_WITH_TIMEOUT(lost.size(), 2, 10000);
+            test::quietPeriod(1500);
+            QCOMPARE(started.size(), 1);
+            QVERIFY(disconnected.isEmpty());
+            QCOMPARE(m_server->joins(), 2);
+            return;
+        }
         // Every rejoin's audio fails again: the delays (three here) bound the rejoins, and the
-        // call ends saying why rather than going on silent (no rejoin starts with none left).
+        // call ends saying why rather than going on silent.
         QTRY_COMPARE_WITH_TIMEOUT(disconnected.size(), 1, 10000);
         const auto error = disconnected.first().at(0).value<std::optional<MediaRoomError>>();
         QVERIFY(error.has_value());

@@ -41,14 +41,16 @@ struct CallFixture {
 
     StubMediaServer media{StubMediaServer::Transport::Secure};
     QSslConfiguration originalTrust = QSslConfiguration::defaultConfiguration();
-    CoordinatorFixture base{true, std::make_unique<LiveKitMedia>(GstRoomEngine::shared, route())};
+    CoordinatorFixture base;
     StubApiServer &api = base.server();
     MacCallCoordinator *coordinator = base.coordinator.get();
     ManualScheduler *scheduler = base.scheduler.get();
     AppUpdate &update = base.update;
     MacToasts toasts;
 
-    CallFixture()
+    /// callRoute: what every call's streams open (a tone and a silent sink by default).
+    explicit CallFixture(AudioRoute callRoute = route())
+        : base(true, std::make_unique<LiveKitMedia>(GstRoomEngine::shared, std::move(callRoute)))
     {
         QVERIFY(media.listen());
         QSslConfiguration trusting = originalTrust;

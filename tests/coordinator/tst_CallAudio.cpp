@@ -2,7 +2,11 @@
 
 #include "CallFixture.h"
 #include "calling/audio/AudioChoice.h"
+#include "foundation/core/PlatformWords.h"
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
+#include "support/audio/PrivateSoundServer.h"
+#include "support/media/SoundServerRoute.h"
 
 using namespace ostrane;
 using ostrane::test::CallFixture;
@@ -24,6 +28,33 @@ class TestCallAudio : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The desktop's sound server goes away mid-call: the person reads that the app can't reach
+    // the sound system, and the call goes on without "Reconnecting…" while the room waits for
+    // the server, in the call, instead of rejoining again and again.
+    void aCallSaysWhenItCannotReachTheSoundSystem()
+    {
+        test::PrivateSoundServer sound;
+        if (!sound.isRunning())
+            QSKIP(qPrintable(sound.problem()));
+        QVERIFY(sound.addSpeaker(u"desk_speaker"_qs, u"Desk Speaker"_qs) >= 0);
+        QVERIFY(sound.addSteadyMicrophone(u"desk_mic"_qs, u"Desk Microphone"_qs) >= 0);
+        QVERIFY(sound.setDefaultMicrophone(u"desk_mic"_qs));
+        CallFixture f(test::appRouteOn(sound.address()));
+        f.answerAndJoin();
+        f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("active"));
+        QTRY_COMPARE(f.stateOf(), QStringLiteral("active"));
+        QTRY_VERIFY_WITH_TIMEOUT(f.media.heardLevel() > -40, 10000);
+
+        sound.kill();
+        QTRY_COMPARE_WITH_TIMEOUT(f.toasts.message(), PlatformWords::soundSystemUnreachable(), 10000);
+        QVERIFY(f.toasts.isError());
+        test::quietPeriod(2000);
+        QCOMPARE(f.media.joins(), 1);
+        QCOMPARE(f.stateOf(), QStringLiteral("active"));
+        QVERIFY(!f.entry()->state.isReconnecting());
+        QVERIFY(f.coordinator->lives().contains(callId));
+    }
+
     void muteReachesTheRoomAndTheSpan()
     {
         CallFixture f;

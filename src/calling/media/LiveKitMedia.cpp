@@ -128,6 +128,17 @@ LiveKitMedia::join(QString url, QString token, std::optional<QString> sipIdentit
             if (adapter)
                 adapter->forget(key);
         });
+    // The room hears of the sound server's changes before the call does: one waiting for the
+    // server joins again once it is back with devices to open.
+    MediaEvents &announced = m_deviceEvents[key];
+    announced.devicesChanged = [adapter, weak = std::weak_ptr<RoomSession>(session), call = announced.devicesChanged] {
+        const auto room = weak.lock();
+        if (room && adapter && adapter->m_devices
+            && !adapter->m_devices->audioDeviceList(AudioDeviceKind::output).isEmpty())
+            room->soundDevicesChanged();
+        if (call)
+            call();
+    };
     // A rejoin opens the devices as chosen at its time: one unplugged since the join (its streams
     // failed) gives way to the default, and the call hears of it as at the join.
     session->setRejoinRoute([adapter, input, output,

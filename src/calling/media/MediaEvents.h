@@ -19,6 +19,9 @@ struct MediaEvents {
     std::function<void(double seconds)> reconnecting;
     /// The room reconnected; true when the SIP side is in the room.
     std::function<void(bool sipPresent)> reconnected;
+    /// The sound server cannot be reached: the call goes on without sound, and the room joins
+    /// again once the server is back.
+    std::function<void()> soundSystemLost;
     /// The room was lost after the session had joined; the reason in snake case.
     std::function<void(const QString &reason)> disconnected;
     std::function<void()> devicesChanged;

@@ -27,6 +27,9 @@ public:
         std::function<std::optional<AudioRoute>(const std::function<void(AudioDeviceKind kind)> &missing)>;
     /// The session reports a missing device through its deviceMissing, until it is closed.
     virtual void setRejoinRoute(RejoinRoute route) = 0;
+    /// The sound server's devices changed, or the server came or went: a room waiting for the
+    /// server tries it again.
+    virtual void soundDevicesChanged() = 0;
 };
 
 /// The media-room client behind LiveKitMedia: GStreamer's WebRTC stack with libnice and the

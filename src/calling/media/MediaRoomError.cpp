@@ -1,5 +1,6 @@
 #include "calling/media/MediaRoomError.h"
 
+#include "foundation/core/PlatformWords.h"
 #include "foundation/core/TransportFailureText.h"
 
 #include <array>
@@ -38,6 +39,8 @@ constexpr std::array kinds{
     KindText{MediaRoomError::Kind::mediaFailure, "mediaFailure", "The call's audio failed."},
     KindText{MediaRoomError::Kind::agentError, "agentError", "The media room's agent failed."},
     KindText{MediaRoomError::Kind::untrustedServer, "untrustedServer", "The media server's certificate was refused."},
+    KindText{MediaRoomError::Kind::soundServerUnreachable, "soundServerUnreachable",
+             "The sound server could not be reached."},
     KindText{MediaRoomError::Kind::unknown, "unknown", "The media room ended the session."},
 };
 
@@ -75,6 +78,11 @@ MediaRoomError MediaRoomError::fromDisconnectReason(int reason)
 MediaRoomError MediaRoomError::untrustedServer()
 {
     return MediaRoomError(Kind::untrustedServer, transportFailureText(QNetworkReply::SslHandshakeFailedError));
+}
+
+MediaRoomError MediaRoomError::soundServerUnreachable()
+{
+    return MediaRoomError(Kind::soundServerUnreachable, PlatformWords::soundSystemUnreachable());
 }
 
 QString MediaRoomError::kindName() const

@@ -31,6 +31,8 @@ public:
         agentError,
         /// The server's certificate was refused: its identity could not be verified.
         untrustedServer,
+        /// The desktop's sound server cannot be reached.
+        soundServerUnreachable,
         unknown,
     };
 
@@ -39,6 +41,8 @@ public:
     static MediaRoomError fromDisconnectReason(int reason);
     /// The server's certificate was refused; reads as the API's refusal of an unverified server.
     static MediaRoomError untrustedServer();
+    /// The sound server cannot be reached; reads as the desktop's words for it.
+    static MediaRoomError soundServerUnreachable();
 
     Kind kind() const { return m_kind; }
     QString kindName() const;

@@ -61,6 +61,7 @@ LiveKitMediaSession::LiveKitMediaSession(AudioRoute route, std::optional<QString
     connect(room, &MediaRoom::reconnectStarted, this, &LiveKitMediaSession::onReconnectStarted, Qt::QueuedConnection);
     connect(room, &MediaRoom::reconnectCompleted, this, &LiveKitMediaSession::onReconnectCompleted,
             Qt::QueuedConnection);
+    connect(room, &MediaRoom::soundSystemLost, this, &LiveKitMediaSession::onSoundSystemLost, Qt::QueuedConnection);
     connect(room, &MediaRoom::disconnected, this, &LiveKitMediaSession::onDisconnected, Qt::QueuedConnection);
     connect(room, &MediaRoom::statisticsUpdated, this, &LiveKitMediaSession::onStatistics, Qt::QueuedConnection);
 }
@@ -78,6 +79,12 @@ void LiveKitMediaSession::setRejoinRoute(RejoinRoute route)
                 m_events->deviceMissing(kind);
         });
     });
+}
+
+void LiveKitMediaSession::soundDevicesChanged()
+{
+    if (!m_closed)
+        m_room->soundSystemChanged();
 }
 
 void LiveKitMediaSession::check(const CancellationToken &cancellation) const
@@ -357,6 +364,12 @@ void LiveKitMediaSession::onReconnectCompleted()
     if (m_events && m_events->reconnected)
         m_events->reconnected(sipParticipant().has_value());
     reportSipStatus();
+}
+
+void LiveKitMediaSession::onSoundSystemLost()
+{
+    if (!m_closed && m_events && m_events->soundSystemLost)
+        m_events->soundSystemLost();
 }
 
 void LiveKitMediaSession::onDisconnected(const std::optional<MediaRoomError> &error)

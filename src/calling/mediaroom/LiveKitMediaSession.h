@@ -38,6 +38,7 @@ public:
 
     QCoro::Task<> connectRoom(QString url, QString token, CancellationToken cancellation) override;
     void setRejoinRoute(RejoinRoute route) override;
+    void soundDevicesChanged() override;
 
     bool joined() const { return m_joined; }
     bool held() const { return m_held; }
@@ -67,6 +68,7 @@ private:
     void onQuality(const QString &participantSid, MediaRoom::Quality quality);
     void onReconnectStarted(double seconds);
     void onReconnectCompleted();
+    void onSoundSystemLost();
     void onDisconnected(const std::optional<MediaRoomError> &error);
     void onStatistics(const QString &track, const StatsReport &report);
 

@@ -5,6 +5,7 @@
 #include "calling/mediaroom/SdpMedia.h"
 #include "calling/mediaroom/SignalConnection.h"
 #include "calling/mediaroom/SignalFrames.h"
+#include "calling/mediaroom/SoundServerStream.h"
 #include "calling/mediaroom/WebRtcStats.h"
 
 #include <QCoro/QCoroTimer>
@@ -31,6 +32,8 @@ constexpr auto connectTimeout = 15s;
 /// A pipeline that fails this soon after a rejoin fails again rather than anew: the rejoins go
 /// on down the delays instead of starting over.
 constexpr auto audioSettles = 10s;
+/// A room waiting for the sound server tries it again this long after the last word of it.
+constexpr auto soundRecheck = 60s;
 constexpr auto reliableChannel = "_reliable";
 constexpr auto lossyChannel = "_lossy";
 // More media sections than a room ever negotiates.
@@ -271,6 +274,7 @@ QCoro::Task<> MediaRoom::joinOnce()
     QPointer self(this);
     dropConnection();
     m_joinError.reset();
+    m_soundGone = false;
     m_signal = new SignalConnection(this);
     QObject::connect(m_signal, &SignalConnection::received, this, &MediaRoom::onResponse);
     QObject::connect(m_signal, &SignalConnection::lost, this, &MediaRoom::onSignalLost);
@@ -735,6 +739,8 @@ QCoro::Task<> MediaRoom::disconnect()
 void MediaRoom::endWith(const std::optional<MediaRoomError> &error)
 {
     m_rejoinDeadline.stop();
+    m_waitingForSound = false;
+    Q_EMIT soundSystemMayBeBack(); // a wait for the sound server ends with the room
     const bool wasJoined = m_state != ConnectionState::disconnected;
     dropConnection();
     m_micWanted = false;
@@ -817,13 +823,20 @@ void MediaRoom::onPipelineFailed(const QString &why)
 {
     // Peers left or dropped are gone with their queued reports, so a leave hears none of this.
     qCWarning(lcRoom) << "the call's audio failed:" << why;
+    const bool soundGone = SoundServerStream::meansServerGone(why);
     if (m_state == ConnectionState::connecting || m_state == ConnectionState::reconnecting) {
         // The join or the rejoin's attempt under way fails once it is through.
-        m_joinError = audioFailed();
+        m_soundGone = m_soundGone || soundGone;
+        m_joinError = m_soundGone ? MediaRoomError::soundServerUnreachable() : audioFailed();
         return;
     }
-    if (m_state != ConnectionState::connected)
+    if (m_state != ConnectionState::connected || m_waitingForSound)
         return;
+    if (soundGone) {
+        // Every rejoin would fail the same way until the server is back.
+        QCoro::connect(awaitSoundServer(), this, [] {});
+        return;
+    }
     // A rejoin builds every stream afresh with the devices as chosen now. A pipeline that fails
     // again soon after goes on down the delays: a device that fails at every join ends the call.
     const qsizetype first = m_settling.hasExpired() ? 0 : m_nextAttempt;
@@ -834,6 +847,24 @@ void MediaRoom::onPipelineFailed(const QString &why)
         return;
     }
     QCoro::connect(rejoin(first, audioFailed()), this, [] {});
+}
+
+void MediaRoom::soundSystemChanged()
+{
+    Q_EMIT soundSystemMayBeBack();
+}
+
+QCoro::Task<> MediaRoom::awaitSoundServer()
+{
+    QPointer self(this);
+    m_waitingForSound = true;
+    Q_EMIT soundSystemLost();
+    co_await SignalWait(this, &MediaRoom::soundSystemMayBeBack, soundRecheck);
+    if (!self || !m_waitingForSound)
+        co_return;
+    m_waitingForSound = false;
+    if (m_state == ConnectionState::connected)
+        co_await rejoin(0, MediaRoomError::soundServerUnreachable());
 }
 
 QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
@@ -859,6 +890,7 @@ QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
             if (!self || !m_rejoining)
                 co_return;
         }
+        bool soundGone = false;
         try {
             co_await joinOnce();
             if (!self || !m_rejoining)
@@ -880,7 +912,20 @@ QCoro::Task<> MediaRoom::rejoin(qsizetype first, MediaRoomError cause)
                 cause = error;
                 break;
             }
-            cause = error.kind() == MediaRoomError::Kind::mediaFailure ? error : connectionLost();
+            soundGone = error.kind() == MediaRoomError::Kind::soundServerUnreachable;
+            cause = error.kind() == MediaRoomError::Kind::mediaFailure || soundGone ? error : connectionLost();
+        }
+        if (soundGone) {
+            // So would every attempt until the sound server is back: the room waits out of the
+            // call, then starts over.
+            m_rejoinDeadline.stop();
+            Q_EMIT soundSystemLost();
+            co_await SignalWait(this, &MediaRoom::soundSystemMayBeBack, soundRecheck);
+            if (!self || !m_rejoining)
+                co_return;
+            attempt = first - 1;
+            m_rejoinDeadline.start(m_rejoinWindow);
+            Q_EMIT reconnectStarted(std::chrono::duration<double>(m_rejoinWindow).count());
         }
     }
     m_rejoining = false;

@@ -84,6 +84,9 @@ public:
     void setReconnectDelays(QList<int> delays) { m_reconnectDelays = std::move(delays); }
     /// How long a rejoin goes on at most before the room is given up; tests shorten it.
     void setRejoinWindow(std::chrono::milliseconds window) { m_rejoinWindow = window; }
+    /// The sound server's devices changed, or the server came or went: a room waiting for the
+    /// server (soundSystemLost) joins again.
+    void soundSystemChanged();
 
 Q_SIGNALS:
     void connectionStateChanged(ostrane::MediaRoom::ConnectionState state);
@@ -95,6 +98,10 @@ Q_SIGNALS:
     /// A rejoin began; it goes on for at most `seconds` before the room is given up.
     void reconnectStarted(double seconds);
     void reconnectCompleted();
+    /// The sound server cannot be reached: rather than rejoining again and again, the room
+    /// keeps the call as it is (or, when it had to leave, stays out) and joins again once
+    /// soundSystemChanged() says the server may be back, or at the latest after a minute.
+    void soundSystemLost();
     /// The room is gone: a server's leave, a failed rejoin (with the error), or our own leave.
     void disconnected(const std::optional<ostrane::MediaRoomError> &error);
     /// A level element in the playback chain measured the received audio (RMS, dBFS).
@@ -107,6 +114,7 @@ Q_SIGNALS:
     void joinAnswered();
     void trackPublishedInternal();
     void publisherAnswered();
+    void soundSystemMayBeBack();
 
 private:
     struct Peers;
@@ -133,6 +141,8 @@ private:
     /// Rejoins from the attempt `first` of m_reconnectDelays on; after the last, ends with the
     /// last attempt's failure (`cause` when none was made).
     QCoro::Task<> rejoin(qsizetype first, MediaRoomError cause);
+    /// Keeps the joined room without sound until the sound server may be back, then rejoins.
+    QCoro::Task<> awaitSoundServer();
     QCoro::Task<> joinOnce();
     QString captureDescription() const;
     QString playbackDescription() const;
@@ -168,6 +178,9 @@ private:
     QTimer m_statsTimer;
     QList<int> m_reconnectDelays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
     std::chrono::milliseconds m_rejoinWindow = std::chrono::minutes(1);
+    /// The last pipeline failure said the sound server is not there.
+    bool m_soundGone = false;
+    bool m_waitingForSound = false;
     QTimer m_rejoinDeadline;
 };
 

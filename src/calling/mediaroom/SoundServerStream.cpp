@@ -20,6 +20,11 @@ const char *orNull(const QByteArray &text)
 
 } // namespace
 
+bool SoundServerStream::meansServerGone(const QString &error)
+{
+    return error.startsWith(QLatin1StringView(unreachable)) || error.startsWith(QLatin1StringView(lost));
+}
+
 SoundServerStream::SoundServerStream()
     : m_loop(pa_mainloop_new())
 {
@@ -38,11 +43,11 @@ bool SoundServerStream::open(const Settings &settings, std::chrono::milliseconds
     m_error.clear();
     m_context = pa_context_new(pa_mainloop_get_api(m_loop), orNull(settings.client));
     if (!m_context) {
-        m_error = "Could not reach the sound server";
+        m_error = unreachable;
         return false;
     }
     if (pa_context_connect(m_context, orNull(settings.server), PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
-        return failed("Could not reach the sound server");
+        return failed(unreachable);
 
     const bool capture = settings.direction == Direction::capture;
     const auto deadline = std::chrono::steady_clock::now() + wait;
@@ -53,7 +58,7 @@ bool SoundServerStream::open(const Settings &settings, std::chrono::milliseconds
         }
         const pa_context_state_t state = pa_context_get_state(m_context);
         if (!PA_CONTEXT_IS_GOOD(state))
-            return failed("Could not reach the sound server");
+            return failed(unreachable);
         if (state == PA_CONTEXT_READY && !m_stream) {
             const pa_sample_spec spec{PA_SAMPLE_S16LE, std::uint32_t(settings.rate), std::uint8_t(settings.channels)};
             m_stream = pa_stream_new(m_context, orNull(settings.name), &spec, nullptr);
@@ -91,7 +96,7 @@ bool SoundServerStream::open(const Settings &settings, std::chrono::milliseconds
         }
         if (pa_mainloop_prepare(m_loop, int(left.count())) < 0 || pa_mainloop_poll(m_loop) < 0
             || pa_mainloop_dispatch(m_loop) < 0)
-            return failed("Lost the sound server");
+            return failed(lost);
     }
     const pa_buffer_attr *agreed = pa_stream_get_buffer_attr(m_stream);
     m_block = agreed ? (capture ? agreed->fragsize : agreed->minreq) : settings.block;
@@ -120,7 +125,7 @@ bool SoundServerStream::iterate()
     if (m_interrupted)
         return false;
     if (pa_mainloop_iterate(m_loop, 1, nullptr) < 0)
-        return failed("Lost the sound server");
+        return failed(lost);
     return !m_interrupted && healthy();
 }
 
@@ -132,7 +137,7 @@ bool SoundServerStream::catchUp()
     for (int round = 0; round < 4; ++round) {
         const int dispatched = pa_mainloop_iterate(m_loop, 0, nullptr);
         if (dispatched < 0)
-            return failed("Lost the sound server");
+            return failed(lost);
         if (dispatched == 0)
             break;
     }
@@ -168,7 +173,7 @@ std::int64_t SoundServerStream::durationOf(std::uint64_t bytes) const
 bool SoundServerStream::healthy()
 {
     if (!m_context || pa_context_get_state(m_context) != PA_CONTEXT_READY)
-        return failed("Lost the sound server");
+        return failed(lost);
     if (!m_stream || pa_stream_get_state(m_stream) != PA_STREAM_READY)
         return failed(m_settings.direction == Direction::capture ? "Lost the microphone" : "Lost the speaker", true);
     return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <atomic>
 #include <chrono>
@@ -46,6 +47,12 @@ public:
 
     /// How long reaching the server and opening a stream may take.
     static constexpr std::chrono::seconds openWait{5};
+    /// How the failures of a server that cannot be reached, or went away, begin; the other
+    /// failures are the stream's or the device's.
+    static constexpr const char *unreachable = "Could not reach the sound server";
+    static constexpr const char *lost = "Lost the sound server";
+    /// Whether a failure's text (an error() passed on) says the server itself is not there.
+    static bool meansServerGone(const QString &error);
 
     SoundServerStream();
     ~SoundServerStream();

@@ -221,6 +221,7 @@ private:
     void onMediaReconnecting(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming, double seconds);
     QCoro::Task<> confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming, bool sipPresent);
     void onMediaDisconnected(const std::shared_ptr<LiveCall> &call, const QString &reason);
+    void onSoundSystemLost(const std::shared_ptr<LiveCall> &call);
     void onDevicesChanged();
     void onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind);
     void onRemoteAudio(const std::shared_ptr<LiveCall> &call);

@@ -63,6 +63,7 @@ MediaEvents CallLifecycle::mediaEvents(const std::shared_ptr<LiveCall> &call, QU
     events.disconnected = [self, later, call](const QString &reason) {
         later([self, call, reason] { self->onMediaDisconnected(call, reason); });
     };
+    events.soundSystemLost = [self, later, call] { later([self, call] { self->onSoundSystemLost(call); }); };
     events.devicesChanged = [self, later] { later([self] { self->onDevicesChanged(); }); };
     events.deviceMissing = [self, later, call](AudioDeviceKind kind) {
         later([self, call, kind] { self->onDeviceMissing(call, kind); });

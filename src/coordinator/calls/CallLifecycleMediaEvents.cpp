@@ -7,6 +7,7 @@
 #include "calling/telemetry/CallContexts.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/control/CallControl.h"
+#include "foundation/core/PlatformWords.h"
 #include "platform/power/PowerState.h"
 
 namespace ostrane::coordinator {
@@ -105,6 +106,16 @@ void CallLifecycle::onMediaDisconnected(const std::shared_ptr<LiveCall> &call, c
     if (CallContext *context = callContext(call->id); context && context->joined && !context->disconnect)
         context->disconnect = reason;
     endCall(call->id, CallState::EndedBy::them);
+}
+
+void CallLifecycle::onSoundSystemLost(const std::shared_ptr<LiveCall> &call)
+{
+    if (!isLive(call))
+        return;
+    // The room waits for the sound server rather than reconnecting: the call no longer says
+    // "Reconnecting…", and the person learns what it waits for.
+    recordCallEvent(CallEvent::reconnected(call->id));
+    showCallToast(PlatformWords::soundSystemUnreachable(), true);
 }
 
 void CallLifecycle::onDevicesChanged()

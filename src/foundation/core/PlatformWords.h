@@ -38,6 +38,14 @@ public:
             + QStringLiteral(" can't use your microphone. Check the input device and its level in your desktop's "
                              "sound settings, and allow the microphone when your desktop asks, then try again.");
     }
+    /// A call cannot reach the desktop's sound system (its sound server is not running): the
+    /// call goes on and its sound comes back when the sound system does.
+    static QString soundSystemUnreachable()
+    {
+        return QStringLiteral("The ") + desktopApp()
+            + QStringLiteral(" can't reach your desktop's sound system, so this call has no sound. It comes back as "
+                             "soon as the sound system runs again.");
+    }
     /// Who may ask for the microphone (and notifications) when calling is turned on.
     static QString permissionAsker() { return QStringLiteral("Your desktop may ask"); }
     /// The secret store is locked: the login keyring opens when the person signs in to the desktop.

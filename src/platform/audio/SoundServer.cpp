@@ -272,10 +272,18 @@ SoundServer::SoundServer(const QString &address, QObject *parent)
         QMetaObject::invokeMethod(
             this,
             [this, failed] {
-                if (failed)
-                    m_retry.start();
-                else
+                if (!failed) {
                     checkForChanges();
+                    return;
+                }
+                // The server went: its lists are gone with it, so that one started again with
+                // the same devices reads as a change too.
+                m_retry.start();
+                if (!m_seenCapture.isEmpty() || !m_seenPlayback.isEmpty()) {
+                    m_seenCapture.clear();
+                    m_seenPlayback.clear();
+                    Q_EMIT devicesChanged();
+                }
             },
             Qt::QueuedConnection);
     });
