@@ -84,38 +84,21 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
 {
     using Lifecycle = coordinator::CallLifecycle;
     connect(m_lifecycle.get(), &Lifecycle::callsChanged, this, &MacCallCoordinator::callsChanged);
-    connect(m_lifecycle.get(), &Lifecycle::livesChanged, this, &MacCallCoordinator::livesChanged);
     connect(m_lifecycle.get(), &Lifecycle::answeringChanged, this, &MacCallCoordinator::answeringChanged);
-    connect(m_lifecycle.get(), &Lifecycle::devicesChangedChanged, this, &MacCallCoordinator::devicesChangedChanged);
-    connect(m_lifecycle.get(), &Lifecycle::dismissalsChanged, this, &MacCallCoordinator::dismissalsChanged);
-    connect(m_lifecycle.get(), &Lifecycle::wishesChanged, this, &MacCallCoordinator::wishesChanged);
-    connect(m_lifecycle.get(), &Lifecycle::quietRingsChanged, this, &MacCallCoordinator::quietRingsChanged);
+    connect(m_lifecycle.get(), &Lifecycle::audioDevicesChanged, this, &MacCallCoordinator::audioDevicesChanged);
     using Registration = coordinator::Registration;
     connect(m_registration, &Registration::optionsChanged, this, &MacCallCoordinator::optionsChanged);
     connect(m_registration, &Registration::deviceChanged, this, &MacCallCoordinator::deviceChanged);
     connect(m_registration, &Registration::errorChanged, this, &MacCallCoordinator::errorChanged);
-    connect(m_registration, &Registration::busyChanged, this, &MacCallCoordinator::busyChanged);
     connect(m_registration, &Registration::microphoneChanged, this, &MacCallCoordinator::microphoneChanged);
     connect(m_registration, &Registration::setupVersionChanged, this, &MacCallCoordinator::setupVersionChanged);
     connect(m_registration, &Registration::refreshingChanged, this, &MacCallCoordinator::refreshingChanged);
-    connect(m_registration, &Registration::recoveryChanged, this, &MacCallCoordinator::recoveryChanged);
     using Offers = coordinator::IncomingOffers;
-    connect(m_offerPart, &Offers::snapshotChanged, this, &MacCallCoordinator::snapshotChanged);
     connect(m_offerPart, &Offers::offersChanged, this, &MacCallCoordinator::offersChanged);
-    connect(m_offerPart, &Offers::memoryChanged, this, &MacCallCoordinator::memoryChanged);
-    connect(m_offerPart, &Offers::declinedChanged, this, &MacCallCoordinator::declinedChanged);
-    connect(m_offerPart, &Offers::decliningChanged, this, &MacCallCoordinator::decliningChanged);
-    connect(m_offerPart, &Offers::tornDownChanged, this, &MacCallCoordinator::tornDownChanged);
-    connect(m_offerPart, &Offers::settlingChanged, this, &MacCallCoordinator::settlingChanged);
     connect(m_offerPart, &Offers::dialedChanged, this, &MacCallCoordinator::dialedChanged);
-    connect(m_offerPart, &Offers::dialedLookupsChanged, this, &MacCallCoordinator::dialedLookupsChanged);
     using Part = coordinator::CallControl;
-    connect(m_control, &Part::transfersChanged, this, &MacCallCoordinator::transfersChanged);
     connect(m_control, &Part::parkedChanged, this, &MacCallCoordinator::parkedChanged);
-    connect(m_control, &Part::recordingsAboutToChange, this, &MacCallCoordinator::recordingsAboutToChange);
     connect(m_control, &Part::recordingsChanged, this, &MacCallCoordinator::recordingsChanged);
-    connect(m_control, &Part::recordingReadsChanged, this, &MacCallCoordinator::recordingReadsChanged);
-    connect(m_control, &Part::recordingOutChanged, this, &MacCallCoordinator::recordingOutChanged);
     connect(m_control, &Part::roomsChanged, this, &MacCallCoordinator::roomsChanged);
     connect(m_control, &Part::roomViewsChanged, this, &MacCallCoordinator::roomViewsChanged);
     connect(m_control, &Part::listensAboutToChange, this, &MacCallCoordinator::listensAboutToChange);
@@ -173,18 +156,16 @@ void MacCallCoordinator::setToasts(MacToasts *toasts)
 void MacCallCoordinator::setDeviceName(DeviceName deviceName)
 {
     m_deviceName = std::move(deviceName);
-    Q_EMIT deviceNameChanged();
 }
 
 void MacCallCoordinator::attachNotifier(QObject *notifier)
 {
-    storeAndAnnounce(this, m_notifier, notifier, &MacCallCoordinator::notifierChanged, false);
+    m_notifier = notifier;
 }
 
 void MacCallCoordinator::setOnAttached(OnAttached onAttached)
 {
     m_onAttached = std::move(onAttached);
-    Q_EMIT onAttachedChanged();
 }
 
 const QList<CallEntry> &MacCallCoordinator::calls() const
@@ -217,19 +198,19 @@ void MacCallCoordinator::setAnswering(std::optional<QString> answering)
     m_lifecycle->setAnswering(std::move(answering));
 }
 
-int MacCallCoordinator::devicesChanged() const
+int MacCallCoordinator::audioDeviceChanges() const
 {
-    return m_lifecycle->devicesChanged();
+    return m_lifecycle->audioDeviceChanges();
 }
 
-void MacCallCoordinator::setDevicesChanged(int count)
+void MacCallCoordinator::setAudioDeviceChanges(int count)
 {
-    m_lifecycle->setDevicesChanged(count);
+    m_lifecycle->setAudioDeviceChanges(count);
 }
 
 void MacCallCoordinator::setSession(QuorvelSession *session)
 {
-    storeAndAnnounce(this, m_session, session, &MacCallCoordinator::sessionChanged, true);
+    m_session = session;
 }
 
 const QHash<QString, std::shared_ptr<MacCallCoordinator::LiveCall>> &MacCallCoordinator::lives() const
@@ -247,13 +228,11 @@ void MacCallCoordinator::setSync(std::unique_ptr<IncomingSync> sync)
     if (m_sync)
         m_sync.release()->deleteLater();
     m_sync = std::move(sync);
-    Q_EMIT syncChanged();
 }
 
 void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
 {
     m_syncClient = std::move(client);
-    Q_EMIT syncClientChanged();
 }
 
 const QHash<QString, CancellationToken> &MacCallCoordinator::dismissals() const

@@ -82,10 +82,11 @@ class RegistrationContext;
 /// before they touch state, and registration work that waits compares `setupVersion` or the
 /// session binding afterwards and drops a stale result.
 ///
-/// Writing calls, offers, dialed, availability, incomingRefusal, error, busy, microphone,
-/// answering, devicesChanged, notifier, settling, setupVersion, refreshing, recovery, parked,
-/// recordings, rooms, roomViews or listens with a value equal to the current one tells no view;
-/// every other write announces a change, also of an equal value.
+/// Writing calls, offers, dialed, availability, incomingRefusal, error, microphone, answering,
+/// audioDeviceChanges, setupVersion, refreshing, parked, recordings, rooms, roomViews or listens
+/// with a value equal to the current one tells no view; writing the toasts always announces. The
+/// device name, notifier, attach hook, session and loop are stored without an announcement:
+/// nothing follows them.
 ///
 /// The coordinator is a facade over four parts it owns, each with its own state and signals,
 /// which it re-announces under the same names, and each seeing the rest only through a narrow
@@ -101,33 +102,17 @@ class MacCallCoordinator final : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made once by the application")
 
-    // ---- what the views read ------------------------------------------------------------
+    // ---- what the views and their tests read ----------------------------------------------
     Q_MOC_INCLUDE("ui/toasts/MacToasts.h")
-    /// The id of the offer being answered; empty when none.
-    Q_PROPERTY(QString answering READ answeringText NOTIFY answeringChanged)
-    Q_PROPERTY(bool hasOptions READ hasOptions NOTIFY optionsChanged)
-    /// Whether a registration is held (also an expired or revoking one).
-    Q_PROPERTY(bool hasDevice READ hasDevice NOTIFY deviceChanged)
-    /// The line map of this computer's registration; empty when none (line()).
-    Q_PROPERTY(QVariantMap line READ lineForViews NOTIFY lineChanged)
     /// "connecting", "ready", "reconnecting", "unavailable"; empty while no loop runs.
     Q_PROPERTY(QString availability READ availabilityName NOTIFY availabilityChanged)
-    /// The registration error line; empty when none.
-    Q_PROPERTY(QString error READ errorText NOTIFY errorChanged)
-    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     /// "unknown", "granted" or "denied".
     Q_PROPERTY(QString microphone READ microphoneName NOTIFY microphoneChanged)
-    Q_PROPERTY(int devicesChanged READ devicesChanged NOTIFY devicesChangedChanged)
-    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
-    Q_PROPERTY(bool fakes READ fakes CONSTANT)
     /// unavailableReason(): "checking", "unavailable", "off" or "ready", and the reason text.
     Q_PROPERTY(QString readiness READ readinessName NOTIFY readinessChanged)
     Q_PROPERTY(QString readinessReason READ readinessReason NOTIFY readinessChanged)
     /// incomingStatus(); empty when none.
     Q_PROPERTY(QString incomingStatus READ incomingStatusText NOTIFY incomingStatusChanged)
-    Q_PROPERTY(bool updateBlocks READ updateBlocks NOTIFY updateBlocksChanged)
-    /// The id of shownCall(); empty when none.
-    Q_PROPERTY(QString shownCallId READ shownCallId NOTIFY callsChanged)
     Q_PROPERTY(ostrane::MacToasts *toasts READ toasts NOTIFY toastsChanged)
 
 public:
@@ -182,8 +167,9 @@ public:
     Microphone microphone() const;
     const std::optional<QString> &answering() const;
     void setAnswering(std::optional<QString> answering);
-    int devicesChanged() const;
-    void setDevicesChanged(int count);
+    /// How often the audio devices changed; a view that lists them re-reads on each change.
+    int audioDeviceChanges() const;
+    void setAudioDeviceChanges(int count);
     bool fakes() const { return m_fakes; }
     QuorvelSession *session() const;
     void setSession(QuorvelSession *session);
@@ -440,9 +426,7 @@ public:
 
     // ---- readers for the views -----------------------------------------------------------
 
-    QString answeringText() const { return answering().value_or(QString()); }
-    bool hasOptions() const { return options().has_value(); }
-    bool hasDevice() const { return device().has_value(); }
+    /// The line map of this computer's registration; empty when none (line()).
     QVariantMap lineForViews() const;
     QString availabilityName() const;
     QString errorText() const { return error().value_or(QString()); }
@@ -450,54 +434,31 @@ public:
     QString readinessName() const { return unavailableReason().kindName(); }
     QString readinessReason() const { return unavailableReason().reason; }
     QString incomingStatusText() const { return incomingStatus().value_or(QString()); }
+    /// The id of shownCall(); empty when none.
     QString shownCallId() const;
 
 Q_SIGNALS:
     void toastsChanged();
-    void deviceNameChanged();
-    void notifierChanged();
-    void onAttachedChanged();
     void optionsChanged();
     void deviceChanged();
     void callsChanged();
     void offersChanged();
     void dialedChanged();
-    void dialedLookupsChanged();
     void availabilityChanged();
     void incomingRefusalChanged();
     void errorChanged();
-    void busyChanged();
     void microphoneChanged();
     void answeringChanged();
-    void devicesChangedChanged();
-    void sessionChanged();
-    void livesChanged();
-    void syncChanged();
-    void syncClientChanged();
-    void snapshotChanged();
-    void memoryChanged();
-    void declinedChanged();
-    void decliningChanged();
-    void tornDownChanged();
-    void settlingChanged();
-    void dismissalsChanged();
+    void audioDevicesChanged();
     void setupVersionChanged();
     void refreshingChanged();
-    void recoveryChanged();
-    void wishesChanged();
-    void transfersChanged();
     void parkedChanged();
-    /// Before an in-place change of the recordings; recordingsChanged follows it.
-    void recordingsAboutToChange();
     void recordingsChanged();
-    void recordingReadsChanged();
-    void recordingOutChanged();
     void roomsChanged();
     void roomViewsChanged();
     /// Before an in-place change of the listen sessions; listensChanged follows it.
     void listensAboutToChange();
     void listensChanged();
-    void quietRingsChanged();
     // Derived values.
     void lineChanged();
     void readinessChanged();

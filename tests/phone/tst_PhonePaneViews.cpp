@@ -202,7 +202,7 @@ void TestPhonePaneViews::devicesPopoverFollowsTheDevices()
     const int module = m_daemon->addMicrophone(u"usb_mic"_qs, u"USB Microphone"_qs);
     QVERIFY(module >= 0);
     MacCallCoordinator &coordinator = *m_calls->coordinator;
-    coordinator.setDevicesChanged(coordinator.devicesChanged() + 1);
+    coordinator.setAudioDeviceChanges(coordinator.audioDeviceChanges() + 1);
     QTRY_COMPARE(shown(QStringLiteral("pickMicrophone"))->property("choices").toList().size(), 3);
     QVERIFY(m_daemon->remove(module));
 }

@@ -89,9 +89,9 @@ void CallLifecycle::setAnswering(std::optional<QString> answering)
     storeAndAnnounce(this, m_answering, std::move(answering), &CallLifecycle::answeringChanged, false);
 }
 
-void CallLifecycle::setDevicesChanged(int count)
+void CallLifecycle::setAudioDeviceChanges(int count)
 {
-    storeAndAnnounce(this, m_devicesChanged, count, &CallLifecycle::devicesChangedChanged, false);
+    storeAndAnnounce(this, m_audioDeviceChanges, count, &CallLifecycle::audioDevicesChanged, false);
 }
 
 void CallLifecycle::setDismissals(QHash<QString, CancellationToken> dismissals)

@@ -60,7 +60,7 @@ namespace ostrane::coordinator {
 /// weakly, and after every wait re-check `isLive(call)`. Media callbacks only queue work here,
 /// one queued call per event.
 ///
-/// Writing calls, answering or devicesChanged with a value equal to the current one tells
+/// Writing calls, answering or audioDeviceChanges with a value equal to the current one tells
 /// nobody; writing lives, dismissals, wishes or quietRings always announces. What each
 /// operation does is said where the coordinator names it (coordinator/MacCallCoordinator.h).
 class CallLifecycle final : public QObject
@@ -94,7 +94,7 @@ public:
     const QList<CallEntry> &calls() const { return m_calls; }
     const QHash<QString, std::shared_ptr<LiveCall>> &lives() const { return m_lives; }
     const std::optional<QString> &answering() const { return m_answering; }
-    int devicesChanged() const { return m_devicesChanged; }
+    int audioDeviceChanges() const { return m_audioDeviceChanges; }
     const QHash<QString, CancellationToken> &dismissals() const { return m_dismissals; }
     const QHash<QString, bool> &wishes() const { return m_wishes; }
     const QHash<QString, QSet<QString>> &quietRings() const { return m_quietRings; }
@@ -102,7 +102,7 @@ public:
     void setCalls(QList<CallEntry> calls);
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     void setAnswering(std::optional<QString> answering);
-    void setDevicesChanged(int count);
+    void setAudioDeviceChanges(int count);
     void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
     /// True while that LiveCall is still the one kept in lives for its id.
@@ -157,7 +157,7 @@ Q_SIGNALS:
     void callsChanged();
     void livesChanged();
     void answeringChanged();
-    void devicesChangedChanged();
+    void audioDevicesChanged();
     void dismissalsChanged();
     void wishesChanged();
     void quietRingsChanged();
@@ -241,7 +241,7 @@ private:
     QList<CallEntry> m_calls;
     QHash<QString, std::shared_ptr<LiveCall>> m_lives;
     std::optional<QString> m_answering;
-    int m_devicesChanged = 0;
+    int m_audioDeviceChanges = 0;
     QHash<QString, CancellationToken> m_dismissals;
     QHash<QString, bool> m_wishes;
     QHash<QString, QSet<QString>> m_quietRings;

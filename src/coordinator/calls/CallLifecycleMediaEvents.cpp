@@ -120,7 +120,7 @@ void CallLifecycle::onSoundSystemLost(const std::shared_ptr<LiveCall> &call)
 
 void CallLifecycle::onDevicesChanged()
 {
-    setDevicesChanged(m_devicesChanged + 1);
+    setAudioDeviceChanges(m_audioDeviceChanges + 1);
 }
 
 void CallLifecycle::onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind)

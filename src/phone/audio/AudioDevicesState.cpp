@@ -19,7 +19,7 @@ void AudioDevicesState::setCoordinator(MacCallCoordinator *coordinator)
         if (m_shown)
             read();
     };
-    if (follow(m_coordinator, coordinator, this, changed, &MacCallCoordinator::devicesChangedChanged))
+    if (follow(m_coordinator, coordinator, this, changed, &MacCallCoordinator::audioDevicesChanged))
         Q_EMIT coordinatorChanged();
 }
 
