@@ -226,7 +226,6 @@ public:
     QualityStore &qualityStore() const { return *m_services.qualityStore; }
     MicrophoneAccess &microphoneAccess() const { return *m_services.microphoneAccess; }
     AppUpdate *appUpdate() const { return m_services.appUpdate; }
-    PowerState &powerState() const { return *m_powerState; }
     bool allowLocalHTTP() const { return m_services.allowLocalHTTP; }
     /// The maker's namespace of the saved audio choice and the other namespaced defaults.
     const QString &reverseDomain() const { return m_services.reverseDomain; }
@@ -268,9 +267,7 @@ public:
     QCoro::Task<> turnOff();
     void forgetDevice();
     QCoro::Task<CallingDeviceRecord> recoverDevice();
-    void refreshMicrophone();
     std::optional<QString> registrationExpiry(const SessionRecord &record) const;
-    void startQualitySweep(const CallingDeviceRecord &record);
     static QString installationID();
 
     // ---- incoming loop --------------------------------------------------------------------
@@ -292,16 +289,9 @@ public:
     /// Every snapshot the incoming loop reads: hangs up calls taken here that this computer no
     /// longer holds, follows up a pending decline, and reconciles the offers.
     void receiveCalls(const QList<MobileCall> &calls);
-    /// Rebuilds the offers from the snapshot, starts dialed-number lookups, and sets the
-    /// settling timer and the ringer.
-    void reconcileOffers();
     /// Rings for the first ringing offer not being answered (the call-waiting tone during a
     /// call), or stops ringing.
     void updateRinging();
-    /// Runs the 1-second settling timer while an offer is answered elsewhere or ended.
-    void updateSettling();
-    /// POST calls/<id>/hangup with the loop's client; the outcome is ignored.
-    static QCoro::Task<> hangUpStale(APIClient client, MobileCall call);
     /// The first ringing offer that is not being answered.
     std::optional<Offer> ringingOffer() const;
 
@@ -311,9 +301,6 @@ public:
     void decline(const QString &id);
     /// The Decline command and hot key: declines ringingOffer().
     void declineRinging();
-    void rememberDeclining(const QString &id);
-    /// The call id of a decline mark still valid; none otherwise.
-    std::optional<QString> readDeclining() const;
     /// POST calls/<id>/reject, unless one is on its way or no client can be made.
     void sendReject(const QString &id);
     /// POST calls/<id>/answer with the call's client; the call record it returns.
@@ -321,12 +308,6 @@ public:
     void clearAnswering();
     /// The Answer command and hot key: answers ringingOffer(), holding the current call first.
     void answerRinging();
-
-    // ---- dialed-call lookups ----------------------------------------------------------------
-
-    /// Looks up which company number the caller of a ringing offer dialed (business accounts
-    /// with the hosted phone system only).
-    void startDialedLookup(const QString &id);
 
     // ---- calls -----------------------------------------------------------------------------
     // Carried out by the call lifecycle part (coordinator/calls/CallLifecycle.h).
@@ -350,27 +331,18 @@ public:
     bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
                        std::optional<Admission> admission, double action, QStringList rings,
                        std::optional<Listening> listening);
-    /// Holds the call (or ends it when only listening); true when the way is clear.
-    QCoro::Task<bool> setAside(QString callId);
-    /// POST calls: the claim of a call placed here.
-    static QCoro::Task<MobileCall> placeClaim(APIClient client, QUuid callId, QString to,
-                                              std::optional<QUuid> consultFor);
     /// Holds an active call here at once, then on the server; true when it is (already) held.
     QCoro::Task<bool> hold(QString callId);
     /// Takes a held call off hold here, then on the server; true when it was resumed.
     QCoro::Task<bool> resume(QString callId);
     /// Sets the current call aside and resumes the held one.
     QCoro::Task<> swap(QString callId);
-    /// Records the hold the user wants and brings the server to it in the background.
-    void wishHold(const QString &callId, bool wanted);
     /// Ends a call of this computer: its state goes at once, the hang-up carries the report.
     void endCall(QString callId, CallState::EndedBy by);
     /// End call outside the call screen (the dock, the floating card): the call ends at once,
     /// unless hanging up would end its conference for everyone. Then nothing ends and the
     /// answer is true: the caller lets the user choose first.
     Q_INVOKABLE bool endCallOrAsk(const QString &callId);
-    /// Starts the timed dismissal of an ended call (once per call).
-    void scheduleDismissal(QString callId);
     /// Removes an ended or failed call from the list (the views' close action).
     Q_INVOKABLE void dismiss(QString callId);
     /// Mutes or unmutes a call with media at once; its microphone follows unless it is held
@@ -408,14 +380,12 @@ public:
     QCoro::Task<> refreshRoom(QString callId);
     QCoro::Task<> conferenceAction(QString callId, QString action);
     QCoro::Task<> memberAction(QString callId, ConferenceMember member, QString action);
-    QCoro::Task<> resumeHeld(QString callId);
     QCoro::Task<> takeQueueCaller(QString queueId, QString callerId, QString label);
     QCoro::Task<> takeCallback(QString requestId, QString label);
     QCoro::Task<> listen(QString callId, QString leg, QString name, CallBarWords::ListenMode mode);
     QCoro::Task<> setListenMode(QString callId, CallBarWords::ListenMode mode);
     Recording recording(const QString &callId) const;
     void changeRecording(const QString &callId, QString action);
-    void startRecordingPoll(const QString &callId);
     QCoro::Task<QList<CallNote>> loadNotes(QString callId);
     QCoro::Task<CallNote> addNote(QString callId, const QString &text);
 

@@ -50,17 +50,6 @@ bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::
                                       std::move(listening));
 }
 
-QCoro::Task<bool> MacCallCoordinator::setAside(QString callId)
-{
-    return m_lifecycle->setAside(std::move(callId));
-}
-
-QCoro::Task<MobileCall> MacCallCoordinator::placeClaim(APIClient client, QUuid callId, QString to,
-                                                       std::optional<QUuid> consultFor)
-{
-    return coordinator::CallLifecycle::placeClaim(std::move(client), callId, std::move(to), consultFor);
-}
-
 QCoro::Task<bool> MacCallCoordinator::hold(QString callId)
 {
     return m_lifecycle->hold(std::move(callId));
@@ -74,11 +63,6 @@ QCoro::Task<bool> MacCallCoordinator::resume(QString callId)
 QCoro::Task<> MacCallCoordinator::swap(QString callId)
 {
     return m_lifecycle->swap(std::move(callId));
-}
-
-void MacCallCoordinator::wishHold(const QString &callId, bool wanted)
-{
-    m_lifecycle->wishHold(callId, wanted);
 }
 
 void MacCallCoordinator::endCall(QString callId, CallState::EndedBy by)
@@ -95,11 +79,6 @@ bool MacCallCoordinator::endCallOrAsk(const QString &callId)
     }
     endCall(callId, CallState::EndedBy::you);
     return false;
-}
-
-void MacCallCoordinator::scheduleDismissal(QString callId)
-{
-    m_lifecycle->scheduleDismissal(std::move(callId));
 }
 
 void MacCallCoordinator::dismiss(QString callId)

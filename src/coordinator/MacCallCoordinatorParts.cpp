@@ -218,16 +218,6 @@ void MacCallCoordinator::receiveCalls(const QList<MobileCall> &calls)
     m_offerPart->receiveCalls(calls);
 }
 
-void MacCallCoordinator::reconcileOffers()
-{
-    m_offerPart->reconcileOffers();
-}
-
-void MacCallCoordinator::updateSettling()
-{
-    m_offerPart->updateSettling();
-}
-
 std::optional<MacCallCoordinator::Offer> MacCallCoordinator::ringingOffer() const
 {
     return m_offerPart->ringingOffer();
@@ -238,24 +228,9 @@ void MacCallCoordinator::decline(const QString &id)
     m_offerPart->decline(id);
 }
 
-void MacCallCoordinator::rememberDeclining(const QString &id)
-{
-    m_offerPart->rememberDeclining(id);
-}
-
-std::optional<QString> MacCallCoordinator::readDeclining() const
-{
-    return m_offerPart->readDeclining();
-}
-
 void MacCallCoordinator::sendReject(const QString &id)
 {
     m_offerPart->sendReject(id);
-}
-
-void MacCallCoordinator::startDialedLookup(const QString &id)
-{
-    m_offerPart->startDialedLookup(id);
 }
 
 QCoro::Task<> MacCallCoordinator::transfer(QString callId, Handoff to)
@@ -298,29 +273,14 @@ QCoro::Task<> MacCallCoordinator::refreshRoom(QString callId)
     return m_control->refreshRoom(std::move(callId));
 }
 
-QCoro::Task<> MacCallCoordinator::resumeHeld(QString callId)
-{
-    return m_control->resumeHeld(std::move(callId));
-}
-
 MacCallCoordinator::Recording MacCallCoordinator::recording(const QString &callId) const
 {
     return m_control->recording(callId);
 }
 
-void MacCallCoordinator::startRecordingPoll(const QString &callId)
-{
-    m_control->startRecordingPoll(callId);
-}
-
 QCoro::Task<QList<CallNote>> MacCallCoordinator::loadNotes(QString callId)
 {
     return m_control->loadNotes(std::move(callId));
-}
-
-QCoro::Task<> MacCallCoordinator::hangUpStale(APIClient client, MobileCall call)
-{
-    return coordinator::IncomingOffers::hangUpStale(std::move(client), std::move(call));
 }
 
 QCoro::Task<VoicemailDropReady> MacCallCoordinator::prepareVoicemailDrop(QString callId, const QString &audioFileId)

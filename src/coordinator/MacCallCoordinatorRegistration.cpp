@@ -93,19 +93,9 @@ QCoro::Task<CallingDeviceRecord> MacCallCoordinator::recoverDevice()
     return m_registration->recoverDevice();
 }
 
-void MacCallCoordinator::refreshMicrophone()
-{
-    m_registration->refreshMicrophone();
-}
-
 std::optional<QString> MacCallCoordinator::registrationExpiry(const SessionRecord &record) const
 {
     return m_registration->registrationExpiry(record);
-}
-
-void MacCallCoordinator::startQualitySweep(const CallingDeviceRecord &record)
-{
-    m_registration->startQualitySweep(record);
 }
 
 QString MacCallCoordinator::installationID()

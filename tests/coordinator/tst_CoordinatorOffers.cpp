@@ -197,12 +197,12 @@ void TestCoordinatorOffers::quietAndBlockedCallsNeverRing()
     QVERIFY(stand.coordinator().offers().isEmpty());
 
     stand.coordinator().setQuietRings({});
-    stand.coordinator().reconcileOffers();
+    stand.coordinator().offerPart().reconcileOffers();
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
 
     // A required update ends what rings, and nothing rings after it.
     stand.fixture.update.apply({.strength = AppUpdate::Strength::required});
-    stand.coordinator().reconcileOffers();
+    stand.coordinator().offerPart().reconcileOffers();
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
     QVERIFY(!stand.coordinator().ringer().playing());
     for (int i = 0; i < 4; ++i)
