@@ -154,16 +154,14 @@ void TestCallBarWords::reconnectingSaysHowLongItTries_data()
     QTest::addColumn<QString>("text");
 
     const CallState talking = active({}, true);
-    QTest::newRow("a minute left") << talking << std::optional(now.addSecs(60))
-                                   << u"Reconnecting… · trying for 1:00 more"_qs;
+    QTest::newRow("a minute left") << talking << std::optional(now.addSecs(60)) << u"Reconnecting… · 1:00 left"_qs;
     QTest::newRow("part of a second counts")
-        << talking << std::optional(now.addMSecs(41'300)) << u"Reconnecting… · trying for 0:42 more"_qs;
-    QTest::newRow("the last moment") << talking << std::optional(now.addMSecs(400))
-                                     << u"Reconnecting… · trying for 0:01 more"_qs;
+        << talking << std::optional(now.addMSecs(41'300)) << u"Reconnecting… · 0:42 left"_qs;
+    QTest::newRow("the last moment") << talking << std::optional(now.addMSecs(400)) << u"Reconnecting… · 0:01 left"_qs;
     QTest::newRow("the time is up") << talking << std::optional(now.addSecs(-1)) << u"Reconnecting…"_qs;
     QTest::newRow("unknown") << talking << std::optional<QDateTime>() << u"Reconnecting…"_qs;
     QTest::newRow("still ringing") << CallState(S::Ringing{outgoing, true}) << std::optional(now.addSecs(12))
-                                   << u"Reconnecting… · trying for 0:12 more"_qs;
+                                   << u"Reconnecting… · 0:12 left"_qs;
 }
 
 void TestCallBarWords::reconnectingSaysHowLongItTries()

@@ -253,7 +253,7 @@ private Q_SLOTS:
         QVERIFY(lost.secsTo(*trying) >= 55 && lost.secsTo(*trying) <= 61);
         const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(2);
         const auto words = CallBarWords::status(f.entry()->state, later, false, false, false, trying);
-        QVERIFY2(words->text.startsWith(u"Reconnecting… · trying for 0:5"), qPrintable(words->text));
+        QVERIFY2(words->text.startsWith(u"Reconnecting… · 0:5"), qPrintable(words->text));
 
         f.advance(coordinator::ConnectionRules::reconnectingCheckInterval);
         QTRY_VERIFY(f.api.requestsTo("GET", CallFixture::path()).size() > reads);

@@ -17,6 +17,7 @@ class TestCallDockViews : public PhoneViewsTest
 private Q_SLOTS:
     void incomingPanelsAnswerAndDecline();
     void dockShowsTheCallAndHangsUp();
+    void aReconnectingCallSaysHowLongItKeepsTrying();
     void callBarHandlesARealCall();
     void conferenceHangUpAsksFirst();
     void callBarSendsKeysAndOpensDevices();
@@ -161,6 +162,29 @@ void TestCallDockViews::dockShowsTheCallAndHangsUp()
     QVERIFY(!shown(QStringLiteral("hangUp")));
     click(QStringLiteral("closeCall"));
     QTRY_VERIFY(!shown(QStringLiteral("callBar")));
+}
+
+void TestCallDockViews::aReconnectingCallSaysHowLongItKeepsTrying()
+{
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    show(QStringLiteral(
+        "CallDock { anchors.left: parent.left; anchors.right: parent.right; anchors.bottom: parent.bottom;"
+        " coordinator: window.coordinator }"));
+    CallEntry lost = activeCall(QStringLiteral("c1"), QStringLiteral("Ana Lima"), 65);
+    CallState::Active reconnecting = *lost.state.as<CallState::Active>();
+    reconnecting.reconnecting = true;
+    lost.state = reconnecting;
+    lost.reconnectingUntil = QDateTime::currentDateTimeUtc().addSecs(45);
+    coordinator.setCalls({lost});
+    QTRY_VERIFY(shown(QStringLiteral("callBar")));
+    const QRegularExpression trying(QStringLiteral("^Reconnecting… · 0:4[0-5] left$"));
+    QTRY_VERIFY2(trying.match(text(QStringLiteral("callStatus"))).hasMatch(),
+                 qPrintable(text(QStringLiteral("callStatus"))));
+    // The time left counts down in the same line.
+    const QString first = text(QStringLiteral("callStatus"));
+    QTRY_VERIFY(text(QStringLiteral("callStatus")) != first);
+    QVERIFY(trying.match(text(QStringLiteral("callStatus"))).hasMatch());
+    saveShots(QStringLiteral("reconnecting"));
 }
 
 void TestCallDockViews::callBarHandlesARealCall()

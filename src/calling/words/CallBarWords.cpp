@@ -76,7 +76,7 @@ Status reconnecting(const QDateTime &now, const std::optional<QDateTime> &until)
     // Rounded up: the last second left still reads 0:01.
     const double left = until ? std::ceil(secondsBetween(now, *until)) : 0;
     if (left >= 1)
-        status.text += QStringLiteral(" · trying for ") + elapsed(left) + QStringLiteral(" more");
+        status.text += QStringLiteral(" · ") + elapsed(left) + QStringLiteral(" left");
     return status;
 }
 

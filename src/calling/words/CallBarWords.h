@@ -50,7 +50,7 @@ QString elapsed(double seconds);
 /// The status line of a call; none for a failed or idle call. `consulting`: the call is the
 /// consultation leg of an attended transfer; `listening`: it is a supervisor listen session;
 /// `reconnectingUntil`: when a reconnecting call's room gives up, said as the time left
-/// ("Reconnecting… · trying for 0:42 more").
+/// ("Reconnecting… · 0:42 left").
 std::optional<Status> status(const CallState &state, const QDateTime &now, bool muted, bool consulting, bool listening,
                              const std::optional<QDateTime> &reconnectingUntil = std::nullopt);
 
