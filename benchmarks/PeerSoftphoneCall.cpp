@@ -35,6 +35,11 @@ quint16 freeUdpPort(bool pair)
 } // namespace
 
 struct PeerSoftphoneCall::Client {
+    explicit Client(QString speaker)
+        : speaker(std::move(speaker))
+    {
+    }
+    QString speaker;
     QTemporaryDir home;
     QProcess process;
     QByteArray output;
@@ -46,10 +51,11 @@ QString PeerSoftphoneCall::program()
     return QStandardPaths::findExecutable(QString::fromLatin1(clientName));
 }
 
-PeerSoftphoneCall::PeerSoftphoneCall(QString soundServer)
+PeerSoftphoneCall::PeerSoftphoneCall(QString soundServer, Duty duty, QString callerSpeaker, QString calleeSpeaker)
     : m_soundServer(std::move(soundServer))
-    , m_callee(std::make_unique<Client>())
-    , m_caller(std::make_unique<Client>())
+    , m_duty(duty)
+    , m_callee(std::make_unique<Client>(std::move(calleeSpeaker)))
+    , m_caller(std::make_unique<Client>(std::move(callerSpeaker)))
 {
 }
 
@@ -80,13 +86,21 @@ bool PeerSoftphoneCall::startClient(Client &client, bool answers, QString *probl
         *problem = QStringLiteral("cannot write the peer softphone's configuration");
         return false;
     }
+    // Opus's own parameters (RFC 7587) for a narrower band than its 48 kHz, beside the client's
+    // default in-band FEC.
+    const QString opusParameters = m_duty.opusPlaybackRate > 0
+        ? u"recv_fmtp=useinbandfec=1;maxplaybackrate=%1;sprop-maxcapturerate=%1\n"_qs.arg(m_duty.opusPlaybackRate)
+        : QString();
     config.write(QStringLiteral("[sip]\nsip_port=%1\nsip_tcp_port=0\nsip_tls_port=0\n"
                                 "[rtp]\naudio_rtp_port=%2\naudio_jitt_comp=60\n"
-                                "[sound]\nechocancellation=1\n"
+                                "[sound]\nechocancellation=%3\nplayback_dev_id=PulseAudio Unknown: %5\n"
                                 "[video]\nenabled=0\ncapture=0\ndisplay=0\n"
-                                "[audio_codec_0]\nmime=opus\nrate=48000\nchannels=2\nenabled=1\n")
+                                "[audio_codec_0]\nmime=opus\nrate=48000\nchannels=2\nenabled=1\n%4")
                      .arg(client.sipPort)
                      .arg(rtpPort)
+                     .arg(m_duty.echoCancellation ? 1 : 0)
+                     .arg(opusParameters)
+                     .arg(client.speaker)
                      .toUtf8());
     config.close();
 

@@ -1,11 +1,15 @@
 // Budgets of a call on loopback against the stand-in media server:
 // - join (signalling, both connections, microphone published) to the first remote audio heard
 //   within 500 ms;
-// - an active call, with voice processing, at most 5 % of one core (our process only: the
-//   stand-in runs in a process of its own), held for OSTRANE_BENCH_CALL_SECONDS (default 10);
-// - the same call beside a peer softphone's (two linphonec on loopback, echo cancellation on),
-//   both through one private sound server (its microphone a sine in real time), each figure
-//   the least of three calls;
+// - an active call, with and without voice processing (our process only: the stand-in runs in a
+//   process of its own), held for OSTRANE_BENCH_CALL_SECONDS (default 10), reported: a share of a
+//   core is the host's as much as the call's, so its budget is the peer's below;
+// - the call beside a peer softphone's (two linphonec on loopback), both through one private
+//   sound server (its microphone a sine in real time), each figure the median of three calls
+//   in turns: below the peer, in the same run, on every row where both do the same work (no
+//   processing on either side; the peer's Opus at its 48 kHz, and asked for the 16 kHz band that
+//   ours codes, though its sound streams stay at 48 kHz); the row of our voice processing beside
+//   its echo canceller is reported only (other work); a row fails when either side heard nothing;
 // - a call's figure counts only when the encoder sent a frame every 20 ms (within a tenth)
 //   while it was measured: else the microphone did not feed it and the benchmark fails; a
 //   row with voice processing fails when its elements are not installed; both streams' statistics
@@ -70,9 +74,9 @@ const QString tone =
 /// plays (the app's own speaker reports nothing), so seldom enough not to count.
 constexpr int measuredLevelIntervalMs = 1000;
 
-void report(const char *name, double value, const char *unit, const char *budget)
+void report(const char *name, double value, const char *unit, const char *budget, int decimals = 1)
 {
-    std::printf("RESULT : BenchMediaCall::%s: %.1f %s (budget %s)\n", name, value, unit, budget);
+    std::printf("RESULT : BenchMediaCall::%s: %.*f %s (budget %s)\n", name, decimals, value, unit, budget);
     std::fflush(stdout);
 }
 
@@ -388,20 +392,40 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         report(voiceProcessing ? "cpuOfAnActiveCall(voice processing)" : "cpuOfAnActiveCall(no voice processing)",
-               share.total(), shareUnit(share).constData(), "an active call at most 5 % of one core");
+               share.total(), shareUnit(share).constData(), "none: this host's share; beside the peer below 1");
+    }
+
+    void cpuBesideAPeerSoftphone_data()
+    {
+        QTest::addColumn<bool>("processing");
+        QTest::addColumn<int>("peerOpusRate");
+        QTest::addColumn<bool>("sameDuty");
+        // Our call codes 16 kHz; the peer's Opus 48 kHz unless the far side asks for less.
+        QTest::newRow("voice processing, the peer's echo canceller at 48 kHz") << true << 0 << false;
+        QTest::newRow("no processing, the peer at 48 kHz") << false << 0 << true;
+        QTest::newRow("no processing, the peer's Opus at a 16 kHz band") << false << 16000 << true;
     }
 
     void cpuBesideAPeerSoftphone()
     {
-        // Both calls play and record through the same sound server (null speaker, sine
-        // microphone), ours with voice processing and the peer with echo cancellation, measured
-        // in turns so that the machine's load falls on both alike.
+        // Both calls play and record through the same sound server (null speakers, sine
+        // microphone), ours with or without voice processing and the peer with or without its echo
+        // canceller, measured in turns so that the machine's load falls on both alike.
+        QFETCH(bool, processing);
+        QFETCH(int, peerOpusRate);
+        QFETCH(bool, sameDuty);
         if (PeerSoftphoneCall::program().isEmpty())
             QSKIP("linphonec is not installed (scripts/install-dependencies.sh installs linphone-cli)");
         test::PrivateSoundServer sound;
         if (!sound.isRunning())
             QSKIP(qPrintable(sound.problem()));
+        const QString callerSpeaker = u"peer-caller-speaker"_qs;
+        const QString calleeSpeaker = u"peer-callee-speaker"_qs;
+        const QString callerSpeakerDescription = u"Peer caller speaker"_qs;
+        const QString calleeSpeakerDescription = u"Peer callee speaker"_qs;
         QVERIFY(sound.addSpeaker(u"bench-speaker"_qs, u"Bench speaker"_qs) >= 0);
+        QVERIFY(sound.addSpeaker(callerSpeaker, callerSpeakerDescription) >= 0);
+        QVERIFY(sound.addSpeaker(calleeSpeaker, calleeSpeakerDescription) >= 0);
         QVERIFY(sound.addSteadyMicrophone(u"bench-microphone"_qs, u"Bench microphone"_qs, 300) >= 0);
         QVERIFY(sound.setDefaultSpeaker(u"bench-speaker"_qs));
         QVERIFY(sound.setDefaultMicrophone(u"bench-microphone"_qs));
@@ -411,7 +435,8 @@ private Q_SLOTS:
         soundServerRoute.playbackElement =
             u"level post-messages=true interval=%1 ! "_qs.arg(qint64(measuredLevelIntervalMs) * 1'000'000)
             + soundServerRoute.playbackElement + server;
-        soundServerRoute.voiceProcessing = true;
+        soundServerRoute.voiceProcessing = processing;
+        const PeerSoftphoneCall::Duty duty{processing, peerOpusRate};
 
         QList<CpuShare> ours;
         QList<CpuShare> peers;
@@ -419,21 +444,43 @@ private Q_SLOTS:
             activeCallShare(soundServerRoute, &ours.emplace_back());
             if (QTest::currentTestFailed())
                 return;
-            PeerSoftphoneCall peer(sound.address());
+            PeerSoftphoneCall peer(sound.address(), duty, callerSpeakerDescription, calleeSpeakerDescription);
+            test::SoundRecording callerEar(sound, callerSpeaker + u".monitor"_qs);
+            test::SoundRecording calleeEar(sound, calleeSpeaker + u".monitor"_qs);
+            QVERIFY(callerEar.isRecording() && calleeEar.isRecording());
             QString problem;
             QVERIFY2(peer.start(&problem), qPrintable(problem));
+            const qint64 callerFrom = callerEar.elapsed();
+            const qint64 calleeFrom = calleeEar.elapsed();
             peers.append(measure([&peer] { return CpuTime::of(peer.callerPid()); }));
+            // Each side heard the other's microphone while measured, so both captured and played.
+            const auto isAudible = [](double db) { return db > audible; };
+            QVERIFY2(callerEar.lastBlock(callerFrom, callerEar.elapsed(), isAudible),
+                     "the peer's caller heard nothing while measured");
+            QVERIFY2(calleeEar.lastBlock(calleeFrom, calleeEar.elapsed(), isAudible),
+                     "the peer's callee heard nothing while measured");
         }
-        const auto least = [](const QList<CpuShare> &shares) {
-            return *std::min_element(shares.begin(), shares.end(),
-                                     [](const CpuShare &a, const CpuShare &b) { return a.total() < b.total(); });
+        const auto middle = [](const QList<CpuShare> &shares) {
+            QList<CpuShare> sorted = shares;
+            std::sort(sorted.begin(), sorted.end(),
+                      [](const CpuShare &a, const CpuShare &b) { return a.total() < b.total(); });
+            return sorted.at(sorted.size() / 2);
         };
-        const CpuShare ourLeast = least(ours);
-        const CpuShare peerLeast = least(peers);
-        report("cpuBesideAPeerSoftphone(ours, voice processing, sound server)", ourLeast.total(),
-               (shareUnit(ourLeast) + ", least of 3").constData(), "at most 5 % of one core, below the peer");
-        report("cpuBesideAPeerSoftphone(linphonec, echo cancellation, sound server)", peerLeast.total(),
-               (shareUnit(peerLeast) + ", least of 3; the calling client").constData(), "none: the comparison");
+        const CpuShare ourMedian = middle(ours);
+        const CpuShare peerMedian = middle(peers);
+        const double ratio = ourMedian.total() / peerMedian.total();
+        const QByteArray row = QTest::currentDataTag();
+        const char *budget = sameDuty ? "below the peer" : "none: the peer does other work";
+        report(("cpuBesideAPeerSoftphone(ours, " + row + ")").constData(), ourMedian.total(),
+               (shareUnit(ourMedian) + ", median of 3").constData(), budget);
+        report(("cpuBesideAPeerSoftphone(linphonec, " + row + ")").constData(), peerMedian.total(),
+               (shareUnit(peerMedian) + ", median of 3; the calling client").constData(), "none: the comparison");
+        report(("cpuBesideAPeerSoftphone(ratio, " + row + ")").constData(), ratio, "of the peer's (medians)",
+               sameDuty ? "below 1" : "none", 2);
+        if (sameDuty)
+            QVERIFY2(ratio < 1,
+                     qPrintable(u"the call took %1 of the peer's processor time doing the same work"_qs.arg(ratio, 0,
+                                                                                                            'f', 2)));
     }
 
     void addedLatency()
