@@ -2,6 +2,7 @@
 // test run's session bus: only a feed and a package the key signed get as far as the installer.
 
 #include "foundation/core/BundleInfo.h"
+#include "foundation/core/TransportFailureText.h"
 #include "platform/update/PackageInstaller.h"
 #include "platform/update/Updates.h"
 #include "support/BuildPaths.h"
@@ -17,6 +18,7 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QSslConfiguration>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -311,6 +313,26 @@ private Q_SLOTS:
         updates.install();
         QTRY_COMPARE_WITH_TIMEOUT(updates.state(), Updates::State::installed, 20000);
         QCOMPARE(installer.received, package);
+    }
+
+    // A feed out of reach reads as a sentence, not as the network's own words.
+    void aFeedOutOfReachReadsAsASentence()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        QTemporaryDir downloads;
+        Updates updates({.feed = QUrl(QStringLiteral("https://127.0.0.1:%1/feed.json").arg(port)),
+                         .publicKey = SigningKey().publicKey,
+                         .build = 7,
+                         .downloads = downloads.path()},
+                        std::make_unique<PackageKitInstaller>());
+        updates.checkForUpdates();
+        QTRY_COMPARE(updates.state(), Updates::State::failed);
+        QCOMPARE(updates.message(),
+                 QStringLiteral("Couldn't check for updates. ")
+                     + transportFailureText(QNetworkReply::ConnectionRefusedError));
     }
 
     void theBundleNamesTheFeedAndItsKey_data()

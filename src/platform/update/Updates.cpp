@@ -4,13 +4,17 @@
 #include "platform/update/UpdateFeed.h"
 
 #include "foundation/core/BundleInfo.h"
+#include "foundation/core/TransportFailureText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QStandardPaths>
+
+Q_LOGGING_CATEGORY(lcUpdates, "ostrane.platform.updates")
 
 namespace ostrane {
 
@@ -30,6 +34,14 @@ QNetworkRequest updateRequest(const QUrl &url)
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
     request.setTransferTimeout(60000);
     return request;
+}
+
+/// `what` failed ("Couldn't check for updates."), then why, as a person reads it; the network's
+/// own words go to the log.
+QString updateFailure(const QString &what, const QNetworkReply &reply)
+{
+    qCInfo(lcUpdates) << what << reply.url().toDisplayString(QUrl::RemoveQuery) << reply.errorString();
+    return what + u' ' + transportFailureText(reply.error());
 }
 
 } // namespace
@@ -108,7 +120,7 @@ void Updates::checkForUpdates()
         if (check != m_check)
             return;
         if (feed->error() != QNetworkReply::NoError) {
-            setState(State::failed, QStringLiteral("Couldn't check for updates: ") + feed->errorString());
+            setState(State::failed, updateFailure(QStringLiteral("Couldn't check for updates."), *feed));
             return;
         }
         const QByteArray bytes = feed->readAll();
@@ -120,7 +132,7 @@ void Updates::checkForUpdates()
             if (check != m_check)
                 return;
             if (signature->error() != QNetworkReply::NoError) {
-                setState(State::failed, QStringLiteral("Couldn't check for updates: ") + signature->errorString());
+                setState(State::failed, updateFailure(QStringLiteral("Couldn't check for updates."), *signature));
                 return;
             }
             readFeed(bytes, signature->read(4096));
@@ -201,7 +213,7 @@ void Updates::downloaded(QNetworkReply *reply)
         setState(State::failed, message);
     };
     if (reply->error() != QNetworkReply::NoError && m_offer->received <= m_offer->feed.packageSize) {
-        discard(QStringLiteral("Couldn't download the update: ") + reply->errorString());
+        discard(updateFailure(QStringLiteral("Couldn't download the update."), *reply));
         return;
     }
     QFile file(m_offer->path);
