@@ -15,6 +15,12 @@ namespace {
 const QString kNumbers = u"tenants/t1/numbers"_qs;
 const QString kActiveCalls = u"tenants/t1/active-calls"_qs;
 
+/// The offer kA with no expiry the app can read, so that the only timers are the lookups'.
+QJsonObject ringingWithoutExpiry()
+{
+    return offered(kA, {{u"expires_at"_qs, QString()}});
+}
+
 QJsonObject companyNumber(const QString &number, const QJsonValue &friendlyName)
 {
     QJsonObject record{{u"id"_qs, number},
@@ -126,7 +132,7 @@ void TestCoordinatorDialed::namesTheDialedCompanyNumber()
     stand.server().route("GET", kNumbers,
                          StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, friendlyName)}));
     stand.server().route("GET", kActiveCalls, activeCalls(dialedNumber));
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
     QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
     QTRY_COMPARE(stand.coordinator().dialed().contains(kA), name.has_value());
@@ -150,7 +156,7 @@ void TestCoordinatorDialed::accountsWithoutThePhoneSystemAskNothing()
 {
     QFETCH(QJsonObject, user);
     DialedStand stand(user);
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
     QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
     stand.tick(2);
     QVERIFY(requestsSettled());
@@ -163,7 +169,7 @@ void TestCoordinatorDialed::retriesUntilFoundWhileRinging()
     DialedStand stand;
     stand.server().route("GET", kNumbers, StubResponse::json(500, QJsonObject{}));
     stand.server().route("GET", kActiveCalls, activeCalls());
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
     QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
     QVERIFY(stand.coordinator().dialed().isEmpty());
@@ -189,7 +195,7 @@ void TestCoordinatorDialed::stopsWhenTheOfferStopsRinging()
     DialedStand stand;
     stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{}));
     stand.server().route("GET", kActiveCalls, StubResponse::data(QJsonObject{{u"live"_qs, true}}));
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
     QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
 
@@ -205,7 +211,7 @@ void TestCoordinatorDialed::forgetsTheNameWithTheOffer()
     stand.server().route("GET", kNumbers,
                          StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
     stand.server().route("GET", kActiveCalls, activeCalls());
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
+    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
     QTRY_COMPARE(stand.coordinator().dialed().value(kA), u"Sales line"_qs);
 
     stand.coordinator().receiveCalls({});

@@ -64,6 +64,7 @@ private Q_SLOTS:
     void snapshotBecomesARingingOffer();
     void phasesFollowTheServerAndSettle();
     void vanishedOfferEndsAndLeaves();
+    void offerPastItsExpiryLeaves();
     void ringsForTheOfferNotBeingAnswered();
     void callWaitingBeepDuringACall();
     void quietAndBlockedCallsNeverRing();
@@ -154,6 +155,27 @@ void TestCoordinatorOffers::vanishedOfferEndsAndLeaves()
     QVERIFY(stand.coordinator().offers().isEmpty());
     QVERIFY(stand.coordinator().memory().isEmpty());
     QVERIFY(!stand.coordinator().settling());
+    QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
+}
+
+void TestCoordinatorOffers::offerPastItsExpiryLeaves()
+{
+    // One call expired before it reached this computer, the other expires in five seconds; no
+    // further snapshot comes.
+    IncomingStand stand;
+    const QDateTime now = stand.fixture.fixture.clock.now();
+    stand.coordinator().receiveCalls(calls({offered(kA, {{u"expires_at"_qs, now.addSecs(-1).toString(Qt::ISODate)}}),
+                                            offered(kB, {{u"expires_at"_qs, now.addSecs(5).toString(Qt::ISODate)}})}));
+    QCOMPARE(stand.coordinator().offers().size(), 1);
+    QCOMPARE(stand.coordinator().offers().constFirst().id, kB);
+    stand.tick(4);
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
+    stand.tick(1);
+    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QVERIFY(!stand.coordinator().ringer().playing());
+    for (int i = 0; i < 4; ++i)
+        stand.tick(1);
+    QVERIFY(stand.coordinator().offers().isEmpty());
     QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
+#include "support/coordinator/IncomingStand.h"
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -16,6 +17,7 @@ class TestCallDockViews : public PhoneViewsTest
 
 private Q_SLOTS:
     void incomingPanelsAnswerAndDecline();
+    void offerStormShowsAFewCardsAndListsTheRest();
     void dockShowsTheCallAndHangsUp();
     void aReconnectingCallSaysHowLongItKeepsTrying();
     void callBarHandlesARealCall();
@@ -120,6 +122,79 @@ void TestCallDockViews::incomingPanelsAnswerAndDecline()
     click(QStringLiteral("decline"));
     QTRY_VERIFY(std::none_of(coordinator.offers().cbegin(), coordinator.offers().cend(),
                              [](const auto &offer) { return offer.id == u"c1"; }));
+}
+
+void TestCallDockViews::offerStormShowsAFewCardsAndListsTheRest()
+{
+    MacCallCoordinator &coordinator = *m_calls->coordinator;
+    coordinator.registration().setDevice(device(m_calls->fixture.serverText(), QStringLiteral("L1")));
+    show(QStringLiteral("IncomingOverlay { anchors.fill: parent; coordinator: window.coordinator }"));
+    // 200 calls ring at once; the first, in offer order, expires in five seconds.
+    const QDateTime now = m_calls->fixture.clock.now();
+    const auto idOf = [](int n) { return u"00000000-0000-4000-8000-%1"_qs.arg(n, 12, 10, QLatin1Char('0')); };
+    QJsonArray storm;
+    for (int n = 0; n < 200; ++n)
+        storm.append(offered(idOf(n),
+                             {{u"from_number"_qs, u"+1480555%1"_qs.arg(n, 4, 10, QLatin1Char('0'))},
+                              {u"expires_at"_qs, now.addSecs(n == 0 ? 5 : 300).toString(Qt::ISODate)}}));
+    coordinator.receiveCalls(calls(storm));
+    QCOMPARE(coordinator.offers().size(), 200);
+
+    const auto cards = [&] { return everyShown(QStringLiteral("incomingPanel"), m_window->contentItem()); };
+    QTRY_COMPARE(cards().size(), 2);
+    QCOMPARE(text(QStringLiteral("moreOffers")), QStringLiteral("+198 more"));
+    QVERIFY(!shown(QStringLiteral("moreOffersList")));
+
+    // "+198 more" opens the list of the others in the cards' place, which builds rows only for
+    // what it shows; its last row declines the last offer, and the server hears of it.
+    click(QStringLiteral("moreOffers"));
+    QTRY_VERIFY(shown(QStringLiteral("moreOffersList")));
+    QVERIFY(cards().isEmpty());
+    auto *list = shown(QStringLiteral("moreOffersList"));
+    QCOMPARE(list->property("count").toInt(), 198);
+    QVERIFY(everyShown(QStringLiteral("moreOffer"), list).size() < 50);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    const QString last = idOf(199);
+    const auto lastShown = [&]() -> QQuickItem * {
+        for (QQuickItem *row : everyShown(QStringLiteral("moreOffer"), list))
+            if (row->property("offerId").toString() == last)
+                return row;
+        return nullptr;
+    };
+    QTRY_VERIFY(lastShown());
+    QQuickItem *lastRow = lastShown();
+    QCOMPARE(everyShown(QStringLiteral("moreOfferCaller"), lastRow).value(0)->property("text").toString(),
+             QStringLiteral("(480) 555-0199"));
+    QQuickItem *decline = everyShown(QStringLiteral("decline"), lastRow).value(0);
+    QVERIFY(decline && waitUntilSettled(decline));
+    QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, sceneBox(decline).center().toPoint());
+    QTRY_COMPARE(text(QStringLiteral("moreOffers")), QStringLiteral("+197 more"));
+    QCOMPARE(list->property("count").toInt(), 197);
+    QVERIFY(std::none_of(coordinator.offers().cbegin(), coordinator.offers().cend(),
+                         [&](const auto &offer) { return offer.id == last; }));
+    QTRY_COMPARE(m_calls->server().requestsTo("POST", u"calls/"_qs + last + u"/reject"_qs).size(), 1);
+    saveShots(QStringLiteral("offer-storm-list"));
+    click(QStringLiteral("moreOffers"));
+    QTRY_COMPARE(cards().size(), 2);
+    QVERIFY(!shown(QStringLiteral("moreOffersList")));
+
+    // Past its expiry the first offer leaves, with no word from the server: its card ends and
+    // goes, and the next offer takes its place.
+    const auto tick = [&](int seconds) {
+        m_calls->fixture.clock.advance(seconds);
+        m_calls->scheduler->advance(seconds);
+        QCoreApplication::processEvents();
+    };
+    tick(6);
+    for (int i = 0; i < 4; ++i)
+        tick(1);
+    QTRY_VERIFY(std::none_of(coordinator.offers().cbegin(), coordinator.offers().cend(),
+                             [&](const auto &offer) { return offer.id == idOf(0); }));
+    QTRY_COMPARE(cards().value(0)->property("offerId").toString(), idOf(1));
+    QCOMPARE(cards().size(), 2);
+    QCOMPARE(text(QStringLiteral("moreOffers")), QStringLiteral("+196 more"));
+    QVERIFY(waitUntilSettled(shown(QStringLiteral("moreOffersCard"))));
+    saveShots(QStringLiteral("offer-storm-cards"));
 }
 
 void TestCallDockViews::dockShowsTheCallAndHangsUp()

@@ -58,6 +58,8 @@ IncomingOffers::~IncomingOffers()
 {
     if (m_settling)
         m_settling->invalidate();
+    if (m_expiry)
+        m_expiry->invalidate();
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -166,6 +168,11 @@ void IncomingOffers::reconcileOffers()
                                                                               m_context->deviceName(), wallNow());
     setMemory(std::move(pass.memory));
     setOffers(std::move(pass.offers));
+    if (m_expiry)
+        m_expiry->invalidate();
+    m_expiry = pass.nextExpiry ? m_context->scheduler().after(
+                   std::max(0.0, double(wallNow().msecsTo(*pass.nextExpiry)) / 1000), reconcileSoon())
+                               : nullptr;
 
     for (const Offer &offer : std::as_const(m_offers)) {
         if (offer.phase == Phase::ringing && !m_dialedLookups.contains(offer.id))
@@ -200,7 +207,12 @@ void IncomingOffers::updateSettling()
     }
     if (m_settling)
         return;
-    setSettling(m_context->scheduler().every(1.0, [self = QPointer(this)] {
+    setSettling(m_context->scheduler().every(1.0, reconcileSoon()));
+}
+
+SyncScheduler::Action IncomingOffers::reconcileSoon()
+{
+    return [self = QPointer(this)] {
         if (self)
             QMetaObject::invokeMethod(
                 self.data(),
@@ -209,7 +221,7 @@ void IncomingOffers::updateSettling()
                         self->reconcileOffers();
                 },
                 Qt::QueuedConnection);
-    }));
+    };
 }
 
 QCoro::Task<> IncomingOffers::hangUpStale(APIClient client, MobileCall call)

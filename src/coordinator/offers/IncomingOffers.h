@@ -99,6 +99,8 @@ Q_SIGNALS:
 
 private:
     void followUpDecline(const QList<MobileCall> &calls);
+    /// Reconciles the offers again from the event loop, if this part still exists.
+    SyncScheduler::Action reconcileSoon();
     bool isRinging(const QString &id) const;
     QDateTime wallNow() const;
     double wallSeconds() const;
@@ -115,6 +117,8 @@ private:
     std::optional<QString> m_declining;
     QSet<QString> m_tornDown;
     std::unique_ptr<SyncTimer> m_settling;
+    /// Reconciles when the first listed offer expires, without waiting for the next snapshot.
+    std::unique_ptr<SyncTimer> m_expiry;
     QHash<QString, QString> m_dialed;
     QSet<QString> m_dialedLookups;
 };

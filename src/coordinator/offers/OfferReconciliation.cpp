@@ -1,5 +1,7 @@
 #include "coordinator/offers/OfferReconciliation.h"
 
+#include "foundation/dates/QuorvelDate.h"
+
 #include <algorithm>
 
 namespace ostrane::coordinator::OfferReconciliation {
@@ -12,6 +14,12 @@ bool offerable(const MobileCall &call, const QString &id, const OfferExclusions 
 {
     return call.isInbound() && call.declined_here != true && !exclusions.declined.contains(id) && !call.accepted_here
         && !exclusions.live.contains(id) && !exclusions.updateRequired && !exclusions.quiet.contains(id);
+}
+
+/// The call's end of life as an offer; none when the server gave no readable time.
+std::optional<QDateTime> expiryOf(const MobileCall &call)
+{
+    return call.expires_at.isEmpty() ? std::nullopt : QuorvelDate::parse(call.expires_at);
 }
 
 bool settled(const QDateTime &since, const QDateTime &now)
@@ -44,10 +52,14 @@ OfferPass reconcile(const QList<MobileCall> &snapshot, QHash<QString, Remembered
 {
     QList<Offer> listed;
     QSet<QString> seen;
+    std::optional<QDateTime> nextExpiry;
     for (const MobileCall &call : snapshot) {
         const QString id = call.callId();
-        if (!offerable(call, id, exclusions))
+        const std::optional<QDateTime> expiry = expiryOf(call);
+        if (!offerable(call, id, exclusions) || (expiry && *expiry <= now))
             continue;
+        if (expiry && (!nextExpiry || *expiry < *nextExpiry))
+            nextExpiry = expiry;
         const Phase phase = phaseOf(call);
         seen.insert(id);
         const auto remembered = memory.constFind(id);
@@ -88,7 +100,7 @@ OfferPass reconcile(const QList<MobileCall> &snapshot, QHash<QString, Remembered
     }
 
     std::stable_sort(listed.begin(), listed.end(), [](const Offer &a, const Offer &b) { return a.id < b.id; });
-    return OfferPass{std::move(listed), std::move(memory)};
+    return OfferPass{std::move(listed), std::move(memory), nextExpiry};
 }
 
 } // namespace ostrane::coordinator::OfferReconciliation

@@ -33,12 +33,14 @@ struct OfferPass {
     /// Sorted by id.
     QList<Offer> offers;
     QHash<QString, RememberedOffer> memory;
+    /// When the first listed offer's call expires, if any does.
+    std::optional<QDateTime> nextExpiry;
 };
 
 /// Turns the server's snapshot of this endpoint's calls into the offers the person sees: which
-/// calls may be offered, each offer's phase, and how long answered-elsewhere and ended offers
-/// stay on screen (3 seconds after their phase began). Pure: the coordinator hands in its state
-/// and the time, and stores what comes out.
+/// calls may be offered (never one past its `expires_at`), each offer's phase, and how long answered-elsewhere and
+/// ended offers stay on screen (3 seconds after their phase began). Pure: the coordinator hands in its state and the
+/// time, and stores what comes out.
 namespace OfferReconciliation {
 
 /// How long an answered-elsewhere or ended offer stays listed, in milliseconds.

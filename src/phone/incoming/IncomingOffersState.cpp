@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace ostrane {
 
 IncomingOffersState::IncomingOffersState(QObject *parent)
@@ -36,7 +38,11 @@ void IncomingOffersState::read()
                  {m_coordinator->answering(), m_coordinator->dialed(),
                   line ? std::optional(line->number) : std::nullopt, m_coordinator->calls(), m_coordinator->listens()});
     }
-    m_panels.setRows(panels);
+    const int waiting = moreCount();
+    m_panels.setRows(panels.first(std::min(panels.size(), shownPanels)));
+    m_more.setRows(panels.size() > shownPanels ? panels.sliced(shownPanels) : QList<Panel>());
+    if (moreCount() != waiting)
+        Q_EMIT moreCountChanged();
 }
 
 QList<IncomingOffersState::Panel> IncomingOffersState::make(const QList<coordinator::Offer> &offers,

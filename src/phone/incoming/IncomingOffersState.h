@@ -17,25 +17,35 @@
 namespace ostrane {
 
 /// The incoming panels of the main window: one per offer of the coordinator, in offer order,
-/// with what each says and which of its buttons work. The panels keep no state of their own.
-/// Main thread.
+/// with what each says and which of its buttons work. Only the first few offers get a card of
+/// their own; the others wait as rows of `more`, which the person opens from the cards' "+N
+/// more". The panels keep no state of their own. Main thread.
 class IncomingOffersState : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
 
     Q_PROPERTY(ostrane::MacCallCoordinator *coordinator READ coordinator WRITE setCoordinator NOTIFY coordinatorChanged)
-    /// One panel per offer, in offer order.
+    /// The panels shown as cards: the first `shownPanels` offers, in offer order.
     Q_PROPERTY(ostrane::IncomingPanelsModel *panels READ panels CONSTANT)
+    /// The panels of the offers after those, in offer order.
+    Q_PROPERTY(ostrane::IncomingPanelsModel *more READ more CONSTANT)
+    /// How many offers wait in `more`.
+    Q_PROPERTY(int moreCount READ moreCount NOTIFY moreCountChanged)
 
 public:
     using Panel = IncomingPanelsModel::Panel;
+
+    /// How many offers show as cards at once: a storm of offers must not build a card each.
+    static constexpr qsizetype shownPanels = 2;
 
     explicit IncomingOffersState(QObject *parent = nullptr);
 
     MacCallCoordinator *coordinator() const { return m_coordinator; }
     void setCoordinator(MacCallCoordinator *coordinator);
     IncomingPanelsModel *panels() { return &m_panels; }
+    IncomingPanelsModel *more() { return &m_more; }
+    int moreCount() const { return m_more.rowCount(); }
 
     /// What the panels read of the coordinator.
     struct Inputs {
@@ -64,12 +74,14 @@ public:
 
 Q_SIGNALS:
     void coordinatorChanged();
+    void moreCountChanged();
 
 private:
     void read();
 
     QPointer<MacCallCoordinator> m_coordinator;
     IncomingPanelsModel m_panels;
+    IncomingPanelsModel m_more;
 };
 
 } // namespace ostrane

@@ -4,7 +4,8 @@ import Ostrane.Ui
 import Ostrane.Coordinator
 import Ostrane.Phone
 
-// The offers of this computer as a stack of incoming panels in a corner of the window. Lay it
+// The offers of this computer as a stack of incoming panels in a corner of the window, the first
+// few as cards and the rest behind "+N more", whose list takes the cards' place while open. Lay it
 // over the window; it takes clicks only on its cards. In a column of its own (`stacked`, the
 // floating call card) it is as large as its stack, which takes no room without offers. A new
 // offer fades in as it slides down into place and the others move to make room, on the cards'
@@ -38,10 +39,16 @@ Item {
         move: root.Theme.reduceMotion ? null : shift
 
         Repeater {
-            model: offersState.panels
+            model: more.open ? null : offersState.panels
             delegate: IncomingPanel {
                 offers: offersState
             }
+        }
+        MoreOffers {
+            id: more
+            offers: offersState
+            // Open, the list stands in the cards' place and takes what room the window has.
+            listRoom: root.stacked ? 260 : Math.max(120, root.height - 54 - 26 - 60)
         }
     }
 

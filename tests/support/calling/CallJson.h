@@ -22,7 +22,7 @@ inline QJsonObject offeredCallJson(const QString &id = offeredCallId())
                        {QStringLiteral("from_number"), QStringLiteral("+15551230000")},
                        {QStringLiteral("to_number"), QStringLiteral("101")},
                        {QStringLiteral("created_at"), QStringLiteral("2026-01-02T03:04:05Z")},
-                       {QStringLiteral("expires_at"), QStringLiteral("2026-01-02T03:09:05Z")},
+                       {QStringLiteral("expires_at"), QStringLiteral("2099-01-01T00:00:00Z")},
                        {QStringLiteral("accepted_here"), false}};
 }
 
