@@ -53,6 +53,7 @@ private Q_SLOTS:
     void fieldsHoldTheirLimit();
     void pasteFitsTheRoomLeft_data();
     void pasteFitsTheRoomLeft();
+    void cutNotesWearTheThemeAndCoverNothing();
 
 private:
     QQuickItem *item(const char *name) const
@@ -643,6 +644,76 @@ void TestKitControls::pasteFitsTheRoomLeft()
     QFETCH(QString, pasted);
     QFETCH(QString, kept);
     QCOMPARE(FieldLimit::fitted(text, from, to, pasted, 5), kept);
+}
+
+// In dark mode a cut's note reads in the kit's amber, a one-line field's on the kit's raised card
+// under its capsule, a box's on a line of its own inside the box, over neither its text nor the
+// footnote under it.
+void TestKitControls::cutNotesWearTheThemeAndCoverNothing()
+{
+    QQuickWindow *window = openWindow(R"(
+        import QtQuick
+        import Ostrane.Ui
+        Window {
+            width: 420; height: 420; visible: true
+            Theme.appearance: Theme.Dark
+            color: Theme.page
+            Column {
+                x: 20; y: 20; width: 380; spacing: 8
+                InputCapsule { objectName: "capsule"; width: parent.width; PlainTextField { objectName: "name" } }
+                TextBox { objectName: "box"; identifier: "message"; width: parent.width; maximumHeight: 70 }
+                Text { objectName: "footnote"; text: "Support can also read these details." }
+            }
+        })");
+    QVERIFY(window);
+    const auto scene = [](const QQuickItem *item) { return item->mapRectToScene(item->boundingRect()); };
+    const auto notes = [window] {
+        QList<QQuickItem *> shown;
+        for (QQuickItem *note : window->findChildren<QQuickItem *>(u"fieldNote"_qs))
+            if (note->isVisible())
+                shown << note;
+        return shown;
+    };
+    const QColor amber = Theme::resolve(Theme::Amber, true);
+    QGuiApplication::clipboard()->setText(QString(20000, u'a'));
+
+    auto *name = window->findChild<QQuickItem *>(u"name"_qs);
+    auto *card = window->findChild<QObject *>(u"fieldNoteCard"_qs);
+    QVERIFY(name && card);
+    name->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(notes().size(), 1);
+    QQuickItem *note = notes().constFirst();
+    QCOMPARE(note->property("text").toString(), u"Only the first 200 characters were kept."_qs);
+    QCOMPARE(note->property("color").value<QColor>(), amber);
+    const auto *cardFill = card->property("background").value<QQuickItem *>();
+    QCOMPARE(cardFill->property("color").value<QColor>(), Theme::resolve(Theme::Raised, true));
+    QCOMPARE(cardFill->property("borderColor").value<QColor>(), Theme::resolve(Theme::Border, true));
+    QVERIFY(scene(cardFill).top() >= scene(window->findChild<QQuickItem *>(u"capsule"_qs)).bottom());
+
+    auto *box = window->findChild<QQuickItem *>(u"box"_qs);
+    auto *footnote = window->findChild<QQuickItem *>(u"footnote"_qs);
+    auto *text = window->findChild<QQuickItem *>(u"message"_qs);
+    QVERIFY(box && footnote && text);
+    const QQuickItem *view = text;
+    while (view->parentItem() != box)
+        view = view->parentItem();
+    text->forceActiveFocus();
+    QTRY_VERIFY(!card->property("visible").toBool());
+    QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+    QTRY_COMPARE(notes().size(), 1);
+    note = notes().constFirst();
+    QCOMPARE(note->parentItem(), box);
+    QCOMPARE(note->property("text").toString(), u"Only the first 10,000 characters were kept."_qs);
+    QCOMPARE(note->property("color").value<QColor>(), amber);
+    const qreal withNote = box->height();
+    QVERIFY(scene(box).contains(scene(note)));
+    QVERIFY(!scene(note).intersects(scene(view)));
+    QVERIFY(scene(footnote).top() >= scene(box).bottom());
+    // The next edit takes the note away, and the box its line.
+    QTest::keyClick(window, Qt::Key_Backspace);
+    QTRY_VERIFY(notes().isEmpty());
+    QVERIFY(box->height() < withNote);
 }
 
 OSTRANE_TEST_MAIN(TestKitControls)

@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Phone
@@ -120,8 +119,6 @@ ColumnLayout {
                 Accessible.role: Accessible.EditableText
                 Accessible.name: "Add a note"
                 Accessible.description: noteLimit.cut ? noteLimit.note : ""
-                Controls.ToolTip.text: noteLimit.note
-                Controls.ToolTip.visible: noteLimit.cut && box.activeFocus
                 FieldLimit {
                     id: noteLimit
                     field: box
@@ -151,6 +148,11 @@ ColumnLayout {
                 }
             }
         }
+    }
+    FieldNote {
+        visible: noteLimit.cut
+        text: noteLimit.note
+        Layout.fillWidth: true
     }
     RowLayout {
         Layout.fillWidth: true

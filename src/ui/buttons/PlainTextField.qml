@@ -1,11 +1,12 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import QtQuick.Templates as T
 import Ostrane.Ui
 
 // A text field without chrome, for an InputCapsule. It holds at most `maximumCharacters`
-// characters (a name's 200 unless the screen gives its own) and says so when a paste is cut.
+// characters (a name's 200 unless the screen gives its own) and says so when a paste is cut: a
+// one-line capsule has no room of its own, so the note shows on a raised card under the capsule
+// while the field has the keyboard, until the next edit.
 T.TextField {
     id: control
 
@@ -29,12 +30,29 @@ T.TextField {
     verticalAlignment: TextInput.AlignVCenter
     selectByMouse: true
     Accessible.description: limit.cut && control.saysCut ? limit.note : ""
-    Controls.ToolTip.text: limit.note
-    Controls.ToolTip.visible: limit.cut && control.saysCut && control.activeFocus
 
     FieldLimit {
         id: limit
         field: control
+    }
+    T.ToolTip {
+        objectName: "fieldNoteCard"
+        // Under the capsule the field sits in, at its leading edge.
+        x: -control.x - 10
+        y: (control.parent ? control.parent.height : control.height) - control.y + 4
+        visible: limit.cut && control.saysCut && control.activeFocus
+        closePolicy: T.Popup.NoAutoClose
+        padding: 6
+        leftPadding: 9
+        rightPadding: 9
+        contentItem: FieldNote {
+            text: limit.note
+        }
+        background: ContinuousRectangle {
+            radius: 7
+            color: Theme.raised
+            borderColor: Theme.border
+        }
     }
 
     Text {

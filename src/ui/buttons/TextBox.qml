@@ -4,7 +4,9 @@ import Ostrane.Ui
 
 // A multi-line text box on a rounded fill, with its placeholder behind the text while empty.
 // Return breaks the line; Ctrl+Return asks to send. It holds at most `maximumCharacters`
-// characters (a long text's unless the screen gives its own) and says so when a paste is cut.
+// characters (a long text's unless the screen gives its own) and says so when a paste is cut, on
+// a line inside the box under the text: the box grows by that line until the next edit, so the
+// note covers neither the text nor what is under the box.
 ContinuousRectangle {
     id: box
 
@@ -22,6 +24,7 @@ ContinuousRectangle {
 
     radius: 12
     implicitHeight: Math.max(minimumHeight, Math.min(maximumHeight, area.implicitHeight)) + 20
+        + (note.visible ? note.implicitHeight + 4 : 0)
 
     FieldLimit {
         id: limit
@@ -33,9 +36,21 @@ ContinuousRectangle {
         controlRadius: box.radius
         shown: area.activeFocus
     }
+    FieldNote {
+        id: note
+        visible: limit.cut
+        text: limit.note
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.leftMargin: 15
+        anchors.rightMargin: 10
+        anchors.bottomMargin: 8
+    }
     Controls.ScrollView {
         anchors.fill: parent
         anchors.margins: 10
+        anchors.bottomMargin: note.visible ? 10 + note.implicitHeight + 4 : 10
         Controls.TextArea {
             id: area
             objectName: box.identifier
@@ -52,8 +67,6 @@ ContinuousRectangle {
             placeholderText: box.placeholder
             placeholderTextColor: Theme.secondary
             Accessible.description: limit.cut ? limit.note : ""
-            Controls.ToolTip.text: limit.note
-            Controls.ToolTip.visible: limit.cut && area.activeFocus
             onTextChanged: box.edited(area.text)
             // Tab goes on to the next control, as in a form; it writes no tab character.
             Keys.onTabPressed: event => {
