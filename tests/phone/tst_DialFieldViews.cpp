@@ -288,6 +288,19 @@ void TestDialFieldViews::aLongNumberIsCutAndSaysSo()
     QTRY_VERIFY(coordinator.lives().isEmpty());
     QVERIFY2(keyUs < kFrameUs && pasteUs < kFrameUs,
              qPrintable(u"a key took %1 us, the paste %2 us"_qs.arg(keyUs).arg(pasteUs)));
+
+    // A page of prose pasted: the field keeps the first 100 characters, as every search field
+    // does, their 30 digits all dialled, and the hint line says which limit cut it.
+    QString page;
+    while (page.size() < (1 << 20))
+        page += u"Call Noor at (480) 555-0123. "_qs;
+    QGuiApplication::clipboard()->setText(page);
+    shown(QStringLiteral("dialField"))->forceActiveFocus();
+    QTest::keyClick(m_window.get(), Qt::Key_Escape);
+    QTest::keyClick(m_window.get(), Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(text(QStringLiteral("dialCut")), u"Only the first 100 characters were kept."_qs);
+    QTest::keyClick(m_window.get(), Qt::Key_Backspace);
+    QVERIFY(!shown(QStringLiteral("dialCut")));
 }
 
 void TestDialFieldViews::keypadTakesClicksAndTypedKeys()

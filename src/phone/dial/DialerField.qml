@@ -42,6 +42,9 @@ Rectangle {
     // Too short for the dial stack at its full size.
     readonly property bool compact: scroller.height < besideStack + stackHeight
     readonly property real fieldHeight: compact ? 44 : 52
+    // What the last edit cut off: the digits past the number's, else the characters past the
+    // field's (a search's 100).
+    readonly property string cutNote: root.field.cutNote !== "" ? root.field.cutNote : input.cut ? input.cutNote : ""
 
     // Scrolls the least that shows the dial field, the keypad and the Call button, once the
     // pane's new height, or the dial stack's, is laid out.
@@ -161,8 +164,7 @@ Rectangle {
                             id: input
                             objectName: "dialField"
                             text: root.field.shown
-                            maximumLength: root.field.maximumLength
-                            maximumCharacters: root.field.maximumLength
+                            maximumCharacters: 100
                             saysCut: false
                             placeholderText: "Name, number or extension"
                             placeholderFont: TypeScale.system(18)
@@ -202,7 +204,7 @@ Rectangle {
                     // pane, where they take room only while they show.
                     ColumnLayout {
                         readonly property bool showing: root.field.hintMain !== "" || root.field.aside !== ""
-                            || root.field.cutNote !== ""
+                            || root.cutNote !== ""
                         visible: showing || root.keepsRoom
                         spacing: 2
                         Layout.topMargin: root.keepsRoom ? 8 : 4
@@ -212,8 +214,8 @@ Rectangle {
                         // What the last edit cut off takes the hint's place until the next edit.
                         Text {
                             objectName: "dialCut"
-                            visible: root.field.cutNote !== ""
-                            text: root.field.cutNote
+                            visible: root.cutNote !== ""
+                            text: root.cutNote
                             font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
                             color: Theme.amber
                             textFormat: Text.PlainText
@@ -222,7 +224,7 @@ Rectangle {
                         }
                         Row {
                             objectName: "dialHint"
-                            visible: root.field.cutNote === ""
+                            visible: root.cutNote === ""
                             spacing: 6
                             Layout.alignment: Qt.AlignHCenter
 

@@ -162,8 +162,7 @@ void DialerFieldState::setShown(const QString &shown)
 {
     if (shown == m_shown)
         return;
-    const QString typed = shown.left(kMaximumLength);
-    const Dialer::SplitNumber split = Dialer::splitExtension(typed);
+    const Dialer::SplitNumber split = Dialer::splitExtension(shown);
     if (split.number != m_text) {
         m_text = split.number;
         m_lists.setPick(-1);
@@ -172,17 +171,13 @@ void DialerFieldState::setShown(const QString &shown)
     }
     // An extension typed after the number stays in the field as typed, its marker too while its
     // digits are still to come, so the keys that follow join it and not the number.
-    const QString tail = Dialer::extensionTail(typed);
+    const QString tail = Dialer::extensionTail(shown);
     // An extension once set aside stays while any number remains, until another is typed.
     if (split.extension)
         m_aside = split.extension;
     else if (m_text.isEmpty() || !tail.trimmed().isEmpty())
         m_aside.reset();
-    // The field itself takes no more than the limit, so a text that reaches it was cut there.
-    if (split.cut)
-        m_cut = Cut::digits;
-    else
-        m_cut = shown.size() >= kMaximumLength ? Cut::characters : Cut::nothing;
+    m_cut = split.cut;
     // The formatted form splits into the same number and extension, so this settles.
     m_shown = Dialer::formatTyped(m_text) + tail;
     Q_EMIT changed();
@@ -190,15 +185,7 @@ void DialerFieldState::setShown(const QString &shown)
 
 QString DialerFieldState::cutNote() const
 {
-    switch (m_cut) {
-    case Cut::digits:
-        return u"Only the first %1 digits are kept."_qs.arg(Dialer::maxDialed);
-    case Cut::characters:
-        return u"Only the first %1 characters are kept."_qs.arg(kMaximumLength);
-    case Cut::nothing:
-        break;
-    }
-    return {};
+    return m_cut ? u"Only the first %1 digits are kept."_qs.arg(Dialer::maxDialed) : QString();
 }
 
 Dialer::DialHint DialerFieldState::hint() const

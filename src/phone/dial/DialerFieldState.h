@@ -56,13 +56,12 @@ class DialerFieldState : public QObject
     /// The text as the field shows it: the number formatted, then an extension as typed; every
     /// write runs the editing rules.
     Q_PROPERTY(QString shown READ shown WRITE setShown NOTIFY changed)
-    /// The most characters the field takes; a longer text is cut there.
-    Q_PROPERTY(int maximumLength READ maximumLength CONSTANT)
     /// The dial text: the shown text without an extension and without formatting.
     Q_PROPERTY(QString text READ text NOTIFY changed)
     /// The extension set aside, shown as a "then dial" reminder; empty when none.
     Q_PROPERTY(QString aside READ aside NOTIFY changed)
-    /// What the last edit cut off ("Only the first 32 digits are kept."); empty when nothing.
+    /// What the last edit cut off of the number ("Only the first 32 digits are kept."); empty when
+    /// nothing. The field's own limit of characters is the kit's.
     Q_PROPERTY(QString cutNote READ cutNote NOTIFY changed)
     /// The hint's first line: its main part (or whole text), the rest and the note.
     Q_PROPERTY(QString hintMain READ hintMain NOTIFY changed)
@@ -97,7 +96,6 @@ public:
     DialerListsState *lists() { return &m_lists; }
     KeypadSlotState *slot() { return &m_slot; }
 
-    int maximumLength() const { return kMaximumLength; }
     QString shown() const { return m_shown; }
     void setShown(const QString &shown);
     QString text() const { return m_text; }
@@ -146,12 +144,6 @@ Q_SIGNALS:
     void focusRequested();
 
 private:
-    /// What an edit cut off.
-    enum class Cut { nothing, digits, characters };
-    /// A number with its extension and separators fits many times over; a paste of a page is
-    /// cut long before it costs a frame.
-    static constexpr int kMaximumLength = 100;
-
     /// The lists came on screen: the contacts they match are read (the shared ones until they
     /// have loaded, then the address book's).
     void readContacts();
@@ -177,7 +169,8 @@ private:
     QString m_shown;
     QString m_text;
     std::optional<QString> m_aside;
-    Cut m_cut = Cut::nothing;
+    /// The last edit dialled only the first digits of the number.
+    bool m_cut = false;
     DialerListsStore m_store;
     DialerListsState m_lists;
     KeypadSlotState m_slot;

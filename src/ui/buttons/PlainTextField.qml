@@ -13,8 +13,10 @@ T.TextField {
     // The placeholder's font; the field's own unless a screen asks for another size.
     property font placeholderFont: control.font
     property alias maximumCharacters: limit.maximum
-    // False where the screen says itself what a cut left out.
+    // False where the screen says itself what a cut left out: while `cut`, `cutNote` words it.
     property bool saysCut: true
+    readonly property alias cut: limit.cut
+    readonly property alias cutNote: limit.note
     // The limit of a long text, for a field that takes a note.
     readonly property alias longText: limit.longText
 
