@@ -1,12 +1,19 @@
-// Budgets of the shared contacts, with 10,000 of them:
-// - the visible list worked out (removals applied, sorted by name) within 50 ms, once per change
-//   of the store;
+// Budgets of the shared contacts:
+// - the visible list of 10,000 worked out (removals applied, sorted by name) within 50 ms, once
+//   per change of the store;
 // - each keystroke of a search ("a", "an", "ann", then "480" and back to nothing) filtered and
-//   applied to the Contacts screen's list model within 16 ms, one frame, so typing never pauses.
+//   applied to the Contacts screen's list model within 8 ms at 20,000 contacts, reported at
+//   2,500, 10,000 and 20,000 (the growth is the figure: nothing grows faster than linearly).
 #include "contacts/store/ContactsStore.h"
+#include "people/list/ContactListModel.h"
 #include "people/screen/ContactsScreenState.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <algorithm>
+
+#include <cstdio>
 
 using namespace ostrane;
 
@@ -16,8 +23,8 @@ class BenchContacts : public QObject
 
 private Q_SLOTS:
     void visibleListOf10000Contacts();
-    void keystrokeOver10000Contacts_data();
-    void keystrokeOver10000Contacts();
+    void keystroke_data();
+    void keystroke();
 };
 
 namespace {
@@ -51,6 +58,12 @@ QList<Contact> contactsOf(int count)
     return contacts;
 }
 
+double medianOf(QList<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
 } // namespace
 
 void BenchContacts::visibleListOf10000Contacts()
@@ -64,29 +77,82 @@ void BenchContacts::visibleListOf10000Contacts()
     QCOMPARE(shown, 10000);
 }
 
-void BenchContacts::keystrokeOver10000Contacts_data()
+void BenchContacts::keystroke_data()
 {
+    QTest::addColumn<int>("contacts");
     QTest::addColumn<QStringList>("typed");
-    QTest::newRow("a, an, ann") << QStringList{QStringLiteral("a"), QStringLiteral("an"), QStringLiteral("ann")};
-    QTest::newRow("4, 48, 480") << QStringList{QStringLiteral("4"), QStringLiteral("48"), QStringLiteral("480")};
-    QTest::newRow("ann, an, a, nothing") << QStringList{QStringLiteral("ann"), QStringLiteral("an"),
-                                                        QStringLiteral("a"), QString()};
+    const QList<std::pair<const char *, QStringList>> cycles{
+        {"a, an, ann", {u"a"_qs, u"an"_qs, u"ann"_qs}},
+        // "480" is in every number, so the cycle goes from all contacts to a third, to a
+        // handful and back: most rows come and go at each keystroke.
+        {"4, 48, 480", {u"4"_qs, u"48"_qs, u"480"_qs}},
+        {"ann, an, a, nothing", {u"ann"_qs, u"an"_qs, u"a"_qs, QString()}},
+    };
+    for (const auto &[name, typed] : cycles) {
+        for (const int contacts : {2500, 10000, 20000})
+            QTest::addRow("%s, %d contacts", name, contacts) << contacts << typed;
+    }
 }
 
-void BenchContacts::keystrokeOver10000Contacts()
+void BenchContacts::keystroke()
 {
+    // One keystroke at a time, cycling through what the person types, each timed on its own:
+    // the filter and the list model's change, as the Contacts screen's list gets it.
+    QFETCH(int, contacts);
     QFETCH(QStringList, typed);
+    constexpr int kRounds = 9;
     ContactsStore store(nullptr);
-    store.setSaved(contactsOf(10000));
+    store.setSaved(contactsOf(contacts));
     ContactsScreenState screen;
     screen.setContacts(&store);
-    // One keystroke per iteration, cycling through what the person types.
-    qsizetype next = 0;
-    QBENCHMARK {
-        screen.setQuery(typed[next]);
-        next = (next + 1) % typed.size();
+    const ContactListModel &list = *screen.list();
+
+    // What each keystroke must show: the sorted contacts the search matches, worked out apart.
+    const QList<Contact> sorted = store.visibleContacts();
+    QList<QStringList> expected;
+    for (const QString &text : std::as_const(typed)) {
+        QStringList ids;
+        for (const Contact &contact : sorted) {
+            if (contact.matches(text))
+                ids << contact.id;
+        }
+        expected << ids;
     }
-    QVERIFY(screen.list()->rowCount() >= 0);
+    QList<QList<double>> times(typed.size());
+    for (int round = 0; round < kRounds; ++round) {
+        for (qsizetype k = 0; k < typed.size(); ++k) {
+            QElapsedTimer timer;
+            timer.start();
+            screen.setQuery(typed.at(k));
+            times[k] << double(timer.nsecsElapsed()) / 1e6;
+            const QStringList &ids = expected.at(k);
+            QCOMPARE(list.rowCount(), ids.size());
+            if (!ids.isEmpty()) {
+                QCOMPARE(list.index(0).data(ContactListModel::ContactIdRole).toString(), ids.constFirst());
+                QCOMPARE(list.index(int(ids.size()) - 1).data(ContactListModel::ContactIdRole).toString(),
+                         ids.constLast());
+            }
+        }
+    }
+    // The cycle's searches find what they were written to find.
+    QVERIFY(std::any_of(expected.cbegin(), expected.cend(), [](const QStringList &ids) { return !ids.isEmpty(); }));
+    // The list ends as the last search has it, row for row.
+    QStringList shown;
+    for (const Contact &contact : list.contacts())
+        shown << contact.id;
+    QCOMPARE(shown, expected.constLast());
+
+    qsizetype worst = 0;
+    double all = 0;
+    for (qsizetype k = 0; k < typed.size(); ++k) {
+        all += medianOf(times.at(k));
+        if (medianOf(times.at(k)) > medianOf(times.at(worst)))
+            worst = k;
+    }
+    std::printf("RESULT : BenchContacts::keystroke(): %.2f ms a keystroke at %d contacts, the worst (\"%s\") "
+                "%.2f ms, medians of %d (budget 8 ms a keystroke at 20,000)\n",
+                all / double(typed.size()), contacts, qPrintable(typed.at(worst)), medianOf(times.at(worst)), kRounds);
+    std::fflush(stdout);
 }
 
 QTEST_MAIN(BenchContacts)

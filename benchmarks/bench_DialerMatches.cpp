@@ -1,6 +1,7 @@
 // Budget: one keystroke's match list over a 10,000-entry directory well under 16 ms (a frame),
 // so the list filters as the user types. Each case is the store's pool, searched without a
-// limit where the limit would stop the scan early (the keypad slot's list of every match).
+// limit where the limit would stop the scan early (the keypad slot's list of every match), and
+// checked for the matches its directory holds (500 of each first name, one number a digit run).
 #include "dialer/match/MatchList.h"
 
 #include <QTest>
@@ -63,25 +64,28 @@ void BenchDialerMatches::keystroke_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<qsizetype>("limit");
+    QTest::addColumn<qsizetype>("matches");
     const qsizetype all = std::numeric_limits<qsizetype>::max();
-    QTest::newRow("one letter, every match") << u"a"_qs << all;
-    QTest::newRow("a name, every match") << u"nadia"_qs << all;
-    QTest::newRow("no such name") << u"zzz"_qs << all;
-    QTest::newRow("keypad digits") << u"6234"_qs << all;
-    QTest::newRow("digits inside numbers") << u"5001"_qs << all;
-    QTest::newRow("one letter, six rows") << u"a"_qs << qsizetype(6);
-    QTest::newRow("no such number, six rows") << u"0999"_qs << qsizetype(6);
+    QTest::newRow("one letter, every match") << u"a"_qs << all << qsizetype(500);
+    QTest::newRow("a name, every match") << u"nadia"_qs << all << qsizetype(500);
+    QTest::newRow("no such name") << u"zzz"_qs << all << qsizetype(0);
+    QTest::newRow("keypad digits") << u"6234"_qs << all << qsizetype(501);
+    QTest::newRow("digits inside numbers") << u"5001"_qs << all << qsizetype(1001);
+    QTest::newRow("one letter, six rows") << u"a"_qs << qsizetype(6) << qsizetype(6);
+    // No number holds five ones in a row, so the limit never stops the scan.
+    QTest::newRow("no such number, six rows") << u"11111"_qs << qsizetype(6) << qsizetype(0);
 }
 
 void BenchDialerMatches::keystroke()
 {
     QFETCH(QString, text);
     QFETCH(qsizetype, limit);
-    qsizetype found = 0;
+    QFETCH(qsizetype, matches);
+    QList<Dialer::Entry> found;
     QBENCHMARK {
-        found += Dialer::matchEntries(text, m_directory, m_recents, m_groups, limit).size();
+        found = Dialer::matchEntries(text, m_directory, m_recents, m_groups, limit);
     }
-    QVERIFY(found >= 0);
+    QCOMPARE(found.size(), matches);
 }
 
 QTEST_MAIN(BenchDialerMatches)
