@@ -20,6 +20,8 @@
 #include "foundation/json/JsonCodec.h"
 #include "history/records/CallPage.h"
 
+#include "MedianOf.h"
+
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTest>
@@ -109,12 +111,6 @@ void addSizes()
     QTest::addColumn<int>("calls");
     for (const int calls : {1000, 10000, 100000})
         QTest::addRow("%d calls", calls) << calls;
-}
-
-double medianOf(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 /// The waiting callers as the rule has them over the whole list, worked out apart from the

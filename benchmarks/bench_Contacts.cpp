@@ -8,6 +8,8 @@
 #include "people/list/ContactListModel.h"
 #include "people/screen/ContactsScreenState.h"
 
+#include "MedianOf.h"
+
 #include <QElapsedTimer>
 #include <QTest>
 
@@ -56,12 +58,6 @@ QList<Contact> contactsOf(int count)
         contacts.append(contact);
     }
     return contacts;
-}
-
-double medianOf(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 } // namespace
