@@ -5,6 +5,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
+
 using namespace ostrane;
 
 namespace {
@@ -65,6 +67,8 @@ private Q_SLOTS:
     void replacesInPlace();
     void runsGoAsOneSignal_data();
     void runsGoAsOneSignal();
+    void signalsReplayToTheNewRows_data();
+    void signalsReplayToTheNewRows();
 };
 
 void TestKeyedListModel::replacesInPlace_data()
@@ -171,6 +175,88 @@ void TestKeyedListModel::runsGoAsOneSignal()
     model.set(after);
     QCOMPARE(model.written(), after);
     QCOMPARE((QList<int>{int(inserted.size()), int(removed.size()), int(moved.size()), int(changed.size())}), counts);
+}
+
+void TestKeyedListModel::signalsReplayToTheNewRows_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::addColumn<bool>("reset");
+
+    // Rows "0=t" … of `count`, those `shown` keeps, their text `text(row)`.
+    const auto numbered = [](
+                              int count, const std::function<bool(int)> &shown,
+                              const std::function<QString(int)> &text = [](int) { return u"1"_qs; }) {
+        QStringList rows;
+        for (int row = 0; row < count; ++row) {
+            if (shown(row))
+                rows.append(QString::number(row) + u'=' + text(row));
+        }
+        return rows;
+    };
+    const auto all = [](int) { return true; };
+    const auto even = [](int row) { return row % 2 == 0; };
+    QTest::newRow("every other row of 200 hidden") << numbered(200, all) << numbered(200, even) << true;
+    QTest::newRow("every other row of 200 shown again") << numbered(200, even) << numbered(200, all) << true;
+    QTest::newRow("a third of 300 shown, texts changed")
+        << numbered(300, [](int row) { return row % 3 == 0; })
+        << numbered(300, all, [](int row) { return QString::number(row % 2); }) << true;
+    QTest::newRow("two runs of 200 hidden")
+        << numbered(200, all) << numbered(200, [](int row) { return row / 10 != 1 && row / 10 != 10; }) << false;
+    QTest::newRow("four rows of 40 hidden")
+        << numbered(40, all) << numbered(40, [](int row) { return row % 10 != 5; }) << false;
+    QTest::newRow("a run of 200 hidden, every other text changed")
+        << numbered(200, all)
+        << numbered(
+               200, [](int row) { return row < 50 || row >= 60; },
+               [](int row) { return row % 2 == 0 ? u"2"_qs : u"1"_qs; })
+        << false;
+    QTest::newRow("rows come, go and move on a short list")
+        << QStringList{u"a=1"_qs, u"b=2"_qs, u"c=3"_qs, u"d=4"_qs, u"e=5"_qs, u"f=6"_qs}
+        << QStringList{u"g=7"_qs, u"e=5"_qs, u"b=9"_qs, u"h=8"_qs, u"a=1"_qs, u"f=6"_qs} << false;
+}
+
+void TestKeyedListModel::signalsReplayToTheNewRows()
+{
+    // The row signals, played on a copy of the old rows as a view would, give the new rows; a
+    // change along a long list is one reset, any other keeps every kept row.
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QFETCH(bool, reset);
+
+    WordsModel model;
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+    model.set(before);
+    QStringList replayed = model.written();
+    const auto rowAt = [&model](int row) {
+        return model.index(row).data(WordsModel::IdRole).toString() + u'='
+            + model.index(row).data(WordsModel::TextRole).toString();
+    };
+    int resets = 0;
+    connect(&model, &QAbstractItemModel::rowsRemoved, this,
+            [&](const QModelIndex &, int first, int last) { replayed.remove(first, last - first + 1); });
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+        for (int row = first; row <= last; ++row)
+            replayed.insert(row, rowAt(row));
+    });
+    connect(&model, &QAbstractItemModel::rowsMoved, this,
+            [&](const QModelIndex &, int first, int last, const QModelIndex &, int to) {
+                QCOMPARE(last, first);
+                replayed.move(first, to > first ? to - 1 : to);
+            });
+    connect(&model, &QAbstractItemModel::dataChanged, this, [&](const QModelIndex &from, const QModelIndex &to) {
+        for (int row = from.row(); row <= to.row(); ++row)
+            replayed[row] = rowAt(row);
+    });
+    connect(&model, &QAbstractItemModel::modelReset, this, [&] {
+        ++resets;
+        replayed = model.written();
+    });
+    model.set(after);
+
+    QCOMPARE(model.written(), after);
+    QCOMPARE(replayed, after);
+    QCOMPARE(resets, reset ? 1 : 0);
 }
 
 OSTRANE_TEST_MAIN(TestKeyedListModel)

@@ -6,7 +6,9 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <algorithm>
 #include <type_traits>
+#include <utility>
 
 namespace ostrane {
 
@@ -15,9 +17,11 @@ namespace ostrane {
 /// are removed, new ids inserted, kept rows moved to their new place, and a changed row
 /// announces only the roles whose values changed. Runs of neighbouring rows go as one signal (a
 /// page appended is one insertion). A view keeps the delegate of every kept row, with its view
-/// state (an open confirmation, a running animation), while its words change. The model never
-/// resets. Known to QML as a base type (a subclass names it `ostrane::KeyedListModel`, so the
-/// QML tools find it), so a model made in QML reads as a list model. Main thread.
+/// state (an open confirmation, a running animation), while its words change. Only a change
+/// whose runs lie all along a long list (a search that hides most rows, or shows them again)
+/// resets the model, as one pass, since each run moves the rows after it. Known to QML as a
+/// base type (a subclass names it `ostrane::KeyedListModel`, so the QML tools find it), so a
+/// model made in QML reads as a list model. Main thread.
 class KeyedListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -70,6 +74,10 @@ private:
     /// and says so; the ids are compared in order, none hashed.
     template<typename Row, typename SameKey>
     bool movedOne(QList<Row> &rows, qsizetype head, qsizetype shownEnd, qsizetype nextEnd, SameKey sameKey);
+
+    /// How many times over a change may shift the rows, one run at a time, before the model
+    /// resets instead.
+    static constexpr qsizetype kResetAfterPasses = 2;
 
     mutable QList<int> m_roles;
 
@@ -142,19 +150,63 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         for (qsizetype i = head; i < nextEnd; ++i)
             keep(i);
     } else if (head < rows.size() - tail) {
-        QSet<Key> nextKeys;
-        nextKeys.reserve(nextEnd - head);
-        for (qsizetype i = head; i < nextEnd; ++i)
-            nextKeys.insert(keyOf(next.at(i)));
-        QSet<Key> shownKeys;
-        // Rows whose id went, a run of neighbours at a time, from the end so indexes hold.
-        for (qsizetype i = rows.size() - tail - 1; i >= head; --i) {
-            if (nextKeys.contains(keyOf(rows.at(i)))) {
-                shownKeys.insert(keyOf(rows.at(i)));
+        const qsizetype shownEnd = rows.size() - tail;
+        // The ids on both sides, hashing only the shorter side's (a search that shows every
+        // row again hashes the few it showed).
+        QSet<Key> kept;
+        {
+            const bool fewerShown = shownEnd - head < nextEnd - head;
+            const QList<Row> &fewer = fewerShown ? rows : next;
+            const QList<Row> &more = fewerShown ? next : rows;
+            QSet<Key> fewerKeys;
+            fewerKeys.reserve(fewerShown ? shownEnd - head : nextEnd - head);
+            for (qsizetype i = head; i < (fewerShown ? shownEnd : nextEnd); ++i)
+                fewerKeys.insert(keyOf(fewer.at(i)));
+            for (qsizetype i = head; i < (fewerShown ? nextEnd : shownEnd); ++i) {
+                if (fewerKeys.contains(keyOf(more.at(i))))
+                    kept.insert(keyOf(more.at(i)));
+            }
+        }
+        // How many rows applying the runs one by one would shift: each removed or inserted
+        // run moves every row after it. A change whose runs would shift the rows more than
+        // kResetAfterPasses times over (a search that hides or shows rows all along a long
+        // list) resets the model instead, so its cost stays linear in the rows.
+        const qsizetype budget = kResetAfterPasses * std::max(rows.size(), next.size());
+        qsizetype shifted = 0;
+        qsizetype size = rows.size();
+        bool inRun = false;
+        for (qsizetype i = shownEnd - 1; i >= head && shifted <= budget; --i) {
+            if (kept.contains(keyOf(rows.at(i)))) {
+                inRun = false;
                 continue;
             }
+            if (!std::exchange(inRun, true))
+                shifted += size - 1 - i;
+            --size;
+        }
+        inRun = false;
+        for (qsizetype i = head; i < nextEnd && shifted <= budget; ++i) {
+            if (kept.contains(keyOf(next.at(i)))) {
+                inRun = false;
+                continue;
+            }
+            if (!std::exchange(inRun, true))
+                shifted += size - i;
+            ++size;
+        }
+        if (shifted > budget) {
+            changed.flush();
+            beginResetModel();
+            rows = std::move(next);
+            endResetModel();
+            return;
+        }
+        // Rows whose id went, a run of neighbours at a time, from the end so indexes hold.
+        for (qsizetype i = rows.size() - tail - 1; i >= head; --i) {
+            if (kept.contains(keyOf(rows.at(i))))
+                continue;
             qsizetype first = i;
-            while (first > head && !nextKeys.contains(keyOf(rows.at(first - 1))))
+            while (first > head && !kept.contains(keyOf(rows.at(first - 1))))
                 --first;
             beginRemoveRows({}, int(first), int(i));
             rows.remove(first, i - first + 1);
@@ -163,9 +215,9 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         }
         // Rows before `i` already match `next`, so a kept row is found at `i` or later.
         for (qsizetype i = head; i < nextEnd;) {
-            if (!shownKeys.contains(keyOf(next.at(i)))) {
+            if (!kept.contains(keyOf(next.at(i)))) {
                 qsizetype end = i + 1;
-                while (end < nextEnd && !shownKeys.contains(keyOf(next.at(end))))
+                while (end < nextEnd && !kept.contains(keyOf(next.at(end))))
                     ++end;
                 beginInsertRows({}, int(i), int(end - 1));
                 rows.insert(i, end - i, Row{});

@@ -95,11 +95,16 @@ void ContactsScreenState::reread()
 void ContactsScreenState::refilter()
 {
     const Contact::Query query = Contact::Query::from(m_query);
-    QList<Contact> shown;
+    // The matches found first, so the shown list is allocated once, at its size.
+    QList<qsizetype> matched;
     for (qsizetype i = 0; i < m_visible.size(); ++i) {
         if (Contact::matches(m_searchTexts[i], query))
-            shown.append(m_visible[i]);
+            matched.append(i);
     }
+    QList<Contact> shown;
+    shown.reserve(matched.size());
+    for (const qsizetype i : std::as_const(matched))
+        shown.append(m_visible[i]);
     m_list->setContacts(std::move(shown));
     updateShown();
     Q_EMIT textsChanged();
