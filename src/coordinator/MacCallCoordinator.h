@@ -327,10 +327,6 @@ public:
     QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission = std::nullopt,
                             QStringList rings = {}, std::optional<Listening> listening = std::nullopt,
                             std::function<void()> onStarted = {});
-    /// Starts an outgoing call at once; false (nothing shown) without a usable registration.
-    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
-                       std::optional<Admission> admission, double action, QStringList rings,
-                       std::optional<Listening> listening);
     /// Holds an active call here at once, then on the server; true when it is (already) held.
     QCoro::Task<bool> hold(QString callId);
     /// Takes a held call off hold here, then on the server; true when it was resumed.

@@ -42,14 +42,6 @@ QCoro::Task<> MacCallCoordinator::placeCall(QString to, CallParty party, std::op
                                   std::move(listening), std::move(onStarted));
 }
 
-bool MacCallCoordinator::startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
-                                       std::optional<Admission> admission, double action, QStringList rings,
-                                       std::optional<Listening> listening)
-{
-    return m_lifecycle->startOutgoing(to, std::move(party), consultFor, std::move(admission), action, std::move(rings),
-                                      std::move(listening));
-}
-
 QCoro::Task<bool> MacCallCoordinator::hold(QString callId)
 {
     return m_lifecycle->hold(std::move(callId));

@@ -72,12 +72,9 @@ public:
         return calling().placeCall(std::move(to), std::move(party), std::move(admission), std::move(rings),
                                    std::move(listening), {});
     }
-    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
-                       std::optional<Admission> admission, double action, QStringList rings,
-                       std::optional<Listening> listening) override
+    bool startOutgoing(coordinator::OutgoingCall outgoing) override
     {
-        return calling().startOutgoing(to, std::move(party), consultFor, std::move(admission), action, std::move(rings),
-                                       std::move(listening));
+        return calling().startOutgoing(std::move(outgoing));
     }
     QCoro::Task<bool> hold(QString callId) override { return calling().hold(std::move(callId)); }
     QCoro::Task<bool> resume(QString callId) override { return calling().resume(std::move(callId)); }

@@ -2,6 +2,7 @@
 // claim with its retries, and every way the road can fail, against the stand-in API.
 
 #include "CallFixture.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/core/TransportFailureText.h"
 #include "support/TestRegistry.h"
@@ -336,8 +337,10 @@ private Q_SLOTS:
         CallFixture f;
         f.api.route("POST", QStringLiteral("calls"), StubResponse::json(409, QJsonObject{}));
         const MacCallCoordinator::Admission take{MacCallCoordinator::Admission::Kind::take, QStringLiteral("adm-1")};
-        QVERIFY(f.coordinator->startOutgoing(QStringLiteral("+15550100"), CallParty{QStringLiteral("Queue")},
-                                             std::nullopt, take, 0, {QStringLiteral("abc-def")}, std::nullopt));
+        QVERIFY(f.coordinator->lifecycle().startOutgoing({.to = QStringLiteral("+15550100"),
+                                                          .party = CallParty{QStringLiteral("Queue")},
+                                                          .admission = take,
+                                                          .rings = {QStringLiteral("abc-def")}}));
         const QString id = f.coordinator->lives().keys().first();
         QCOMPARE(f.coordinator->quietRings().value(id), QSet<QString>{QStringLiteral("ABC-DEF")});
         if (!fails)

@@ -375,7 +375,13 @@ QCoro::Task<> CallLifecycle::placeCall(QString to, CallParty party, std::optiona
         endCall(current->id, CallState::EndedBy::you);
 
     const auto start = [&] {
-        if (startOutgoing(to, party, std::nullopt, admission, action, rings, listening) && onStarted)
+        if (startOutgoing({.to = to,
+                           .party = party,
+                           .admission = admission,
+                           .action = action,
+                           .rings = rings,
+                           .listening = listening})
+            && onStarted)
             onStarted();
     };
     const CallList::NewCallCheck blocker = CallList::newCallBlocker(m_calls, false);
@@ -404,9 +410,7 @@ QCoro::Task<> CallLifecycle::placeCall(QString to, CallParty party, std::optiona
     start();
 }
 
-bool CallLifecycle::startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
-                                  std::optional<Admission> admission, double action, QStringList rings,
-                                  std::optional<Listening> listening)
+bool CallLifecycle::startOutgoing(OutgoingCall outgoing)
 {
     const QUuid uuid = QUuid::createUuid();
     const QString callId = json::uuidText(uuid);
@@ -414,24 +418,26 @@ bool CallLifecycle::startOutgoing(const QString &to, CallParty party, std::optio
     if (!client || m_lives.contains(callId))
         return false;
 
-    const std::optional<QString> consultId = consultFor ? std::optional(json::uuidText(*consultFor)) : std::nullopt;
-    const auto call = beginCall(callId, *client, std::move(admission), action,
-                                CallList::Add{callId, to, false, std::move(party), consultId});
-    startConnecting(call, uuid, false, [uuid, to, consultFor](APIClient claimClient) {
-        return placeClaim(std::move(claimClient), uuid, to, consultFor);
-    });
+    const std::optional<QString> consultId =
+        outgoing.consultFor ? std::optional(json::uuidText(*outgoing.consultFor)) : std::nullopt;
+    const auto call = beginCall(callId, *client, std::move(outgoing.admission), outgoing.action,
+                                CallList::Add{callId, outgoing.to, false, std::move(outgoing.party), consultId});
+    startConnecting(call, uuid, false,
+                    [uuid, to = outgoing.to, consultFor = outgoing.consultFor](APIClient claimClient) {
+                        return placeClaim(std::move(claimClient), uuid, to, consultFor);
+                    });
 
-    if (!rings.isEmpty()) {
+    if (!outgoing.rings.isEmpty()) {
         QSet<QString> quiet;
-        for (const QString &ring : std::as_const(rings))
+        for (const QString &ring : std::as_const(outgoing.rings))
             quiet.insert(ring.toUpper());
         auto quietRings = m_quietRings;
         quietRings.insert(callId, quiet);
         setQuietRings(std::move(quietRings));
         m_context->reconcileOffers();
     }
-    if (listening) {
-        m_context->startListening(callId, *listening);
+    if (outgoing.listening) {
+        m_context->startListening(callId, *outgoing.listening);
     }
     return true;
 }

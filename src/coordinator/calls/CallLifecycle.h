@@ -10,6 +10,7 @@
 #include "coordinator/Listening.h"
 #include "coordinator/LiveCall.h"
 #include "coordinator/Offer.h"
+#include "coordinator/OutgoingCall.h"
 #include "coordinator/calls/CallsContext.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/JSONValue.h"
@@ -122,9 +123,8 @@ public:
     QCoro::Task<bool> holdForAnswer();
     QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission, QStringList rings,
                             std::optional<Listening> listening, std::function<void()> onStarted);
-    bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
-                       std::optional<Admission> admission, double action, QStringList rings,
-                       std::optional<Listening> listening);
+    /// Starts an outgoing call at once; false (nothing shown) without a usable registration.
+    bool startOutgoing(OutgoingCall outgoing);
     QCoro::Task<bool> setAside(QString callId);
     static QCoro::Task<MobileCall> placeClaim(APIClient client, QUuid callId, QString to,
                                               std::optional<QUuid> consultFor);

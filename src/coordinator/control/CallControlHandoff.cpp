@@ -150,7 +150,7 @@ QCoro::Task<> CallControl::addCall(QString to, CallParty party)
     const std::optional<QUuid> first = ConnectionRules::callUuid(current->id);
     if (!first)
         co_return;
-    m_context->startOutgoing(to, std::move(party), first, std::nullopt, CallClock::now(), {}, std::nullopt);
+    m_context->startOutgoing({.to = to, .party = std::move(party), .consultFor = first, .action = CallClock::now()});
 }
 
 QCoro::Task<> CallControl::completeTransfer()

@@ -8,6 +8,7 @@
 #include "coordinator/Admission.h"
 #include "coordinator/Listening.h"
 #include "coordinator/LiveCall.h"
+#include "coordinator/OutgoingCall.h"
 
 #include <QHash>
 #include <QList>
@@ -43,9 +44,7 @@ public:
     virtual void recordCallEvent(const CallEvent &event) = 0;
     virtual QCoro::Task<> placeCall(QString to, CallParty party, std::optional<Admission> admission, QStringList rings,
                                     std::optional<Listening> listening) = 0;
-    virtual bool startOutgoing(const QString &to, CallParty party, std::optional<QUuid> consultFor,
-                               std::optional<Admission> admission, double action, QStringList rings,
-                               std::optional<Listening> listening) = 0;
+    virtual bool startOutgoing(OutgoingCall outgoing) = 0;
     virtual QCoro::Task<bool> hold(QString callId) = 0;
     virtual QCoro::Task<bool> resume(QString callId) = 0;
     virtual void endCall(QString callId, CallState::EndedBy by) = 0;
