@@ -28,14 +28,19 @@ const QString kQuitPassword = QStringLiteral("stand-in 2026");
 const QString kThread = QStringLiteral("tenants/t-harbour/messaging/conversations/th-1");
 const QString kReply = QStringLiteral("Running ten minutes late, sorry");
 const QString kKeyMark = QStringLiteral(" Idempotency-Key ");
+const QString kQuitContacts = QStringLiteral("tenants/t-harbour/contacts");
+const QString kQuitContact = kQuitContacts + QStringLiteral("/ct-1");
+const QString kQuitRenamed = QStringLiteral("Priya Shah-Okafor");
 /// How long quitting waits for an answer, and a margin for a loaded machine.
 constexpr qint64 kQuitWaitMs = 5000;
 constexpr qint64 kQuitMarginMs = 4000;
-/// Where the window, at this size, shows Priya's thread in the Messages list (the newest), and
-/// the open thread's reply field.
+/// Where the window, at this size, shows Priya's thread in the Messages list (the newest), the
+/// open thread's reply field, her row in the Contacts list and her contact's Edit button.
 constexpr QSize kWindow(1180, 760);
 constexpr QPoint kThreadRow(250, 298);
 constexpr QPoint kReplyField(700, 630);
+constexpr QPoint kContactRow(200, 481);
+constexpr QPoint kEditButton(1075, 123);
 constexpr QFile::Permissions kNotOwner =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
@@ -52,24 +57,41 @@ class TestQuitWithWritesOut : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void init();
     void cleanup();
     void aReplyOutAtQuitIsOfferedAgainAndSentOnce();
+    void aContactEditOutAtQuitIsOfferedAgainAndSavedOnce();
 
 private:
     /// Starts the app and waits for the screen it shows first ("signInScreen", "mainWindow").
     void startApp(const QString &screen);
     void signIn();
+    /// Gives the stand-in `command` (what it holds back), then starts the app and signs in.
+    void signInWith(const QStringList &command);
+    /// The stand-in answers everything again, and the app starts with its session restored.
+    void restart();
     /// Opens Priya's thread on the Messages screen.
     void openThread();
+    /// Opens Priya's contact editor on the Contacts screen.
+    void openContactEditor();
     /// Clicks that place of the window.
     void click(QPoint place) const;
     /// A click into the reply field, then what is typed, then Ctrl+Return (the Send button's key).
     void reply(const QString &typed) const;
+    /// The app ends (SIGTERM, as the session does when it ends): it waits for the answer as long
+    /// as quitting does, then writes `keptLine` to its log and ends.
+    void endWaiting(const QString &keptLine);
+    /// The file of kept records `kind` ("replies") exists, and it and its folder allow nobody but
+    /// the owner.
+    void keptPrivately(const QString &kind) const;
     /// The idempotency key of the stand-in's line `line`.
     QString keyOf(qsizetype line) const;
     /// The thread's texts with that body, as the stand-in keeps them.
     int textsReading(const QString &body);
-    QString keptReplies() const;
+    /// The file of kept records `kind` ("replies", "contacts") in the app's data folder.
+    QString kept(const QString &kind) const;
+    /// The contact as the stand-in keeps it.
+    QJsonObject contact() const;
 
     std::unique_ptr<StandInProcess> m_standIn;
     std::unique_ptr<AppProcess> m_app;
@@ -84,8 +106,12 @@ void TestQuitWithWritesOut::initTestCase()
     QVERIFY(!qEnvironmentVariableIsEmpty("XDG_DATA_HOME"));
     m_standIn = std::make_unique<StandInProcess>(buildPath(OSTRANE_STAND_IN_BINARY));
     QVERIFY2(m_standIn->start(), qPrintable(m_standIn->output()));
+}
+
+void TestQuitWithWritesOut::init()
+{
     QJsonObject bundle = m_standIn->bundle();
-    // A namespace of its own, so the keychain items and the kept files are this run's alone.
+    // A namespace of its own, so the keychain items and the kept files are this test's alone.
     m_namespace = u"test.ostrane.quit-"_qs + QUuid::createUuid().toString(QUuid::Id128);
     bundle.insert(QStringLiteral("OstraneNamespace"), m_namespace);
     m_app = std::make_unique<AppProcess>(buildPath(OSTRANE_APP_BINARY), bundle, m_standIn->caFile());
@@ -128,6 +154,20 @@ void TestQuitWithWritesOut::signIn()
     QVERIFY2(m_app->waitForLog(QStringLiteral("showing mainWindow")), qPrintable(m_app->log()));
 }
 
+void TestQuitWithWritesOut::signInWith(const QStringList &command)
+{
+    QCOMPARE(m_standIn->command(command).value(0), QStringLiteral("ok"));
+    startApp(QStringLiteral("signInScreen"));
+    if (!QTest::currentTestFailed())
+        signIn();
+}
+
+void TestQuitWithWritesOut::restart()
+{
+    QCOMPARE(m_standIn->command({QStringLiteral("release")}).value(0), QStringLiteral("ok"));
+    startApp(QStringLiteral("mainWindow"));
+}
+
 void TestQuitWithWritesOut::openThread()
 {
     const qsizetype from = m_standIn->lines().size();
@@ -141,6 +181,20 @@ void TestQuitWithWritesOut::openThread()
     // tells a test without the accessibility tree, which this display's sessions do not serve
     // reliably).
     QTest::qWait(1000);
+}
+
+void TestQuitWithWritesOut::openContactEditor()
+{
+    QVERIFY(DisplayDriver::focus(m_window));
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+3")}));
+    // The screen, her contact and then its editor reach the display a moment after each press
+    // (as the thread's, nothing tells a test without the accessibility tree). The editor opens
+    // with the keyboard in its name field.
+    QTest::qWait(500);
+    click(kContactRow);
+    QTest::qWait(500);
+    click(kEditButton);
+    QTest::qWait(800);
 }
 
 void TestQuitWithWritesOut::click(QPoint place) const
@@ -172,22 +226,48 @@ int TestQuitWithWritesOut::textsReading(const QString &body)
                              [&body](const QJsonValue &message) { return message[u"body"].toString() == body; }));
 }
 
-QString TestQuitWithWritesOut::keptReplies() const
+QString TestQuitWithWritesOut::kept(const QString &kind) const
 {
     // The test's own data folder (the test command gives every test one), which the app inherits.
-    return qEnvironmentVariable("XDG_DATA_HOME") + u"/Ostrane/Ostrane/unsent/"_qs + m_namespace + u".replies.json"_qs;
+    return qEnvironmentVariable("XDG_DATA_HOME") + u"/Ostrane/Ostrane/unsent/"_qs + m_namespace + u'.' + kind
+        + u".json"_qs;
+}
+
+QJsonObject TestQuitWithWritesOut::contact() const
+{
+    const QStringList answer = m_standIn->command({QStringLiteral("read"), kQuitContacts});
+    const QJsonArray contacts = QJsonDocument::fromJson(answer.value(0).toUtf8()).array();
+    for (const auto &contact : contacts)
+        if (kQuitContact.endsWith(u'/' + contact[u"id"].toString()))
+            return contact.toObject();
+    return {};
+}
+
+void TestQuitWithWritesOut::endWaiting(const QString &keptLine)
+{
+    QElapsedTimer ending;
+    ending.start();
+    QVERIFY(::kill(pid_t(m_app->processId()), SIGTERM) == 0);
+    QVERIFY2(m_app->waitForLog(keptLine, 20000), qPrintable(m_app->log()));
+    const qint64 waited = ending.elapsed();
+    QVERIFY2(waited >= kQuitWaitMs - 100 && waited < kQuitWaitMs + kQuitMarginMs,
+             qPrintable(u"kept after %1 ms"_qs.arg(waited)));
+    m_app->stop();
+}
+
+void TestQuitWithWritesOut::keptPrivately(const QString &kind) const
+{
+    const QFileInfo file(kept(kind));
+    QVERIFY2(file.exists(), qPrintable(file.filePath()));
+    QCOMPARE(file.permissions() & kNotOwner, QFile::Permissions());
+    QCOMPARE(QFileInfo(file.path()).permissions() & kNotOwner, QFile::Permissions());
 }
 
 void TestQuitWithWritesOut::aReplyOutAtQuitIsOfferedAgainAndSentOnce()
 {
     const QString post = u"POST "_qs + kThread + u"/messages"_qs;
     // The server takes the reply but its answer never comes.
-    QCOMPARE(m_standIn->command({QStringLiteral("hold"), QStringLiteral("POST"), kThread + u"/messages"_qs}).value(0),
-             QStringLiteral("ok"));
-    startApp(QStringLiteral("signInScreen"));
-    if (QTest::currentTestFailed())
-        return;
-    signIn();
+    signInWith({QStringLiteral("hold"), QStringLiteral("POST"), kThread + u"/messages"_qs});
     if (QTest::currentTestFailed())
         return;
     openThread();
@@ -202,26 +282,17 @@ void TestQuitWithWritesOut::aReplyOutAtQuitIsOfferedAgainAndSentOnce()
 
     // The desktop ends the app: it waits for the answer as long as quitting does, then keeps
     // the reply, in a folder and a file of the person's alone, and never in its log.
-    QElapsedTimer ending;
-    ending.start();
-    QVERIFY(::kill(pid_t(m_app->processId()), SIGTERM) == 0);
-    QVERIFY2(m_app->waitForLog(QStringLiteral("quitting: 1 unsent replies kept"), 20000), qPrintable(m_app->log()));
-    const qint64 waited = ending.elapsed();
-    QVERIFY2(waited >= kQuitWaitMs - 100 && waited < kQuitWaitMs + kQuitMarginMs,
-             qPrintable(u"kept after %1 ms"_qs.arg(waited)));
-    m_app->stop();
-    const QFileInfo kept(keptReplies());
-    QVERIFY2(kept.exists(), qPrintable(kept.filePath()));
-    QCOMPARE(kept.permissions() & kNotOwner, QFile::Permissions());
-    QCOMPARE(QFileInfo(kept.path()).permissions() & kNotOwner, QFile::Permissions());
+    endWaiting(QStringLiteral("quitting: 1 unsent replies kept"));
+    if (QTest::currentTestFailed())
+        return;
+    keptPrivately(QStringLiteral("replies"));
     QVERIFY(!m_app->log().contains(kReply));
     // The held send reached the server once.
     QCOMPARE(textsReading(kReply), 1);
 
     // After the restart the reply is back in its thread: Send, untouched, sends it again under
     // the same key, the server knows it, and the thread still holds it once.
-    QCOMPARE(m_standIn->command({QStringLiteral("release")}).value(0), QStringLiteral("ok"));
-    startApp(QStringLiteral("mainWindow"));
+    restart();
     if (QTest::currentTestFailed())
         return;
     openThread();
@@ -234,8 +305,53 @@ void TestQuitWithWritesOut::aReplyOutAtQuitIsOfferedAgainAndSentOnce()
     const qsizetype again = m_standIn->waitForLine(post, 20000, restarted);
     QVERIFY2(again >= 0, qPrintable(m_standIn->output()));
     QCOMPARE(keyOf(again), key);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(keptReplies()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(kept(QStringLiteral("replies"))), 10000);
     QCOMPARE(textsReading(kReply), 1);
+    m_app->stop();
+}
+
+void TestQuitWithWritesOut::aContactEditOutAtQuitIsOfferedAgainAndSavedOnce()
+{
+    const QString patch = u"PATCH "_qs + kQuitContact;
+    // The change goes out, but the server never gets to it and never answers.
+    signInWith({QStringLiteral("stall"), QStringLiteral("PATCH"), kQuitContact});
+    if (QTest::currentTestFailed())
+        return;
+    openContactEditor();
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+a")}));
+    QVERIFY(DisplayDriver::type(kQuitRenamed));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY2(m_standIn->waitForLine(patch, 20000, from) >= 0, qPrintable(m_standIn->output()));
+
+    // Kept as the reply is, and never in the log; the server still has her as she was.
+    endWaiting(QStringLiteral("quitting: 1 unsaved contact edits kept"));
+    if (QTest::currentTestFailed())
+        return;
+    keptPrivately(QStringLiteral("contacts"));
+    QVERIFY(!m_app->log().contains(kQuitRenamed));
+    QCOMPARE(contact().value(u"name").toString(), QStringLiteral("Priya Shah"));
+
+    // After the restart her editor offers the edit: Save, untouched, sends it once, at the
+    // revision it was made on, and the disk lets it go.
+    restart();
+    if (QTest::currentTestFailed())
+        return;
+    openContactEditor();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(
+        DisplayDriver::screenshot(m_window, buildPath(OSTRANE_SCREENSHOT_DIR) + u"/quit/edit-offered-again.png"_qs));
+    const qsizetype restarted = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    QVERIFY2(m_standIn->waitForLine(patch, 20000, restarted) >= 0, qPrintable(m_standIn->output()));
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(kept(QStringLiteral("contacts"))), 10000);
+    const QJsonObject saved = contact();
+    QCOMPARE(saved.value(u"name").toString(), kQuitRenamed);
+    QCOMPARE(saved.value(u"revision").toInt(), 2);
+    QCOMPARE(m_standIn->lines().mid(restarted).filter(patch).size(), 1);
     m_app->stop();
 }
 

@@ -36,8 +36,8 @@ private Q_SLOTS:
     void keptForTheirOwnerInAFileOfTheirOwn()
     {
         const KeptReplies kept(keptFile());
-        const KeptReplies::Owner ana{u"u1"_qs, u"t1"_qs};
-        const KeptReplies::Owner otherAccount{u"u1"_qs, u"t2"_qs};
+        const KeptOwner ana{u"u1"_qs, u"t1"_qs};
+        const KeptOwner otherAccount{u"u1"_qs, u"t2"_qs};
         const QByteArray picture("\x89PNG\r\n\x1a\n\0binary", 16);
         const ReplyDraft withImage{u"See the map"_qs,
                                    {{QUuid::createUuid(), u"map.png"_qs, u"image/png"_qs, picture}},
@@ -58,7 +58,7 @@ private Q_SLOTS:
         QCOMPARE(back.value(u"T1"_qs).images.first().data, picture);
         QCOMPARE(back.value(u"T1"_qs).images.first().mimeType, u"image/png"_qs);
         QCOMPARE(back.value(u"T2"_qs).key, std::nullopt);
-        QCOMPARE(kept.read(KeptReplies::Owner{u"u2"_qs, u"t1"_qs}).size(), 0);
+        QCOMPARE(kept.read(KeptOwner{u"u2"_qs, u"t1"_qs}).size(), 0);
 
         // Keeping nothing for one owner leaves the other's; nothing for anyone, no file.
         kept.keep(ana, {});
@@ -85,7 +85,7 @@ private Q_SLOTS:
         const KeptReplies kept(keptFile());
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(u"^the kept replies could not be read and were dropped"_qs));
-        QVERIFY(kept.read(KeptReplies::Owner{u"u1"_qs, u"t1"_qs}).isEmpty());
+        QVERIFY(kept.read(KeptOwner{u"u1"_qs, u"t1"_qs}).isEmpty());
         QVERIFY(!QFile::exists(keptFile().path()));
     }
 
@@ -94,7 +94,7 @@ private Q_SLOTS:
         MessagingStand s;
         auto kept = std::make_shared<KeptReplies>(keptFile());
         const QString key = u"0B5E0C1A-1111-4222-8333-444455556666"_qs;
-        kept->keep(KeptReplies::Owner{u"u1"_qs, u"t1"_qs},
+        kept->keep(KeptOwner{u"u1"_qs, u"t1"_qs},
                    {{u"T1"_qs, ReplyDraft{u"Running late"_qs, {}, key}},
                     {u"T2"_qs, ReplyDraft{u"Later"_qs, {}, std::nullopt}}});
         s.store->setKeptReplies(kept);
@@ -111,11 +111,11 @@ private Q_SLOTS:
         QCOMPARE(posts.size(), 1);
         QCOMPARE(posts.first().header("Idempotency-Key"), key.toUtf8());
         // The sent one is gone from the disk; the other is still offered.
-        QCOMPARE(kept->read(KeptReplies::Owner{u"u1"_qs, u"t1"_qs}).keys(), QList<QString>{u"T2"_qs});
+        QCOMPARE(kept->read(KeptOwner{u"u1"_qs, u"t1"_qs}).keys(), QList<QString>{u"T2"_qs});
         QCOMPARE(s.store->keepUnsent(), 1);
         // A sign-out empties the store, not the disk: the replies wait for their owner.
         s.store->reset();
-        QCOMPARE(kept->read(KeptReplies::Owner{u"u1"_qs, u"t1"_qs}).size(), 1);
+        QCOMPARE(kept->read(KeptOwner{u"u1"_qs, u"t1"_qs}).size(), 1);
     }
 };
 

@@ -5,9 +5,11 @@
 #include "support/session/SessionFixture.h"
 
 #include <QAbstractItemModelTester>
+#include <QFile>
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -51,6 +53,8 @@ private Q_SLOTS:
     void theRenameNoticeCountsTheNumbers();
     void labelsAreChosenPerRow();
     void aNewContactWhoseAnswerWasLostIsAddedOnce();
+    void aSaveOutAtQuitIsOfferedAgain_data();
+    void aSaveOutAtQuitIsOfferedAgain();
 
 private:
     void edit(ContactEditorState &editor);
@@ -392,6 +396,69 @@ void TestContactEditorState::aNewContactWhoseAnswerWasLostIsAddedOnce()
     QCOMPARE(saved.first().first().toString(), QStringLiteral("c9"));
     QCOMPARE(m_fixture->server.requestsTo("POST", kEditorPath).size(), 1);
     QCOMPARE(held->size(), 2);
+}
+
+void TestContactEditorState::aSaveOutAtQuitIsOfferedAgain_data()
+{
+    QTest::addColumn<QString>("contactId");
+    QTest::addColumn<QJsonArray>("nextRun");
+    QTest::addColumn<bool>("offered");
+    // The change of Ann never arrived: her editor offers it, to go at the revision it was made on.
+    QTest::newRow("an edit") << u"c1"_qs << QJsonArray{editorAnn(3)} << true;
+    // The server took it before the quit: nothing to offer.
+    QTest::newRow("an edit taken") << u"c1"_qs << QJsonArray{editorAnn(4, u"Ann B"_qs)} << false;
+    // The new contact never arrived: the next new contact's editor offers it.
+    QTest::newRow("a new contact") << QString() << QJsonArray{editorAnn(3)} << true;
+}
+
+void TestContactEditorState::aSaveOutAtQuitIsOfferedAgain()
+{
+    QFETCH(QString, contactId);
+    QFETCH(QJsonArray, nextRun);
+    QFETCH(bool, offered);
+    const QString path = contactId.isEmpty() ? kEditorPath : kEditorPath + u'/' + contactId;
+    const QByteArray method = contactId.isEmpty() ? "POST" : "PATCH";
+    const PrivateDataFile file(u"unsent"_qs, u"editor-"_qs + QUuid::createUuid().toString(QUuid::Id128) + u".json"_qs);
+    const auto kept = std::make_shared<KeptRecords<KeptContactEdit>>(file, u"contact edits"_qs);
+    m_store->setKeptEdits(kept);
+    // Its answer comes after the quit.
+    m_fixture->server.route(method, path, StubResponse::data(editorAnn(4, u"Ann B"_qs)).withDelay(1000));
+    {
+        ContactEditorState editor;
+        editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
+        editor.setContactId(contactId);
+        editor.setName(u"Ann B"_qs);
+        editor.save();
+        QTRY_VERIFY(m_store->changing());
+        QCOMPARE(m_store->keepUnsent(), 1);
+        m_store.reset();
+    }
+    QVERIFY(requestsSettled());
+
+    // The next run: a store of its own, the same file.
+    m_fixture->server.route("GET", kEditorPath, StubResponse::data(nextRun));
+    m_fixture->server.route(method, path, StubResponse::data(editorAnn(4, u"Ann B"_qs)));
+    m_store = std::make_unique<ContactsStore>(m_fixture->session.get());
+    m_store->setKeptEdits(kept);
+    await(m_store->refresh());
+    const qsizetype sentBefore = m_fixture->server.requestsTo(method, path).size();
+    ContactEditorState editor;
+    editor.setProperty("contacts", QVariant::fromValue(m_store.get()));
+    editor.setContactId(contactId);
+    // Offered, or as the server now has her.
+    QCOMPARE(editor.name(), u"Ann B"_qs);
+    QCOMPARE(editor.canSave(), offered);
+    QCOMPARE(QFile::exists(file.path()), offered);
+    if (!offered)
+        return;
+    QSignalSpy saved(&editor, &ContactEditorState::saved);
+    editor.save();
+    QTRY_COMPARE(saved.size(), 1);
+    const QList<RecordedRequest> sent = m_fixture->server.requestsTo(method, path).mid(sentBefore);
+    QCOMPARE(sent.size(), 1);
+    if (!contactId.isEmpty())
+        QCOMPARE(QJsonDocument::fromJson(sent.first().body).object().value(u"revision").toInt(), 3);
+    QVERIFY(!QFile::exists(file.path()));
 }
 
 OSTRANE_TEST_MAIN(TestContactEditorState)

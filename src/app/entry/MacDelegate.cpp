@@ -93,6 +93,10 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     // A reply still unsent when the app ends is offered again in its thread at the next start.
     m_messaging->setKeptReplies(std::make_shared<KeptReplies>(
         PrivateDataFile(QStringLiteral("unsent"), reverseDomain + QStringLiteral(".replies.json"))));
+    // So is a contact's save still unanswered, in that contact's editor.
+    m_contacts->setKeptEdits(std::make_shared<KeptRecords<KeptContactEdit>>(
+        PrivateDataFile(QStringLiteral("unsent"), reverseDomain + QStringLiteral(".contacts.json")),
+        QStringLiteral("contact edits")));
     // Read marks wait until the application is in front.
     m_messaging->setInFront(QGuiApplication::applicationState() == Qt::ApplicationActive);
     connect(

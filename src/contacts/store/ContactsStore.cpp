@@ -296,6 +296,17 @@ QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
 
 QCoro::Task<Contact> ContactsStore::createOnce(ContactDraft draft, std::shared_ptr<ContactCreation> creation)
 {
+    KeptContactEdit edit = KeptContactEdit::of(QString(), 0, draft);
+    if (creation->unanswered)
+        edit.before = creation->before.values();
+    else
+        for (const Contact &contact : std::as_const(m_saved))
+            edit.before.append(contact.id);
+    co_return co_await keptUntilSaved(std::move(edit), createOnceSent(std::move(draft), std::move(creation)));
+}
+
+QCoro::Task<Contact> ContactsStore::createOnceSent(ContactDraft draft, std::shared_ptr<ContactCreation> creation)
+{
     QPointer self(this);
     QPointer<QuorvelSession> session = m_session;
     if (!session)
@@ -334,7 +345,67 @@ QCoro::Task<Contact> ContactsStore::update(Contact contact, ContactDraft draft)
 {
     JSONObject body = draft.body();
     body.insert(QStringLiteral("revision"), contact.revision);
-    co_return co_await change(u"contacts/"_qs + pathSegment(contact.id), QStringLiteral("PATCH"), std::move(body));
+    co_return co_await keptUntilSaved(
+        KeptContactEdit::of(contact.id, contact.revision, draft),
+        change(u"contacts/"_qs + pathSegment(contact.id), QStringLiteral("PATCH"), std::move(body)));
+}
+
+QCoro::Task<Contact> ContactsStore::keptUntilSaved(KeptContactEdit edit, QCoro::Task<Contact> save)
+{
+    QPointer self(this);
+    const quint64 number = ++m_editsSent;
+    const QString contactId = edit.contact_id;
+    m_editsOut.emplace(number, std::move(edit));
+    const auto settle = qScopeGuard([self, number] {
+        if (self)
+            self->m_editsOut.remove(number);
+    });
+    Contact contact = co_await std::move(save);
+    if (self)
+        self->forgetKeptEdit(contactId);
+    co_return contact;
+}
+
+void ContactsStore::setKeptEdits(std::shared_ptr<const KeptRecords<KeptContactEdit>> kept)
+{
+    m_kept = std::move(kept);
+}
+
+std::optional<KeptContactEdit> ContactsStore::keptEdit(const QString &contactId) const
+{
+    const std::optional<KeptOwner> owner = KeptOwner::of(m_session);
+    if (!owner || !m_kept)
+        return std::nullopt;
+    for (const KeptContactEdit &edit : m_kept->read(*owner))
+        if (edit.contact_id == contactId)
+            return edit;
+    return std::nullopt;
+}
+
+void ContactsStore::forgetKeptEdit(const QString &contactId)
+{
+    const std::optional<KeptOwner> owner = KeptOwner::of(m_session);
+    if (!owner || !m_kept)
+        return;
+    QList<KeptContactEdit> edits = m_kept->read(*owner);
+    if (edits.removeIf([&contactId](const KeptContactEdit &edit) { return edit.contact_id == contactId; }) > 0)
+        m_kept->keep(*owner, std::move(edits));
+}
+
+int ContactsStore::keepUnsent()
+{
+    const std::optional<KeptOwner> owner = KeptOwner::of(m_session);
+    if (!owner || !m_kept)
+        return 0;
+    QList<KeptContactEdit> edits = m_kept->read(*owner);
+    for (const KeptContactEdit &out : std::as_const(m_editsOut)) {
+        // The newer save of a contact takes the place of the one kept before.
+        edits.removeIf([&out](const KeptContactEdit &edit) { return edit.contact_id == out.contact_id; });
+        edits.append(out);
+    }
+    const int kept = int(edits.size());
+    m_kept->keep(*owner, std::move(edits));
+    return kept;
 }
 
 QCoro::Task<Contact> ContactsStore::rename(Contact contact, QString name)

@@ -4,12 +4,15 @@
 #include "calling/timing/UndoWindow.h"
 #include "contacts/records/Contact.h"
 #include "contacts/records/ContactDraft.h"
+#include "contacts/records/KeptContactEdit.h"
 #include "contacts/store/ContactCreation.h"
 #include "contacts/store/ContactRemoval.h"
 #include "dialer/store/DialerContactsSource.h"
 #include "foundation/records/DirectoryEntry.h"
+#include "platform/files/KeptRecords.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -106,6 +109,19 @@ public:
     /// sends. A failed read is passed on, and nothing is sent then.
     QCoro::Task<Contact> createOnce(ContactDraft draft, std::shared_ptr<ContactCreation> creation);
     QCoro::Task<Contact> update(Contact contact, ContactDraft draft);
+
+    // ---- edits kept for the next run ----------------------------------------------------
+
+    /// Where an editor's save still unanswered at quit is kept for the next run.
+    void setKeptEdits(std::shared_ptr<const KeptRecords<KeptContactEdit>> kept);
+    /// The editor's save of that contact (empty: of a new one) that the last run could not
+    /// finish; once saved, it goes from the disk.
+    std::optional<KeptContactEdit> keptEdit(const QString &contactId) const;
+    /// Drops the kept save of that contact (empty: of a new one), which needs no offer.
+    void forgetKeptEdit(const QString &contactId);
+    /// For quitting: keeps the editors' saves still under way beside those kept before; how
+    /// many it keeps.
+    int keepUnsent();
     QCoro::Task<Contact> rename(Contact contact, QString name);
     QCoro::Task<Contact> addNumber(Contact contact, QString number, std::optional<QString> label);
     /// Puts an answer of the server into `saved` (in place of the contact of its id, or last).
@@ -165,6 +181,10 @@ private:
     QCoro::Task<Contact> change(QString path, QString method, JSONObject body);
     /// One create or change request, counted in `changing` until its answer.
     QCoro::Task<Contact> changeRequest(QPointer<QuorvelSession> session, QString path, QString method, JSONObject body);
+    QCoro::Task<Contact> createOnceSent(ContactDraft draft, std::shared_ptr<ContactCreation> creation);
+    /// An editor's save: `edit` is kept at quit until `save` ends, and goes from the disk once
+    /// saved.
+    QCoro::Task<Contact> keptUntilSaved(KeptContactEdit edit, QCoro::Task<Contact> save);
 
     QPointer<QuorvelSession> m_session;
     QUuid m_identity;
@@ -196,6 +216,10 @@ private:
     int m_sendsRunning = 0;
     /// Creates and changes under way, so quitting can wait for them.
     int m_changesRunning = 0;
+    std::shared_ptr<const KeptRecords<KeptContactEdit>> m_kept;
+    /// The editors' saves under way, by a number of their own, kept if the app quits first.
+    QHash<quint64, KeptContactEdit> m_editsOut;
+    quint64 m_editsSent = 0;
 };
 
 } // namespace ostrane

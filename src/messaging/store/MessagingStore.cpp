@@ -37,7 +37,7 @@ MessagingStore::MessagingStore(bool active, std::shared_ptr<SyncScheduler> sched
 {
     // A reply brought back from the last run goes from the disk once it is sent.
     connect(&m_drafts, &ReplyDrafts::restoredSent, this, [this] {
-        if (const auto owner = keptOwner(); owner && m_kept)
+        if (const auto owner = KeptOwner::of(m_session); owner && m_kept)
             m_kept->keep(*owner, m_drafts.restored());
     });
 }
@@ -256,7 +256,7 @@ void MessagingStore::start(QuorvelSession *session)
     reset();
     m_session = session;
     m_savedReplies.setSession(session);
-    if (const auto owner = keptOwner(); owner && m_kept)
+    if (const auto owner = KeptOwner::of(m_session); owner && m_kept)
         m_drafts.restore(m_kept->read(*owner));
     m_pollingEnabled = true;
     if (m_active)
@@ -270,20 +270,12 @@ void MessagingStore::setKeptReplies(std::shared_ptr<const KeptReplies> kept)
 
 int MessagingStore::keepUnsent()
 {
-    const auto owner = keptOwner();
+    const auto owner = KeptOwner::of(m_session);
     if (!owner || !m_kept)
         return 0;
     const QHash<QString, ReplyDraft> unsent = m_drafts.unsent();
     m_kept->keep(*owner, unsent);
     return int(unsent.size());
-}
-
-std::optional<KeptReplies::Owner> MessagingStore::keptOwner() const
-{
-    const std::optional<QuorvelUser> user = m_session ? m_session->user() : std::nullopt;
-    if (!user)
-        return std::nullopt;
-    return KeptReplies::Owner{user->user_id, user->tenant.id};
 }
 
 void MessagingStore::reset()

@@ -293,8 +293,6 @@ private:
     /// generation); the stored text when the reply could be read. A 2xx reply that cannot be
     /// read still means the server took the text: it is reported as none, not as a failure.
     QCoro::Task<std::optional<Message>> postText(QString path, MultipartForm form, QString key);
-    /// The user whose replies are kept: the signed-in one.
-    std::optional<KeptReplies::Owner> keptOwner() const;
     /// One status PATCH of a thread: the server's summary.
     QCoro::Task<ThreadSummary> patchThread(QString threadId, std::optional<QString> status,
                                            std::optional<std::optional<QString>> assignee);

@@ -40,7 +40,25 @@ void ContactEditorState::setContactId(const QString &id)
 void ContactEditorState::readBase()
 {
     m_base = m_contacts && !m_contactId.isEmpty() ? m_contacts->contactWithID(m_contactId) : std::nullopt;
-    setDraft(baseline());
+    m_creation = std::make_shared<ContactCreation>();
+    ContactDraft draft = baseline();
+    // A save the last run could not finish is offered again, against the revision it was made
+    // on: a change since then comes back as a conflict. One the server took needs no offer.
+    const std::optional<KeptContactEdit> kept = m_contacts ? m_contacts->keptEdit(m_contactId) : std::nullopt;
+    if (kept && (m_base || isNew())) {
+        ContactDraft offered = kept->draft();
+        if (offered.body() == draft.body()) {
+            m_contacts->forgetKeptEdit(m_contactId);
+        } else if (m_base) {
+            m_base->revision = kept->revision;
+            draft = std::move(offered);
+        } else {
+            m_creation->unanswered = offered;
+            m_creation->before = QSet<QString>(kept->before.cbegin(), kept->before.cend());
+            draft = std::move(offered);
+        }
+    }
+    setDraft(std::move(draft));
     Q_EMIT inputsChanged();
 }
 

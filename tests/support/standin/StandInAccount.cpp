@@ -293,9 +293,15 @@ StubResponse StandInAccount::answer(const RecordedRequest &request)
     if (request.method == "POST" && request.path == u"auth/logout")
         return StubResponse::data(QJsonValue::Null);
 
+    const QByteArray route = request.method + ' ' + request.path.toUtf8();
+    if (m_stalled.contains(route)) {
+        StubResponse stalled = failure(503, QStringLiteral("The server did not get to it."));
+        stalled.delayMs = kHeldMs;
+        return stalled;
+    }
     StubResponse response = carryOut(request);
     // A held request is carried out, but its answer stays away (a server that went quiet).
-    if (m_held.contains(request.method + ' ' + request.path.toUtf8()))
+    if (m_held.contains(route))
         response.delayMs = kHeldMs;
     return response;
 }

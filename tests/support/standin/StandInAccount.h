@@ -60,8 +60,15 @@ public:
 
     /// Requests of this method and path are carried out, but answered only once released.
     void hold(const QByteArray &method, const QString &path) { m_held.insert(method + ' ' + path.toUtf8()); }
-    /// Answers every request from now on (those held before stay unanswered).
-    void release() { m_held.clear(); }
+    /// Requests of this method and path are neither carried out nor answered (they never reach
+    /// the server's store), until released.
+    void stall(const QByteArray &method, const QString &path) { m_stalled.insert(method + ' ' + path.toUtf8()); }
+    /// Answers every request from now on (those held or stalled before stay unanswered).
+    void release()
+    {
+        m_held.clear();
+        m_stalled.clear();
+    }
 
     /// {"error": {"message": text}} with the status.
     static StubResponse failure(int status, const QString &message, const QString &code = {});
@@ -111,6 +118,8 @@ private:
     int m_nextId = 1;
     /// "METHOD path" of the requests whose answers are held.
     QSet<QByteArray> m_held;
+    /// "METHOD path" of the requests neither carried out nor answered.
+    QSet<QByteArray> m_stalled;
     /// An hour: longer than any test waits.
     static constexpr int kHeldMs = 3600 * 1000;
     /// The answers of the texts sent, by idempotency key.

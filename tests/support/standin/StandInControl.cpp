@@ -78,10 +78,14 @@ QStringList StandInControl::run(const QString &line)
             resource.isArray() ? QJsonDocument(resource.toArray()) : QJsonDocument(resource.toObject());
         return {QString::fromUtf8(document.toJson(QJsonDocument::Compact)), kOk};
     }
-    if (command == u"hold") {
+    if (command == u"hold" || command == u"stall") {
         if (words.size() != 3)
-            return {QStringLiteral("error: hold needs a method and a path, e.g. hold POST tenants/t-1/contacts")};
-        m_account.hold(words.at(1).toUtf8(), words.at(2));
+            return {u"error: "_qs + command + u" needs a method and a path, e.g. "_qs + command
+                    + u" POST tenants/t-1/contacts"_qs};
+        if (command == u"hold")
+            m_account.hold(words.at(1).toUtf8(), words.at(2));
+        else
+            m_account.stall(words.at(1).toUtf8(), words.at(2));
         return {kOk};
     }
     if (command == u"release") {
@@ -89,7 +93,7 @@ QStringList StandInControl::run(const QString &line)
         return {kOk};
     }
     return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status, read <path>, "
-                           "hold <method> <path>, release")};
+                           "hold <method> <path>, stall <method> <path>, release")};
 }
 
 std::optional<QStringList> StandInControl::send(const QString &path, const QStringList &command)

@@ -14,7 +14,8 @@ class StandInCalls;
 /// "changed contacts messages", "status", "read tenants/t-1/contacts", "hold POST
 /// tenants/t-1/contacts", "release"), answered with lines of text, the last "ok" or "error: …".
 /// `read` prints a resource as the account now holds it, as one line of JSON; `hold` carries
-/// out the requests of a method and path but keeps their answers back, until `release`.
+/// out the requests of a method and path but keeps their answers back, until `release`; `stall`
+/// neither carries them out nor answers them.
 /// `ostrane-stand-in <command…>` is the client.
 class StandInControl : public QObject
 {

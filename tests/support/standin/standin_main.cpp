@@ -6,9 +6,9 @@
 //     (the authority that copy must trust) and the command socket DIR/control.sock, then prints
 //     "ready".
 //   ostrane-stand-in [--folder DIR] call +14805550123 [name] | hangup | changed <kind>… | status
-//                                   | read <path> | hold <method> <path> | release
+//                                   | read <path> | hold <method> <path> | stall <method> <path> | release
 //     sends one command to the running stand-in (read: a resource as it holds it now; hold: that
-//     method and path are carried out but not answered, until release).
+//     method and path are carried out but not answered, until release; stall: neither).
 #include "support/StubApiServer.h"
 #include "support/StubRealtimeServer.h"
 #include "support/TestCertificates.h"
@@ -173,7 +173,8 @@ int main(int argc, char *argv[])
     if (args.isEmpty()) {
         out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json] [--busy]\n"
                "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n"
-               "                                       | read <path> | hold <method> <path> | release\n";
+               "                                       | read <path> | hold <method> <path> | stall <method> <path>\n"
+               "                                       | release\n";
         return 2;
     }
     if (args.first() == u"serve")
