@@ -1,6 +1,7 @@
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/BundleInfo.h"
 #include "foundation/core/CancellationToken.h"
+#include "foundation/core/FirstCharacters.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/TextCharacters.h"
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void joinedLineLeavesEmptyPartsOut();
     void hasLetterReadsCodePoints_data();
     void hasLetterReadsCodePoints();
+    void firstCharactersKeepsWholeCharacters_data();
+    void firstCharactersKeepsWholeCharacters();
 };
 
 void TestCoreHelpers::pathSegmentEncodesOneSegment_data()
@@ -197,4 +200,33 @@ void TestCoreHelpers::hasLetterReadsCodePoints()
 }
 
 OSTRANE_TEST_MAIN(TestCoreHelpers)
+void TestCoreHelpers::firstCharactersKeepsWholeCharacters_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("expected");
+    const QString accented = u"e\u0301"_qs;
+    const QString family = u"\U0001F468\u200D\U0001F469\u200D\U0001F467"_qs;
+    const QString marks = u"a"_qs + QString(300, QChar(0x0301));
+    QTest::newRow("shorter than the count") << u"abc"_qs << 5 << u"abc"_qs;
+    QTest::newRow("exactly the count") << u"abc"_qs << 3 << u"abc"_qs;
+    QTest::newRow("none") << u"abc"_qs << 0 << QString();
+    QTest::newRow("an accent stays with its letter") << accented.repeated(3) << 2 << accented.repeated(2);
+    QTest::newRow("a family is one character") << family + u"x"_qs << 1 << family;
+    // One character longer than the first head the count reads: its end lies further on.
+    QTest::newRow("a character past the first head") << marks + u"b"_qs << 1 << marks;
+    QTest::newRow("the count's end past the first head") << marks + u"bc"_qs << 2 << marks + u"b"_qs;
+    QTest::newRow("a megabyte cut to a few") << u"0123456789"_qs.repeated(100000) << 12 << u"012345678901"_qs;
+    // A pair of flags read from the start: the head must not split the second one.
+    QTest::newRow("flags") << u"\U0001F1E8\U0001F1E6"_qs.repeated(40) << 20 << u"\U0001F1E8\U0001F1E6"_qs.repeated(20);
+}
+
+void TestCoreHelpers::firstCharactersKeepsWholeCharacters()
+{
+    QFETCH(QString, text);
+    QFETCH(int, count);
+    QFETCH(QString, expected);
+    QCOMPARE(firstCharacters(text, count), expected);
+}
+
 #include "tst_CoreHelpers.moc"
