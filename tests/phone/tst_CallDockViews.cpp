@@ -194,6 +194,8 @@ void TestCallDockViews::offerStormShowsAFewCardsAndListsTheRest()
     QCOMPARE(cards().size(), 2);
     QCOMPARE(text(QStringLiteral("moreOffers")), QStringLiteral("+196 more"));
     QVERIFY(waitUntilSettled(shown(QStringLiteral("moreOffersCard"))));
+    // "+N more" stands below the cards, over none of them.
+    QVERIFY(sceneBox(shown(QStringLiteral("moreOffersCard"))).top() >= sceneBox(cards().constLast()).bottom());
     saveShots(QStringLiteral("offer-storm-cards"));
 }
 

@@ -35,13 +35,20 @@ Item {
         anchors.rightMargin: root.stacked ? 0 : 20
         y: root.stacked ? 0 : root.atBottom ? parent.height - 26 - height : 54
         spacing: 10
-        add: root.Theme.reduceMotion ? null : entrance
-        move: root.Theme.reduceMotion ? null : shift
 
-        Repeater {
-            model: more.open ? null : offersState.panels
-            delegate: IncomingPanel {
-                offers: offersState
+        // The cards move on their spring in a column of their own: "+N more" below them takes its
+        // place at once, so it never stands over a card that moved in under it.
+        Column {
+            visible: !more.open
+            spacing: 10
+            add: root.Theme.reduceMotion ? null : entrance
+            move: root.Theme.reduceMotion ? null : shift
+
+            Repeater {
+                model: more.open ? null : offersState.panels
+                delegate: IncomingPanel {
+                    offers: offersState
+                }
             }
         }
         MoreOffers {
