@@ -3,7 +3,7 @@
 
 Reads every string literal of the C++ and QML sources under src/ and looks for the words that
 belong to another desktop ("Mac", "System Settings", "Privacy & Security" …). The glossary's type
-and key names in docs/ARCHITECTURE.md (`MacCallCoordinator`, `CFBundleVersion` …) are names in
+and key names in docs/GLOSSARY.md (`MacCallCoordinator`, `CFBundleVersion` …) are names in
 the code, not words people read: they are allowed. Texts that name this machine or this app take
 their words from src/foundation/core/PlatformWords.h.
 """
@@ -28,10 +28,9 @@ QML_TOKENS = re.compile(r'//[^\n]*|/\*.*?\*/|"((?:[^"\\\n]|\\.)*)"|\'((?:[^\'\\\
 
 def glossary_names(root):
     """The backticked names of the glossary table's first column."""
-    text = (root / "docs" / "ARCHITECTURE.md").read_text(encoding="utf-8")
-    section = text.split("## Glossary", 1)[1].split("\n## ", 1)[0]
+    text = (root / "docs" / "GLOSSARY.md").read_text(encoding="utf-8")
     names = set()
-    for line in section.splitlines():
+    for line in text.splitlines():
         if line.startswith("| `"):
             names.update(re.findall(r"`([^`]+)`", line.split("|")[1]))
     return {name.rstrip("…") for name in names}
