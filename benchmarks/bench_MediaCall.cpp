@@ -27,8 +27,8 @@
 //   steady stretch that came silent (dropouts); it fails when nothing reached the speaker.
 #include "CpuTime.h"
 #include "PeerSoftphoneCall.h"
-#include "calling/mediaroom/GstSupport.h"
-#include "calling/mediaroom/MediaRoom.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/room/MediaRoom.h"
 #include "calling/telemetry/StatsReport.h"
 #include "support/Await.h"
 #include "support/audio/PrivateSoundServer.h"

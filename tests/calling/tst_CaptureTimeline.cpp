@@ -2,7 +2,7 @@
 // a clock that runs apart, started again after lost sound, moved smoothly when the server's
 // latency figure steps, and always moving forward.
 
-#include "calling/mediaroom/CaptureTimeline.h"
+#include "calling/mediaroom/elements/CaptureTimeline.h"
 #include "support/TestRegistry.h"
 #include "support/audio/SoundTimes.h"
 

@@ -1,8 +1,8 @@
 // The call's Opus decoder and its figures: what it put out, and what it made up for lost or
 // unreadable packets, counted on a real receive chain whose packets are dropped or spoilt on the way.
 
-#include "calling/mediaroom/DecodeCounter.h"
-#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/peer/DecodeCounter.h"
 #include "support/TestRegistry.h"
 #include "support/audio/TestPipeline.h"
 

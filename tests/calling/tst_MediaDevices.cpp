@@ -4,7 +4,7 @@
 
 #include "calling/audio/AudioDeviceManager.h"
 #include "calling/media/LiveKitMedia.h"
-#include "calling/mediaroom/GstRoomEngine.h"
+#include "calling/mediaroom/room/GstRoomEngine.h"
 #include "platform/audio/SoundServer.h"
 #include "support/Await.h"
 #include "support/QuietPeriod.h"

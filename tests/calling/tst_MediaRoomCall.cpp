@@ -1,7 +1,7 @@
 // Real calls on loopback: our room client against the stand-in media server, both on webrtcbin.
 
-#include "calling/mediaroom/MediaRoom.h"
-#include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
+#include "calling/mediaroom/room/MediaRoom.h"
 #include "support/Await.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"

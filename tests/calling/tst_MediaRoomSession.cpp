@@ -1,8 +1,8 @@
 // The media adapter and its call sessions, on real loopback calls against the stand-in server.
 
 #include "calling/media/LiveKitMedia.h"
-#include "calling/mediaroom/GstRoomEngine.h"
-#include "calling/mediaroom/LiveKitMediaSession.h"
+#include "calling/mediaroom/room/GstRoomEngine.h"
+#include "calling/mediaroom/room/LiveKitMediaSession.h"
 #include "support/Await.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"

@@ -2,8 +2,8 @@
 // transport is held back, as webrtcbin sets it) and the DTLS/SRTP decoder, watched at the
 // decoder's input for which thread brought each packet, and in what order.
 
-#include "calling/mediaroom/GstSupport.h"
-#include "calling/mediaroom/ReceiveShortcut.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/peer/ReceiveShortcut.h"
 #include "support/TestRegistry.h"
 
 #include <gst/gst.h>

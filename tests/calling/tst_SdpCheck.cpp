@@ -1,8 +1,8 @@
 // The test every remote session description passes before webrtcbin sees it, and the direction
 // rewrite that stands in for the direction changes webrtcbin cannot make.
 
-#include "calling/mediaroom/SdpCheck.h"
-#include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/peer/SdpCheck.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>

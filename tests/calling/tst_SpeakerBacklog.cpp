@@ -1,7 +1,7 @@
 // What stays queued ahead of the speaker through an hour's call when the sound card's clock and
 // the pipeline's run apart, and that jitter alone never costs sound.
 
-#include "calling/mediaroom/SpeakerBacklog.h"
+#include "calling/mediaroom/elements/SpeakerBacklog.h"
 #include "support/TestRegistry.h"
 #include "support/audio/SoundTimes.h"
 

@@ -2,7 +2,7 @@
 // within a few seconds, loud speech left alone and never clipped, silence, hiss and what the
 // processing took away (echo) not raised, a sudden loud burst held below full scale at once.
 
-#include "calling/mediaroom/SpeechGain.h"
+#include "calling/mediaroom/peer/SpeechGain.h"
 #include "support/TestRegistry.h"
 #include "support/audio/SpeechLike.h"
 

@@ -1,6 +1,6 @@
 // webrtcbin's statistics of a peer connection, cut down to one track's W3C-shaped report.
 
-#include "calling/mediaroom/WebRtcStats.h"
+#include "calling/mediaroom/peer/WebRtcStats.h"
 #include "calling/telemetry/InboundSample.h"
 #include "calling/telemetry/OutboundSample.h"
 #include "support/TestRegistry.h"

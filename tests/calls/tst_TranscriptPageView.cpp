@@ -1,5 +1,5 @@
 #include "CallJsonRecords.h"
-#include "calling/mediaroom/GstFileEngine.h"
+#include "calling/mediaroom/files/GstFileEngine.h"
 #include "calls/screen/CallsScreenState.h"
 #include "playback/player/AudioFiles.h"
 #include "shell/state/MacShell.h"

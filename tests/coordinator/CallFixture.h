@@ -1,8 +1,8 @@
 #pragma once
 
 #include "calling/media/LiveKitMedia.h"
-#include "calling/mediaroom/GstRoomEngine.h"
-#include "calling/mediaroom/LiveKitMediaSession.h"
+#include "calling/mediaroom/room/GstRoomEngine.h"
+#include "calling/mediaroom/room/LiveKitMediaSession.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
 #include "support/Await.h"

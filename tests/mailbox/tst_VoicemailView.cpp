@@ -1,4 +1,4 @@
-#include "calling/mediaroom/GstFileEngine.h"
+#include "calling/mediaroom/files/GstFileEngine.h"
 #include "mailbox/screen/VoicemailScreenState.h"
 #include "playback/player/AudioFiles.h"
 #include "shell/state/MacShell.h"

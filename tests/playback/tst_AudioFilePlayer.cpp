@@ -1,5 +1,5 @@
 #include "calling/media/MediaModule.h"
-#include "calling/mediaroom/GstAudioFilePlayer.h"
+#include "calling/mediaroom/files/GstAudioFilePlayer.h"
 #include "playback/player/AudioFiles.h"
 #include "playback/waveform/WaveformPeaks.h"
 #include "support/EventsSettled.h"

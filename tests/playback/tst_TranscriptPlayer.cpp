@@ -1,5 +1,5 @@
-#include "calling/mediaroom/GstFileEngine.h"
-#include "calling/mediaroom/GstWaveformPeaks.h"
+#include "calling/mediaroom/files/GstFileEngine.h"
+#include "calling/mediaroom/files/GstWaveformPeaks.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/player/AudioFiles.h"
 #include "playback/transcript/TranscriptPlayer.h"

@@ -3,7 +3,7 @@
 // never negative nor longer than the keep-alive allows.
 #include "FuzzInput.h"
 
-#include "calling/mediaroom/SignalFrames.h"
+#include "calling/mediaroom/signal/SignalFrames.h"
 
 #include <mediaroom/proto/room_signal.pb.h>
 

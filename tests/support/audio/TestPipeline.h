@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/elements/GstSupport.h"
 
 #include <QElapsedTimer>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "support/media/StubMediaServer.h"
 
-#include "calling/mediaroom/SdpMedia.h"
-#include "calling/mediaroom/WebRtcPeer.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
+#include "calling/mediaroom/peer/WebRtcPeer.h"
 #include "support/TestCertificates.h"
 #include "support/media/MediaAccessToken.h"
 

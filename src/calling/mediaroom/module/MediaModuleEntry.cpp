@@ -1,7 +1,7 @@
 // The media module's entry points, which MediaModule looks up by name.
 
-#include "calling/mediaroom/GstFileEngine.h"
-#include "calling/mediaroom/GstRoomEngine.h"
+#include "calling/mediaroom/files/GstFileEngine.h"
+#include "calling/mediaroom/room/GstRoomEngine.h"
 #include "foundation/core/ModuleBuild.h"
 
 #include <QtGlobal>

@@ -1,6 +1,6 @@
-#include "calling/mediaroom/OpusElements.h"
+#include "calling/mediaroom/elements/OpusElements.h"
 
-#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/elements/GstSupport.h"
 
 #include <QLoggingCategory>
 

@@ -1,4 +1,4 @@
-#include "calling/mediaroom/DecodeCounter.h"
+#include "calling/mediaroom/peer/DecodeCounter.h"
 
 #include <gst/gst.h>
 

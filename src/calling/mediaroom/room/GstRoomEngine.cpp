@@ -1,7 +1,7 @@
-#include "calling/mediaroom/GstRoomEngine.h"
+#include "calling/mediaroom/room/GstRoomEngine.h"
 
-#include "calling/mediaroom/GstSupport.h"
-#include "calling/mediaroom/LiveKitMediaSession.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/room/LiveKitMediaSession.h"
 
 namespace ostrane {
 

@@ -1,4 +1,4 @@
-#include "SpeechGain.h"
+#include "calling/mediaroom/peer/SpeechGain.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "calling/mediaroom/LiveKitMediaSession.h"
+#include "calling/mediaroom/room/LiveKitMediaSession.h"
 
 #include "calling/telemetry/InboundSample.h"
 #include "calling/telemetry/OutboundSample.h"

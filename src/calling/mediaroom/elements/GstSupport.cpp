@@ -1,8 +1,8 @@
-#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/elements/GstSupport.h"
 
-#include "calling/mediaroom/OpusElements.h"
-#include "calling/mediaroom/SoundSink.h"
-#include "calling/mediaroom/SoundSource.h"
+#include "calling/mediaroom/elements/OpusElements.h"
+#include "calling/mediaroom/elements/SoundSink.h"
+#include "calling/mediaroom/elements/SoundSource.h"
 
 #include <gst/gst.h>
 

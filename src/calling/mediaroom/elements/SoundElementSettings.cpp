@@ -1,4 +1,4 @@
-#include "calling/mediaroom/SoundElementSettings.h"
+#include "calling/mediaroom/elements/SoundElementSettings.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
-#include "calling/mediaroom/SdpCheck.h"
+#include "calling/mediaroom/peer/SdpCheck.h"
 
-#include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
 
 namespace ostrane {
 

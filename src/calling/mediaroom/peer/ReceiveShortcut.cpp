@@ -1,4 +1,4 @@
-#include "calling/mediaroom/ReceiveShortcut.h"
+#include "calling/mediaroom/peer/ReceiveShortcut.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,11 +1,11 @@
-#include "calling/mediaroom/WebRtcPeer.h"
+#include "calling/mediaroom/peer/WebRtcPeer.h"
 
-#include "calling/mediaroom/DecodeCounter.h"
-#include "calling/mediaroom/GstSupport.h"
-#include "calling/mediaroom/ReceiveShortcut.h"
-#include "calling/mediaroom/SdpCheck.h"
-#include "calling/mediaroom/SdpMedia.h"
-#include "calling/mediaroom/SpeechGain.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/peer/DecodeCounter.h"
+#include "calling/mediaroom/peer/ReceiveShortcut.h"
+#include "calling/mediaroom/peer/SdpCheck.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
+#include "calling/mediaroom/peer/SpeechGain.h"
 
 #define GST_USE_UNSTABLE_API
 #include <agent.h>

@@ -1,8 +1,8 @@
-#include "calling/mediaroom/SoundSource.h"
+#include "calling/mediaroom/elements/SoundSource.h"
 
-#include "calling/mediaroom/CaptureTimeline.h"
-#include "calling/mediaroom/SoundElementSettings.h"
-#include "calling/mediaroom/SoundServerStream.h"
+#include "calling/mediaroom/elements/CaptureTimeline.h"
+#include "calling/mediaroom/elements/SoundElementSettings.h"
+#include "calling/mediaroom/elements/SoundServerStream.h"
 
 #include <gst/base/gstpushsrc.h>
 #include <pulse/stream.h>

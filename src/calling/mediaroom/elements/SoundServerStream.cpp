@@ -1,4 +1,4 @@
-#include "calling/mediaroom/SoundServerStream.h"
+#include "calling/mediaroom/elements/SoundServerStream.h"
 
 #include <pulse/context.h>
 #include <pulse/error.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calling/mediaroom/SoundServerStream.h"
+#include "calling/mediaroom/elements/SoundServerStream.h"
 
 #include <QByteArray>
 

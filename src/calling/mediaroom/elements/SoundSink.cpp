@@ -1,8 +1,8 @@
-#include "calling/mediaroom/SoundSink.h"
+#include "calling/mediaroom/elements/SoundSink.h"
 
-#include "calling/mediaroom/SoundElementSettings.h"
-#include "calling/mediaroom/SoundServerStream.h"
-#include "calling/mediaroom/SpeakerBacklog.h"
+#include "calling/mediaroom/elements/SoundElementSettings.h"
+#include "calling/mediaroom/elements/SoundServerStream.h"
+#include "calling/mediaroom/elements/SpeakerBacklog.h"
 
 #include <gst/base/gstbasesink.h>
 #include <pulse/stream.h>

@@ -1,4 +1,4 @@
-#include "calling/mediaroom/AudioFailureReason.h"
+#include "calling/mediaroom/files/AudioFailureReason.h"
 
 #include <QLoggingCategory>
 

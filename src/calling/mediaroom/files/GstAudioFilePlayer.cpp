@@ -1,7 +1,7 @@
-#include "calling/mediaroom/GstAudioFilePlayer.h"
+#include "calling/mediaroom/files/GstAudioFilePlayer.h"
 
-#include "calling/mediaroom/AudioFailureReason.h"
-#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/files/AudioFailureReason.h"
 
 #include <QLoggingCategory>
 #include <QUrl>

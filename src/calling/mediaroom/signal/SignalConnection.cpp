@@ -1,6 +1,6 @@
-#include "calling/mediaroom/SignalConnection.h"
+#include "calling/mediaroom/signal/SignalConnection.h"
 
-#include "calling/mediaroom/SignalFrames.h"
+#include "calling/mediaroom/signal/SignalFrames.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "calling/mediaroom/GstWaveformPeaks.h"
+#include "calling/mediaroom/files/GstWaveformPeaks.h"
 
-#include "calling/mediaroom/AudioFailureReason.h"
-#include "calling/mediaroom/GstSupport.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/files/AudioFailureReason.h"
 
 #include <QFile>
 

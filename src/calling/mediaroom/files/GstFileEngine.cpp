@@ -1,8 +1,8 @@
-#include "calling/mediaroom/GstFileEngine.h"
+#include "calling/mediaroom/files/GstFileEngine.h"
 
-#include "calling/mediaroom/GstAudioFilePlayer.h"
-#include "calling/mediaroom/GstSupport.h"
-#include "calling/mediaroom/GstWaveformPeaks.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/files/GstAudioFilePlayer.h"
+#include "calling/mediaroom/files/GstWaveformPeaks.h"
 
 namespace ostrane {
 

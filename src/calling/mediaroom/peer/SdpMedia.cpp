@@ -1,4 +1,4 @@
-#include "calling/mediaroom/SdpMedia.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
 
 #include <QStringList>
 

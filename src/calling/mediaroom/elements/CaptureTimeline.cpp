@@ -1,4 +1,4 @@
-#include "calling/mediaroom/CaptureTimeline.h"
+#include "calling/mediaroom/elements/CaptureTimeline.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "calling/mediaroom/WebRtcStats.h"
+#include "calling/mediaroom/peer/WebRtcStats.h"
 
 #include <QJsonObject>
 

@@ -2,7 +2,7 @@
 
 #include "calling/media/MediaEvents.h"
 #include "calling/media/MediaRoomEngine.h"
-#include "calling/mediaroom/MediaRoom.h"
+#include "calling/mediaroom/room/MediaRoom.h"
 #include "calling/telemetry/QualityAccumulator.h"
 #include "foundation/core/CancellationToken.h"
 

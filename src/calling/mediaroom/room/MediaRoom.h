@@ -2,8 +2,8 @@
 
 #include "calling/media/AudioRoute.h"
 #include "calling/media/MediaRoomError.h"
-#include "calling/mediaroom/RoomParticipant.h"
-#include "calling/mediaroom/WebRtcPeer.h"
+#include "calling/mediaroom/peer/WebRtcPeer.h"
+#include "calling/mediaroom/room/RoomParticipant.h"
 #include "calling/telemetry/StatsReport.h"
 
 #include <QCoro/QCoroTask>

@@ -1,12 +1,12 @@
-#include "calling/mediaroom/MediaRoom.h"
+#include "calling/mediaroom/room/MediaRoom.h"
 
 #include "calling/media/SignalWait.h"
-#include "calling/mediaroom/GstSupport.h"
-#include "calling/mediaroom/SdpMedia.h"
-#include "calling/mediaroom/SignalConnection.h"
-#include "calling/mediaroom/SignalFrames.h"
-#include "calling/mediaroom/SoundServerStream.h"
-#include "calling/mediaroom/WebRtcStats.h"
+#include "calling/mediaroom/elements/GstSupport.h"
+#include "calling/mediaroom/elements/SoundServerStream.h"
+#include "calling/mediaroom/peer/SdpMedia.h"
+#include "calling/mediaroom/peer/WebRtcStats.h"
+#include "calling/mediaroom/signal/SignalConnection.h"
+#include "calling/mediaroom/signal/SignalFrames.h"
 
 #include <QCoro/QCoroTimer>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "calling/mediaroom/SignalFrames.h"
+#include "calling/mediaroom/signal/SignalFrames.h"
 
 #include <QByteArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "calling/mediaroom/SpeakerBacklog.h"
+#include "calling/mediaroom/elements/SpeakerBacklog.h"
 
 #include <algorithm>
 
