@@ -37,7 +37,6 @@ public:
     MacDelegate *delegate() const { return m_delegate.get(); }
     MacToasts *toasts() const { return m_toasts.get(); }
     /// The delivery of the application's crash reports, started for every signed-in user.
-    CrashReports *crashReports() const { return m_crashReports.get(); }
     WindowEnvironment *environment() const { return m_environment; }
     /// The main window while it is open.
     QQuickWindow *window() const { return m_window; }

@@ -68,7 +68,6 @@ public:
     void contactsChanged();
     /// The name saved for the number, when the opt-in is on and the source answers.
     std::optional<QString> nameForNumber(const QString &number) const;
-    Q_INVOKABLE QString nameFor(const QString &number) const { return nameForNumber(number).value_or(QString()); }
     /// The dial field's rows of the people, while the names may be used.
     QList<Dialer::Entry> dialerCandidates() const override;
 

@@ -128,18 +128,6 @@ QList<Entry> codeEntries(const QString &text, qsizetype limit)
 
 } // namespace
 
-std::optional<Mark> wordMark(QStringView word, const std::optional<QString> &wordQuery, int start,
-                             const std::optional<QString> &keypadQuery)
-{
-    const CharacterRun characters(word);
-    std::optional<Mark> mark = runWordMark(characters, 0, characters.size(), wordQuery, keypadQuery);
-    if (mark) {
-        mark->start += start;
-        mark->end += start;
-    }
-    return mark;
-}
-
 std::optional<Mark> numberMark(const Entry &entry, const QString &digitQuery)
 {
     // Numbers are short: their numerals fit a buffer on the stack, read on every keystroke.

@@ -22,11 +22,6 @@ namespace ostrane::Dialer {
 QList<Entry> matchEntries(const QString &text, const QList<Entry> &candidates, const QList<Entry> &recents,
                           const QList<Entry> &groups, qsizetype limit);
 
-/// The title mark of one word that starts at character `start`: the word begins with the word
-/// query (ignoring case), or else its keypad digits begin with the keypad query.
-std::optional<Mark> wordMark(QStringView word, const std::optional<QString> &wordQuery, int start,
-                             const std::optional<QString> &keypadQuery);
-
 /// The mark of the digit query in the entry's number, placed on its detail (or its title when
 /// the detail is empty): a national-number prefix, a prefix typed with the leading 1, or (three
 /// digits or more) the first place the digits occur.

@@ -4,7 +4,6 @@ namespace ostrane {
 
 void MemoryKeychain::begin()
 {
-    ++m_operations;
     if (m_failure)
         throw *std::exchange(m_failure, std::nullopt);
 }

@@ -21,14 +21,12 @@ public:
         m_failure = KeychainError(std::move(reason), kind);
     }
     bool contains(const KeychainItem &item) const { return m_items.contains(item.key()); }
-    int operationCount() const { return m_operations; }
 
 private:
     void begin();
 
     QHash<QString, QByteArray> m_items;
     std::optional<KeychainError> m_failure;
-    int m_operations = 0;
 };
 
 } // namespace ostrane

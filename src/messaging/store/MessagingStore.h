@@ -96,23 +96,18 @@ public:
     const std::optional<QString> &numberID() const { return m_numberID; }
     const QString &search() const { return m_search; }
     bool showing() const { return m_showing; }
-    const std::optional<QString> &visibleThreadID() const { return m_visibleThreadID; }
     bool active() const { return m_active; }
     /// The application is the active one (its window in front); read marks wait for it.
     bool inFront() const { return m_inFront; }
     const std::optional<QString> &threadID() const { return m_threadID; }
     const QTimeZone &zone() const { return m_zone; }
     QuorvelSession *session() const { return m_session; }
-    bool zoneRead() const { return m_zoneRead; }
-    const QHash<QString, QString> &seenInbound() const { return m_seenInbound; }
     bool primed() const { return m_primed; }
     const std::optional<QString> &markedUpTo() const { return m_markedUpTo; }
-    bool pollingEnabled() const { return m_pollingEnabled; }
     /// A polling loop runs (it does only while polling is enabled and the store is active).
     bool polling() const { return m_polling; }
     const QUuid &generation() const { return m_generation; }
     const QSet<QString> &reading() const { return m_reading; }
-    const std::optional<QString> &olderCursor() const { return m_olderCursor; }
     const std::optional<bool> &hasOlder() const { return m_hasOlder; }
     /// A hinted refresh is waiting to begin.
     bool hintPending() const { return m_hintPending; }

@@ -33,7 +33,6 @@ public:
     /// that failed has been read. Another kind's success leaves it, so that what the directory
     /// reports after a load does not depend on the order in which the lists arrive.
     const std::optional<QString> &error() const { return m_error; }
-    bool isLoading(TargetKind kind) const { return m_loading.contains(kind); }
 
     /// Reads the lists of the requested kinds that the account may see and that are neither
     /// read nor being read, all at once; returns when every read of those kinds (also one

@@ -180,7 +180,6 @@ Q_SIGNALS:
 private:
     void follow();
     void rebuild();
-    void rebuildPeople();
     void setTaking(std::optional<QString> taking);
     QCoro::Task<> runTake(QString id, bool callback);
     QCoro::Task<> loadRingGroups(quint64 showing);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <QString>
-
 #include <array>
 
 namespace ostrane {
@@ -13,8 +11,5 @@ enum class TenantResource { parking, calls, directory, ownLines, queues, phones,
 inline constexpr std::array<TenantResource, 7> kTenantResources{
     TenantResource::parking, TenantResource::calls,  TenantResource::directory, TenantResource::ownLines,
     TenantResource::queues,  TenantResource::phones, TenantResource::ownAgent};
-
-/// The resource's name in logs and tests.
-QString tenantResourceName(TenantResource resource);
 
 } // namespace ostrane

@@ -221,13 +221,4 @@ QSet<QString> TeamStore::touchedBy(const CallsChanged &record)
     return touched;
 }
 
-bool TeamStore::callOrder(const ActiveCalls::Call &a, const ActiveCalls::Call &b)
-{
-    const qint64 ka = startKey(a);
-    const qint64 kb = startKey(b);
-    if (ka != kb)
-        return ka < kb;
-    return a.id < b.id;
-}
-
 } // namespace ostrane

@@ -76,9 +76,6 @@ public:
     static std::optional<ActiveCalls> applyDeltas(ActiveCalls state, const QList<CallsChanged> &records);
     /// The ids of the calls a live record ends, begins or changes. Pure.
     static QSet<QString> touchedBy(const CallsChanged &record);
-    /// Whether call a goes before call b: the earlier start first (an unreadable start counts
-    /// as the most distant past), then the smaller id.
-    static bool callOrder(const ActiveCalls::Call &a, const ActiveCalls::Call &b);
 
     /// Change records waiting for a snapshot (tests).
     qsizetype arrivingCount() const { return m_arriving.size(); }

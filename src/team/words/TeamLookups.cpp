@@ -68,16 +68,6 @@ QList<std::optional<PersonStatus>> personStatuses(const QList<DirectoryEntry> &p
     return out;
 }
 
-Counts peopleCounts(const QList<DirectoryEntry> &people, const TeamStore &store)
-{
-    Counts counts{people.size(), 0};
-    for (const auto &status : personStatuses(people, store.calls(), store.stale())) {
-        if (status && status->kind == PersonStatus::Kind::free)
-            ++counts.free;
-    }
-    return counts;
-}
-
 bool peopleOrder(const DirectoryEntry &a, const DirectoryEntry &b)
 {
     static const QCollator collator = [] {

@@ -12,7 +12,7 @@ namespace ostrane {
 
 class TeamStore;
 
-/// Each coworker's live status and the people list's counts and order, computed from the team
+/// Each coworker's live status and the people list's order, computed from the team
 /// store's state while a view draws. Pure.
 namespace TeamLookups {
 
@@ -26,12 +26,6 @@ std::optional<PersonStatus> personStatus(const DirectoryEntry &person, const std
 QList<std::optional<PersonStatus>> personStatuses(const QList<DirectoryEntry> &people,
                                                   const std::optional<ActiveCalls> &calls, bool stale);
 
-struct Counts {
-    qsizetype total = 0;
-    qsizetype free = 0;
-    bool operator==(const Counts &) const = default;
-};
-Counts peopleCounts(const QList<DirectoryEntry> &people, const TeamStore &store);
 /// By extension number as a file browser orders names (case-insensitive, digits by value); no
 /// number counts as empty text.
 bool peopleOrder(const DirectoryEntry &a, const DirectoryEntry &b);

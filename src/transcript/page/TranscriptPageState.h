@@ -197,7 +197,6 @@ private:
     void applyToPlayer();
     void refreshLines();
     void refreshPins();
-    void schedulePoll();
     QList<TranscriptPage::Speaker> speakers() const;
     QList<CallTranscript::Line> shownLines() const;
 

@@ -167,20 +167,6 @@ void MediaRoom::setState(ConnectionState state)
     Q_EMIT connectionStateChanged(state);
 }
 
-std::optional<RoomParticipant> MediaRoom::remoteParticipant(const QString &sid) const
-{
-    for (const RoomParticipant &participant : m_participants) {
-        if (participant.sid == sid)
-            return participant;
-    }
-    return std::nullopt;
-}
-
-quint32 MediaRoom::remoteSsrc(const QString &trackSid) const
-{
-    return m_trackSsrc.value(trackSid);
-}
-
 QString MediaRoom::captureDescription() const
 {
     QString description = m_route.captureElement;

@@ -65,13 +65,9 @@ public:
 
     ConnectionState connectionState() const { return m_state; }
     QList<RoomParticipant> remoteParticipants() const { return m_participants; }
-    std::optional<RoomParticipant> remoteParticipant(const QString &sid) const;
     QString localSid() const { return m_localSid; }
-    QString localIdentity() const { return m_localIdentity; }
     std::optional<QString> microphoneTrack() const { return m_micTrack; }
     bool microphoneEnabled() const { return m_micEnabled; }
-    /// The ssrc of a subscribed track's received stream (0 when unknown), for statistics.
-    quint32 remoteSsrc(const QString &trackSid) const;
 
     /// Turns periodic statistics of a track on or off: the microphone track or a subscribed one.
     void setStatisticsEnabled(const QString &trackSid, bool enabled);
@@ -82,8 +78,6 @@ public:
     /// Delays between rejoin attempts, milliseconds; tests shorten them. They also bound the
     /// rejoins of a call whose audio fails again soon after each.
     void setReconnectDelays(QList<int> delays) { m_reconnectDelays = std::move(delays); }
-    /// How long a rejoin goes on at most before the room is given up; tests shorten it.
-    void setRejoinWindow(std::chrono::milliseconds window) { m_rejoinWindow = window; }
     /// The sound server's devices changed, or the server came or went: a room waiting for the
     /// server (soundSystemLost) joins again.
     void soundSystemChanged();
@@ -177,7 +171,7 @@ private:
     QSet<QString> m_statsTracks;
     QTimer m_statsTimer;
     QList<int> m_reconnectDelays{0, 300, 1200, 2700, 4800, 7000, 7000, 7000, 7000, 7000};
-    std::chrono::milliseconds m_rejoinWindow = std::chrono::minutes(1);
+    std::chrono::milliseconds m_rejoinWindow = std::chrono::minutes(1); // a rejoin's longest run
     /// The last pipeline failure said the sound server is not there.
     bool m_soundGone = false;
     bool m_waitingForSound = false;
