@@ -1,6 +1,7 @@
 #include "app/commands/CommandMenus.h"
 
 #include "calling/model/CallList.h"
+#include "foundation/core/Follow.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
 #include "people/pane/ContactPaneState.h"
@@ -13,46 +14,24 @@ CommandMenus::CommandMenus(QObject *parent)
     : QObject(parent)
     , m_openLink([](const QUrl &link) { QDesktopServices::openUrl(link); })
 {
-    connect(this, &CommandMenus::inputsChanged, this, &CommandMenus::changed);
-}
-
-void CommandMenus::follow(QObject *source) const
-{
     // Every input's change may change any title or enabled state: the menus read them again.
-    if (!source)
-        return;
-    if (auto *session = qobject_cast<QuorvelSession *>(source)) {
-        connect(session, &QuorvelSession::userChanged, this, &CommandMenus::changed);
-        connect(session, &QuorvelSession::identityChanged, this, &CommandMenus::changed);
-    } else if (auto *calls = qobject_cast<MacCallCoordinator *>(source)) {
-        connect(calls, &MacCallCoordinator::offersChanged, this, &CommandMenus::changed);
-        connect(calls, &MacCallCoordinator::answeringChanged, this, &CommandMenus::changed);
-        connect(calls, &MacCallCoordinator::callsChanged, this, &CommandMenus::changed);
-        connect(calls, &MacCallCoordinator::readinessChanged, this, &CommandMenus::changed);
-    } else if (auto *updates = qobject_cast<Updates *>(source)) {
-        connect(updates, &Updates::stateChanged, this, &CommandMenus::changed);
-    }
+    connect(this, &CommandMenus::inputsChanged, this, &CommandMenus::changed);
 }
 
 void CommandMenus::setSession(QuorvelSession *session)
 {
-    if (m_session == session)
+    if (!follow(m_session, session, this, &CommandMenus::changed, &QuorvelSession::userChanged,
+                &QuorvelSession::identityChanged))
         return;
-    if (m_session)
-        disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    follow(session);
     Q_EMIT inputsChanged();
 }
 
 void CommandMenus::setCalls(MacCallCoordinator *calls)
 {
-    if (m_calls == calls)
+    if (!follow(m_calls, calls, this, &CommandMenus::changed, &MacCallCoordinator::offersChanged,
+                &MacCallCoordinator::answeringChanged, &MacCallCoordinator::callsChanged,
+                &MacCallCoordinator::readinessChanged))
         return;
-    if (m_calls)
-        disconnect(m_calls, nullptr, this, nullptr);
-    m_calls = calls;
-    follow(calls);
     Q_EMIT inputsChanged();
 }
 
@@ -66,12 +45,8 @@ void CommandMenus::setShell(MacShell *shell)
 
 void CommandMenus::setUpdates(Updates *updates)
 {
-    if (m_updates == updates)
+    if (!follow(m_updates, updates, this, &CommandMenus::changed, &Updates::stateChanged))
         return;
-    if (m_updates)
-        disconnect(m_updates, nullptr, this, nullptr);
-    m_updates = updates;
-    follow(updates);
     Q_EMIT inputsChanged();
 }
 

@@ -89,7 +89,6 @@ Q_SIGNALS:
 
 private:
     std::optional<QuorvelUser::Partner> partner() const;
-    void follow(QObject *source) const;
 
     QPointer<QuorvelSession> m_session;
     QPointer<MacCallCoordinator> m_calls;

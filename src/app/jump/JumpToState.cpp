@@ -1,7 +1,7 @@
 #include "app/jump/JumpToState.h"
 
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 #include "shell/jump/JumpSearch.h"
 
 #include <QCoreApplication>

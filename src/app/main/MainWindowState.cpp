@@ -1,7 +1,7 @@
 #include "app/main/MainWindowState.h"
 
 #include "app/main/SectionScreens.h"
-#include "phone/common/Follow.h"
+#include "foundation/core/Follow.h"
 
 namespace ostrane {
 

@@ -1,6 +1,6 @@
 #include "app/rail/RailState.h"
 
-#include "phone/common/Follow.h"
+#include "foundation/core/Follow.h"
 #include "shell/state/RailSections.h"
 
 namespace ostrane {

@@ -1,7 +1,7 @@
 #include "app/strip/ParkedListModel.h"
 
 #include "foundation/core/Detach.h"
-#include "phone/common/Follow.h"
+#include "foundation/core/Follow.h"
 
 #include <QCoreApplication>
 

@@ -1,8 +1,8 @@
 #include "app/strip/StripClusterState.h"
 
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 #include "team/store/OwnAgentStore.h"
 #include "ui/toasts/MacToasts.h"
 

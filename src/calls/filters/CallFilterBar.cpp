@@ -1,5 +1,6 @@
 #include "calls/filters/CallFilterBar.h"
 
+#include "foundation/core/Follow.h"
 #include "history/words/CallSummary.h"
 
 #include <QVariantMap>
@@ -82,16 +83,9 @@ CallFilterBar::~CallFilterBar() = default;
 
 void CallFilterBar::setStore(CallHistoryStore *store)
 {
-    if (m_store == store)
+    if (!follow(m_store, store, this, &CallFilterBar::changed, &CallHistoryStore::queryChanged,
+                &CallHistoryStore::optionsChanged, &CallHistoryStore::placesChanged))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (auto signal :
-             {&CallHistoryStore::queryChanged, &CallHistoryStore::optionsChanged, &CallHistoryStore::placesChanged})
-            connect(store, signal, this, &CallFilterBar::changed);
-    }
     Q_EMIT changed();
 }
 

@@ -4,6 +4,7 @@
 #include "coordinator/CallBack.h"
 #include "dialer/text/CallerNames.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
@@ -58,14 +59,10 @@ WaitingCallersModel::~WaitingCallersModel() = default;
 
 void WaitingCallersModel::setStore(CallHistoryStore *store)
 {
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (auto signal : {&CallHistoryStore::callsChanged, &CallHistoryStore::handledChanged})
-            connect(store, signal, this, &WaitingCallersModel::follow);
+    if (ostrane::follow(m_store, store, this, &WaitingCallersModel::follow, &CallHistoryStore::callsChanged,
+                        &CallHistoryStore::handledChanged)
+        && store)
         connect(store, &CallHistoryStore::optionsChanged, this, &WaitingCallersModel::reread);
-    }
     follow();
 }
 

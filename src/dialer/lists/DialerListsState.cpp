@@ -2,6 +2,7 @@
 
 #include "dialer/text/DialText.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Follow.h"
 
 namespace ostrane {
 
@@ -12,18 +13,11 @@ DialerListsState::DialerListsState(QObject *parent)
 
 void DialerListsState::setStore(DialerListsStore *store)
 {
-    if (m_store == store)
+    if (!follow(m_store, store, this, &DialerListsState::refresh, &DialerListsStore::recentsChanged,
+                &DialerListsStore::peopleChanged, &DialerListsStore::groupsChanged, &DialerListsStore::paneChanged,
+                &DialerListsStore::contactsChanged, &DialerListsStore::loadingChanged, &DialerListsStore::errorChanged,
+                &DialerListsStore::morePagesChanged))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (const auto signal :
-             {&DialerListsStore::recentsChanged, &DialerListsStore::peopleChanged, &DialerListsStore::groupsChanged,
-              &DialerListsStore::paneChanged, &DialerListsStore::contactsChanged, &DialerListsStore::loadingChanged,
-              &DialerListsStore::errorChanged, &DialerListsStore::morePagesChanged})
-            connect(store, signal, this, &DialerListsState::refresh);
-    }
     Q_EMIT storeChanged();
     refresh();
 }

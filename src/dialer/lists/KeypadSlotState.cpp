@@ -1,6 +1,7 @@
 #include "dialer/lists/KeypadSlotState.h"
 
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Follow.h"
 
 namespace ostrane {
 
@@ -11,16 +12,9 @@ KeypadSlotState::KeypadSlotState(QObject *parent)
 
 void KeypadSlotState::setStore(DialerListsStore *store)
 {
-    if (m_store == store)
+    if (!follow(m_store, store, this, &KeypadSlotState::refresh, &DialerListsStore::recentsChanged,
+                &DialerListsStore::peopleChanged, &DialerListsStore::groupsChanged, &DialerListsStore::contactsChanged))
         return;
-    if (m_store)
-        disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (store) {
-        for (const auto signal : {&DialerListsStore::recentsChanged, &DialerListsStore::peopleChanged,
-                                  &DialerListsStore::groupsChanged, &DialerListsStore::contactsChanged})
-            connect(store, signal, this, &KeypadSlotState::refresh);
-    }
     Q_EMIT storeChanged();
     refresh();
 }

@@ -2,21 +2,15 @@
 
 #include "coordinator/CallBack.h"
 #include "coordinator/NewCallNotice.h"
+#include "foundation/core/Follow.h"
 
 namespace ostrane {
 
 void PaneCalling::setCoordinator(MacCallCoordinator *coordinator)
 {
-    if (m_coordinator == coordinator)
+    if (!follow(m_coordinator, coordinator, this, &PaneCalling::changed, &MacCallCoordinator::callsChanged,
+                &MacCallCoordinator::roomsChanged, &MacCallCoordinator::listensChanged))
         return;
-    if (m_coordinator)
-        disconnect(m_coordinator, nullptr, this, nullptr);
-    m_coordinator = coordinator;
-    if (coordinator) {
-        for (const auto signal : {&MacCallCoordinator::callsChanged, &MacCallCoordinator::roomsChanged,
-                                  &MacCallCoordinator::listensChanged})
-            connect(coordinator, signal, this, &PaneCalling::changed);
-    }
     Q_EMIT changed();
 }
 

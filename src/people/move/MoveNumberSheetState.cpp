@@ -2,6 +2,7 @@
 
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
+#include "foundation/core/Follow.h"
 #include "people/toasts/RemovalToasts.h"
 
 namespace ostrane {
@@ -14,12 +15,8 @@ MoveNumberSheetState::MoveNumberSheetState(QObject *parent)
 
 void MoveNumberSheetState::setContacts(ContactsStore *contacts)
 {
-    if (m_contacts == contacts)
+    if (!follow(m_contacts, contacts, this, &MoveNumberSheetState::relist, &ContactsStore::visibleChanged))
         return;
-    disconnect(m_follow);
-    m_contacts = contacts;
-    if (contacts)
-        m_follow = connect(contacts, &ContactsStore::visibleChanged, this, &MoveNumberSheetState::relist);
     take();
     relist();
     Q_EMIT inputsChanged();

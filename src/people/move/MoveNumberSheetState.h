@@ -81,7 +81,6 @@ private:
 
     QPointer<ContactsStore> m_contacts;
     QPointer<MacToasts> m_toasts;
-    QMetaObject::Connection m_follow;
     QString m_contactId;
     QString m_numberId;
     std::optional<Contact> m_contact;

@@ -4,6 +4,7 @@
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
@@ -21,16 +22,10 @@ CallerNamingState::CallerNamingState(QObject *parent)
 
 void CallerNamingState::setContacts(ContactsStore *contacts)
 {
-    if (m_contacts == contacts)
+    // Visible covers the saved list and the removals; the flags come with their own signals.
+    if (!follow(m_contacts, contacts, this, &CallerNamingState::reread, &ContactsStore::visibleChanged,
+                &ContactsStore::loadedChanged, &ContactsStore::canEditChanged))
         return;
-    disconnect(m_follow);
-    m_contacts = contacts;
-    if (contacts) {
-        // Visible covers the saved list and the removals; the flags come with their own signals.
-        m_follow = connect(contacts, &ContactsStore::visibleChanged, this, &CallerNamingState::reread);
-        connect(contacts, &ContactsStore::loadedChanged, this, &CallerNamingState::reread);
-        connect(contacts, &ContactsStore::canEditChanged, this, &CallerNamingState::reread);
-    }
     Q_EMIT inputsChanged();
     reread();
 }

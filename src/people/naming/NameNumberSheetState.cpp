@@ -5,6 +5,7 @@
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
 #include "foundation/core/Errors.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "people/naming/CallerNamingState.h"
@@ -47,15 +48,14 @@ NameNumberSheetState::NameNumberSheetState(QObject *parent)
 
 void NameNumberSheetState::setContacts(ContactsStore *contacts)
 {
-    if (m_contacts == contacts)
+    if (!follow(
+            m_contacts, contacts, this,
+            [this] {
+                relist();
+                Q_EMIT stateChanged();
+            },
+            &ContactsStore::visibleChanged))
         return;
-    disconnect(m_follow);
-    m_contacts = contacts;
-    if (contacts)
-        m_follow = connect(contacts, &ContactsStore::visibleChanged, this, [this] {
-            relist();
-            Q_EMIT stateChanged();
-        });
     relist();
     Q_EMIT inputsChanged();
     Q_EMIT stateChanged();

@@ -97,7 +97,6 @@ private:
     QPointer<ContactsStore> m_contacts;
     QPointer<QuorvelSession> m_session;
     QPointer<MacToasts> m_toasts;
-    QMetaObject::Connection m_follow;
     QString m_number;
     QString m_callerID;
     QString m_way = kNewWay;

@@ -1,5 +1,6 @@
 #include "people/others/DevicePaneState.h"
 
+#include "foundation/core/Follow.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/numbers/NumberKey.h"
 
@@ -12,13 +13,8 @@ DevicePaneState::DevicePaneState(QObject *parent)
 
 void DevicePaneState::setDevice(DeviceContacts *device)
 {
-    if (m_device == device)
+    if (!follow(m_device, device, this, &DevicePaneState::reread, &DeviceContacts::peopleChanged))
         return;
-    if (m_device)
-        disconnect(m_device, nullptr, this, nullptr);
-    m_device = device;
-    if (device)
-        connect(device, &DeviceContacts::peopleChanged, this, &DevicePaneState::reread);
     reread();
 }
 

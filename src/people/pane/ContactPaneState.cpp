@@ -2,6 +2,7 @@
 
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactsStore.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/numbers/NumberKey.h"
 #include "people/stale/StaleNotices.h"
@@ -23,16 +24,11 @@ ContactPaneState::ContactPaneState(QObject *parent)
 
 void ContactPaneState::setContacts(ContactsStore *contacts)
 {
-    if (m_contacts == contacts)
+    if (!follow(m_contacts, contacts, this, &ContactPaneState::changed, &ContactsStore::canEditChanged,
+                &ContactsStore::refreshErrorChanged, &ContactsStore::offlineChanged, &ContactsStore::savedAtChanged))
         return;
-    disconnect(m_follow);
-    m_contacts = contacts;
-    if (contacts) {
-        m_follow = connect(contacts, &ContactsStore::visibleChanged, this, &ContactPaneState::reread);
-        for (const auto signal : {&ContactsStore::canEditChanged, &ContactsStore::refreshErrorChanged,
-                                  &ContactsStore::offlineChanged, &ContactsStore::savedAtChanged})
-            connect(contacts, signal, this, &ContactPaneState::changed);
-    }
+    if (contacts)
+        connect(contacts, &ContactsStore::visibleChanged, this, &ContactPaneState::reread);
     reread();
 }
 

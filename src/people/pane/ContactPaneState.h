@@ -101,7 +101,6 @@ private:
     QPointer<ContactsStore> m_contacts;
     QPointer<MacToasts> m_toasts;
     QPointer<QuorvelSession> m_session;
-    QMetaObject::Connection m_follow;
     QString m_contactId;
     std::optional<Contact> m_contact;
     ContactNumbersModel *m_numbers;

@@ -1,6 +1,7 @@
 #include "people/settings/DeviceContactsSettingsState.h"
 
 #include "contacts/device/DeviceContacts.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -8,16 +9,9 @@ namespace ostrane {
 
 void DeviceContactsSettingsState::setDevice(DeviceContacts *device)
 {
-    if (m_device == device)
+    if (!follow(m_device, device, this, &DeviceContactsSettingsState::changed, &DeviceContacts::enabledChanged,
+                &DeviceContacts::statusChanged, &DeviceContacts::loadedChanged, &DeviceContacts::peopleChanged))
         return;
-    if (m_device)
-        disconnect(m_device, nullptr, this, nullptr);
-    m_device = device;
-    if (device) {
-        for (const auto signal : {&DeviceContacts::enabledChanged, &DeviceContacts::statusChanged,
-                                  &DeviceContacts::loadedChanged, &DeviceContacts::peopleChanged})
-            connect(device, signal, this, &DeviceContactsSettingsState::changed);
-    }
     Q_EMIT changed();
 }
 

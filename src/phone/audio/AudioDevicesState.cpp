@@ -1,8 +1,8 @@
 #include "phone/audio/AudioDevicesState.h"
 
 #include "calling/media/LiveKitMedia.h"
+#include "foundation/core/Follow.h"
 #include "phone/audio/SoundChoices.h"
-#include "phone/common/Follow.h"
 
 #include <QTimer>
 

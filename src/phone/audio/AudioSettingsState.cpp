@@ -3,10 +3,10 @@
 #include "calling/audio/Ringer.h"
 #include "calling/media/LiveKitMedia.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "phone/audio/SoundChoices.h"
-#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 #include <QMediaPlayer>

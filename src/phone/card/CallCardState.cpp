@@ -2,8 +2,8 @@
 
 #include "calling/conference/ConferenceRoom.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "phone/card/CallCardLine.h"
-#include "phone/common/Follow.h"
 #include "phone/dock/HeldLine.h"
 
 #include <QCoreApplication>

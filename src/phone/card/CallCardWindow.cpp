@@ -1,6 +1,7 @@
 #include "phone/card/CallCardWindow.h"
 
 #include "coordinator/MacCallCoordinator.h"
+#include "foundation/core/Follow.h"
 #include "phone/card/CallCardPanel.h"
 
 #include <QGuiApplication>
@@ -58,16 +59,13 @@ void CallCardWindow::watch(std::function<void()> changed)
 void CallCardWindow::followMainWindow()
 {
     QWindow *main = m_mainWindow ? m_mainWindow() : nullptr;
-    if (main == m_followed)
-        return;
-    if (m_followed)
-        disconnect(m_followed, nullptr, this, nullptr);
-    m_followed = main;
-    if (main)
-        connect(main, &QWindow::visibilityChanged, this, [this] {
+    follow(
+        m_followed, main, this,
+        [this] {
             if (m_changed)
                 m_changed();
-        });
+        },
+        &QWindow::visibilityChanged);
 }
 
 bool CallCardWindow::hasMainWindow()

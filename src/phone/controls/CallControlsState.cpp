@@ -6,8 +6,8 @@
 #include "calling/model/CallList.h"
 #include "calling/words/CallBarWords.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 #include <QVariantMap>

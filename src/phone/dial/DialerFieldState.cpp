@@ -6,8 +6,8 @@
 #include "dialer/text/LineText.h"
 #include "dialer/text/TypedNumbers.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 #include <QTextBoundaryFinder>

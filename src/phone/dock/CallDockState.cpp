@@ -4,7 +4,7 @@
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/Detach.h"
-#include "phone/common/Follow.h"
+#include "foundation/core/Follow.h"
 #include "phone/dock/CallBarReading.h"
 #include "phone/dock/HeldLine.h"
 

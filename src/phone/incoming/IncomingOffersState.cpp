@@ -3,7 +3,7 @@
 #include "coordinator/CallerWords.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/Detach.h"
-#include "phone/common/Follow.h"
+#include "foundation/core/Follow.h"
 #include "phone/incoming/IncomingWords.h"
 
 #include <QCoreApplication>

@@ -2,9 +2,9 @@
 
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 
 namespace ostrane {
 

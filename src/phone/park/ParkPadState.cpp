@@ -1,6 +1,6 @@
 #include "phone/park/ParkPadState.h"
 
-#include "phone/common/Follow.h"
+#include "foundation/core/Follow.h"
 
 namespace ostrane {
 

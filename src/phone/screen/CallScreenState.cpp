@@ -2,8 +2,8 @@
 
 #include "calling/conference/ConferenceRoom.h"
 #include "calling/words/CallBarWords.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 
 namespace ostrane {
 

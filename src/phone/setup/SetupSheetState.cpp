@@ -4,10 +4,10 @@
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 #include "platform/notifications/Notifier.h"
 #include "shell/state/MacShell.h"
 

@@ -1,8 +1,8 @@
 #include "phone/side/CallSideState.h"
 
 #include "calling/model/CallList.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 
 namespace ostrane {
 

@@ -4,8 +4,8 @@
 #include "dialer/text/LineText.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/PlatformWords.h"
-#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 

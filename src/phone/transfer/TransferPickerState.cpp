@@ -3,8 +3,8 @@
 #include "calling/conference/ConferenceRoom.h"
 #include "dialer/transfer/TransferTargets.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
-#include "phone/common/Follow.h"
 
 #include <QCoreApplication>
 

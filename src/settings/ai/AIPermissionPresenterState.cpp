@@ -3,6 +3,7 @@
 #include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/ai/AIPermissionRequests.h"
 #include "foundation/core/Errors.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
 #include "settings/ai/AIPermissionSheetState.h"
 
@@ -33,15 +34,9 @@ AIPermissionPresenterState::~AIPermissionPresenterState()
 
 void AIPermissionPresenterState::setSession(QuorvelSession *session)
 {
-    if (m_session == session)
+    if (!follow(m_session, session, this, &AIPermissionPresenterState::updateSheet, &QuorvelSession::identityChanged,
+                &QuorvelSession::userChanged))
         return;
-    if (m_session)
-        disconnect(m_session, nullptr, this, nullptr);
-    m_session = session;
-    if (session) {
-        connect(session, &QuorvelSession::identityChanged, this, &AIPermissionPresenterState::updateSheet);
-        connect(session, &QuorvelSession::userChanged, this, &AIPermissionPresenterState::updateSheet);
-    }
     Q_EMIT sessionChanged();
     updateRegistration();
 }
@@ -58,17 +53,13 @@ void AIPermissionPresenterState::setOnScreen(bool onScreen)
 void AIPermissionPresenterState::updateRegistration()
 {
     AIPermissionPrompt *prompt = m_onScreen && m_session ? m_session->aiPermission() : nullptr;
-    if (m_registeredWith != prompt) {
-        if (m_registeredWith) {
-            disconnect(m_registeredWith, nullptr, this, nullptr);
-            m_registeredWith->unregisterPresenter(m_id);
-        }
-        m_registeredWith = prompt;
-        if (prompt) {
-            connect(prompt, &AIPermissionPrompt::pendingChanged, this, &AIPermissionPresenterState::updateSheet);
-            connect(prompt, &AIPermissionPrompt::presentersChanged, this, &AIPermissionPresenterState::updateSheet);
+    const QPointer<AIPermissionPrompt> previous = m_registeredWith;
+    if (follow(m_registeredWith, prompt, this, &AIPermissionPresenterState::updateSheet,
+               &AIPermissionPrompt::pendingChanged, &AIPermissionPrompt::presentersChanged)) {
+        if (previous)
+            previous->unregisterPresenter(m_id);
+        if (prompt)
             prompt->registerPresenter(m_id);
-        }
     }
     updateSheet();
 }

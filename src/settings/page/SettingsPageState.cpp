@@ -2,9 +2,9 @@
 
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
+#include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ownline/forwarding/ForwardRule.h"
-#include "phone/common/Follow.h"
 #include "settings/index/SettingsIndex.h"
 #include "settings/sections/LineRows.h"
 #include "settings/sections/ListRows.h"

@@ -1,6 +1,7 @@
 #include "settings/sheets/ForwardSheetState.h"
 
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Follow.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "ownline/forwarding/LineWording.h"
 #include "settings/sections/LineRows.h"
@@ -26,13 +27,8 @@ void ForwardSheetState::setRuleKey(const QString &key)
 
 void ForwardSheetState::followStore()
 {
-    if (m_followed)
-        disconnect(m_followed, nullptr, this, nullptr);
-    m_followed = store();
-    if (m_followed) {
-        connect(m_followed, &OwnLineStore::lineChanged, this, &ForwardSheetState::choicesChanged);
-        connect(m_followed, &OwnLineStore::directoryChanged, this, &ForwardSheetState::choicesChanged);
-    }
+    follow(m_followed, store(), this, &ForwardSheetState::choicesChanged, &OwnLineStore::lineChanged,
+           &OwnLineStore::directoryChanged);
     Q_EMIT choicesChanged();
 }
 

@@ -1,5 +1,6 @@
 #include "ui/style/Theme.h"
 
+#include "foundation/core/Follow.h"
 #include "platform/appearance/DesktopAppearance.h"
 
 #include <QQuickItem>
@@ -24,14 +25,10 @@ public:
 
     void follow(DesktopAppearance *desktop)
     {
-        if (m_desktop)
-            disconnect(m_desktop, nullptr, this, nullptr);
-        m_desktop = desktop;
-        if (desktop) {
-            connect(desktop, &DesktopAppearance::colorSchemeChanged, this, &DesktopLink::changed);
-            connect(desktop, &DesktopAppearance::accentColorChanged, this, &DesktopLink::changed);
+        if (ostrane::follow(m_desktop, desktop, this, &DesktopLink::changed, &DesktopAppearance::colorSchemeChanged,
+                            &DesktopAppearance::accentColorChanged)
+            && desktop)
             connect(desktop, &DesktopAppearance::reducedMotionChanged, this, &DesktopLink::motionChanged);
-        }
         Q_EMIT changed();
         Q_EMIT motionChanged();
     }
