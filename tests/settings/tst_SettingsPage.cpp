@@ -272,6 +272,8 @@ void TestSettingsPage::doNotDisturbAndRings()
     QTRY_VERIFY(!m_store->saving());
     QCOMPARE(m_fixture->server.requestsTo("PATCH", u"me/extension"_qs).value(0).body, QByteArray(R"({"dnd":true})"));
     QTRY_VERIFY(item(u"dnd"_qs)->property("checked").toBool());
+    // Said as the menu-bar menu and the strip say it.
+    QTRY_COMPARE(m_toasts->message(), u"Do not disturb is on. This phone won’t ring."_qs);
 
     // 27 seconds read as 5 rings; choosing 4 sends 24.
     QCOMPARE(item(u"pickRings"_qs)->property("selection").toString(), u"5"_qs);

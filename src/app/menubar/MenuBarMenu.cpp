@@ -30,24 +30,6 @@ QCoro::Task<> holdAndAnswer(QPointer<MacCallCoordinator> calls, QString offerId)
         co_await calls->answer(offerId);
 }
 
-/// Sends the new do-not-disturb setting; a success is confirmed with a toast, a failure was
-/// shown by the store.
-QCoro::Task<> switchDoNotDisturb(QPointer<OwnLineSource> line, QPointer<QuorvelSession> session,
-                                 QPointer<MacToasts> toasts, bool on)
-{
-    if (!line)
-        co_return;
-    JSONObject fields;
-    fields.insert(QStringLiteral("dnd"), JSONValue(on));
-    const bool saved = co_await line->updateLine(std::move(fields), session, toasts);
-    if (!saved || !toasts)
-        co_return;
-    if (on)
-        toasts->show(QStringLiteral("Do not disturb is on. This phone won’t ring."), false);
-    else
-        toasts->show(QStringLiteral("Do not disturb is off."), false);
-}
-
 } // namespace
 
 QString MenuBarMenu::statusWords(AgentStatus status)
@@ -102,7 +84,8 @@ void MenuBarMenu::addDoNotDisturb()
     toggle->setChecked(line->dnd);
     toggle->setEnabled(!m_line->saving());
     connect(toggle, &QAction::triggered, this, [lineStore = m_line, session = m_session, toasts = m_toasts](bool on) {
-        detach(switchDoNotDisturb(lineStore, session, toasts, on));
+        if (lineStore)
+            detach(lineStore->switchDoNotDisturb(on, session, toasts));
     });
     m_menu->addSeparator();
 }

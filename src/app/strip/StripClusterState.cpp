@@ -179,23 +179,11 @@ void StripClusterState::openPhone()
         m_shell->setSection(MacShell::Section::phone);
 }
 
-namespace {
-
-QCoro::Task<> turnOff(QPointer<OwnLineSource> line, QPointer<QuorvelSession> session, QPointer<MacToasts> toasts)
-{
-    JSONObject changes{{QStringLiteral("dnd"), JSONValue(false)}};
-    const bool done = co_await line->updateLine(std::move(changes), session, toasts);
-    if (done && toasts)
-        toasts->show(QStringLiteral("Do not disturb is off."), false);
-}
-
-} // namespace
-
 void StripClusterState::turnDoNotDisturbOff()
 {
     if (!dndShown() || !dndEnabled())
         return;
-    detach(turnOff(m_line, m_session, m_toasts));
+    detach(m_line->switchDoNotDisturb(false, m_session, m_toasts));
 }
 
 void StripClusterState::chooseStatus(int status)

@@ -216,7 +216,7 @@ void SettingsPageState::activate(const QString &rowId, const QString &value)
         return;
     const bool on = value == u"true";
     if (rowId == u"dnd") {
-        changeLine({{QStringLiteral("dnd"), on}});
+        detach(m_store->switchDoNotDisturb(on, m_session, m_toasts));
     } else if (rowId.startsWith(u"forward-")) {
         if (forwarding::ruleFromKey(rowId.mid(8)))
             setEditingForward(rowId.mid(8));

@@ -15,8 +15,8 @@ namespace ostrane {
 class MacToasts;
 class QuorvelSession;
 
-/// The user's own line as the main window's strip reads and changes it (do not disturb). The
-/// own-line settings store implements it. Main thread.
+/// The user's own line as the main window's strip, the menu-bar menu and the settings read and
+/// change it (do not disturb). The own-line settings store implements it. Main thread.
 class OwnLineSource : public QObject
 {
     Q_OBJECT
@@ -33,6 +33,9 @@ public:
     /// Sends the changed fields; true on success. A failure shows its error toast (when toasts
     /// are given) and gives false.
     virtual QCoro::Task<bool> updateLine(JSONObject changes, QuorvelSession *session, MacToasts *toasts) = 0;
+    /// Turns do not disturb on or off, wherever the person switches it: sends the new value and,
+    /// once the server took it, says so in a toast. The result and failures are updateLine's.
+    QCoro::Task<bool> switchDoNotDisturb(bool on, QuorvelSession *session, MacToasts *toasts);
 
 Q_SIGNALS:
     void lineChanged();
