@@ -141,6 +141,12 @@ private:
     /// One line save more or less; `saving` follows the count.
     void beginSave();
     void endSave(quint64 generation);
+    /// Sends one change of the user's settings and puts the server's answer in through `apply`
+    /// while it still belongs here (the store alive and not cleared since); a failure shows as an
+    /// error toast. True when the server took the change.
+    template<typename T>
+    QCoro::Task<bool> sendChange(QuorvelSession *session, QString path, QString method, std::optional<JSONObject> body,
+                                 MacToasts *toasts, void (OwnLineStore::*apply)(std::optional<T>));
 
     std::optional<PhoneLine> m_line;
     std::optional<Mailbox> m_mailbox;

@@ -63,6 +63,26 @@ void OwnLineStore::endSave(quint64 generation)
         Q_EMIT savingChanged();
 }
 
+template<typename T>
+QCoro::Task<bool> OwnLineStore::sendChange(QuorvelSession *session, QString path, QString method,
+                                           std::optional<JSONObject> body, MacToasts *toasts,
+                                           void (OwnLineStore::*apply)(std::optional<T>))
+{
+    QPointer self(this);
+    const QPointer<MacToasts> toastGuard(toasts);
+    const quint64 generation = m_generation;
+    std::optional<T> answer;
+    try {
+        answer = co_await session->request<std::optional<T>>(std::move(path), std::move(method), std::move(body));
+    } catch (...) {
+        showFailure(toastGuard, std::current_exception());
+        co_return false;
+    }
+    if (self && generation == m_generation && answer)
+        (this->*apply)(std::move(answer));
+    co_return true;
+}
+
 QCoro::Task<bool> OwnLineStore::updateLine(JSONObject changes, QuorvelSession *session, MacToasts *toasts)
 {
     QPointer self(this);
@@ -91,9 +111,7 @@ QCoro::Task<bool> OwnLineStore::updateLine(JSONObject changes, QuorvelSession *s
 
 QCoro::Task<bool> OwnLineStore::savePIN(QString pin, QuorvelSession *session, MacToasts *toasts)
 {
-    QPointer self(this);
     const QPointer<MacToasts> toastGuard(toasts);
-    const quint64 generation = m_generation;
     if (!m_mailbox)
         co_return false;
     // An empty PIN is refused too: a PATCH without it would change nothing and still say "saved".
@@ -101,28 +119,19 @@ QCoro::Task<bool> OwnLineStore::savePIN(QString pin, QuorvelSession *session, Ma
         showFailure(toastGuard, std::make_exception_ptr(ValidationError(u"Use 3–10 digits for the PIN."_qs)));
         co_return false;
     }
-    std::optional<Mailbox> answer;
     JSONObject body{{QStringLiteral("pin"), pin}};
-    try {
-        answer = co_await session->request<std::optional<Mailbox>>(QStringLiteral("me/voicemail-box"),
-                                                                   QStringLiteral("PATCH"), std::move(body));
-    } catch (...) {
-        showFailure(toastGuard, std::current_exception());
-        co_return false;
-    }
-    if (self && generation == m_generation && answer)
-        setMailbox(std::move(answer));
-    showSuccess(toastGuard, QStringLiteral("Your voicemail PIN is saved."));
-    co_return true;
+    const bool saved = co_await sendChange(session, QStringLiteral("me/voicemail-box"), QStringLiteral("PATCH"),
+                                           std::move(body), toasts, &OwnLineStore::setMailbox);
+    if (saved)
+        showSuccess(toastGuard, QStringLiteral("Your voicemail PIN is saved."));
+    co_return saved;
 }
 
 QCoro::Task<bool> OwnLineStore::updateVoicemailEmail(std::optional<bool> notify, std::optional<QStringList> emails,
                                                      std::optional<bool> transcribe, QuorvelSession *session,
                                                      MacToasts *toasts)
 {
-    QPointer self(this);
     const QPointer<MacToasts> toastGuard(toasts);
-    const quint64 generation = m_generation;
     if (!m_mailbox)
         co_return false;
     const Mailbox &stored = *m_mailbox;
@@ -150,35 +159,15 @@ QCoro::Task<bool> OwnLineStore::updateVoicemailEmail(std::optional<bool> notify,
         body.insert(QStringLiteral("transcribe"), transcribing);
     if (body.isEmpty())
         co_return true;
-    std::optional<Mailbox> answer;
-    try {
-        answer = co_await session->request<std::optional<Mailbox>>(QStringLiteral("me/voicemail-box"),
-                                                                   QStringLiteral("PATCH"), std::move(body));
-    } catch (...) {
-        showFailure(toastGuard, std::current_exception());
-        co_return false;
-    }
-    if (self && generation == m_generation && answer)
-        setMailbox(std::move(answer));
-    co_return true;
+    co_return co_await sendChange(session, QStringLiteral("me/voicemail-box"), QStringLiteral("PATCH"), std::move(body),
+                                  toasts, &OwnLineStore::setMailbox);
 }
 
 QCoro::Task<> OwnLineStore::chooseGreeting(std::optional<qint64> slot, QuorvelSession *session, MacToasts *toasts)
 {
-    QPointer self(this);
-    const QPointer<MacToasts> toastGuard(toasts);
-    const quint64 generation = m_generation;
     JSONObject body{{QStringLiteral("slot"), slot ? JSONValue(*slot) : JSONValue(nullptr)}};
-    std::optional<GreetingList> answer;
-    try {
-        answer = co_await session->request<std::optional<GreetingList>>(
-            QStringLiteral("me/voicemail-box/greeting-active"), QStringLiteral("PUT"), std::move(body));
-    } catch (...) {
-        showFailure(toastGuard, std::current_exception());
-        co_return;
-    }
-    if (self && generation == m_generation && answer)
-        setGreetings(std::move(answer));
+    co_await sendChange(session, QStringLiteral("me/voicemail-box/greeting-active"), QStringLiteral("PUT"),
+                        std::move(body), toasts, &OwnLineStore::setGreetings);
 }
 
 QCoro::Task<> OwnLineStore::unblock(BlockedNumber entry, QuorvelSession *session, MacToasts *toasts)
@@ -202,19 +191,8 @@ QCoro::Task<> OwnLineStore::unblock(BlockedNumber entry, QuorvelSession *session
 
 QCoro::Task<> OwnLineStore::resetConferencePINs(QuorvelSession *session, MacToasts *toasts)
 {
-    QPointer self(this);
-    const QPointer<MacToasts> toastGuard(toasts);
-    const quint64 generation = m_generation;
-    std::optional<ConferenceLine> answer;
-    try {
-        answer = co_await session->request<std::optional<ConferenceLine>>(QStringLiteral("me/conference/reset-pins"),
-                                                                          QStringLiteral("POST"));
-    } catch (...) {
-        showFailure(toastGuard, std::current_exception());
-        co_return;
-    }
-    if (self && generation == m_generation && answer)
-        setConference(std::move(answer));
+    co_await sendChange(session, QStringLiteral("me/conference/reset-pins"), QStringLiteral("POST"), std::nullopt,
+                        toasts, &OwnLineStore::setConference);
 }
 
 QCoro::Task<> OwnLineStore::updateScreening(JSONObject changes, QuorvelSession *session, MacToasts *toasts)
