@@ -30,6 +30,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
@@ -575,10 +576,13 @@ void TestRootView::finishOnWebSignOutSendsNothing()
 void TestRootView::mainWindowIsBuiltAnewPerSignIn()
 {
     load(m_ownUpdate.get());
+    m_session->setRestoring(false); // signing in from the sign-in screen
+    QSignalSpy builds(m_environment->rootState(), &RootViewState::contentKeyChanged);
     const QuorvelUser served = user(QStringLiteral("tenant"), AccountKind::business, std::nullopt);
     m_session->adopt(record(*m_server, QStringLiteral("first")), served);
     QTRY_VERIFY(shown(QStringLiteral("mainWindow")));
     QPointer<QQuickItem> first = shown(QStringLiteral("mainWindow"));
+    QCOMPARE(builds.count(), 1); // one main window, not first one of the identity it replaces
     QVERIFY(shown(QStringLiteral("phonePane")));
 
     m_session->adopt(record(*m_server, QStringLiteral("second")), served); // same user, new signed-in state

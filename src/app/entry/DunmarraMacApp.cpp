@@ -269,8 +269,11 @@ void DunmarraMacApp::windowContent()
     QuorvelSession *session = m_delegate->session();
     QCoro::connect(restoreTask(), this, [] {});
     QCoro::connect(sessionTask(), this, [] {});
-    m_identityWatch = connect(session, &QuorvelSession::identityChanged, this,
-                              [this] { QCoro::connect(sessionTask(), this, [] {}); });
+    // Queued: a change of identity comes before the rest of the change of the signed-in state
+    // (the user, the record), which the task reads as it starts.
+    m_identityWatch = connect(
+        session, &QuorvelSession::identityChanged, this, [this] { QCoro::connect(sessionTask(), this, [] {}); },
+        Qt::QueuedConnection);
 }
 
 void DunmarraMacApp::windowClosed()

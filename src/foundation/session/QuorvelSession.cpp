@@ -148,9 +148,11 @@ void QuorvelSession::end()
 
 void QuorvelSession::adopt(SessionRecord record, QuorvelUser user)
 {
+    // The identity first: the user's arrival then shows the main window of this identity at
+    // once, instead of one of the last identity that the new one replaces right after.
+    setIdentity(QUuid::createUuid());
     setRecord(record);
     setUser(std::move(user));
-    setIdentity(QUuid::createUuid());
     setRestoring(false);
     setError(std::nullopt);
     setCanRetryRestore(false);
