@@ -134,8 +134,8 @@ void BenchContacts::keystroke()
     QVERIFY(std::any_of(expected.cbegin(), expected.cend(), [](const QStringList &ids) { return !ids.isEmpty(); }));
     // The list ends as the last search has it, row for row.
     QStringList shown;
-    for (const Contact &contact : list.contacts())
-        shown << contact.id;
+    for (int row = 0; row < list.rowCount(); ++row)
+        shown << list.index(row).data(ContactListModel::ContactIdRole).toString();
     QCOMPARE(shown, expected.constLast());
 
     qsizetype worst = 0;

@@ -3,6 +3,7 @@
 #include "contacts/records/ContactDraft.h"
 #include "contacts/records/ContactLookup.h"
 #include "contacts/records/ContactRefusal.h"
+#include "contacts/records/ContactSearch.h"
 #include "contacts/records/ContactWords.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
@@ -69,6 +70,8 @@ private Q_SLOTS:
     void refusesAContactWithAMissingOrMistypedKey();
     void search_data();
     void search();
+    void searchOverAList_data();
+    void searchOverAList();
     void sortsByNameKeepingTheOrderOfEquals_data();
     void sortsByNameKeepingTheOrderOfEquals();
     void displayTextAndDialableNumbers();
@@ -150,6 +153,41 @@ void TestContactRecords::search()
                                      {QStringLiteral("ann@example.com")}, QStringLiteral("Northwind"));
     contact.numbers.append({QStringLiteral("sc"), QStringLiteral("7777"), QStringLiteral("short_code"), {}, {}});
     QCOMPARE(contact.matches(query), matches);
+}
+
+void TestContactRecords::searchOverAList_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QList<qsizetype>>("found");
+    // The list: Ann Lee of Northwind (ann@example.com, +14805550123); Bo Park (nothing else);
+    // Cy Ruiz (cy@ruiz.test, office@cy.test, +15205550777, +16025550999); Dee (+14805550456).
+    QTest::newRow("nothing typed") << QString() << QList<qsizetype>{0, 1, 2, 3};
+    QTest::newRow("the first text whole") << u"Ann Lee"_qs << QList<qsizetype>{0};
+    QTest::newRow("the last text whole") << u"dee"_qs << QList<qsizetype>{3};
+    QTest::newRow("in names") << u"ee"_qs << QList<qsizetype>{0, 3};
+    QTest::newRow("in names and addresses") << u"e"_qs << QList<qsizetype>{0, 2, 3};
+    QTest::newRow("a contact with a name alone") << u"park"_qs << QList<qsizetype>{1};
+    QTest::newRow("a second address") << u"office"_qs << QList<qsizetype>{2};
+    QTest::newRow("a second number") << u"0999"_qs << QList<qsizetype>{2};
+    QTest::newRow("digits in every number") << u"555"_qs << QList<qsizetype>{0, 2, 3};
+    QTest::newRow("across two texts of a contact") << u"lee\nnorthwind"_qs << QList<qsizetype>{};
+    QTest::newRow("across two contacts") << u"com\nbo"_qs << QList<qsizetype>{};
+    QTest::newRow("none") << u"zz"_qs << QList<qsizetype>{};
+}
+
+void TestContactRecords::searchOverAList()
+{
+    QFETCH(QString, query);
+    QFETCH(QList<qsizetype>, found);
+    const QList<Contact> contacts{
+        recordsContact(u"Ann Lee"_qs, {u"+14805550123"_qs}, {u"ann@example.com"_qs}, u"Northwind"_qs),
+        recordsContact(u"Bo Park"_qs, {}),
+        recordsContact(u"Cy Ruiz"_qs, {u"+15205550777"_qs, u"+16025550999"_qs},
+                       {u"cy@ruiz.test"_qs, u"office@cy.test"_qs}),
+        recordsContact(u"Dee"_qs, {u"+14805550456"_qs})};
+    QCOMPARE(ContactSearch(contacts).matches(Contact::Query::from(query)), found);
+    for (qsizetype at = 0; at < contacts.size(); ++at)
+        QCOMPARE(contacts.at(at).matches(query), found.contains(at));
 }
 
 void TestContactRecords::sortsByNameKeepingTheOrderOfEquals_data()

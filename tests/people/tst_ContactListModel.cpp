@@ -5,6 +5,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
+#include <memory>
+#include <numeric>
+
 using namespace ostrane;
 
 namespace {
@@ -21,6 +25,24 @@ QList<Contact> listed(const QString &ids)
     return contacts;
 }
 
+/// The contacts of `ids` shown by `model`: over `list` (a list of contacts sorted by id, holding
+/// every one of them) when given, else over a list of their own.
+void showIn(ContactListModel &model, const QString &ids, const std::shared_ptr<const QList<Contact>> &list = {})
+{
+    if (!list) {
+        QList<qsizetype> all(ids.size());
+        std::iota(all.begin(), all.end(), 0);
+        model.show(std::make_shared<const QList<Contact>>(listed(ids)), all);
+        return;
+    }
+    QList<qsizetype> places;
+    for (const QChar id : ids) {
+        const auto at = std::find_if(list->cbegin(), list->cend(), [id](const Contact &c) { return c.id == id; });
+        places.append(at - list->cbegin());
+    }
+    model.show(list, places);
+}
+
 QString idsIn(const ContactListModel &model)
 {
     QString ids;
@@ -32,7 +54,8 @@ QString idsIn(const ContactListModel &model)
 } // namespace
 
 /// The contact list keeps the common head and tail of a new list and replaces the middle, so
-/// typing in the search moves no kept row; a changed record redraws its row.
+/// typing in the search moves no kept row, whether the search runs over the list shown or a
+/// new list comes; a changed record redraws its row.
 class TestContactListModel : public QObject
 {
     Q_OBJECT
@@ -49,11 +72,19 @@ void TestContactListModel::replacesTheMiddle_data()
     QTest::addColumn<QString>("after");
     QTest::addColumn<int>("removed");
     QTest::addColumn<int>("inserted");
-    QTest::newRow("filter narrows") << QStringLiteral("abcde") << QStringLiteral("ae") << 3 << 0;
-    QTest::newRow("filter widens") << QStringLiteral("ae") << QStringLiteral("abcde") << 0 << 3;
-    QTest::newRow("all new") << QStringLiteral("abc") << QStringLiteral("xyz") << 3 << 3;
-    QTest::newRow("emptied") << QStringLiteral("abc") << QString() << 3 << 0;
-    QTest::newRow("same") << QStringLiteral("abc") << QStringLiteral("abc") << 0 << 0;
+    QTest::addColumn<bool>("oneList");
+    const QList<std::tuple<const char *, QString, QString, int, int>> cases{
+        {"filter narrows", u"abcde"_qs, u"ae"_qs, 3, 0},
+        {"filter widens", u"ae"_qs, u"abcde"_qs, 0, 3},
+        {"runs come and go", u"acdgh"_qs, u"bcefh"_qs, 3, 3},
+        {"all new", u"abc"_qs, u"xyz"_qs, 3, 3},
+        {"emptied", u"abc"_qs, QString(), 3, 0},
+        {"same", u"abc"_qs, u"abc"_qs, 0, 0},
+    };
+    for (const auto &[name, before, after, removed, inserted] : cases) {
+        QTest::addRow("%s", name) << before << after << removed << inserted << false;
+        QTest::addRow("%s, searched in one list", name) << before << after << removed << inserted << true;
+    }
 }
 
 void TestContactListModel::replacesTheMiddle()
@@ -62,13 +93,20 @@ void TestContactListModel::replacesTheMiddle()
     QFETCH(QString, after);
     QFETCH(int, removed);
     QFETCH(int, inserted);
+    QFETCH(bool, oneList);
+    QString all = before + after;
+    std::sort(all.begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
+    const auto list = oneList ? std::make_shared<const QList<Contact>>(listed(all)) : nullptr;
     ContactListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setContacts(listed(before));
+    showIn(model, before, list);
     QSignalSpy removals(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy insertions(&model, &QAbstractItemModel::rowsInserted);
-    model.setContacts(listed(after));
+    QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+    showIn(model, after, list);
     QCOMPARE(idsIn(model), after);
+    QCOMPARE(changes.size(), 0);
     int removedRows = 0;
     for (const auto &args : removals)
         removedRows += args.at(2).toInt() - args.at(1).toInt() + 1;
@@ -83,12 +121,12 @@ void TestContactListModel::aChangedRecordRedrawsItsRow()
 {
     ContactListModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    model.setContacts(listed(QStringLiteral("abc")));
+    showIn(model, QStringLiteral("abc"));
     QList<Contact> renamed = listed(QStringLiteral("abc"));
     renamed[1].name = QStringLiteral("Bea");
     renamed[1].company = QStringLiteral("Northwind");
     QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
-    model.setContacts(renamed);
+    model.show(std::make_shared<const QList<Contact>>(renamed), {0, 1, 2});
     QCOMPARE(changes.size(), 1);
     QCOMPARE(changes.first().at(0).value<QModelIndex>().row(), 1);
     QCOMPARE(model.data(model.index(1), ContactListModel::NameRole).toString(), QStringLiteral("Bea"));

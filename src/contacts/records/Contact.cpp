@@ -1,5 +1,7 @@
 #include "contacts/records/Contact.h"
 
+#include "contacts/records/ContactSearch.h"
+
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
 
@@ -43,31 +45,9 @@ Contact::Query Contact::Query::from(const QString &typed)
     return query;
 }
 
-Contact::SearchText Contact::searchText() const
+bool Contact::matches(const QString &query) const
 {
-    SearchText searched;
-    searched.texts.reserve(2 + emails.size());
-    searched.texts.append(name.toLower());
-    searched.texts.append(company.value_or(QString()).toLower());
-    for (const QString &email : emails)
-        searched.texts.append(email.toLower());
-    for (const Number &entry : numbers)
-        searched.numbers.append(entry.number);
-    return searched;
-}
-
-bool Contact::matches(const SearchText &searched, const Query &query)
-{
-    if (query.text.isEmpty())
-        return true;
-    for (const QString &text : searched.texts) {
-        if (text.contains(query.text))
-            return true;
-    }
-    if (query.digits.size() < 3)
-        return false;
-    return std::any_of(searched.numbers.cbegin(), searched.numbers.cend(),
-                       [&query](const QString &number) { return number.contains(query.digits); });
+    return !ContactSearch({*this}).matches(Query::from(query)).isEmpty();
 }
 
 void Contact::sortByName(QList<Contact> &contacts)

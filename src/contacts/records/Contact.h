@@ -52,18 +52,11 @@ struct Contact {
         QString digits;
         static Query from(const QString &typed);
     };
-    /// What a search reads of a contact, lower-cased once, so a long list filters per keystroke
-    /// without lower-casing every contact again.
-    struct SearchText {
-        QList<QString> texts;
-        QList<QString> numbers;
-    };
 
     /// Whether the contact matches a search: the trimmed, lower-cased query inside the name,
-    /// the company or an e-mail address, or three or more of its digits inside a number.
-    bool matches(const QString &query) const { return matches(searchText(), Query::from(query)); }
-    SearchText searchText() const;
-    static bool matches(const SearchText &searched, const Query &query);
+    /// the company or an e-mail address, or three or more of its digits inside a number (the
+    /// rule of ContactSearch, which searches a whole list).
+    bool matches(const QString &query) const;
     /// Sorts by name, case-insensitively by the user's locale, keeping the order of equals.
     static void sortByName(QList<Contact> &contacts);
 

@@ -39,6 +39,13 @@ protected:
     template<typename Row, typename KeyOf, typename Update>
     void replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update);
 
+    /// For rows that keep one order in every list (`less`, a strict order: the rows a search
+    /// shows of one list, in its order), and are the same row wherever neither is less (pointers
+    /// into one list): the kept rows are found by one merge of both lists, none hashed, none
+    /// moved, none announced as changed.
+    template<typename Row, typename Less>
+    void replaceOrderedRows(QList<Row> &rows, QList<Row> next, Less less);
+
     /// For rows with `operator==`, keyed by `keyOf`: a row that differs is replaced and
     /// announces the roles whose data() changed.
     template<typename Row, typename KeyOf>
@@ -69,6 +76,13 @@ protected:
     const QList<int> &allRoles() const;
 
 private:
+    /// replaceRows() with `sameRows(shown, fresh)` saying whether two rows have one key, and the
+    /// rows kept between the common head and tail found by `findKept(rows, next, head, shownEnd,
+    /// nextEnd, keptShown, keptNext)`, which marks each row between them, on both sides, whose key
+    /// is on the other side.
+    template<typename Row, typename SameKey, typename Update, typename FindKept>
+    void replaceRowsFinding(QList<Row> &rows, QList<Row> next, SameKey sameRows, Update update, FindKept findKept);
+
     /// When the rows between `head` and `shownEnd` are those of `next` up to `nextEnd` with one
     /// row moved from one end to the other (a thread with a new text goes to the top), moves it
     /// and says so; the ids are compared in order, none hashed.
@@ -108,9 +122,63 @@ template<typename Row, typename KeyOf, typename Update>
 void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf, Update update)
 {
     using Key = std::remove_cvref_t<decltype(keyOf(next.first()))>;
-    const auto sameKey = [&](qsizetype shown, qsizetype fresh) {
-        return keyOf(rows.at(shown)) == keyOf(next.at(fresh));
+    const auto sameKey = [&keyOf](const Row &shown, const Row &fresh) { return keyOf(shown) == keyOf(fresh); };
+    const auto findKept = [&](const QList<Row> &shownRows, const QList<Row> &nextRows, qsizetype head,
+                              qsizetype shownEnd, qsizetype nextEnd, QList<bool> &keptShown, QList<bool> &keptNext) {
+        // The ids on both sides, hashing only the shorter side's (a search that shows every
+        // row again hashes the few it showed).
+        QSet<Key> kept;
+        const bool fewerShown = shownEnd - head < nextEnd - head;
+        const QList<Row> &fewer = fewerShown ? shownRows : nextRows;
+        const QList<Row> &more = fewerShown ? nextRows : shownRows;
+        QSet<Key> fewerKeys;
+        fewerKeys.reserve(fewerShown ? shownEnd - head : nextEnd - head);
+        for (qsizetype i = head; i < (fewerShown ? shownEnd : nextEnd); ++i)
+            fewerKeys.insert(keyOf(fewer.at(i)));
+        for (qsizetype i = head; i < (fewerShown ? nextEnd : shownEnd); ++i) {
+            if (fewerKeys.contains(keyOf(more.at(i))))
+                kept.insert(keyOf(more.at(i)));
+        }
+        for (qsizetype i = head; i < shownEnd; ++i)
+            keptShown[i - head] = kept.contains(keyOf(shownRows.at(i)));
+        for (qsizetype i = head; i < nextEnd; ++i)
+            keptNext[i - head] = kept.contains(keyOf(nextRows.at(i)));
     };
+    replaceRowsFinding(rows, std::move(next), sameKey, std::move(update), findKept);
+}
+
+template<typename Row, typename Less>
+void KeyedListModel::replaceOrderedRows(QList<Row> &rows, QList<Row> next, Less less)
+{
+    const auto sameKey = [&less](const Row &shown, const Row &fresh) {
+        return !less(shown, fresh) && !less(fresh, shown);
+    };
+    const auto findKept = [&less](const QList<Row> &shownRows, const QList<Row> &nextRows, qsizetype head,
+                                  qsizetype shownEnd, qsizetype nextEnd, QList<bool> &keptShown,
+                                  QList<bool> &keptNext) {
+        for (qsizetype i = head, k = head; i < shownEnd && k < nextEnd;) {
+            if (less(shownRows.at(i), nextRows.at(k))) {
+                ++i;
+            } else if (less(nextRows.at(k), shownRows.at(i))) {
+                ++k;
+            } else {
+                keptShown[i++ - head] = true;
+                keptNext[k++ - head] = true;
+            }
+        }
+    };
+    const auto same = [](int, Row &shown, const Row &fresh) {
+        shown = fresh;
+        return QList<int>();
+    };
+    replaceRowsFinding(rows, std::move(next), sameKey, same, findKept);
+}
+
+template<typename Row, typename SameKey, typename Update, typename FindKept>
+void KeyedListModel::replaceRowsFinding(QList<Row> &rows, QList<Row> next, SameKey sameRows, Update update,
+                                        FindKept findKept)
+{
+    const auto sameKey = [&](qsizetype shown, qsizetype fresh) { return sameRows(rows.at(shown), next.at(fresh)); };
 
     // A first fill is one insertion, so a long list is announced once; likewise an emptied one.
     if (rows.isEmpty() || next.isEmpty()) {
@@ -151,22 +219,13 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
             keep(i);
     } else if (head < rows.size() - tail) {
         const qsizetype shownEnd = rows.size() - tail;
-        // The ids on both sides, hashing only the shorter side's (a search that shows every
-        // row again hashes the few it showed).
-        QSet<Key> kept;
-        {
-            const bool fewerShown = shownEnd - head < nextEnd - head;
-            const QList<Row> &fewer = fewerShown ? rows : next;
-            const QList<Row> &more = fewerShown ? next : rows;
-            QSet<Key> fewerKeys;
-            fewerKeys.reserve(fewerShown ? shownEnd - head : nextEnd - head);
-            for (qsizetype i = head; i < (fewerShown ? shownEnd : nextEnd); ++i)
-                fewerKeys.insert(keyOf(fewer.at(i)));
-            for (qsizetype i = head; i < (fewerShown ? nextEnd : shownEnd); ++i) {
-                if (fewerKeys.contains(keyOf(more.at(i))))
-                    kept.insert(keyOf(more.at(i)));
-            }
-        }
+        QList<bool> keptShown(shownEnd - head, false);
+        QList<bool> keptNext(nextEnd - head, false);
+        findKept(std::as_const(rows), std::as_const(next), head, shownEnd, nextEnd, keptShown, keptNext);
+        // Removals go from the end, so a row's place below the last removal still holds; `next`
+        // does not change.
+        const auto keptAt = [&](qsizetype i) { return keptShown.at(i - head); };
+        const auto keptNextAt = [&](qsizetype i) { return keptNext.at(i - head); };
         // How many rows applying the runs one by one would shift: each removed or inserted
         // run moves every row after it. A change whose runs would shift the rows more than
         // kResetAfterPasses times over (a search that hides or shows rows all along a long
@@ -176,7 +235,7 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         qsizetype size = rows.size();
         bool inRun = false;
         for (qsizetype i = shownEnd - 1; i >= head && shifted <= budget; --i) {
-            if (kept.contains(keyOf(rows.at(i)))) {
+            if (keptAt(i)) {
                 inRun = false;
                 continue;
             }
@@ -186,7 +245,7 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         }
         inRun = false;
         for (qsizetype i = head; i < nextEnd && shifted <= budget; ++i) {
-            if (kept.contains(keyOf(next.at(i)))) {
+            if (keptNextAt(i)) {
                 inRun = false;
                 continue;
             }
@@ -203,10 +262,10 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         }
         // Rows whose id went, a run of neighbours at a time, from the end so indexes hold.
         for (qsizetype i = rows.size() - tail - 1; i >= head; --i) {
-            if (kept.contains(keyOf(rows.at(i))))
+            if (keptAt(i))
                 continue;
             qsizetype first = i;
-            while (first > head && !kept.contains(keyOf(rows.at(first - 1))))
+            while (first > head && !keptAt(first - 1))
                 --first;
             beginRemoveRows({}, int(first), int(i));
             rows.remove(first, i - first + 1);
@@ -215,9 +274,9 @@ void KeyedListModel::replaceRows(QList<Row> &rows, QList<Row> next, KeyOf keyOf,
         }
         // Rows before `i` already match `next`, so a kept row is found at `i` or later.
         for (qsizetype i = head; i < nextEnd;) {
-            if (!kept.contains(keyOf(next.at(i)))) {
+            if (!keptNextAt(i)) {
                 qsizetype end = i + 1;
-                while (end < nextEnd && !kept.contains(keyOf(next.at(end))))
+                while (end < nextEnd && !keptNextAt(end))
                     ++end;
                 beginInsertRows({}, int(i), int(end - 1));
                 rows.insert(i, end - i, Row{});

@@ -2,23 +2,46 @@
 
 #include "people/list/RowCall.h"
 
+#include <functional>
+#include <utility>
+
 namespace ostrane {
 
-void ContactListModel::setContacts(QList<Contact> contacts)
+void ContactListModel::show(std::shared_ptr<const QList<Contact>> contacts, const QList<qsizetype> &rows)
 {
-    replaceRows(m_contacts, std::move(contacts));
+    QList<const Contact *> next;
+    next.reserve(rows.size());
+    for (const qsizetype at : rows)
+        next.append(&contacts->at(at));
+    // The rows shown point into the list shown until every one is replaced.
+    const std::shared_ptr<const QList<Contact>> shown = std::exchange(m_source, std::move(contacts));
+    if (shown == m_source) {
+        replaceOrderedRows(m_rows, std::move(next), std::less<>());
+        return;
+    }
+    replaceRows(
+        m_rows, std::move(next), [](const Contact *contact) -> const QString & { return contact->id; },
+        [this](int index, const Contact *&row, const Contact *fresh) {
+            if (*row == *fresh) {
+                row = fresh;
+                return QList<int>();
+            }
+            const QList<QVariant> before = rowValues(index);
+            row = fresh;
+            return changedRoles(index, before);
+        });
 }
 
 int ContactListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_contacts.size());
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 QVariant ContactListModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Contact &contact = m_contacts[index.row()];
+    const Contact &contact = *m_rows.at(index.row());
     switch (role) {
     case ContactIdRole:
         return contact.id;

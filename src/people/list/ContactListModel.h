@@ -5,11 +5,14 @@
 
 #include <QtQmlIntegration>
 
+#include <memory>
+
 namespace ostrane {
 
-/// The shared contacts the Contacts screen lists (already filtered and sorted). A new list
-/// changes the shown one in place (KeyedListModel), so typing in the search field keeps every
-/// row still listed. Main thread.
+/// The shared contacts the Contacts screen lists: those of the screen's sorted list that the
+/// search matches, each row pointing into that list (no contact is copied). A new search or a
+/// new list changes the shown rows in place (KeyedListModel), so typing in the search field
+/// keeps every row still listed. Main thread.
 class ContactListModel : public KeyedListModel
 {
     Q_OBJECT
@@ -27,15 +30,19 @@ public:
 
     using KeyedListModel::KeyedListModel;
 
-    void setContacts(QList<Contact> contacts);
-    const QList<Contact> &contacts() const { return m_contacts; }
+    /// Shows the contacts at `rows` (places in `contacts`, in order). Over the list already shown,
+    /// the kept rows are found by one merge of the places; over a new list, by id, and a kept
+    /// contact that changed announces its changed roles.
+    void show(std::shared_ptr<const QList<Contact>> contacts, const QList<qsizetype> &rows);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    QList<Contact> m_contacts;
+    std::shared_ptr<const QList<Contact>> m_source;
+    /// Into m_source.
+    QList<const Contact *> m_rows;
 };
 
 } // namespace ostrane

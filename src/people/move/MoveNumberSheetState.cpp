@@ -1,5 +1,6 @@
 #include "people/move/MoveNumberSheetState.h"
 
+#include "contacts/records/ContactSearch.h"
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
 #include "foundation/core/Follow.h"
@@ -100,9 +101,9 @@ void MoveNumberSheetState::relist()
         m_visibleCount = int(visible.size());
         // Without the search field nothing narrows the list.
         const Contact::Query query = Contact::Query::from(showsSearch() ? m_find : QString());
-        for (const Contact &contact : visible) {
-            if (contact.id != m_contactId && Contact::matches(contact.searchText(), query))
-                shown.append(contact);
+        for (const qsizetype at : ContactSearch(visible).matches(query)) {
+            if (visible.at(at).id != m_contactId)
+                shown.append(visible.at(at));
         }
     }
     m_candidates->show(shown, m_chosen);

@@ -2,6 +2,7 @@
 
 #include "contacts/records/ContactDraft.h"
 #include "contacts/records/ContactLookup.h"
+#include "contacts/records/ContactSearch.h"
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
 #include "foundation/core/Errors.h"
@@ -139,11 +140,9 @@ void NameNumberSheetState::relist()
 {
     QList<Contact> shown;
     if (m_contacts) {
-        const Contact::Query query = Contact::Query::from(m_find);
-        for (const Contact &contact : m_contacts->visibleContacts()) {
-            if (Contact::matches(contact.searchText(), query))
-                shown.append(contact);
-        }
+        const QList<Contact> visible = m_contacts->visibleContacts();
+        for (const qsizetype at : ContactSearch(visible).matches(Contact::Query::from(m_find)))
+            shown.append(visible.at(at));
     }
     m_candidates->show(shown, m_target);
 }

@@ -14,6 +14,7 @@ namespace ostrane {
 ContactsScreenState::ContactsScreenState(QObject *parent)
     : QObject(parent)
     , m_list(new ContactListModel(this))
+    , m_visible(std::make_shared<const QList<Contact>>())
 {
 }
 
@@ -84,28 +85,14 @@ void ContactsScreenState::setQuery(const QString &query)
 
 void ContactsScreenState::reread()
 {
-    m_visible = m_contacts ? m_contacts->visibleContacts() : QList<Contact>();
-    m_searchTexts.clear();
-    m_searchTexts.reserve(m_visible.size());
-    for (const Contact &contact : std::as_const(m_visible))
-        m_searchTexts.append(contact.searchText());
+    m_visible = std::make_shared<const QList<Contact>>(m_contacts ? m_contacts->visibleContacts() : QList<Contact>());
+    m_search = ContactSearch(*m_visible);
     refilter();
 }
 
 void ContactsScreenState::refilter()
 {
-    const Contact::Query query = Contact::Query::from(m_query);
-    // The matches found first, so the shown list is allocated once, at its size.
-    QList<qsizetype> matched;
-    for (qsizetype i = 0; i < m_visible.size(); ++i) {
-        if (Contact::matches(m_searchTexts[i], query))
-            matched.append(i);
-    }
-    QList<Contact> shown;
-    shown.reserve(matched.size());
-    for (const qsizetype i : std::as_const(matched))
-        shown.append(m_visible[i]);
-    m_list->setContacts(std::move(shown));
+    m_list->show(m_visible, m_search.matches(Contact::Query::from(m_query)));
     updateShown();
     Q_EMIT textsChanged();
 }
@@ -118,7 +105,7 @@ void ContactsScreenState::updateShown()
 
 bool ContactsScreenState::chosenExists() const
 {
-    return std::any_of(m_visible.cbegin(), m_visible.cend(),
+    return std::any_of(m_visible->cbegin(), m_visible->cend(),
                        [this](const Contact &contact) { return contact.id == m_chosenId; });
 }
 
@@ -142,7 +129,7 @@ QString ContactsScreenState::statusText() const
         return u"Contacts couldn’t be loaded. "_qs + *m_contacts->refreshError();
     if (!m_contacts->loaded())
         return u"Loading contacts…"_qs;
-    if (m_visible.isEmpty())
+    if (m_visible->isEmpty())
         return u"No shared contacts yet."_qs;
     if (m_list->rowCount() == 0)
         return u"None match."_qs;

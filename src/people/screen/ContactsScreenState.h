@@ -1,5 +1,6 @@
 #pragma once
 
+#include "contacts/records/ContactSearch.h"
 #include "contacts/store/ContactsStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "people/list/ContactListModel.h"
@@ -9,6 +10,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QtQmlIntegration>
+
+#include <memory>
 
 namespace ostrane {
 
@@ -95,10 +98,10 @@ private:
     QString m_query;
     QString m_chosenId;
     QString m_shownContactId;
-    /// The store's visible list, sorted, as last read.
-    QList<Contact> m_visible;
-    /// What the search reads of each visible contact, in the same order.
-    QList<Contact::SearchText> m_searchTexts;
+    /// The store's visible list, sorted, as last read: the list's rows point into it.
+    std::shared_ptr<const QList<Contact>> m_visible;
+    /// What the search reads of the visible contacts.
+    ContactSearch m_search;
 };
 
 } // namespace ostrane
