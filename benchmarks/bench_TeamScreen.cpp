@@ -28,7 +28,7 @@ using namespace ostrane::test;
 /// progress and 2,000 coworkers: the snapshot brought forward, the rows of the touched calls and
 /// of the people on them worked out again, and the two list models updated in place (only the
 /// changed rows announce). And the screen's own once-a-second tick, every group of rows worded
-/// again, for a team of 200 (budget 4 ms) and of 2,000.
+/// again, for a team of 200 (budget 4 ms), of 2,000 and of 20,000 (it grows linearly).
 class BenchTeamScreen : public QObject
 {
     Q_OBJECT
@@ -87,6 +87,7 @@ void BenchTeamScreen::screenTick_data()
     // three parked calls, five callback requests and five ring groups.
     QTest::newRow("a team of 200") << 200 << 20;
     QTest::newRow("a team of 2,000") << TeamCompany::kPeople << 200;
+    QTest::newRow("a team of 20,000") << 20000 << 2000;
 }
 
 void BenchTeamScreen::screenTick()
@@ -131,9 +132,11 @@ void BenchTeamScreen::screenTick()
     callbacks.insert(u"lists"_qs, QJsonArray{list});
     server.route("GET", u"tenants/t1/callback-requests"_qs, StubResponse::data(callbacks));
     QJsonArray groups;
+    // Each group's two members anywhere in the team, as in a company's groups.
     for (int g = 0; g < 5 * hundreds; ++g)
-        groups.append(TeamViewJson::ringGroup(u"g%1"_qs.arg(g), u"Group %1"_qs.arg(g), QString::number(500 + g),
-                                              {u"p%1"_qs.arg(g), u"p%1"_qs.arg(g + 1)}));
+        groups.append(
+            TeamViewJson::ringGroup(u"g%1"_qs.arg(g), u"Group %1"_qs.arg(g), QString::number(500 + g),
+                                    {u"p%1"_qs.arg(g * 37 % people), u"p%1"_qs.arg((g * 37 + people / 2) % people)}));
     server.route("GET", u"tenants/t1/ring-groups"_qs, StubResponse::data(groups));
     QJsonObject user = SessionFixture::user();
     user.insert(u"role"_qs, u"admin"_qs);
@@ -159,6 +162,7 @@ void BenchTeamScreen::screenTick()
     QCOMPARE(screen.parked()->rowCount(), 3 * hundreds);
     QCOMPARE(screen.calls()->rowCount(), calls);
     QCOMPARE(screen.people()->rowCount(), people);
+    QCOMPARE(screen.ringGroups()->rows().constFirst().under, u"Person 0, Person %1"_qs.arg(people / 2));
 
     // Each group whose words count time told the view at every tick.
     std::vector<std::pair<const char *, std::unique_ptr<QSignalSpy>>> timed;

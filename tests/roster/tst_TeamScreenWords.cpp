@@ -360,13 +360,14 @@ private Q_SLOTS:
         mine.name = u"Sales"_qs;
         mine.number = u"600"_qs;
         mine.destinations = {member(u"m2"_qs, u"bo"_qs), member(u"m3"_qs, u"me"_qs)};
-        const QList<TeamRowItem> rows = TeamScreenWords::ringGroupRows({others, mine}, people, u"201"_qs);
+        const QList<TeamRowItem> rows =
+            TeamScreenWords::ringGroupRows({others, mine}, CoworkerNames(people), u"201"_qs);
         QCOMPARE(titles(rows), (QStringList{u"Sales · 600"_qs, u"Front"_qs}));
         QCOMPARE(rows[0].identifier, u"ringGroup-600"_qs);
         QCOMPARE(rows[1].identifier, u"ringGroup-g1"_qs);
         QCOMPARE(rows[0].under, u"Bo, Me"_qs);
         QVERIFY(rows[1].last);
-        QVERIFY(TeamScreenWords::ringGroupRows({}, people, u"201"_qs).isEmpty());
+        QVERIFY(TeamScreenWords::ringGroupRows({}, CoworkerNames(people), u"201"_qs).isEmpty());
     }
 
     void modelKeepsRowsAndRepeatedIds()

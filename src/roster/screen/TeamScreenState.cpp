@@ -220,6 +220,7 @@ void TeamScreenState::rebuild()
     if (listed != m_sortedFrom) {
         m_sortedFrom = listed;
         m_sorted = listed ? TeamScreenWords::sortedPeople(*listed) : QList<DirectoryEntry>();
+        m_coworkers = CoworkerNames(m_sorted);
     }
     const QList<DirectoryEntry> &sorted = m_sorted;
     std::optional<QSet<QString>> touched;
@@ -248,7 +249,7 @@ void TeamScreenState::rebuild()
     // People.
     const QList<std::optional<PersonStatus>> &statuses = m_liveRows.statuses();
     m_people->setRows(m_liveRows.peopleRows());
-    m_ringGroups->setRows(TeamScreenWords::ringGroupRows(m_groups, sorted, context.ownExtension));
+    m_ringGroups->setRows(TeamScreenWords::ringGroupRows(m_groups, m_coworkers, context.ownExtension));
     QString summary;
     if (known && team->people()) {
         const qsizetype free = std::count_if(statuses.cbegin(), statuses.cend(), [](const auto &status) {

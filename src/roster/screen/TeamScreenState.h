@@ -11,6 +11,7 @@
 #include "team/hub/MacTenantLive.h"
 #include "team/store/CallbacksStore.h"
 #include "team/store/OwnAgentStore.h"
+#include "team/words/CoworkerNames.h"
 #include "team/words/TeamWords.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -208,9 +209,11 @@ private:
     /// The time of the last tick: what rows are drawn for until the next.
     QDateTime m_tickNow;
     TeamLiveRows m_liveRows;
-    /// The people as the store lists them, and in the people order.
+    /// The people as the store lists them, in the people order, and their names as the ring
+    /// groups look them up.
     std::optional<QList<DirectoryEntry>> m_sortedFrom;
     QList<DirectoryEntry> m_sorted;
+    CoworkerNames m_coworkers;
     /// The store and its calls' serial the rows were last drawn for.
     QPointer<TeamStore> m_drawnTeam;
     quint64 m_drawnSerial = 0;

@@ -68,6 +68,7 @@ QList<TeamRowItem> finished(QList<TeamRowItem> rows, bool markLast)
     if (markLast && !rows.isEmpty())
         rows.last().last = true;
     QHash<QString, int> seen;
+    seen.reserve(rows.size());
     for (TeamRowItem &row : rows) {
         const int times = seen[row.id]++;
         if (times > 0)
@@ -407,16 +408,10 @@ QString freeSummary(qsizetype free, qsizetype total)
     return QString::number(free) + QStringLiteral(" free of ") + QString::number(total);
 }
 
-QList<TeamRowItem> ringGroupRows(const QList<RingGroup> &groups, const QList<DirectoryEntry> &people,
+QList<TeamRowItem> ringGroupRows(const QList<RingGroup> &groups, const CoworkerNames &coworkers,
                                  const std::optional<QString> &ownExtension)
 {
-    std::optional<QString> ownId;
-    if (ownExtension) {
-        const auto found = std::find_if(people.cbegin(), people.cend(),
-                                        [&](const DirectoryEntry &person) { return person.number == ownExtension; });
-        if (found != people.cend())
-            ownId = found->id;
-    }
+    const std::optional<QString> ownId = ownExtension ? coworkers.idOfNumber(*ownExtension) : std::nullopt;
     const QList<RingGroup> ordered = TeamWords::ringGroupsFirst(groups, ownId, ownExtension);
     QList<TeamRowItem> rows;
     for (const RingGroup &group : ordered) {
@@ -429,7 +424,7 @@ QList<TeamRowItem> ringGroupRows(const QList<RingGroup> &groups, const QList<Dir
         row.symbol = QStringLiteral("person.2.fill");
         QStringList members;
         for (const RingMember &member : group.destinations)
-            members.append(TeamWords::memberName(member.target, people));
+            members.append(TeamWords::memberName(member.target, coworkers));
         row.under = members.join(QStringLiteral(", "));
         rows.append(std::move(row));
     }

@@ -8,6 +8,7 @@
 #include "roster/rows/TeamRowItem.h"
 #include "team/records/CallbackRequests.h"
 #include "team/records/LiveQueues.h"
+#include "team/words/CoworkerNames.h"
 #include "team/words/PersonStatus.h"
 #include "team/words/QueueWords.h"
 #include "team/words/TeamWords.h"
@@ -105,8 +106,9 @@ QList<TeamRowItem> peopleRows(const QList<DirectoryEntry> &people, const QList<s
                               TeamWords::PeopleFilter filter, const Context &context);
 /// "3 free of 12"; empty while statuses or people are unknown.
 QString freeSummary(qsizetype free, qsizetype total);
-/// The ring groups, the user's own first, with their members; `people` sorted.
-QList<TeamRowItem> ringGroupRows(const QList<RingGroup> &groups, const QList<DirectoryEntry> &people,
+/// The ring groups, the user's own first, with their members; `coworkers` read from the people
+/// sorted.
+QList<TeamRowItem> ringGroupRows(const QList<RingGroup> &groups, const CoworkerNames &coworkers,
                                  const std::optional<QString> &ownExtension);
 
 } // namespace TeamScreenWords

@@ -178,24 +178,13 @@ QString ringGroupDetail(const RingGroup &group, const std::optional<QString> &pe
     return parts.join(kDot);
 }
 
-std::optional<DirectoryEntry> memberEntry(const Target &target, const QList<DirectoryEntry> &people)
-{
-    if (target.type != u"extension")
-        return std::nullopt;
-    for (const auto &entry : people) {
-        if (target.id ? entry.id == *target.id : (entry.number && target.number && *entry.number == *target.number))
-            return entry;
-    }
-    return std::nullopt;
-}
-
-QString memberName(const Target &target, const QList<DirectoryEntry> &people,
+QString memberName(const Target &target, const CoworkerNames &coworkers,
                    const std::function<std::optional<QString>(const Target &)> &routingName)
 {
     if (target.type == u"phone_number")
         return formatPhoneNumber(target.number);
-    if (const auto entry = memberEntry(target, people))
-        return entry->display_name;
+    if (const std::optional<QString> name = coworkers.member(target))
+        return *name;
     if (routingName) {
         if (const auto name = routingName(target))
             return *name;

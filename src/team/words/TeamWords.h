@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/records/ActiveCalls.h"
-#include "foundation/records/DirectoryEntry.h"
 #include "foundation/records/RingGroup.h"
 #include "foundation/records/Target.h"
+#include "team/words/CoworkerNames.h"
 #include "team/words/PersonStatus.h"
 
 #include <QList>
@@ -45,11 +45,9 @@ std::optional<QString> strategyName(const RingGroup &group);
 /// others), joined with " · "; empty when neither is known.
 QString ringGroupDetail(const RingGroup &group, const std::optional<QString> &personId,
                         const std::optional<QString> &personNumber);
-/// The coworker behind an extension destination.
-std::optional<DirectoryEntry> memberEntry(const Target &target, const QList<DirectoryEntry> &people);
 /// A destination's name: a formatted phone number, the coworker's name, the routing name that
 /// `routingName` gives (when given), "Extension " and the number, or the kind's label.
-QString memberName(const Target &target, const QList<DirectoryEntry> &people,
+QString memberName(const Target &target, const CoworkerNames &coworkers,
                    const std::function<std::optional<QString>(const Target &)> &routingName = {});
 
 } // namespace ostrane::TeamWords
