@@ -82,6 +82,8 @@ private Q_SLOTS:
     void panesCallAndListRecentCalls();
     void editorByKeyboard();
     void editorGoesRoundAtTheSmallestSize();
+    void editorNotesComeIntoViewAtTheSmallestSize_data();
+    void editorNotesComeIntoViewAtTheSmallestSize();
     void rowMenusCallEveryNumber();
     void paneMenusCopyAndBanner();
     void editorEmailsLabelsAndNotes();
@@ -684,6 +686,71 @@ void TestContactsView::editorGoesRoundAtTheSmallestSize()
     stops << u"addNumber"_qs << u"addEmail"_qs << u"contactCompanyField"_qs << u"contactNotes"_qs
           << u"cancelContact"_qs;
     checkRound(m_view.window(), shown(u"contactEditor"_qs), stops);
+}
+
+void TestContactsView::editorNotesComeIntoViewAtTheSmallestSize_data()
+{
+    QTest::addColumn<bool>("clicked");
+    QTest::newRow("clicked where it shows") << true;
+    QTest::newRow("focused without a key") << false;
+}
+
+void TestContactsView::editorNotesComeIntoViewAtTheSmallestSize()
+{
+    QFETCH(bool, clicked);
+    m_fixture->server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{annJson(3)}));
+    show();
+    QQuickWindow *window = m_view.window();
+    window->resize(820, 560);
+    QTRY_COMPARE(listed(), 1);
+    click(u"addContact"_qs);
+    QTRY_VERIFY(shown(u"contactEditor"_qs));
+    QQuickItem *content = shown(u"modalContent"_qs);
+    QTRY_VERIFY(content->property("interactive").toBool());
+    QQuickItem *notes = shown(u"contactNotes"_qs);
+    // The box around the text: what of the sheet's column holds it.
+    const auto *scrolled = content->property("contentItem").value<QQuickItem *>();
+    QQuickItem *box = notes;
+    while (box->parentItem() && box->parentItem()->parentItem() != scrolled)
+        box = box->parentItem();
+    const auto inView = [content](QQuickItem *item) { return item->mapRectToItem(content, item->boundingRect()); };
+    if (clicked) {
+        // Only the box's top shows, where it is clicked.
+        content->setProperty("contentY",
+                             content->property("contentY").toReal() + inView(box).top() + 24 - content->height());
+        QTest::mouseClick(window, Qt::LeftButton, {},
+                          content->mapToScene(QPointF(content->width() / 2, content->height() - 10)).toPoint());
+    } else {
+        notes->forceActiveFocus();
+    }
+    QTRY_VERIFY(notes->hasActiveFocus());
+    QTRY_VERIFY2(content->boundingRect().contains(inView(box)),
+                 "the notes box stands whole in the sheet's scrolling part");
+
+    // More lines than the box holds scroll inside it: beside Cancel, the bar keeps the sheet's colour.
+    for (int line = 1; line <= 8; ++line) {
+        m_view.typeKeys(u"Line "_qs + QString::number(line));
+        QTest::keyClick(window, Qt::Key_Return);
+    }
+    QTRY_VERIFY(content->boundingRect().contains(inView(box)));
+    const QImage shot = window->grabWindow();
+    const QPointF barTop = content->mapToScene(QPointF(0, content->height() + 1));
+    QQuickItem *cancel = shown(u"cancelContact"_qs);
+    const QPointF cancelBottom = cancel->mapToScene(QPointF(0, cancel->height()));
+    const qreal ratio = shot.devicePixelRatio();
+    const QRect bar = QRectF(barTop * ratio, QPointF(cancelBottom.x() - 8, cancelBottom.y()) * ratio).toRect();
+    QVERIFY(bar.width() > 100 && bar.height() > 20);
+    const QRgb sheet = shot.pixel(bar.topLeft());
+    int drawn = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+        for (int x = bar.left(); x <= bar.right(); ++x)
+            drawn += shot.pixel(x, y) != sheet;
+    }
+    QCOMPARE(drawn, 0);
+    if (clicked) {
+        shoot(u"editor-notes-820"_qs);
+        shoot(u"editor-notes-820-dark"_qs, true);
+    }
 }
 
 void TestContactsView::rowMenusCallEveryNumber()

@@ -37,26 +37,11 @@ Item {
     Component.onCompleted: teamScreen.start()
     Component.onDestruction: teamScreen.stop()
 
-    // Scrolls the page so that the control with the keyboard stands whole in view.
-    function reveal(item: Item) {
-        let inside = false;
-        for (let up = item; up && !inside; up = up.parent)
-            inside = up === page;
-        if (!inside)
-            return;
-        const flick = scroller.contentItem as Flickable;
-        const top = item.mapToItem(page, 0, 0).y + page.y - 12;
-        const bottom = top + item.height + 24;
-        if (top < flick.contentY)
-            flick.contentY = Math.max(0, top);
-        else if (bottom > flick.contentY + flick.height)
-            flick.contentY = Math.max(0, Math.min(bottom - flick.height, flick.contentHeight - flick.height));
-    }
-
+    // The page scrolls so that the control with the keyboard stands whole in view.
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
-            root.reveal(root.Window.activeFocusItem);
+            ScrollReveal.reveal(scroller.contentItem, root.Window.activeFocusItem, 12);
         }
     }
 

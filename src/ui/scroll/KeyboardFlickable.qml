@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import Ostrane.Ui
 
 // Content that scrolls when its place is too short for it, and brings the control the keyboard
 // moves to into view, its focus ring included. Put the content in it with `width: parent.width`
@@ -22,18 +23,8 @@ Flickable {
 
     // Scrolls so that all of `item`, a control inside the content, shows.
     function reveal(item: Item) {
-        let inside = false;
-        for (let up = item; up && !inside; up = up.parent)
-            inside = up === scroller.contentItem;
-        if (!inside || !scroller.interactive)
-            return;
-        const area = item.mapToItem(scroller.contentItem, 0, 0, item.width, item.height);
-        const margin = 8;
-        if (area.y - margin < scroller.contentY)
-            scroller.contentY = Math.max(0, area.y - margin);
-        else if (area.y + area.height + margin > scroller.contentY + scroller.height)
-            scroller.contentY = Math.min(scroller.contentHeight - scroller.height,
-                                         area.y + area.height + margin - scroller.height);
+        if (scroller.interactive)
+            ScrollReveal.reveal(scroller, item, 8);
     }
 
     // Shown the whole time the content scrolls, not only while it moves: a control cut by the
