@@ -20,23 +20,25 @@ void BlockSheetState::setNote(const QString &note)
     Q_EMIT formChanged();
 }
 
-QCoro::Task<bool> BlockSheetState::saving()
+namespace {
+
+/// Blocks the number; once it is blocked the store reads its list again.
+QCoro::Task<bool> blockAndRefresh(QString number, QString note, QPointer<OwnLineStore> lineStore,
+                                  QPointer<QuorvelSession> signedIn, QPointer<MacToasts> toasts)
 {
-    QPointer self(this);
-    const QPointer<OwnLineStore> lineStore = store();
-    const QPointer<QuorvelSession> signedIn = session();
-    if (!lineStore || !signedIn)
-        co_return false;
-    setBusy(true);
-    const bool blocked = co_await BlockNumber::block(m_number, m_note, signedIn, toasts());
+    const bool blocked = co_await BlockNumber::block(number, note, signedIn, toasts);
     if (blocked && lineStore && signedIn)
         co_await lineStore->refreshBlocked(signedIn);
-    if (!self)
-        co_return blocked;
-    if (blocked)
-        Q_EMIT dismiss();
-    setBusy(false);
     co_return blocked;
+}
+
+} // namespace
+
+QCoro::Task<bool> BlockSheetState::saving()
+{
+    if (!store() || !session())
+        co_return false;
+    co_return co_await busyWhile([this] { return blockAndRefresh(m_number, m_note, store(), session(), toasts()); });
 }
 
 } // namespace ostrane

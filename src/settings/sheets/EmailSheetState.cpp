@@ -27,19 +27,13 @@ void EmailSheetState::fillFromMailbox()
 
 QCoro::Task<bool> EmailSheetState::saving()
 {
-    QPointer self(this);
-    const QPointer<OwnLineStore> lineStore = store();
+    OwnLineStore *lineStore = store();
     if (!lineStore || !session())
         co_return false;
-    setBusy(true);
-    const bool saved = co_await lineStore->updateVoicemailEmail(m_enabled, parseEmailList(m_addresses), std::nullopt,
-                                                                session(), toasts());
-    if (!self)
-        co_return saved;
-    if (saved)
-        Q_EMIT dismiss();
-    setBusy(false);
-    co_return saved;
+    co_return co_await busyWhile([this, lineStore] {
+        return lineStore->updateVoicemailEmail(m_enabled, parseEmailList(m_addresses), std::nullopt, session(),
+                                               toasts());
+    });
 }
 
 } // namespace ostrane

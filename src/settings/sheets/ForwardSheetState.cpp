@@ -134,34 +134,44 @@ void ForwardSheetState::fillFromLine()
     setConfirm(value.confirm.value_or(false));
 }
 
+namespace {
+
+/// Sends the rule's change; once the server took it, says whether forwarding is on.
+QCoro::Task<bool> sendForwarding(JSONObject change, bool enabled, QPointer<OwnLineStore> lineStore,
+                                 QPointer<QuorvelSession> session, QPointer<MacToasts> toasts)
+{
+    const bool saved = co_await lineStore->updateLine(std::move(change), session, toasts);
+    if (saved && toasts)
+        toasts->show(enabled ? QStringLiteral("Forwarding is on.") : QStringLiteral("Forwarding is off."), false,
+                     MacToasts::UndoAction{});
+    co_return saved;
+}
+
+/// A save that stopped before anything was sent.
+QCoro::Task<bool> notSent()
+{
+    co_return false;
+}
+
+} // namespace
+
 QCoro::Task<bool> ForwardSheetState::saving()
 {
-    QPointer self(this);
     const QPointer<OwnLineStore> lineStore = store();
     const QPointer<QuorvelSession> session = this->session();
     const QPointer<MacToasts> toasts = this->toasts();
     const bool enabled = m_enabled;
     if (!lineStore || !session)
         co_return false;
-    setBusy(true);
-    JSONObject change;
-    try {
-        change = forwarding::lineChange(m_rule, enabled, target(), m_confirm);
-    } catch (...) {
-        showError(std::current_exception());
-        setBusy(false);
-        co_return false;
-    }
-    const bool saved = co_await lineStore->updateLine(std::move(change), session, toasts);
-    if (saved && toasts)
-        toasts->show(enabled ? QStringLiteral("Forwarding is on.") : QStringLiteral("Forwarding is off."), false,
-                     MacToasts::UndoAction{});
-    if (!self)
-        co_return saved;
-    if (saved)
-        Q_EMIT dismiss();
-    setBusy(false);
-    co_return saved;
+    co_return co_await busyWhile([this, enabled, lineStore, session, toasts] {
+        try {
+            return sendForwarding(forwarding::lineChange(m_rule, enabled, target(), m_confirm), enabled, lineStore,
+                                  session, toasts);
+        } catch (...) {
+            showError(std::current_exception());
+            return notSent();
+        }
+    });
 }
 
 } // namespace ostrane

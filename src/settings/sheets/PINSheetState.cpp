@@ -12,18 +12,10 @@ void PINSheetState::setPin(const QString &pin)
 
 QCoro::Task<bool> PINSheetState::saving()
 {
-    QPointer self(this);
-    const QPointer<OwnLineStore> lineStore = store();
+    OwnLineStore *lineStore = store();
     if (!lineStore || !session())
         co_return false;
-    setBusy(true);
-    const bool saved = co_await lineStore->savePIN(m_pin, session(), toasts());
-    if (!self)
-        co_return saved;
-    if (saved)
-        Q_EMIT dismiss();
-    setBusy(false);
-    co_return saved;
+    co_return co_await busyWhile([this, lineStore] { return lineStore->savePIN(m_pin, session(), toasts()); });
 }
 
 } // namespace ostrane

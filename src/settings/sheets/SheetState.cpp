@@ -33,6 +33,19 @@ void SheetState::save()
     QCoro::connect(saving(), this, [](bool) {});
 }
 
+QCoro::Task<bool> SheetState::busyWhile(std::function<QCoro::Task<bool>()> change)
+{
+    QPointer self(this);
+    setBusy(true);
+    const bool saved = co_await change();
+    if (!self)
+        co_return saved;
+    if (saved)
+        Q_EMIT dismiss();
+    setBusy(false);
+    co_return saved;
+}
+
 void SheetState::setBusy(bool busy)
 {
     if (m_busy == busy)

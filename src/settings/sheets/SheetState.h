@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace ostrane {
 
 /// What every settings sheet shares: the store it changes, the session and toasts its save
@@ -48,11 +50,15 @@ Q_SIGNALS:
     void dismiss();
 
 protected:
-    void setBusy(bool busy);
+    /// Runs a save's store call, started by `change` once the sheet is busy: busy until the call
+    /// ends, and when it went through the sheet asks to close. The call's result.
+    QCoro::Task<bool> busyWhile(std::function<QCoro::Task<bool>()> change);
     /// The failure's text as an error toast (none for a cancellation).
     void showError(const std::exception_ptr &failure) const;
 
 private:
+    void setBusy(bool busy);
+
     QPointer<OwnLineStore> m_store;
     QPointer<QuorvelSession> m_session;
     QPointer<MacToasts> m_toasts;
