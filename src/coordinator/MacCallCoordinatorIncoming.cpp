@@ -1,8 +1,6 @@
 #include "coordinator/MacCallCoordinator.h"
 
-#include "calling/endpoint/EndpointCalls.h"
 #include "calling/endpoint/MobileCall.h"
-#include "calling/endpoint/RealtimeAuthorization.h"
 #include "calling/power/Power.h"
 #include "calling/realtime/CallingRealtime.h"
 #include "calling/sync/IncomingSync.h"
@@ -17,29 +15,6 @@
 #include <QCoreApplication>
 
 namespace ostrane {
-
-namespace {
-
-QCoro::Task<RealtimeAuthorization> authorizeLoop(APIClient client)
-{
-    co_return co_await client.fetch<RealtimeAuthorization>(QStringLiteral("calling/endpoint/realtime-token"),
-                                                           QStringLiteral("POST"));
-}
-
-QCoro::Task<QList<MobileCall>> readEndpointCalls(APIClient client)
-{
-    const EndpointCalls snapshot =
-        co_await client.fetch<EndpointCalls>(QStringLiteral("calling/endpoint/calls"), QStringLiteral("GET"));
-    co_return snapshot.calls;
-}
-
-QCoro::Task<> sendHeartbeat(APIClient client)
-{
-    APIRequest request{.path = QStringLiteral("calling/endpoint/heartbeat"), .method = QStringLiteral("POST")};
-    co_await client.request(std::move(request));
-}
-
-} // namespace
 
 void MacCallCoordinator::startIncoming()
 {
@@ -58,33 +33,25 @@ void MacCallCoordinator::startIncoming()
     m_offerPart->setTornDown({});
 
     const QPointer self(this);
-    IncomingSyncDeps deps{
-        .adapter = m_realtime.get(),
-        .authorize = [client] { return authorizeLoop(client); },
-        .snapshot = [client] { return readEndpointCalls(client); },
-        .heartbeat = [client] { return sendHeartbeat(client); },
-        .onCalls =
-            [self](const QList<MobileCall> &calls) {
-                if (self)
-                    self->receiveCalls(calls);
-            },
-        .onAvailability =
-            [self](IncomingAvailability availability) {
-                if (self)
-                    self->setAvailability(availability);
-            },
-        .onRefused =
-            [self](const APIError &error) {
-                if (self)
-                    self->incomingRefused(error);
-            },
-        .onServiceRefused =
-            [self](const QString &reason) {
-                if (self)
-                    self->setIncomingRefusal(reason);
-            },
-        .onTenantChanged = [](const QStringList &) {},
+    IncomingSyncDeps deps = IncomingSyncDeps::forEndpoint(client);
+    deps.adapter = m_realtime.get();
+    deps.onCalls = [self](const QList<MobileCall> &calls) {
+        if (self)
+            self->receiveCalls(calls);
     };
+    deps.onAvailability = [self](IncomingAvailability availability) {
+        if (self)
+            self->setAvailability(availability);
+    };
+    deps.onRefused = [self](const APIError &error) {
+        if (self)
+            self->incomingRefused(error);
+    };
+    deps.onServiceRefused = [self](const QString &reason) {
+        if (self)
+            self->setIncomingRefusal(reason);
+    };
+    deps.onTenantChanged = [](const QStringList &) {};
     auto loop = std::make_unique<IncomingSync>(deps, m_services.scheduler);
     IncomingSync *started = loop.get();
     setSync(std::move(loop));

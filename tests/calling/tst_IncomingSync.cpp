@@ -1,4 +1,3 @@
-#include "calling/endpoint/EndpointCalls.h"
 #include "calling/sync/IncomingSync.h"
 #include "foundation/api/APIClient.h"
 #include "support/RequestsSettled.h"
@@ -32,23 +31,6 @@ StubResponse snapshotOf(const QJsonArray &calls)
 StubResponse refusal(int status)
 {
     return StubResponse::json(status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"No."_qs}}}});
-}
-
-QCoro::Task<RealtimeAuthorization> fetchGrant(APIClient client)
-{
-    co_return co_await client.fetch<RealtimeAuthorization>(tokenPath, QStringLiteral("POST"));
-}
-
-QCoro::Task<QList<MobileCall>> fetchCalls(APIClient client)
-{
-    const EndpointCalls snapshot = co_await client.fetch<EndpointCalls>(callsPath, QStringLiteral("GET"));
-    co_return snapshot.calls;
-}
-
-QCoro::Task<> sendHeartbeat(APIClient client)
-{
-    APIRequest request{.path = heartbeatPath, .method = QStringLiteral("POST")};
-    co_await client.request(std::move(request));
 }
 
 } // namespace
@@ -134,11 +116,8 @@ void TestIncomingSync::startLoop()
     if (!m_answered.contains(heartbeatPath))
         answer(heartbeatPath, StubResponse::data(QJsonObject{}));
     const APIClient client(ServerAddress::parse(m_server->baseUrl().toString(), true), u"endpoint-credential"_qs);
-    IncomingSyncDeps deps;
+    IncomingSyncDeps deps = IncomingSyncDeps::forEndpoint(client);
     deps.adapter = m_realtime.get();
-    deps.authorize = [client] { return fetchGrant(client); };
-    deps.snapshot = [client] { return fetchCalls(client); };
-    deps.heartbeat = [client] { return sendHeartbeat(client); };
     deps.onCalls = [this](const QList<MobileCall> &calls) { m_snapshots.append(calls); };
     deps.onAvailability = [this](IncomingAvailability a) {
         m_availability.append(a);
@@ -161,8 +140,8 @@ void TestIncomingSync::readsOnAttachAndKeepsAHeartbeat()
     QCOMPARE(channel.grants().first().channel, u"endpoint:1"_qs);
     QVERIFY(!channel.subscribesCallsChanged());
     QCOMPARE(m_snapshots.first().first().callId(), u"8F14E45F-CEEA-467F-A0E6-4B2C1A5D0E7C"_qs);
-    QCOMPARE(m_server->requestsTo("GET", callsPath).first().header("Authorization"),
-             QByteArray("Bearer endpoint-credential"));
+    for (const RecordedRequest &request : m_server->requests())
+        QCOMPARE(request.header("Authorization"), QByteArray("Bearer endpoint-credential"));
 
     // Ready, one heartbeat at once; its first success asks for one more read.
     QTRY_COMPARE(m_snapshots.size(), 2);

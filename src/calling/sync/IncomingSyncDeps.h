@@ -3,6 +3,7 @@
 #include "calling/endpoint/MobileCall.h"
 #include "calling/realtime/CallingRealtime.h"
 #include "calling/sync/IncomingAvailability.h"
+#include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"
 
 #include <QList>
@@ -14,10 +15,15 @@
 
 namespace ostrane {
 
-/// Every outside action of the incoming loop; the coordinator wires them to its endpoint's
-/// requests and its own handlers. The tasks throw what their requests throw; all of them, and
+/// Every outside action of the incoming loop: its endpoint's requests (forEndpoint) and the
+/// owner's handlers. The tasks throw what their requests throw; all of them, and
 /// every handler, run on the main thread.
 struct IncomingSyncDeps {
+    /// The endpoint's three requests, each sent with `client`: POST
+    /// calling/endpoint/realtime-token, GET calling/endpoint/calls and POST
+    /// calling/endpoint/heartbeat. The adapter and the handlers are left to the owner.
+    static IncomingSyncDeps forEndpoint(const APIClient &client);
+
     /// The realtime client; it outlives the loop.
     CallingRealtime *adapter = nullptr;
     /// A realtime grant for this endpoint.
