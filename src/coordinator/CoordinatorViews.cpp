@@ -15,19 +15,4 @@ QVariantMap line(const MobileCallingOptions::Line &line)
     };
 }
 
-QString availabilityName(IncomingAvailability availability)
-{
-    switch (availability) {
-    case IncomingAvailability::connecting:
-        return QStringLiteral("connecting");
-    case IncomingAvailability::ready:
-        return QStringLiteral("ready");
-    case IncomingAvailability::reconnecting:
-        return QStringLiteral("reconnecting");
-    case IncomingAvailability::unavailable:
-        return QStringLiteral("unavailable");
-    }
-    return {};
-}
-
 } // namespace ostrane::CoordinatorViews

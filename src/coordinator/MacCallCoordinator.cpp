@@ -235,24 +235,9 @@ void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
     m_syncClient = std::move(client);
 }
 
-const QHash<QString, CancellationToken> &MacCallCoordinator::dismissals() const
-{
-    return m_lifecycle->dismissals();
-}
-
 const QHash<QString, bool> &MacCallCoordinator::wishes() const
 {
     return m_lifecycle->wishes();
-}
-
-const QHash<QString, QSet<QString>> &MacCallCoordinator::quietRings() const
-{
-    return m_lifecycle->quietRings();
-}
-
-void MacCallCoordinator::setQuietRings(QHash<QString, QSet<QString>> quietRings)
-{
-    m_lifecycle->setQuietRings(std::move(quietRings));
 }
 
 // ---- derived values ---------------------------------------------------------------------
@@ -367,24 +352,6 @@ QVariantMap MacCallCoordinator::lineForViews() const
 {
     const auto shown = line();
     return shown ? CoordinatorViews::line(*shown) : QVariantMap();
-}
-
-QString MacCallCoordinator::availabilityName() const
-{
-    return m_availability ? CoordinatorViews::availabilityName(*m_availability) : QString();
-}
-
-QString MacCallCoordinator::microphoneName() const
-{
-    switch (microphone()) {
-    case Microphone::unknown:
-        return QStringLiteral("unknown");
-    case Microphone::granted:
-        return QStringLiteral("granted");
-    case Microphone::denied:
-        return QStringLiteral("denied");
-    }
-    return {};
 }
 
 QString MacCallCoordinator::shownCallId() const

@@ -53,7 +53,6 @@ class QualityStore;
 class QuorvelSession;
 class Ringer;
 class SyncScheduler;
-class SyncTimer;
 struct CallContexts;
 struct CallNote;
 struct ConferenceMember;
@@ -102,17 +101,7 @@ class MacCallCoordinator final : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("made once by the application")
 
-    // ---- what the views and their tests read ----------------------------------------------
     Q_MOC_INCLUDE("ui/toasts/MacToasts.h")
-    /// "connecting", "ready", "reconnecting", "unavailable"; empty while no loop runs.
-    Q_PROPERTY(QString availability READ availabilityName NOTIFY availabilityChanged)
-    /// "unknown", "granted" or "denied".
-    Q_PROPERTY(QString microphone READ microphoneName NOTIFY microphoneChanged)
-    /// unavailableReason(): "checking", "unavailable", "off" or "ready", and the reason text.
-    Q_PROPERTY(QString readiness READ readinessName NOTIFY readinessChanged)
-    Q_PROPERTY(QString readinessReason READ readinessReason NOTIFY readinessChanged)
-    /// incomingStatus(); empty when none.
-    Q_PROPERTY(QString incomingStatus READ incomingStatusText NOTIFY incomingStatusChanged)
     Q_PROPERTY(ostrane::MacToasts *toasts READ toasts NOTIFY toastsChanged)
 
 public:
@@ -157,13 +146,11 @@ public:
     void setCalls(QList<CallEntry> calls);
     const QList<Offer> &offers() const;
     const QHash<QString, QString> &dialed() const;
-    const QSet<QString> &dialedLookups() const;
     const std::optional<IncomingAvailability> &availability() const { return m_availability; }
     void setAvailabilityValue(std::optional<IncomingAvailability> availability);
     const std::optional<QString> &incomingRefusal() const { return m_incomingRefusal; }
     void setIncomingRefusal(std::optional<QString> refusal);
     const std::optional<QString> &error() const;
-    bool busy() const;
     Microphone microphone() const;
     const std::optional<QString> &answering() const;
     void setAnswering(std::optional<QString> answering);
@@ -185,13 +172,6 @@ public:
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     IncomingSync *sync() const { return m_sync.get(); }
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
-    const QList<MobileCall> &snapshot() const;
-    const QHash<QString, RememberedOffer> &memory() const;
-    const QSet<QString> &declined() const;
-    const std::optional<QString> &declining() const;
-    const QSet<QString> &tornDown() const;
-    SyncTimer *settling() const;
-    const QHash<QString, CancellationToken> &dismissals() const;
     QUuid setupVersion() const;
     bool refreshing() const;
     const std::shared_ptr<DeviceRecovery> &recovery() const;
@@ -206,8 +186,6 @@ public:
     const QHash<QString, QString> &rooms() const;
     const QHash<QString, ConferenceRoom> &roomViews() const;
     const QHash<QString, Listening> &listens() const;
-    const QHash<QString, QSet<QString>> &quietRings() const;
-    void setQuietRings(QHash<QString, QSet<QString>> quietRings);
 
     // The parts, which keep their own state; tests set it there.
     /// The registration part: binding, turning calling on and off, renewal and recovery.
@@ -249,14 +227,10 @@ public:
 
     // ---- start-up ------------------------------------------------------------------------
 
-    /// Network and power observation for the call contexts; run once by the constructor.
-    void startObservers();
     /// Binds to the session: installs its hooks, reads the registration, the microphone.
     void bind(QuorvelSession *session);
     /// The same, as a task that finishes when the keychain has answered.
     QCoro::Task<> bindTask(QuorvelSession *session);
-    /// Restarts a running incoming loop (on every wake from sleep).
-    void syncIncoming();
 
     // ---- registration --------------------------------------------------------------------
     // Carried out by the registration part (coordinator/registration/Registration.h), which
@@ -278,11 +252,6 @@ public:
     /// Stops the incoming loop and clears what it fed (snapshot, offers, availability, refusal,
     /// "Taking calls"); the ringer follows.
     void stopIncoming();
-    /// The loop's availability reports: "Taking calls" and the hot keys while attached.
-    void setAvailability(IncomingAvailability availability);
-    /// The loop's report of a refusal by the server: a refused credential drops the loop and
-    /// asks for a new one; a conflict is shown until the loop is ready again.
-    void incomingRefused(const APIError &error);
 
     // ---- offers ----------------------------------------------------------------------------
 
@@ -319,8 +288,6 @@ public:
     QCoro::Task<> endAndAnswer(QString offerId);
     /// Sets the current call aside (hold, or ends a listen session), then answers.
     QCoro::Task<> holdAndAnswer(QString offerId);
-    /// The body of answerRinging's task: holdAndAnswer for the offer.
-    QCoro::Task<> answerHeld(Offer offer);
     /// Clears the way for another call; true when nothing stands in the way any more.
     QCoro::Task<bool> holdForAnswer();
     /// Places a call after the checks, setting an active current call aside first.
@@ -385,21 +352,10 @@ public:
     QCoro::Task<QList<CallNote>> loadNotes(QString callId);
     QCoro::Task<CallNote> addNote(QString callId, const QString &text);
 
-    /// The network watch's handler: the kind goes into every call context.
-    void noteNetwork(const std::optional<QString> &kind);
-    /// The power daemon's reports: low-power mode and thermal state into every call context.
-    void notePower();
-
     // ---- readers for the views -----------------------------------------------------------
 
     /// The line map of this computer's registration; empty when none (line()).
     QVariantMap lineForViews() const;
-    QString availabilityName() const;
-    QString errorText() const { return error().value_or(QString()); }
-    QString microphoneName() const;
-    QString readinessName() const { return unavailableReason().kindName(); }
-    QString readinessReason() const { return unavailableReason().reason; }
-    QString incomingStatusText() const { return incomingStatus().value_or(QString()); }
     /// The id of shownCall(); empty when none.
     QString shownCallId() const;
 
@@ -448,9 +404,23 @@ private:
     /// Re-reads updateBlocks and announces it when it turned.
     void followUpdateBlocks();
 
+    /// Network and power observation for the call contexts; run once by the constructor.
+    void startObservers();
+    /// The network watch's handler: the kind goes into every call context.
+    void noteNetwork(const std::optional<QString> &kind);
+    /// The power daemon's reports: low-power mode and thermal state into every call context.
+    void notePower();
+    /// Restarts a running incoming loop (on every wake from sleep).
+    void syncIncoming();
+
     // Incoming loop internals (MacCallCoordinatorIncoming.cpp).
     /// Ends the running loop for good.
     void stopLoop();
+    /// The loop's availability reports: "Taking calls" and the hot keys while attached.
+    void setAvailability(IncomingAvailability availability);
+    /// The loop's report of a refusal by the server: a refused credential drops the loop and
+    /// asks for a new one; a conflict is shown until the loop is ready again.
+    void incomingRefused(const APIError &error);
 
     /// The session's clock (the system's before binding).
     QDateTime now() const;

@@ -24,11 +24,6 @@ QCoro::Task<> MacCallCoordinator::holdAndAnswer(QString offerId)
     return m_lifecycle->holdAndAnswer(std::move(offerId));
 }
 
-QCoro::Task<> MacCallCoordinator::answerHeld(Offer offer)
-{
-    return m_lifecycle->answerHeld(std::move(offer));
-}
-
 QCoro::Task<bool> MacCallCoordinator::holdForAnswer()
 {
     return m_lifecycle->holdForAnswer();

@@ -56,7 +56,7 @@ void MacCallCoordinator::clearAnswering()
 void MacCallCoordinator::answerRinging()
 {
     if (const auto offer = ringingOffer())
-        detach(answerHeld(*offer));
+        detach(m_lifecycle->answerHeld(*offer));
 }
 
 } // namespace ostrane

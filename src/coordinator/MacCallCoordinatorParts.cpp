@@ -54,7 +54,7 @@ public:
     void stopIncoming() override { m_owner.stopIncoming(); }
 
     // The offers'.
-    const QHash<QString, QSet<QString>> &quietRings() const override { return m_owner.quietRings(); }
+    const QHash<QString, QSet<QString>> &quietRings() const override { return calling().quietRings(); }
     const std::optional<QString> &answering() const override { return calling().answering(); }
     const DeviceName &deviceName() const override { return m_owner.deviceName(); }
     QDateTime wallNow() const override
@@ -133,41 +133,6 @@ const QList<MacCallCoordinator::Offer> &MacCallCoordinator::offers() const
 const QHash<QString, QString> &MacCallCoordinator::dialed() const
 {
     return m_offerPart->dialed();
-}
-
-const QSet<QString> &MacCallCoordinator::dialedLookups() const
-{
-    return m_offerPart->dialedLookups();
-}
-
-const QList<MobileCall> &MacCallCoordinator::snapshot() const
-{
-    return m_offerPart->snapshot();
-}
-
-const QHash<QString, coordinator::RememberedOffer> &MacCallCoordinator::memory() const
-{
-    return m_offerPart->memory();
-}
-
-const QSet<QString> &MacCallCoordinator::declined() const
-{
-    return m_offerPart->declined();
-}
-
-const std::optional<QString> &MacCallCoordinator::declining() const
-{
-    return m_offerPart->declining();
-}
-
-const QSet<QString> &MacCallCoordinator::tornDown() const
-{
-    return m_offerPart->tornDown();
-}
-
-SyncTimer *MacCallCoordinator::settling() const
-{
-    return m_offerPart->settling();
 }
 
 const QHash<QString, coordinator::Transfer> &MacCallCoordinator::transfers() const

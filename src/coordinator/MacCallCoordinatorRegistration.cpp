@@ -23,11 +23,6 @@ const std::optional<QString> &MacCallCoordinator::error() const
     return m_registration->error();
 }
 
-bool MacCallCoordinator::busy() const
-{
-    return m_registration->busy();
-}
-
 MacCallCoordinator::Microphone MacCallCoordinator::microphone() const
 {
     return m_registration->microphone();

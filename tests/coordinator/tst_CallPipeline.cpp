@@ -342,10 +342,10 @@ private Q_SLOTS:
                                                           .admission = take,
                                                           .rings = {QStringLiteral("abc-def")}}));
         const QString id = f.coordinator->lives().keys().first();
-        QCOMPARE(f.coordinator->quietRings().value(id), QSet<QString>{QStringLiteral("ABC-DEF")});
+        QCOMPARE(f.coordinator->lifecycle().quietRings().value(id), QSet<QString>{QStringLiteral("ABC-DEF")});
         if (!fails)
             f.coordinator->endCall(id, CallState::EndedBy::you);
-        QTRY_VERIFY(f.coordinator->quietRings().isEmpty());
+        QTRY_VERIFY(f.coordinator->lifecycle().quietRings().isEmpty());
         QTRY_COMPARE(f.api.requestsTo("POST", QStringLiteral("calls")).size(), 1);
         if (fails)
             QTRY_COMPARE(f.stateOf(id), QStringLiteral("failed"));

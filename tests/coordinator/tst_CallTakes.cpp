@@ -3,6 +3,7 @@
 // carries the admission, and the listen mode switched once the call connects.
 
 #include "CallFixture.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "support/QuietPeriod.h"
@@ -84,7 +85,7 @@ private Q_SLOTS:
         QCOMPARE(f.bodyOf("POST", u"calls"_qs).value(u"to"_qs).toString(), u"+15550142"_qs);
         QCOMPARE(f.entry(f.placed)->party.name, name);
         QCOMPARE(f.entry(f.placed)->party.detail, std::optional(detail));
-        QCOMPARE(f.coordinator->quietRings().value(f.placed), QSet<QString>{u"AB-RING"_qs});
+        QCOMPARE(f.coordinator->lifecycle().quietRings().value(f.placed), QSet<QString>{u"AB-RING"_qs});
         // Joined: the dial request carries the admission.
         QTRY_COMPARE_WITH_TIMEOUT(f.api.requestsTo("POST", f.path(u"dial"_qs, f.placed)).size(), 1,
                                   CallFixture::kJoinWaitMs);

@@ -1,4 +1,5 @@
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Registration.h"
 
 #include "support/TestRegistry.h"
@@ -42,7 +43,7 @@ void TestCoordinatorIncoming::startsOnceWithTheRegistrationsCredential()
     QCOMPARE(stand.coordinator().availability(), IncomingAvailability::connecting);
     QVERIFY(!stand.attached.isEmpty() && !stand.attached.contains(true)); // hot keys off
     QVERIFY(!stand.coordinator().power().attached());
-    QVERIFY(stand.coordinator().tornDown().isEmpty());
+    QVERIFY(stand.coordinator().offerPart().tornDown().isEmpty());
 
     IncomingSync *loop = stand.coordinator().sync();
     stand.coordinator().startIncoming();
@@ -106,7 +107,10 @@ void TestCoordinatorIncoming::holdsTakingCallsWhileAttached()
     QVERIFY(stand.attached.mid(firstReady).size() >= 3); // ready, reconnecting, ready
     QVERIFY(!stand.attached.mid(firstReady).contains(false));
 
-    stand.coordinator().setAvailability(IncomingAvailability::unavailable);
+    // The server refuses the next heartbeat: the loop ends, unavailable.
+    stand.server().replaceRoute("POST", u"calling/endpoint/heartbeat"_qs, refusal(403));
+    stand.tick(30);
+    QTRY_COMPARE(stand.coordinator().availability(), IncomingAvailability::unavailable);
     QVERIFY(!stand.coordinator().power().attached());
     QCOMPARE(stand.attached.last(), false);
 
@@ -162,7 +166,7 @@ void TestCoordinatorIncoming::stopClearsWhatTheLoopFed()
     stand.coordinator().stopIncoming();
     QVERIFY(!stand.coordinator().sync() && !stand.coordinator().syncClient());
     QVERIFY(stand.coordinator().offers().isEmpty());
-    QVERIFY(stand.coordinator().memory().isEmpty() && stand.coordinator().snapshot().isEmpty());
+    QVERIFY(stand.coordinator().offerPart().memory().isEmpty() && stand.coordinator().offerPart().snapshot().isEmpty());
     QVERIFY(!stand.coordinator().availability() && !stand.coordinator().incomingRefusal());
     QVERIFY(!stand.coordinator().power().attached());
     QCOMPARE(stand.attached.last(), false);

@@ -1,9 +1,9 @@
 #include "OfferIds.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/registration/Registration.h"
 
 #include "calling/audio/AudioChoice.h"
-#include "coordinator/offers/DeclineMark.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/IncomingStand.h"
@@ -17,8 +17,6 @@ using namespace ostrane::test;
 using Phase = CallBarWords::IncomingPhase;
 
 namespace {
-
-const QString kRejectA = u"calls/"_qs + kA + u"/reject"_qs;
 
 QList<Phase> phases(const QList<MacCallCoordinator::Offer> &offers)
 {
@@ -39,11 +37,6 @@ CallEntry activeCall(const QString &id, bool held)
     state = active;
     return CallEntry{
         .id = id, .state = state, .party = {}, .muted = false, .heldAt = {}, .consultFor = {}, .callerHears = {}};
-}
-
-double secondsOf(const QDateTime &at)
-{
-    return double(at.toMSecsSinceEpoch()) / 1000;
 }
 
 /// The user's audio choice, as the settings keep it.
@@ -69,11 +62,8 @@ private Q_SLOTS:
     void callWaitingBeepDuringACall();
     void quietAndBlockedCallsNeverRing();
     void hangsUpAcceptedCallsItDoesNotHold();
-    void declineHidesRejectsAndForgets();
+    void declineHidesTheOfferForGood();
     void declineWithoutAClientOnlyRemembers();
-    void declineMarkIsFollowedUp_data();
-    void declineMarkIsFollowedUp();
-    void failedRejectIsSentAgainBySnapshots();
     void claimAnswer();
     void ringingOfferSkipsTheOneBeingAnswered();
     void answerRingingAnswersTheRingingOffer();
@@ -94,7 +84,6 @@ void TestCoordinatorOffers::snapshotBecomesARingingOffer()
 
     QCOMPARE(stand.coordinator().offers(),
              (QList{MacCallCoordinator::Offer{kA, u"+15551230000"_qs, std::nullopt, u"L1"_qs, Phase::ringing}}));
-    QCOMPARE(stand.coordinator().memory().value(kA).since, stand.fixture.fixture.clock.now());
     QCOMPARE(stand.coordinator().ringer().playing(), (Ringer::Playing{u"front-desk"_qs, u"speakers"_qs}));
     QCOMPARE(offersChanged.size(), 1);
 
@@ -102,7 +91,6 @@ void TestCoordinatorOffers::snapshotBecomesARingingOffer()
     stand.tick(1);
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     QCOMPARE(offersChanged.size(), 1);
-    QCOMPARE(stand.coordinator().memory().value(kA).since, stand.fixture.fixture.clock.now().addSecs(-1));
 
     // A ring device of its own, and a ringtone.
     chooseAudio({.output = u"speakers"_qs, .ring = u"bell"_qs, .ringtone = u"halo"_qs});
@@ -120,15 +108,11 @@ void TestCoordinatorOffers::phasesFollowTheServerAndSettle()
     stand.coordinator().receiveCalls(calls({offered(kA, {{u"claimed_elsewhere"_qs, true}})}));
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::connectingElsewhere});
     QVERIFY(!stand.coordinator().ringer().playing());
-    QVERIFY(!stand.coordinator().settling());
 
     stand.tick(1);
-    const QDateTime answered = stand.fixture.fixture.clock.now();
     stand.coordinator().receiveCalls(
         calls({offered(kA, {{u"claimed_elsewhere"_qs, true}, {u"status"_qs, u"active"_qs}})}));
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
-    QCOMPARE(stand.coordinator().memory().value(kA).since, answered);
-    QVERIFY(stand.coordinator().settling());
 
     stand.tick(1);
     stand.tick(1);
@@ -136,8 +120,6 @@ void TestCoordinatorOffers::phasesFollowTheServerAndSettle()
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
     stand.tick(1); // more than 3 s since it was answered
     QVERIFY(stand.coordinator().offers().isEmpty());
-    QVERIFY(stand.coordinator().memory().contains(kA));
-    QVERIFY(!stand.coordinator().settling());
 }
 
 void TestCoordinatorOffers::vanishedOfferEndsAndLeaves()
@@ -146,15 +128,12 @@ void TestCoordinatorOffers::vanishedOfferEndsAndLeaves()
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     stand.coordinator().receiveCalls({});
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
-    QVERIFY(stand.coordinator().settling());
     QVERIFY(!stand.coordinator().ringer().playing());
     for (int i = 0; i < 3; ++i)
         stand.tick(1);
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
     stand.tick(1);
     QVERIFY(stand.coordinator().offers().isEmpty());
-    QVERIFY(stand.coordinator().memory().isEmpty());
-    QVERIFY(!stand.coordinator().settling());
     QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
 }
 
@@ -214,11 +193,11 @@ void TestCoordinatorOffers::callWaitingBeepDuringACall()
 void TestCoordinatorOffers::quietAndBlockedCallsNeverRing()
 {
     IncomingStand stand;
-    stand.coordinator().setQuietRings({{kB, {kA}}});
+    stand.coordinator().lifecycle().setQuietRings({{kB, {kA}}});
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     QVERIFY(stand.coordinator().offers().isEmpty());
 
-    stand.coordinator().setQuietRings({});
+    stand.coordinator().lifecycle().setQuietRings({});
     stand.coordinator().offerPart().reconcileOffers();
     QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
 
@@ -245,18 +224,17 @@ void TestCoordinatorOffers::hangsUpAcceptedCallsItDoesNotHold()
     QVERIFY(requestsSettled());
     QCOMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 1);
     QVERIFY(stand.requestsTo("POST", u"calls/"_qs + kB + u"/hangup"_qs).isEmpty());
-    QCOMPARE(stand.coordinator().tornDown(), QSet<QString>{kA});
     QVERIFY(stand.coordinator().offers().isEmpty());
 
     // A new loop run hangs it up once more.
     stand.coordinator().stopIncoming();
     QVERIFY(stand.attach(stand.start()));
-    QVERIFY(stand.coordinator().tornDown().isEmpty());
+    QVERIFY(stand.coordinator().offerPart().tornDown().isEmpty());
     stand.coordinator().receiveCalls(calls({accepted}));
     QTRY_COMPARE(stand.requestsTo("POST", u"calls/"_qs + kA + u"/hangup"_qs).size(), 2);
 }
 
-void TestCoordinatorOffers::declineHidesRejectsAndForgets()
+void TestCoordinatorOffers::declineHidesTheOfferForGood()
 {
     IncomingStand stand;
     stand.setSnapshot({offered(kA)});
@@ -267,19 +245,6 @@ void TestCoordinatorOffers::declineHidesRejectsAndForgets()
     stand.coordinator().decline(kA);
     QVERIFY(stand.coordinator().offers().isEmpty());
     QVERIFY(!stand.coordinator().ringer().playing());
-    QCOMPARE(stand.coordinator().declined(), QSet<QString>{kA});
-    QCOMPARE(stand.coordinator().declining(), kA);
-    const QVariantMap mark = QSettings().value(u"callingDeclining"_qs).toMap();
-    QCOMPARE(mark.value(u"call_id"_qs).toString(), kA);
-    QCOMPARE(mark.value(u"until"_qs).toDouble(), secondsOf(stand.fixture.fixture.clock.now()) + 200);
-
-    stand.coordinator().decline(kA); // its reject is on the way: no second one
-    QTRY_VERIFY(!stand.coordinator().declining());
-    const auto rejects = stand.requestsTo("POST", kRejectA);
-    QCOMPARE(rejects.size(), 1);
-    QCOMPARE(rejects.first().header("Authorization"), QByteArray("Bearer device-credential"));
-    QVERIFY(rejects.first().body.isEmpty());
-    QVERIFY(!QSettings().contains(u"callingDeclining"_qs));
 
     // Never offered again, whatever the server says.
     stand.coordinator().receiveCalls(calls({offered(kA)}));
@@ -295,86 +260,8 @@ void TestCoordinatorOffers::declineWithoutAClientOnlyRemembers()
     QCOMPARE(stand.coordinator().offers().first().id, kB);
     QVERIFY(stand.coordinator().ringer().playing()); // moves on to the next ringing offer
     QCOMPARE(QSettings().value(u"callingDeclining"_qs).toMap().value(u"call_id"_qs).toString(), kA);
-    QVERIFY(!stand.coordinator().declining());
     QVERIFY(requestsSettled());
     QVERIFY(stand.server().requests().isEmpty());
-}
-
-void TestCoordinatorOffers::declineMarkIsFollowedUp_data()
-{
-    QTest::addColumn<QJsonArray>("snapshot");
-    QTest::addColumn<QString>("marked");
-    QTest::addColumn<int>("rejects");
-    QTest::addColumn<bool>("markStays");
-    QTest::newRow("still offered: rejected again") << QJsonArray{offered(kA)} << kA << 1 << false;
-    QTest::newRow("declined there") << QJsonArray{offered(kA, {{u"declined_here"_qs, true}})} << kA << 0 << false;
-    QTest::newRow("gone") << QJsonArray{offered(kB)} << kA << 0 << false;
-    QTest::newRow("accepted here") << QJsonArray{offered(kA,
-                                                         {{u"accepted_here"_qs, true}, {u"status"_qs, u"ending"_qs}})}
-                                   << kA << 0 << true;
-    QTest::newRow("mark names a call that is not a call id") << QJsonArray{} << u"../../me"_qs << 0 << false;
-}
-
-void TestCoordinatorOffers::declineMarkIsFollowedUp()
-{
-    QFETCH(QJsonArray, snapshot);
-    QFETCH(QString, marked);
-    QFETCH(int, rejects);
-    QFETCH(bool, markStays);
-    IncomingStand stand;
-    stand.server().route("POST", kRejectA, StubResponse::data(QJsonObject{}));
-    // Declined within the last 200 s, before this run.
-    {
-        QSettings settings;
-        coordinator::DeclineMark::remember(settings, marked, secondsOf(stand.fixture.fixture.clock.now()) - 150);
-    }
-    stand.setSnapshot(snapshot);
-    QVERIFY(stand.attach(stand.start()));
-    QTRY_COMPARE(stand.requestsTo("POST", kRejectA).size(), rejects);
-    QTRY_VERIFY(!stand.coordinator().declining());
-    QCOMPARE(QSettings().contains(u"callingDeclining"_qs), markStays);
-    qsizetype callRequests = 0;
-    for (const RecordedRequest &request : stand.server().requests())
-        callRequests += request.path.startsWith(u"calls/") ? 1 : 0;
-    QCOMPARE(callRequests, rejects);
-}
-
-void TestCoordinatorOffers::failedRejectIsSentAgainBySnapshots()
-{
-    IncomingStand stand;
-    stand.server().route("POST", kRejectA, StubResponse::json(500, QJsonObject{}));
-    // No loop: the reject goes with a client made from the registration.
-    stand.coordinator().registration().setDevice(stand.record());
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
-    stand.coordinator().decline(kA);
-    QTRY_VERIFY(!stand.coordinator().declining());
-    QVERIFY(QSettings().contains(u"callingDeclining"_qs));
-
-    // The next snapshot that still offers the call sends it again.
-    stand.server().route("POST", kRejectA, StubResponse::data(QJsonObject{}).withDelay(50));
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
-    QTRY_COMPARE(stand.requestsTo("POST", kRejectA).size(), 2);
-    QTRY_VERIFY(!QSettings().contains(u"callingDeclining"_qs));
-
-    // A successful reject of this call leaves the mark of another call alone.
-    stand.coordinator().sendReject(kA);
-    {
-        QSettings settings;
-        coordinator::DeclineMark::remember(settings, kB, secondsOf(stand.fixture.fixture.clock.now()));
-    }
-    QTRY_COMPARE(stand.requestsTo("POST", kRejectA).size(), 3);
-    QTRY_VERIFY(!stand.coordinator().declining());
-    QCOMPARE(QSettings().value(u"callingDeclining"_qs).toMap().value(u"call_id"_qs).toString(), kB);
-
-    // An expired mark is ignored and left where it is.
-    {
-        QSettings settings;
-        coordinator::DeclineMark::remember(settings, kA, secondsOf(stand.fixture.fixture.clock.now()) - 200);
-    }
-    stand.coordinator().receiveCalls(calls({offered(kA)}));
-    QVERIFY(requestsSettled());
-    QCOMPARE(stand.requestsTo("POST", kRejectA).size(), 3);
-    QVERIFY(QSettings().contains(u"callingDeclining"_qs));
 }
 
 void TestCoordinatorOffers::claimAnswer()

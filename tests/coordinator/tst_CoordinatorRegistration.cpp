@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(server().requestsTo("GET", optionsPath).constFirst().query, u"kind=mac"_qs);
         QCOMPARE(server().requestsTo("POST", renewPath).size(), 0);
         QVERIFY(!c().sync()); // the loop is neither started nor stopped
-        QCOMPARE(c().readinessName(), u"off"_qs);
+        QCOMPARE(c().unavailableReason().kindName(), u"off"_qs);
     }
 
     void secondRefreshMeanwhileDoesNothing()
@@ -120,7 +120,7 @@ private Q_SLOTS:
                        StubResponse::data(QJsonObject{{u"expires_at"_qs, u"2030-09-01T00:00:00Z"_qs},
                                                       {u"quorvel_expires_at"_qs, u"2030-01-09T12:00:00Z"_qs}}));
         await(c().refresh());
-        QVERIFY2(!c().error(), qPrintable(c().errorText()));
+        QVERIFY2(!c().error(), qPrintable(c().error().value_or(QString())));
         const auto renewals = server().requestsTo("POST", renewPath);
         QCOMPARE(renewals.size(), renewed ? 1 : 0);
         if (renewed) {
@@ -169,7 +169,8 @@ private Q_SLOTS:
         await(c().refresh());
         QCOMPARE(server().requestsTo("DELETE", endpointPath).size(), 1);
         QVERIFY(!c().device());
-        QCOMPARE(c().errorText(), APIError(401, APIError::Detail{.message = u"Refused here."_qs}).description());
+        QCOMPARE(c().error(),
+                 std::optional(APIError(401, APIError::Detail{.message = u"Refused here."_qs}).description()));
     }
 
     void renewalAnsweredAfterTurnOffIsDropped()
@@ -247,7 +248,7 @@ private Q_SLOTS:
         server().route("GET", optionsPath, StubResponse::data(options));
         await(c().refresh());
         QCOMPARE(failureText(c().turnOn(line, true)), message);
-        QVERIFY(!c().busy());
+        QVERIFY(!c().registration().busy());
         QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 0);
     }
 
@@ -255,7 +256,7 @@ private Q_SLOTS:
     {
         c().registration().setBusy(true);
         QCOMPARE(failureText(c().turnOn(lineId, true)), u"Sign in before turning calling on."_qs);
-        QVERIFY(c().busy());
+        QVERIFY(c().registration().busy());
     }
 
     void refusedMicrophoneSendsNothing()
@@ -295,7 +296,7 @@ private Q_SLOTS:
         QCOMPARE(c().device()->server, m_f->fixture.serverText());
         QCOMPARE(*stored(), *c().device());
         QVERIFY(!c().error());
-        QVERIFY(!c().busy());
+        QVERIFY(!c().registration().busy());
         QCOMPARE(c().microphone(), MacCallCoordinator::Microphone::granted);
         QCOMPARE(bool(c().sync()), incoming);
         QCOMPARE(m_f->session().record()->expires_at, u"2030-01-05T12:00:00Z"_qs);

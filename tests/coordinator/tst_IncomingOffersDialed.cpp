@@ -1,9 +1,10 @@
 #include "OfferIds.h"
-#include "coordinator/MacCallCoordinator.h"
+#include "coordinator/offers/IncomingOffers.h"
 
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
-#include "support/coordinator/IncomingStand.h"
+#include "support/coordinator/OfferedCalls.h"
+#include "support/coordinator/OffersStand.h"
 
 #include <QTest>
 
@@ -62,14 +63,10 @@ StubResponse activeCalls(const QString &dialed = u"+1 (480) 555-0100"_qs)
     return StubResponse::data(QJsonObject{{u"live"_qs, true}, {u"calls"_qs, QJsonArray{other, ours}}});
 }
 
-struct DialedStand : IncomingStand {
+struct DialedStand : OffersStand {
     explicit DialedStand(const QJsonObject &user = SessionFixture::user())
     {
-        fixture.server().route(
-            "POST", u"auth/login"_qs,
-            SessionFixture::login(u"session-token"_qs, QString::fromLatin1(SessionFixture::kLater), user));
-        await(fixture.session().signIn(fixture.server().baseUrl().toString(), u"ann"_qs, u"pw"_qs));
-        coordinator().setSession(&fixture.session());
+        fixture.signIn(u"session-token"_qs, user);
         server().clearRequests();
     }
 
@@ -96,7 +93,8 @@ QJsonObject businessWithoutPhoneSystem()
 
 } // namespace
 
-class TestCoordinatorDialed : public QObject
+/// The offers part alone finds which company number a ringing offer was dialed on.
+class TestIncomingOffersDialed : public QObject
 {
     Q_OBJECT
 
@@ -110,7 +108,7 @@ private Q_SLOTS:
     void forgetsTheNameWithTheOffer();
 };
 
-void TestCoordinatorDialed::namesTheDialedCompanyNumber_data()
+void TestIncomingOffersDialed::namesTheDialedCompanyNumber_data()
 {
     QTest::addColumn<QJsonValue>("friendlyName");
     QTest::addColumn<QString>("dialedNumber");
@@ -123,7 +121,7 @@ void TestCoordinatorDialed::namesTheDialedCompanyNumber_data()
         << QJsonValue(u"Sales line"_qs) << u"+1 212 555 0199"_qs << std::optional<QString>();
 }
 
-void TestCoordinatorDialed::namesTheDialedCompanyNumber()
+void TestIncomingOffersDialed::namesTheDialedCompanyNumber()
 {
     QFETCH(QJsonValue, friendlyName);
     QFETCH(QString, dialedNumber);
@@ -132,47 +130,47 @@ void TestCoordinatorDialed::namesTheDialedCompanyNumber()
     stand.server().route("GET", kNumbers,
                          StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, friendlyName)}));
     stand.server().route("GET", kActiveCalls, activeCalls(dialedNumber));
-    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
-    QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
+    stand.offers->receiveCalls(calls({ringingWithoutExpiry()}));
+    QCOMPARE(stand.offers->dialedLookups(), QSet<QString>{kA});
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
-    QTRY_COMPARE(stand.coordinator().dialed().contains(kA), name.has_value());
+    QTRY_COMPARE(stand.offers->dialed().contains(kA), name.has_value());
     QVERIFY(requestsSettled()); // the answer of the active calls is in
-    QCOMPARE(stand.coordinator().dialed().value(kA), name.value_or(QString()));
+    QCOMPARE(stand.offers->dialed().value(kA), name.value_or(QString()));
     QCOMPARE(stand.requestsTo("GET", kActiveCalls).first().header("Authorization"), QByteArray("Bearer session-token"));
 
     // The call was found: no further attempt, also without a name.
-    QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
+    QCOMPARE(stand.scheduler.pendingCount(), 0);
     QCOMPARE(stand.reads(kNumbers), 1);
 }
 
-void TestCoordinatorDialed::accountsWithoutThePhoneSystemAskNothing_data()
+void TestIncomingOffersDialed::accountsWithoutThePhoneSystemAskNothing_data()
 {
     QTest::addColumn<QJsonObject>("user");
     QTest::newRow("residential") << residentialUser();
     QTest::newRow("business without the phone system") << businessWithoutPhoneSystem();
 }
 
-void TestCoordinatorDialed::accountsWithoutThePhoneSystemAskNothing()
+void TestIncomingOffersDialed::accountsWithoutThePhoneSystemAskNothing()
 {
     QFETCH(QJsonObject, user);
     DialedStand stand(user);
-    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
-    QCOMPARE(stand.coordinator().dialedLookups(), QSet<QString>{kA});
+    stand.offers->receiveCalls(calls({ringingWithoutExpiry()}));
+    QCOMPARE(stand.offers->dialedLookups(), QSet<QString>{kA});
     stand.tick(2);
     QVERIFY(requestsSettled());
     QVERIFY(stand.server().requests().isEmpty());
-    QVERIFY(stand.coordinator().dialed().isEmpty());
+    QVERIFY(stand.offers->dialed().isEmpty());
 }
 
-void TestCoordinatorDialed::retriesUntilFoundWhileRinging()
+void TestIncomingOffersDialed::retriesUntilFoundWhileRinging()
 {
     DialedStand stand;
     stand.server().route("GET", kNumbers, StubResponse::json(500, QJsonObject{}));
     stand.server().route("GET", kActiveCalls, activeCalls());
-    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
+    stand.offers->receiveCalls(calls({ringingWithoutExpiry()}));
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
-    QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
-    QVERIFY(stand.coordinator().dialed().isEmpty());
+    QTRY_COMPARE(stand.scheduler.pendingDelays(), QList<double>{2});
+    QVERIFY(stand.offers->dialed().isEmpty());
 
     // Two seconds later both are asked again; the call is not listed yet.
     stand.server().route("GET", kNumbers,
@@ -184,43 +182,43 @@ void TestCoordinatorDialed::retriesUntilFoundWhileRinging()
 
     // The numbers were read: only the active calls are asked from now on.
     stand.server().route("GET", kActiveCalls, activeCalls());
-    QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
+    QTRY_COMPARE(stand.scheduler.pendingDelays(), QList<double>{2});
     stand.tick(2);
-    QTRY_COMPARE(stand.coordinator().dialed().value(kA), u"Sales line"_qs);
+    QTRY_COMPARE(stand.offers->dialed().value(kA), u"Sales line"_qs);
     QCOMPARE(stand.reads(kNumbers), 2);
 }
 
-void TestCoordinatorDialed::stopsWhenTheOfferStopsRinging()
+void TestIncomingOffersDialed::stopsWhenTheOfferStopsRinging()
 {
     DialedStand stand;
     stand.server().route("GET", kNumbers, StubResponse::data(QJsonArray{}));
     stand.server().route("GET", kActiveCalls, StubResponse::data(QJsonObject{{u"live"_qs, true}}));
-    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
+    stand.offers->receiveCalls(calls({ringingWithoutExpiry()}));
     QTRY_COMPARE(stand.reads(kActiveCalls), 1);
-    QTRY_COMPARE(stand.fixture.scheduler->pendingDelays(), QList<double>{2});
+    QTRY_COMPARE(stand.scheduler.pendingDelays(), QList<double>{2});
 
-    stand.coordinator().decline(kA);
+    stand.offers->decline(kA);
     stand.tick(2);
     QVERIFY(requestsSettled());
     QCOMPARE(stand.reads(kActiveCalls), 1);
 }
 
-void TestCoordinatorDialed::forgetsTheNameWithTheOffer()
+void TestIncomingOffersDialed::forgetsTheNameWithTheOffer()
 {
     DialedStand stand;
     stand.server().route("GET", kNumbers,
                          StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
     stand.server().route("GET", kActiveCalls, activeCalls());
-    stand.coordinator().receiveCalls(calls({ringingWithoutExpiry()}));
-    QTRY_COMPARE(stand.coordinator().dialed().value(kA), u"Sales line"_qs);
+    stand.offers->receiveCalls(calls({ringingWithoutExpiry()}));
+    QTRY_COMPARE(stand.offers->dialed().value(kA), u"Sales line"_qs);
 
-    stand.coordinator().receiveCalls({});
+    stand.offers->receiveCalls({});
     for (int i = 0; i < 4; ++i)
         stand.tick(1);
-    QVERIFY(stand.coordinator().memory().isEmpty());
-    QVERIFY(stand.coordinator().dialed().isEmpty());
-    QVERIFY(stand.coordinator().dialedLookups().isEmpty());
+    QVERIFY(stand.offers->memory().isEmpty());
+    QVERIFY(stand.offers->dialed().isEmpty());
+    QVERIFY(stand.offers->dialedLookups().isEmpty());
 }
 
-OSTRANE_TEST_MAIN(TestCoordinatorDialed)
-#include "tst_CoordinatorDialed.moc"
+OSTRANE_TEST_MAIN(TestIncomingOffersDialed)
+#include "tst_IncomingOffersDialed.moc"

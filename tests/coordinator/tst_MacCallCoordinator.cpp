@@ -107,7 +107,7 @@ private Q_SLOTS:
         QVERIFY(c.offers().isEmpty() && c.calls().isEmpty() && c.lives().isEmpty());
         QCOMPARE(c.microphone(), MacCallCoordinator::Microphone::unknown);
         QCOMPARE(c.unavailableReason(), CallingReadiness{});
-        QCOMPARE(c.property("readiness").toString(), u"checking"_qs);
+        QCOMPARE(c.unavailableReason().kindName(), u"checking"_qs);
         QVERIFY(!c.incomingStatus());
         QVERIFY(!c.sync() && !c.network().isRunning());
         QVERIFY(!c.setupVersion().isNull());
@@ -259,8 +259,6 @@ private Q_SLOTS:
         c.registration().setError(error);
         c.registration().setDevice(device);
         QCOMPARE(c.unavailableReason(), readiness);
-        QCOMPARE(c.property("readiness").toString(), readiness.kindName());
-        QCOMPARE(c.property("readinessReason").toString(), readiness.reason);
         QVERIFY(changed.size() >= 2);
     }
 
@@ -316,7 +314,6 @@ private Q_SLOTS:
         c.setAvailabilityValue(availability);
         c.setIncomingRefusal(refusal);
         QCOMPARE(c.incomingStatus(), status);
-        QCOMPARE(c.property("incomingStatus").toString(), status.value_or(QString()));
     }
 
     void updateBlocksFollowsTheVerdictAndTheCalls()
@@ -335,13 +332,13 @@ private Q_SLOTS:
         QCOMPARE(turned.size(), 2);
     }
 
-    void viewsReadPlainValues()
+    void availabilityAndMicrophoneReadAsWritten()
     {
         MacCallCoordinator &c = *m_fixture->coordinator;
         c.setAvailabilityValue(IncomingAvailability::reconnecting);
-        QCOMPARE(c.property("availability").toString(), u"reconnecting"_qs);
+        QCOMPARE(c.availability(), IncomingAvailability::reconnecting);
         c.registration().setMicrophone(MacCallCoordinator::Microphone::denied);
-        QCOMPARE(c.property("microphone").toString(), u"denied"_qs);
+        QCOMPARE(c.microphone(), MacCallCoordinator::Microphone::denied);
     }
 
 private:
