@@ -41,7 +41,6 @@ class APIError;
 class AppUpdate;
 class CallingDeviceKeychain;
 class CallingRealtime;
-class DeviceRecovery;
 class IncomingSync;
 class MacToasts;
 class MediaAdapter;
@@ -173,8 +172,6 @@ public:
     IncomingSync *sync() const { return m_sync.get(); }
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
     QUuid setupVersion() const;
-    bool refreshing() const;
-    const std::shared_ptr<DeviceRecovery> &recovery() const;
     const QHash<QString, bool> &wishes() const;
     // The state of transfers, parks, recordings, conferences and listening is kept by the
     // call-control part; these read it there.

@@ -1,7 +1,6 @@
 // The coordinator's registration operations and state, kept by its registration part.
 
 #include "calling/device/CallingDeviceKeychain.h"
-#include "coordinator/DeviceRecovery.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/session/QuorvelSession.h"
@@ -31,16 +30,6 @@ MacCallCoordinator::Microphone MacCallCoordinator::microphone() const
 QUuid MacCallCoordinator::setupVersion() const
 {
     return m_registration->setupVersion();
-}
-
-bool MacCallCoordinator::refreshing() const
-{
-    return m_registration->refreshing();
-}
-
-const std::shared_ptr<DeviceRecovery> &MacCallCoordinator::recovery() const
-{
-    return m_registration->recovery();
 }
 
 CallingDeviceKeychain &MacCallCoordinator::deviceKeychain()

@@ -4,6 +4,7 @@
 #include "app/root/RootViewState.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/registration/Registration.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/BundleInfo.h"
@@ -147,7 +148,7 @@ void TestDunmarraMacApp::cleanup()
 {
     // The registration refresh of a signed-in user finishes before the application goes.
     if (m_app)
-        QTRY_VERIFY(!m_app->delegate()->calls()->refreshing());
+        QTRY_VERIFY(!m_app->delegate()->calls()->registration().refreshing());
     m_app.reset();
     QSslConfiguration::setDefaultConfiguration(m_originalTrust);
     m_server.reset();

@@ -1,3 +1,4 @@
+#include "RegistrationJson.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/session/SessionBindingDigest.h"
@@ -13,41 +14,6 @@
 
 using namespace ostrane;
 using namespace ostrane::test;
-
-namespace {
-
-const QString optionsPath = QStringLiteral("calling/options");
-const QString endpointsPath = QStringLiteral("calling/endpoints");
-const QString endpointPath = QStringLiteral("calling/endpoint");
-const QString renewPath = QStringLiteral("calling/endpoint/renew");
-const QString lineId = QStringLiteral("L1");
-
-QJsonObject optionsJson(bool available = true, bool incoming = false)
-{
-    return QJsonObject{
-        {u"available"_qs, available},
-        {u"incoming_available"_qs, incoming},
-        {u"lines"_qs,
-         QJsonArray{
-             QJsonObject{{u"id"_qs, lineId}, {u"number"_qs, u"+15550001111"_qs}, {u"display_name"_qs, u"Front"_qs}}}}};
-}
-
-QJsonObject registrationJson(const QString &credential = u"new-secret"_qs, const QString &line = lineId,
-                             const QString &expires = u"2030-06-01T00:00:00Z"_qs)
-{
-    return QJsonObject{{u"id"_qs, QUuid::createUuid().toString(QUuid::WithoutBraces)},
-                       {u"credential"_qs, credential},
-                       {u"expires_at"_qs, expires},
-                       {u"quorvel_expires_at"_qs, u"2030-01-05T12:00:00Z"_qs},
-                       {u"line_id"_qs, line}};
-}
-
-StubResponse failure(int status)
-{
-    return StubResponse::json(status, QJsonObject{{u"error"_qs, QJsonObject{{u"message"_qs, u"Refused here."_qs}}}});
-}
-
-} // namespace
 
 class TestCoordinatorRegistration : public QObject
 {
@@ -75,17 +41,6 @@ private Q_SLOTS:
         QCOMPARE(server().requestsTo("POST", renewPath).size(), 0);
         QVERIFY(!c().sync()); // the loop is neither started nor stopped
         QCOMPARE(c().unavailableReason().kindName(), u"off"_qs);
-    }
-
-    void secondRefreshMeanwhileDoesNothing()
-    {
-        server().route("GET", optionsPath, StubResponse::data(optionsJson()).withDelay(100));
-        auto first = c().refresh();
-        QVERIFY(c().refreshing());
-        await(c().refresh());
-        await(std::move(first));
-        QCOMPARE(server().requestsTo("GET", optionsPath).size(), 1);
-        QVERIFY(!c().refreshing());
     }
 
     void nobodySignedInSendsNothing()
@@ -227,37 +182,6 @@ private Q_SLOTS:
     }
 
     // ---- turning on ---------------------------------------------------------------------
-
-    void turnOnRefusesWithoutAUsableLine_data()
-    {
-        QTest::addColumn<QJsonObject>("options");
-        QTest::addColumn<QString>("line");
-        QTest::addColumn<QString>("message");
-        QJsonObject unavailable = optionsJson(false);
-        unavailable.insert(u"reason"_qs, u"Ask your admin."_qs);
-        QTest::newRow("the options' reason") << unavailable << lineId << u"Ask your admin."_qs;
-        QTest::newRow("another line, the partner sentence")
-            << optionsJson() << u"L9"_qs << u"Choose a phone line enabled by Partner."_qs;
-    }
-
-    void turnOnRefusesWithoutAUsableLine()
-    {
-        QFETCH(QJsonObject, options);
-        QFETCH(QString, line);
-        QFETCH(QString, message);
-        server().route("GET", optionsPath, StubResponse::data(options));
-        await(c().refresh());
-        QCOMPARE(failureText(c().turnOn(line, true)), message);
-        QVERIFY(!c().registration().busy());
-        QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 0);
-    }
-
-    void turnOnWhileBusy()
-    {
-        c().registration().setBusy(true);
-        QCOMPARE(failureText(c().turnOn(lineId, true)), u"Sign in before turning calling on."_qs);
-        QVERIFY(c().registration().busy());
-    }
 
     void refusedMicrophoneSendsNothing()
     {
@@ -452,35 +376,6 @@ private Q_SLOTS:
     }
 
     // ---- recovery -------------------------------------------------------------------------
-
-    void refusalsAtOnceShareOneRecovery()
-    {
-        keep(record());
-        useOptions(optionsJson(true, false));
-        server().route("POST", endpointsPath, StubResponse::data(registrationJson(u"recovered"_qs)).withDelay(100));
-        auto first = c().recoverDevice();
-        auto second = c().recoverDevice();
-        QVERIFY(c().recovery());
-        // Both waiters are held by a runner of their own, so each result is taken as it comes.
-        std::optional<CallingDeviceRecord> one, two;
-        QCoro::connect(std::move(first), this, [&](const CallingDeviceRecord &record) { one = record; });
-        QCoro::connect(std::move(second), this, [&](const CallingDeviceRecord &record) { two = record; });
-        QTRY_VERIFY(one && two);
-        QCOMPARE(*one, *two);
-        QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 1);
-        const QJsonObject body =
-            QJsonDocument::fromJson(server().requestsTo("POST", endpointsPath).constFirst().body).object();
-        QCOMPARE(body.value(u"acknowledge_e911"_qs), QJsonValue(true));
-        QCOMPARE(one->credential, u"recovered"_qs);
-        QVERIFY(one->incomingEnabled); // kept from the record held before
-        QCOMPARE(*stored(), *one);
-        QVERIFY(!c().recovery());
-        QVERIFY(!c().sync()); // the options do not allow incoming calls
-
-        // The next refusal starts a new recovery.
-        await(c().recoverDevice());
-        QCOMPARE(server().requestsTo("POST", endpointsPath).size(), 2);
-    }
 
     void recoveryNeedsAUsableStart()
     {
