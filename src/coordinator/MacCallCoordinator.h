@@ -39,7 +39,6 @@ namespace ostrane {
 
 class APIError;
 class AppUpdate;
-class CallingDeviceKeychain;
 class CallingRealtime;
 class IncomingSync;
 class MacToasts;
@@ -196,7 +195,6 @@ public:
     coordinator::CallLifecycle &lifecycle() const { return *m_lifecycle; }
 
     /// The application's services the coordinator was made with.
-    CallingDeviceKeychain &deviceKeychain();
     SyncScheduler &scheduler() const { return *m_services.scheduler; }
     QualityStore &qualityStore() const { return *m_services.qualityStore; }
     MicrophoneAccess &microphoneAccess() const { return *m_services.microphoneAccess; }

@@ -1,6 +1,5 @@
 // The coordinator's registration operations and state, kept by its registration part.
 
-#include "calling/device/CallingDeviceKeychain.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/session/QuorvelSession.h"
@@ -30,11 +29,6 @@ MacCallCoordinator::Microphone MacCallCoordinator::microphone() const
 QUuid MacCallCoordinator::setupVersion() const
 {
     return m_registration->setupVersion();
-}
-
-CallingDeviceKeychain &MacCallCoordinator::deviceKeychain()
-{
-    return m_registration->keychain();
 }
 
 QDateTime MacCallCoordinator::now() const

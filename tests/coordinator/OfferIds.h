@@ -1,6 +1,9 @@
 #pragma once
 
+#include "coordinator/Offer.h"
+
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 namespace ostrane::test {
@@ -11,6 +14,15 @@ inline const QString kB = u"0B000000-0000-4000-8000-000000000002"_qs;
 
 /// Where a decline of kA goes.
 inline const QString kRejectA = u"calls/"_qs + kA + u"/reject"_qs;
+
+/// The phase of each offer, in their order.
+inline QList<CallBarWords::IncomingPhase> phasesOf(const QList<coordinator::Offer> &offers)
+{
+    QList<CallBarWords::IncomingPhase> out;
+    for (const coordinator::Offer &offer : offers)
+        out.append(offer.phase);
+    return out;
+}
 
 /// A time as the decline mark keeps it: seconds since the epoch.
 inline double secondsOf(const QDateTime &at)

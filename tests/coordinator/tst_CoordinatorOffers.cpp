@@ -18,14 +18,6 @@ using Phase = CallBarWords::IncomingPhase;
 
 namespace {
 
-QList<Phase> phases(const QList<MacCallCoordinator::Offer> &offers)
-{
-    QList<Phase> out;
-    for (const auto &offer : offers)
-        out.append(offer.phase);
-    return out;
-}
-
 CallEntry activeCall(const QString &id, bool held)
 {
     CallState::Active active;
@@ -106,18 +98,18 @@ void TestCoordinatorOffers::phasesFollowTheServerAndSettle()
 
     stand.tick(1);
     stand.coordinator().receiveCalls(calls({offered(kA, {{u"claimed_elsewhere"_qs, true}})}));
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::connectingElsewhere});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::connectingElsewhere});
     QVERIFY(!stand.coordinator().ringer().playing());
 
     stand.tick(1);
     stand.coordinator().receiveCalls(
         calls({offered(kA, {{u"claimed_elsewhere"_qs, true}, {u"status"_qs, u"active"_qs}})}));
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
 
     stand.tick(1);
     stand.tick(1);
     stand.tick(1);
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::answeredElsewhere});
     stand.tick(1); // more than 3 s since it was answered
     QVERIFY(stand.coordinator().offers().isEmpty());
 }
@@ -127,11 +119,11 @@ void TestCoordinatorOffers::vanishedOfferEndsAndLeaves()
     IncomingStand stand;
     stand.coordinator().receiveCalls(calls({offered(kA)}));
     stand.coordinator().receiveCalls({});
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ended});
     QVERIFY(!stand.coordinator().ringer().playing());
     for (int i = 0; i < 3; ++i)
         stand.tick(1);
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ended});
     stand.tick(1);
     QVERIFY(stand.coordinator().offers().isEmpty());
     QCOMPARE(stand.fixture.scheduler->pendingCount(), 0);
@@ -148,9 +140,9 @@ void TestCoordinatorOffers::offerPastItsExpiryLeaves()
     QCOMPARE(stand.coordinator().offers().size(), 1);
     QCOMPARE(stand.coordinator().offers().constFirst().id, kB);
     stand.tick(4);
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ringing});
     stand.tick(1);
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ended});
     QVERIFY(!stand.coordinator().ringer().playing());
     for (int i = 0; i < 4; ++i)
         stand.tick(1);
@@ -199,12 +191,12 @@ void TestCoordinatorOffers::quietAndBlockedCallsNeverRing()
 
     stand.coordinator().lifecycle().setQuietRings({});
     stand.coordinator().offerPart().reconcileOffers();
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ringing});
 
     // A required update ends what rings, and nothing rings after it.
     stand.fixture.update.apply({.strength = AppUpdate::Strength::required});
     stand.coordinator().offerPart().reconcileOffers();
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ended});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ended});
     QVERIFY(!stand.coordinator().ringer().playing());
     for (int i = 0; i < 4; ++i)
         stand.tick(1);
@@ -256,7 +248,7 @@ void TestCoordinatorOffers::declineWithoutAClientOnlyRemembers()
     IncomingStand stand;
     stand.coordinator().receiveCalls(calls({offered(kA), offered(kB)}));
     stand.coordinator().declineRinging();
-    QCOMPARE(phases(stand.coordinator().offers()), QList{Phase::ringing});
+    QCOMPARE(phasesOf(stand.coordinator().offers()), QList{Phase::ringing});
     QCOMPARE(stand.coordinator().offers().first().id, kB);
     QVERIFY(stand.coordinator().ringer().playing()); // moves on to the next ringing offer
     QCOMPARE(QSettings().value(u"callingDeclining"_qs).toMap().value(u"call_id"_qs).toString(), kA);

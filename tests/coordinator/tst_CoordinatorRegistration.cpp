@@ -1,7 +1,6 @@
-#include "RegistrationJson.h"
+#include "RegistrationScript.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
-#include "foundation/session/SessionBindingDigest.h"
 
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
@@ -409,42 +408,11 @@ private:
 
     CallingDeviceRecord record(const QString &expires = u"2030-06-01T00:00:00Z"_qs) const
     {
-        const SessionRecord &session = *m_f->fixture.session->record();
-        return CallingDeviceRecord{.server = m_f->fixture.serverText(),
-                                   .id = QUuid::createUuid(),
-                                   .credential = u"device-secret"_qs,
-                                   .expires_at = expires,
-                                   .quorvel_expires_at = u"2030-01-05T12:00:00Z"_qs,
-                                   .line_id = lineId,
-                                   .sessionBinding = sessionBindingDigest(session.server, session.access_token),
-                                   .incomingEnabled = true,
-                                   .revoking = false};
+        return heldRegistration(m_f->fixture, expires);
     }
-
-    /// Holds the record as this computer's registration, in the keychain and the coordinator.
-    void keep(const CallingDeviceRecord &held)
-    {
-        await(c().deviceKeychain().save(held));
-        c().registration().setDevice(held);
-    }
-
-    std::optional<CallingDeviceRecord> stored() { return await(c().deviceKeychain().read()); }
-
-    void useOptions(const QJsonObject &options)
-    {
-        MobileCallingOptions decoded = json::decodeBytes<MobileCallingOptions>(QJsonDocument(options).toJson());
-        c().registration().setOptions(decoded);
-    }
-
-    static QString failureText(QCoro::Task<> task)
-    {
-        try {
-            await(std::move(task));
-        } catch (const Error &error) {
-            return error.description();
-        }
-        return {};
-    }
+    void keep(const CallingDeviceRecord &held) { keepRegistration(c().registration(), held); }
+    std::optional<CallingDeviceRecord> stored() { return storedRegistration(c().registration()); }
+    void useOptions(const QJsonObject &options) { test::useOptions(c().registration(), options); }
 
     std::unique_ptr<CoordinatorFixture> m_f;
 };

@@ -14,18 +14,6 @@ using namespace ostrane;
 using namespace ostrane::test;
 using Phase = CallBarWords::IncomingPhase;
 
-namespace {
-
-QList<Phase> phasesOf(const coordinator::IncomingOffers &offers)
-{
-    QList<Phase> out;
-    for (const auto &offer : offers.offers())
-        out.append(offer.phase);
-    return out;
-}
-
-} // namespace
-
 /// The offers part on its own: what it remembers of each offer, the settling timer, the calls it
 /// hangs up, and its declines as they reach the server and the settings.
 class TestIncomingOffers : public QObject
@@ -62,7 +50,7 @@ void TestIncomingOffers::answeredElsewhereSettlesAndIsRemembered()
     stand.offers->receiveCalls(calls({offered(kA)}));
     stand.tick(1);
     stand.offers->receiveCalls(calls({offered(kA, {{u"claimed_elsewhere"_qs, true}})}));
-    QCOMPARE(phasesOf(*stand.offers), QList{Phase::connectingElsewhere});
+    QCOMPARE(phasesOf(stand.offers->offers()), QList{Phase::connectingElsewhere});
     QVERIFY(!stand.offers->settling());
 
     stand.tick(1);
@@ -83,7 +71,7 @@ void TestIncomingOffers::vanishedOfferSettlesAndIsForgotten()
     OffersStand stand;
     stand.offers->receiveCalls(calls({offered(kA)}));
     stand.offers->receiveCalls({});
-    QCOMPARE(phasesOf(*stand.offers), QList{Phase::ended});
+    QCOMPARE(phasesOf(stand.offers->offers()), QList{Phase::ended});
     QVERIFY(stand.offers->settling());
     for (int i = 0; i < 4; ++i)
         stand.tick(1);

@@ -10,6 +10,7 @@ using namespace ostrane;
 using namespace ostrane::coordinator;
 using ostrane::test::kA;
 using ostrane::test::kB;
+using ostrane::test::phasesOf;
 using Phase = CallBarWords::IncomingPhase;
 
 namespace {
@@ -51,14 +52,6 @@ struct Passes {
         return pass.offers;
     }
 };
-
-QList<Phase> reconciledPhases(const QList<Offer> &offers)
-{
-    QList<Phase> out;
-    for (const Offer &offer : offers)
-        out.append(offer.phase);
-    return out;
-}
 
 } // namespace
 
@@ -180,8 +173,8 @@ void TestOfferReconciliation::answeredElsewhereSettles()
     Passes passes;
     passes.run({inbound(kA)}, 0);
     const QList<MobileCall> answered{claimedElsewhere(kA, MobileCallStatus::active, false)};
-    QCOMPARE(reconciledPhases(passes.run(answered, 1000)), QList{Phase::answeredElsewhere});
-    QCOMPARE(reconciledPhases(passes.run(answered, 4000)), QList{Phase::answeredElsewhere}); // exactly 3 s: still shown
+    QCOMPARE(phasesOf(passes.run(answered, 1000)), QList{Phase::answeredElsewhere});
+    QCOMPARE(phasesOf(passes.run(answered, 4000)), QList{Phase::answeredElsewhere}); // exactly 3 s: still shown
     QVERIFY(passes.run(answered, 4001).isEmpty());
     QCOMPARE(passes.memory.value(kA).offer.phase, Phase::answeredElsewhere); // remembered all the same
 }
@@ -194,13 +187,13 @@ void TestOfferReconciliation::vanishedOfferEndsAndSettles()
              (QList{Offer{kA, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ended},
                     Offer{kB, u"+14805550123"_qs, u"WIRELESS CALLER"_qs, u"L1"_qs, Phase::ringing}}));
     QCOMPARE(passes.memory.value(kA).since, kStart.addMSecs(500));
-    QCOMPARE(reconciledPhases(passes.run({inbound(kB)}, 3500)), (QList{Phase::ended, Phase::ringing}));
-    QCOMPARE(reconciledPhases(passes.run({inbound(kB)}, 3501)), QList{Phase::ringing});
+    QCOMPARE(phasesOf(passes.run({inbound(kB)}, 3500)), (QList{Phase::ended, Phase::ringing}));
+    QCOMPARE(phasesOf(passes.run({inbound(kB)}, 3501)), QList{Phase::ringing});
     QVERIFY(!passes.memory.contains(kA));
 
     // A required update ends what rang the same way.
     passes.exclusions.updateRequired = true;
-    QCOMPARE(reconciledPhases(passes.run({inbound(kB)}, 4000)), QList{Phase::ended});
+    QCOMPARE(phasesOf(passes.run({inbound(kB)}, 4000)), QList{Phase::ended});
     QVERIFY(passes.run({inbound(kB)}, 7001).isEmpty());
     QVERIFY(passes.memory.isEmpty());
 }
@@ -212,7 +205,7 @@ void TestOfferReconciliation::answeredElsewhereThatLeavesIsNotShownAsEnded()
     QVERIFY(passes.run({}, 1000).isEmpty());
     QCOMPARE(passes.memory.value(kA).offer.phase, Phase::ended);
     // Within its 3 s it is shown as ended on later passes, like any other.
-    QCOMPARE(reconciledPhases(passes.run({}, 2000)), QList{Phase::ended});
+    QCOMPARE(phasesOf(passes.run({}, 2000)), QList{Phase::ended});
     QVERIFY(passes.run({}, 4001).isEmpty());
     QVERIFY(passes.memory.isEmpty());
 }
@@ -221,8 +214,8 @@ void TestOfferReconciliation::endedOfferStaysWhileListed()
 {
     Passes passes;
     const QList<MobileCall> ended{inbound(kA, MobileCallStatus::ended)};
-    QCOMPARE(reconciledPhases(passes.run(ended, 0)), QList{Phase::ended});
-    QCOMPARE(reconciledPhases(passes.run(ended, 60000)), QList{Phase::ended});
+    QCOMPARE(phasesOf(passes.run(ended, 0)), QList{Phase::ended});
+    QCOMPARE(phasesOf(passes.run(ended, 60000)), QList{Phase::ended});
 }
 
 void TestOfferReconciliation::declinedAndLiveAreForgotten()

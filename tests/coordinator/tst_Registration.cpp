@@ -1,6 +1,5 @@
-#include "RegistrationJson.h"
+#include "RegistrationScript.h"
 #include "coordinator/registration/Registration.h"
-#include "foundation/session/SessionBindingDigest.h"
 
 #include "support/TestRegistry.h"
 #include "support/coordinator/FakeRegistrationContext.h"
@@ -112,43 +111,13 @@ private:
     coordinator::Registration &c() { return *m_part; }
     StubApiServer &server() { return m_session->server; }
 
-    CallingDeviceRecord record() const
+    CallingDeviceRecord record(const QString &expires = u"2030-06-01T00:00:00Z"_qs) const
     {
-        const SessionRecord &session = *m_session->session->record();
-        return CallingDeviceRecord{.server = m_session->serverText(),
-                                   .id = QUuid::createUuid(),
-                                   .credential = u"device-secret"_qs,
-                                   .expires_at = u"2030-06-01T00:00:00Z"_qs,
-                                   .quorvel_expires_at = u"2030-01-05T12:00:00Z"_qs,
-                                   .line_id = lineId,
-                                   .sessionBinding = sessionBindingDigest(session.server, session.access_token),
-                                   .incomingEnabled = true,
-                                   .revoking = false};
+        return heldRegistration(*m_session, expires);
     }
-
-    /// Holds the record as this computer's registration, in the keychain and the part.
-    void keep(const CallingDeviceRecord &held)
-    {
-        await(c().keychain().save(held));
-        c().setDevice(held);
-    }
-
-    std::optional<CallingDeviceRecord> stored() { return await(c().keychain().read()); }
-
-    void useOptions(const QJsonObject &options)
-    {
-        c().setOptions(json::decodeBytes<MobileCallingOptions>(QJsonDocument(options).toJson()));
-    }
-
-    static QString failureText(QCoro::Task<> task)
-    {
-        try {
-            await(std::move(task));
-        } catch (const Error &error) {
-            return error.description();
-        }
-        return {};
-    }
+    void keep(const CallingDeviceRecord &held) { keepRegistration(c(), held); }
+    std::optional<CallingDeviceRecord> stored() { return storedRegistration(c()); }
+    void useOptions(const QJsonObject &options) { test::useOptions(c(), options); }
 
     QTemporaryDir m_folder;
     FakeMicrophone m_microphone;
