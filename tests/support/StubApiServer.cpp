@@ -95,9 +95,9 @@ StubApiServer::StubApiServer(Transport transport, QObject *parent)
     }
 }
 
-bool StubApiServer::start()
+bool StubApiServer::start(quint16 port)
 {
-    m_port = listen(QHostAddress::LocalHost, 0);
+    m_port = listen(QHostAddress::LocalHost, port);
     return m_port != 0;
 }
 

@@ -62,8 +62,8 @@ public:
 
     explicit StubApiServer(Transport transport = Transport::Http, QObject *parent = nullptr);
 
-    /// Listens on 127.0.0.1 on a free port. False when it could not.
-    bool start();
+    /// Listens on 127.0.0.1 on the port, a free one by default. False when it could not.
+    bool start(quint16 port = 0);
     quint16 port() const { return m_port; }
     /// The API base address, "http(s)://127.0.0.1:<port>/v1".
     QUrl baseUrl() const;

@@ -63,9 +63,9 @@ StubRealtimeServer::~StubRealtimeServer()
         socket->disconnect(this);
 }
 
-bool StubRealtimeServer::start()
+bool StubRealtimeServer::start(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
 }
 
 quint16 StubRealtimeServer::port() const

@@ -37,8 +37,8 @@ public:
     explicit StubRealtimeServer(QObject *parent = nullptr);
     ~StubRealtimeServer() override;
 
-    /// Listens on 127.0.0.1 on a free port. False when it could not.
-    bool start();
+    /// Listens on 127.0.0.1 on the port, a free one by default. False when it could not.
+    bool start(quint16 port = 0);
     quint16 port() const;
 
     // ---- scripting ---------------------------------------------------------------------

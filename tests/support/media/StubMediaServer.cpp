@@ -253,15 +253,20 @@ StubMediaServer::Connection *StubMediaServer::defaultConnection() const
     return found == m_rooms.end() ? nullptr : found->second->connection.get();
 }
 
-bool StubMediaServer::listen()
+bool StubMediaServer::listen(quint16 port)
 {
-    return m_server->listen(QHostAddress::LocalHost, 0);
+    return m_server->listen(QHostAddress::LocalHost, port);
+}
+
+quint16 StubMediaServer::port() const
+{
+    return m_server->serverPort();
 }
 
 QUrl StubMediaServer::url() const
 {
     const QString scheme = m_transport == Transport::Secure ? u"wss"_qs : u"http"_qs;
-    return QUrl(scheme + u"://127.0.0.1:%1"_qs.arg(m_server->serverPort()));
+    return QUrl(scheme + u"://127.0.0.1:%1"_qs.arg(port()));
 }
 
 QList<QSslCertificate> StubMediaServer::caCertificates() const

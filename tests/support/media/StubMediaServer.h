@@ -58,7 +58,9 @@ public:
     explicit StubMediaServer(Transport transport, QObject *parent = nullptr);
     ~StubMediaServer() override;
 
-    bool listen();
+    /// Listens on 127.0.0.1 on the port, a free one by default. False when it could not.
+    bool listen(quint16 port = 0);
+    quint16 port() const;
     /// The room's address on loopback: http:// when plain, wss:// when secure.
     QUrl url() const;
     /// For a secure server: the authority a client must trust.

@@ -242,7 +242,7 @@ QJsonObject StandInCalls::withRoom(QJsonObject call) const
 {
     const QString identity = QStringLiteral("desktop-") + m_endpointId.left(8);
     const QString room = QStringLiteral("call-") + call.value(u"id").toString();
-    call.insert(QStringLiteral("livekit_url"), m_media.url().toString());
+    call.insert(QStringLiteral("livekit_url"), (m_roomAddress.isEmpty() ? m_media.url() : m_roomAddress).toString());
     call.insert(QStringLiteral("token"), m_media.token(identity, room));
     call.insert(QStringLiteral("room_name"), room);
     call.insert(QStringLiteral("participant_identity"), identity);

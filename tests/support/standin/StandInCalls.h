@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
+#include <QUrl>
 
 #include <optional>
 
@@ -32,6 +33,8 @@ public:
 
     /// Offers a new incoming call from the number to this computer. Returns its id.
     QString offerCall(const QString &fromNumber, const QString &fromLabel = {});
+    /// Names the rooms at another address in the call records (a front before the media server).
+    void setRoomAddress(const QUrl &address) { m_roomAddress = address; }
     /// Ends the current call from the far side. False when there is none.
     bool hangUpFromFar();
     /// Tells the app that the tenant's data of these kinds changed.
@@ -67,6 +70,7 @@ private:
     QString m_lineId;
     /// The number of the line as the far side sees it: its caller ID.
     QString m_lineNumber;
+    QUrl m_roomAddress;
     QHash<QString, QJsonObject> m_calls;
     QString m_current;
     int m_nextToken = 1;
