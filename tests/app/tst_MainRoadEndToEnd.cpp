@@ -6,6 +6,7 @@
 #include "support/app/StandInProcess.h"
 #include "support/audio/PrivateSoundServer.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -31,6 +32,9 @@ const QString kCaller = QStringLiteral("+16025550142");
 /// dBFS: the far side's tone and the test microphone's sine play at about -10.
 constexpr double kAudible = -40;
 constexpr int kCallWaitMs = 20000;
+/// From the server's return to the end of a call it no longer has: its next read of the call,
+/// every 5 s while the room reconnects, and the end.
+constexpr int kForgottenCallEndsMs = 10000;
 /// Tab presses from the call screen's Mute to its Keypad: Hold between them.
 constexpr int kTabsToKeypad = 2;
 /// The calls of the seeded history.
@@ -69,12 +73,12 @@ constexpr int kMostPresses = 24;
 /// seeded recorded call and play its recording, play the seeded voicemail message, read the Team
 /// screen and take its waiting caller, reply to a text, add a shared contact and rename it, and
 /// close the quick jump with Escape from one of its rows; then, at the window's smallest size,
-/// visit every section by its key, close a sheet, and sign out from the account menu, all by
-/// keyboard. At each keyboard step the walk checks where the keyboard is, as a screen reader
-/// reads it. Controls without a key of their own are clicked where the
-/// accessibility tree puts them, found by what they say. What happened is checked where it arrived:
-/// the stand-in's requests and its `status`, and the private sound server, whose microphone is a
-/// sine and whose speaker the test records. The steps build on each other and run in order.
+/// visit every section by its key, close a sheet, place a call that the server forgets as it
+/// restarts, and sign out from the account menu, all by keyboard. At each keyboard step the walk checks where the
+/// keyboard is, as a screen reader reads it. Controls without a key of their own are clicked where the accessibility
+/// tree puts them, found by what they say. What happened is checked where it arrived: the stand-in's requests and its
+/// `status`, and the private sound server, whose microphone is a sine and whose speaker the test records. The steps
+/// build on each other and run in order.
 class TestMainRoadEndToEnd : public QObject
 {
     Q_OBJECT
@@ -99,6 +103,7 @@ private Q_SLOTS:
     void addsAndRenamesASharedContact();
     void jumpsAndEscapesFromARow();
     void visitsEverySectionByKeyboard();
+    void endsACallTheRestartedServerNoLongerHas();
     void signsOutFromTheAccountMenu();
 
 private:
@@ -684,6 +689,46 @@ void TestMainRoadEndToEnd::visitsEverySectionByKeyboard()
     press(QStringLiteral("Escape"));
     QVERIFY(m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Close")), 300).extents.isEmpty());
     shot(QStringLiteral("45-calls-sheet-closed"), kSmallest);
+}
+
+void TestMainRoadEndToEnd::endsACallTheRestartedServerNoLongerHas()
+{
+    QVERIFY(DisplayDriver::resize(m_window, kUsual.width(), kUsual.height()));
+    press(QStringLiteral("ctrl+1"));
+    keyboardOn(kDialField);
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::type(kDialled));
+    QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+    const qsizetype placed = standInSaid(QStringLiteral("* placed "), from);
+    QVERIFY2(placed >= 0, qPrintable(m_standIn->output()));
+    // The app names the call in its requests as it wrote it, upper case.
+    const QString call = u"calls/"_qs + m_standIn->lines().at(placed).section(u' ', 2, 2).toUpper();
+    QVERIFY2(standInSaid(QStringLiteral("* active "), placed) >= 0, qPrintable(m_standIn->output()));
+
+    // Killed mid-call: the call screen says it reconnects and for how long (the screenshots: a
+    // screen reader hears only "Reconnecting"), and it tries.
+    const qsizetype logFrom = m_app->log().size();
+    m_standIn->kill();
+    QVERIFY(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Reconnecting"))).extents.isEmpty());
+    shot(QStringLiteral("60-server-gone"), kUsual);
+    QVERIFY(DisplayDriver::resize(m_window, kSmallest.width(), kSmallest.height()));
+    shot(QStringLiteral("60-server-gone"), kSmallest);
+    QVERIFY2(m_app->waitForLog(QStringLiteral("rejoin failed"), kCallWaitMs, logFrom), qPrintable(m_app->log()));
+
+    // Back on its addresses without the call, as a restarted server: the app asks after the
+    // call, hears it is not there, and the call ends at once, said so, hung up once.
+    const qsizetype away = m_standIn->lines().size();
+    QVERIFY2(m_standIn->start({QStringLiteral("--restart")}), qPrintable(m_standIn->output()));
+    QElapsedTimer back;
+    back.start();
+    QVERIFY2(standInSaid(u"! 404 GET "_qs + call, away) >= 0, qPrintable(m_standIn->output()));
+    QVERIFY2(!m_controls->waitFor(AccessibleTree::exactly(QStringLiteral("Call ended"))).extents.isEmpty(),
+             qPrintable(m_app->log()));
+    QVERIFY2(back.elapsed() < kForgottenCallEndsMs,
+             qPrintable(u"the call ended %1 ms after the server came back"_qs.arg(back.elapsed())));
+    shot(QStringLiteral("61-forgotten-call-ended"), kSmallest);
+    const QStringList since = m_standIn->lines().mid(away);
+    QCOMPARE(since.count(u"POST "_qs + call + u"/hangup"_qs), 1);
 }
 
 void TestMainRoadEndToEnd::signsOutFromTheAccountMenu()

@@ -23,8 +23,16 @@ StandInProcess::~StandInProcess()
 
 bool StandInProcess::start(const QStringList &options)
 {
+    const qsizetype from = m_lines.size();
     m_process.start(m_binary, QStringList{QStringLiteral("--folder"), m_dir.path(), QStringLiteral("serve")} + options);
-    return m_process.waitForStarted(15000) && waitForLine(QStringLiteral("ready")) >= 0;
+    return m_process.waitForStarted(15000) && waitForLine(QStringLiteral("ready"), 30000, from) >= 0;
+}
+
+void StandInProcess::kill()
+{
+    m_process.kill();
+    m_process.waitForFinished(5000);
+    read();
 }
 
 QJsonObject StandInProcess::bundle() const

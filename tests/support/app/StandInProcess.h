@@ -16,9 +16,12 @@ public:
     explicit StandInProcess(const QString &binary);
     ~StandInProcess();
 
-    /// Starts it with the options of `serve` ("--busy") and waits for "ready". False, with
-    /// output() telling why, when it did not start.
+    /// Starts it with the options of `serve` ("--busy"; "--restart" after kill(), to come back on
+    /// the same addresses) and waits for "ready". False, with output() telling why, when it did
+    /// not start.
     bool start(const QStringList &options = {});
+    /// Ends it at once, as a server that is killed ends: no connection is closed in order.
+    void kill();
     /// The bundle file it wrote for a copy of the app that talks to it.
     QJsonObject bundle() const;
     /// The PEM authority that copy must trust.

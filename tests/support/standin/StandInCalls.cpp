@@ -103,9 +103,16 @@ std::optional<StubResponse> StandInCalls::answer(const RecordedRequest &request)
     if (!path.startsWith(u"calls/"))
         return std::nullopt;
     const QString id = serverId(QUrl::fromPercentEncoding(path.section(u'/', 1, 1).toUtf8()));
-    if (!m_calls.contains(id))
-        return std::nullopt;
-    if (method == "GET" && path.count(u'/') == 1) {
+    const bool read = method == "GET" && path.count(u'/') == 1;
+    const bool action = method == "POST" && path.count(u'/') == 2 && path.section(u'/', 2) != u"notes";
+    if (!m_calls.contains(id)) {
+        // A call this side does not hold (never placed, or placed before a restart) is not here,
+        // whatever the credential; notes are the account's, on any call.
+        if (id.isEmpty() || !(read || action))
+            return std::nullopt;
+        return StandInAccount::failure(404, QStringLiteral("There is no such call."));
+    }
+    if (read) {
         const QJsonObject &call = m_calls[id];
         return StubResponse::data(call.value(u"accepted_here").toBool() ? withRoom(call) : call);
     }
