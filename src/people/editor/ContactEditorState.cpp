@@ -9,6 +9,7 @@
 #include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
+#include "people/saving/SheetSave.h"
 #include "ui/toasts/MacToasts.h"
 
 namespace ostrane {
@@ -258,43 +259,7 @@ void ContactEditorState::save()
     m_failure.clear();
     showRows();
     Q_EMIT stateChanged();
-    QCoro::connect(send(), this, [] {});
-}
-
-QCoro::Task<> ContactEditorState::send()
-{
-    QPointer self(this);
-    QPointer<ContactsStore> contacts = m_contacts;
-    QPointer<MacToasts> toasts = m_toasts;
-    const bool isNewContact = isNew();
-    const ContactDraft sent = m_draft;
-    const std::shared_ptr<ContactCreation> creation = m_creation;
-    std::exception_ptr failure;
-    try {
-        if (!contacts)
-            throw ValidationError(u"Contacts aren’t available right now."_qs);
-        Contact contact;
-        if (isNewContact)
-            contact = co_await contacts->createOnce(sent, creation);
-        else
-            contact = co_await contacts->update(*m_base, sent);
-        // The toast and the choice also happen when the sheet was closed meanwhile.
-        if (toasts)
-            toasts->show(isNewContact ? contact.name + u" added for everyone."_qs : u"Saved."_qs, false);
-        if (self) {
-            m_saving = false;
-            Q_EMIT stateChanged();
-            Q_EMIT saved(contact.id);
-        }
-        co_return;
-    } catch (const CancelledError &) {
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    if (failure) {
+    const auto failed = [this, isNewContact = isNew(), sent = m_draft](const std::exception_ptr &failure) {
         const ContactRefusal refusal = ContactRefusal::from(failure);
         try {
             std::rethrow_exception(failure);
@@ -315,9 +280,32 @@ QCoro::Task<> ContactEditorState::send()
             if (m_problems.isEmpty())
                 m_failure = userText(failure).value_or(QString());
         }
-    }
-    showRows();
-    Q_EMIT stateChanged();
+        showRows();
+    };
+    QCoro::connect(finishSave(
+                       this, &ContactEditorState::m_saving, send(),
+                       [this](const Contact &contact) { Q_EMIT saved(contact.id); }, failed),
+                   this, [] {});
+}
+
+QCoro::Task<Contact> ContactEditorState::send()
+{
+    QPointer<ContactsStore> contacts = m_contacts;
+    QPointer<MacToasts> toasts = m_toasts;
+    const bool isNewContact = isNew();
+    const ContactDraft sent = m_draft;
+    const std::shared_ptr<ContactCreation> creation = m_creation;
+    if (!contacts)
+        throw ValidationError(u"Contacts aren’t available right now."_qs);
+    Contact contact;
+    if (isNewContact)
+        contact = co_await contacts->createOnce(sent, creation);
+    else
+        contact = co_await contacts->update(*m_base, sent);
+    // The toast and the choice also happen when the sheet was closed meanwhile.
+    if (toasts)
+        toasts->show(isNewContact ? contact.name + u" added for everyone."_qs : u"Saved."_qs, false);
+    co_return contact;
 }
 
 void ContactEditorState::keepMyChanges()

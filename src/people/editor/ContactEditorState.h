@@ -145,7 +145,8 @@ private:
     /// Reads the edited contact from the store and starts the draft from it.
     void readBase();
     ContactDraft baseline() const;
-    QCoro::Task<> send();
+    /// The new contact or the changed one, and its toast.
+    QCoro::Task<Contact> send();
     /// Shows the draft's rows with the problems of the last save.
     void showRows();
 

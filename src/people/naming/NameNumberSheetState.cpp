@@ -10,6 +10,7 @@
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "people/naming/CallerNamingState.h"
+#include "people/saving/SheetSave.h"
 #include "people/toasts/RemovalToasts.h"
 
 #include <QVariantMap>
@@ -182,51 +183,34 @@ void NameNumberSheetState::save()
     m_saving = true;
     m_failure.clear();
     Q_EMIT stateChanged();
-    QCoro::connect(send(), this, [] {});
+    QCoro::connect(finishSave(
+                       this, &NameNumberSheetState::m_saving, send(), [this] { Q_EMIT done(); },
+                       [this](const std::exception_ptr &failure) { m_failure = ContactWords::problemText(failure); }),
+                   this, [] {});
 }
 
 QCoro::Task<> NameNumberSheetState::send()
 {
-    QPointer self(this);
     QPointer<ContactsStore> contacts = m_contacts;
     QPointer<MacToasts> toasts = m_toasts;
     const QString number = m_number;
     const std::optional<QString> label = m_label.isEmpty() ? std::nullopt : std::optional(m_label);
-    const bool adding = m_way == kAddWay;
-    std::exception_ptr failure;
-    try {
-        if (adding) {
-            // The chosen contact as the store holds it now, so its current revision goes.
-            const std::optional<Contact> target = contacts->contactWithID(m_target);
-            if (!target)
-                throw ValidationError(u"That contact is no longer in the list. Choose another one."_qs);
-            const Contact added = co_await contacts->addNumber(*target, number, label);
-            if (toasts)
-                toasts->show(ContactWords::aroundName(u"Added to "_qs, added.name), false,
-                             undoAddition(contacts, toasts, added, number));
-        } else {
-            ContactDraft draft = ContactDraft::withNumber(number, label);
-            draft.name = trimmedBlanks(m_name).toString();
-            const Contact created = co_await contacts->create(draft);
-            if (toasts)
-                toasts->show(created.name + u" saved for everyone."_qs, false);
-        }
-        if (self) {
-            m_saving = false;
-            Q_EMIT stateChanged();
-            Q_EMIT done();
-        }
-        co_return;
-    } catch (const CancelledError &) {
-    } catch (...) {
-        failure = std::current_exception();
+    if (m_way == kAddWay) {
+        // The chosen contact as the store holds it now, so its current revision goes.
+        const std::optional<Contact> target = contacts->contactWithID(m_target);
+        if (!target)
+            throw ValidationError(u"That contact is no longer in the list. Choose another one."_qs);
+        const Contact added = co_await contacts->addNumber(*target, number, label);
+        if (toasts)
+            toasts->show(ContactWords::aroundName(u"Added to "_qs, added.name), false,
+                         undoAddition(contacts, toasts, added, number));
+    } else {
+        ContactDraft draft = ContactDraft::withNumber(number, label);
+        draft.name = trimmedBlanks(m_name).toString();
+        const Contact created = co_await contacts->create(draft);
+        if (toasts)
+            toasts->show(created.name + u" saved for everyone."_qs, false);
     }
-    if (!self)
-        co_return;
-    m_saving = false;
-    if (failure)
-        m_failure = ContactWords::problemText(failure);
-    Q_EMIT stateChanged();
 }
 
 } // namespace ostrane

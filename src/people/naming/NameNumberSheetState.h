@@ -92,6 +92,7 @@ Q_SIGNALS:
 
 private:
     void relist();
+    /// The new contact or the added number, and its toast.
     QCoro::Task<> send();
 
     QPointer<ContactsStore> m_contacts;

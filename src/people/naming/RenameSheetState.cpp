@@ -4,6 +4,7 @@
 #include "contacts/records/ContactWords.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
+#include "people/saving/SheetSave.h"
 
 namespace ostrane {
 
@@ -99,7 +100,16 @@ void RenameSheetState::save()
         return;
     m_saving = true;
     Q_EMIT stateChanged();
-    QCoro::connect(send(), this, [] {});
+    const auto failed = [this](const std::exception_ptr &failure) {
+        m_failure = ContactWords::problemText(failure);
+        // A second try goes against the contact as the server holds it now, not the stale copy.
+        const ContactRefusal refusal = ContactRefusal::from(failure);
+        if (refusal.isStale() && refusal.current)
+            m_base = refusal.current;
+    };
+    QCoro::connect(finishSave(
+                       this, &RenameSheetState::m_saving, send(), [this] { Q_EMIT done(); }, failed),
+                   this, [] {});
 }
 
 QCoro::Task<> RenameSheetState::send()
@@ -110,37 +120,14 @@ QCoro::Task<> RenameSheetState::send()
     const Contact base = *m_base;
     const QString former = m_original->name;
     const QString sent = trimmedBlanks(m_name).toString();
-    std::exception_ptr failure;
-    try {
-        if (!contacts)
-            throw ValidationError(u"Contacts aren’t available right now."_qs);
-        const Contact renamed = co_await contacts->rename(base, sent);
-        // The toast names what the field holds now, which is what was sent unless it was edited.
-        const QString shown = self ? trimmedBlanks(m_name).toString() : sent;
-        if (toasts)
-            toasts->show(ContactWords::aroundName(u"Renamed to "_qs, shown), false,
-                         undoRename(contacts, toasts, renamed, former));
-        if (self) {
-            m_saving = false;
-            Q_EMIT stateChanged();
-            Q_EMIT done();
-        }
-        co_return;
-    } catch (const CancelledError &) {
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    if (failure) {
-        m_failure = ContactWords::problemText(failure);
-        // A second try goes against the contact as the server holds it now, not the stale copy.
-        const ContactRefusal refusal = ContactRefusal::from(failure);
-        if (refusal.isStale() && refusal.current)
-            m_base = refusal.current;
-    }
-    Q_EMIT stateChanged();
+    if (!contacts)
+        throw ValidationError(u"Contacts aren’t available right now."_qs);
+    const Contact renamed = co_await contacts->rename(base, sent);
+    // The toast names what the field holds now, which is what was sent unless it was edited.
+    const QString shown = self ? trimmedBlanks(m_name).toString() : sent;
+    if (toasts)
+        toasts->show(ContactWords::aroundName(u"Renamed to "_qs, shown), false,
+                     undoRename(contacts, toasts, renamed, former));
 }
 
 } // namespace ostrane

@@ -59,6 +59,7 @@ Q_SIGNALS:
 
 private:
     void take();
+    /// The rename and its toast.
     QCoro::Task<> send();
 
     QPointer<ContactsStore> m_contacts;
