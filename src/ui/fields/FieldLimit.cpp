@@ -1,6 +1,7 @@
 #include "ui/fields/FieldLimit.h"
 
 #include "foundation/core/FirstCharacters.h"
+#include "foundation/core/Follow.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/json/JsonCodec.h"
 
@@ -33,18 +34,14 @@ FieldLimit::FieldLimit(QObject *parent)
 
 void FieldLimit::setField(QQuickItem *field)
 {
-    if (m_field == field)
+    const QPointer<QQuickItem> before = m_field;
+    // TextInput and TextEdit both announce a change of their text so.
+    if (!follow(m_field, field, this, SLOT(followText()), SIGNAL(textChanged())))
         return;
-    if (m_field) {
-        m_field->removeEventFilter(this);
-        m_field->disconnect(this);
-    }
-    m_field = field;
-    if (m_field) {
-        m_field->installEventFilter(this);
-        // TextInput and TextEdit both announce a change of their text so.
-        connect(m_field, SIGNAL(textChanged()), this, SLOT(followText()));
-    }
+    if (before)
+        before->removeEventFilter(this);
+    if (field)
+        field->installEventFilter(this);
     Q_EMIT fieldChanged();
 }
 
