@@ -43,8 +43,6 @@ public:
     void stop();
 
     bool isStopped() const { return m_stopped; }
-    /// Failures since the last attachment.
-    int losses() const { return m_losses; }
 
 private:
     void open();
@@ -60,6 +58,7 @@ private:
     std::unique_ptr<RealtimeSession> m_session;
     std::unique_ptr<SyncTimer> m_reconnectTimer;
     bool m_stopped = true;
+    /// Failures since the last attachment.
     int m_losses = 0;
     quint64 m_generation = 0;
 };
