@@ -7,6 +7,7 @@
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ostrane;
@@ -22,6 +23,7 @@ private Q_SLOTS:
     void mailLinks_data();
     void mailLinks();
     void removingTheOnlyNumberAsksFirst();
+    void aPaneMovedToAnotherStoreHearsOnlyThatOne();
 };
 
 void TestContactPaneState::mailLinks_data()
@@ -76,6 +78,29 @@ void TestContactPaneState::removingTheOnlyNumberAsksFirst()
     toasts.undoCurrent();
     QTRY_VERIFY(pane.exists());
     QVERIFY(fixture.server.requestsTo("DELETE", QStringLiteral("tenants/t1/contacts/c1/numbers/n1")).isEmpty());
+}
+
+void TestContactPaneState::aPaneMovedToAnotherStoreHearsOnlyThatOne()
+{
+    SessionFixture fixture(true);
+    fixture.signIn(QStringLiteral("tok"));
+    fixture.server.route("GET", QStringLiteral("extension-directory"), StubResponse::data(QJsonArray{}));
+    fixture.server.route("GET", QStringLiteral("tenants/t1/contacts"), StubResponse::json(500, QJsonObject{}));
+    auto clock = std::make_shared<ManualScheduler>();
+    ContactsStore before(fixture.session.get(), clock);
+    ContactsStore after(fixture.session.get(), clock);
+    ContactPaneState pane;
+    pane.setContacts(&before);
+    pane.setContacts(&after);
+    QSignalSpy changed(&pane, &ContactPaneState::changed);
+    // The store the pane left fails its refresh: nothing of it reaches the pane.
+    QSignalSpy refused(&before, &ContactsStore::refreshErrorChanged);
+    await(before.refresh());
+    QVERIFY(!before.refreshErrorText().isEmpty());
+    QVERIFY(refused.count() > 0);
+    QCOMPARE(changed.count(), 0);
+    await(after.refresh());
+    QVERIFY(changed.count() > 0);
 }
 
 OSTRANE_TEST_MAIN(TestContactPaneState)
