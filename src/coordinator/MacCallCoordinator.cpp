@@ -235,11 +235,6 @@ void MacCallCoordinator::setSyncClient(std::optional<APIClient> client)
     m_syncClient = std::move(client);
 }
 
-const QHash<QString, bool> &MacCallCoordinator::wishes() const
-{
-    return m_lifecycle->wishes();
-}
-
 // ---- derived values ---------------------------------------------------------------------
 
 std::optional<MobileCallingOptions::Line> MacCallCoordinator::line() const

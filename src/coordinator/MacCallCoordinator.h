@@ -171,14 +171,10 @@ public:
     IncomingSync *sync() const { return m_sync.get(); }
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
     QUuid setupVersion() const;
-    const QHash<QString, bool> &wishes() const;
     // The state of transfers, parks, recordings, conferences and listening is kept by the
     // call-control part; these read it there.
-    const QHash<QString, Transfer> &transfers() const;
     const QHash<QString, QString> &parked() const;
     const QHash<QString, Recording> &recordings() const;
-    const QHash<QString, CancellationToken> &recordingReads() const;
-    const QSet<QString> &recordingOut() const;
     const QHash<QString, QString> &rooms() const;
     const QHash<QString, ConferenceRoom> &roomViews() const;
     const QHash<QString, Listening> &listens() const;

@@ -135,11 +135,6 @@ const QHash<QString, QString> &MacCallCoordinator::dialed() const
     return m_offerPart->dialed();
 }
 
-const QHash<QString, coordinator::Transfer> &MacCallCoordinator::transfers() const
-{
-    return m_control->transfers();
-}
-
 const QHash<QString, QString> &MacCallCoordinator::parked() const
 {
     return m_control->parked();
@@ -148,16 +143,6 @@ const QHash<QString, QString> &MacCallCoordinator::parked() const
 const QHash<QString, MacCallCoordinator::Recording> &MacCallCoordinator::recordings() const
 {
     return m_control->recordings();
-}
-
-const QHash<QString, CancellationToken> &MacCallCoordinator::recordingReads() const
-{
-    return m_control->recordingReads();
-}
-
-const QSet<QString> &MacCallCoordinator::recordingOut() const
-{
-    return m_control->recordingOut();
 }
 
 const QHash<QString, QString> &MacCallCoordinator::rooms() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallFixture.h"
+#include "support/coordinator/ActiveCallList.h"
 
 #include <QJsonArray>
 
@@ -48,13 +49,7 @@ struct ControlFixture : CallFixture {
             std::make_shared<MacCallCoordinator::LiveCall>(
                 id, APIClient(ServerAddress::parse(api.baseUrl().toString(), true), QString::fromLatin1(kCredential))));
         coordinator->setLives(std::move(lives));
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        auto calls = CallList::reduce(
-            coordinator->calls(),
-            CallList::Add{id, QStringLiteral("+15550101"), false, CallParty{name, {}, {}}, std::move(consultFor)}, now);
-        for (const CallEvent &event : {CallEvent::created(id), CallEvent::connected(id), CallEvent::answered(id, now)})
-            calls = CallList::reduce(calls, CallList::Event{event}, now);
-        coordinator->setCalls(std::move(calls));
+        coordinator->setCalls(withActiveCall(coordinator->calls(), id, name, std::move(consultFor)));
         api.route("POST", path(QStringLiteral("hangup"), id), StubResponse::data(QJsonValue::Null));
     }
 

@@ -124,7 +124,7 @@ private Q_SLOTS:
                  (QList<QJsonObject>{QJsonObject{{u"merge_call_id"_qs, test::otherCallId}}}));
         QVERIFY(!f.coordinator->lives().contains(test::otherCallId));
         QCOMPARE(f.transferredEnd(test::otherCallId), std::optional(true));
-        QVERIFY(f.coordinator->transfers().isEmpty());
+        QVERIFY(f.coordinator->control().transfers().isEmpty());
         QTRY_COMPARE(f.coordinator->roomViews().value(callId).members.size(), 2);
         f.advance(15);
         QCOMPARE(f.toasts.message(), QString());

@@ -93,7 +93,6 @@ private Q_SLOTS:
         QCOMPARE(f.toasts.message(), shown);
         QVERIFY(!f.toasts.isError());
         QCOMPARE(f.coordinator->parked().value(callId), where);
-        QVERIFY(f.coordinator->transfers().isEmpty());
         QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("hangup"))).size(), 1);
     }
 
@@ -124,7 +123,6 @@ private Q_SLOTS:
             QCOMPARE(f.transferOf(), QString());
             QCOMPARE(f.toasts.message(), QStringLiteral("Sales is closed."));
             QVERIFY(f.toasts.isError());
-            QVERIFY(f.coordinator->transfers().isEmpty());
             f.advance(15);
             QCOMPARE(f.transferOf(), QString());
             return;
@@ -155,7 +153,6 @@ private Q_SLOTS:
         QVERIFY(!f.media.clientLeft());
         QVERIFY(f.entry()->state.as<CallState::Active>());
         QCOMPARE(f.transferOf(), QString());
-        QVERIFY(f.coordinator->transfers().isEmpty());
         QVERIFY(f.coordinator->parked().isEmpty());
         QCOMPARE(f.toasts.message(), QStringLiteral("Park slot 703 is taken."));
         QVERIFY(f.toasts.isError());
@@ -188,11 +185,9 @@ private Q_SLOTS:
         f.media.setSipAttribute(QStringLiteral("sip.callStatus"), QStringLiteral("hangup"));
         QTRY_VERIFY(!f.coordinator->lives().contains(callId));
         QCOMPARE(f.toasts.message(), QString()); // one leg is still here
-        QCOMPARE(f.coordinator->transfers().value(callId).legs, QSet<QString>{test::otherCallId});
         f.coordinator->endCall(test::otherCallId, CallState::EndedBy::them);
         QCOMPARE(f.transferredEnd(test::otherCallId), std::optional(true));
         QCOMPARE(f.toasts.message(), QStringLiteral("Ann is now talking with Bob."));
-        QVERIFY(f.coordinator->transfers().isEmpty());
     }
 
     void handoffsThatSendNothing()

@@ -2,6 +2,7 @@
 // on the manual clock; and a new call that holds the current one first.
 
 #include "CallFixture.h"
+#include "coordinator/calls/CallLifecycle.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 
@@ -51,7 +52,7 @@ private Q_SLOTS:
 
         QVERIFY(test::await(f.coordinator->hold(callId)));
         QVERIFY(f.entry()->isHeld());
-        QCOMPARE(f.coordinator->wishes().value(callId), true);
+        QCOMPARE(f.coordinator->lifecycle().wishes().value(callId), true);
         QTRY_COMPARE(holds().size(), 1);
         const QJsonObject holdBody{{QStringLiteral("music"), QStringLiteral("node")}};
         QCOMPARE(QJsonDocument::fromJson(holds().first().body).object(), holdBody);
@@ -71,7 +72,7 @@ private Q_SLOTS:
 
         QVERIFY(test::await(f.coordinator->resume(callId)));
         QVERIFY(!f.entry()->isHeld());
-        QCOMPARE(f.coordinator->wishes().value(callId), false);
+        QCOMPARE(f.coordinator->lifecycle().wishes().value(callId), false);
         QTRY_COMPARE(f.api.requestsTo("POST", f.path(QStringLiteral("resume"))).size(), 1);
         QTRY_COMPARE(f.entry()->callerHears, std::nullopt);
         QCOMPARE(f.toasts.message(), QString());

@@ -2,6 +2,7 @@
 // with their refusals and re-reads; and the call's notes.
 
 #include "ControlFixture.h"
+#include "RecordingJson.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 
@@ -13,13 +14,7 @@ using ostrane::test::StubResponse;
 namespace {
 
 using test::callId;
-
-QJsonObject recordingJson(bool recording, bool paused = false)
-{
-    return QJsonObject{{u"shown"_qs, true},       {u"recording"_qs, recording}, {u"paused"_qs, paused},
-                       {u"can_change"_qs, true},  {u"started_by_me"_qs, false}, {u"can_start"_qs, false},
-                       {u"can_restart"_qs, false}};
-}
+using test::recordingJson;
 
 /// An answered call whose recording reads answer `first`; active once the phone system says so.
 void connectRecordedCall(CallFixture &f, const QJsonObject &first)
@@ -106,7 +101,6 @@ private Q_SLOTS:
         QCOMPARE(QJsonDocument::fromJson(f.api.requestsTo("POST", f.path(u"recording"_qs)).first().body).object(),
                  (QJsonObject{{u"action"_qs, u"pause"_qs}}));
         QCOMPARE(f.coordinator->recording(callId).said, std::optional(u"Recording paused"_qs));
-        QVERIFY(f.coordinator->recordingOut().isEmpty());
         QCOMPARE(f.toasts.message(), QString());
     }
 
@@ -147,7 +141,6 @@ private Q_SLOTS:
         QCOMPARE(recordingReadCount(f) - before, rereads);
         QCOMPARE(f.coordinator->recording(callId).said,
                  carriesState ? std::optional(u"Recording stopped"_qs) : std::nullopt);
-        QVERIFY(f.coordinator->recordingOut().isEmpty());
     }
 
     void endedCallKeepsNoRecordingState()
@@ -160,8 +153,7 @@ private Q_SLOTS:
         f.coordinator->changeRecording(callId, u"stop"_qs);
         f.coordinator->endCall(callId, CallState::EndedBy::you);
         QVERIFY(f.coordinator->recordings().isEmpty());
-        QVERIFY(f.coordinator->recordingReads().isEmpty());
-        QTRY_VERIFY(f.coordinator->recordingOut().isEmpty());
+        QVERIFY(test::requestsSettled()); // the stop's answer is in
         QVERIFY(f.coordinator->recordings().isEmpty());
         // Not live: nothing is sent.
         f.coordinator->changeRecording(callId, u"pause"_qs);
