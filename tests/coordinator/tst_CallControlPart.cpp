@@ -6,7 +6,6 @@
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
-#include "support/coordinator/ActiveCallList.h"
 #include "support/coordinator/FakeControlContext.h"
 #include "support/coordinator/OfferedCalls.h"
 
@@ -49,14 +48,11 @@ struct ControlStand {
         QVERIFY(requestsSettled());
     }
 
-    /// An active call of this computer, live here with a client of its own.
-    void addActiveCall(const QString &id, const QString &name)
+    /// An active call of this computer, its client on the stand-in.
+    void addActiveCall(const QString &id, const QString &name) const
     {
-        context->liveCalls.insert(
-            id,
-            std::make_shared<coordinator::LiveCall>(
-                id, APIClient(ServerAddress::parse(server.baseUrl().toString(), true), u"device-credential"_qs)));
-        context->callList = withActiveCall(context->callList, id, name);
+        context->addActiveCall(
+            id, name, APIClient(ServerAddress::parse(server.baseUrl().toString(), true), u"device-credential"_qs));
     }
 
     static QString path(const QString &tail, const QString &id = kControlled)

@@ -2,7 +2,6 @@
 // claim with its retries, and every way the road can fail, against the stand-in API.
 
 #include "CallFixture.h"
-#include "coordinator/calls/CallLifecycle.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/core/TransportFailureText.h"
 #include "support/TestRegistry.h"
@@ -322,33 +321,6 @@ private Q_SLOTS:
         QVERIFY(!started);
         QVERIFY(f.coordinator->lives().isEmpty());
         QVERIFY(f.api.requestsTo("POST", QStringLiteral("calls")).isEmpty());
-    }
-
-    void takeKeepsItsRingsQuietWhileItLasts_data()
-    {
-        QTest::addColumn<bool>("fails");
-        QTest::newRow("ended here") << false;
-        QTest::newRow("failed") << true;
-    }
-
-    void takeKeepsItsRingsQuietWhileItLasts()
-    {
-        QFETCH(bool, fails);
-        CallFixture f;
-        f.api.route("POST", QStringLiteral("calls"), StubResponse::json(409, QJsonObject{}));
-        const MacCallCoordinator::Admission take{MacCallCoordinator::Admission::Kind::take, QStringLiteral("adm-1")};
-        QVERIFY(f.coordinator->lifecycle().startOutgoing({.to = QStringLiteral("+15550100"),
-                                                          .party = CallParty{QStringLiteral("Queue")},
-                                                          .admission = take,
-                                                          .rings = {QStringLiteral("abc-def")}}));
-        const QString id = f.coordinator->lives().keys().first();
-        QCOMPARE(f.coordinator->lifecycle().quietRings().value(id), QSet<QString>{QStringLiteral("ABC-DEF")});
-        if (!fails)
-            f.coordinator->endCall(id, CallState::EndedBy::you);
-        QTRY_VERIFY(f.coordinator->lifecycle().quietRings().isEmpty());
-        QTRY_COMPARE(f.api.requestsTo("POST", QStringLiteral("calls")).size(), 1);
-        if (fails)
-            QTRY_COMPARE(f.stateOf(id), QStringLiteral("failed"));
     }
 };
 

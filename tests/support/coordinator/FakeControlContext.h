@@ -1,7 +1,8 @@
 #pragma once
 
-#include "calling/model/CallList.h"
 #include "coordinator/control/ControlContext.h"
+#include "foundation/session/QuorvelSession.h"
+#include "support/coordinator/ActiveCallList.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDateTime>
@@ -28,6 +29,13 @@ public:
     bool deviceUsable = true;
     QPointer<MacToasts> shown;
     QList<std::pair<QString, CallState::EndedBy>> ended;
+
+    /// An active call of this computer, live here with its own client.
+    void addActiveCall(const QString &id, const QString &name, const APIClient &client)
+    {
+        liveCalls.insert(id, std::make_shared<coordinator::LiveCall>(id, client));
+        callList = withActiveCall(callList, id, name);
+    }
 
     const QList<CallEntry> &calls() const override { return callList; }
     const QHash<QString, std::shared_ptr<coordinator::LiveCall>> &lives() const override { return liveCalls; }

@@ -2,6 +2,7 @@
 
 #include "coordinator/offers/OffersContext.h"
 #include "foundation/core/WallClock.h"
+#include "foundation/session/QuorvelSession.h"
 
 #include <QPointer>
 

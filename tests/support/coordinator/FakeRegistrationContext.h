@@ -2,6 +2,7 @@
 
 #include "calling/telemetry/QualityStore.h"
 #include "coordinator/registration/RegistrationContext.h"
+#include "foundation/session/QuorvelSession.h"
 #include "support/coordinator/FakeMicrophone.h"
 
 #include <QPointer>
