@@ -5,6 +5,7 @@
 #include "foundation/core/BundleInfo.h"
 #include "foundation/core/OwnModule.h"
 #include "launcher/AppStartup.h"
+#include "launcher/StartupEngine.h"
 #include "platform/crash/CrashHandler.h"
 #include "platform/instance/SingleInstance.h"
 #include "startup/StartupWindow.h"
@@ -62,7 +63,8 @@ int main(int argc, char *argv[])
     ostrane::CrashHandler::install(ostrane::CrashHandler::folderFor(bundleID),
                                    ostrane::CrashHandler::identityOf(bundle));
 
-    // The app takes the window over once it is loaded.
+    // The app takes the engine and the window over once it is loaded.
+    ostrane::StartupEngine engine;
     std::unique_ptr<QQuickWindow> window = std::make_unique<ostrane::StartupWindow>();
     window->show();
 
@@ -86,10 +88,9 @@ int main(int argc, char *argv[])
                 return;
             }
             // The QML engine, and with it Qt Quick's QML types, come with the app, after the
-            // window's first frame.
-            auto engine = std::make_unique<QQmlEngine>();
-            engine->addImportPath(QStringLiteral("qrc:/")); // where the QML modules live
-            running.reset(reinterpret_cast<AppStart>(start.function)(window.release(), engine.release(), &arguments));
+            // window's first frame (unless a screen reader came first).
+            running.reset(
+                reinterpret_cast<AppStart>(start.function)(window.release(), engine.take().release(), &arguments));
             if (!running) {
                 qCCritical(lcLauncher) << "the app could not make its window";
                 QCoreApplication::exit(1);

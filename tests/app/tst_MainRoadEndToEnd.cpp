@@ -1,3 +1,4 @@
+#include "AppControlNames.h"
 #include "support/BuildPaths.h"
 #include "support/QuietPeriod.h"
 #include "support/app/AccessibleTree.h"
@@ -54,7 +55,6 @@ const QString kContacts = QStringLiteral("tenants/t-harbour/contacts");
 /// The dial field, the sign-in form's first field and the account menu's one control, as
 /// they are named.
 const QString kDialField = QStringLiteral("Name, number or extension");
-const QString kUsernameField = QStringLiteral("Email or username");
 const QString kSignOut = QStringLiteral("Sign out");
 /// The quick-jump panel's search field, as it is named.
 const QString kJumpField = QStringLiteral("Name, number, thread or section");
@@ -486,9 +486,7 @@ void TestMainRoadEndToEnd::opensTheRecordedCall()
 
 void TestMainRoadEndToEnd::clickOn(const AccessibleTree::Match &match, const QString &what)
 {
-    const AccessibleTree::Element control = m_controls->waitFor(match);
-    QVERIFY2(!control.extents.isEmpty(), qPrintable(what + u" is not on the screen"_qs));
-    QVERIFY(DisplayDriver::click(m_window, control.extents.center().x(), control.extents.center().y()));
+    QVERIFY2(m_controls->click(m_window, match), qPrintable(what + u" is not on the screen"_qs));
 }
 
 void TestMainRoadEndToEnd::plays(const AccessibleTree::Match &play, const QString &linkRequest,

@@ -1,4 +1,6 @@
+#include "AppControlNames.h"
 #include "support/BuildPaths.h"
+#include "support/app/AccessibleTree.h"
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
 #include "support/app/StandInProcess.h"
@@ -34,13 +36,12 @@ const QString kQuitRenamed = QStringLiteral("Priya Shah-Okafor");
 /// How long quitting waits for an answer, and a margin for a loaded machine.
 constexpr qint64 kQuitWaitMs = 5000;
 constexpr qint64 kQuitMarginMs = 4000;
-/// Where the window, at this size, shows Priya's thread in the Messages list (the newest), the
-/// open thread's reply field, her row in the Contacts list and her contact's Edit button.
 constexpr QSize kWindow(1180, 760);
-constexpr QPoint kThreadRow(250, 298);
-constexpr QPoint kReplyField(700, 630);
-constexpr QPoint kContactRow(200, 481);
-constexpr QPoint kEditButton(1075, 123);
+/// What the controls the test uses say to a screen reader.
+const QString kThreadRow = QStringLiteral("Priya Shah");
+const QString kReplyField = QStringLiteral("Message to Priya Shah");
+const QString kContactRow = QStringLiteral("Priya Shah, ");
+const QString kNameField = QStringLiteral("Name");
 constexpr QFile::Permissions kNotOwner =
     QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
 
@@ -74,8 +75,10 @@ private:
     void openThread();
     /// Opens Priya's contact editor on the Contacts screen.
     void openContactEditor();
-    /// Clicks that place of the window.
-    void click(QPoint place) const;
+    /// Clicks the control `match` takes, once it shows.
+    void click(const AccessibleTree::Match &match, const QString &what) const;
+    /// Waits until the control of that name has the keyboard.
+    void keyboardOn(const QString &name) const;
     /// A click into the reply field, then what is typed, then Ctrl+Return (the Send button's key).
     void reply(const QString &typed) const;
     /// The app ends (SIGTERM, as the session does when it ends): it waits for the answer as long
@@ -95,6 +98,7 @@ private:
 
     std::unique_ptr<StandInProcess> m_standIn;
     std::unique_ptr<AppProcess> m_app;
+    std::unique_ptr<AccessibleTree> m_controls;
     QString m_namespace;
     quint64 m_window = 0;
 };
@@ -139,14 +143,16 @@ void TestQuitWithWritesOut::startApp(const QString &screen)
     m_window = m_app->findWindow(QStringLiteral("Ostrane"));
     QVERIFY2(m_window, "the main window is not on the display");
     QVERIFY(DisplayDriver::resize(m_window, kWindow.width(), kWindow.height()));
+    // The controls are found as a screen reader finds them.
+    m_controls = std::make_unique<AccessibleTree>(m_app->processId());
+    QVERIFY2(m_controls->isReady(), qPrintable(m_controls->why()));
 }
 
 void TestQuitWithWritesOut::signIn()
 {
     // The keyboard starts in the username field.
     QVERIFY(DisplayDriver::focus(m_window));
-    // The window takes the keyboard a moment after the display gives it the focus.
-    QTest::qWait(800);
+    keyboardOn(kUsernameField);
     QVERIFY(DisplayDriver::type(kQuitUsername));
     QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
     QVERIFY(DisplayDriver::type(kQuitPassword));
@@ -171,41 +177,39 @@ void TestQuitWithWritesOut::restart()
 void TestQuitWithWritesOut::openThread()
 {
     const qsizetype from = m_standIn->lines().size();
-    QVERIFY(DisplayDriver::focus(m_window));
-    QTest::qWait(300);
-    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+4")}));
-    // Its row is named after her, then what it shows of the thread now.
-    click(kThreadRow);
+    click(AccessibleTree::exactly(QStringLiteral("Messages")), QStringLiteral("Messages"));
+    click(AccessibleTree::exactly(kThreadRow), QStringLiteral("her thread"));
     QVERIFY2(m_standIn->waitForLine(u"GET "_qs + kThread, 20000, from) >= 0, qPrintable(m_standIn->output()));
-    // The thread and its composer reach the display a moment after its texts arrive (nothing
-    // tells a test without the accessibility tree, which this display's sessions do not serve
-    // reliably).
-    QTest::qWait(1000);
+    // The thread shows once its reply field does.
+    QVERIFY2(!m_controls->waitFor(AccessibleTree::exactly(kReplyField)).extents.isEmpty(), "no reply field");
 }
 
 void TestQuitWithWritesOut::openContactEditor()
 {
-    QVERIFY(DisplayDriver::focus(m_window));
-    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+3")}));
-    // The screen, her contact and then its editor reach the display a moment after each press
-    // (as the thread's, nothing tells a test without the accessibility tree). The editor opens
-    // with the keyboard in its name field.
-    QTest::qWait(500);
-    click(kContactRow);
-    QTest::qWait(500);
-    click(kEditButton);
-    QTest::qWait(800);
+    click(AccessibleTree::exactly(QStringLiteral("Contacts")), QStringLiteral("Contacts"));
+    // Her row is her name, then her number's label and number.
+    click(AccessibleTree::named(kContactRow), QStringLiteral("her row"));
+    click(AccessibleTree::exactly(QStringLiteral("Edit")), QStringLiteral("Edit"));
+    // The editor opens with the keyboard in its name field.
+    keyboardOn(kNameField);
 }
 
-void TestQuitWithWritesOut::click(QPoint place) const
+void TestQuitWithWritesOut::click(const AccessibleTree::Match &match, const QString &what) const
 {
-    QVERIFY(DisplayDriver::click(m_window, place.x(), place.y()));
+    QVERIFY2(m_controls->click(m_window, match), qPrintable(what + u" is not on the screen"_qs));
+}
+
+void TestQuitWithWritesOut::keyboardOn(const QString &name) const
+{
+    const AccessibleTree::Element at = m_controls->waitForFocus(AccessibleTree::exactly(name));
+    QVERIFY2(at.focused && at.name == name,
+             qPrintable(u"the keyboard is on \"%1\", not on \"%2\""_qs.arg(at.name, name)));
 }
 
 void TestQuitWithWritesOut::reply(const QString &typed) const
 {
-    click(kReplyField);
-    QTest::qWait(300); // the field takes the keyboard
+    click(AccessibleTree::exactly(kReplyField), QStringLiteral("the reply field"));
+    keyboardOn(kReplyField);
     if (!typed.isEmpty())
         QVERIFY(DisplayDriver::type(typed));
     QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+Return")}));
@@ -298,7 +302,6 @@ void TestQuitWithWritesOut::aReplyOutAtQuitIsOfferedAgainAndSentOnce()
     openThread();
     if (QTest::currentTestFailed())
         return;
-    QTest::qWait(400); // the thread reaches the display
     QVERIFY(DisplayDriver::screenshot(m_window, buildPath(OSTRANE_SCREENSHOT_DIR) + u"/quit/offered-again.png"_qs));
     const qsizetype restarted = m_standIn->lines().size();
     reply(QString());

@@ -1,6 +1,8 @@
+#include "AppControlNames.h"
 #include "support/BuildPaths.h"
 #include "support/StubApiServer.h"
 #include "support/TestCertificates.h"
+#include "support/app/AccessibleTree.h"
 #include "support/app/AppProcess.h"
 #include "support/app/DisplayDriver.h"
 #include "support/platform/StandInSecretService.h"
@@ -93,6 +95,7 @@ private Q_SLOTS:
     void initTestCase();
     void signsInWithAccountChoiceAndRestoresAfterRestart();
     void aFirstRunKeyringQuestionKeepsTheSession();
+    void namesItsControlsToAScreenReaderThatCameFirst();
     void aLibraryThatCannotBeUsedIsAClearError_data();
     void aLibraryThatCannotBeUsedIsAClearError();
 
@@ -240,6 +243,29 @@ void TestSignInEndToEnd::aFirstRunKeyringQuestionKeepsTheSession()
     QCOMPARE(restores.constFirst().header("Authorization"), "Bearer " + kToken.toUtf8());
     QCOMPARE(keyring.promptsShown(), 1);
     QVERIFY(server.requestsTo("POST", QStringLiteral("auth/logout")).isEmpty());
+    app.stop();
+}
+
+void TestSignInEndToEnd::namesItsControlsToAScreenReaderThatCameFirst()
+{
+    // A screen reader runs before the app starts: the desktop's accessibility bus is up, so the
+    // app's accessibility is on while its start-up window first shows, before its QML exists.
+    QVERIFY2(!AccessibleTree::busAddress().isEmpty(), "the session has no accessibility bus");
+    StubApiServer server(StubApiServer::Transport::Https);
+    QVERIFY(server.start());
+    AppProcess app(buildPath(OSTRANE_APP_BINARY), bundleFor(server), TestCertificates::shared().caFile());
+    QVERIFY2(app.isReady(), qPrintable(app.why()));
+    const SignInStart started =
+        startAtSignIn(app, appEnvironment() << QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"));
+    if (started == SignInStart::NoNamespace)
+        QSKIP("this machine gives no private mount namespace to trust the test authority in");
+    QVERIFY2(started == SignInStart::Shown, qPrintable(u"no sign-in screen; the app said:\n"_qs + app.log()));
+
+    // The sign-in screen, made afterwards, names its controls to it.
+    AccessibleTree controls(app.processId());
+    QVERIFY2(controls.isReady(), qPrintable(controls.why()));
+    for (const QString &name : {kUsernameField, u"Sign in"_qs})
+        QVERIFY2(!controls.waitFor(AccessibleTree::exactly(name)).extents.isEmpty(), qPrintable(name));
     app.stop();
 }
 

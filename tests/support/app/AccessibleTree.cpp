@@ -1,5 +1,7 @@
 #include "support/app/AccessibleTree.h"
 
+#include "support/app/DisplayDriver.h"
+
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -29,14 +31,6 @@ constexpr int kVisible = 30;
 constexpr uint kScreenCoordinates = 0;
 /// A window's tree is large, but not this large: a stop against a tree that never ends.
 constexpr int kMostElements = 20000;
-
-QString accessibilityBusAddress()
-{
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
-    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, kCallMs * 5);
-    return address.isValid() ? address.value() : QString();
-}
 
 QDBusMessage callOn(const QDBusConnection &bus, const QString &service, const QString &path, const QString &interface,
                     const QString &method, const QVariantList &arguments = {})
@@ -112,11 +106,19 @@ QList<std::pair<QString, QString>> childrenOf(const QDBusConnection &bus, const 
 
 } // namespace
 
+QString AccessibleTree::busAddress()
+{
+    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                                      QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
+    const QDBusReply<QString> address = QDBusConnection::sessionBus().call(ask, QDBus::Block, kCallMs * 5);
+    return address.isValid() ? address.value() : QString();
+}
+
 AccessibleTree::AccessibleTree(qint64 processId)
     : m_processId(processId)
     , m_bus(QStringLiteral("none"))
 {
-    const QString address = accessibilityBusAddress();
+    const QString address = busAddress();
     if (address.isEmpty()) {
         m_why = QStringLiteral("the session has no accessibility bus");
         return;
@@ -200,6 +202,12 @@ bool AccessibleTree::waitForNone(const Match &match, int timeoutMs)
         && waitUntil(
                match, false, [](const Element &found) { return found.extents.isEmpty(); }, timeoutMs)
                .extents.isEmpty();
+}
+
+bool AccessibleTree::click(quint64 window, const Match &match, int timeoutMs)
+{
+    const QRect place = waitFor(match, timeoutMs).extents;
+    return !place.isEmpty() && DisplayDriver::click(window, place.center().x(), place.center().y());
 }
 
 AccessibleTree::Match AccessibleTree::named(const QString &start, const QString &end)

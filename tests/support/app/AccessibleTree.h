@@ -27,6 +27,9 @@ public:
     /// Reads the tree of the process `processId`. isReady() is false, with why() set, when the
     /// session has no accessibility bus.
     explicit AccessibleTree(qint64 processId);
+    /// The address of the session's accessibility bus, which asking starts when it is not running
+    /// yet (as a screen reader's start does); empty when the session has none.
+    static QString busAddress();
     bool isReady() const { return m_ready; }
     QString why() const { return m_why; }
 
@@ -42,6 +45,10 @@ public:
     /// to `timeoutMs`; else the one that has it then (empty when none has it), for the failure
     /// message.
     Element waitForFocus(const Match &match, int timeoutMs = 5000);
+
+    /// Clicks the middle of the first showing element that `match` takes, in the X window
+    /// `window` (the process's top-level window), once it appears; false when none did.
+    bool click(quint64 window, const Match &match, int timeoutMs = 15000);
 
     /// Matches an element whose name starts with `start` (and ends with `end` when given).
     static Match named(const QString &start, const QString &end = {});
