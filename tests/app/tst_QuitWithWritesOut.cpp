@@ -33,6 +33,12 @@ const QString kKeyMark = QStringLiteral(" Idempotency-Key ");
 const QString kQuitContacts = QStringLiteral("tenants/t-harbour/contacts");
 const QString kQuitContact = kQuitContacts + QStringLiteral("/ct-1");
 const QString kQuitRenamed = QStringLiteral("Priya Shah-Okafor");
+/// Two new contacts, saved one after the other.
+const QStringList kNewContacts{QStringLiteral("Ines Duarte"), QStringLiteral("Omar Haddad")};
+const QString kNewTexts = QStringLiteral("tenants/t-harbour/messaging/messages");
+/// A new conversation's first text, to a number no thread has yet.
+const QString kNewTextTo = QStringLiteral("(520) 555-0188");
+const QString kNewTextBody = QStringLiteral("Your crown is ready, call us to book a fitting");
 /// How long quitting waits for an answer, and a margin for a loaded machine.
 constexpr qint64 kQuitWaitMs = 5000;
 constexpr qint64 kQuitMarginMs = 4000;
@@ -62,6 +68,8 @@ private Q_SLOTS:
     void cleanup();
     void aReplyOutAtQuitIsOfferedAgainAndSentOnce();
     void aContactEditOutAtQuitIsOfferedAgainAndSavedOnce();
+    void newContactsOutAtQuitAreEachOfferedAgainAndSavedOnce();
+    void aNewConversationsTextOutAtQuitIsOfferedAgainAndSentOnce();
 
 private:
     /// Starts the app and waits for the screen it shows first ("signInScreen", "mainWindow").
@@ -95,6 +103,12 @@ private:
     QString kept(const QString &kind) const;
     /// The contact as the stand-in keeps it.
     QJsonObject contact() const;
+    /// How many contacts of that name the stand-in keeps.
+    int contactsNamed(const QString &name) const;
+    /// Opens the editor of a new contact on the Contacts screen (the keyboard in its name field).
+    void openNewContactEditor();
+    /// Opens the New message sheet on the Messages screen (the keyboard in its To field).
+    void openNewMessage();
 
     std::unique_ptr<StandInProcess> m_standIn;
     std::unique_ptr<AppProcess> m_app;
@@ -247,6 +261,28 @@ QJsonObject TestQuitWithWritesOut::contact() const
     return {};
 }
 
+int TestQuitWithWritesOut::contactsNamed(const QString &name) const
+{
+    const QStringList answer = m_standIn->command({QStringLiteral("read"), kQuitContacts});
+    const QJsonArray contacts = QJsonDocument::fromJson(answer.value(0).toUtf8()).array();
+    return int(std::count_if(contacts.cbegin(), contacts.cend(),
+                             [&name](const QJsonValue &contact) { return contact[u"name"].toString() == name; }));
+}
+
+void TestQuitWithWritesOut::openNewContactEditor()
+{
+    click(AccessibleTree::exactly(QStringLiteral("Contacts")), QStringLiteral("Contacts"));
+    click(AccessibleTree::exactly(QStringLiteral("Add contact")), QStringLiteral("Add contact"));
+    keyboardOn(kNameField);
+}
+
+void TestQuitWithWritesOut::openNewMessage()
+{
+    click(AccessibleTree::exactly(QStringLiteral("Messages")), QStringLiteral("Messages"));
+    click(AccessibleTree::exactly(QStringLiteral("New message")), QStringLiteral("New message"));
+    keyboardOn(QStringLiteral("To"));
+}
+
 void TestQuitWithWritesOut::endWaiting(const QString &keptLine)
 {
     QElapsedTimer ending;
@@ -355,6 +391,108 @@ void TestQuitWithWritesOut::aContactEditOutAtQuitIsOfferedAgainAndSavedOnce()
     QCOMPARE(saved.value(u"name").toString(), kQuitRenamed);
     QCOMPARE(saved.value(u"revision").toInt(), 2);
     QCOMPARE(m_standIn->lines().mid(restarted).filter(patch).size(), 1);
+    m_app->stop();
+}
+
+void TestQuitWithWritesOut::newContactsOutAtQuitAreEachOfferedAgainAndSavedOnce()
+{
+    const QString post = u"POST "_qs + kQuitContacts;
+    // Neither new contact reaches the server: each save goes out and its editor is closed while
+    // it waits.
+    signInWith({QStringLiteral("stall"), QStringLiteral("POST"), kQuitContacts});
+    if (QTest::currentTestFailed())
+        return;
+    for (const QString &name : kNewContacts) {
+        openNewContactEditor();
+        if (QTest::currentTestFailed())
+            return;
+        const qsizetype from = m_standIn->lines().size();
+        QVERIFY(DisplayDriver::type(name));
+        QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+        QVERIFY2(m_standIn->waitForLine(post, 20000, from) >= 0, qPrintable(m_standIn->output()));
+        click(AccessibleTree::exactly(QStringLiteral("Cancel")), QStringLiteral("Cancel"));
+        QVERIFY2(m_controls->waitForNone(AccessibleTree::exactly(kNameField)), "the editor stays");
+    }
+
+    // Both are kept, not only the last.
+    endWaiting(QStringLiteral("quitting: 2 unsaved contact edits kept"));
+    if (QTest::currentTestFailed())
+        return;
+    keptPrivately(QStringLiteral("contacts"));
+    for (const QString &name : kNewContacts)
+        QVERIFY(!m_app->log().contains(name));
+
+    // After the restart each new contact's editor offers the next one, in the order they were
+    // saved; Save, untouched, adds it once.
+    restart();
+    if (QTest::currentTestFailed())
+        return;
+    const qsizetype restarted = m_standIn->lines().size();
+    for (const QString &name : kNewContacts) {
+        openNewContactEditor();
+        if (QTest::currentTestFailed())
+            return;
+        const qsizetype from = m_standIn->lines().size();
+        QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
+        QVERIFY2(m_standIn->waitForLine(post, 20000, from) >= 0, qPrintable(m_standIn->output()));
+        QTRY_COMPARE_WITH_TIMEOUT(contactsNamed(name), 1, 10000);
+        QVERIFY2(m_controls->waitForNone(AccessibleTree::exactly(kNameField)), "the editor stays");
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(kept(QStringLiteral("contacts"))), 10000);
+    const QStringList said = m_standIn->lines().mid(restarted);
+    QCOMPARE(std::count_if(said.cbegin(), said.cend(),
+                           [&post](const QString &line) { return line == post || line.startsWith(post + u' '); }),
+             kNewContacts.size());
+    // A third editor starts empty.
+    openNewContactEditor();
+    QVERIFY(DisplayDriver::screenshot(m_window, buildPath(OSTRANE_SCREENSHOT_DIR) + u"/quit/new-contact-after.png"_qs));
+    m_app->stop();
+}
+
+void TestQuitWithWritesOut::aNewConversationsTextOutAtQuitIsOfferedAgainAndSentOnce()
+{
+    const QString post = u"POST "_qs + kNewTexts;
+    // The server takes the first text of a new conversation, but its answer never comes.
+    signInWith({QStringLiteral("hold"), QStringLiteral("POST"), kNewTexts});
+    if (QTest::currentTestFailed())
+        return;
+    openNewMessage();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(DisplayDriver::type(kNewTextTo));
+    click(AccessibleTree::exactly(QStringLiteral("Message")), QStringLiteral("the message field"));
+    keyboardOn(QStringLiteral("Message"));
+    const qsizetype from = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::type(kNewTextBody));
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+Return")}));
+    const qsizetype sent = m_standIn->waitForLine(post, 20000, from);
+    QVERIFY2(sent >= 0, qPrintable(m_standIn->output()));
+    const QString key = keyOf(sent);
+    QVERIFY2(!key.isEmpty(), qPrintable(m_standIn->lines().value(sent)));
+
+    endWaiting(QStringLiteral("quitting: 1 unsent new texts kept"));
+    if (QTest::currentTestFailed())
+        return;
+    keptPrivately(QStringLiteral("new-texts"));
+    QVERIFY(!m_app->log().contains(kNewTextBody));
+
+    // After the restart the New message sheet offers it: Send, untouched, sends it again under
+    // the same key, and the server, which had it, keeps it once.
+    restart();
+    if (QTest::currentTestFailed())
+        return;
+    openNewMessage();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(DisplayDriver::screenshot(m_window,
+                                      buildPath(OSTRANE_SCREENSHOT_DIR) + u"/quit/new-text-offered-again.png"_qs));
+    const qsizetype restarted = m_standIn->lines().size();
+    QVERIFY(DisplayDriver::key({QStringLiteral("ctrl+Return")}));
+    const qsizetype again = m_standIn->waitForLine(post, 20000, restarted);
+    QVERIFY2(again >= 0, qPrintable(m_standIn->output()));
+    QCOMPARE(keyOf(again), key);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(kept(QStringLiteral("new-texts"))), 10000);
+    QCOMPARE(m_standIn->lines().mid(restarted).filter(post).size(), 1);
     m_app->stop();
 }
 

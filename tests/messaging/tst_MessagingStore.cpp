@@ -379,7 +379,7 @@ private Q_SLOTS:
         s.store->hintRefresh();
         await(s.store->loadThreads());
         s.store->drafts().setText(u"T1"_qs, u"Hi"_qs);
-        await(s.store->sendNew(u"+14805550123"_qs, u"Hi"_qs, {}, u"d1"_qs, u"K"_qs));
+        await(s.store->sendNew(u"+14805550123"_qs, u"Hi"_qs, u"d1"_qs, u"K"_qs, u"N1"_qs));
         await(s.store->savedReplies().load());
         await(s.store->savedReplies().remove(u"s1"_qs));
         QVERIFY_THROWS_EXCEPTION(APIError, await(s.store->loadMedia(u"x1"_qs)));

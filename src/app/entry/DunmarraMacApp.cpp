@@ -152,6 +152,8 @@ void DunmarraMacApp::keepUnsent()
 {
     const int kept = m_delegate->messaging()->keepUnsent();
     qCInfo(lcApp) << "quitting:" << kept << "unsent replies kept for the next start";
+    const int texts = m_delegate->messaging()->keepNewTextsOut();
+    qCInfo(lcApp) << "quitting:" << texts << "unsent new texts kept for the next start";
     const int edits = m_delegate->contacts()->keepUnsent();
     qCInfo(lcApp) << "quitting:" << edits << "unsaved contact edits kept for the next start";
 }

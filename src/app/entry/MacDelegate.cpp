@@ -93,7 +93,11 @@ MacDelegate::MacDelegate(std::shared_ptr<KeychainStore> keychain, const QString 
     // A reply still unsent when the app ends is offered again in its thread at the next start.
     m_messaging->setKeptReplies(std::make_shared<KeptReplies>(
         PrivateDataFile(QStringLiteral("unsent"), reverseDomain + QStringLiteral(".replies.json"))));
-    // So is a contact's save still unanswered, in that contact's editor.
+    // So is a new conversation's first text, in the next New message sheet,
+    m_messaging->setKeptNewTexts(std::make_shared<KeptRecords<KeptNewText>>(
+        PrivateDataFile(QStringLiteral("unsent"), reverseDomain + QStringLiteral(".new-texts.json")),
+        QStringLiteral("new texts")));
+    // and a contact's save still unanswered, in that contact's editor.
     m_contacts->setKeptEdits(std::make_shared<KeptRecords<KeptContactEdit>>(
         PrivateDataFile(QStringLiteral("unsent"), reverseDomain + QStringLiteral(".contacts.json")),
         QStringLiteral("contact edits")));

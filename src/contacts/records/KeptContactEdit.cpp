@@ -36,4 +36,9 @@ ContactDraft KeptContactEdit::draft() const
     return draft;
 }
 
+bool KeptContactEdit::sameSave(const KeptContactEdit &other) const
+{
+    return contact_id == other.contact_id && draft_id == other.draft_id;
+}
+
 } // namespace ostrane

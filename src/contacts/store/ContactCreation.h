@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <exception>
 #include <optional>
@@ -17,6 +18,8 @@ namespace ostrane {
 /// contacts are read, and a contact that appeared since and matches what was sent is taken as
 /// that create's answer. A value, kept by the editor for its draft.
 struct ContactCreation {
+    /// The draft's own id, by which its save is kept when the app quits before the answer.
+    QString draftId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     /// What the send whose answer was lost carried.
     std::optional<ContactDraft> unanswered;
     /// The ids of the contacts there were before that send.

@@ -297,6 +297,7 @@ QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)
 QCoro::Task<Contact> ContactsStore::createOnce(ContactDraft draft, std::shared_ptr<ContactCreation> creation)
 {
     KeptContactEdit edit = KeptContactEdit::of(QString(), 0, draft);
+    edit.draft_id = creation->draftId;
     if (creation->unanswered)
         edit.before = creation->before.values();
     else
@@ -354,15 +355,14 @@ QCoro::Task<Contact> ContactsStore::keptUntilSaved(KeptContactEdit edit, QCoro::
 {
     QPointer self(this);
     const quint64 number = ++m_editsSent;
-    const QString contactId = edit.contact_id;
-    m_editsOut.emplace(number, std::move(edit));
+    m_editsOut.insert(number, edit);
     const auto settle = qScopeGuard([self, number] {
         if (self)
             self->m_editsOut.remove(number);
     });
     Contact contact = co_await std::move(save);
     if (self)
-        self->forgetKeptEdit(contactId);
+        self->forgetKeptEdit(edit);
     co_return contact;
 }
 
@@ -376,20 +376,23 @@ std::optional<KeptContactEdit> ContactsStore::keptEdit(const QString &contactId)
     const std::optional<KeptOwner> owner = KeptOwner::of(m_session);
     if (!owner || !m_kept)
         return std::nullopt;
+    // One whose save is on its way again is not offered twice.
+    const auto out = [this](const KeptContactEdit &edit) {
+        return std::any_of(m_editsOut.cbegin(), m_editsOut.cend(),
+                           [&edit](const KeptContactEdit &sent) { return sent.sameSave(edit); });
+    };
     for (const KeptContactEdit &edit : m_kept->read(*owner))
-        if (edit.contact_id == contactId)
+        if (edit.contact_id == contactId && !out(edit))
             return edit;
     return std::nullopt;
 }
 
-void ContactsStore::forgetKeptEdit(const QString &contactId)
+void ContactsStore::forgetKeptEdit(const KeptContactEdit &forgotten)
 {
     const std::optional<KeptOwner> owner = KeptOwner::of(m_session);
     if (!owner || !m_kept)
         return;
-    QList<KeptContactEdit> edits = m_kept->read(*owner);
-    if (edits.removeIf([&contactId](const KeptContactEdit &edit) { return edit.contact_id == contactId; }) > 0)
-        m_kept->keep(*owner, std::move(edits));
+    m_kept->forget(*owner, [&forgotten](const KeptContactEdit &edit) { return edit.sameSave(forgotten); });
 }
 
 int ContactsStore::keepUnsent()
@@ -397,15 +400,10 @@ int ContactsStore::keepUnsent()
     const std::optional<KeptOwner> owner = KeptOwner::of(m_session);
     if (!owner || !m_kept)
         return 0;
-    QList<KeptContactEdit> edits = m_kept->read(*owner);
-    for (const KeptContactEdit &out : std::as_const(m_editsOut)) {
-        // The newer save of a contact takes the place of the one kept before.
-        edits.removeIf([&out](const KeptContactEdit &edit) { return edit.contact_id == out.contact_id; });
-        edits.append(out);
-    }
-    const int kept = int(edits.size());
-    m_kept->keep(*owner, std::move(edits));
-    return kept;
+    // The newer save of a contact takes the place of the one kept before.
+    return m_kept->keepBeside(*owner, m_editsOut.values(), [](const KeptContactEdit &kept, const KeptContactEdit &out) {
+        return kept.sameSave(out);
+    });
 }
 
 QCoro::Task<Contact> ContactsStore::rename(Contact contact, QString name)

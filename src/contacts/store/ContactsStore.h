@@ -12,7 +12,7 @@
 #include "platform/files/KeptRecords.h"
 
 #include <QDateTime>
-#include <QHash>
+#include <QMap>
 #include <QObject>
 #include <QPointer>
 #include <QUuid>
@@ -114,11 +114,11 @@ public:
 
     /// Where an editor's save still unanswered at quit is kept for the next run.
     void setKeptEdits(std::shared_ptr<const KeptRecords<KeptContactEdit>> kept);
-    /// The editor's save of that contact (empty: of a new one) that the last run could not
-    /// finish; once saved, it goes from the disk.
+    /// The editor's save of that contact (empty: the first of the new ones) that the last run
+    /// could not finish and that is not on its way again; once saved, it goes from the disk.
     std::optional<KeptContactEdit> keptEdit(const QString &contactId) const;
-    /// Drops the kept save of that contact (empty: of a new one), which needs no offer.
-    void forgetKeptEdit(const QString &contactId);
+    /// Drops that kept save, which needs no offer.
+    void forgetKeptEdit(const KeptContactEdit &forgotten);
     /// For quitting: keeps the editors' saves still under way beside those kept before; how
     /// many it keeps.
     int keepUnsent();
@@ -218,7 +218,7 @@ private:
     int m_changesRunning = 0;
     std::shared_ptr<const KeptRecords<KeptContactEdit>> m_kept;
     /// The editors' saves under way, by a number of their own, kept if the app quits first.
-    QHash<quint64, KeptContactEdit> m_editsOut;
+    QMap<quint64, KeptContactEdit> m_editsOut;
     quint64 m_editsSent = 0;
 };
 

@@ -2,6 +2,7 @@
 #include "conversations/thread/TaskOutcome.h"
 
 #include "foundation/json/UuidCodec.h"
+#include "foundation/phone/PhoneNumbers.h"
 #include "messaging/words/MessagingWords.h"
 
 #include <QCoro/QCoroTask>
@@ -23,6 +24,14 @@ void NewMessageState::setStore(MessagingStore *store)
     m_store = store;
     if (m_store)
         m_sending = connect(m_store, &MessagingStore::sendingChanged, this, &NewMessageState::changed);
+    // What the last run could not send is offered again, to go under the same key.
+    if (const std::optional<KeptNewText> kept = m_store ? m_store->keptNewText() : std::nullopt) {
+        m_draftId = kept->draft_id;
+        m_to = formatPhoneNumber(kept->to);
+        m_text = kept->text;
+        m_fromID = kept->from_number_id;
+        m_sendKey = kept->key;
+    }
     Q_EMIT storeChanged();
     Q_EMIT changed();
 }
@@ -103,7 +112,7 @@ void NewMessageState::send()
         return;
     if (!m_sendKey)
         m_sendKey = json::uuidText(QUuid::createUuid());
-    QCoro::connect(outcomeOf(m_store->sendNew(*to, m_text, {}, number->id, *m_sendKey)), this,
+    QCoro::connect(outcomeOf(m_store->sendNew(*to, m_text, number->id, *m_sendKey, m_draftId)), this,
                    [this](const TaskOutcome &outcome) {
                        const std::exception_ptr &failure = outcome.failure;
                        if (!failure) {

@@ -4,13 +4,15 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QUuid>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 namespace ostrane {
 
 /// The view state of the new-message sheet: recipient, text, From number, the idempotency key
-/// of the current attempt and its failure line. `sent` tells the sheet to close. Main thread.
+/// of the current attempt and its failure line. A text the last run could not send comes back in
+/// it, with its key. `sent` tells the sheet to close. Main thread.
 class NewMessageState : public QObject
 {
     Q_OBJECT
@@ -64,6 +66,8 @@ private:
     QString m_text;
     std::optional<QString> m_fromID;
     std::optional<QString> m_sendKey;
+    /// The draft's own id, under which it is kept when the app quits while it is on its way.
+    QString m_draftId = QUuid::createUuid().toString(QUuid::WithoutBraces);
     std::optional<QString> m_error;
     QMetaObject::Connection m_sending;
 };

@@ -7,6 +7,8 @@
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingPath.h"
 
+#include <algorithm>
+
 namespace ostrane {
 
 namespace {
@@ -276,6 +278,43 @@ int MessagingStore::keepUnsent()
     const QHash<QString, ReplyDraft> unsent = m_drafts.unsent();
     m_kept->keep(*owner, unsent);
     return int(unsent.size());
+}
+
+void MessagingStore::setKeptNewTexts(std::shared_ptr<const KeptRecords<KeptNewText>> kept)
+{
+    m_keptNewTexts = std::move(kept);
+}
+
+int MessagingStore::keepNewTextsOut()
+{
+    const auto owner = KeptOwner::of(m_session);
+    if (!owner || !m_keptNewTexts)
+        return 0;
+    // A kept text offered again and sent anew is kept once, as sent this time.
+    return m_keptNewTexts->keepBeside(*owner, m_newTextsOut, [](const KeptNewText &kept, const KeptNewText &out) {
+        return kept.draft_id == out.draft_id;
+    });
+}
+
+std::optional<KeptNewText> MessagingStore::keptNewText() const
+{
+    const auto owner = KeptOwner::of(m_session);
+    if (!owner || !m_keptNewTexts)
+        return std::nullopt;
+    for (const KeptNewText &text : m_keptNewTexts->read(*owner)) {
+        if (std::none_of(m_newTextsOut.cbegin(), m_newTextsOut.cend(),
+                         [&text](const KeptNewText &out) { return out.draft_id == text.draft_id; }))
+            return text;
+    }
+    return std::nullopt;
+}
+
+void MessagingStore::forgetKeptNewText(const QString &draftId)
+{
+    const auto owner = KeptOwner::of(m_session);
+    if (!owner || !m_keptNewTexts)
+        return;
+    m_keptNewTexts->forget(*owner, [&draftId](const KeptNewText &text) { return text.draft_id == draftId; });
 }
 
 void MessagingStore::reset()

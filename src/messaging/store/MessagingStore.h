@@ -4,6 +4,7 @@
 #include "foundation/api/JSONValue.h"
 #include "foundation/api/MultipartForm.h"
 #include "foundation/session/QuorvelSession.h"
+#include "messaging/records/KeptNewText.h"
 #include "messaging/records/MessageImage.h"
 #include "messaging/records/MessageThread.h"
 #include "messaging/records/MessagingNumber.h"
@@ -164,6 +165,15 @@ public:
     /// The app ends: every reply on its way, tried or put back and still unsent is kept for the
     /// signed-in user's next run. How many were kept.
     int keepUnsent();
+    /// Where new conversations' first texts on their way at quit outlive the run; none (the
+    /// default): nowhere.
+    void setKeptNewTexts(std::shared_ptr<const KeptRecords<KeptNewText>> kept);
+    /// The app ends: the new texts on their way are kept beside those kept before, for the
+    /// signed-in user's next run. How many are kept.
+    int keepNewTextsOut();
+    /// The first new text the last run could not send and that is not on its way again; it goes
+    /// from the disk once sent.
+    std::optional<KeptNewText> keptNewText() const;
     /// The signed-out state: every list, draft, flag and task gone, a new generation. The
     /// filter, `showing`, `active`, `inFront` and `onNewText` stay.
     void reset();
@@ -215,8 +225,9 @@ public:
     /// draft sends nothing. The draft goes once the server accepted it, even when another thread
     /// is open by then; a failed send keeps it and its key for the next press.
     QCoro::Task<> sendReply(std::optional<QString> fromNumberID);
-    /// A new conversation to `to` (E.164); ends in the thread of the text.
-    QCoro::Task<> sendNew(QString to, QString body, QList<MessageImage> images, QString fromNumberID, QString key);
+    /// A new conversation to `to` (E.164), the text of the New message sheet's draft `draftId`;
+    /// ends in the thread of the text. Kept at quit while on its way.
+    QCoro::Task<> sendNew(QString to, QString body, QString fromNumberID, QString key, QString draftId);
     /// A team note on the open thread.
     QCoro::Task<> addNote(QString text);
     /// The bytes of one attachment (at most MessageImages::kMaxAttachmentBytes). Without a
@@ -288,6 +299,8 @@ private:
     /// generation); the stored text when the reply could be read. A 2xx reply that cannot be
     /// read still means the server took the text: it is reported as none, not as a failure.
     QCoro::Task<std::optional<Message>> postText(QString path, MultipartForm form, QString key);
+    /// Drops the kept new text of that draft, which the server has now.
+    void forgetKeptNewText(const QString &draftId);
     /// One status PATCH of a thread: the server's summary.
     QCoro::Task<ThreadSummary> patchThread(QString threadId, std::optional<QString> status,
                                            std::optional<std::optional<QString>> assignee);
@@ -316,6 +329,9 @@ private:
     bool m_inFront = true;
     ReplyDrafts m_drafts;
     std::shared_ptr<const KeptReplies> m_kept;
+    std::shared_ptr<const KeptRecords<KeptNewText>> m_keptNewTexts;
+    /// The new texts on their way, in the order sent.
+    QList<KeptNewText> m_newTextsOut;
     SavedReplies m_savedReplies;
     NewTextHandler m_onNewText;
     std::optional<QString> m_threadID;

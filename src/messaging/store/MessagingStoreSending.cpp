@@ -129,8 +129,7 @@ QCoro::Task<> MessagingStore::sendReply(std::optional<QString> fromNumberID)
         setSending(false);
 }
 
-QCoro::Task<> MessagingStore::sendNew(QString to, QString body, QList<MessageImage> images, QString fromNumberID,
-                                      QString key)
+QCoro::Task<> MessagingStore::sendNew(QString to, QString body, QString fromNumberID, QString key, QString draftId)
 {
     const std::optional<QString> path = m_session ? messagingPath(QStringLiteral("messages")) : std::nullopt;
     if (!path)
@@ -139,9 +138,23 @@ QCoro::Task<> MessagingStore::sendNew(QString to, QString body, QList<MessageIma
     const QUuid generation = m_generation;
     MultipartForm form = textForm(
         {{QStringLiteral("to"), to}, {QStringLiteral("body"), body}, {QStringLiteral("from_number_id"), fromNumberID}},
-        images);
+        {});
+    m_newTextsOut.append({.user_id = {},
+                          .tenant_id = {},
+                          .draft_id = draftId,
+                          .to = std::move(to),
+                          .text = std::move(body),
+                          .from_number_id = std::move(fromNumberID),
+                          .key = key});
+    const auto settle = qScopeGuard([self, draftId] {
+        if (self)
+            self->m_newTextsOut.removeIf([&draftId](const KeptNewText &text) { return text.draft_id == draftId; });
+    });
     const std::optional<Message> stored = co_await postText(*path, std::move(form), key);
-    if (!self || generation != m_generation)
+    if (!self)
+        co_return;
+    forgetKeptNewText(draftId);
+    if (generation != m_generation)
         co_return;
     if (stored) {
         co_await openThread(stored->conversation_id);

@@ -49,11 +49,12 @@ void ContactEditorState::readBase()
     if (kept && (m_base || isNew())) {
         ContactDraft offered = kept->draft();
         if (offered.body() == draft.body()) {
-            m_contacts->forgetKeptEdit(m_contactId);
+            m_contacts->forgetKeptEdit(*kept);
         } else if (m_base) {
             m_base->revision = kept->revision;
             draft = std::move(offered);
         } else {
+            m_creation->draftId = kept->draft_id.value_or(m_creation->draftId);
             m_creation->unanswered = offered;
             m_creation->before = QSet<QString>(kept->before.cbegin(), kept->before.cend());
             draft = std::move(offered);

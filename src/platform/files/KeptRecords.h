@@ -66,6 +66,30 @@ public:
             m_file.write(json::encodeBytes(kept));
     }
 
+    /// Keeps `records` for the owner beside the ones kept before, each in the place of a kept one
+    /// that `same(kept, record)` takes for the same; how many the owner has kept then.
+    template<typename Same>
+    int keepBeside(const KeptOwner &owner, const QList<Record> &records, Same same) const
+    {
+        QList<Record> kept = read(owner);
+        for (const Record &record : records) {
+            kept.removeIf([&](const Record &earlier) { return same(earlier, record); });
+            kept.append(record);
+        }
+        const int count = int(kept.size());
+        keep(owner, std::move(kept));
+        return count;
+    }
+
+    /// Drops the owner's kept records that `match` takes.
+    template<typename Match>
+    void forget(const KeptOwner &owner, Match match) const
+    {
+        QList<Record> kept = read(owner);
+        if (kept.removeIf(match) > 0)
+            keep(owner, std::move(kept));
+    }
+
 private:
     static bool ownedBy(const Record &record, const KeptOwner &owner)
     {
