@@ -74,6 +74,7 @@ Item {
         active: main.starting
         Component.onCompleted: setSource("root/MacStartupView.qml", {
             actions: main.environment.actions,
+            session: main.environment.session,
             window: main.window
         })
         onLoaded: main.environment.rootState.noteShown("startupScreen")

@@ -89,6 +89,8 @@ private Q_SLOTS:
     void restoreAndSignInCanBeCancelled();
     void signInShowsItWaitsForTheKeyring_data();
     void signInShowsItWaitsForTheKeyring();
+    void startupShowsItWaitsForTheKeyring_data();
+    void startupShowsItWaitsForTheKeyring();
     void gatesFollowTheSession_data();
     void gatesFollowTheSession();
     void finishOnWebSignOutSendsNothing();
@@ -505,6 +507,51 @@ void TestRootView::signInShowsItWaitsForTheKeyring()
     QVERIFY(!shown(QStringLiteral("signInError")));
     QCOMPARE(shown(QStringLiteral("password"))->property("text").toString(), QStringLiteral("pw"));
     QTRY_COMPARE(m_server->requestsTo("POST", QStringLiteral("auth/logout")).size(), 1);
+}
+
+void TestRootView::startupShowsItWaitsForTheKeyring_data()
+{
+    signInShowsItWaitsForTheKeyring_data();
+}
+
+void TestRootView::startupShowsItWaitsForTheKeyring()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, appearance);
+    // The saved session is in a keyring the desktop locked meanwhile: reading it asks the person
+    // to unlock the keyring, and they take their time.
+    StandInSecretService keyring(StandInSecretService::Keyring::Unlocked);
+    QVERIFY(keyring.registered());
+    keyring.answerPrompts(StandInSecretService::Answer::Never, std::chrono::milliseconds(0));
+    m_session = std::make_unique<QuorvelSession>(QuorvelSession::Options{.allowLocalHTTP = true},
+                                                 std::make_shared<SecretServiceKeychain>());
+    await(m_session->storage().save(record(*m_server, QStringLiteral("stored"))));
+    keyring.lock();
+    load(m_ownUpdate.get());
+    m_window->resize(size);
+    qobject_cast<Theme *>(qmlAttachedPropertiesObject<Theme>(m_window))->setAppearance(Theme::Appearance(appearance));
+    QCoro::Task<> restoring = m_session->restore();
+
+    // While the keyring's window is up, the start-up screen says what it waits for, over "Cancel"
+    // from the start.
+    QTRY_COMPARE(keyring.promptsShown(), 1);
+    QTRY_VERIFY(shown(QStringLiteral("startupKeyringWait")));
+    QVERIFY(shown(QStringLiteral("startupCancel")));
+    QCOMPARE(shown(QStringLiteral("startupKeyringWait"))->property("text").toString(),
+             u"Waiting for the keyring. Answer its window to keep your session on this computer."_qs);
+    const QQuickItem *wait = shown(QStringLiteral("startupKeyringWait"));
+    QVERIFY(shown(QStringLiteral("startupCancel"))->mapToScene({}).y() > wait->mapToScene({}).y() + wait->height());
+    saveScreen(u"startup-keyring-"_qs + QString::fromLatin1(QTest::currentDataTag()));
+
+    // "Cancel" closes the keyring's window and goes on to sign-in afresh, without an error and
+    // without asking the server.
+    click(QStringLiteral("startupCancel"));
+    QTRY_COMPARE(keyring.promptsTakenAway(), 1);
+    QTRY_VERIFY(shown(QStringLiteral("signInScreen")));
+    await(std::move(restoring), 5000);
+    QVERIFY(!shown(QStringLiteral("startupKeyringWait")));
+    QVERIFY(!shown(QStringLiteral("signInError")));
+    QVERIFY(m_server->requestsTo("GET", QStringLiteral("me")).isEmpty());
 }
 
 void TestRootView::gatesFollowTheSession_data()

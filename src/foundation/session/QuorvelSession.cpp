@@ -112,6 +112,14 @@ void QuorvelSession::setWaitingForKeyring(bool waiting)
         Q_EMIT waitingForKeyringChanged();
 }
 
+KeychainPromptWatch QuorvelSession::keyringWatch(CancellationToken attempt)
+{
+    return {std::move(attempt), [self = QPointer(this)](bool shown) {
+                if (self)
+                    self->setWaitingForKeyring(shown);
+            }};
+}
+
 void QuorvelSession::setIdentity(QUuid identity)
 {
     if (!assignIfChanged(m_identity, identity))
@@ -226,12 +234,8 @@ QCoro::Task<std::optional<QList<TenantChoice>>> QuorvelSession::signIn(QString s
     if (!m_options.inMemory) {
         std::exception_ptr refused;
         // The keyring may ask the person first; "Cancel" takes its question away.
-        const KeychainPromptWatch watch{attempt, [self](bool shown) {
-                                            if (self)
-                                                self->setWaitingForKeyring(shown);
-                                        }};
         try {
-            co_await m_storage.save(record, watch);
+            co_await m_storage.save(record, keyringWatch(attempt));
         } catch (...) {
             refused = std::current_exception();
         }
@@ -277,6 +281,7 @@ QCoro::Task<> QuorvelSession::restore()
     }
     if (!self)
         co_return;
+    setWaitingForKeyring(false);
     if (failure)
         failRestore(noted, failure);
     finishRestore(noted);
@@ -285,7 +290,9 @@ QCoro::Task<> QuorvelSession::restore()
 QCoro::Task<> QuorvelSession::restoreRecord(qint64 noted)
 {
     QPointer self(this);
-    std::optional<SessionRecord> record = co_await m_storage.load(KeychainPromptWatch{m_restoreAttempt, {}});
+    // The keyring may ask the person to unlock it first; the start-up screen's Cancel takes its
+    // question away.
+    std::optional<SessionRecord> record = co_await m_storage.load(keyringWatch(m_restoreAttempt));
     if (!self || m_generation != noted || !record)
         co_return;
 

@@ -6,6 +6,7 @@
 #include "foundation/core/CancellationToken.h"
 #include "foundation/core/DeadlineTimer.h"
 #include "foundation/core/WallClock.h"
+#include "foundation/keychain/KeychainPromptWatch.h"
 #include "foundation/links/MediaSource.h"
 #include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/pipeline/SessionRequest.h"
@@ -203,6 +204,9 @@ private:
     qint64 nextGeneration();
     void setIdentity(QUuid identity);
     void setWaitingForKeyring(bool waiting);
+    /// A keychain operation's watch: cancelled with `attempt`, and `waitingForKeyring` while the
+    /// keyring asks the person.
+    KeychainPromptWatch keyringWatch(CancellationToken attempt);
     /// Everything of a restore but its failure handling (step F).
     QCoro::Task<> restoreRecord(qint64 noted);
     void failRestore(qint64 noted, const std::exception_ptr &failure);
