@@ -91,8 +91,6 @@ MacCallCoordinator::MacCallCoordinator(std::unique_ptr<MediaAdapter> media, std:
     connect(m_registration, &Registration::deviceChanged, this, &MacCallCoordinator::deviceChanged);
     connect(m_registration, &Registration::errorChanged, this, &MacCallCoordinator::errorChanged);
     connect(m_registration, &Registration::microphoneChanged, this, &MacCallCoordinator::microphoneChanged);
-    connect(m_registration, &Registration::setupVersionChanged, this, &MacCallCoordinator::setupVersionChanged);
-    connect(m_registration, &Registration::refreshingChanged, this, &MacCallCoordinator::refreshingChanged);
     using Offers = coordinator::IncomingOffers;
     connect(m_offerPart, &Offers::offersChanged, this, &MacCallCoordinator::offersChanged);
     connect(m_offerPart, &Offers::dialedChanged, this, &MacCallCoordinator::dialedChanged);

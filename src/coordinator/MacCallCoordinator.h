@@ -80,10 +80,9 @@ class RegistrationContext;
 /// session binding afterwards and drops a stale result.
 ///
 /// Writing calls, offers, dialed, availability, incomingRefusal, error, microphone, answering,
-/// audioDeviceChanges, setupVersion, refreshing, parked, recordings, rooms, roomViews or listens
-/// with a value equal to the current one tells no view; writing the toasts always announces. The
-/// device name, notifier, attach hook, session and loop are stored without an announcement:
-/// nothing follows them.
+/// audioDeviceChanges, parked, recordings, rooms, roomViews or listens with a value equal to the current one tells no
+/// view; writing the toasts always announces. The device name, notifier, attach hook, session and loop are stored
+/// without an announcement: nothing follows them.
 ///
 /// The coordinator is a facade over four parts it owns, each with its own state and signals,
 /// which it re-announces under the same names, and each seeing the rest only through a narrow
@@ -170,7 +169,6 @@ public:
     void setLives(QHash<QString, std::shared_ptr<LiveCall>> lives);
     IncomingSync *sync() const { return m_sync.get(); }
     const std::optional<APIClient> &syncClient() const { return m_syncClient; }
-    QUuid setupVersion() const;
     // The state of transfers, parks, recordings, conferences and listening is kept by the
     // call-control part; these read it there.
     const QHash<QString, QString> &parked() const;
@@ -363,8 +361,6 @@ Q_SIGNALS:
     void microphoneChanged();
     void answeringChanged();
     void audioDevicesChanged();
-    void setupVersionChanged();
-    void refreshingChanged();
     void parkedChanged();
     void recordingsChanged();
     void roomsChanged();

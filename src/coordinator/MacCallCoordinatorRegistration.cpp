@@ -26,11 +26,6 @@ MacCallCoordinator::Microphone MacCallCoordinator::microphone() const
     return m_registration->microphone();
 }
 
-QUuid MacCallCoordinator::setupVersion() const
-{
-    return m_registration->setupVersion();
-}
-
 QDateTime MacCallCoordinator::now() const
 {
     return m_registration->now();

@@ -45,7 +45,7 @@ private Q_SLOTS:
     void nobodySignedInSendsNothing()
     {
         m_f->session().end();
-        QSignalSpy refreshing(&c(), &MacCallCoordinator::refreshingChanged);
+        QSignalSpy refreshing(&c().registration(), &coordinator::Registration::refreshingChanged);
         server().clearRequests();
         await(c().refresh());
         QCOMPARE(refreshing.size(), 0);

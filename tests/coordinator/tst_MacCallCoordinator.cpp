@@ -110,7 +110,7 @@ private Q_SLOTS:
         QCOMPARE(c.unavailableReason().kindName(), u"checking"_qs);
         QVERIFY(!c.incomingStatus());
         QVERIFY(!c.sync() && !c.network().isRunning());
-        QVERIFY(!c.setupVersion().isNull());
+        QVERIFY(!c.registration().setupVersion().isNull());
         QVERIFY(!c.ringer().fake());
         // A coordinator with fakes keeps its ringer silent.
         CoordinatorFixture faked(true);
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QSignalSpy calls(&c, &MacCallCoordinator::callsChanged);
         QSignalSpy error(&c, &MacCallCoordinator::errorChanged);
         QSignalSpy options(&c, &MacCallCoordinator::optionsChanged);
-        QSignalSpy version(&c, &MacCallCoordinator::setupVersionChanged);
+        QSignalSpy version(&c.registration(), &coordinator::Registration::setupVersionChanged);
         const QList<CallEntry> list{entry(u"A"_qs, Kind::active)};
         c.setCalls(list);
         c.setCalls(list);
@@ -132,7 +132,7 @@ private Q_SLOTS:
         c.registration().setError(u"Nope."_qs);
         c.registration().setError(std::nullopt);
         QCOMPARE(error.size(), 2);
-        c.registration().setSetupVersion(c.setupVersion());
+        c.registration().setSetupVersion(c.registration().setupVersion());
         QCOMPARE(version.size(), 0);
         // Options are not among the skipped ones: an equal write still tells the views.
         c.registration().setOptions(::options(true));
