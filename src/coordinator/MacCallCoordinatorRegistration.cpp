@@ -2,6 +2,7 @@
 
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 
 namespace ostrane {
@@ -33,7 +34,7 @@ QDateTime MacCallCoordinator::now() const
 
 void MacCallCoordinator::bind(QuorvelSession *session)
 {
-    QCoro::connect(m_registration->bind(session), this, [] {});
+    detach(m_registration->bind(session));
 }
 
 QCoro::Task<> MacCallCoordinator::bindTask(QuorvelSession *session)

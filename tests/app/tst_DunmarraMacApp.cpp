@@ -8,6 +8,7 @@
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/BundleInfo.h"
+#include "foundation/core/Detach.h"
 #include "foundation/keychain/MemoryKeychain.h"
 #include "foundation/records/SessionRecord.h"
 #include "foundation/session/QuorvelSession.h"
@@ -344,8 +345,7 @@ void TestDunmarraMacApp::quittingWaitsForAContactChangeOnItsWay()
     ContactsStore *store = m_app->delegate()->contacts();
     await(store->refresh());
     QVERIFY2(store->loaded(), qPrintable(store->refreshErrorText()));
-    QCoro::connect(store->rename(store->saved().constFirst(), QStringLiteral("Ann Lee")), store,
-                   [](const Contact &) {});
+    detach(store->rename(store->saved().constFirst(), QStringLiteral("Ann Lee")));
     QTRY_COMPARE(m_server->requestsTo("PATCH", contacts + QStringLiteral("/c1")).size(), 1);
 
     // The application ends only once the change's answer is in, well within the quit's wait.

@@ -2,6 +2,7 @@
 // cancelled or when its timer is dropped unfired.
 
 #include "calling/timing/ScheduledWait.h"
+#include "foundation/core/Detach.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
 
@@ -30,7 +31,7 @@ private Q_SLOTS:
     {
         ManualScheduler scheduler;
         std::optional<bool> outcome;
-        QCoro::connect(waitOn(scheduler, 2, {}, outcome), this, [] {});
+        detach(waitOn(scheduler, 2, {}, outcome));
         scheduler.advance(1.9);
         QCoreApplication::processEvents();
         QCOMPARE(outcome, std::nullopt);
@@ -43,7 +44,7 @@ private Q_SLOTS:
         ManualScheduler scheduler;
         CancellationToken token;
         std::optional<bool> cancelled;
-        QCoro::connect(waitOn(scheduler, 2, token, cancelled), this, [] {});
+        detach(waitOn(scheduler, 2, token, cancelled));
         token.cancel();
         QTRY_COMPARE(cancelled, std::optional(false));
         QCOMPARE(scheduler.pendingCount(), 0);
@@ -51,7 +52,7 @@ private Q_SLOTS:
         std::optional<bool> dropped;
         {
             ManualScheduler gone;
-            QCoro::connect(waitOn(gone, 2, {}, dropped), this, [] {});
+            detach(waitOn(gone, 2, {}, dropped));
         }
         QTRY_COMPARE(dropped, std::optional(false));
     }

@@ -1,5 +1,6 @@
 #include "calling/mediaroom/files/GstFileEngine.h"
 #include "calling/mediaroom/files/GstWaveformPeaks.h"
+#include "foundation/core/Detach.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/player/AudioFiles.h"
 #include "playback/transcript/TranscriptPlayer.h"
@@ -123,8 +124,8 @@ void TestTranscriptPlayer::playsFollowsAndStops()
     QCOMPARE(player.length(), 5.0);
 
     // Two quick presses fetch once.
-    QCoro::connect(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
-    QCoro::connect(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
+    detach(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
+    detach(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
     QVERIFY(player.loading());
     QTRY_VERIFY(player.playing());
     QCOMPARE(m_fixture->server.requestsTo("POST", u"call-history/c1/recording-link"_qs).size(), 1);
@@ -151,7 +152,7 @@ void TestTranscriptPlayer::playsFollowsAndStops()
     QTRY_VERIFY_WITH_TIMEOUT(!player.playing(), 6000);
     QCOMPARE(player.position(), 0.0);
     QCOMPARE(player.currentLine(), 0);
-    QCoro::connect(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
+    detach(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
     QTRY_VERIFY(player.playing());
     QCOMPARE(m_fixture->server.requestsTo("GET", u"media/c1.wav"_qs).size(), 1);
 
@@ -172,7 +173,7 @@ void TestTranscriptPlayer::refusesErrorPagesAndDroppedLoads()
     // The media server's error page is neither written nor played.
     serveRecording(u"media/gone.mp3"_qs, StubResponse{404, {{"Content-Type", "text/html"}}, "<html>gone</html>"});
     TranscriptPlayer player;
-    QCoro::connect(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
+    detach(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
     QTRY_VERIFY(!player.loading());
     QVERIFY(!player.playing());
     QVERIFY(player.filePath().isEmpty());
@@ -183,7 +184,7 @@ void TestTranscriptPlayer::refusesErrorPagesAndDroppedLoads()
     // A link that fails: the API's text.
     m_fixture->server.route("POST", u"call-history/c1/recording-link"_qs,
                             StubResponse::json(404, QJsonObject{{u"message"_qs, u"No recording."_qs}}));
-    QCoro::connect(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
+    detach(player.play(std::nullopt, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
     QTRY_VERIFY(!player.loading());
     QVERIFY(m_toasts->message().startsWith(u"Couldn’t play the recording. "_qs));
 
@@ -192,7 +193,7 @@ void TestTranscriptPlayer::refusesErrorPagesAndDroppedLoads()
     slow.withDelay(300);
     serveRecording(u"media/c1.wav"_qs, slow);
     m_toasts->dismiss();
-    QCoro::connect(player.play(42.0, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
+    detach(player.play(42.0, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
     QCOMPARE(player.position(), 42.0); // no length known: no upper clamp
     player.pause();
     QTRY_VERIFY(!player.loading());
@@ -216,7 +217,7 @@ void TestTranscriptPlayer::seeksAndSkipsHolds()
     player.setLines({playerLine(0, 500), playerLine(500, 2500, u"event"_qs, u"[on-hold music]"_qs)});
     player.setHolds({{500, 2500}});
     player.setSkipHold(true);
-    QCoro::connect(player.play(0.0, u"c1"_qs, m_fixture->session.get(), m_toasts.get()), this, [] {});
+    detach(player.play(0.0, u"c1"_qs, m_fixture->session.get(), m_toasts.get()));
     QTRY_VERIFY(player.playing());
     // Playing into the hold jumps to its end.
     QTRY_VERIFY_WITH_TIMEOUT(player.position() >= 2.4, 5000);

@@ -20,6 +20,7 @@
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/BundleInfo.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingStore.h"
 #include "platform/crash/CrashReports.h"
@@ -129,7 +130,7 @@ bool DunmarraMacApp::quit()
         return true;
     if (!m_delegate->applicationShouldTerminate())
         return false;
-    QCoro::connect(finishQuitting(), this, [] {});
+    detach(finishQuitting());
     return true;
 }
 
@@ -138,7 +139,7 @@ void DunmarraMacApp::endRequested()
     if (m_quitting)
         return;
     m_delegate->endConnectedCalls();
-    QCoro::connect(finishQuitting(), this, [] {});
+    detach(finishQuitting());
 }
 
 bool DunmarraMacApp::writesOut() const
@@ -269,13 +270,12 @@ void DunmarraMacApp::windowContent()
     });
 
     QuorvelSession *session = m_delegate->session();
-    QCoro::connect(restoreTask(), this, [] {});
-    QCoro::connect(sessionTask(), this, [] {});
+    detach(restoreTask());
+    detach(sessionTask());
     // Queued: a change of identity comes before the rest of the change of the signed-in state
     // (the user, the record), which the task reads as it starts.
     m_identityWatch = connect(
-        session, &QuorvelSession::identityChanged, this, [this] { QCoro::connect(sessionTask(), this, [] {}); },
-        Qt::QueuedConnection);
+        session, &QuorvelSession::identityChanged, this, [this] { detach(sessionTask()); }, Qt::QueuedConnection);
 }
 
 void DunmarraMacApp::windowClosed()
@@ -321,7 +321,7 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
     DeviceContacts *device = m_delegate->deviceContacts();
     device->reload();
     if (session->isSignedIn()) {
-        QCoro::connect(device->refresh(), device, [] {});
+        detach(device->refresh());
         const auto &user = session->user();
         if (user && user->hasService(QuorvelUser::Service::messaging))
             messaging->start(session);
@@ -332,7 +332,7 @@ QCoro::Task<> DunmarraMacApp::sessionTask()
             session, [line = QPointer(line)](QuorvelSession *signedIn) { return readOwnLine(line, signedIn); },
             m_delegate->agent());
         // Crash reports go in a task of their own: not awaited, and not stopped by a later run.
-        QCoro::connect(m_crashReports->send(session), m_crashReports.get(), [] {});
+        detach(m_crashReports->send(session));
         co_await m_delegate->calls()->refresh();
         if (!self || run != m_sessionRun)
             co_return;

@@ -5,6 +5,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
 
@@ -77,7 +78,7 @@ void WindowEnvironment::followUpdateBlocks()
         if (blocks)
             calls->stopIncoming();
         else
-            QCoro::connect(calls->refresh(), calls, [] {});
+            detach(calls->refresh());
     });
     state->setUpdateBlocks(calls->updateBlocks());
 }

@@ -3,6 +3,7 @@
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "dialer/store/DialerListsStore.h"
+#include "foundation/core/Detach.h"
 #include "messaging/store/MessagingStore.h"
 
 namespace ostrane {
@@ -69,7 +70,7 @@ QCoro::Task<> JumpLists::load(QuorvelSession *session, std::optional<QString> li
     lists->attach(m_contacts, m_device);
     // The contacts load beside the lists; neither waits for the other.
     if (m_contacts && !m_contacts->loaded())
-        QCoro::connect(m_contacts->refresh(), m_contacts.get(), [] {});
+        detach(m_contacts->refresh());
     // The store guards itself: a newer load may drop it before this one ends.
     co_await lists->load(session, std::move(lineNumber));
 }

@@ -1,5 +1,6 @@
 #include "app/jump/JumpToState.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/jump/JumpSearch.h"
@@ -97,7 +98,7 @@ void JumpToState::start()
     if (!m_sources)
         return;
     const auto line = m_coordinator ? m_coordinator->line() : std::nullopt;
-    QCoro::connect(m_sources->load(m_session, line ? std::optional(line->number) : std::nullopt), this, [] {});
+    detach(m_sources->load(m_session, line ? std::optional(line->number) : std::nullopt));
 }
 
 void JumpToState::moveUp()

@@ -2,6 +2,7 @@
 
 #include "contacts/store/ContactsStore.h"
 #include "foundation/api/AppUpdate.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "platform/update/Updates.h"
 
@@ -62,7 +63,7 @@ void RootActions::leaveFinishOnWeb()
 void RootActions::signOut()
 {
     if (m_session)
-        QCoro::connect(signOutQuietly(m_session, m_contacts), m_session.data(), [] {});
+        detach(signOutQuietly(m_session, m_contacts));
 }
 
 void RootActions::cancelRestore()

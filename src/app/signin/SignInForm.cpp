@@ -137,7 +137,7 @@ void SignInForm::useAnotherLogin()
 void SignInForm::retrySavedSession()
 {
     if (m_session)
-        QCoro::connect(m_session->restore(), m_session.data(), [] {});
+        detach(m_session->restore());
 }
 
 void SignInForm::cancel()

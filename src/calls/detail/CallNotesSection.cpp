@@ -69,7 +69,7 @@ void CallNotesSection::reload()
 {
     if (!m_session || m_callId.isEmpty())
         return;
-    QCoro::connect(loadNotes(), this, [] {});
+    detach(loadNotes());
 }
 
 QCoro::Task<> CallNotesSection::loadNotes()

@@ -1,6 +1,7 @@
 #include "calls/detail/TranscriptCard.h"
 
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
@@ -29,7 +30,7 @@ TranscriptCard::TranscriptCard(QObject *parent)
 {
     m_poll.setSingleShot(true);
     m_poll.setInterval(pollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, [this] { QCoro::connect(load(), this, [] {}); });
+    connect(&m_poll, &QTimer::timeout, this, [this] { detach(load()); });
 }
 
 TranscriptCard::~TranscriptCard() = default;
@@ -61,7 +62,7 @@ void TranscriptCard::startOnce()
         return;
     m_started = true;
     Q_EMIT changed();
-    QCoro::connect(load(), this, [] {});
+    detach(load());
 }
 
 bool TranscriptCard::enabled() const
@@ -140,7 +141,7 @@ QCoro::Task<> TranscriptCard::load()
     Q_EMIT changed();
     // Read once more as soon as the stage stops (or starts) needing it, else every 4 s.
     if (polls() != polled)
-        QCoro::connect(load(), this, [] {});
+        detach(load());
     else if (polls())
         m_poll.start();
 }
@@ -148,7 +149,7 @@ QCoro::Task<> TranscriptCard::load()
 void TranscriptCard::transcribe()
 {
     // Not tied to the card: it runs to its end when another call is shown.
-    QCoro::connect(transcribeTask(), this, [] {});
+    detach(transcribeTask());
 }
 
 QCoro::Task<> TranscriptCard::transcribeTask()
@@ -176,7 +177,7 @@ QCoro::Task<> TranscriptCard::transcribeTask()
     m_busy = false;
     Q_EMIT changed();
     if (polls() != polled)
-        QCoro::connect(load(), this, [] {});
+        detach(load());
 }
 
 QString TranscriptCard::failureText() const

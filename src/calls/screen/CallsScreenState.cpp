@@ -4,6 +4,7 @@
 #include "coordinator/CallBack.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/core/BundleInfo.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
@@ -73,7 +74,7 @@ void CallsScreenState::setShell(MacShell *shell)
         // Coming back to the calls brings the first page up to date; leaving does nothing.
         m_showsConnection = connect(shell, &MacShell::showsCallHistoryChanged, this, [this] {
             if (m_started && m_shell && m_shell->showsCallHistory() && m_session)
-                QCoro::connect(m_store->refresh(m_session), this, [] {});
+                detach(m_store->refresh(m_session));
         });
     }
     Q_EMIT shellChanged();
@@ -149,7 +150,7 @@ void CallsScreenState::start()
     m_started = true;
     // The set-up marks itself as the one to load the first page before anything else runs,
     // so a calls request applied now changes the query without a load of its own.
-    QCoro::connect(m_store->loadSetup(m_session), this, [] {});
+    detach(m_store->loadSetup(m_session));
     applyCallsRequest();
 }
 
@@ -186,7 +187,7 @@ void CallsScreenState::queryChanged()
 void CallsScreenState::loadFirstPage()
 {
     if (m_session)
-        QCoro::connect(m_store->loadPage(m_session, true), this, [] {});
+        detach(m_store->loadPage(m_session, true));
 }
 
 bool CallsScreenState::business() const
@@ -355,7 +356,7 @@ void CallsScreenState::loadMoreIfLastShown()
             // Whether a page is left, and that no second load starts while one runs, is the store's.
             const QList<CallRecord> &calls = m_store->calls();
             if (m_session && !calls.isEmpty() && m_shownRows.contains(calls.constLast().id))
-                QCoro::connect(m_store->loadPage(m_session, false), this, [] {});
+                detach(m_store->loadPage(m_session, false));
         },
         Qt::QueuedConnection);
 }

@@ -4,6 +4,7 @@
 #include "contacts/device/PhoneNumberKey.h"
 #include "dialer/entries/ContactEntries.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 
 #include <QFuture>
 #include <QPointer>
@@ -119,7 +120,7 @@ void DeviceContacts::recheck()
         return;
     }
     if (!m_loaded && !m_loading)
-        QCoro::connect(refresh(), this, [] {});
+        detach(refresh());
 }
 
 void DeviceContacts::reload()
@@ -152,7 +153,7 @@ void DeviceContacts::contactsChanged()
     if (!namesAllowed())
         return;
     reload();
-    QCoro::connect(refresh(), this, [] {});
+    detach(refresh());
 }
 
 std::optional<QString> DeviceContacts::nameForNumber(const QString &number) const

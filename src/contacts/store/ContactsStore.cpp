@@ -5,6 +5,7 @@
 #include "contacts/records/ContactRefusal.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
@@ -276,7 +277,7 @@ void ContactsStore::forget(const QString &id)
 
 void ContactsStore::backgroundRefresh()
 {
-    QCoro::connect(refresh(), this, [] {});
+    detach(refresh());
 }
 
 QCoro::Task<Contact> ContactsStore::create(ContactDraft draft)

@@ -1,6 +1,7 @@
 #include "contacts/store/ContactsStore.h"
 
 #include "calling/media/SignalWait.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/session/QuorvelSession.h"
@@ -32,7 +33,7 @@ bool ContactsStore::startSending(ContactRemoval removal, FailureReport failed)
     QList<ContactRemoval> sending = m_sending;
     sending.append(removal);
     setSending(std::move(sending));
-    QCoro::connect(sendRemoval(std::move(removal), std::move(failed)), this, [] {});
+    detach(sendRemoval(std::move(removal), std::move(failed)));
     return true;
 }
 

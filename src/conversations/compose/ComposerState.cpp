@@ -3,6 +3,7 @@
 
 #include "conversations/screen/MessagingAccess.h"
 #include "coordinator/CallBack.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/session/QuorvelSession.h"
@@ -344,7 +345,7 @@ void ComposerState::callCustomer()
 void ComposerState::loadSavedReplies()
 {
     if (store())
-        QCoro::connect(store()->savedReplies().load(), this, [] {});
+        detach(store()->savedReplies().load());
 }
 
 } // namespace ostrane

@@ -1,5 +1,6 @@
 #include "conversations/compose/ImagePicker.h"
 
+#include "foundation/core/Detach.h"
 #include "platform/files/FileChooserPortal.h"
 
 #include <QApplication>
@@ -30,7 +31,7 @@ void ImagePicker::open()
     if (m_asking || m_dialog)
         return;
     m_asking = true;
-    QCoro::connect(ask(), this, [] {});
+    detach(ask());
 }
 
 QCoro::Task<> ImagePicker::ask()

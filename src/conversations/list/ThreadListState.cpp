@@ -1,6 +1,7 @@
 #include "conversations/list/ThreadListState.h"
 
 #include "conversations/screen/MessagingAccess.h"
+#include "foundation/core/Detach.h"
 #include "messaging/words/MessagingWords.h"
 #include "messaging/words/ThreadGroups.h"
 
@@ -358,7 +359,7 @@ void ThreadListState::open(const QString &threadId, bool commandHeld)
     if (!m_store)
         return;
     if (!m_selecting && m_chosen.isEmpty() && !commandHeld) {
-        QCoro::connect(m_store->openThread(threadId), this, [] {});
+        detach(m_store->openThread(threadId));
         return;
     }
     if (!canChoose())
@@ -377,7 +378,7 @@ bool ThreadListState::moveBy(int step)
     const int at = openRow();
     const qsizetype target = at < 0 ? 0 : qsizetype(at) + step;
     if (target >= 0 && target < threads.size())
-        QCoro::connect(m_store->openThread(threads.at(target).id), this, [] {});
+        detach(m_store->openThread(threads.at(target).id));
     return true;
 }
 
@@ -388,7 +389,7 @@ bool ThreadListState::escape()
         return true;
     }
     if (m_store && m_store->threadID()) {
-        QCoro::connect(m_store->openThread(std::nullopt), this, [] {});
+        detach(m_store->openThread(std::nullopt));
         return true;
     }
     return false;
@@ -402,7 +403,7 @@ void ThreadListState::toggleSelecting()
 void ThreadListState::retry()
 {
     if (m_store)
-        QCoro::connect(m_store->refresh(), this, [] {});
+        detach(m_store->refresh());
 }
 
 void ThreadListState::applyBulkStatus()
@@ -457,7 +458,7 @@ void ThreadListState::togglePin(const QString &threadId)
         return;
     for (const ThreadSummary &thread : m_store->threads()) {
         if (thread.id == threadId) {
-            QCoro::connect(m_store->setPinned(threadId, !thread.pinned), this, [] {});
+            detach(m_store->setPinned(threadId, !thread.pinned));
             return;
         }
     }

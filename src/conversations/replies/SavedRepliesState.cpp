@@ -1,6 +1,7 @@
 #include "conversations/replies/SavedRepliesState.h"
 #include "conversations/thread/TaskOutcome.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
 
@@ -82,7 +83,7 @@ bool SavedRepliesState::canSave() const
 void SavedRepliesState::load()
 {
     if (m_store)
-        QCoro::connect(failureOf(m_store->savedReplies().load()), this, [](const std::optional<QString> &) {});
+        detach(failureOf(m_store->savedReplies().load()));
 }
 
 void SavedRepliesState::add()

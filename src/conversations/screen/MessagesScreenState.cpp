@@ -1,6 +1,7 @@
 #include "conversations/screen/MessagesScreenState.h"
 
 #include "conversations/screen/MessagingAccess.h"
+#include "foundation/core/Detach.h"
 #include "foundation/json/JsonCodec.h"
 
 #include <QCoro/QCoroTask>
@@ -67,7 +68,7 @@ void MessagesScreenState::follow()
             connect(m_shell, &MacShell::threadRequestChanged, this, &MessagesScreenState::openRequested));
     if (m_store) {
         m_search = m_store->effectiveSearch();
-        const auto reload = [this] { QCoro::connect(m_store->loadThreads(), this, [] {}); };
+        const auto reload = [this] { detach(m_store->loadThreads()); };
         m_following.append(connect(m_store, &MessagingStore::viewChanged, this, reload));
         m_following.append(connect(m_store, &MessagingStore::numberIDChanged, this, reload));
         m_following.append(connect(m_store, &MessagingStore::searchChanged, this, &MessagesScreenState::searchChanged));
@@ -89,7 +90,7 @@ void MessagesScreenState::searchChanged()
     if (search == m_search)
         return;
     m_search = std::move(search);
-    QCoro::connect(m_store->loadThreads(), this, [] {});
+    detach(m_store->loadThreads());
 }
 
 bool MessagesScreenState::available() const
@@ -158,7 +159,7 @@ void MessagesScreenState::openRequested()
 {
     if (!m_started || !m_store || !m_shell || !m_shell->threadRequest())
         return;
-    QCoro::connect(m_store->openThread(m_shell->threadRequest()->id), this, [] {});
+    detach(m_store->openThread(m_shell->threadRequest()->id));
 }
 
 void MessagesScreenState::chooseView(const QString &view)

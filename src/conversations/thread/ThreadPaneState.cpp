@@ -3,6 +3,7 @@
 
 #include "conversations/screen/MessagingAccess.h"
 #include "coordinator/CallBack.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/words/MessagingWords.h"
 #include "messaging/words/TimelineEntry.h"
@@ -65,7 +66,7 @@ void ThreadPaneState::markShown()
     if (!store())
         return;
     store()->setVisibleThreadID(store()->threadID());
-    QCoro::connect(store()->markRead(), this, [] {});
+    detach(store()->markRead());
 }
 
 const ThreadSummary *ThreadPaneState::summary() const
@@ -223,8 +224,8 @@ void ThreadPaneState::retry()
     if (!store() || !store()->threadID())
         return;
     const QString id = *store()->threadID();
-    QCoro::connect(store()->openThread(std::nullopt), this, [] {});
-    QCoro::connect(store()->openThread(id), this, [] {});
+    detach(store()->openThread(std::nullopt));
+    detach(store()->openThread(id));
 }
 
 void ThreadPaneState::chooseAssignee(const QString &userId)
@@ -278,7 +279,7 @@ void ThreadPaneState::deleteNote(const QString &noteId)
 void ThreadPaneState::loadOlder()
 {
     if (store())
-        QCoro::connect(store()->loadOlder(), this, [] {});
+        detach(store()->loadOlder());
 }
 
 void ThreadPaneState::callCustomer()

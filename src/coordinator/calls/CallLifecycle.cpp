@@ -14,6 +14,7 @@
 #include "coordinator/ConnectionRules.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/PlatformWords.h"
@@ -191,7 +192,7 @@ std::shared_ptr<LiveCall> CallLifecycle::beginCall(const QString &callId, APICli
 
 void CallLifecycle::startConnecting(const std::shared_ptr<LiveCall> &call, QUuid uuid, bool incoming, Claim claim)
 {
-    QCoro::connect(connectCall(call, uuid, incoming, std::move(claim)), this, [] {});
+    detach(connectCall(call, uuid, incoming, std::move(claim)));
 }
 
 QCoro::Task<> CallLifecycle::answer(QString offerId)

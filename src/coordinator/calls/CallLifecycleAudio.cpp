@@ -10,6 +10,7 @@
 #include "calling/model/CallList.h"
 #include "calling/telemetry/CallClock.h"
 #include "calling/telemetry/CallContexts.h"
+#include "foundation/core/Detach.h"
 
 #include <QSettings>
 
@@ -50,7 +51,7 @@ bool CallLifecycle::setMuted(QString callId, bool muted)
     // A held call's microphone is off already; resuming it passes the entry's flag on.
     if (held)
         return false;
-    QCoro::connect(muteTask(QPointer(this), call, call->media, muted), this, [] {});
+    detach(muteTask(QPointer(this), call, call->media, muted));
     return true;
 }
 
@@ -91,7 +92,7 @@ void CallLifecycle::sendDigit(const QString &callId, const QString &key)
         return;
     // The key leaves before its tone starts: starting the tone's audio output may run the event
     // loop, and a key typed meanwhile must not go out first.
-    QCoro::connect(sendDigitTask(call->media, key), this, [] {});
+    detach(sendDigitTask(call->media, key));
     const auto tone = Ringer::keyTones().constFind(key);
     if (tone != Ringer::keyTones().cend())
         m_ringer.playTones({Tone{*tone, keyToneSeconds}}, audioChoice().output, keyToneLevel);

@@ -57,7 +57,7 @@ MediaEvents CallLifecycle::mediaEvents(const std::shared_ptr<LiveCall> &call, QU
     };
     events.reconnected = [self, later, call, uuid, incoming](bool sipPresent) {
         later([self, call, uuid, incoming, sipPresent] {
-            QCoro::connect(self->confirmAfterReconnect(call, uuid, incoming, sipPresent), self.data(), [] {});
+            detach(self->confirmAfterReconnect(call, uuid, incoming, sipPresent));
         });
     };
     events.disconnected = [self, later, call](const QString &reason) {

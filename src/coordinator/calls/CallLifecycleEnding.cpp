@@ -108,7 +108,7 @@ void CallLifecycle::scheduleDismissal(QString callId)
     auto dismissals = m_dismissals;
     dismissals.insert(callId, token);
     setDismissals(std::move(dismissals));
-    QCoro::connect(scheduleDismissalTask(QPointer(this), *delay, callId, token), this, [] {});
+    detach(scheduleDismissalTask(QPointer(this), *delay, callId, token));
 }
 
 QCoro::Task<> CallLifecycle::scheduleDismissalTask(QPointer<CallLifecycle> self, double delay, QString callId,

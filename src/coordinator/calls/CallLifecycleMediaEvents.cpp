@@ -7,6 +7,7 @@
 #include "calling/telemetry/CallContexts.h"
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/control/CallControl.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/PlatformWords.h"
 #include "platform/power/PowerState.h"
 
@@ -81,7 +82,7 @@ void CallLifecycle::onMediaReconnecting(const std::shared_ptr<LiveCall> &call, Q
     const QDateTime until = QDateTime::currentDateTimeUtc().addMSecs(qint64(seconds * 1000));
     recordCallEvent(CallEvent::reconnecting(call->id, until));
     ++call->reconnectSpell;
-    QCoro::connect(watchWhileReconnecting(call, uuid, incoming), this, [] {});
+    detach(watchWhileReconnecting(call, uuid, incoming));
 }
 
 QCoro::Task<> CallLifecycle::confirmAfterReconnect(std::shared_ptr<LiveCall> call, QUuid uuid, bool incoming,

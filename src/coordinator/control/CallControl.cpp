@@ -6,6 +6,7 @@
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/json/UuidCodec.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
@@ -87,7 +88,7 @@ void CallControl::callConnected(const QString &callId)
     startRecordingPoll(callId);
     const auto listening = m_listens.constFind(callId);
     if (listening != m_listens.cend() && listening->pending) {
-        QCoro::connect(applyPendingListenMode(QPointer(this), callId, *listening->pending), this, [] {});
+        detach(applyPendingListenMode(QPointer(this), callId, *listening->pending));
     }
 }
 
@@ -148,7 +149,7 @@ void CallControl::settleHandoffs(const QString &callId, bool transferred)
     if (changed)
         setTransfers(std::move(transfers));
     for (const QString &into : std::as_const(resumeInto))
-        QCoro::connect(resumeHeld(into), this, [] {});
+        detach(resumeHeld(into));
 }
 
 void CallControl::callDismissed(const QString &callId)

@@ -11,6 +11,7 @@
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/control/ControlRules.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/json/UuidCodec.h"
 
@@ -146,7 +147,7 @@ void CallControl::beginMerge(const QString &mergeId, const QString &hostId)
         previous->timer.cancel();
     transfers.insert(mergeId, Transfer{std::nullopt, {mergeId}, timer, hostId, std::nullopt});
     setTransfers(std::move(transfers));
-    QCoro::connect(watchMerge(QPointer(this), mergeId, timer), this, [] {});
+    detach(watchMerge(QPointer(this), mergeId, timer));
 }
 
 QCoro::Task<> CallControl::watchMerge(QPointer<CallControl> self, QString mergeId, CancellationToken timer)

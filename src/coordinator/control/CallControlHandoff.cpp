@@ -11,6 +11,7 @@
 #include "coordinator/CallControlTexts.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/control/ControlRules.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/json/UuidCodec.h"
 
@@ -79,7 +80,7 @@ QCoro::Task<> CallControl::transfer(QString callId, Handoff to)
                      Transfer{ControlRules::handoffSaid(to, entry->party.name, otherName), legs, timer, std::nullopt,
                               ControlRules::handoffParked(to, entry->party.name)});
     setTransfers(std::move(transfers));
-    QCoro::connect(watchTransfer(QPointer(this), legs, timer), this, [] {});
+    detach(watchTransfer(QPointer(this), legs, timer));
 
     const auto [tail, body] = handoffRequest(to, other);
     const QString path = QStringLiteral("calls/") + id + u'/' + tail;

@@ -8,6 +8,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 
 #include <array>
 
@@ -35,7 +36,7 @@ void CallControl::changeRecording(const QString &callId, QString action)
     out.insert(call->id);
     setRecordingOut(std::move(out));
     changeRecordings([&](QHash<QString, Recording> &recordings) { recordings[call->id].pending = action; });
-    QCoro::connect(sendRecordingAction(QPointer(this), call, std::move(action)), this, [] {});
+    detach(sendRecordingAction(QPointer(this), call, std::move(action)));
 }
 
 QCoro::Task<> CallControl::sendRecordingAction(QPointer<CallControl> self, std::shared_ptr<LiveCall> call,
@@ -123,7 +124,7 @@ void CallControl::startRecordingPoll(const QString &callId)
     auto reads = m_recordingReads;
     reads.insert(callId, token);
     setRecordingReads(std::move(reads));
-    QCoro::connect(pollRecording(QPointer(this), callId, token), this, [] {});
+    detach(pollRecording(QPointer(this), callId, token));
 }
 
 QCoro::Task<> CallControl::pollRecording(QPointer<CallControl> self, QString callId, CancellationToken token)

@@ -478,14 +478,14 @@ void Registration::forgetDevice()
         CallingDeviceRecord marked = *m_device;
         marked.revoking = true;
         setDevice(marked);
-        QCoro::connect(saveIgnoringFailure(m_keychain, marked), this, [] {});
+        detach(saveIgnoringFailure(m_keychain, marked));
     }
     // The removal runs as a task of its own, after this forgetting has returned.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self = QPointer(this), version = m_setupVersion] {
             if (self)
-                QCoro::connect(removeInBackground(self, version), self.get(), [] {});
+                detach(removeInBackground(self, version));
         },
         Qt::QueuedConnection);
 }
@@ -589,7 +589,7 @@ void Registration::recoveryFailed(const std::exception_ptr &failure)
         setError(text);
     m_context->stopIncoming();
     setDevice(std::nullopt);
-    QCoro::connect(m_keychain.remove(), this, [] {});
+    detach(m_keychain.remove());
 }
 
 // ---- small services ---------------------------------------------------------------------------
@@ -630,7 +630,7 @@ void Registration::startQualitySweep(const CallingDeviceRecord &record)
         return;
     }
     const APIClient client(*server, record.credential);
-    QCoro::connect(m_context->qualityStore().sweep(client, json::uuidText(record.id)), this, [] {});
+    detach(m_context->qualityStore().sweep(client, json::uuidText(record.id)));
 }
 
 QString Registration::installationID()

@@ -4,6 +4,7 @@
 #include "dialer/entries/WaitingCaller.h"
 #include "dialer/match/MatchList.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/json/JsonCodec.h"
@@ -239,7 +240,7 @@ bool DialerListsStore::refreshRecent(QuorvelSession *session)
         return false;
     if (!m_loaded || !session)
         return true;
-    QCoro::connect(reloadFirstPage(session), this, [] {});
+    detach(reloadFirstPage(session));
     return true;
 }
 
@@ -254,12 +255,12 @@ QCoro::Task<> DialerListsStore::reloadFirstPage(QuorvelSession *session)
 
 void DialerListsStore::start(QuorvelSession *session, const QString &ownNumber)
 {
-    QCoro::connect(load(session, ownNumber.isEmpty() ? std::nullopt : std::optional(ownNumber)), this, [] {});
+    detach(load(session, ownNumber.isEmpty() ? std::nullopt : std::optional(ownNumber)));
 }
 
 void DialerListsStore::more(QuorvelSession *session)
 {
-    QCoro::connect(loadMore(session), this, [] {});
+    detach(loadMore(session));
 }
 
 void DialerListsStore::rebuildRecents()

@@ -1,6 +1,7 @@
 #include "mailbox/screen/VoicemailScreenState.h"
 
 #include "coordinator/CallBack.h"
+#include "foundation/core/Detach.h"
 #include "foundation/links/MediaSource.h"
 #include "foundation/session/QuorvelSession.h"
 #include "mailbox/list/VoicemailDays.h"
@@ -192,7 +193,7 @@ void VoicemailScreenState::start()
     m_started = true;
     reload();
     if (m_contacts && !m_contacts->loaded())
-        QCoro::connect(m_contacts->refresh(), this, [] {});
+        detach(m_contacts->refresh());
 }
 
 void VoicemailScreenState::stop()
@@ -208,7 +209,7 @@ void VoicemailScreenState::stop()
 void VoicemailScreenState::reload()
 {
     if (VoicemailStore *store = this->store())
-        QCoro::connect(store->load(m_session), this, [] {});
+        detach(store->load(m_session));
 }
 
 void VoicemailScreenState::chooseInbox(const QString &inbox) const
@@ -239,15 +240,13 @@ void VoicemailScreenState::play(const QString &messageId)
     const std::optional<Voicemail> found = message(messageId);
     if (!found)
         return;
-    QCoro::connect(
-        m_player->play(found->id, MediaSource::voicemail(found->voicemail_box_id, found->id), m_session, m_toasts),
-        this, [] {});
+    detach(m_player->play(found->id, MediaSource::voicemail(found->voicemail_box_id, found->id), m_session, m_toasts));
 }
 
 void VoicemailScreenState::mark(const QString &messageId)
 {
     if (const std::optional<Voicemail> found = message(messageId))
-        QCoro::connect(store()->mark(*found, VoicemailWords::isNew(*found), notice()), this, [] {});
+        detach(store()->mark(*found, VoicemailWords::isNew(*found), notice()));
 }
 
 void VoicemailScreenState::callBack(const QString &messageId)

@@ -3,6 +3,7 @@
 #include "calling/telemetry/CallClock.h"
 #include "calling/timing/MainScheduler.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingPath.h"
@@ -188,7 +189,7 @@ void MessagingStore::setInFront(bool inFront)
     Q_EMIT inFrontChanged();
     // A thread that stayed on screen while the application was behind others is read now.
     if (m_inFront)
-        QCoro::connect(markRead(), this, [] {});
+        detach(markRead());
 }
 
 // ---- derived values ----------------------------------------------------------------------------
@@ -403,7 +404,7 @@ void MessagingStore::hintRefresh()
         self->m_hintPending = false;
         self->m_hintTimer.reset();
         self->m_lastHinted = self->m_clock();
-        QCoro::connect(self->refresh(), self.data(), [] {});
+        detach(self->refresh());
     };
     if (delay <= 0) {
         run();

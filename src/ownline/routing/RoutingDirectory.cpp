@@ -1,6 +1,7 @@
 #include "ownline/routing/RoutingDirectory.h"
 
 #include "calling/media/SignalWait.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
@@ -49,7 +50,7 @@ QCoro::Task<> RoutingDirectory::load(QList<TargetKind> kinds)
         if (m_loaded.contains(kind) || m_loading.contains(kind) || !mayRead(kind, user))
             continue;
         m_loading.insert(kind);
-        QCoro::connect(read(kind, session), this, [] {});
+        detach(read(kind, session));
     }
     const auto running = [&kinds, this] {
         return std::any_of(kinds.cbegin(), kinds.cend(), [this](TargetKind kind) { return m_loading.contains(kind); });

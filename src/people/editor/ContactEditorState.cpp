@@ -4,6 +4,7 @@
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactsStore.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/core/UserText.h"
@@ -283,10 +284,9 @@ void ContactEditorState::save()
         }
         showRows();
     };
-    QCoro::connect(finishSave(
-                       this, &ContactEditorState::m_saving, send(),
-                       [this](const Contact &contact) { Q_EMIT saved(contact.id); }, failed),
-                   this, [] {});
+    detach(finishSave(
+        this, &ContactEditorState::m_saving, send(), [this](const Contact &contact) { Q_EMIT saved(contact.id); },
+        failed));
 }
 
 QCoro::Task<Contact> ContactEditorState::send()

@@ -5,6 +5,7 @@
 #include "contacts/records/ContactSearch.h"
 #include "contacts/records/ContactWords.h"
 #include "contacts/store/ContactRemoval.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/Follow.h"
 #include "foundation/core/TextCharacters.h"
@@ -183,10 +184,9 @@ void NameNumberSheetState::save()
     m_saving = true;
     m_failure.clear();
     Q_EMIT stateChanged();
-    QCoro::connect(finishSave(
-                       this, &NameNumberSheetState::m_saving, send(), [this] { Q_EMIT done(); },
-                       [this](const std::exception_ptr &failure) { m_failure = ContactWords::problemText(failure); }),
-                   this, [] {});
+    detach(finishSave(
+        this, &NameNumberSheetState::m_saving, send(), [this] { Q_EMIT done(); },
+        [this](const std::exception_ptr &failure) { m_failure = ContactWords::problemText(failure); }));
 }
 
 QCoro::Task<> NameNumberSheetState::send()

@@ -2,6 +2,7 @@
 
 #include "contacts/records/ContactRefusal.h"
 #include "contacts/records/ContactWords.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
 #include "people/saving/SheetSave.h"
@@ -107,9 +108,8 @@ void RenameSheetState::save()
         if (refusal.isStale() && refusal.current)
             m_base = refusal.current;
     };
-    QCoro::connect(finishSave(
-                       this, &RenameSheetState::m_saving, send(), [this] { Q_EMIT done(); }, failed),
-                   this, [] {});
+    detach(finishSave(
+        this, &RenameSheetState::m_saving, send(), [this] { Q_EMIT done(); }, failed));
 }
 
 QCoro::Task<> RenameSheetState::send()

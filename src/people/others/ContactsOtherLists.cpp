@@ -1,5 +1,6 @@
 #include "people/others/ContactsOtherLists.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/phone/PhoneNumbers.h"
 
@@ -203,7 +204,7 @@ QString ContactsOtherLists::turnOnLine() const
 void ContactsOtherLists::retryCoworkers()
 {
     if (m_contacts)
-        QCoro::connect(m_contacts->loadCoworkers(), m_contacts.data(), [] {});
+        detach(m_contacts->loadCoworkers());
 }
 
 } // namespace ostrane

@@ -2,6 +2,7 @@
 
 #include "contacts/store/ContactsStore.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 #include "people/stale/StaleNotices.h"
 #include "shell/state/MacShell.h"
@@ -174,7 +175,7 @@ void ContactsScreenState::choose(const QString &contactId)
 void ContactsScreenState::retry()
 {
     if (m_contacts)
-        QCoro::connect(m_contacts->refresh(), m_contacts.data(), [] {});
+        detach(m_contacts->refresh());
 }
 
 void ContactsScreenState::takeRequest()

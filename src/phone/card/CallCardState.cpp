@@ -73,7 +73,7 @@ void CallCardState::swap(const QString &callId)
 void CallCardState::hold(const QString &callId)
 {
     if (m_coordinator)
-        QCoro::connect(m_coordinator->hold(callId), QCoreApplication::instance(), [](bool) {});
+        detach(m_coordinator->hold(callId));
 }
 
 void CallCardState::toggleMute(const QString &callId)

@@ -1,5 +1,6 @@
 #include "phone/common/ConferenceLineLookUp.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/session/QuorvelSession.h"
 
 namespace ostrane {
@@ -19,7 +20,7 @@ void ConferenceLineLookUp::setSession(QuorvelSession *session)
     Q_EMIT sessionChanged();
     if (!m_asked && m_session) {
         m_asked = true;
-        QCoro::connect(lookUp(), this, [] {});
+        detach(lookUp());
     }
 }
 

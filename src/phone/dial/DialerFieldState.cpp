@@ -147,7 +147,7 @@ void DialerFieldState::setDeviceContacts(DeviceContacts *deviceContacts)
 
 void DialerFieldState::readContacts()
 {
-    QCoro::connect(refreshDialerContacts(m_contacts, m_deviceContacts), this, [] {});
+    detach(refreshDialerContacts(m_contacts, m_deviceContacts));
 }
 
 void DialerFieldState::setSession(QuorvelSession *session)

@@ -242,7 +242,7 @@ void CallDockState::hold(const QString &callId)
     if (!reading || reading->finished || !reading->controls.canHold)
         return;
     // Nothing waits for the hold: the list shows it, and a refusal comes as a toast.
-    QCoro::connect(m_coordinator->hold(callId), QCoreApplication::instance(), [](bool) {});
+    detach(m_coordinator->hold(callId));
 }
 
 void CallDockState::switchTo(const QString &callId)

@@ -50,7 +50,7 @@ void VoicemailDropState::show()
 
 void VoicemailDropState::load()
 {
-    QCoro::connect(readFiles(), this, [] {});
+    detach(readFiles());
 }
 
 QCoro::Task<> VoicemailDropState::readFiles()
@@ -97,7 +97,7 @@ void VoicemailDropState::choose(const QString &fileId)
     m_problem.clear();
     show();
     Q_EMIT choiceChanged();
-    QCoro::connect(prepare(fileId), this, [] {});
+    detach(prepare(fileId));
 }
 
 QCoro::Task<> VoicemailDropState::prepare(QString fileId)

@@ -53,7 +53,7 @@ void CallNotesState::reload()
 {
     if (!m_coordinator || m_callId.isEmpty())
         return;
-    QCoro::connect(readNotes(), this, [] {});
+    detach(readNotes());
 }
 
 QCoro::Task<> CallNotesState::readNotes()

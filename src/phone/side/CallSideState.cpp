@@ -1,6 +1,7 @@
 #include "phone/side/CallSideState.h"
 
 #include "calling/model/CallList.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/Follow.h"
 #include "foundation/session/QuorvelSession.h"
 
@@ -119,7 +120,7 @@ void CallSideState::read()
         if (!m_keyRead || key != m_key) {
             m_key = key;
             m_keyRead = true;
-            QCoro::connect(readEarlier(key), this, [] {});
+            detach(readEarlier(key));
         }
     }
     Q_EMIT changed();

@@ -52,7 +52,7 @@ void TransferPickerState::setSession(QuorvelSession *session)
     Q_EMIT sessionChanged();
     if (m_session && !m_loadStarted) {
         m_loadStarted = true;
-        QCoro::connect(load(), this, [] {});
+        detach(load());
     }
 }
 

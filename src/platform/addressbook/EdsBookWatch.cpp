@@ -1,5 +1,6 @@
 #include "platform/addressbook/EdsBookWatch.h"
 
+#include "foundation/core/Detach.h"
 #include "platform/addressbook/EdsNames.h"
 
 #include <QDBusMessage>
@@ -55,7 +56,7 @@ void EdsBookWatch::keepOpen(const QHash<QString, QString> &revisions)
     }
     for (auto book = revisions.cbegin(); book != revisions.cend(); ++book) {
         if (!m_books.contains(book.key()))
-            QCoro::connect(open(book.key(), book.value()), this, [] {});
+            detach(open(book.key(), book.value()));
     }
 }
 

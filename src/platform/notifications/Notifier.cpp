@@ -1,5 +1,7 @@
 #include "platform/notifications/Notifier.h"
 
+#include "foundation/core/Detach.h"
+
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QGuiApplication>
@@ -52,7 +54,7 @@ void Notifier::notifyText(const TextNotice &notice)
         return;
     m_queue.append(notice);
     if (!m_posting)
-        QCoro::connect(postQueued(), this, [] {});
+        detach(postQueued());
 }
 
 QCoro::Task<> Notifier::postQueued()

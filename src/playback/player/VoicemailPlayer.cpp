@@ -2,6 +2,7 @@
 
 #include "calling/media/AudioFilePlayer.h"
 #include "calling/words/CallBarWords.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "playback/fetch/PrivateAudioFile.h"
@@ -94,7 +95,7 @@ void VoicemailPlayer::playItem(const QString &key, const QString &callID, const 
                                const QString &messageID, QuorvelSession *session, MacToasts *toasts)
 {
     MediaSource source = boxID.isEmpty() ? MediaSource::recording(callID) : MediaSource::voicemail(boxID, messageID);
-    QCoro::connect(play(key, std::move(source), session, toasts), this, [] {});
+    detach(play(key, std::move(source), session, toasts));
 }
 
 QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSession *session, MacToasts *toasts)

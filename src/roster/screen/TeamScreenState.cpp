@@ -405,8 +405,8 @@ void TeamScreenState::start()
     if (m_live)
         m_demand = m_live->keepTeamLive();
     if (m_agent && !m_agent->agent() && !m_agent->notAnAgent())
-        QCoro::connect(m_agent->load(m_session), this, [] {});
-    QCoro::connect(loadRingGroups(showing), this, [] {});
+        detach(m_agent->load(m_session));
+    detach(loadRingGroups(showing));
     // The callback requests at once, then 30 s after each read ends while the screen shows.
     pollCallbacks(showing);
     m_tick.start();

@@ -2,6 +2,7 @@
 
 #include "foundation/ai/AIPermissionRequests.h"
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "settings/ai/AIFeatureRows.h"
@@ -95,7 +96,7 @@ std::optional<AIPermissionsListing::Scope> AIFeaturesSettingsState::shownScope(c
 
 void AIFeaturesSettingsState::reload()
 {
-    QCoro::connect(load(), this, [] {});
+    detach(load());
 }
 
 void AIFeaturesSettingsState::activate(const QString &scope, Action action)
@@ -126,7 +127,7 @@ void AIFeaturesSettingsState::confirm()
         return;
     const Question question = *m_asking;
     setAsking(std::nullopt);
-    QCoro::connect(withdraw(question), this, [] {});
+    detach(withdraw(question));
 }
 
 void AIFeaturesSettingsState::dismissAsking()

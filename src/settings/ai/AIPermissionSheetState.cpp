@@ -1,6 +1,7 @@
 #include "settings/ai/AIPermissionSheetState.h"
 
 #include "foundation/core/AssignIfChanged.h"
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 
 #include <QPointer>
@@ -132,7 +133,7 @@ void AIPermissionSheetState::allow()
 {
     if (!acceptEnabled())
         return;
-    QCoro::connect(save(), this, [] {});
+    detach(save());
 }
 
 void AIPermissionSheetState::decline()

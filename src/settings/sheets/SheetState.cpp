@@ -1,5 +1,6 @@
 #include "settings/sheets/SheetState.h"
 
+#include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
 
 namespace ostrane {
@@ -30,7 +31,7 @@ void SheetState::setToasts(MacToasts *toasts)
 
 void SheetState::save()
 {
-    QCoro::connect(saving(), this, [](bool) {});
+    detach(saving());
 }
 
 QCoro::Task<bool> SheetState::busyWhile(std::function<QCoro::Task<bool>()> change)

@@ -3,6 +3,7 @@
 #include "calling/timing/SyncScheduler.h"
 #include "calling/timing/SyncTimer.h"
 #include "foundation/api/APIError.h"
+#include "foundation/core/Detach.h"
 
 #include <QPointer>
 
@@ -132,7 +133,7 @@ void TenantRefresh::beginRead(TenantResource resource)
                 self->graceExpired(resource, t);
         });
     }
-    QCoro::connect(runRead(resource, m_generation, s.read), this, [] {});
+    detach(runRead(resource, m_generation, s.read));
 }
 
 QCoro::Task<> TenantRefresh::runRead(TenantResource resource, quint64 generation, Read read)

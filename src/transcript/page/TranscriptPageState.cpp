@@ -50,7 +50,7 @@ TranscriptPageState::TranscriptPageState(Setup setup, QObject *parent)
 {
     m_poll.setSingleShot(true);
     m_poll.setInterval(pollIntervalMs);
-    connect(&m_poll, &QTimer::timeout, this, [this] { QCoro::connect(load(), this, [] {}); });
+    connect(&m_poll, &QTimer::timeout, this, [this] { detach(load()); });
     for (const auto signal : {&TranscriptPlayer::currentLineChanged, &TranscriptPlayer::activeLineChanged,
                               &TranscriptPlayer::skipHoldChanged})
         connect(m_player, signal, this, &TranscriptPageState::refreshLines);
@@ -85,12 +85,12 @@ void TranscriptPageState::start()
     if (m_started)
         return;
     m_started = true;
-    QCoro::connect(load(), this, [] {});
+    detach(load());
 }
 
 void TranscriptPageState::reload()
 {
-    QCoro::connect(load(), this, [] {});
+    detach(load());
 }
 
 bool TranscriptPageState::pending() const
@@ -147,7 +147,7 @@ QCoro::Task<> TranscriptPageState::load()
     }
     // A change of "pending" asks again at once; staying pending asks again after the pause.
     if (pending() != wasPending)
-        QCoro::connect(load(), this, [] {});
+        detach(load());
     else if (pending())
         m_poll.start();
 }
@@ -329,7 +329,7 @@ QStringList TranscriptPageState::holdLabels() const
 void TranscriptPageState::playMoment(double seconds)
 {
     setFollow(true);
-    QCoro::connect(m_player->play(seconds, m_setup.call.id, m_setup.session, m_setup.toasts), this, [] {});
+    detach(m_player->play(seconds, m_setup.call.id, m_setup.session, m_setup.toasts));
 }
 
 void TranscriptPageState::togglePlayback()
@@ -338,7 +338,7 @@ void TranscriptPageState::togglePlayback()
         m_player->pause();
         return;
     }
-    QCoro::connect(m_player->play(std::nullopt, m_setup.call.id, m_setup.session, m_setup.toasts), this, [] {});
+    detach(m_player->play(std::nullopt, m_setup.call.id, m_setup.session, m_setup.toasts));
 }
 
 void TranscriptPageState::seekFromLanes(double seconds)
@@ -556,7 +556,7 @@ QCoro::Task<> TranscriptPageState::downloadRecordingTask() const
 
 void TranscriptPageState::requestTranscript()
 {
-    QCoro::connect(requestTranscriptTask(), this, [] {});
+    detach(requestTranscriptTask());
 }
 
 QCoro::Task<> TranscriptPageState::requestTranscriptTask()

@@ -51,7 +51,7 @@ VoicemailStore::VoicemailStore(std::shared_ptr<SyncScheduler> scheduler, QObject
     , m_deleting(m_scheduler, [this](WaitingDelete waiting) {
         // Sent is final: the entry went, so an undo during the request changes nothing.
         Q_EMIT deletingChanged();
-        QCoro::connect(deleteNow(std::move(waiting)), this, [] {});
+        detach(deleteNow(std::move(waiting)));
     })
 {
 }

@@ -3,6 +3,7 @@
 #include "calling/telemetry/InboundSample.h"
 #include "calling/telemetry/OutboundSample.h"
 #include "calling/telemetry/SnakeCased.h"
+#include "foundation/core/Detach.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -284,7 +285,7 @@ void LiveKitMediaSession::disconnect()
     ++m_pendingDisconnects;
     if (m_disconnecting)
         return;
-    QCoro::connect(runDisconnects(shared_from_this()), this, [] {});
+    detach(runDisconnects(shared_from_this()));
 }
 
 QCoro::Task<> LiveKitMediaSession::runDisconnects(std::shared_ptr<LiveKitMediaSession> keep)
@@ -326,7 +327,7 @@ void LiveKitMediaSession::onTrackSubscribed(const RoomParticipant &participant, 
     if (m_held) {
         // A call on hold does not start to hear a far side that republished or was bridged in;
         // the resume subscribes to it with the rest.
-        QCoro::connect(m_room->setSubscribed(track, false), this, [] {});
+        detach(m_room->setSubscribed(track, false));
     }
     if (!countsAsSip(participant))
         return;

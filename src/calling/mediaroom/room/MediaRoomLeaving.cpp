@@ -7,6 +7,7 @@
 #include "calling/mediaroom/room/RoomFailures.h"
 #include "calling/mediaroom/room/RoomLogging.h"
 #include "calling/mediaroom/signal/SignalConnection.h"
+#include "foundation/core/Detach.h"
 
 #include <QCoro/QCoroTimer>
 
@@ -104,7 +105,7 @@ void MediaRoom::onSignalLost(const QString &why)
     }
     if (m_state != ConnectionState::connected)
         return;
-    QCoro::connect(rejoin(0, room::connectionLost()), this, [] {});
+    detach(rejoin(0, room::connectionLost()));
 }
 
 void MediaRoom::onUntrusted()
@@ -136,7 +137,7 @@ void MediaRoom::onPipelineFailed(const QString &why)
         return;
     if (soundGone) {
         // Every rejoin would fail the same way until the server is back.
-        QCoro::connect(awaitSoundServer(), this, [] {});
+        detach(awaitSoundServer());
         return;
     }
     // A rejoin builds every stream afresh with the devices as chosen now. A pipeline that fails
@@ -148,7 +149,7 @@ void MediaRoom::onPipelineFailed(const QString &why)
         endWith(room::audioFailed());
         return;
     }
-    QCoro::connect(rejoin(first, room::audioFailed()), this, [] {});
+    detach(rejoin(first, room::audioFailed()));
 }
 
 void MediaRoom::soundSystemChanged()

@@ -1,0 +1,51 @@
+#!/usr/bin/env python3
+"""Fails on a second spelling of something the tree writes one way.
+
+A task nothing waits for starts with `detach(task)` (foundation/core/Detach.h): a
+`QCoro::connect` whose continuation is empty looks tied to its receiver while the task runs to
+its end either way.
+"""
+import pathlib
+import re
+import sys
+
+CONNECT = re.compile(r"QCoro::connect\(")
+EMPTY_CONTINUATION = re.compile(r",\s*\[\]\s*(\([^()]*\))?\s*\{\s*\}\s*$", re.S)
+
+
+def call_arguments(source, start):
+    """The text between the parenthesis at `start` and the one that closes it."""
+    depth = 0
+    for index in range(start, len(source)):
+        if source[index] == "(":
+            depth += 1
+        elif source[index] == ")":
+            depth -= 1
+            if depth == 0:
+                return source[start + 1 : index]
+    return source[start + 1 :]
+
+
+def empty_continuations(path):
+    source = path.read_text(encoding="utf-8")
+    for match in CONNECT.finditer(source):
+        if EMPTY_CONTINUATION.search(call_arguments(source, match.end() - 1)):
+            yield source.count("\n", 0, match.start()) + 1
+
+
+def main():
+    root = pathlib.Path(sys.argv[1]).resolve()
+    found = []
+    for folder in ("src", "tests", "benchmarks"):
+        for path in sorted((root / folder).rglob("*")):
+            if path.suffix not in {".cpp", ".h"} or path.name == "Detach.h":
+                continue
+            for line in empty_continuations(path):
+                found.append(f"{path.relative_to(root)}:{line}: a task started with no continuation: use detach(task)")
+    for entry in found:
+        print(entry)
+    return 1 if found else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
