@@ -98,7 +98,7 @@ QList<ConversationNote> notesOf(int count)
 }
 
 QList<TimelineRow> timelineRowsOf(const QList<Message> &texts, const QList<ConversationNote> &notes,
-                                  TimelineWording &wording)
+                                  ThreadTimelineWords &wording)
 {
     // As the thread pane words them: the rows of unchanged texts are kept from the last time.
     return wording.rowsOf(ThreadPaneState::timelineEntries(texts, notes, false),
@@ -159,7 +159,7 @@ void BenchConversations::timelineOf5000Texts()
     QList<Message> texts = textsOf(5000);
     const QList<ConversationNote> notes = notesOf(200);
     TimelineModel model;
-    TimelineWording wording;
+    ThreadTimelineWords wording;
     model.setRows(timelineRowsOf(texts, notes, wording));
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
@@ -194,7 +194,7 @@ void BenchConversations::scrollFrames()
     threads.setRows(ThreadListState::rowsOf(threadsOf(10000), {.now = QDateTime::currentDateTimeUtc()}));
     TimelineModel texts;
     ThreadPaneState pane;
-    TimelineWording wording;
+    ThreadTimelineWords wording;
     texts.setRows(timelineRowsOf(textsOf(5000), notesOf(200), wording));
 
     QQmlEngine engine;

@@ -24,7 +24,7 @@ Item {
     Binding {
         target: main.window
         property: "progressName"
-        value: RootTexts.restoring
+        value: RootWords.restoring
     }
 
     Connections {

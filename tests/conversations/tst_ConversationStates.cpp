@@ -4,7 +4,7 @@
 #include "conversations/list/ThreadListState.h"
 #include "conversations/replies/SavedRepliesState.h"
 #include "conversations/thread/ThreadPaneState.h"
-#include "conversations/thread/TimelineWording.h"
+#include "conversations/thread/ThreadTimelineWords.h"
 #include "messaging/MessagingStand.h"
 #include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
@@ -325,11 +325,11 @@ void TestConversationStates::timelineWordsOnlyNewTexts()
     };
     QList<Message> texts{text(u"m2"_qs, u"2030-01-02T10:00:00Z"_qs), text(u"m1"_qs, u"2030-01-02T09:00:00Z"_qs)};
     QList<ConversationNote> notes{json::decode<ConversationNote>(noteJson(u"n1"_qs, u"T1"_qs))};
-    TimelineWording wording;
+    ThreadTimelineWords wording;
     TimelineModel model;
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-    const TimelineWording::Inputs phoenix{.zone = QTimeZone(QByteArrayLiteral("America/Phoenix"))};
-    const auto show = [&](const TimelineWording::Inputs &inputs) {
+    const ThreadTimelineWords::Inputs phoenix{.zone = QTimeZone(QByteArrayLiteral("America/Phoenix"))};
+    const auto show = [&](const ThreadTimelineWords::Inputs &inputs) {
         model.setRows(wording.rowsOf(ThreadPaneState::timelineEntries(texts, notes, false), inputs));
     };
     show(phoenix);

@@ -3,7 +3,8 @@
 
 A task nothing waits for starts with `detach(task)` (foundation/core/Detach.h): a
 `QCoro::connect` whose continuation is empty looks tied to its receiver while the task runs to
-its end either way.
+its end either way. A file of words a view shows is named `…Words`, not `…Texts`, `…Reading` or
+`…Wording`.
 """
 import pathlib
 import re
@@ -11,6 +12,7 @@ import sys
 
 CONNECT = re.compile(r"QCoro::connect\(")
 EMPTY_CONTINUATION = re.compile(r",\s*\[\]\s*(\([^()]*\))?\s*\{\s*\}\s*$", re.S)
+OTHER_WORDS_SUFFIX = re.compile(r"(Texts|Reading|Wording)$")
 
 
 def call_arguments(source, start):
@@ -38,6 +40,8 @@ def main():
     found = []
     for folder in ("src", "tests", "benchmarks"):
         for path in sorted((root / folder).rglob("*")):
+            if folder == "src" and path.suffix in {".cpp", ".h", ".qml"} and OTHER_WORDS_SUFFIX.search(path.stem):
+                found.append(f"{path.relative_to(root)}: a words file is named …Words")
             if path.suffix not in {".cpp", ".h"} or path.name == "Detach.h":
                 continue
             for line in empty_continuations(path):

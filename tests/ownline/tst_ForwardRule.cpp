@@ -1,6 +1,6 @@
 #include "foundation/core/Errors.h"
 #include "ownline/forwarding/ForwardRule.h"
-#include "ownline/forwarding/LineWording.h"
+#include "ownline/forwarding/OwnLineWords.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -118,7 +118,7 @@ void TestForwardRule::recordingSentence()
     line.record_outbound = flags & 2;
     line.record_local = flags & 4;
     line.recording_managed_by_company = managed;
-    QCOMPARE(LineWording::recordingPolicySentence(line), sentence);
+    QCOMPARE(OwnLineWords::recordingPolicySentence(line), sentence);
 }
 
 void TestForwardRule::summaries_data()
@@ -148,7 +148,7 @@ void TestForwardRule::summaries()
     names.entries.insert(
         TargetKind::phoneExtension,
         {RoutingEntry{.kind = TargetKind::phoneExtension, .id = u"e2"_qs, .name = u"Bo Park"_qs, .number = u"102"_qs}});
-    QCOMPARE(LineWording::summary(value, names), summary);
+    QCOMPARE(OwnLineWords::summary(value, names), summary);
 }
 
 OSTRANE_TEST_MAIN(TestForwardRule)

@@ -1,6 +1,6 @@
 #include "ListedCalls.h"
 #include "phone/controls/ParticipantsModel.h"
-#include "phone/controls/RecordReading.h"
+#include "phone/controls/RecordWords.h"
 #include "phone/park/ParkSlot.h"
 #include "phone/park/ParkSlotsModel.h"
 #include "phone/transfer/OtherCall.h"
@@ -65,7 +65,7 @@ void TestInCallControls::recordingForm_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("toggle");
     QTest::addColumn<bool>("stopAsks");
-    using F = RecordReading::Form;
+    using F = RecordWords::Form;
     const std::optional<bool> none;
     QTest::newRow("not shown, even pending") << false << std::optional(true) << none << none << std::optional(true)
                                              << none << true << int(F::none) << QString() << QString() << false;
@@ -99,14 +99,14 @@ void TestInCallControls::recordingForm()
     view.can_start = canStart;
     view.can_change = canChange;
     view.can_restart = canRestart;
-    const RecordReading reading =
-        RecordReading::make({view, pending ? std::optional(QStringLiteral("start")) : std::nullopt, std::nullopt});
+    const RecordWords reading =
+        RecordWords::make({view, pending ? std::optional(QStringLiteral("start")) : std::nullopt, std::nullopt});
     QTEST(int(reading.form), "form");
     QTEST(reading.title, "title");
     QTEST(reading.toggleTitle, "toggle");
     QTEST(reading.stopAsks, "stopAsks");
     // Nothing at all before the server has said anything.
-    QCOMPARE(RecordReading::make({}).form, RecordReading::Form::none);
+    QCOMPARE(RecordWords::make({}).form, RecordWords::Form::none);
 }
 
 void TestInCallControls::parkCells_data()

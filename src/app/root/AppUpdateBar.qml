@@ -32,10 +32,10 @@ Rectangle {
             Layout.fillWidth: true
             spacing: 2
             Accessible.role: Accessible.StaticText
-            Accessible.name: root.note === "" ? RootTexts.updateReady : RootTexts.updateReady + " " + root.note
+            Accessible.name: root.note === "" ? RootWords.updateReady : RootWords.updateReady + " " + root.note
 
             Text {
-                text: RootTexts.updateReady
+                text: RootWords.updateReady
                 textFormat: Text.PlainText
                 font: TypeScale.system(13.5, Font.DemiBold)
                 color: Theme.text
@@ -60,7 +60,7 @@ Rectangle {
             objectName: "appUpdateLater"
             kind: PillButtonStyle.Secondary
             compact: true
-            text: RootTexts.later
+            text: RootWords.later
             onClicked: root.actions.later()
         }
     }

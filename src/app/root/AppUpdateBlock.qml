@@ -25,10 +25,10 @@ SignInCanvas {
                 Layout.alignment: Qt.AlignHCenter
             }
             GateTitle {
-                text: RootTexts.blockTitle
+                text: RootWords.blockTitle
             }
             GateMessage {
-                text: RootTexts.blockMessage
+                text: RootWords.blockMessage
             }
             GateMessage {
                 objectName: "appUpdateNote"

@@ -53,7 +53,7 @@ Item {
             width: 320
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: SignInTexts.waitingForKeyring
+            text: SignInWords.waitingForKeyring
             textFormat: Text.PlainText
             font: TypeScale.system(12)
             color: Qt.rgba(1, 1, 1, 0.85)

@@ -13,7 +13,7 @@ Rectangle {
     implicitHeight: Math.max(44, row.implicitHeight + 16)
     color: Theme.dark ? "#3A301F" : "#F7EEDD"
     Accessible.role: Accessible.StaticText
-    Accessible.name: RootTexts.serviceNotice + ". " + words
+    Accessible.name: RootWords.serviceNotice + ". " + words
 
     RowLayout {
         id: row
@@ -36,7 +36,7 @@ Rectangle {
             spacing: 2
 
             Text {
-                text: RootTexts.serviceNotice
+                text: RootWords.serviceNotice
                 textFormat: Text.PlainText
                 font: TypeScale.system(13.5, Font.DemiBold)
                 color: Theme.text

@@ -17,7 +17,7 @@ KitButton {
     radius: height / 2
     fill: Qt.rgba(1, 1, 1, 0.16)
     tint: "white"
-    text: RootTexts.cancel
+    text: RootWords.cancel
     Accessible.name: text
     onClicked: cancel.actions.cancelRestore()
 

@@ -10,6 +10,6 @@ PillButton {
     visible: actions.canUpdate
     kind: PillButtonStyle.Primary
     compact: true
-    text: RootTexts.update
+    text: RootWords.update
     onClicked: actions.update()
 }

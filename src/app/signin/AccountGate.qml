@@ -11,7 +11,7 @@ SignInCanvas {
     required property RootActions actions
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: SignInTexts.accountGateTitle
+    Accessible.name: SignInWords.accountGateTitle
 
     SignInCard {
         contentItem: ColumnLayout {
@@ -24,16 +24,16 @@ SignInCanvas {
                 color: Theme.secondary
             }
             GateTitle {
-                text: SignInTexts.accountGateTitle
+                text: SignInWords.accountGateTitle
             }
             GateMessage {
-                text: SignInTexts.accountGateMessage
+                text: SignInWords.accountGateMessage
             }
             PillButton {
                 objectName: "signOut"
                 Layout.alignment: Qt.AlignHCenter
                 kind: PillButtonStyle.Secondary
-                text: SignInTexts.signOut
+                text: SignInWords.signOut
                 onClicked: root.actions.signOut()
             }
         }

@@ -14,7 +14,7 @@ SignInCanvas {
     readonly property bool hasPage: String(url) !== ""
 
     Accessible.role: Accessible.Grouping
-    Accessible.name: SignInTexts.finishOnWebTitle
+    Accessible.name: SignInWords.finishOnWebTitle
 
     SignInCard {
         contentItem: ColumnLayout {
@@ -27,24 +27,24 @@ SignInCanvas {
                 color: Theme.secondary
             }
             GateTitle {
-                text: SignInTexts.finishOnWebTitle
+                text: SignInWords.finishOnWebTitle
             }
             GateMessage {
-                text: SignInTexts.finishOnWebExplanation(root.hasPage)
+                text: SignInWords.finishOnWebExplanation(root.hasPage)
             }
             PillButton {
                 objectName: "finishOnWeb"
                 Layout.alignment: Qt.AlignHCenter
                 visible: root.hasPage
                 kind: PillButtonStyle.Primary
-                text: SignInTexts.openWebSite
+                text: SignInWords.openWebSite
                 onClicked: root.actions.openExternally(root.url)
             }
             PillButton {
                 objectName: "signOut"
                 Layout.alignment: Qt.AlignHCenter
                 kind: PillButtonStyle.Secondary
-                text: SignInTexts.signOut
+                text: SignInWords.signOut
                 onClicked: root.actions.leaveFinishOnWeb()
             }
         }

@@ -50,7 +50,7 @@ SignInCanvas {
         Text {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
-            text: SignInTexts.title
+            text: SignInWords.title
             textFormat: Text.PlainText
             font: TypeScale.system(26, Font.Bold)
             color: Theme.text
@@ -61,7 +61,7 @@ SignInCanvas {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: SignInTexts.tagline
+            text: SignInWords.tagline
             textFormat: Text.PlainText
             font: TypeScale.bodyFont
             color: Theme.secondary
@@ -80,7 +80,7 @@ SignInCanvas {
                 visible: form.hasChoices
                 Layout.fillWidth: true
                 wrapMode: Text.Wrap
-                text: SignInTexts.chooseAccount
+                text: SignInWords.chooseAccount
                 textFormat: Text.PlainText
                 font: TypeScale.bodyFont
                 color: Theme.text
@@ -106,7 +106,7 @@ SignInCanvas {
                 objectName: "useAnotherLogin"
                 visible: form.hasChoices
                 kind: PillButtonStyle.Soft
-                text: SignInTexts.useAnotherLogin
+                text: SignInWords.useAnotherLogin
                 onClicked: form.useAnotherLogin()
             }
 
@@ -120,10 +120,10 @@ SignInCanvas {
                 PlainTextField {
                     id: usernameField
                     objectName: "username"
-                    placeholderText: SignInTexts.usernamePlaceholder
+                    placeholderText: SignInWords.usernamePlaceholder
                     text: form.username
                     inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
-                    Accessible.name: SignInTexts.usernamePlaceholder
+                    Accessible.name: SignInWords.usernamePlaceholder
                     onTextEdited: form.username = text
                     onAccepted: form.acceptUsername()
                     onActiveFocusChanged: {
@@ -143,11 +143,11 @@ SignInCanvas {
                 PlainTextField {
                     id: passwordField
                     objectName: "password"
-                    placeholderText: SignInTexts.passwordPlaceholder
+                    placeholderText: SignInWords.passwordPlaceholder
                     text: form.password
                     echoMode: TextInput.Password
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhHiddenText
-                    Accessible.name: SignInTexts.passwordPlaceholder
+                    Accessible.name: SignInWords.passwordPlaceholder
                     onTextEdited: form.password = text
                     onAccepted: form.acceptPassword()
                     onActiveFocusChanged: {
@@ -164,8 +164,8 @@ SignInCanvas {
                 Layout.fillWidth: true
                 kind: PillButtonStyle.Primary
                 enabled: form.canSubmit
-                text: form.busy ? "" : SignInTexts.signIn
-                Accessible.name: SignInTexts.signIn
+                text: form.busy ? "" : SignInWords.signIn
+                Accessible.name: SignInWords.signIn
                 onClicked: form.submit()
 
                 Spinner {
@@ -182,7 +182,7 @@ SignInCanvas {
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: SignInTexts.waitingForKeyring
+                text: SignInWords.waitingForKeyring
                 textFormat: Text.PlainText
                 font: TypeScale.system(12)
                 color: Theme.secondary
@@ -192,14 +192,14 @@ SignInCanvas {
                 visible: form.busy
                 Layout.alignment: Qt.AlignHCenter
                 kind: PillButtonStyle.Soft
-                text: SignInTexts.cancel
+                text: SignInWords.cancel
                 onClicked: form.cancel()
             }
             LinkButton {
                 objectName: "forgotPassword"
                 visible: !form.hasChoices && String(form.forgotPasswordLink) !== ""
                 Layout.alignment: Qt.AlignHCenter
-                text: SignInTexts.forgotPassword
+                text: SignInWords.forgotPassword
                 onClicked: Qt.openUrlExternally(form.forgotPasswordLink)
             }
 
@@ -217,7 +217,7 @@ SignInCanvas {
                 objectName: "retrySavedSession"
                 visible: form.canRetryRestore
                 kind: PillButtonStyle.Soft
-                text: SignInTexts.retrySavedSession
+                text: SignInWords.retrySavedSession
                 onClicked: form.retrySavedSession()
             }
         }

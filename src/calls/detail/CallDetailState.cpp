@@ -1,6 +1,6 @@
 #include "calls/detail/CallDetailState.h"
 
-#include "calls/list/CallRowReading.h"
+#include "calls/list/CallRowWords.h"
 #include "coordinator/CallBack.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"

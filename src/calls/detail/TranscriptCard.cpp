@@ -7,7 +7,7 @@
 #include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/numbers/DurationClock.h"
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 
 namespace ostrane {
 

@@ -344,7 +344,7 @@ QList<int> CallListModel::update(Row &shown, const Row &next) const
 {
     QList<int> roles;
     // A merge may have replaced the record: its words are read anew when the view asks.
-    std::shared_ptr<const CallRowReading> reading;
+    std::shared_ptr<const CallRowWords> reading;
     if (shown.record == next.record || *shown.record == *next.record)
         reading = shown.reading;
     else
@@ -377,13 +377,13 @@ CallRowContext CallListModel::context() const
     return context;
 }
 
-const CallRowReading &CallListModel::readingOf(int index) const
+const CallRowWords &CallListModel::readingOf(int index) const
 {
     const Row &row = m_rows.at(index);
     if (!row.reading) {
         if (++m_readRows > kKeptReadings)
             forgetReadingsAwayFrom(index);
-        row.reading = std::make_shared<const CallRowReading>(CallRowReading::read(*row.record, context()));
+        row.reading = std::make_shared<const CallRowWords>(CallRowWords::read(*row.record, context()));
     }
     return *row.reading;
 }
@@ -424,7 +424,7 @@ QVariant CallListModel::data(const QModelIndex &index, int role) const
     default:
         break;
     }
-    const CallRowReading &reading = readingOf(index.row());
+    const CallRowWords &reading = readingOf(index.row());
     switch (role) {
     case Qt::DisplayRole:
     case TitleRole:

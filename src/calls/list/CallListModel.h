@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/list/CallRowReading.h"
+#include "calls/list/CallRowWords.h"
 #include "foundation/models/KeyedListModel.h"
 #include "history/days/CallDays.h"
 #include "history/records/CallRecord.h"
@@ -99,7 +99,7 @@ private:
         bool lastOfDay = false;
         /// The last call of the store's list (the view loads the next page when it shows).
         bool lastLoaded = false;
-        mutable std::shared_ptr<const CallRowReading> reading;
+        mutable std::shared_ptr<const CallRowWords> reading;
     };
 
     /// Brings the rows to the store's calls, telling the view of the rows that were inserted,
@@ -136,7 +136,7 @@ private:
     /// Makes the shown row read as `next`; the roles that changed.
     QList<int> update(Row &shown, const Row &next) const;
     /// The reading of the row at `index`, worked out when first asked for.
-    const CallRowReading &readingOf(int index) const;
+    const CallRowWords &readingOf(int index) const;
     /// Drops the readings of the rows far from `index`: a list of ten thousand calls keeps the
     /// words of the rows around the ones the view reads, not of every row it ever showed.
     void forgetReadingsAwayFrom(int index) const;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "conversations/thread/ThreadObjects.h"
+#include "conversations/thread/ThreadTimelineWords.h"
 #include "conversations/thread/TimelineModel.h"
-#include "conversations/thread/TimelineWording.h"
 #include "messaging/words/TimelineEntry.h"
 
 #include <QObject>
@@ -107,7 +107,7 @@ private:
     const ThreadSummary *summary() const;
 
     TimelineModel *m_timeline;
-    TimelineWording m_wording;
+    ThreadTimelineWords m_wording;
     QString m_actionError;
     /// The thread the view state belongs to: another one starts it afresh.
     QString m_shownId;

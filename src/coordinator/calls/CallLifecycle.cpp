@@ -9,7 +9,7 @@
 #include "calling/power/Power.h"
 #include "calling/telemetry/CallClock.h"
 #include "calling/telemetry/CallContexts.h"
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "coordinator/CallerWords.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/api/ServerAddress.h"
@@ -211,12 +211,12 @@ QCoro::Task<> CallLifecycle::answerOffer(QString offerId, bool holdFirst)
     if (!uuid)
         co_return;
     if (m_context->microphone() == Microphone::denied) {
-        showCallToast(CallControlTexts::microphoneDenied(), true);
+        showCallToast(CallControlWords::microphoneDenied(), true);
         co_return;
     }
     const CallList::NewCallCheck blocker = CallList::newCallBlocker(m_calls, true);
     if (blocker.kind == CallList::NewCallCheck::Kind::stillConnecting) {
-        showCallToast(CallControlTexts::stillConnecting(
+        showCallToast(CallControlWords::stillConnecting(
                           currentCallName(m_calls, blocker.callId, QStringLiteral("the current call"))),
                       true);
         co_return;
@@ -267,8 +267,8 @@ QCoro::Task<> CallLifecycle::answerOffer(QString offerId, bool holdFirst)
     }
     if (record->status != MobileCallStatus::ringing || record->claimed_elsewhere.value_or(false)
         || record->accepted_here) {
-        showCallToast(record->claimed_elsewhere.value_or(false) ? CallControlTexts::answeredElsewhere()
-                                                                : CallControlTexts::callEnded(),
+        showCallToast(record->claimed_elsewhere.value_or(false) ? CallControlWords::answeredElsewhere()
+                                                                : CallControlWords::callEnded(),
                       true);
         setAnswering(std::nullopt);
         co_return;
@@ -360,16 +360,16 @@ QCoro::Task<> CallLifecycle::placeCall(QString to, CallParty party, std::optiona
 {
     const double action = CallClock::now();
     if (m_context->updateRequired()) {
-        showCallToast(CallControlTexts::updateRequired(), true);
+        showCallToast(CallControlWords::updateRequired(), true);
         co_return;
     }
     if (!usable(m_context->device())) {
-        showCallToast(CallControlTexts::turnOnCallsFirst(), true);
+        showCallToast(CallControlWords::turnOnCallsFirst(), true);
         co_return;
     }
     const QUuid registration = m_context->device()->id;
     if (m_context->microphone() == Microphone::denied) {
-        showCallToast(CallControlTexts::microphoneDenied(), true);
+        showCallToast(CallControlWords::microphoneDenied(), true);
         co_return;
     }
     if (const auto current = CallList::current(m_calls); current && m_context->isListening(current->id))
@@ -388,11 +388,11 @@ QCoro::Task<> CallLifecycle::placeCall(QString to, CallParty party, std::optiona
     const CallList::NewCallCheck blocker = CallList::newCallBlocker(m_calls, false);
     switch (blocker.kind) {
     case CallList::NewCallCheck::Kind::tooMany:
-        showCallToast(CallControlTexts::threeCalls(), true);
+        showCallToast(CallControlWords::threeCalls(), true);
         co_return;
     case CallList::NewCallCheck::Kind::stillConnecting:
         showCallToast(
-            CallControlTexts::stillConnecting(currentCallName(m_calls, blocker.callId, QStringLiteral("them"))), true);
+            CallControlWords::stillConnecting(currentCallName(m_calls, blocker.callId, QStringLiteral("them"))), true);
         co_return;
     case CallList::NewCallCheck::Kind::clear:
         start();

@@ -5,7 +5,7 @@
 #include "calling/endpoint/MobileCall.h"
 #include "calling/telemetry/CallClock.h"
 #include "calling/telemetry/CallContexts.h"
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "coordinator/control/CallControl.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/PlatformWords.h"
@@ -127,7 +127,7 @@ void CallLifecycle::onDevicesChanged()
 void CallLifecycle::onDeviceMissing(const std::shared_ptr<LiveCall> &call, AudioDeviceKind kind)
 {
     if (isLive(call))
-        showCallToast(CallControlTexts::deviceMissing(kind), false);
+        showCallToast(CallControlWords::deviceMissing(kind), false);
 }
 
 void CallLifecycle::onRemoteAudio(const std::shared_ptr<LiveCall> &call)

@@ -3,7 +3,7 @@
 #include "coordinator/control/CallControl.h"
 
 #include "calling/conference/ConferenceRoom.h"
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "coordinator/ConnectionRules.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
@@ -181,7 +181,7 @@ void CallControl::showToast(const QString &message, bool isError) const
 std::optional<QString> CallControl::endpointId() const
 {
     if (!m_context->hasUsableDevice() || !m_context->session()) {
-        showToast(CallControlTexts::turnOnCallsFirst(), true);
+        showToast(CallControlWords::turnOnCallsFirst(), true);
         return std::nullopt;
     }
     return m_context->device()->id.toString(QUuid::WithoutBraces).toLower();

@@ -8,7 +8,7 @@
 #include "calling/model/CallList.h"
 #include "calling/timing/ScheduledWait.h"
 #include "calling/timing/SyncScheduler.h"
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/Detach.h"
@@ -110,12 +110,12 @@ QCoro::Task<> CallControl::conference(QString hostId, std::optional<QString> mer
     if (!self)
         co_return;
     if (!mergeId) {
-        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::conferenceFailed()), true);
+        showToast(ControlRules::shortMessageOr(failure, CallControlWords::conferenceFailed()), true);
         co_return;
     }
     if (ControlRules::isDefinite(failure)) {
         mergeFailed(*mergeId);
-        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::conferenceFailed()), true);
+        showToast(ControlRules::shortMessageOr(failure, CallControlWords::conferenceFailed()), true);
     }
     if (!m_rooms.contains(host->id))
         co_await readHostRoom(host);
@@ -159,7 +159,7 @@ QCoro::Task<> CallControl::watchMerge(QPointer<CallControl> self, QString mergeI
     if (!self || timer.isCancelled() || !self->m_transfers.contains(mergeId))
         co_return;
     self->mergeFailed(mergeId);
-    self->showToast(CallControlTexts::mergeFailed(), true);
+    self->showToast(CallControlWords::mergeFailed(), true);
 }
 
 void CallControl::mergeFailed(const QString &mergeId)
@@ -218,7 +218,7 @@ QCoro::Task<> CallControl::memberAction(QString callId, ConferenceMember member,
     };
     std::optional<QString> removed;
     if (action == u"kick")
-        removed = CallControlTexts::memberRemoved(member.displayName());
+        removed = CallControlWords::memberRemoved(member.displayName());
     co_await roomAction(std::move(callId), path, std::move(removed));
 }
 
@@ -239,7 +239,7 @@ QCoro::Task<> CallControl::roomAction(QString callId, std::function<QString(cons
     if (!self)
         co_return;
     if (failure)
-        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::actionFailed()), true);
+        showToast(ControlRules::shortMessageOr(failure, CallControlWords::actionFailed()), true);
     else if (done)
         showToast(*done, false);
     co_await refreshRoom(call->id);

@@ -8,7 +8,7 @@
 #include "calling/telemetry/CallClock.h"
 #include "calling/timing/ScheduledWait.h"
 #include "calling/timing/SyncScheduler.h"
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "coordinator/ConnectionRules.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/Detach.h"
@@ -141,7 +141,7 @@ QCoro::Task<> CallControl::addCall(QString to, CallParty party)
     if (!isActive(current))
         co_return;
     if (CallList::live(m_context->calls()).size() >= 3) {
-        showToast(CallControlTexts::threeCalls(), true);
+        showToast(CallControlWords::threeCalls(), true);
         co_return;
     }
     QPointer self(this);

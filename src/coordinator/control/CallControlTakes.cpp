@@ -6,7 +6,7 @@
 #include "calling/endpoint/CallAdmissions.h"
 #include "calling/endpoint/CallRequestBodies.h"
 #include "calling/model/CallList.h"
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "coordinator/control/ControlRules.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
@@ -22,10 +22,10 @@ QCoro::Task<> CallControl::takeQueueCaller(QString queueId, QString callerId, QS
         path = QStringLiteral("live-queues/") + pathSegment(queueId) + QStringLiteral("/callers/")
             + pathSegment(callerId) + QStringLiteral("/take");
     } catch (const ValidationError &) {
-        showToast(CallControlTexts::takeFailed(label), true);
+        showToast(CallControlWords::takeFailed(label), true);
         co_return;
     }
-    QString failure = CallControlTexts::takeFailed(label);
+    QString failure = CallControlWords::takeFailed(label);
     co_await runTake(std::move(path), std::move(failure), std::move(label), false);
 }
 
@@ -35,10 +35,10 @@ QCoro::Task<> CallControl::takeCallback(QString requestId, QString label)
     try {
         path = QStringLiteral("callback-requests/") + pathSegment(requestId) + QStringLiteral("/take");
     } catch (const ValidationError &) {
-        showToast(CallControlTexts::callbackFailed(label), true);
+        showToast(CallControlWords::callbackFailed(label), true);
         co_return;
     }
-    QString failure = CallControlTexts::callbackFailed(label);
+    QString failure = CallControlWords::callbackFailed(label);
     co_await runTake(std::move(path), std::move(failure), std::move(label), true);
 }
 
@@ -82,7 +82,7 @@ QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, Cal
     try {
         path = QStringLiteral("active-calls/") + pathSegment(callId) + QStringLiteral("/listen");
     } catch (const ValidationError &) {
-        showToast(CallControlTexts::listenFailed(name), true);
+        showToast(CallControlWords::listenFailed(name), true);
         co_return;
     }
     const QPointer<QuorvelSession> session = m_context->session();
@@ -101,7 +101,7 @@ QCoro::Task<> CallControl::listen(QString callId, QString leg, QString name, Cal
     if (!admission) {
         // Nothing is shown once the session has gone.
         if (session)
-            showToast(ControlRules::describeFailure(failure, CallControlTexts::listenFailed(name)), true);
+            showToast(ControlRules::describeFailure(failure, CallControlWords::listenFailed(name)), true);
         co_return;
     }
     // The session starts in listen mode; another wanted mode follows once the call connects.
@@ -140,7 +140,7 @@ QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMod
     try {
         path = QStringLiteral("active-calls/") + pathSegment(listening.call) + QStringLiteral("/listen-mode");
     } catch (const ValidationError &) {
-        showToast(CallControlTexts::listenModeFailed(CallBarWords::label(mode)), true);
+        showToast(CallControlWords::listenModeFailed(CallBarWords::label(mode)), true);
         co_return;
     }
     const QString method = QStringLiteral("POST");
@@ -155,7 +155,7 @@ QCoro::Task<> CallControl::setListenMode(QString callId, CallBarWords::ListenMod
     if (!self)
         co_return;
     if (failure) {
-        showToast(ControlRules::shortMessageOr(failure, CallControlTexts::listenModeFailed(CallBarWords::label(mode))),
+        showToast(ControlRules::shortMessageOr(failure, CallControlWords::listenModeFailed(CallBarWords::label(mode))),
                   true);
         co_return;
     }

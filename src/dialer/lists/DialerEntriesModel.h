@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dialer/entries/DialerEntry.h"
-#include "dialer/lists/EntryReading.h"
+#include "dialer/lists/EntryWords.h"
 #include "foundation/models/KeyedListModel.h"
 
 #include <QtQml/qqmlregistration.h>

@@ -208,22 +208,21 @@ bool CallControlsState::showsRecord() const
     return call && call->state.kind() == CallState::Kind::active && !inRoom() && !listening();
 }
 
-RecordReading CallControlsState::record() const
+RecordWords CallControlsState::record() const
 {
-    return m_coordinator && !m_callId.isEmpty() ? RecordReading::make(m_coordinator->recording(m_callId))
-                                                : RecordReading();
+    return m_coordinator && !m_callId.isEmpty() ? RecordWords::make(m_coordinator->recording(m_callId)) : RecordWords();
 }
 
 CallControlsState::RecordForm CallControlsState::recordForm() const
 {
     switch (record().form) {
-    case RecordReading::Form::pending:
+    case RecordWords::Form::pending:
         return RecordForm::Pending;
-    case RecordReading::Form::record:
+    case RecordWords::Form::record:
         return RecordForm::Record;
-    case RecordReading::Form::menu:
+    case RecordWords::Form::menu:
         return RecordForm::Menu;
-    case RecordReading::Form::none:
+    case RecordWords::Form::none:
         break;
     }
     return RecordForm::None;

@@ -5,7 +5,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "phone/common/ConferenceLineLookUp.h"
 #include "phone/controls/ParticipantsModel.h"
-#include "phone/controls/RecordReading.h"
+#include "phone/controls/RecordWords.h"
 #include "shell/state/MacShell.h"
 
 #include <QObject>
@@ -149,7 +149,7 @@ Q_SIGNALS:
 
 private:
     std::optional<CallEntry> entry() const;
-    RecordReading record() const;
+    RecordWords record() const;
     void read();
     /// Keeps the room's reads going for the room the call is in now.
     void followRoom();

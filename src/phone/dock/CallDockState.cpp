@@ -5,7 +5,7 @@
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/Follow.h"
-#include "phone/dock/CallBarReading.h"
+#include "phone/dock/CallDockWords.h"
 #include "phone/dock/HeldLine.h"
 
 #include <QCoreApplication>
@@ -96,7 +96,7 @@ void CallDockState::read()
                                       : HeldLine::make(entry, calls, rooms, roomViews, now)});
         }
         if (shown)
-            bar = barValues(shown->id, CallBarReading::make(*shown, barInputs(*shown), now));
+            bar = barValues(shown->id, CallDockWords::make(*shown, barInputs(*shown), now));
     }
 
     // The cards that were not on show after the last change spring in; going ones just go.
@@ -140,9 +140,9 @@ void CallDockState::read()
         Q_EMIT keyboardHeldChanged();
 }
 
-CallBarReading::Inputs CallDockState::barInputs(const CallEntry &entry) const
+CallDockWords::Inputs CallDockState::barInputs(const CallEntry &entry) const
 {
-    CallBarReading::Inputs inputs;
+    CallDockWords::Inputs inputs;
     const auto &rooms = m_coordinator->rooms();
     const auto &roomViews = m_coordinator->roomViews();
     const auto &parked = m_coordinator->parked();
@@ -163,9 +163,9 @@ CallBarReading::Inputs CallDockState::barInputs(const CallEntry &entry) const
     return inputs;
 }
 
-QVariantMap CallDockState::barValues(const QString &callId, const CallBarReading &reading)
+QVariantMap CallDockState::barValues(const QString &callId, const CallDockWords &reading)
 {
-    const CallBarReading::Controls &controls = reading.controls;
+    const CallDockWords::Controls &controls = reading.controls;
     return {{QStringLiteral("id"), callId},
             {QStringLiteral("title"), reading.title},
             {QStringLiteral("detail"), reading.detail},
@@ -221,24 +221,24 @@ std::optional<CallEntry> CallDockState::entry(const QString &callId) const
     return std::nullopt;
 }
 
-std::optional<CallBarReading> CallDockState::shownReading(const QString &callId) const
+std::optional<CallDockWords> CallDockState::shownReading(const QString &callId) const
 {
     const std::optional<CallEntry> shown = m_coordinator ? m_coordinator->shownCall() : std::nullopt;
     if (!shown || shown->id != callId)
         return std::nullopt;
-    return CallBarReading::make(*shown, barInputs(*shown), m_clock());
+    return CallDockWords::make(*shown, barInputs(*shown), m_clock());
 }
 
 void CallDockState::toggleMute(const QString &callId)
 {
-    const std::optional<CallBarReading> reading = shownReading(callId);
+    const std::optional<CallDockWords> reading = shownReading(callId);
     if (reading && !reading->finished && reading->controls.canMute)
         m_coordinator->setMuted(callId, !reading->controls.muted);
 }
 
 void CallDockState::hold(const QString &callId)
 {
-    const std::optional<CallBarReading> reading = shownReading(callId);
+    const std::optional<CallDockWords> reading = shownReading(callId);
     if (!reading || reading->finished || !reading->controls.canHold)
         return;
     // Nothing waits for the hold: the list shows it, and a refusal comes as a toast.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calling/model/CallList.h"
-#include "phone/dock/CallBarReading.h"
+#include "phone/dock/CallDockWords.h"
 #include "phone/dock/HeldRowsModel.h"
 
 #include "coordinator/MacCallCoordinator.h"
@@ -111,14 +111,14 @@ Q_SIGNALS:
 private:
     void read();
     /// The bar's values as the view reads them.
-    static QVariantMap barValues(const QString &callId, const CallBarReading &reading);
+    static QVariantMap barValues(const QString &callId, const CallDockWords &reading);
 
     /// The call of that id in the coordinator's list.
     std::optional<CallEntry> entry(const QString &callId) const;
     /// What the bar reads beside its call.
-    CallBarReading::Inputs barInputs(const CallEntry &entry) const;
+    CallDockWords::Inputs barInputs(const CallEntry &entry) const;
     /// The bar's reading of the shown call with that id now; none for any other call.
-    std::optional<CallBarReading> shownReading(const QString &callId) const;
+    std::optional<CallDockWords> shownReading(const QString &callId) const;
 
     QPointer<MacCallCoordinator> m_coordinator;
     QPointer<MacShell> m_shell;

@@ -3,7 +3,7 @@
 #include "calling/media/AudioFilePlayer.h"
 #include "foundation/core/UserText.h"
 #include "history/numbers/DurationClock.h"
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
 #include "playback/player/AudioFiles.h"

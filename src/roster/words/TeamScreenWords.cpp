@@ -1,6 +1,6 @@
 #include "roster/words/TeamScreenWords.h"
 
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 #include "foundation/core/JoinedLine.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/dates/QuorvelDate.h"
@@ -19,7 +19,7 @@ namespace ostrane::TeamScreenWords {
 namespace {
 
 const QString kDot = JoinedLine::separator();
-const QString kTurnOn = coordinator::CallControlTexts::turnOnCallsFirst();
+const QString kTurnOn = coordinator::CallControlWords::turnOnCallsFirst();
 
 QString elapsedFrom(const std::optional<QDateTime> &since, const QDateTime &now)
 {

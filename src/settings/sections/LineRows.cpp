@@ -2,7 +2,7 @@
 
 #include "foundation/phone/PhoneNumbers.h"
 #include "ownline/forwarding/ForwardRule.h"
-#include "ownline/forwarding/LineWording.h"
+#include "ownline/forwarding/OwnLineWords.h"
 
 #include <cmath>
 
@@ -70,7 +70,7 @@ QList<Row> yourLine(const PhoneLine &line, const std::optional<MobileCallingOpti
     const std::optional<QString> emergency = emergencyLocation(line, callingLine);
     rows << Row{.id = QStringLiteral("recording"),
                 .title = QStringLiteral("Recording"),
-                .line = LineWording::recordingPolicySentence(line),
+                .line = OwnLineWords::recordingPolicySentence(line),
                 .last = phones.isEmpty() && !emergency};
     if (!phones.isEmpty()) {
         rows << Row{.id = QStringLiteral("ringsOn"),
@@ -120,7 +120,7 @@ QList<Row> callsToYou(const PhoneLine &line, const RoutingNames &names, bool sav
                     .line = QString::fromUtf16(wording.line),
                     .control = Control::Chooser,
                     .controlText =
-                        LineWording::summary(forwarding::valueOf(line.personal_forward, wording.rule), names),
+                        OwnLineWords::summary(forwarding::valueOf(line.personal_forward, wording.rule), names),
                     .identifier = id};
     }
     QVariantList choices;

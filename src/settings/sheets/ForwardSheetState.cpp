@@ -3,7 +3,7 @@
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Follow.h"
 #include "foundation/phone/PhoneNumbers.h"
-#include "ownline/forwarding/LineWording.h"
+#include "ownline/forwarding/OwnLineWords.h"
 #include "settings/sections/LineRows.h"
 
 namespace ostrane {
@@ -101,7 +101,7 @@ QVariantList ForwardSheetState::choices() const
             const ForwardRuleValue &value = forwarding::valueOf(line->personal_forward, m_rule);
             if (value.target)
                 list << LineRows::choice(m_destination,
-                                         LineWording::targetWords(*value.target, store()->routingNames()));
+                                         OwnLineWords::targetWords(*value.target, store()->routingNames()));
         }
     }
     return list;

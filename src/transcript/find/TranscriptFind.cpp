@@ -1,7 +1,7 @@
 #include "transcript/find/TranscriptFind.h"
 
 #include "foundation/core/FirstCharacters.h"
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 #include "playback/transcript/TranscriptPlayer.h"
 #include "transcript/player/LaneAxis.h"
 

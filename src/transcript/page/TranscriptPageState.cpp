@@ -13,7 +13,7 @@
 #include "foundation/session/QuorvelSession.h"
 #include "history/days/ServerTimeText.h"
 #include "history/numbers/DurationClock.h"
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 #include "playback/fetch/RecordingFetch.h"
 #include "shell/state/MacShell.h"
 #include "transcript/lines/VisibleStretch.h"

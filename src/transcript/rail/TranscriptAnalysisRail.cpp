@@ -2,7 +2,7 @@
 
 #include "history/days/ServerTimeText.h"
 #include "history/numbers/DurationClock.h"
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "calls/list/CallRowReading.h"
+#include "calls/list/CallRowWords.h"
 
 #include "calling/words/CallBarWords.h"
 #include "foundation/core/Errors.h"
@@ -19,7 +19,7 @@ QString callableNumber(const CallRecord &record, const QString &otherNumber)
     }
 }
 
-QString CallRowReading::subtitleText(const CallSummary &summary)
+QString CallRowWords::subtitleText(const CallSummary &summary)
 {
     const CallRecord &record = summary.record;
     const auto reached = summary.reachedText();
@@ -55,11 +55,11 @@ CallSummary CallRowContext::summary(const CallRecord &record) const
     return summary;
 }
 
-CallRowReading CallRowReading::read(const CallRecord &record, const CallRowContext &context)
+CallRowWords CallRowWords::read(const CallRecord &record, const CallRowContext &context)
 {
     const CallSummary summary = context.summary(record);
 
-    CallRowReading reading;
+    CallRowWords reading;
     reading.title = summary.title();
     reading.missed = record.isMissed();
     reading.directionSymbol = summary.directionSymbol();

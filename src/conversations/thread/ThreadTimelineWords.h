@@ -15,7 +15,7 @@ namespace ostrane {
 /// The rows of the open thread's timeline, kept from one rebuild to the next: a text or team note
 /// whose record and wording inputs did not change keeps its row, so a new text words one row
 /// (the time in the account's zone is the costly part). Main thread.
-class TimelineWording
+class ThreadTimelineWords
 {
 public:
     /// What a text's row depends on besides the text.

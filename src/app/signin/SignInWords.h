@@ -10,7 +10,7 @@ namespace ostrane {
 
 /// The wording of the sign-in screen and of the two gates that stand in for the main window.
 /// Stateless; one instance per QML engine.
-class SignInTexts : public QObject
+class SignInWords : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

@@ -1,4 +1,4 @@
-#include "phone/dock/CallBarReading.h"
+#include "phone/dock/CallDockWords.h"
 
 #include "calling/words/CallBarWords.h"
 
@@ -6,13 +6,13 @@ namespace ostrane {
 
 namespace {
 
-CallBarReading::Controls controlsOf(const CallEntry &entry, const CallBarReading::Inputs &inputs, bool inRoom)
+CallDockWords::Controls controlsOf(const CallEntry &entry, const CallDockWords::Inputs &inputs, bool inRoom)
 {
     const CallState::Kind kind = entry.state.kind();
     const bool consulting = entry.consultFor.has_value();
     const std::optional<CallEntry> current = CallList::current(inputs.calls);
 
-    CallBarReading::Controls controls;
+    CallDockWords::Controls controls;
     controls.muted = entry.muted;
     controls.canMute =
         kind == CallState::Kind::dialing || kind == CallState::Kind::ringing || kind == CallState::Kind::active;
@@ -26,16 +26,16 @@ CallBarReading::Controls controlsOf(const CallEntry &entry, const CallBarReading
 
 } // namespace
 
-std::optional<QString> CallBarReading::recordingLabel(const std::optional<CallRecordingView> &recording)
+std::optional<QString> CallDockWords::recordingLabel(const std::optional<CallRecordingView> &recording)
 {
     if (!recording || !recording->shown || recording->recording != true || recording->can_change == true)
         return std::nullopt;
     return recording->paused == true ? QStringLiteral("Recording paused") : QStringLiteral("Recording");
 }
 
-CallBarReading CallBarReading::make(const CallEntry &entry, const Inputs &inputs, const QDateTime &now)
+CallDockWords CallDockWords::make(const CallEntry &entry, const Inputs &inputs, const QDateTime &now)
 {
-    CallBarReading reading;
+    CallDockWords reading;
     const CallState::Kind kind = entry.state.kind();
     reading.finished =
         kind == CallState::Kind::ending || kind == CallState::Kind::ended || kind == CallState::Kind::failed;

@@ -1,4 +1,4 @@
-#include "dialer/lists/EntryReading.h"
+#include "dialer/lists/EntryWords.h"
 
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"

@@ -1,10 +1,10 @@
-#include "ownline/forwarding/LineWording.h"
+#include "ownline/forwarding/OwnLineWords.h"
 
 #include "foundation/phone/PhoneNumbers.h"
 
 #include <QStringList>
 
-namespace ostrane::LineWording {
+namespace ostrane::OwnLineWords {
 
 QString recordingPolicySentence(const PhoneLine &line)
 {
@@ -68,4 +68,4 @@ QString summary(const ForwardRuleValue &value, const RoutingNames &names)
     return text;
 }
 
-} // namespace ostrane::LineWording
+} // namespace ostrane::OwnLineWords

@@ -1,8 +1,8 @@
-#include "app/signin/SignInTexts.h"
+#include "app/signin/SignInWords.h"
 
 namespace ostrane {
 
-QString SignInTexts::finishOnWebExplanation(bool hasPage)
+QString SignInWords::finishOnWebExplanation(bool hasPage)
 {
     return hasPage ? QStringLiteral("Your login needs a few things before you can use it here. Set it up in your "
                                     "browser, then sign in with your email and new password.")

@@ -15,7 +15,7 @@ namespace ostrane {
 
 /// What the call bar works out for its call at every tick and change: the title, the detail,
 /// the status line, and which of its controls it offers and which of them work now.
-struct CallBarReading {
+struct CallDockWords {
     QString title;
     /// Empty when there is none.
     QString detail;
@@ -77,13 +77,13 @@ struct CallBarReading {
         CallList::Entries calls;
     };
 
-    static CallBarReading make(const CallEntry &entry, const Inputs &inputs, const QDateTime &now);
+    static CallDockWords make(const CallEntry &entry, const Inputs &inputs, const QDateTime &now);
 
     /// "Recording" or "Recording paused" for a recording the user has no control of; none
     /// otherwise (no recording on show, not recording, or the user can change it).
     static std::optional<QString> recordingLabel(const std::optional<CallRecordingView> &recording);
 
-    bool operator==(const CallBarReading &) const = default;
+    bool operator==(const CallDockWords &) const = default;
 };
 
 } // namespace ostrane

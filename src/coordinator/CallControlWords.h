@@ -8,7 +8,7 @@ namespace ostrane::coordinator {
 
 /// The fixed texts call control shows when it refuses to answer or place a call, when an
 /// action on a live call fails, and its device notices.
-namespace CallControlTexts {
+namespace CallControlWords {
 
 QString microphoneDenied();
 /// "Your call with <name> is still connecting."
@@ -36,6 +36,6 @@ QString listenModeFailed(const QString &modeLabel);
 /// The notice when the chosen microphone or speaker is not connected.
 QString deviceMissing(AudioDeviceKind kind);
 
-} // namespace CallControlTexts
+} // namespace CallControlWords
 
 } // namespace ostrane::coordinator

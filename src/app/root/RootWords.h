@@ -8,7 +8,7 @@ namespace ostrane {
 
 /// The wording of the root view's notices: the service-notice bar, the update bar, the blocking
 /// update card and the start-up screen. Stateless; one instance per QML engine.
-class RootTexts : public QObject
+class RootWords : public QObject
 {
     Q_OBJECT
     QML_ELEMENT

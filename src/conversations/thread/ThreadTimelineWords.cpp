@@ -1,11 +1,12 @@
-#include "conversations/thread/TimelineWording.h"
+#include "conversations/thread/ThreadTimelineWords.h"
 
 #include <QSet>
 
 namespace ostrane {
 
 template<typename Record, typename Word>
-const TimelineRow &TimelineWording::keptRow(KeptRows<Record> &kept, const QString &id, const Record &record, Word word)
+const TimelineRow &ThreadTimelineWords::keptRow(KeptRows<Record> &kept, const QString &id, const Record &record,
+                                                Word word)
 {
     auto row = kept.find(id);
     if (row == kept.end() || !(row->first == record)) {
@@ -16,8 +17,8 @@ const TimelineRow &TimelineWording::keptRow(KeptRows<Record> &kept, const QStrin
 }
 
 template<typename Record>
-void TimelineWording::forgetUnlisted(KeptRows<Record> &kept, const QList<TimelineEntry> &entries, qsizetype listed,
-                                     const Record *TimelineEntry::*record)
+void ThreadTimelineWords::forgetUnlisted(KeptRows<Record> &kept, const QList<TimelineEntry> &entries, qsizetype listed,
+                                         const Record *TimelineEntry::*record)
 {
     if (kept.size() <= listed)
         return;
@@ -30,7 +31,7 @@ void TimelineWording::forgetUnlisted(KeptRows<Record> &kept, const QList<Timelin
     kept.removeIf([&ids](auto row) { return !ids.contains(row.key()); });
 }
 
-QList<TimelineRow> TimelineWording::rowsOf(const QList<TimelineEntry> &entries, const Inputs &inputs)
+QList<TimelineRow> ThreadTimelineWords::rowsOf(const QList<TimelineEntry> &entries, const Inputs &inputs)
 {
     if (inputs.several != m_several || inputs.numbers != m_numbers || inputs.zone.id() != m_zone
         || inputs.participantNames != m_participantNames) {

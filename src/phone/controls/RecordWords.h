@@ -9,7 +9,7 @@ namespace ostrane {
 /// What the recording control of a call offers, from the recording state the coordinator keeps
 /// for it: nothing, a spinner while a change is on its way, a record button, or the menu of a
 /// running recording. Pure.
-struct RecordReading {
+struct RecordWords {
     enum class Form { none, pending, record, menu };
 
     Form form = Form::none;
@@ -21,9 +21,9 @@ struct RecordReading {
     /// "Stop recording" asks first: a recording stopped now cannot start again on this call.
     bool stopAsks = false;
 
-    static RecordReading make(const coordinator::Recording &recording);
+    static RecordWords make(const coordinator::Recording &recording);
 
-    bool operator==(const RecordReading &) const = default;
+    bool operator==(const RecordWords &) const = default;
 };
 
 } // namespace ostrane

@@ -1,4 +1,4 @@
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 
 #include "foundation/json/JsonCodec.h"
 #include "history/numbers/DurationClock.h"
@@ -38,7 +38,7 @@ QString speakerText(const QList<Speaker> &speakers)
 
 /// The page's values derived from a transcript: speakers, lines, holds, the active line, find
 /// and its word rules, and the short texts (clocks, counts, dates, file names, links, follow-up).
-class TestTranscriptWording : public QObject
+class TestTranscriptWords : public QObject
 {
     Q_OBJECT
 
@@ -57,7 +57,7 @@ private Q_SLOTS:
     void talkShares();
 };
 
-void TestTranscriptWording::speakers_data()
+void TestTranscriptWords::speakers_data()
 {
     QTest::addColumn<QByteArray>("json");
     QTest::addColumn<QString>("speakers");
@@ -81,7 +81,7 @@ void TestTranscriptWording::speakers_data()
         << u"1:Ann/ext/named, 0:Acme/named, 5:Speaker 3"_qs;
 }
 
-void TestTranscriptWording::speakers()
+void TestTranscriptWords::speakers()
 {
     QFETCH(QByteArray, json);
     QFETCH(QString, speakers);
@@ -91,7 +91,7 @@ void TestTranscriptWording::speakers()
     QVERIFY(!fallback.external);
 }
 
-void TestTranscriptWording::linesAndHolds()
+void TestTranscriptWords::linesAndHolds()
 {
     const QList<WLine> segments{
         wordingLine(0, 1000),
@@ -107,7 +107,7 @@ void TestTranscriptWording::linesAndHolds()
     QCOMPARE(durationSeconds({}, 12), 12.0);
 }
 
-void TestTranscriptWording::activeLine_data()
+void TestTranscriptWords::activeLine_data()
 {
     QTest::addColumn<double>("seconds");
     QTest::addColumn<int>("current");
@@ -118,7 +118,7 @@ void TestTranscriptWording::activeLine_data()
     QTest::newRow("before anything") << -1.0 << -1 << -1;
 }
 
-void TestTranscriptWording::activeLine()
+void TestTranscriptWords::activeLine()
 {
     QFETCH(double, seconds);
     QFETCH(int, current);
@@ -128,7 +128,7 @@ void TestTranscriptWording::activeLine()
     QCOMPARE(lineIndex(lines, seconds), active);
 }
 
-void TestTranscriptWording::find_data()
+void TestTranscriptWords::find_data()
 {
     QTest::addColumn<QString>("query");
     QTest::addColumn<QString>("hits");
@@ -143,7 +143,7 @@ void TestTranscriptWording::find_data()
     QTest::newRow("punctuation dropped") << u"?? then!"_qs << u"0.2"_qs;
 }
 
-void TestTranscriptWording::find()
+void TestTranscriptWords::find()
 {
     QFETCH(QString, query);
     QFETCH(QString, hits);
@@ -164,7 +164,7 @@ void TestTranscriptWording::find()
     QCOMPARE(found.join(u' '), hits);
 }
 
-void TestTranscriptWording::texts()
+void TestTranscriptWords::texts()
 {
     QCOMPARE(matchCountText(0, 2), u"No matches"_qs);
     QCOMPARE(matchCountText(1, std::nullopt), u"1 match"_qs);
@@ -193,7 +193,7 @@ void TestTranscriptWording::texts()
     QCOMPARE(pinIcon(u"weather"_qs), u"circle"_qs);
 }
 
-void TestTranscriptWording::exportNames_data()
+void TestTranscriptWords::exportNames_data()
 {
     QTest::addColumn<bool>("dated");
     QTest::addColumn<QString>("name");
@@ -204,7 +204,7 @@ void TestTranscriptWording::exportNames_data()
     QTest::newRow("no path parts") << true << u"../../etc/passwd"_qs << u"transcript-2025-03-04-etc-passwd.txt"_qs;
 }
 
-void TestTranscriptWording::exportNames()
+void TestTranscriptWords::exportNames()
 {
     QFETCH(bool, dated);
     QFETCH(QString, name);
@@ -215,7 +215,7 @@ void TestTranscriptWording::exportNames()
     QCOMPARE(exportFileName(start, QTimeZone("America/Phoenix"), name, u"c-9"_qs), file);
 }
 
-void TestTranscriptWording::pinsAndFollowUp()
+void TestTranscriptWords::pinsAndFollowUp()
 {
     const CallTranscript transcript = wordingTranscript(R"({"state":"done","analysis":{"title":"T",
         "follow_up":{"status":"needed","reason":" Send quote\t","basis":"commitment",
@@ -250,7 +250,7 @@ void TestTranscriptWording::pinsAndFollowUp()
     QCOMPARE(speakerForRole(std::nullopt, speakers), std::nullopt);
 }
 
-void TestTranscriptWording::talkShares()
+void TestTranscriptWords::talkShares()
 {
     const QList<Speaker> speakers{{0, u"A"_qs, true, true}, {1, u"B"_qs, false, true}};
     const auto shares = TranscriptPage::talkShares(QMap<QString, double>{{u"0"_qs, 1}, {u"1"_qs, 2}}, speakers);
@@ -263,5 +263,5 @@ void TestTranscriptWording::talkShares()
     QVERIFY(TranscriptPage::talkShares(std::nullopt, speakers).isEmpty());
 }
 
-OSTRANE_TEST_MAIN(TestTranscriptWording)
-#include "tst_TranscriptWording.moc"
+OSTRANE_TEST_MAIN(TestTranscriptWords)
+#include "tst_TranscriptWords.moc"

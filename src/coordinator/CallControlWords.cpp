@@ -1,8 +1,8 @@
-#include "coordinator/CallControlTexts.h"
+#include "coordinator/CallControlWords.h"
 
 #include "foundation/core/PlatformWords.h"
 
-namespace ostrane::coordinator::CallControlTexts {
+namespace ostrane::coordinator::CallControlWords {
 
 QString microphoneDenied()
 {
@@ -86,4 +86,4 @@ QString listenModeFailed(const QString &modeLabel)
     return QStringLiteral("Couldn’t switch to ") + modeLabel + u'.';
 }
 
-} // namespace ostrane::coordinator::CallControlTexts
+} // namespace ostrane::coordinator::CallControlWords

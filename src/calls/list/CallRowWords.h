@@ -28,7 +28,7 @@ struct CallRowContext {
 
 /// Everything one row of the call list shows, worked out from the record and its context.
 /// Pure.
-struct CallRowReading {
+struct CallRowWords {
     QString title;
     bool missed = false;
     QString directionSymbol;
@@ -55,7 +55,7 @@ struct CallRowReading {
     QString otherName;
     QString accessibility;
 
-    static CallRowReading read(const CallRecord &record, const CallRowContext &context);
+    static CallRowWords read(const CallRecord &record, const CallRowContext &context);
     /// The row's subtitle text before a transcript title is put in front of it.
     static QString subtitleText(const CallSummary &summary);
 };

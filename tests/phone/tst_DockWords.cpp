@@ -1,4 +1,4 @@
-#include "phone/dock/CallBarReading.h"
+#include "phone/dock/CallDockWords.h"
 #include "phone/dock/HeldLine.h"
 #include "phone/incoming/IncomingWords.h"
 #include "support/TestRegistry.h"
@@ -65,7 +65,7 @@ ConferenceRoom room(std::optional<QString> name, int members, bool locked, bool 
 } // namespace
 
 /// What the dock's rows, the call bar and the incoming panel say about the calls.
-class TestDockReadings : public QObject
+class TestDockWords : public QObject
 {
     Q_OBJECT
 
@@ -83,7 +83,7 @@ private Q_SLOTS:
     void roomMembersFirstThree();
 };
 
-void TestDockReadings::heldCallsOldestHoldFirst()
+void TestDockWords::heldCallsOldestHoldFirst()
 {
     const CallList::Entries calls{held(QStringLiteral("a"), 10), current(QStringLiteral("live"), activeFor(5)),
                                   held(QStringLiteral("b"), 30), held(QStringLiteral("c"), std::nullopt),
@@ -94,7 +94,7 @@ void TestDockReadings::heldCallsOldestHoldFirst()
     QCOMPARE(order, (QStringList{QStringLiteral("c"), QStringLiteral("b"), QStringLiteral("d"), QStringLiteral("a")}));
 }
 
-void TestDockReadings::heldLine_data()
+void TestDockWords::heldLine_data()
 {
     QTest::addColumn<CallList::Entries>("calls");
     QTest::addColumn<bool>("inRoom");
@@ -154,7 +154,7 @@ void TestDockReadings::heldLine_data()
         << false << QStringList{caller, QStringLiteral("On hold · 1:02"), yes};
 }
 
-void TestDockReadings::heldLine()
+void TestDockWords::heldLine()
 {
     QFETCH(CallList::Entries, calls);
     QFETCH(bool, inRoom);
@@ -181,43 +181,43 @@ void TestDockReadings::heldLine()
     QVERIFY(screen.showsSwitch);
 }
 
-void TestDockReadings::callBar_data()
+void TestDockWords::callBar_data()
 {
     QTest::addColumn<CallEntry>("entry");
-    QTest::addColumn<CallBarReading::Inputs>("inputs");
+    QTest::addColumn<CallDockWords::Inputs>("inputs");
     QTest::addColumn<QStringList>("expected"); // title, detail, status, spoken
     QTest::addColumn<QList<bool>>("flags"); // warning, in room, finished, call again
 
     CallEntry active = call(QStringLiteral("c"), activeFor(65));
     active.party.detail = QStringLiteral("(480) 555-0123");
-    QTest::newRow("active") << active << CallBarReading::Inputs{}
+    QTest::newRow("active") << active << CallDockWords::Inputs{}
                             << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"),
                                            QStringLiteral("1:05"), QStringLiteral("Connected")}
                             << QList<bool>{false, false, false, false};
     CallEntry muted = active;
     muted.muted = true;
-    QTest::newRow("muted") << muted << CallBarReading::Inputs{}
+    QTest::newRow("muted") << muted << CallDockWords::Inputs{}
                            << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"),
                                           QStringLiteral("1:05 · Muted"), QStringLiteral("Connected, muted")}
                            << QList<bool>{true, false, false, false};
     QTest::newRow("parked: the park text, plain")
-        << active << CallBarReading::Inputs{.parked = QStringLiteral("Parked on 701")}
+        << active << CallDockWords::Inputs{.parked = QStringLiteral("Parked on 701")}
         << QStringList{QStringLiteral("Ana Lima"), QStringLiteral("(480) 555-0123"), QStringLiteral("Parked on 701"),
                        QStringLiteral("Parked on 701")}
         << QList<bool>{false, false, false, false};
     CallState::Failed failed;
     failed.message = QStringLiteral("The line is busy.");
-    QTest::newRow("failed") << call(QStringLiteral("c"), failed) << CallBarReading::Inputs{}
+    QTest::newRow("failed") << call(QStringLiteral("c"), failed) << CallDockWords::Inputs{}
                             << QStringList{QStringLiteral("Ana Lima"), QString(), QStringLiteral("The line is busy."),
                                            QStringLiteral("The line is busy.")}
                             << QList<bool>{true, false, true, false};
-    QTest::newRow("room before its view") << active << CallBarReading::Inputs{.room = QStringLiteral("r-1")}
+    QTest::newRow("room before its view") << active << CallDockWords::Inputs{.room = QStringLiteral("r-1")}
                                           << QStringList{QStringLiteral("Conference call"), QString(),
                                                          QStringLiteral("1:05"), QStringLiteral("Connected")}
                                           << QList<bool>{false, true, false, false};
     QTest::newRow("room of three, locked")
         << active
-        << CallBarReading::Inputs{.room = QStringLiteral("r-1"), .roomView = room(std::nullopt, 3, true, false)}
+        << CallDockWords::Inputs{.room = QStringLiteral("r-1"), .roomView = room(std::nullopt, 3, true, false)}
         << QStringList{QStringLiteral("Conference call"), QStringLiteral("3 participants · Locked"),
                        QStringLiteral("1:05"), QStringLiteral("Connected")}
         << QList<bool>{false, true, false, false};
@@ -226,21 +226,21 @@ void TestDockReadings::callBar_data()
     ending.endedAt = now;
     QTest::newRow("outgoing, unanswered, ended by them: no longer in the room")
         << call(QStringLiteral("c"), ending)
-        << CallBarReading::Inputs{.room = QStringLiteral("r-1"),
-                                  .roomView = room(QStringLiteral("Sales"), 3, false, false)}
+        << CallDockWords::Inputs{.room = QStringLiteral("r-1"),
+                                 .roomView = room(QStringLiteral("Sales"), 3, false, false)}
         << QStringList{QStringLiteral("Ana Lima"), QString(), QStringLiteral("Call ended"),
                        QStringLiteral("Call ended")}
         << QList<bool>{false, false, true, true};
 }
 
-void TestDockReadings::callBar()
+void TestDockWords::callBar()
 {
     QFETCH(CallEntry, entry);
-    QFETCH(CallBarReading::Inputs, inputs);
+    QFETCH(CallDockWords::Inputs, inputs);
     QFETCH(QStringList, expected);
     QFETCH(QList<bool>, flags);
 
-    const CallBarReading reading = CallBarReading::make(entry, inputs, now);
+    const CallDockWords reading = CallDockWords::make(entry, inputs, now);
     QCOMPARE((QStringList{reading.title, reading.detail, reading.status, reading.spoken}), expected);
     QCOMPARE((QList<bool>{reading.warning, reading.inRoom, reading.finished, reading.callAgain}), flags);
 }
@@ -259,15 +259,15 @@ CallRecordingView recordingView(bool shown, bool recording, std::optional<bool> 
 
 } // namespace
 
-void TestDockReadings::callBarRecordingAndServiceWords_data()
+void TestDockWords::callBarRecordingAndServiceWords_data()
 {
     QTest::addColumn<CallEntry>("entry");
-    QTest::addColumn<CallBarReading::Inputs>("inputs");
+    QTest::addColumn<CallDockWords::Inputs>("inputs");
     QTest::addColumn<QStringList>("expected"); // status, spoken, service words, recording announcement
 
     const CallEntry active = call(QStringLiteral("c"), activeFor(65));
     const auto with = [](std::optional<CallRecordingView> view, std::optional<QString> parked = std::nullopt) {
-        CallBarReading::Inputs inputs;
+        CallDockWords::Inputs inputs;
         inputs.recording = view;
         inputs.parked = std::move(parked);
         inputs.serviceStatus = QStringLiteral("Some calls are failing.");
@@ -296,7 +296,7 @@ void TestDockReadings::callBarRecordingAndServiceWords_data()
                                          << QStringList{QStringLiteral("Parked on 701 · Recording"),
                                                         QStringLiteral("Parked on 701, Recording"), QString(),
                                                         QString()};
-    CallBarReading::Inputs said = with(std::nullopt);
+    CallDockWords::Inputs said = with(std::nullopt);
     said.recordingSaid = QStringLiteral("Recording started");
     QTest::newRow("announcement") << active << said
                                   << QStringList{QStringLiteral("1:05"), QStringLiteral("Connected"), QString(),
@@ -309,71 +309,71 @@ void TestDockReadings::callBarRecordingAndServiceWords_data()
                        QStringLiteral("Some calls are failing."), QString()};
 }
 
-void TestDockReadings::callBarRecordingAndServiceWords()
+void TestDockWords::callBarRecordingAndServiceWords()
 {
     QFETCH(CallEntry, entry);
-    QFETCH(CallBarReading::Inputs, inputs);
+    QFETCH(CallDockWords::Inputs, inputs);
     QFETCH(QStringList, expected);
-    const CallBarReading reading = CallBarReading::make(entry, inputs, now);
+    const CallDockWords reading = CallDockWords::make(entry, inputs, now);
     QCOMPARE((QStringList{reading.status, reading.spoken, reading.serviceStatus, reading.recordingSaid}), expected);
 }
 
-void TestDockReadings::callBarControls_data()
+void TestDockWords::callBarControls_data()
 {
     QTest::addColumn<CallList::Entries>("calls"); // the bar's call last
-    QTest::addColumn<CallBarReading::Inputs>("inputs");
+    QTest::addColumn<CallDockWords::Inputs>("inputs");
     // can mute, shows hold, can hold, shows keypad, shows audio devices
     QTest::addColumn<QList<bool>>("controls");
     QTest::addColumn<QString>("holdTitle");
 
     const CallEntry active = current(QStringLiteral("c"), activeFor(5));
-    QTest::newRow("active and current") << CallList::Entries{active} << CallBarReading::Inputs{}
+    QTest::newRow("active and current") << CallList::Entries{active} << CallDockWords::Inputs{}
                                         << QList<bool>{true, true, true, true, true} << QStringLiteral("Hold");
     QTest::newRow("creating") << CallList::Entries{current(QStringLiteral("c"), CallState::Creating{})}
-                              << CallBarReading::Inputs{} << QList<bool>{false, true, false, true, true}
+                              << CallDockWords::Inputs{} << QList<bool>{false, true, false, true, true}
                               << QStringLiteral("Hold");
     QTest::newRow("connecting") << CallList::Entries{current(QStringLiteral("c"), CallState::Connecting{})}
-                                << CallBarReading::Inputs{} << QList<bool>{false, true, false, true, true}
+                                << CallDockWords::Inputs{} << QList<bool>{false, true, false, true, true}
                                 << QStringLiteral("Hold");
     QTest::newRow("dialing: no hold yet")
-        << CallList::Entries{current(QStringLiteral("c"), CallState::Dialing{})} << CallBarReading::Inputs{}
+        << CallList::Entries{current(QStringLiteral("c"), CallState::Dialing{})} << CallDockWords::Inputs{}
         << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");
     CallState::Active transferring;
     transferring.answeredAt = now;
     transferring.transfer = CallState::Transfer::pending;
     QTest::newRow("transfer in progress")
-        << CallList::Entries{current(QStringLiteral("c"), transferring)} << CallBarReading::Inputs{}
+        << CallList::Entries{current(QStringLiteral("c"), transferring)} << CallDockWords::Inputs{}
         << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");
     QTest::newRow("not the current call")
-        << CallList::Entries{current(QStringLiteral("front"), activeFor(1)), active} << CallBarReading::Inputs{}
+        << CallList::Entries{current(QStringLiteral("front"), activeFor(1)), active} << CallDockWords::Inputs{}
         << QList<bool>{true, true, false, true, true} << QStringLiteral("Hold");
     QTest::newRow("in a room: Away, no keypad")
-        << CallList::Entries{active} << CallBarReading::Inputs{.room = QStringLiteral("r-1")}
+        << CallList::Entries{active} << CallDockWords::Inputs{.room = QStringLiteral("r-1")}
         << QList<bool>{true, true, true, false, true} << QStringLiteral("Away");
     CallEntry consulting = active;
     consulting.consultFor = QStringLiteral("h");
     QTest::newRow("consulting: no hold, no audio devices")
-        << CallList::Entries{consulting} << CallBarReading::Inputs{} << QList<bool>{true, false, true, true, false}
+        << CallList::Entries{consulting} << CallDockWords::Inputs{} << QList<bool>{true, false, true, true, false}
         << QStringLiteral("Hold");
     QTest::newRow("listening: no hold, no keypad")
-        << CallList::Entries{active} << CallBarReading::Inputs{.listening = true}
+        << CallList::Entries{active} << CallDockWords::Inputs{.listening = true}
         << QList<bool>{true, false, true, false, true} << QStringLiteral("Hold");
 }
 
-void TestDockReadings::callBarControls()
+void TestDockWords::callBarControls()
 {
     QFETCH(CallList::Entries, calls);
-    QFETCH(CallBarReading::Inputs, inputs);
+    QFETCH(CallDockWords::Inputs, inputs);
     QFETCH(QList<bool>, controls);
     QFETCH(QString, holdTitle);
     inputs.calls = calls;
-    const CallBarReading::Controls read = CallBarReading::make(calls.constLast(), inputs, now).controls;
+    const CallDockWords::Controls read = CallDockWords::make(calls.constLast(), inputs, now).controls;
     QCOMPARE((QList<bool>{read.canMute, read.showsHold, read.canHold, read.showsKeypad, read.showsAudioDevices}),
              controls);
     QCOMPARE(read.holdTitle, holdTitle);
 }
 
-void TestDockReadings::incomingWords()
+void TestDockWords::incomingWords()
 {
     using Phase = CallBarWords::IncomingPhase;
     QCOMPARE(IncomingWords::phaseTitle(Phase::ringing), QStringLiteral("Incoming call"));
@@ -385,18 +385,18 @@ void TestDockReadings::incomingWords()
     QCOMPARE(IncomingWords::calling(QStringLiteral("Sales"), std::nullopt), std::nullopt);
 }
 
-void TestDockReadings::roomMembersFirstThree()
+void TestDockWords::roomMembersFirstThree()
 {
     const CallEntry active = call(QStringLiteral("c"), activeFor(65));
     ConferenceRoom five = room(QStringLiteral("Sales"), 5, false, false);
     five.members[1].name = QStringLiteral("Bo Chen");
-    const CallBarReading::Inputs inRoom{.room = QStringLiteral("r-1"), .roomView = five};
-    QCOMPARE(CallBarReading::make(active, inRoom, now).members,
+    const CallDockWords::Inputs inRoom{.room = QStringLiteral("r-1"), .roomView = five};
+    QCOMPARE(CallDockWords::make(active, inRoom, now).members,
              (QStringList{QStringLiteral("You"), QStringLiteral("Bo Chen"), QStringLiteral("Unknown")}));
     // Before the room's members are known, and outside a room, the caller's avatar shows.
-    QCOMPARE(CallBarReading::make(active, {.room = QStringLiteral("r-1")}, now).members, QStringList());
-    QCOMPARE(CallBarReading::make(active, {}, now).members, QStringList());
+    QCOMPARE(CallDockWords::make(active, {.room = QStringLiteral("r-1")}, now).members, QStringList());
+    QCOMPARE(CallDockWords::make(active, {}, now).members, QStringList());
 }
 
-OSTRANE_TEST_MAIN(TestDockReadings)
-#include "tst_DockReadings.moc"
+OSTRANE_TEST_MAIN(TestDockWords)
+#include "tst_DockWords.moc"

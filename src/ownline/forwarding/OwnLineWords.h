@@ -5,7 +5,7 @@
 
 #include <QString>
 
-namespace ostrane::LineWording {
+namespace ostrane::OwnLineWords {
 
 /// Which calls of the line are recorded, in English whatever the locale: "Incoming and
 /// outgoing calls are recorded.", "Calls aren’t recorded.", "Managed by your company: …".
@@ -18,4 +18,4 @@ QString targetWords(const Target &target, const RoutingNames &names);
 /// A rule in one line: "Off", "On", or "To " + the target's words (+ " · Press 1 to accept").
 QString summary(const ForwardRuleValue &value, const RoutingNames &names);
 
-} // namespace ostrane::LineWording
+} // namespace ostrane::OwnLineWords

@@ -1,4 +1,4 @@
-#include "history/transcript/TranscriptWording.h"
+#include "history/transcript/TranscriptWords.h"
 
 #include "foundation/core/PathSegment.h"
 #include "foundation/dates/QuorvelDate.h"

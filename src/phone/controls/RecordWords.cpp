@@ -1,10 +1,10 @@
-#include "phone/controls/RecordReading.h"
+#include "phone/controls/RecordWords.h"
 
 namespace ostrane {
 
-RecordReading RecordReading::make(const coordinator::Recording &recording)
+RecordWords RecordWords::make(const coordinator::Recording &recording)
 {
-    RecordReading reading;
+    RecordWords reading;
     const auto &view = recording.view;
     if (!view || !view->shown)
         return reading;
