@@ -13,6 +13,7 @@ class KeychainStore;
 class MicrophoneAccess;
 class NetworkPathMonitor;
 class QualityStore;
+class ServiceStatus;
 class SyncScheduler;
 class WallClock;
 
@@ -35,6 +36,8 @@ struct CoordinatorServices {
     std::shared_ptr<QualityStore> qualityStore;
     /// The shared update verdict (AppUpdate::shared() when none).
     AppUpdate *appUpdate = nullptr;
+    /// The server's service notice, which a failed call shows (ServiceStatus::shared() when none).
+    ServiceStatus *serviceStatus = nullptr;
     /// Plain HTTP to a loopback server for the registration's own requests; never in the app.
     bool allowLocalHTTP = false;
     /// The wall clock of the offers' phases and the decline mark (the system's when none).

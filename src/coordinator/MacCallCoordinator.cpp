@@ -18,6 +18,7 @@
 #include "coordinator/offers/IncomingOffers.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/api/AppUpdate.h"
+#include "foundation/api/ServiceStatus.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/PlatformWords.h"
 #include "foundation/session/QuorvelSession.h"
@@ -43,6 +44,8 @@ MacCallCoordinator::Services completed(MacCallCoordinator::Services services)
         services.qualityStore = std::make_shared<QualityStore>();
     if (!services.appUpdate)
         services.appUpdate = AppUpdate::shared();
+    if (!services.serviceStatus)
+        services.serviceStatus = ServiceStatus::shared();
     return services;
 }
 

@@ -50,6 +50,7 @@ class PowerState;
 class QualityStore;
 class QuorvelSession;
 class Ringer;
+class ServiceStatus;
 class SyncScheduler;
 struct CallContexts;
 struct CallNote;
@@ -193,6 +194,7 @@ public:
     QualityStore &qualityStore() const { return *m_services.qualityStore; }
     MicrophoneAccess &microphoneAccess() const { return *m_services.microphoneAccess; }
     AppUpdate *appUpdate() const { return m_services.appUpdate; }
+    ServiceStatus *serviceStatus() const { return m_services.serviceStatus; }
     bool allowLocalHTTP() const { return m_services.allowLocalHTTP; }
     /// The maker's namespace of the saved audio choice and the other namespaced defaults.
     const QString &reverseDomain() const { return m_services.reverseDomain; }

@@ -18,7 +18,6 @@ CallDockState::CallDockState(QObject *parent)
 {
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &CallDockState::read);
-    connect(ServiceStatus::shared(), &ServiceStatus::wordsChanged, this, &CallDockState::read);
     read();
 }
 
@@ -32,6 +31,10 @@ void CallDockState::setCoordinator(MacCallCoordinator *coordinator)
             &MacCallCoordinator::parkedChanged, &MacCallCoordinator::listensChanged,
             &MacCallCoordinator::recordingsChanged))
         return;
+    disconnect(m_statusWatch);
+    if (m_coordinator)
+        m_statusWatch =
+            connect(m_coordinator->serviceStatus(), &ServiceStatus::wordsChanged, this, &CallDockState::read);
     read();
     Q_EMIT coordinatorChanged();
 }
@@ -158,7 +161,7 @@ CallDockWords::Inputs CallDockState::barInputs(const CallEntry &entry) const
         inputs.recordingSaid = recording->said;
     }
     inputs.listening = m_coordinator->listens().contains(entry.id);
-    inputs.serviceStatus = ServiceStatus::shared()->words();
+    inputs.serviceStatus = m_coordinator->serviceStatus()->words();
     inputs.calls = m_coordinator->calls();
     return inputs;
 }

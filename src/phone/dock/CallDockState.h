@@ -121,6 +121,8 @@ private:
     std::optional<CallDockWords> shownReading(const QString &callId) const;
 
     QPointer<MacCallCoordinator> m_coordinator;
+    /// The coordinator's service notice, which the bar of a failed call reads.
+    QMetaObject::Connection m_statusWatch;
     QPointer<MacShell> m_shell;
     bool m_screen = false;
     bool m_callScreen = false;

@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
-"""Fails on a second spelling of something the tree writes one way.
+"""Fails where the sources break a rule that docs/ARCHITECTURE.md states.
 
 A task nothing waits for starts with `detach(task)` (foundation/core/Detach.h): a
 `QCoro::connect` whose continuation is empty looks tied to its receiver while the task runs to
 its end either way. A file of words a view shows is named `…Words`, not `…Texts`, `…Reading` or
-`…Wording`.
+`…Wording`. The request road's two process-wide objects, `AppUpdate::shared()` and
+`ServiceStatus::shared()`, are named only where they are made and fed and by those who hand them
+on (the app's entry, the coordinator's defaults); everything else receives them.
 """
 import pathlib
 import re
@@ -13,6 +15,15 @@ import sys
 CONNECT = re.compile(r"QCoro::connect\(")
 EMPTY_CONTINUATION = re.compile(r",\s*\[\]\s*(\([^()]*\))?\s*\{\s*\}\s*$", re.S)
 OTHER_WORDS_SUFFIX = re.compile(r"(Texts|Reading|Wording)$")
+PROCESS_WIDE = re.compile(r"\b(AppUpdate|ServiceStatus)::shared\(\)")
+LINE_COMMENT = re.compile(r"//[^\n]*")
+PROCESS_WIDE_HOMES = {
+    "src/foundation/api/APIClient.cpp",
+    "src/foundation/api/AppUpdate.cpp",
+    "src/foundation/api/ServiceStatus.cpp",
+    "src/app/entry/DunmarraMacApp.cpp",
+    "src/coordinator/MacCallCoordinator.cpp",
+}
 
 
 def call_arguments(source, start):
@@ -44,6 +55,12 @@ def main():
                 found.append(f"{path.relative_to(root)}: a words file is named …Words")
             if path.suffix not in {".cpp", ".h"} or path.name == "Detach.h":
                 continue
+            relative = path.relative_to(root).as_posix()
+            if folder == "src" and relative not in PROCESS_WIDE_HOMES:
+                source = LINE_COMMENT.sub("", path.read_text(encoding="utf-8"))
+                for match in PROCESS_WIDE.finditer(source):
+                    line = source.count("\n", 0, match.start()) + 1
+                    found.append(f"{relative}:{line}: {match.group(0)} is handed on, not named here")
             for line in empty_continuations(path):
                 found.append(f"{path.relative_to(root)}:{line}: a task started with no continuation: use detach(task)")
     for entry in found:
