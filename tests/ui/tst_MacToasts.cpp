@@ -1,5 +1,7 @@
+#include "foundation/core/Errors.h"
 #include "support/TestRegistry.h"
 #include "ui/toasts/MacToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QJSEngine>
 #include <QSignalSpy>
@@ -63,6 +65,8 @@ private Q_SLOTS:
     void sameIdStoresWithoutNotifying();
     void undoClearsAtOnceThenRunsOnce();
     void qmlUndoCallsTheFunction();
+    void aFailureReportShowsItsSentenceAsAnError_data();
+    void aFailureReportShowsItsSentenceAsAnError();
 };
 
 void TestMacToasts::hidesAfterItsDisplayTime_data()
@@ -176,6 +180,42 @@ void TestMacToasts::qmlUndoCallsTheFunction()
 
     toasts.show(QStringLiteral("Saved"), false, QJSValue());
     QVERIFY(!toasts.hasUndo());
+}
+
+void TestMacToasts::aFailureReportShowsItsSentenceAsAnError_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("lead");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("an error of ours") << u"invalid"_qs << QString() << u"Use 3–10 digits for the PIN."_qs;
+    QTest::newRow("after a lead") << u"invalid"_qs << u"Couldn’t play it. "_qs
+                                  << u"Couldn’t play it. Use 3–10 digits for the PIN."_qs;
+    QTest::newRow("any other exception") << u"other"_qs << QString() << u"disk full"_qs;
+    QTest::newRow("a cancellation: nothing") << u"cancelled"_qs << u"Couldn’t play it. "_qs << QString();
+}
+
+void TestMacToasts::aFailureReportShowsItsSentenceAsAnError()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, lead);
+    QFETCH(QString, shown);
+    const auto thrown = [&failure]() -> std::exception_ptr {
+        if (failure == u"invalid")
+            return std::make_exception_ptr(ValidationError(u"Use 3–10 digits for the PIN."_qs));
+        if (failure == u"other")
+            return std::make_exception_ptr(std::runtime_error("disk full"));
+        return std::make_exception_ptr(CancelledError());
+    };
+    auto toasts = std::make_unique<MacToasts>();
+    const FailureReport report = toastFailures(toasts.get());
+    reportFailure(report, thrown(), lead);
+    QCOMPARE(toasts->showing(), !shown.isEmpty());
+    QCOMPARE(toasts->message(), shown);
+    QCOMPARE(toasts->isError(), !shown.isEmpty());
+
+    // The report outlives the toasts it shows on: then it shows nothing.
+    toasts.reset();
+    reportFailure(report, thrown(), lead);
 }
 
 OSTRANE_TEST_MAIN(TestMacToasts)

@@ -8,6 +8,7 @@
 #include "contacts/store/ContactCreation.h"
 #include "contacts/store/ContactRemoval.h"
 #include "dialer/store/DialerContactsSource.h"
+#include "foundation/core/FailureReport.h"
 #include "foundation/records/DirectoryEntry.h"
 #include "platform/files/KeptRecords.h"
 
@@ -49,8 +50,6 @@ class ContactsStore : public DialerContactsSource
     Q_PROPERTY(bool canEdit READ canEdit NOTIFY canEditChanged)
 
 public:
-    using FailureReport = std::function<void(const QString &)>;
-
     /// The undo window of a removal, in seconds.
     static constexpr double kUndoSeconds = kUndoWindowSeconds;
 

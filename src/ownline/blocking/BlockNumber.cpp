@@ -1,10 +1,10 @@
 #include "ownline/blocking/BlockNumber.h"
 
-#include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/records/BlockedNumber.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ui/toasts/MacToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QPointer>
 
@@ -13,17 +13,12 @@ namespace ostrane::BlockNumber {
 QCoro::Task<bool> block(QString number, QString note, QuorvelSession *session, MacToasts *toasts)
 {
     const QPointer<MacToasts> toastGuard(toasts);
-    const auto fail = [&toastGuard](const std::exception_ptr &failure) {
-        if (!toastGuard)
-            return;
-        if (const std::optional<QString> text = userText(failure))
-            toastGuard->show(*text, true, MacToasts::UndoAction{});
-    };
+    const FailureReport failed = toastFailures(toastGuard);
     QString normalized;
     try {
         normalized = normalizedPhoneNumber(number);
     } catch (...) {
-        fail(std::current_exception());
+        reportFailure(failed, std::current_exception());
         co_return false;
     }
     JSONObject body{{QStringLiteral("phone_number"), normalized},
@@ -33,7 +28,7 @@ QCoro::Task<bool> block(QString number, QString note, QuorvelSession *session, M
         co_await session->tenantRequest<BlockedNumber>(QStringLiteral("blocked-numbers"), QStringLiteral("POST"),
                                                        std::move(body));
     } catch (...) {
-        fail(std::current_exception());
+        reportFailure(failed, std::current_exception());
         co_return false;
     }
     if (toastGuard)

@@ -1,25 +1,17 @@
 // The writes of the own-line store: each sends its request, then takes the server's answer.
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
-#include "foundation/core/UserText.h"
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
 #include "ownline/store/OwnLineStore.h"
 #include "ui/toasts/MacToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QRegularExpression>
 
 namespace ostrane {
 
 namespace {
-
-void showFailure(const QPointer<MacToasts> &toasts, const std::exception_ptr &failure)
-{
-    if (!toasts)
-        return;
-    if (const std::optional<QString> text = userText(failure))
-        toasts->show(*text, true, MacToasts::UndoAction{});
-}
 
 void showSuccess(const QPointer<MacToasts> &toasts, const QString &text)
 {
@@ -75,7 +67,7 @@ QCoro::Task<bool> OwnLineStore::sendChange(QuorvelSession *session, QString path
     try {
         answer = co_await session->request<std::optional<T>>(std::move(path), std::move(method), std::move(body));
     } catch (...) {
-        showFailure(toastGuard, std::current_exception());
+        reportFailure(toastFailures(toastGuard), std::current_exception());
         co_return false;
     }
     if (self && generation == m_generation && answer)
@@ -103,7 +95,7 @@ QCoro::Task<bool> OwnLineStore::updateLine(JSONObject changes, QuorvelSession *s
         setLine(std::move(answer));
     endSave(generation);
     if (failure) {
-        showFailure(toastGuard, failure);
+        reportFailure(toastFailures(toastGuard), failure);
         co_return false;
     }
     co_return true;
@@ -116,7 +108,7 @@ QCoro::Task<bool> OwnLineStore::savePIN(QString pin, QuorvelSession *session, Ma
         co_return false;
     // An empty PIN is refused too: a PATCH without it would change nothing and still say "saved".
     if (!isPIN(pin)) {
-        showFailure(toastGuard, std::make_exception_ptr(ValidationError(u"Use 3–10 digits for the PIN."_qs)));
+        toastFailures(toastGuard)(u"Use 3–10 digits for the PIN."_qs);
         co_return false;
     }
     JSONObject body{{QStringLiteral("pin"), pin}};
@@ -139,11 +131,11 @@ QCoro::Task<bool> OwnLineStore::updateVoicemailEmail(std::optional<bool> notify,
     const QStringList addresses = emails.value_or(stored.emails);
     const bool transcribing = transcribe.value_or(stored.transcribe);
     if (notifying && addresses.isEmpty()) {
-        showFailure(toastGuard, std::make_exception_ptr(ValidationError(u"Add at least one email address."_qs)));
+        toastFailures(toastGuard)(u"Add at least one email address."_qs);
         co_return false;
     }
     if (const std::optional<ValidationError> bad = badAddress(addresses)) {
-        showFailure(toastGuard, std::make_exception_ptr(*bad));
+        toastFailures(toastGuard)(bad->description());
         co_return false;
     }
     JSONObject body;
@@ -178,7 +170,7 @@ QCoro::Task<> OwnLineStore::unblock(BlockedNumber entry, QuorvelSession *session
     try {
         co_await session->send(u"blocked-numbers/"_qs + pathSegment(entry.id), QStringLiteral("DELETE"));
     } catch (...) {
-        showFailure(toastGuard, std::current_exception());
+        reportFailure(toastFailures(toastGuard), std::current_exception());
         co_return;
     }
     if (self && generation == m_generation) {
@@ -205,7 +197,7 @@ QCoro::Task<> OwnLineStore::updateScreening(JSONObject changes, QuorvelSession *
         answer = co_await session->tenantRequest<std::optional<Screening>>(QStringLiteral("call-screening"),
                                                                            QStringLiteral("PATCH"), std::move(changes));
     } catch (...) {
-        showFailure(toastGuard, std::current_exception());
+        reportFailure(toastFailures(toastGuard), std::current_exception());
         co_return;
     }
     // Answers can arrive out of order: only the newest change's answer describes the settings.

@@ -5,6 +5,7 @@
 #include "contacts/store/ContactRemoval.h"
 #include "foundation/core/Follow.h"
 #include "people/toasts/RemovalToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 namespace ostrane {
 
@@ -125,8 +126,7 @@ void MoveNumberSheetState::move()
     const std::optional<Contact> target = m_contacts->contactWithID(m_chosen);
     if (!target)
         return;
-    m_contacts->scheduleRemoval(ContactRemoval::moving(*m_contact, *m_number, *target),
-                                RemovalToasts::failure(m_toasts));
+    m_contacts->scheduleRemoval(ContactRemoval::moving(*m_contact, *m_number, *target), toastFailures(m_toasts));
     QString message = ContactWords::aroundName(u"Moved to "_qs, target->name);
     const bool deletesSource = onlyNumber();
     if (deletesSource)

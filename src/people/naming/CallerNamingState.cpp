@@ -10,6 +10,7 @@
 #include "foundation/phone/PhoneNumbers.h"
 #include "history/words/CallWords.h"
 #include "people/toasts/RemovalToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QCoro/QCoroTask>
 
@@ -183,7 +184,7 @@ void CallerNamingState::confirmRemove()
     if (!entry)
         return;
     // Taking off the only number deletes the contact on the server; the list drops it at once.
-    m_contacts->scheduleRemoval(ContactRemoval::removingNumber(*contact, *entry), RemovalToasts::failure(m_toasts));
+    m_contacts->scheduleRemoval(ContactRemoval::removingNumber(*contact, *entry), toastFailures(m_toasts));
     if (!m_toasts)
         return;
     const QString message = contact->numbers.size() == 1 ? contact->name + u" deleted."_qs

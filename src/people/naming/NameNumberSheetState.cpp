@@ -13,6 +13,7 @@
 #include "people/naming/CallerNamingState.h"
 #include "people/saving/SheetSave.h"
 #include "people/toasts/RemovalToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QVariantMap>
 
@@ -34,7 +35,7 @@ MacToasts::UndoAction undoAddition(QPointer<ContactsStore> contacts, QPointer<Ma
         for (const Contact::Number &entry : added.numbers) {
             if (entry.extension || normalizedNumber(entry.number) != wanted)
                 continue;
-            contacts->scheduleRemoval(ContactRemoval::removingNumber(added, entry), RemovalToasts::failure(toasts));
+            contacts->scheduleRemoval(ContactRemoval::removingNumber(added, entry), toastFailures(toasts));
             contacts->sendWaitingRemoval();
             co_return;
         }

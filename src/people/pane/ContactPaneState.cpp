@@ -8,6 +8,7 @@
 #include "people/stale/StaleNotices.h"
 #include "people/toasts/RemovalToasts.h"
 #include "ui/toasts/MacToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QClipboard>
 #include <QDesktopServices>
@@ -135,7 +136,7 @@ void ContactPaneState::schedule(const ContactRemoval &removal, const QString &me
 {
     if (!m_contacts || !canEdit())
         return;
-    m_contacts->scheduleRemoval(removal, RemovalToasts::failure(m_toasts));
+    m_contacts->scheduleRemoval(removal, toastFailures(m_toasts));
     if (m_toasts)
         m_toasts->show(message, false, RemovalToasts::undo(m_contacts, m_toasts));
 }

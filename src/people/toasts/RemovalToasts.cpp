@@ -11,12 +11,4 @@ MacToasts::UndoAction undo(QPointer<ContactsStore> contacts, QPointer<MacToasts>
     };
 }
 
-ContactsStore::FailureReport failure(QPointer<MacToasts> toasts)
-{
-    return [toasts = std::move(toasts)](const QString &text) {
-        if (toasts)
-            toasts->show(text, true);
-    };
-}
-
 } // namespace ostrane::RemovalToasts

@@ -10,7 +10,5 @@ namespace ostrane::RemovalToasts {
 /// The Undo of a removal's toast: withdraws the waiting removal, or says in an error toast
 /// that it went already.
 MacToasts::UndoAction undo(QPointer<ContactsStore> contacts, QPointer<MacToasts> toasts);
-/// The failure report of a removal: its text as an error toast.
-ContactsStore::FailureReport failure(QPointer<MacToasts> toasts);
 
 } // namespace ostrane::RemovalToasts

@@ -3,13 +3,13 @@
 #include "calling/media/AudioFilePlayer.h"
 #include "calling/words/CallBarWords.h"
 #include "foundation/core/Detach.h"
-#include "foundation/core/UserText.h"
 #include "foundation/session/QuorvelSession.h"
 #include "playback/fetch/PrivateAudioFile.h"
 #include "playback/fetch/RecordingFetch.h"
 #include "playback/player/AudioFiles.h"
 #include "playback/waveform/WaveformReader.h"
 #include "ui/toasts/MacToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>
@@ -121,8 +121,7 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
         if (!self || generation != m_generation)
             co_return;
         setLoadingID({});
-        if (const auto text = userText(std::current_exception()); text && guardToasts)
-            guardToasts->show(u"Couldn’t play it. "_qs + *text, true, MacToasts::UndoAction{});
+        reportFailure(toastFailures(guardToasts), std::current_exception(), u"Couldn’t play it. "_qs);
         co_return;
     }
 
@@ -141,10 +140,9 @@ QCoro::Task<> VoicemailPlayer::play(QString key, MediaSource source, QuorvelSess
 void VoicemailPlayer::failedToPlay(const QString &reason)
 {
     qCInfo(lcPlayer) << "the audio could not be played:" << reason;
-    const QPointer<MacToasts> toasts = m_toasts;
+    const FailureReport failed = toastFailures(m_toasts);
     stop();
-    if (toasts)
-        toasts->show(u"Couldn’t play it. "_qs + reason, true, MacToasts::UndoAction{});
+    failed(u"Couldn’t play it. "_qs + reason);
 }
 
 QString VoicemailPlayer::fileBaseName(const QString &key)

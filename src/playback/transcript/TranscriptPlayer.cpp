@@ -1,7 +1,6 @@
 #include "playback/transcript/TranscriptPlayer.h"
 
 #include "calling/media/AudioFilePlayer.h"
-#include "foundation/core/UserText.h"
 #include "history/numbers/DurationClock.h"
 #include "history/transcript/TranscriptWords.h"
 #include "playback/fetch/PrivateAudioFile.h"
@@ -9,6 +8,7 @@
 #include "playback/player/AudioFiles.h"
 #include "playback/waveform/WaveformReader.h"
 #include "ui/toasts/MacToasts.h"
+#include "ui/toasts/ToastFailures.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -173,8 +173,7 @@ QCoro::Task<> TranscriptPlayer::play(std::optional<double> start, QString callId
     setLoading(true);
     const auto fail = [&](const std::exception_ptr &error) {
         setLoading(false);
-        if (const auto text = userText(error); text && guardToasts)
-            guardToasts->show(u"Couldn’t play the recording. "_qs + *text, true, MacToasts::UndoAction{});
+        reportFailure(toastFailures(guardToasts), error, u"Couldn’t play the recording. "_qs);
     };
     FetchedAudio audio;
     try {
@@ -203,9 +202,8 @@ QCoro::Task<> TranscriptPlayer::play(std::optional<double> start, QString callId
     m_media->setRate(m_rate);
     connect(m_media, &AudioFilePlayer::durationChanged, this, [this](qint64 ms) { setDuration(double(ms) / 1000.0); });
     connect(m_media, &AudioFilePlayer::finished, this, &TranscriptPlayer::reachedEnd);
-    connect(m_media, &AudioFilePlayer::failed, this, [this, guardToasts](const QString &text) {
-        if (guardToasts)
-            guardToasts->show(u"Couldn’t play the recording. "_qs + text, true, MacToasts::UndoAction{});
+    connect(m_media, &AudioFilePlayer::failed, this, [this, failed = toastFailures(guardToasts)](const QString &text) {
+        failed(u"Couldn’t play the recording. "_qs + text);
         stop();
     });
     if (m_position > 0)

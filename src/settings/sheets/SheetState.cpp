@@ -1,7 +1,7 @@
 #include "settings/sheets/SheetState.h"
 
 #include "foundation/core/Detach.h"
-#include "foundation/core/UserText.h"
+#include "ui/toasts/ToastFailures.h"
 
 namespace ostrane {
 
@@ -57,10 +57,7 @@ void SheetState::setBusy(bool busy)
 
 void SheetState::showError(const std::exception_ptr &failure) const
 {
-    if (!m_toasts)
-        return;
-    if (const std::optional<QString> text = userText(failure))
-        m_toasts->show(*text, true, MacToasts::UndoAction{});
+    reportFailure(toastFailures(m_toasts), failure);
 }
 
 } // namespace ostrane
