@@ -292,6 +292,9 @@ void TestQuitWithWritesOut::endWaiting(const QString &keptLine)
     const qint64 waited = ending.elapsed();
     QVERIFY2(waited >= kQuitWaitMs - 100 && waited < kQuitWaitMs + kQuitMarginMs,
              qPrintable(u"kept after %1 ms"_qs.arg(waited)));
+    // Then it ends by itself, whatever it still showed.
+    QTRY_VERIFY_WITH_TIMEOUT(!m_app->isRunning(), 20000);
+    QVERIFY2(!m_app->crashed(), qPrintable(m_app->log()));
     m_app->stop();
 }
 

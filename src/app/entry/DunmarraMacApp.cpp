@@ -197,6 +197,13 @@ DunmarraMacApp::~DunmarraMacApp()
     // here is no user's closing.
     if (m_window) {
         disconnect(m_window, nullptr, this, nullptr);
+        // The content goes before the window: taken down with the window's items, a sheet still
+        // open is moved off the window's overlay while that overlay goes, and Qt Quick Controls
+        // then hands the keyboard to an item already deleted.
+        const QList<QQuickItem *> content = m_window->findChildren<QQuickItem *>(Qt::FindDirectChildrenOnly);
+        for (QQuickItem *item : content)
+            if (item != m_window->contentItem())
+                delete item;
         delete m_window.data();
     }
     delete m_adopted.data();

@@ -35,6 +35,8 @@ public:
     qint64 processId() const { return m_process.processId(); }
     /// The exit code of a process that ended by itself.
     int exitCode() const { return m_process.exitCode(); }
+    /// Whether the process ended by a signal it did not handle (a crash).
+    bool crashed() const { return m_process.exitStatus() == QProcess::CrashExit; }
     /// 97 or 98: this machine gives no private mount namespace (a container without user
     /// namespaces), so the authority cannot be trusted.
     static constexpr int kNoNamespaceExit = 97;
