@@ -31,6 +31,7 @@
 #include <QTest>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ostrane;
@@ -90,9 +91,10 @@ private Q_SLOTS:
     void turnsOnNamesFromTheAddressBook();
     void aTakenNumberOpensItsHolder();
     void editorHoldsPastesToTheirLimits();
+    void aBusyAccountScrollsAsOnePage();
 
 private:
-    void show();
+    void show(QSize size = QSize(1100, 760));
     QQuickItem *shown(const QString &objectName) const { return m_view.shown(objectName); }
     int listed() const;
     void click(const QString &objectName) { m_view.click(objectName); }
@@ -156,9 +158,9 @@ void TestContactsView::cleanup()
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
-void TestContactsView::show()
+void TestContactsView::show(QSize size)
 {
-    QVariantMap properties = screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), QSize(1100, 760));
+    QVariantMap properties = screenObjects(m_fixture->session.get(), m_shell.get(), m_toasts.get(), size);
     properties.insert(QStringLiteral("contacts"), QVariant::fromValue(m_store.get()));
     properties.insert(QStringLiteral("device"), QVariant::fromValue(m_device.get()));
     properties.insert(QStringLiteral("calls"), QVariant::fromValue(m_calls ? m_calls->coordinator.get() : nullptr));
@@ -1115,6 +1117,124 @@ void TestContactsView::editorHoldsPastesToTheirLimits()
     const QJsonObject sent = sentBody(server.requestsTo("POST", kPeoplePath).constFirst());
     QCOMPARE(sent.value(QStringLiteral("name")).toString(), million.left(200));
     QCOMPARE(sent.value(QStringLiteral("notes")).toString(), million.left(10000));
+}
+
+void TestContactsView::aBusyAccountScrollsAsOnePage()
+{
+    // A busy account in the smallest window: 200 coworkers, 2,000 shared contacts and two names
+    // from the address book in one page that scrolls as a whole and makes only the rows near
+    // its view; the keyboard walks the three lists as one.
+    QJsonArray team;
+    for (int n = 0; n < 200; ++n)
+        team.append(QJsonObject{
+            {QStringLiteral("id"), QStringLiteral("d%1").arg(n)},
+            {QStringLiteral("number"), QString::number(1000 + n)},
+            {QStringLiteral("display_name"), QStringLiteral("Coworker %1").arg(n, 3, 10, QLatin1Char('0'))}});
+    QJsonArray shared;
+    const auto contactId = [](int n) { return QStringLiteral("c%1").arg(n, 4, 10, QLatin1Char('0')); };
+    for (int n = 0; n < 2000; ++n) {
+        const QString digits = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+        shared.append(
+            contactJson(contactId(n), QStringLiteral("Contact ") + digits,
+                        QJsonArray{numberJson(QStringLiteral("n") + digits, QStringLiteral("+1480555") + digits)}));
+    }
+    m_fixture->server.route("GET", QStringLiteral("extension-directory"), StubResponse::data(team));
+    m_fixture->server.route("GET", kPeoplePath, StubResponse::data(shared));
+    readCards("BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p1\r\nFN:Dana Cole\r\nTEL:602-555-0142\r\nEND:VCARD\r\n"
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:p2\r\nFN:Eli Moss\r\nTEL:602-555-0143\r\nEND:VCARD\r\n");
+    show(QSize(820, 560));
+    QTRY_COMPARE(listed(), 2000);
+    QQuickWindow *window = m_view.window();
+    QQuickItem *page = shown(QStringLiteral("contactsPage"));
+    QVERIFY(page);
+    const auto made = [this] {
+        qsizetype rows = 0;
+        for (const QString &name :
+             {QStringLiteral("coworkerList"), QStringLiteral("contactList"), QStringLiteral("deviceList")}) {
+            const QQuickItem *list = shown(name);
+            if (!list)
+                continue;
+            const QList<QQuickItem *> children = list->property("contentItem").value<QQuickItem *>()->childItems();
+            rows += std::count_if(children.cbegin(), children.cend(),
+                                  [](const QQuickItem *row) { return row->isVisible(); });
+        }
+        return rows;
+    };
+    const auto focused = [window] {
+        QQuickItem *item = window->activeFocusItem();
+        return item ? item->objectName() : QString();
+    };
+    const auto keyboardInView = [window] {
+        QQuickItem *item = window->activeFocusItem();
+        return item && wholeInView(item) && focusRingShown(item);
+    };
+    QTRY_VERIFY(shown(QStringLiteral("coworker-1000")));
+    QVERIFY2(made() < 100, qPrintable(QString::number(made())));
+    shootSizes(QStringLiteral("busy-top"));
+
+    // Scrolled to its end, the page shows the last shared contact and the address book's names.
+    page->setProperty("contentY", page->property("contentHeight").toReal() - page->height());
+    for (const QString &name :
+         {QStringLiteral("contact-c1999"), QStringLiteral("device-p1"), QStringLiteral("device-p2")})
+        QTRY_VERIFY2(shown(name) && wholeInView(shown(name)), qPrintable(name));
+    QVERIFY2(made() < 100, qPrintable(QString::number(made())));
+    shoot(QStringLiteral("busy-end-820x560"));
+    shoot(QStringLiteral("busy-end-820x560-dark"), true);
+    shootSizes(QStringLiteral("busy-end"));
+    // A search from there shows its matches from the top of the page: the coworkers whose
+    // extension holds its digits first.
+    type(QStringLiteral("contactSearch"), QStringLiteral("contact 19"));
+    QTRY_COMPARE(listed(), 100);
+    QTRY_VERIFY(shown(QStringLiteral("coworker-1019")) && wholeInView(shown(QStringLiteral("coworker-1019"))));
+    clearField(QStringLiteral("contactSearch"));
+    QTRY_COMPARE(listed(), 2000);
+
+    // Tab brings the keys to the first coworker; Down walks on past the last one into the
+    // shared contacts, each row in view with its ring, and Up goes back.
+    page->setProperty("contentY", 0);
+    shown(QStringLiteral("contactSearch"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_COMPARE(focused(), QStringLiteral("coworker-1000"));
+    qsizetype mostMade = 0;
+    QStringList unseen;
+    for (int n = 1; n <= 200; ++n) {
+        QTest::keyClick(window, Qt::Key_Down);
+        if (!QTest::qWaitFor(keyboardInView, 1000))
+            unseen << focused();
+        mostMade = std::max(mostMade, made());
+    }
+    QCOMPARE(focused(), QStringLiteral("contact-c0000"));
+    QVERIFY2(unseen.isEmpty(), qPrintable(unseen.join(u' ')));
+    QVERIFY2(mostMade < 100, qPrintable(QString::number(mostMade)));
+    shootSizes(QStringLiteral("busy-keyboard"));
+    QTest::keyClick(window, Qt::Key_Up);
+    QCOMPARE(focused(), QStringLiteral("coworker-1199"));
+    QTest::keyClick(window, Qt::Key_Down);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Contact 0000"));
+
+    // A contact shown from elsewhere comes into view, lit, and the keys go on from it: past the
+    // last shared contact into the address book's names. So does one asked for before the
+    // screen is made, once the list holding it has loaded.
+    m_shell->showContact(contactId(1999));
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1999")) && wholeInView(shown(QStringLiteral("contact-c1999"))));
+    QVERIFY(shown(QStringLiteral("contact-c1999"))->property("selected").toBool());
+    QTRY_COMPARE(shown(QStringLiteral("contactName"))->property("text").toString(), QStringLiteral("Contact 1999"));
+    shown(QStringLiteral("contactSearch"))->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(window, Qt::Key_Tab);
+    QTRY_COMPARE(focused(), QStringLiteral("contact-c1999"));
+    QTest::keyClick(window, Qt::Key_Down);
+    QCOMPARE(focused(), QStringLiteral("device-p1"));
+    QTRY_VERIFY(keyboardInView());
+    m_shell->showContact(contactId(1500));
+    m_view.close();
+    m_store = std::make_unique<ContactsStore>(m_fixture->session.get(), m_clock);
+    show(QSize(820, 560));
+    QVERIFY(!m_store->loaded());
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1500")) && wholeInView(shown(QStringLiteral("contact-c1500"))));
+    QVERIFY(shown(QStringLiteral("contact-c1500"))->property("selected").toBool());
+    QVERIFY2(made() < 100, qPrintable(QString::number(made())));
+    shootSizes(QStringLiteral("busy-shown"));
 }
 
 OSTRANE_TEST_MAIN(TestContactsView)

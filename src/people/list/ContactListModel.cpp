@@ -2,6 +2,7 @@
 
 #include "people/list/RowCall.h"
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -30,6 +31,13 @@ void ContactListModel::show(std::shared_ptr<const QList<Contact>> contacts, cons
             row = fresh;
             return changedRoles(index, before);
         });
+}
+
+int ContactListModel::rowOf(const QString &contactId) const
+{
+    const auto found = std::find_if(m_rows.cbegin(), m_rows.cend(),
+                                    [&contactId](const Contact *contact) { return contact->id == contactId; });
+    return found == m_rows.cend() ? -1 : int(found - m_rows.cbegin());
 }
 
 int ContactListModel::rowCount(const QModelIndex &parent) const

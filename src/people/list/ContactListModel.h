@@ -34,6 +34,8 @@ public:
     /// the kept rows are found by one merge of the places; over a new list, by id, and a kept
     /// contact that changed announces its changed roles.
     void show(std::shared_ptr<const QList<Contact>> contacts, const QList<qsizetype> &rows);
+    /// The row that shows the contact of that id, or -1 when none does.
+    int rowOf(const QString &contactId) const;
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role) const override;

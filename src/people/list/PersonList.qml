@@ -1,38 +1,68 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import Ostrane.Ui
 
-// A list of the Contacts screen that takes the keyboard: Tab brings the keys here, Up and Down
-// move between rows, Return or Space chooses the row, and the Menu key or Shift+F10 opens its
-// calls. Delegates are PersonRows; a row the pointer chooses becomes the keyboard's row too. An
-// empty list is passed over.
-ListView {
+// A list of the Contacts screen, in the page that scrolls the screen's lists as a whole: only
+// the rows near the page's view are made. With its `group` the lists take the keyboard as one:
+// Tab brings the keys to the row the keyboard was on last, Up and Down move between rows and on
+// into the list before or after, Return or Space chooses the row, and the Menu key or Shift+F10
+// opens its calls. Delegates are PersonRows; a row the pointer chooses becomes the keyboard's
+// row too. An empty list is passed over.
+RowsInView {
     id: list
 
+    required property PersonLists group
     readonly property PersonRow currentRow: currentItem as PersonRow
+    // Set to bring the current row into the page's view once the page is laid out.
+    property bool revealing: false
 
     function chooseCurrent() {
         if (currentRow)
             currentRow.chosen();
     }
 
-    clip: true
-    activeFocusOnTab: count > 0
-    keyNavigationEnabled: true
-    boundsBehavior: Flickable.StopAtBounds
-    Controls.ScrollBar.vertical: Controls.ScrollBar {}
-    Accessible.role: Accessible.List
-
-    // The keyboard's place: a ring inside the list's edge; the row it is on is lit.
-    FocusRing {
-        parent: list
-        anchors.fill: parent
-        anchors.margins: 3
-        controlRadius: 6
-        z: 2
-        shown: list.activeFocus
+    // Makes the row at `index` the keyboard's row: the row a click or a choice elsewhere chose,
+    // where the keys go on from.
+    function makeCurrent(index: int) {
+        currentIndex = index;
+        group.holder = list;
     }
 
+    // The same, and brings the row into the page's view once the page is laid out (a status
+    // line that goes as the rows come moves the rows below it).
+    function showRow(index: int) {
+        makeCurrent(index);
+        revealing = true;
+    }
+
+    function step(direction: int) {
+        const next = currentIndex + direction;
+        if (next >= 0 && next < count)
+            currentIndex = next;
+        else
+            group.stepOut(list, direction);
+    }
+
+    activeFocusOnTab: count > 0 && group.tabStop === list
+    Accessible.role: Accessible.List
+    onActiveFocusChanged: {
+        if (!activeFocus)
+            return;
+        group.holder = list;
+        if (currentIndex < 0 && count > 0)
+            currentIndex = 0;
+    }
+
+    Connections {
+        target: list.revealing ? list.Window.window : null
+        function onFrameSwapped() {
+            list.revealing = false;
+            if (list.currentItem)
+                ScrollReveal.reveal(list.page, list.currentItem, 8);
+        }
+    }
+
+    Keys.onUpPressed: step(-1)
+    Keys.onDownPressed: step(1)
     Keys.onReturnPressed: chooseCurrent()
     Keys.onEnterPressed: chooseCurrent()
     Keys.onSpacePressed: chooseCurrent()

@@ -14,7 +14,8 @@ Rectangle {
     /// Read out in place of the name when set.
     property string spoken
     property bool selected: false
-    /// The list has the keyboard, and it is on this row: the row is lit as under the pointer.
+    /// The list has the keyboard, and it is on this row: the row is lit as under the pointer,
+    /// with the focus ring inside its edge.
     property bool keyboardOn: false
     /// The context menu's entries: [{ title, number }], in order.
     property var calls: []
@@ -86,6 +87,12 @@ Rectangle {
             else
                 row.chosen();
         }
+    }
+    FocusRing {
+        anchors.fill: parent
+        anchors.margins: 3
+        controlRadius: 6
+        shown: row.keyboardOn
     }
     PopUpAnchor {
         id: menu

@@ -95,6 +95,7 @@ void ContactsScreenState::refilter()
 {
     m_list->show(m_visible, m_search.matches(Contact::Query::from(m_query)));
     updateShown();
+    announceChosenRow();
     Q_EMIT textsChanged();
 }
 
@@ -102,6 +103,17 @@ void ContactsScreenState::updateShown()
 {
     if (assignIfChanged(m_shownContactId, chosenExists() ? m_chosenId : QString()))
         Q_EMIT shownContactIdChanged();
+}
+
+void ContactsScreenState::announceChosenRow()
+{
+    if (!m_chosenRowDue)
+        return;
+    const int row = m_list->rowOf(m_chosenId);
+    if (row < 0)
+        return;
+    m_chosenRowDue = false;
+    Q_EMIT chosenRowListed(row);
 }
 
 bool ContactsScreenState::chosenExists() const
@@ -166,9 +178,11 @@ void ContactsScreenState::stop()
 void ContactsScreenState::choose(const QString &contactId)
 {
     if (assignIfChanged(m_chosenId, contactId)) {
+        m_chosenRowDue = !contactId.isEmpty();
         Q_EMIT chosenIdChanged();
         updateShown();
         Q_EMIT textsChanged();
+        announceChosenRow();
     }
 }
 

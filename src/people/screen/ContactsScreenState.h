@@ -78,6 +78,9 @@ Q_SIGNALS:
     void chosenIdChanged();
     void textsChanged();
     void shownContactIdChanged();
+    /// The chosen contact's row, the first time the list shows it after it was chosen (at once,
+    /// or once a load or a search brings it): the view brings it into sight.
+    void chosenRowListed(int row);
 
 private:
     void follow();
@@ -86,6 +89,7 @@ private:
     void refilter();
     void takeRequest();
     void updateShown();
+    void announceChosenRow();
 
     QPointer<QuorvelSession> m_session;
     QPointer<MacShell> m_shell;
@@ -98,6 +102,8 @@ private:
     QString m_query;
     QString m_chosenId;
     QString m_shownContactId;
+    /// The chosen contact's row has not been announced since it was chosen.
+    bool m_chosenRowDue = false;
     /// The store's visible list, sorted, as last read: the list's rows point into it.
     std::shared_ptr<const QList<Contact>> m_visible;
     /// What the search reads of the visible contacts.

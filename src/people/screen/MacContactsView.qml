@@ -144,197 +144,252 @@ Item {
                     Layout.rightMargin: 14
                     Layout.topMargin: 10
                 }
-                SectionLabel {
-                    visible: others.showsCoworkers
-                    title: "Coworkers"
-                    Layout.leftMargin: 20
-                    Layout.topMargin: 8
-                }
-                RowLayout {
-                    visible: others.showsCoworkers && others.coworkersFailed
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.topMargin: 6
-                    Text {
-                        text: "Coworkers couldn’t be loaded."
-                        font: TypeScale.bodyFont
-                        color: Theme.inkSoft
-                        Layout.fillWidth: true
-                    }
-                    PillButton {
-                        text: "Try again"
-                        compact: true
-                        onClicked: others.retryCoworkers()
-                    }
-                }
-                PersonList {
-                    objectName: "coworkerList"
-                    visible: others.showsCoworkers
-                    model: others.coworkers
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(contentHeight, root.height * 0.28)
-                    delegate: PersonRow {
-                        id: coworkerRow
-                        required property int index
-                        required property string personId
-                        required trailing
-                        required spoken
-                        required calls
-                        objectName: "coworker-" + personId
-                        width: ListView.view.width
-                        selected: root.otherKind === "coworker" && root.otherId === personId
-                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
-                        onChosen: {
-                            ListView.view.currentIndex = index;
-                            root.chooseOther("coworker", personId, name);
-                        }
-                        onCall: number => rowCalling.call(number, coworkerRow.name)
-                    }
-                }
-                SectionLabel {
-                    title: screen.sharedTitle
-                    Layout.leftMargin: 20
-                    Layout.topMargin: 14
-                }
-                ColumnLayout {
-                    visible: screen.statusText !== ""
-                    spacing: 8
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.topMargin: 8
-                    Text {
-                        objectName: "contactsStatus"
-                        text: screen.statusText
-                        font: TypeScale.bodyFont
-                        color: screen.failedFirstLoad ? Theme.danger : Theme.inkSoft
-                        wrapMode: Text.Wrap
-                        textFormat: Text.PlainText
-                        Layout.fillWidth: true
-                    }
-                    PillButton {
-                        visible: screen.failedFirstLoad
-                        text: "Try again"
-                        compact: true
-                        onClicked: screen.retry()
-                    }
-                }
-                PersonList {
-                    objectName: "contactList"
-                    model: screen.list
-                    reuseItems: true
+                // The three lists in one page that scrolls as a whole; only the rows near its
+                // view are made, so a long list costs about a screenful.
+                KeyboardFlickable {
+                    id: listPage
+                    objectName: "contactsPage"
+                    contentHeight: sections.implicitHeight + 14 + 20
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    Layout.topMargin: 6
-                    delegate: PersonRow {
-                        id: contactRow
-                        required property int index
-                        required property string contactId
-                        required calls
-                        objectName: "contact-" + contactId
-                        width: ListView.view.width
-                        selected: contactId === screen.chosenId
-                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
-                        onChosen: {
-                            ListView.view.currentIndex = index;
-                            screen.choose(contactId);
-                        }
-                        onCall: number => rowCalling.call(number, contactRow.name)
+
+                    PersonLists {
+                        id: keys
+                        lists: [coworkerList, contactList, deviceList]
                     }
-                }
-                SectionLabel {
-                    title: "On " + PlatformWords.thisComputer
-                    Layout.leftMargin: 20
-                    Layout.topMargin: 16
-                }
-                Text {
-                    visible: others.smallPrint !== ""
-                    text: others.smallPrint
-                    font: TypeScale.system(11.5, Font.Normal)
-                    color: Theme.inkTertiary
-                    wrapMode: Text.Wrap
-                    textFormat: Text.PlainText
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                }
-                Text {
-                    objectName: "deviceStatus"
-                    visible: text !== ""
-                    text: others.deviceLine
-                    font: TypeScale.bodyFont
-                    color: Theme.inkSoft
-                    wrapMode: Text.Wrap
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 20
-                    Layout.rightMargin: 20
-                    Layout.topMargin: 6
-                }
-                ContinuousRectangle {
-                    objectName: "deviceTurnOnCard"
-                    visible: others.deviceContent === ContactsOtherLists.Card
-                    radius: 10
-                    color: Theme.card
-                    borderColor: Theme.border
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 12
-                    Layout.rightMargin: 12
-                    Layout.topMargin: 6
-                    implicitHeight: turnOnColumn.implicitHeight + 24
+                    // A new search shows its matches from the top.
+                    Connections {
+                        target: screen
+                        function onQueryChanged() {
+                            listPage.contentY = 0;
+                        }
+                    }
+
                     ColumnLayout {
-                        id: turnOnColumn
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        spacing: 6
-                        Text {
-                            text: "Show names from " + PlatformWords.addressBook
-                            font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
-                            color: Theme.ink
-                            wrapMode: Text.Wrap
+                        id: sections
+                        y: 14
+                        width: listPage.width - listPage.barRoom
+                        spacing: 20
+
+                        ColumnLayout {
+                            visible: others.showsCoworkers
+                            spacing: 8
                             Layout.fillWidth: true
+                            SectionLabel {
+                                title: "Coworkers"
+                                Layout.leftMargin: 20
+                                Layout.rightMargin: 20
+                            }
+                            ColumnLayout {
+                                spacing: 0
+                                Layout.fillWidth: true
+                                RowLayout {
+                                    visible: others.coworkersFailed
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 20
+                                    Layout.rightMargin: 20
+                                    Text {
+                                        text: "Coworkers couldn’t be loaded."
+                                        font: TypeScale.bodyFont
+                                        color: Theme.inkSoft
+                                        Layout.fillWidth: true
+                                    }
+                                    PillButton {
+                                        text: "Try again"
+                                        compact: true
+                                        onClicked: others.retryCoworkers()
+                                    }
+                                }
+                                PersonList {
+                                    id: coworkerList
+                                    objectName: "coworkerList"
+                                    page: listPage
+                                    group: keys
+                                    model: others.coworkers
+                                    Layout.fillWidth: true
+                                    delegate: PersonRow {
+                                        id: coworkerRow
+                                        required property int index
+                                        required property string personId
+                                        required trailing
+                                        required spoken
+                                        required calls
+                                        objectName: "coworker-" + personId
+                                        width: ListView.view.width
+                                        selected: root.otherKind === "coworker" && root.otherId === personId
+                                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
+                                        onChosen: {
+                                            coworkerList.makeCurrent(index);
+                                            root.chooseOther("coworker", personId, name);
+                                        }
+                                        onCall: number => rowCalling.call(number, coworkerRow.name)
+                                    }
+                                }
+                            }
                         }
-                        Text {
-                            text: others.turnOnLine
-                            font: TypeScale.detailFont
-                            color: Theme.inkSoft
-                            wrapMode: Text.Wrap
-                            textFormat: Text.PlainText
+
+                        ColumnLayout {
+                            spacing: 8
                             Layout.fillWidth: true
+                            SectionLabel {
+                                title: screen.sharedTitle
+                                Layout.leftMargin: 20
+                                Layout.rightMargin: 20
+                            }
+                            ColumnLayout {
+                                spacing: 0
+                                Layout.fillWidth: true
+                                ColumnLayout {
+                                    visible: screen.statusText !== ""
+                                    spacing: 8
+                                    Layout.fillWidth: true
+                                    Layout.leftMargin: 20
+                                    Layout.rightMargin: 20
+                                    Text {
+                                        objectName: "contactsStatus"
+                                        text: screen.statusText
+                                        font: TypeScale.bodyFont
+                                        color: screen.failedFirstLoad ? Theme.danger : Theme.inkSoft
+                                        wrapMode: Text.Wrap
+                                        textFormat: Text.PlainText
+                                        Layout.fillWidth: true
+                                    }
+                                    PillButton {
+                                        visible: screen.failedFirstLoad
+                                        text: "Try again"
+                                        compact: true
+                                        onClicked: screen.retry()
+                                    }
+                                }
+                                PersonList {
+                                    id: contactList
+                                    objectName: "contactList"
+                                    page: listPage
+                                    group: keys
+                                    model: screen.list
+                                    reuseItems: true
+                                    Layout.fillWidth: true
+                                    delegate: PersonRow {
+                                        id: contactRow
+                                        required property int index
+                                        required property string contactId
+                                        required calls
+                                        objectName: "contact-" + contactId
+                                        width: ListView.view.width
+                                        selected: contactId === screen.chosenId
+                                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
+                                        onChosen: {
+                                            contactList.makeCurrent(index);
+                                            screen.choose(contactId);
+                                        }
+                                        onCall: number => rowCalling.call(number, contactRow.name)
+                                    }
+                                    // A contact chosen from elsewhere, or saved new, comes into view.
+                                    Connections {
+                                        target: screen
+                                        function onChosenRowListed(row: int) {
+                                            contactList.showRow(row);
+                                        }
+                                    }
+                                }
+                            }
                         }
-                        PillButton {
-                            objectName: "deviceContactsTurnOn"
-                            text: "Turn on"
-                            compact: true
-                            onClicked: deviceSettings.toggle(true)
-                            Layout.topMargin: 2
+
+                        ColumnLayout {
+                            spacing: 8
+                            Layout.fillWidth: true
+                            SectionLabel {
+                                title: "On " + PlatformWords.thisComputer
+                                Layout.leftMargin: 20
+                                Layout.rightMargin: 20
+                            }
+                            Text {
+                                visible: others.smallPrint !== ""
+                                text: others.smallPrint
+                                font: TypeScale.system(11.5, Font.Normal)
+                                color: Theme.inkTertiary
+                                wrapMode: Text.Wrap
+                                textFormat: Text.PlainText
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 20
+                                Layout.rightMargin: 20
+                            }
+                            Text {
+                                objectName: "deviceStatus"
+                                visible: text !== ""
+                                text: others.deviceLine
+                                font: TypeScale.bodyFont
+                                color: Theme.inkSoft
+                                wrapMode: Text.Wrap
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 20
+                                Layout.rightMargin: 20
+                            }
+                            ContinuousRectangle {
+                                objectName: "deviceTurnOnCard"
+                                visible: others.deviceContent === ContactsOtherLists.Card
+                                radius: 10
+                                color: Theme.card
+                                borderColor: Theme.border
+                                Layout.fillWidth: true
+                                Layout.leftMargin: 12
+                                Layout.rightMargin: 12
+                                implicitHeight: turnOnColumn.implicitHeight + 24
+                                ColumnLayout {
+                                    id: turnOnColumn
+                                    anchors.fill: parent
+                                    anchors.margins: 12
+                                    spacing: 6
+                                    Text {
+                                        text: "Show names from " + PlatformWords.addressBook
+                                        font: TypeScale.weighted(TypeScale.bodyFont, Font.Medium)
+                                        color: Theme.ink
+                                        wrapMode: Text.Wrap
+                                        Layout.fillWidth: true
+                                    }
+                                    Text {
+                                        text: others.turnOnLine
+                                        font: TypeScale.detailFont
+                                        color: Theme.inkSoft
+                                        wrapMode: Text.Wrap
+                                        textFormat: Text.PlainText
+                                        Layout.fillWidth: true
+                                    }
+                                    PillButton {
+                                        objectName: "deviceContactsTurnOn"
+                                        text: "Turn on"
+                                        compact: true
+                                        onClicked: deviceSettings.toggle(true)
+                                        Layout.topMargin: 2
+                                    }
+                                }
+                            }
+                            PersonList {
+                                id: deviceList
+                                objectName: "deviceList"
+                                visible: others.deviceContent === ContactsOtherLists.List
+                                model: others.people
+                                page: listPage
+                                group: keys
+                                Layout.fillWidth: true
+                                delegate: PersonRow {
+                                    id: deviceRow
+                                    required property int index
+                                    required property string personId
+                                    required calls
+                                    objectName: "device-" + personId
+                                    width: ListView.view.width
+                                    selected: root.otherKind === "device" && root.otherId === personId
+                                    keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
+                                    onChosen: {
+                                        deviceList.makeCurrent(index);
+                                        root.chooseOther("device", personId, name);
+                                    }
+                                    onCall: number => rowCalling.call(number, deviceRow.name)
+                                }
+                            }
                         }
                     }
-                }
-                PersonList {
-                    objectName: "deviceList"
-                    visible: others.deviceContent === ContactsOtherLists.List
-                    model: others.people
-                    Layout.fillWidth: true
-                    Layout.preferredHeight: Math.min(contentHeight, root.height * 0.28)
-                    delegate: PersonRow {
-                        id: deviceRow
-                        required property int index
-                        required property string personId
-                        required calls
-                        objectName: "device-" + personId
-                        width: ListView.view.width
-                        selected: root.otherKind === "device" && root.otherId === personId
-                        keyboardOn: ListView.isCurrentItem && ListView.view.activeFocus
-                        onChosen: {
-                            ListView.view.currentIndex = index;
-                            root.chooseOther("device", personId, name);
-                        }
-                        onCall: number => rowCalling.call(number, deviceRow.name)
-                    }
-                }
-                Item {
-                    implicitHeight: 12
                 }
             }
             Rectangle {
