@@ -7,12 +7,11 @@
 #include "support/EventsSettled.h"
 #include "support/QuietPeriod.h"
 #include "support/StubRealtimeServer.h"
-#include "support/TestCertificates.h"
 #include "support/TestRegistry.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/calling/UntrustedRealtimeFront.h"
 
 #include <QJsonArray>
-#include <QSslServer>
 #include <QTest>
 
 #include <QCoro/QCoroSignal>
@@ -123,20 +122,9 @@ void TestAblyRealtime::cleanup()
 // second attempt however long the app runs.
 void TestAblyRealtime::aRefusedCertificateEndsTheIncomingLoop()
 {
-    QSslServer front;
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setLocalCertificate(TestCertificates::shared().serverCertificate());
-    tls.setPrivateKey(TestCertificates::shared().serverKey());
-    front.setSslConfiguration(tls);
-    int handshakes = 0;
-    connect(&front, &QSslServer::startedEncryptionHandshake, this, [&handshakes] { ++handshakes; });
-    QVERIFY(front.listen(QHostAddress::LocalHost));
-    RealtimeClientOptions options;
-    options.host = QStringLiteral("127.0.0.1");
-    options.port = front.serverPort();
-    options.tls = true;
-    options.jitter = [] { return 1.0; };
-    AblyRealtime realtime(options, m_clock);
+    UntrustedRealtimeFront front;
+    QVERIFY(front.listen());
+    AblyRealtime realtime(front.options(), m_clock);
 
     QList<IncomingAvailability> reports;
     QStringList refusals;
@@ -149,7 +137,7 @@ void TestAblyRealtime::aRefusedCertificateEndsTheIncomingLoop()
     loop.start();
 
     QTRY_COMPARE(refusals, QStringList{transportFailureText(QNetworkReply::SslHandshakeFailedError)});
-    QCOMPARE(handshakes, 1);
+    QCOMPARE(front.handshakes(), 1);
     QCOMPARE(reports.last(), IncomingAvailability::unavailable);
     QVERIFY(!reports.contains(IncomingAvailability::reconnecting));
     QVERIFY(loop.isStopped());
@@ -159,7 +147,7 @@ void TestAblyRealtime::aRefusedCertificateEndsTheIncomingLoop()
         m_clock->advance(60);
         test::quietPeriod(50);
     }
-    QCOMPARE(handshakes, 1);
+    QCOMPARE(front.handshakes(), 1);
     QCOMPARE(refusals.size(), 1);
 }
 

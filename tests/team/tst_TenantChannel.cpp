@@ -1,9 +1,12 @@
+#include "calling/realtime/AblyRealtime.h"
 #include "foundation/api/APIError.h"
 #include "team/channel/TenantChannel.h"
 
+#include "support/QuietPeriod.h"
 #include "support/TestRegistry.h"
 #include "support/calling/FakeRealtime.h"
 #include "support/calling/ManualScheduler.h"
+#include "support/calling/UntrustedRealtimeFront.h"
 
 #include <QTest>
 
@@ -58,6 +61,7 @@ private Q_SLOTS:
     void refusedGrantStopsForGood_data();
     void refusedGrantStopsForGood();
     void stopCancelsTheReconnect();
+    void aRefusedCertificateStopsForGood();
 };
 
 void TestTenantChannel::reportsStatesAndEvents()
@@ -148,6 +152,37 @@ void TestTenantChannel::stopCancelsTheReconnect()
     QCOMPARE(rig.clock->pendingCount(), 0);
     rig.clock->advance(60);
     QCOMPARE(rig.realtime->channels().size(), 1);
+}
+
+// The realtime service answers with a certificate nobody vouches for: no later attempt can do
+// better, so the service hears one attempt however long the app runs, and the hub is told the
+// channel is down (it reads the account on its own timers instead).
+void TestTenantChannel::aRefusedCertificateStopsForGood()
+{
+    UntrustedRealtimeFront front;
+    QVERIFY(front.listen());
+    auto clock = std::make_shared<ManualScheduler>();
+    QList<std::pair<bool, bool>> states;
+    TenantChannel channel(std::make_shared<AblyRealtime>(front.options(), clock), [] { return channelGrant(0); }, clock,
+                          {.onState =
+                               [&states](bool attached, bool resumed) {
+                                   states.append({attached, resumed});
+                               },
+                           .onHint = {},
+                           .onCallsChanged = {}});
+    channel.start();
+
+    QTRY_VERIFY(channel.isStopped());
+    QCOMPARE(front.handshakes(), 1);
+    QCOMPARE(states.last(), std::make_pair(false, false));
+    // Ten minutes of the channel's and the connection's clock, and the event loop to run what
+    // they started.
+    for (int minute = 0; minute < 10; ++minute) {
+        clock->advance(60);
+        test::quietPeriod(50);
+    }
+    QCOMPARE(front.handshakes(), 1);
+    QCOMPARE(clock->pendingCount(), 0);
 }
 
 OSTRANE_TEST_MAIN(TestTenantChannel)

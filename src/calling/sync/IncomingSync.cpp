@@ -1,10 +1,9 @@
 #include "calling/sync/IncomingSync.h"
 
+#include "calling/realtime/ChannelRetry.h"
+
 #include <QLoggingCategory>
 #include <QPointer>
-
-#include <algorithm>
-#include <array>
 
 namespace ostrane {
 
@@ -48,12 +47,6 @@ IncomingSync::~IncomingSync()
     m_stopped = true;
     stop();
     invalidate(m_reconnectTimer);
-}
-
-double IncomingSync::backoff(int count)
-{
-    static constexpr std::array<double, 6> waits{1, 2, 4, 8, 15, 30};
-    return waits[size_t(std::clamp(count, 0, int(waits.size()) - 1))];
 }
 
 void IncomingSync::invalidate(std::unique_ptr<SyncTimer> &timer)
@@ -115,17 +108,17 @@ void IncomingSync::handleState(ChannelState state)
     invalidate(m_heartbeatTimer);
     switch (state) {
     case ChannelState::failed: {
-        if (const std::optional<QString> refusal = m_session ? m_session->refusal() : std::nullopt) {
+        const ChannelRetry next = ChannelRetry::after(m_session.get(), m_losses++);
+        if (next.refusal) {
             qCWarning(lcIncomingSync) << "the realtime service was refused for good";
             m_stopped = true;
             stop();
             if (report(IncomingAvailability::unavailable) && m_deps.onServiceRefused)
-                m_deps.onServiceRefused(*refusal);
+                m_deps.onServiceRefused(*next.refusal);
             break;
         }
-        const double wait = backoff(m_losses++);
         if (report(IncomingAvailability::reconnecting))
-            reconnect(wait);
+            reconnect(next.wait);
         break;
     }
     case ChannelState::connecting:
@@ -194,7 +187,7 @@ void IncomingSync::snapshotFailed()
     invalidate(m_heartbeatTimer);
     if (m_attached && !report(IncomingAvailability::reconnecting))
         return;
-    const double wait = backoff(m_failures++);
+    const double wait = ChannelRetry::waitAfter(m_failures++);
     m_retryTimer = m_scheduler->after(wait, [self = QPointer(this)] {
         if (!self)
             return;

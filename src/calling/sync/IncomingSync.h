@@ -38,9 +38,6 @@ public:
     void setStopped() { m_stopped = true; }
     bool isStopped() const { return m_stopped; }
 
-    /// The waits between retries: 1, 2, 4, 8, 15 and 30 seconds, the last for every later try.
-    static double backoff(int count);
-
 private:
     void handleState(ChannelState state);
     void refresh();

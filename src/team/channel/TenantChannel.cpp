@@ -1,20 +1,20 @@
 #include "team/channel/TenantChannel.h"
 
+#include "calling/realtime/ChannelRetry.h"
 #include "calling/realtime/RealtimeSession.h"
 #include "calling/timing/SyncScheduler.h"
 #include "calling/timing/SyncTimer.h"
 #include "foundation/api/APIError.h"
 #include "foundation/core/Errors.h"
 
+#include <QLoggingCategory>
 #include <QPointer>
-
-#include <array>
 
 namespace ostrane {
 
-namespace {
+Q_LOGGING_CATEGORY(lcTenantChannel, "ostrane.team.channel")
 
-constexpr std::array<double, 6> kReconnectDelays{1, 2, 4, 8, 15, 30};
+namespace {
 
 bool refusesGrant(const APIError &error)
 {
@@ -138,14 +138,19 @@ void TenantChannel::handleState(ChannelState state, bool resumed)
         report(true, resumed);
         return;
     case ChannelState::failed: {
+        const ChannelRetry next = ChannelRetry::after(m_session.get(), m_losses);
+        if (next.refusal) {
+            qCWarning(lcTenantChannel) << "the realtime service was refused for good:" << *next.refusal;
+            stop();
+            return;
+        }
         QPointer self(this);
         report(false, false);
         if (!self || m_stopped)
             return;
-        const double delay = kReconnectDelays[std::size_t(std::min(m_losses, 5))];
         ++m_losses;
         close();
-        m_reconnectTimer = m_scheduler->after(delay, [self] {
+        m_reconnectTimer = m_scheduler->after(next.wait, [self] {
             if (self)
                 self->open();
         });

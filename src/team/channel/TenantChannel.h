@@ -19,9 +19,10 @@ class SyncTimer;
 /// Keeps one subscription to the account's realtime channel open while its owner wants it, and
 /// turns what arrives into three reports: the channel's state (attached, resumed), change hints
 /// ("tenant_changed") and active-call deltas ("calls_changed"). A failed channel is reopened
-/// after 1, 2, 4, 8, 15, then every 30 s; an attachment starts the table again. A grant the
-/// server refuses with a client error (400-499 but 408 and 429) stops it for good. Every open
-/// and close moves a generation on, so reports of a closed session are dropped. Main thread.
+/// after 1, 2, 4, 8, 15, then every 30 s (ChannelRetry); an attachment starts the table again.
+/// A grant the server refuses with a client error (400-499 but 408 and 429), or a service whose
+/// identity could not be verified, stops it for good. Every open and close moves a generation
+/// on, so reports of a closed session are dropped. Main thread.
 class TenantChannel : public QObject
 {
     Q_OBJECT
