@@ -43,9 +43,9 @@ QJsonObject person(const QString &name, const QJsonValue &endpointCall)
     return leg;
 }
 
-/// The account's active calls: a call of someone else first, then the offered call, dialed
-/// with a country code, spaces and brackets.
-StubResponse activeCalls(const QString &dialed = u"+1 (480) 555-0100"_qs)
+/// The account's active calls: a call of someone else first, then the offered call (`offer`),
+/// dialed with a country code, spaces and brackets.
+StubResponse activeCalls(const QString &dialed = u"+1 (480) 555-0100"_qs, const QString &offer = kA)
 {
     const QJsonObject other{{u"id"_qs, u"c1"_qs},
                             {u"direction"_qs, u"inbound"_qs},
@@ -59,8 +59,14 @@ StubResponse activeCalls(const QString &dialed = u"+1 (480) 555-0100"_qs)
         {u"state"_qs, u"ringing"_qs},
         {u"started_at"_qs, u"2030-01-01T12:00:00Z"_qs},
         {u"dialed"_qs, dialed},
-        {u"people"_qs, QJsonArray{person(u"Cy"_qs, QJsonValue::Null), person(u"Di"_qs, kA.toLower())}}};
+        {u"people"_qs, QJsonArray{person(u"Cy"_qs, QJsonValue::Null), person(u"Di"_qs, offer.toLower())}}};
     return StubResponse::data(QJsonObject{{u"live"_qs, true}, {u"calls"_qs, QJsonArray{other, ours}}});
+}
+
+/// The id of the nth offer of a storm.
+QString stormOffer(int n)
+{
+    return u"0C000000-0000-4000-8000-%1"_qs.arg(n, 12, 10, QChar(u'0'));
 }
 
 struct DialedStand : OffersStand {
@@ -106,6 +112,7 @@ private Q_SLOTS:
     void retriesUntilFoundWhileRinging();
     void stopsWhenTheOfferStopsRinging();
     void forgetsTheNameWithTheOffer();
+    void aStormOfOffersAsksOnceARound();
 };
 
 void TestIncomingOffersDialed::namesTheDialedCompanyNumber_data()
@@ -218,6 +225,34 @@ void TestIncomingOffersDialed::forgetsTheNameWithTheOffer()
     QVERIFY(stand.offers->memory().isEmpty());
     QVERIFY(stand.offers->dialed().isEmpty());
     QVERIFY(stand.offers->dialedLookups().isEmpty());
+}
+
+// Fifty offers ring at once (a queue's rush): one round of requests serves them all, every 2 s,
+// and each still gets its own name once its call is listed.
+void TestIncomingOffersDialed::aStormOfOffersAsksOnceARound()
+{
+    DialedStand stand;
+    stand.server().route("GET", kNumbers,
+                         StubResponse::data(QJsonArray{companyNumber(u"4805550100"_qs, u"Sales line"_qs)}));
+    stand.server().route("GET", kActiveCalls, StubResponse::data(QJsonObject{{u"live"_qs, true}}));
+    QJsonArray storm;
+    for (int n = 0; n < 50; ++n)
+        storm.append(offered(stormOffer(n), {{u"expires_at"_qs, QString()}}));
+    stand.offers->receiveCalls(calls(storm));
+    QCOMPARE(stand.offers->dialedLookups().size(), 50);
+    QTRY_COMPARE(stand.scheduler.pendingDelays(), QList<double>{2});
+    QVERIFY(requestsSettled());
+    QCOMPARE(stand.reads(kNumbers), 1);
+    QCOMPARE(stand.reads(kActiveCalls), 1);
+
+    stand.server().route("GET", kActiveCalls, activeCalls(u"+1 (480) 555-0100"_qs, stormOffer(7)));
+    stand.tick(2);
+    QTRY_COMPARE(stand.offers->dialed().value(stormOffer(7)), u"Sales line"_qs);
+    QTRY_COMPARE(stand.scheduler.pendingDelays(), QList<double>{2});
+    QVERIFY(requestsSettled());
+    QCOMPARE(stand.offers->dialed().size(), 1);
+    QCOMPARE(stand.reads(kNumbers), 1);
+    QCOMPARE(stand.reads(kActiveCalls), 2);
 }
 
 OSTRANE_TEST_MAIN(TestIncomingOffersDialed)

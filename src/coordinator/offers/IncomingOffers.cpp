@@ -60,6 +60,8 @@ IncomingOffers::~IncomingOffers()
         m_settling->invalidate();
     if (m_expiry)
         m_expiry->invalidate();
+    if (m_dialedRetry)
+        m_dialedRetry->invalidate();
 }
 
 // ---- state ----------------------------------------------------------------------------------
@@ -337,47 +339,73 @@ void IncomingOffers::startDialedLookup(const QString &id)
     const QuorvelUser &user = *session->user();
     if (user.tenant.kind != AccountKind::business || !user.hasService(QuorvelUser::Service::hosted_pbx))
         return;
-    detach(lookUpDialed(id, session, std::nullopt));
+    m_dialedWaiting.insert(id);
+    // One round serves every offer waiting for its name: a storm of offers asks no more often
+    // than one offer does. An offer that comes while a round is on its way joins the next.
+    if (!m_dialedAsking && !m_dialedRetry)
+        detach(lookUpDialed());
 }
 
-QCoro::Task<> IncomingOffers::lookUpDialed(QString id, QPointer<QuorvelSession> session,
-                                           std::optional<QList<PhoneNumberRecord>> numbers)
+QCoro::Task<> IncomingOffers::lookUpDialed()
 {
     QPointer self(this);
-    if (!session || !isRinging(id))
+    m_dialedRetry.reset(); // it has fired, or there was none
+    for (auto it = m_dialedWaiting.begin(); it != m_dialedWaiting.end();)
+        it = isRinging(*it) ? std::next(it) : m_dialedWaiting.erase(it);
+    const QPointer<QuorvelSession> session = m_context->session();
+    if (!session || m_dialedWaiting.isEmpty()) {
+        m_dialedWaiting.clear();
+        m_companyNumbers.reset();
         co_return;
-    if (!numbers) {
+    }
+    m_dialedAsking = true;
+    if (!m_companyNumbers) {
+        std::optional<QList<PhoneNumberRecord>> numbers;
         try {
-            auto read =
+            numbers =
                 co_await session->tenantRequest<std::optional<QList<PhoneNumberRecord>>>(QStringLiteral("numbers"));
-            numbers = std::move(read);
         } catch (const std::exception &) {
-            // Counts as not read; the next attempt asks again.
+            // Counts as not read; the next round asks again.
         }
-        if (!self || !session)
+        if (!self)
             co_return;
+        m_companyNumbers = std::move(numbers);
     }
     std::optional<ActiveCalls> active;
-    try {
-        active = co_await session->tenantRequest<std::optional<ActiveCalls>>(QStringLiteral("active-calls"));
-    } catch (const std::exception &) {
-        // Counts as an answer without calls.
+    if (session) {
+        try {
+            active = co_await session->tenantRequest<std::optional<ActiveCalls>>(QStringLiteral("active-calls"));
+        } catch (const std::exception &) {
+            // Counts as an answer without calls.
+        }
+        if (!self)
+            co_return;
     }
+    m_dialedAsking = false;
+
+    QHash<QString, QString> dialed = m_dialed;
+    for (auto it = m_dialedWaiting.begin(); it != m_dialedWaiting.end();) {
+        const std::optional<ActiveCalls::Call> call =
+            m_companyNumbers && isRinging(*it) ? Dialer::liveCallMatch(active, *it) : std::nullopt;
+        if (!call && isRinging(*it)) {
+            ++it;
+            continue;
+        }
+        // Found, also when the dialed number is none of the company's, or no longer ringing.
+        if (const auto label = call ? Dialer::dialedNumberLabel(*call, *m_companyNumbers) : std::nullopt)
+            dialed.insert(*it, *label);
+        it = m_dialedWaiting.erase(it);
+    }
+    setDialed(std::move(dialed));
     if (!self)
         co_return;
-    if (numbers) {
-        if (const auto call = Dialer::liveCallMatch(active, id)) {
-            if (const auto label = Dialer::dialedNumberLabel(*call, *numbers)) {
-                QHash<QString, QString> dialed = m_dialed;
-                dialed.insert(id, *label);
-                setDialed(std::move(dialed));
-            }
-            co_return;
-        }
+    if (m_dialedWaiting.isEmpty()) {
+        m_companyNumbers.reset();
+        co_return;
     }
-    m_context->scheduler().after(dialedRetrySeconds, [self, id, session, numbers] {
+    m_dialedRetry = m_context->scheduler().after(dialedRetrySeconds, [self] {
         if (self)
-            detach(self->lookUpDialed(id, session, numbers));
+            detach(self->lookUpDialed());
     });
 }
 

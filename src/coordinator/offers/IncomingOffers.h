@@ -105,9 +105,10 @@ private:
     QDateTime wallNow() const;
     double wallSeconds() const;
     QCoro::Task<> rejectCall(APIClient client, QString id, QString callId);
-    /// One attempt of a dialed-number lookup; the next follows 2 s later while nothing is found.
-    QCoro::Task<> lookUpDialed(QString id, QPointer<QuorvelSession> session,
-                               std::optional<QList<PhoneNumberRecord>> numbers);
+    /// One round of the dialed-number lookups of every waiting offer: the company's numbers
+    /// (until read) and the account's active calls, asked once for all of them; the next round
+    /// follows 2 s later while an offer still rings without its call found.
+    QCoro::Task<> lookUpDialed();
 
     const std::unique_ptr<OffersContext> m_context;
     QList<MobileCall> m_snapshot;
@@ -121,6 +122,12 @@ private:
     std::unique_ptr<SyncTimer> m_expiry;
     QHash<QString, QString> m_dialed;
     QSet<QString> m_dialedLookups;
+    /// The ringing offers whose lookup goes on, the company's numbers once read for them, and
+    /// the round under way or its next one.
+    QSet<QString> m_dialedWaiting;
+    std::optional<QList<PhoneNumberRecord>> m_companyNumbers;
+    bool m_dialedAsking = false;
+    std::unique_ptr<SyncTimer> m_dialedRetry;
 };
 
 } // namespace ostrane::coordinator
