@@ -184,6 +184,22 @@ void BusyAccountWalk::visit(const QString &keys, const QString &request, const Q
     quiet();
 }
 
+void BusyAccountWalk::click(const QString &name, const QString &what)
+{
+    if (!m_failed && !m_controls->click(m_window, AccessibleTree::named(name), 30000))
+        fail(QStringLiteral("could not click %1").arg(what));
+}
+
+void BusyAccountWalk::turnOnCalling()
+{
+    const qsizetype from = m_standIn.lines().size();
+    click(QStringLiteral("Set up…"), QStringLiteral("the Phone screen's Set up…"));
+    click(QStringLiteral("I understand that 911 calls"), QStringLiteral("the 911 acknowledgement"));
+    click(QStringLiteral("Turn on"), QStringLiteral("the setup sheet's Turn on"));
+    asked(QStringLiteral("POST calling/endpoints"), from);
+    asked(QStringLiteral("GET calling/endpoint/calls"), from);
+}
+
 int BusyAccountWalk::lastCallsPage()
 {
     // Reads only the lines added since it last looked: it is asked in a tight loop while

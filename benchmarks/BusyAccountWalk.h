@@ -45,6 +45,8 @@ public:
     const BusyAccount &busy() const { return m_busy; }
     StandInProcess &standIn() { return m_standIn; }
     AppProcess &app() { return *m_app; }
+    /// The window's controls, once start() succeeded.
+    AccessibleTree &controls() { return *m_controls; }
 
     /// Waits until the stand-in has answered nothing for `quietMs`.
     void quiet(int quietMs = 1500);
@@ -53,6 +55,11 @@ public:
     void asked(const QString &prefix, qsizetype from);
     /// Waits until the window shows a control whose name contains one of `names`.
     AccessibleTree::Element shows(const QStringList &names, const QString &what);
+    /// Clicks the middle of the control whose name starts with `name`, once it shows.
+    void click(const QString &name, const QString &what);
+    /// Turns calling on for this computer through the Phone screen's "Set up…" sheet (its 911
+    /// acknowledgement ticked), then waits until the app has read the calls offered to it.
+    void turnOnCalling();
     /// Opens the Calls section and scrolls its list to the oldest call, every page loaded; the
     /// time that took, in milliseconds.
     qint64 scrollCallsToTheEnd();

@@ -11,55 +11,15 @@
 // Needs what BusyAccountWalk needs (scripts/benchmark.sh provides it). OSTRANE_BENCH_LEAVE:
 // seconds the sections are left for (default 30).
 #include "BusyAccountWalk.h"
+#include "ProcessMemory.h"
 #include "support/app/DisplayDriver.h"
 
-#include <QFile>
 #include <QGuiApplication>
 
 #include <cstdio>
 
 using namespace ostrane;
 using namespace ostrane::test;
-
-namespace {
-
-/// What the kernel counts for a process, in KiB.
-struct Memory {
-    long resident = -1; ///< VmRSS
-    long proportional = -1; ///< Pss: shared pages split among the processes sharing them
-    long anonymous = -1; ///< RssAnon: the heaps and stacks
-};
-
-long fieldKiB(const QByteArray &text, const QByteArray &name)
-{
-    for (const QByteArray &line : text.split('\n')) {
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').constFirst().toLong();
-    }
-    return -1;
-}
-
-Memory memoryOf(qint64 pid)
-{
-    Memory memory;
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    QFile rollup(QStringLiteral("/proc/%1/smaps_rollup").arg(pid));
-    if (status.open(QIODevice::ReadOnly)) {
-        const QByteArray text = status.readAll();
-        memory.resident = fieldKiB(text, "VmRSS:");
-        memory.anonymous = fieldKiB(text, "RssAnon:");
-    }
-    if (rollup.open(QIODevice::ReadOnly))
-        memory.proportional = fieldKiB(rollup.readAll(), "Pss:");
-    return memory;
-}
-
-double mib(long kib)
-{
-    return double(kib) / 1024.0;
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -75,10 +35,10 @@ int main(int argc, char *argv[])
     if (!walk.start({}))
         return 1;
     const BusyAccount &busy = walk.busy();
-    QList<std::pair<QString, Memory>> figures;
+    QList<std::pair<QString, ProcessMemory>> figures;
     const auto measure = [&](const QString &when) {
         if (!walk.failed())
-            figures.append({when, memoryOf(walk.app().processId())});
+            figures.append({when, ProcessMemory::of(walk.app().processId())});
     };
 
     const QString tenant = QStringLiteral("tenants/t-harbour/");
@@ -136,11 +96,12 @@ int main(int argc, char *argv[])
     long peak = 0;
     for (const auto &[when, memory] : figures) {
         std::printf("memory: %-38s resident %6.1f MiB  Pss %6.1f MiB  anonymous %6.1f MiB\n", qPrintable(when),
-                    mib(memory.resident), mib(memory.proportional), mib(memory.anonymous));
+                    ProcessMemory::mib(memory.resident), ProcessMemory::mib(memory.proportional),
+                    ProcessMemory::mib(memory.anonymous));
         peak = std::max(peak, memory.resident);
     }
     std::printf("memory: highest resident %.1f MiB (budget 150 MiB); the call history took %lld ms to scroll through "
                 "in %d drags\n",
-                mib(peak), qlonglong(scrolledMs), walk.drags());
+                ProcessMemory::mib(peak), qlonglong(scrolledMs), walk.drags());
     return 0;
 }

@@ -23,6 +23,10 @@ echo "== rest after a long call history"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     "$root/tests/support/with-secret-service.sh" "$build/benchmarks/idle_busy_account" "$build/bin/ostrane" \
     "$build/bin/ostrane-stand-in"
+echo "== a storm of offers"
+xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
+    "$root/tests/support/with-secret-service.sh" "$build/benchmarks/offer_storm" "$build/bin/ostrane" \
+    "$build/bin/ostrane-stand-in"
 echo "== startup"
 xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- \
     "$root/tests/support/with-secret-service.sh" "$root/benchmarks/startup.sh" "$build/bin/ostrane"

@@ -139,9 +139,8 @@ QString AccessibleTree::service() const
     return {};
 }
 
-AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match, bool last) const
+void AccessibleTree::walk(const QString &service, const std::function<bool(const Element &)> &visit) const
 {
-    Element found;
     // Each element waits with the screen place of its top-level window.
     struct Waiting {
         QString owner;
@@ -161,15 +160,37 @@ AccessibleTree::Element AccessibleTree::search(const QString &service, const Mat
             const QRect onScreen = extentsOf(m_bus, owner, path);
             if (!window)
                 window = onScreen.topLeft();
-            Element element{nameOf(m_bus, owner, path), onScreen.translated(-*window), state.focused};
-            if (!element.extents.isEmpty() && match(element)) {
-                found = element;
-                if (!last)
-                    return found;
-            }
+            const Element element{nameOf(m_bus, owner, path), onScreen.translated(-*window), state.focused};
+            if (!element.extents.isEmpty() && visit(element))
+                return;
         }
         for (const auto &[childOwner, childPath] : childrenOf(m_bus, owner, path))
             waiting.enqueue({childOwner, childPath, window});
+    }
+}
+
+AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match, bool last) const
+{
+    Element found;
+    walk(service, [&](const Element &element) {
+        if (!match(element))
+            return false;
+        found = element;
+        return !last;
+    });
+    return found;
+}
+
+QList<AccessibleTree::Element> AccessibleTree::showing(const Match &match) const
+{
+    QList<Element> found;
+    const QString owner = m_ready ? service() : QString();
+    if (!owner.isEmpty()) {
+        walk(owner, [&](const Element &element) {
+            if (match(element))
+                found.append(element);
+            return false;
+        });
     }
     return found;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDBusConnection>
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -50,6 +51,9 @@ public:
     /// `window` (the process's top-level window), once it appears; false when none did.
     bool click(quint64 window, const Match &match, int timeoutMs = 15000);
 
+    /// Every showing element that `match` takes, breadth first, as the tree is now.
+    QList<Element> showing(const Match &match) const;
+
     /// Matches an element whose name starts with `start` (and ends with `end` when given).
     static Match named(const QString &start, const QString &end = {});
     /// Matches an element with exactly this name.
@@ -63,6 +67,8 @@ private:
     /// Searches for what `find` takes (the last one with `last`) until `done` takes what was
     /// found, for up to `timeoutMs`; what was found last.
     Element waitUntil(const Match &find, bool last, const Match &done, int timeoutMs);
+    /// Hands each showing element to `visit` (breadth first) until it returns true.
+    void walk(const QString &service, const std::function<bool(const Element &)> &visit) const;
     /// The first element (breadth first) that `match` takes; with `last`, the last one.
     Element search(const QString &service, const Match &match, bool last = false) const;
 

@@ -276,6 +276,22 @@ QString StandInCalls::offerCall(const QString &fromNumber, const QString &fromLa
     return id;
 }
 
+void StandInCalls::offerStorm(int count, double seconds)
+{
+    auto *timer = new QTimer(this);
+    timer->setInterval(int(seconds * 1000 / std::max(count, 1)));
+    auto offered = std::make_shared<int>(0);
+    const auto offerNext = [this, timer, count, offered] {
+        offerCall(QStringLiteral("+1480555%1").arg(*offered, 4, 10, QChar(u'0')));
+        if (++*offered >= count)
+            timer->deleteLater();
+    };
+    connect(timer, &QTimer::timeout, this, offerNext);
+    offerNext();
+    if (*offered < count)
+        timer->start();
+}
+
 bool StandInCalls::hangUpFromFar()
 {
     if (m_current.isEmpty() || !m_calls.contains(m_current) || isFinished(m_calls[m_current]))

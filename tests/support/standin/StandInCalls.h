@@ -35,6 +35,9 @@ public:
     QString offerCall(const QString &fromNumber, const QString &fromLabel = {});
     /// Names the rooms at another address in the call records (a front before the media server).
     void setRoomAddress(const QUrl &address) { m_roomAddress = address; }
+    /// Offers `count` calls, from +14805550000 on, spread evenly over `seconds` (the first at
+    /// once): a storm of offers, as a queue's rush or a broken server makes.
+    void offerStorm(int count, double seconds);
     /// Ends the current call from the far side. False when there is none.
     bool hangUpFromFar();
     /// Tells the app that the tenant's data of these kinds changed.

@@ -60,6 +60,16 @@ QStringList StandInControl::run(const QString &line)
             return {QStringLiteral("error: call needs a number, e.g. call +14805550123")};
         return {QStringLiteral("offered ") + m_calls.offerCall(words.at(1), words.mid(2).join(u' ')), kOk};
     }
+    if (command == u"storm") {
+        bool counted = false;
+        bool timed = false;
+        const int count = words.value(1).toInt(&counted);
+        const double seconds = words.value(2).toDouble(&timed);
+        if (!counted || !timed || count < 1 || count > 10000 || seconds < 0 || seconds > 3600)
+            return {QStringLiteral("error: storm needs a count of calls and the seconds they take, e.g. storm 200 10")};
+        m_calls.offerStorm(count, seconds);
+        return {QStringLiteral("offering %1 calls over %2 s").arg(count).arg(seconds), kOk};
+    }
     if (command == u"hangup")
         return {m_calls.hangUpFromFar() ? kOk : QStringLiteral("error: no call to end")};
     if (command == u"changed") {
@@ -92,8 +102,9 @@ QStringList StandInControl::run(const QString &line)
         m_account.release();
         return {kOk};
     }
-    return {QStringLiteral("error: commands are call <number> [name], hangup, changed <kind>…, status, read <path>, "
-                           "hold <method> <path>, stall <method> <path>, release")};
+    return {QStringLiteral("error: commands are call <number> [name], storm <count> <seconds>, hangup, "
+                           "changed <kind>…, status, read <path>, hold <method> <path>, stall <method> <path>, "
+                           "release")};
 }
 
 std::optional<QStringList> StandInControl::send(const QString &path, const QStringList &command)

@@ -10,7 +10,8 @@ namespace ostrane::test {
 class StandInAccount;
 class StandInCalls;
 
-/// The stand-in's command socket: one line per connection ("call +14805550123 Ana", "hangup",
+/// The stand-in's command socket: one line per connection ("call +14805550123 Ana", "storm 200
+/// 10" (200 calls offered over 10 s), "hangup",
 /// "changed contacts messages", "status", "read tenants/t-1/contacts", "hold POST
 /// tenants/t-1/contacts", "release"), answered with lines of text, the last "ok" or "error: …".
 /// `read` prints a resource as the account now holds it, as one line of JSON; `hold` carries

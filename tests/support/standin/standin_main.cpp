@@ -10,8 +10,9 @@
 //     none of its calls. --untrusted puts the realtime service or the media rooms behind a front
 //     whose certificate nobody trusts, and logs each handshake it begins. Each request is logged
 //     as it arrives, and a refusal once more as "! <status> <method> <path>".
-//   ostrane-stand-in [--folder DIR] call +14805550123 [name] | hangup | changed <kind>… | status
-//                                   | read <path> | hold <method> <path> | stall <method> <path> | release
+//   ostrane-stand-in [--folder DIR] call +14805550123 [name] | storm <count> <seconds> | hangup
+//                                   | changed <kind>… | status | read <path> | hold <method> <path>
+//                                   | stall <method> <path> | release
 //     sends one command to the running stand-in (read: a resource as it holds it now; hold: that
 //     method and path are carried out but not answered, until release; stall: neither).
 #include "support/StubApiServer.h"
@@ -239,9 +240,9 @@ int main(int argc, char *argv[])
     if (args.isEmpty()) {
         out << "usage: ostrane-stand-in [--folder DIR] serve [--data account.json] [--busy] [--restart]\n"
                "                                        [--untrusted realtime|rooms]\n"
-               "       ostrane-stand-in [--folder DIR] call <number> [name] | hangup | changed <kind>… | status\n"
-               "                                       | read <path> | hold <method> <path> | stall <method> <path>\n"
-               "                                       | release\n";
+               "       ostrane-stand-in [--folder DIR] call <number> [name] | storm <count> <seconds> | hangup\n"
+               "                                       | changed <kind>… | status | read <path>\n"
+               "                                       | hold <method> <path> | stall <method> <path> | release\n";
         return 2;
     }
     if (args.first() == u"serve") {
