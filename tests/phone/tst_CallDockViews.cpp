@@ -1,8 +1,11 @@
 #include "phone/PhoneViewsTest.h"
 
+#include "support/QuietPeriod.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
 #include "support/coordinator/IncomingStand.h"
+
+#include <QSignalSpy>
 
 using namespace ostrane;
 using namespace ostrane::test;
@@ -91,6 +94,11 @@ void TestCallDockViews::incomingPanelsAnswerAndDecline()
     QCOMPARE(hero->implicitWidth(), 52 * 1.44);
     QVERIFY(!within(panels[1], QStringLiteral("heroHalo")));
     QVERIFY(!within(panels[1], QStringLiteral("heroAvatar"))->property("pulsing").toBool());
+    // The halo swells in steps, ten a second, not at the display's frame rate: the window draws
+    // about ten frames a second while the call rings, not sixty.
+    QSignalSpy frames(m_window.get(), &QQuickWindow::frameSwapped);
+    test::quietPeriod(1000);
+    QVERIFY2(frames.size() >= 5 && frames.size() <= 15, qPrintable(QString::number(frames.size())));
     saveShot(QStringLiteral("incoming-ringing-light"));
     darken();
     saveShot(QStringLiteral("incoming-ringing-dark"));

@@ -1,10 +1,12 @@
 import QtQuick
 import Ostrane.Ui
+import Ostrane.Phone
 
 // The large caller avatar of the offer cards: the initials disc and, while the call rings, a
 // halo of two rings in the disc's colour that swells and shrinks. The halo sits inside the
-// view's padding (0.22 × size on every side), so it never moves the layout. One animation,
-// which runs only while the halo shows in a shown window and the desktop allows motion.
+// view's padding (0.22 × size on every side), so it never moves the layout. One pulse, stepped
+// ten times a second (SteppedPulse), which runs only while the halo shows in a shown window and
+// the desktop allows motion.
 Item {
     id: root
 
@@ -28,6 +30,7 @@ Item {
         width: root.size * 1.44
         height: width
         visible: root.ringing
+        scale: 1 + 0.08 * swell.value
 
         Rectangle {
             anchors.centerIn: parent
@@ -44,14 +47,10 @@ Item {
             opacity: 0.18
         }
 
-        SequentialAnimation on scale {
+        SteppedPulse {
             id: swell
             running: root.pulse && root.ringing && root.visible && !root.Theme.reduceMotion
                      && root.Window.visibility !== Window.Hidden && root.Window.visibility !== Window.Minimized
-            loops: Animation.Infinite
-            NumberAnimation { from: 1; to: 1.08; duration: 1100; easing.type: Easing.InOutQuad }
-            NumberAnimation { from: 1.08; to: 1; duration: 1100; easing.type: Easing.InOutQuad }
-            onStopped: halo.scale = 1
         }
     }
 
