@@ -1,7 +1,7 @@
 #include "app/entry/DunmarraMacApp.h"
 #include "app/entry/MacDelegate.h"
-#include "app/entry/WindowEnvironment.h"
 #include "app/root/RootViewState.h"
+#include "app/root/WindowEnvironment.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "coordinator/registration/Registration.h"

@@ -1,5 +1,5 @@
 #include "WindowSources.h"
-#include "app/entry/WindowEnvironment.h"
+#include "app/root/WindowEnvironment.h"
 #include "contacts/ContactJson.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"

@@ -1,5 +1,5 @@
-#include "app/entry/WindowEnvironment.h"
 #include "app/root/RootActions.h"
+#include "app/root/WindowEnvironment.h"
 #include "foundation/api/AppUpdate.h"
 #include "foundation/api/ServiceStatus.h"
 #include "foundation/keychain/MemoryKeychain.h"

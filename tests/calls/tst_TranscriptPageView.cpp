@@ -1,7 +1,7 @@
 #include "CallJsonRecords.h"
 #include "calling/mediaroom/files/GstFileEngine.h"
 #include "calls/screen/CallsScreenState.h"
-#include "playback/player/AudioFiles.h"
+#include "playback/engine/AudioFiles.h"
 #include "shell/state/MacShell.h"
 #include "support/QuietPeriod.h"
 #include "support/RequestsSettled.h"

@@ -1,5 +1,5 @@
 #include "calling/model/CallParty.h"
-#include "dialer/text/CallerNames.h"
+#include "dialer/entries/CallerNames.h"
 #include "dialer/text/DialText.h"
 #include "dialer/text/NumberPatterns.h"
 #include "dialer/text/TypedNumbers.h"

@@ -1,5 +1,5 @@
-#include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/core/Errors.h"
+#include "foundation/session/AIPermissionPrompt.h"
 
 #include "support/Failure.h"
 #include "support/TestRegistry.h"

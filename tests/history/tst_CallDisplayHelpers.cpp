@@ -1,7 +1,7 @@
 #include "foundation/dates/QuorvelDate.h"
+#include "foundation/phone/NumberKey.h"
 #include "history/days/CallDays.h"
 #include "history/days/ServerTimeText.h"
-#include "history/numbers/NumberKey.h"
 #include "history/words/CallWords.h"
 #include "support/TestRegistry.h"
 

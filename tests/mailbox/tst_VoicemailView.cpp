@@ -1,6 +1,6 @@
 #include "calling/mediaroom/files/GstFileEngine.h"
 #include "mailbox/screen/VoicemailScreenState.h"
-#include "playback/player/AudioFiles.h"
+#include "playback/engine/AudioFiles.h"
 #include "shell/state/MacShell.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"

@@ -63,7 +63,7 @@ private Q_SLOTS:
         message.status = status;
         if (!failureCode.isEmpty())
             message.failure_code = failureCode;
-        QCOMPARE(message.failureText(), expected);
+        QCOMPARE(MessagingWords::failureText(message), expected);
     }
 
     void fileSizes_data()

@@ -1,6 +1,6 @@
 #include "calling/media/MediaModule.h"
 #include "calling/mediaroom/files/GstAudioFilePlayer.h"
-#include "playback/player/AudioFiles.h"
+#include "playback/engine/AudioFiles.h"
 #include "playback/waveform/WaveformPeaks.h"
 #include "support/EventsSettled.h"
 #include "support/TestRegistry.h"

@@ -1,5 +1,5 @@
 #include "calling/mediaroom/files/GstFileEngine.h"
-#include "playback/player/AudioFiles.h"
+#include "playback/engine/AudioFiles.h"
 #include "playback/player/VoicemailPlayer.h"
 
 #include "support/Await.h"

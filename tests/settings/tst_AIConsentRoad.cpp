@@ -1,5 +1,5 @@
-#include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/api/APIError.h"
+#include "foundation/session/AIPermissionPrompt.h"
 #include "settings/ai/AIPermissionPresenterState.h"
 #include "settings/ai/AIPermissionSheetState.h"
 #include "support/TestRegistry.h"

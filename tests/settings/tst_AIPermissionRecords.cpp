@@ -1,4 +1,4 @@
-#include "foundation/ai/AIPermissionsListing.h"
+#include "foundation/records/AIPermissionsListing.h"
 #include "settings/ai/AIFeatureRows.h"
 #include "support/DecodeFailure.h"
 #include "support/TestRegistry.h"

@@ -1,6 +1,6 @@
 #include "app/root/AppUpdateRecheck.h"
 
-#include "app/entry/WindowEnvironment.h"
+#include "app/root/WindowEnvironment.h"
 #include "calling/timing/SyncScheduler.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"

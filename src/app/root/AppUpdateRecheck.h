@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/entry/WindowEnvironment.h"
+#include "app/root/WindowEnvironment.h"
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>

@@ -1,9 +1,9 @@
 #include "calls/store/CallHistoryStore.h"
 
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/UserText.h"
 #include "foundation/json/JsonCodec.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/handled/HandledCallers.h"
 #include "history/records/CallPage.h"

@@ -2,7 +2,7 @@
 
 #include "calls/store/CallHistoryStore.h"
 #include "coordinator/CallBack.h"
-#include "dialer/text/CallerNames.h"
+#include "dialer/entries/CallerNames.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/Follow.h"
 #include "foundation/core/TextCharacters.h"

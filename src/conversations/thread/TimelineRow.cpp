@@ -60,7 +60,7 @@ TimelineRow TimelineRow::ofText(const Message &text, bool several, const QList<M
     }
     meta.append(formatServerTime(text.created_at, zone));
     const bool troubled = text.status == u"failed" || text.status == u"unconfirmed";
-    const QString status = text.failureText();
+    const QString status = MessagingWords::failureText(text);
     if (!troubled && !status.isEmpty())
         meta.append(status);
     row.meta = meta.join(u", "_qs);

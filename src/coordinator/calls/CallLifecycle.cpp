@@ -12,6 +12,7 @@
 #include "coordinator/CallControlWords.h"
 #include "coordinator/CallerWords.h"
 #include "coordinator/ConnectionRules.h"
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/api/ServerAddress.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
@@ -20,7 +21,6 @@
 #include "foundation/core/PlatformWords.h"
 #include "foundation/core/UserText.h"
 #include "foundation/json/UuidCodec.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "platform/power/ProcessActivity.h"
 #include "ui/toasts/MacToasts.h"
 

@@ -1,11 +1,11 @@
 #include "dialer/entries/DialerEntries.h"
 
-#include "dialer/text/CallerNames.h"
+#include "dialer/entries/CallerNames.h"
 #include "dialer/text/DialText.h"
 #include "dialer/text/NumberPatterns.h"
 #include "foundation/core/TextCharacters.h"
+#include "foundation/phone/NumberKey.h"
 #include "foundation/phone/PhoneNumbers.h"
-#include "history/numbers/NumberKey.h"
 
 #include <QCollator>
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "dialer/entries/WaitingCallerFold.h"
 
 #include "dialer/text/NumberPatterns.h"
-#include "history/numbers/NumberKey.h"
+#include "foundation/phone/NumberKey.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "dialer/match/CharacterRun.h"
 #include "dialer/text/DialText.h"
 #include "foundation/core/TextCharacters.h"
-#include "history/numbers/NumberKey.h"
+#include "foundation/phone/NumberKey.h"
 
 #include <QSet>
 #include <QVarLengthArray>

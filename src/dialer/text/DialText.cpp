@@ -1,7 +1,7 @@
 #include "dialer/text/DialText.h"
 
 #include "foundation/core/TextCharacters.h"
-#include "history/numbers/NumberKey.h"
+#include "foundation/phone/NumberKey.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ai/AIPermissionsListing.h"
 #include "foundation/api/JSONValue.h"
+#include "foundation/records/AIPermissionsListing.h"
 
 #include <QPointer>
 #include <QString>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/api/APIRequest.h"
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/api/ServerAddress.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ai/AIDisclosure.h"
 #include "foundation/api/JSONValue.h"
 #include "foundation/core/Errors.h"
+#include "foundation/records/AIDisclosure.h"
 #include "foundation/records/CallRecordingView.h"
 
 #include <QByteArray>

@@ -7,7 +7,7 @@
 #include "foundation/dates/QuorvelDate.h"
 #include "foundation/links/MediaLink.h"
 #include "foundation/links/QuorvelWeb.h"
-#include "foundation/pipeline/RequestSequence.h"
+#include "foundation/session/RequestSequence.h"
 #include "foundation/session/SessionBindingDigest.h"
 
 #include <QLoggingCategory>

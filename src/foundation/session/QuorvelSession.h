@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ai/AIPermissionPrompt.h"
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/api/JSONValue.h"
 #include "foundation/api/MultipartForm.h"
 #include "foundation/core/CancellationToken.h"
@@ -8,11 +8,11 @@
 #include "foundation/core/WallClock.h"
 #include "foundation/keychain/KeychainPromptWatch.h"
 #include "foundation/links/MediaSource.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/pipeline/SessionRequest.h"
 #include "foundation/records/LoginResponse.h"
 #include "foundation/records/QuorvelUser.h"
 #include "foundation/records/SessionRecord.h"
+#include "foundation/session/AIPermissionPrompt.h"
 #include "foundation/session/SessionHooks.h"
 #include "foundation/session/SessionStorage.h"
 

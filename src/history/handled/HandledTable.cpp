@@ -1,6 +1,6 @@
 #include "history/handled/HandledTable.h"
 
-#include "history/numbers/NumberKey.h"
+#include "foundation/phone/NumberKey.h"
 
 namespace ostrane {
 

@@ -1,11 +1,11 @@
 #include "history/numbers/NumberHistory.h"
 
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/dates/QuorvelDate.h"
-#include "foundation/pipeline/EnvelopeReader.h"
+#include "foundation/phone/NumberKey.h"
 #include "foundation/session/LiveSession.h"
 #include "history/days/LocalizedDates.h"
 #include "history/numbers/DurationClock.h"
-#include "history/numbers/NumberKey.h"
 #include "history/query/CallQuery.h"
 #include "history/records/CallOptions.h"
 #include "history/records/CallPage.h"

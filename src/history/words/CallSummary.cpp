@@ -2,8 +2,8 @@
 
 #include "foundation/core/Errors.h"
 #include "foundation/core/TextCharacters.h"
+#include "foundation/phone/NumberKey.h"
 #include "foundation/phone/PhoneNumbers.h"
-#include "history/numbers/NumberKey.h"
 #include "history/words/CallWords.h"
 
 #include <QStringList>

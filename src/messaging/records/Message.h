@@ -35,9 +35,6 @@ struct Message {
     QList<MessageMedia> media;
 
     bool isInbound() const { return direction == u"inbound"; }
-    /// The status line of an outbound text ("Delivered", "Failed · They opted out"); empty
-    /// for inbound texts and unknown states.
-    QString failureText() const;
     bool operator==(const Message &) const = default;
 };
 OSTRANE_JSON_RECORD(Message, id, conversation_id, direction, automatic, did_id, from_number, to_numbers, body, status,

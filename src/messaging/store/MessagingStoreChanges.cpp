@@ -4,10 +4,10 @@
 
 #include "messaging/store/MessagingStore.h"
 
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/phone/PhoneNumbers.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/records/BlockedNumber.h"
 #include "foundation/session/QuorvelSession.h"
 

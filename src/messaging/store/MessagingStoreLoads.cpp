@@ -3,11 +3,11 @@
 
 #include "messaging/store/MessagingStore.h"
 
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
 #include "foundation/dates/QuorvelDate.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/records/TenantSettings.h"
 #include "foundation/session/QuorvelSession.h"
 

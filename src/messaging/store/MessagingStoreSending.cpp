@@ -4,9 +4,9 @@
 #include "messaging/store/MessagingStore.h"
 
 #include "foundation/api/APIError.h"
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/pipeline/SessionRequest.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/images/MessageImages.h"

@@ -1,10 +1,10 @@
 #include "messaging/store/SavedReplies.h"
 
+#include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/PathSegment.h"
 #include "foundation/core/UserText.h"
-#include "foundation/pipeline/EnvelopeReader.h"
 #include "foundation/pipeline/SessionRequest.h"
 #include "foundation/session/QuorvelSession.h"
 #include "messaging/store/MessagingPath.h"

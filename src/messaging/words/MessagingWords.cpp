@@ -68,6 +68,15 @@ QString MessagingWords::statusWord(const QString &status)
     return statusWords().value(status);
 }
 
+QString MessagingWords::failureText(const Message &message)
+{
+    if (message.direction != u"outbound")
+        return {};
+    if (message.status == u"failed")
+        return QStringLiteral("Failed \u00B7 ") + failureReason(message.failure_code);
+    return statusWord(message.status);
+}
+
 QString MessagingWords::failureReason(const std::optional<QString> &failureCode)
 {
     const QHash<QString, QString> &reasons = failureReasons();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/records/QuorvelUser.h"
+#include "messaging/records/Message.h"
 #include "messaging/records/MessageThread.h"
 
 #include <QString>
@@ -30,6 +31,9 @@ public:
     static QString statusWord(const QString &status);
     /// Why a text failed; a missing or unknown code reads "It couldn't be sent".
     static QString failureReason(const std::optional<QString> &failureCode);
+    /// The status line of an outbound text ("Delivered", "Failed · They opted out"); empty
+    /// for inbound texts and unknown states.
+    static QString failureText(const Message &message);
     /// The text of a send-refusal code of the messaging API, when it is one of the known ones.
     static std::optional<QString> sendRefusal(const QString &code);
     /// The composer's line for a thread's `reply_blocked` code.

@@ -1,8 +1,8 @@
 #include "people/others/DevicePaneState.h"
 
 #include "foundation/core/Follow.h"
+#include "foundation/phone/NumberKey.h"
 #include "foundation/phone/PhoneNumbers.h"
-#include "history/numbers/NumberKey.h"
 
 namespace ostrane {
 

@@ -2,8 +2,8 @@
 
 #include "contacts/records/ContactLookup.h"
 #include "dialer/text/DialText.h"
+#include "foundation/phone/NumberKey.h"
 #include "foundation/phone/PhoneNumbers.h"
-#include "history/numbers/NumberKey.h"
 
 namespace ostrane::CallerSide {
 

@@ -1,6 +1,6 @@
 #include "playback/waveform/WaveformPeaks.h"
 
-#include "playback/player/AudioFiles.h"
+#include "playback/engine/AudioFiles.h"
 
 #include <QPromise>
 #include <QThread>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ai/AIPermissionsListing.h"
+#include "foundation/records/AIPermissionsListing.h"
 #include "foundation/session/QuorvelSession.h"
 #include "settings/ai/AIPermissionSheetState.h"
 

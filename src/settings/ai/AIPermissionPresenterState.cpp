@@ -1,9 +1,9 @@
 #include "settings/ai/AIPermissionPresenterState.h"
 
-#include "foundation/ai/AIPermissionPrompt.h"
 #include "foundation/ai/AIPermissionRequests.h"
 #include "foundation/core/Errors.h"
 #include "foundation/core/Follow.h"
+#include "foundation/session/AIPermissionPrompt.h"
 #include "foundation/session/QuorvelSession.h"
 #include "settings/ai/AIPermissionSheetState.h"
 

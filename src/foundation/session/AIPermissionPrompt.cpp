@@ -1,4 +1,4 @@
-#include "foundation/ai/AIPermissionPrompt.h"
+#include "foundation/session/AIPermissionPrompt.h"
 
 #include "foundation/core/Errors.h"
 

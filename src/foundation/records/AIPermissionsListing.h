@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ai/AIDisclosure.h"
 #include "foundation/json/FieldHash.h"
 #include "foundation/json/JsonCodec.h"
+#include "foundation/records/AIDisclosure.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "foundation/pipeline/EnvelopeReader.h"
+#include "foundation/api/EnvelopeReader.h"
 
 #include <QLoggingCategory>
 

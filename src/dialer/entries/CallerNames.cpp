@@ -1,4 +1,4 @@
-#include "dialer/text/CallerNames.h"
+#include "dialer/entries/CallerNames.h"
 
 #include "dialer/text/NumberPatterns.h"
 #include "foundation/core/TextCharacters.h"

@@ -1,4 +1,4 @@
-#include "foundation/pipeline/RequestSequence.h"
+#include "foundation/session/RequestSequence.h"
 
 #include "foundation/api/APIClient.h"
 #include "foundation/api/APIError.h"

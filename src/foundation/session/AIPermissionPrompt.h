@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ai/AIDisclosure.h"
+#include "foundation/records/AIDisclosure.h"
 
 #include <QList>
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "history/numbers/NumberKey.h"
+#include "foundation/phone/NumberKey.h"
 
 #include "foundation/core/TextCharacters.h"
 

@@ -1,4 +1,4 @@
-#include "app/entry/WindowEnvironment.h"
+#include "app/root/WindowEnvironment.h"
 
 #include "app/root/RootActions.h"
 #include "app/root/RootViewState.h"

@@ -1,4 +1,4 @@
-#include "playback/player/AudioFiles.h"
+#include "playback/engine/AudioFiles.h"
 
 #include "calling/media/AudioFileEngine.h"
 #include "calling/media/AudioFilePlayer.h"
