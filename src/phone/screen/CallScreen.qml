@@ -99,8 +99,8 @@ Rectangle {
     // (never on End call, where a key press would hang up).
     KeyboardStart {
         readonly property StageButton mute: screen.layout === CallScreenState.Conference
-            ? conferenceMute
-            : (screen.layout === CallScreenState.Listen ? listenMute : gridMute)
+            ? conferenceControls.mute
+            : (screen.layout === CallScreenState.Listen ? listenControls.mute : gridControls.mute)
         target: mute.button
         active: mute.enabled && mute.visible
     }
@@ -121,89 +121,9 @@ Rectangle {
             Layout.topMargin: 14
             Layout.bottomMargin: 14
 
-            RowLayout {
-                spacing: 12
+            CallStageHeader {
+                screen: screen
                 Layout.fillWidth: true
-
-                KitButton {
-                    id: backButton
-                    objectName: "leaveCallScreen"
-                    tint: Theme.inkSoft
-                    padding: 4
-                    implicitWidth: implicitContentWidth + leftPadding + rightPadding
-                    implicitHeight: implicitContentHeight + topPadding + bottomPadding
-                    text: screen.backLabel
-                    Accessible.name: text
-                    onClicked: screen.leave()
-                    contentItem: RowLayout {
-                        spacing: 4
-                        Symbol {
-                            name: "chevron.left"
-                            size: 12
-                            color: Theme.inkSoft
-                            Layout.alignment: Qt.AlignVCenter
-                        }
-                        Text {
-                            text: backButton.text
-                            font: TypeScale.system(13)
-                            color: Theme.inkSoft
-                            textFormat: Text.PlainText
-                            Layout.alignment: Qt.AlignVCenter
-                        }
-                    }
-                }
-                Item {
-                    Layout.fillWidth: true
-                }
-                ContinuousRectangle {
-                    objectName: "recordingBadge"
-                    visible: screen.recordingBadge !== ""
-                    radius: 6
-                    color: Theme.redWash
-                    implicitWidth: badgeRow.implicitWidth + 18
-                    implicitHeight: 24
-                    Row {
-                        id: badgeRow
-                        anchors.centerIn: parent
-                        spacing: 5
-                        Symbol {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "circle.fill"
-                            size: 8
-                            color: Theme.red
-                        }
-                        Text {
-                            text: screen.recordingBadge
-                            font: TypeScale.system(12, Font.DemiBold)
-                            color: Theme.red
-                            textFormat: Text.PlainText
-                        }
-                    }
-                }
-                Row {
-                    objectName: "lockedBadge"
-                    visible: screen.locked
-                    spacing: 5
-                    Symbol {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "lock"
-                        size: 12
-                        color: Theme.inkSecondary
-                    }
-                    Text {
-                        text: "Locked, new callers wait"
-                        font: TypeScale.system(12.5)
-                        color: Theme.inkSecondary
-                        textFormat: Text.PlainText
-                    }
-                }
-                RoundIconButton {
-                    objectName: "shrinkCall"
-                    symbol: "arrow.down.right.and.arrow.up.left"
-                    title: "Shrink to the call bar"
-                    size: 28
-                    onClicked: screen.leave()
-                }
             }
 
             Item {
@@ -230,96 +150,16 @@ Rectangle {
                     }
 
                     // The room once its details were read: its name, size and time, and its members.
-                    ColumnLayout {
-                        objectName: "conferenceBlock"
+                    ConferenceBlock {
                         visible: screen.showsRoom
-                        spacing: 0
+                        screen: screen
+                        controls: callControls
+                        reading: root.reading
+                        compact: root.compact
+                        smallestStatus: root.smallestStatus
                         Layout.maximumWidth: 560
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignHCenter
-
-                        RowLayout {
-                            spacing: 14
-                            Layout.fillWidth: true
-                            ContinuousRectangle {
-                                implicitWidth: 48
-                                implicitHeight: 48
-                                radius: 15
-                                color: Theme.fill
-                                Accessible.ignored: true
-                                Symbol {
-                                    anchors.centerIn: parent
-                                    name: "person.2"
-                                    size: 20
-                                    color: Theme.inkSoft
-                                }
-                            }
-                            ColumnLayout {
-                                spacing: 2
-                                Layout.fillWidth: true
-                                // The room's name gives way to the status only past 160 points.
-                                Layout.minimumWidth: Math.min(implicitWidth, 160)
-                                Text {
-                                    objectName: "callName"
-                                    text: root.reading.title
-                                    font: TypeScale.tracked(TypeScale.system(root.compact ? 21 : 26, Font.DemiBold), -0.5)
-                                    color: Theme.ink
-                                    textFormat: Text.PlainText
-                                    maximumLineCount: 1
-                                    elide: Text.ElideRight
-                                    Layout.fillWidth: true
-                                }
-                                Text {
-                                    objectName: "memberCount"
-                                    text: screen.memberCount
-                                    font: TypeScale.system(13)
-                                    color: Theme.inkSecondary
-                                    textFormat: Text.PlainText
-                                }
-                            }
-                            // Long words (a consultation's) set the status smaller rather than widen
-                            // the block.
-                            Text {
-                                objectName: "callStatus"
-                                text: root.reading.status
-                                font: TypeScale.monospacedDigits(TypeScale.system(root.compact ? 26 : 34, Font.Light))
-                                fontSizeMode: Text.HorizontalFit
-                                minimumPointSize: root.smallestStatus
-                                color: Theme.ink
-                                textFormat: Text.PlainText
-                                maximumLineCount: 1
-                                elide: Text.ElideRight
-                                horizontalAlignment: Text.AlignRight
-                                Accessible.name: root.reading.spoken
-                                Layout.leftMargin: 8
-                                Layout.fillWidth: true
-                                Layout.maximumWidth: implicitWidth
-                            }
-                        }
-                        SectionLabel {
-                            title: "In the call"
-                            Layout.topMargin: 22
-                            Layout.bottomMargin: 2
-                        }
-                        ColumnLayout {
-                            objectName: "participants"
-                            spacing: 0
-                            Layout.fillWidth: true
-                            Accessible.role: Accessible.List
-                            Repeater {
-                                model: screen.showsRoom ? callControls.participants : null
-                                delegate: ParticipantRow {
-                                    controls: callControls
-                                    Layout.fillWidth: true
-                                    Rectangle {
-                                        anchors.bottom: parent.bottom
-                                        width: parent.width
-                                        height: 1
-                                        color: Theme.line
-                                    }
-                                }
-                            }
-                        }
                     }
 
                     // The caller, while the room's details are not known.
@@ -374,211 +214,59 @@ Rectangle {
 
                     // The controls: a room's row over its bar, a listen session's row with who hears
                     // the person, or the grid, four to a row. Only the layout of the call shows.
-                    ColumnLayout {
-                        objectName: "conferenceControls"
+                    ConferenceControls {
+                        id: conferenceControls
                         visible: screen.layout === CallScreenState.Conference
-                        spacing: 16
+                        screen: screen
+                        dock: dock
+                        controls: callControls
+                        coordinator: root.coordinator
+                        reading: root.reading
+                        size: root.buttonSize
+                        devicesShown: root.devicesShown
+                        onDevicesToggled: root.devicesShown = !root.devicesShown
+                        onDevicesClosed: root.devicesShown = false
                         Layout.topMargin: root.controlsMargin
                         Layout.alignment: Qt.AlignHCenter
-
-                        Row {
-                            spacing: 18
-                            Layout.alignment: Qt.AlignHCenter
-                            MuteTile {
-                                id: conferenceMute
-                                reading: root.reading
-                                dock: dock
-                                size: root.buttonSize
-                            }
-                            StageButton {
-                                identifier: "hold"
-                                symbol: "pause"
-                                title: "Away"
-                                size: root.buttonSize
-                                enabled: root.reading.canHold
-                                onClicked: dock.hold(screen.callId)
-                            }
-                            StageButton {
-                                identifier: "addParty"
-                                symbol: "person.badge.plus"
-                                title: "Add"
-                                size: root.buttonSize
-                                onClicked: screen.addParty()
-                            }
-                            AudioTile {
-                                coordinator: root.coordinator
-                                size: root.buttonSize
-                                open: root.devicesShown && parent.visible
-                                onClicked: root.devicesShown = !root.devicesShown
-                                onClosed: root.devicesShown = false
-                            }
-                        }
-                        RoomBar {
-                            controls: callControls
-                            Layout.alignment: Qt.AlignHCenter
-                        }
                     }
-                    ColumnLayout {
-                        objectName: "listenControls"
+                    ListenControls {
+                        id: listenControls
                         visible: screen.layout === CallScreenState.Listen
-                        spacing: 12
+                        screen: screen
+                        dock: dock
+                        controls: callControls
+                        coordinator: root.coordinator
+                        reading: root.reading
+                        size: root.buttonSize
+                        gap: root.columnGap
+                        devicesShown: root.devicesShown
+                        onDevicesToggled: root.devicesShown = !root.devicesShown
+                        onDevicesClosed: root.devicesShown = false
                         Layout.topMargin: root.controlsMargin
                         Layout.alignment: Qt.AlignHCenter
-
-                        Row {
-                            spacing: root.columnGap
-                            Layout.alignment: Qt.AlignHCenter
-                            MuteTile {
-                                id: listenMute
-                                reading: root.reading
-                                dock: dock
-                                size: root.buttonSize
-                            }
-                            ListenModes {
-                                controls: callControls
-                                size: root.buttonSize
-                                labelled: true
-                                spacing: root.columnGap
-                            }
-                            AudioTile {
-                                coordinator: root.coordinator
-                                size: root.buttonSize
-                                open: root.devicesShown && parent.visible
-                                onClicked: root.devicesShown = !root.devicesShown
-                                onClosed: root.devicesShown = false
-                            }
-                        }
-                        Text {
-                            objectName: "listenModeDetail"
-                            text: screen.whoHearsYou
-                            font: TypeScale.system(12.5)
-                            color: Theme.inkSecondary
-                            textFormat: Text.PlainText
-                            Layout.alignment: Qt.AlignHCenter
-                        }
                     }
-                    Grid {
-                        objectName: "gridControls"
+                    GridControls {
+                        id: gridControls
                         visible: screen.layout === CallScreenState.Grid
-                        columns: 4
-                        columnSpacing: root.columnGap
-                        rowSpacing: 14
-                        horizontalItemAlignment: Grid.AlignHCenter
+                        screen: screen
+                        dock: dock
+                        controls: callControls
+                        coordinator: root.coordinator
+                        session: root.session
+                        parked: root.parked
+                        keypad: keys
+                        reading: root.reading
+                        size: root.buttonSize
+                        gap: root.columnGap
+                        devicesShown: root.devicesShown
+                        keypadShown: root.keypadShown
+                        onDevicesToggled: root.devicesShown = !root.devicesShown
+                        onDevicesClosed: root.devicesShown = false
+                        onKeypadToggled: root.keypadShown = !root.keypadShown
+                        onKeypadClosed: root.keypadShown = false
+                        onTransferAsked: root.transferring = screen.callId
                         Layout.topMargin: root.controlsMargin
                         Layout.alignment: Qt.AlignHCenter
-
-                        MuteTile {
-                            id: gridMute
-                            reading: root.reading
-                            dock: dock
-                            size: root.buttonSize
-                        }
-                        StageButton {
-                            identifier: "cancelConsult"
-                            visible: screen.consulting
-                            symbol: "arrow.uturn.backward"
-                            title: "Cancel"
-                            size: root.buttonSize
-                            onClicked: callControls.cancelConsult()
-                        }
-                        StageButton {
-                            identifier: "hold"
-                            visible: !screen.consulting
-                            symbol: "pause"
-                            title: "Hold"
-                            size: root.buttonSize
-                            enabled: root.reading.canHold
-                            onClicked: dock.hold(screen.callId)
-                        }
-                        StageButton {
-                            id: keypadButton
-                            identifier: "keypad"
-                            symbol: "circle.grid.3x3"
-                            title: "Keypad"
-                            size: root.buttonSize
-                            enabled: root.reading.canMute
-                            onClicked: root.keypadShown = !root.keypadShown
-
-                            KeypadPopover {
-                                anchor: keypadButton.button
-                                below: true
-                                shown: root.keypadShown
-                                keypad: keys
-                                onClosed: root.keypadShown = false
-                            }
-                        }
-                        AudioTile {
-                            coordinator: root.coordinator
-                            size: root.buttonSize
-                            open: root.devicesShown && parent.visible
-                            onClicked: root.devicesShown = !root.devicesShown
-                            onClosed: root.devicesShown = false
-                        }
-                        StageButton {
-                            identifier: "completeTransfer"
-                            visible: screen.consulting
-                            symbol: "checkmark"
-                            title: "Complete"
-                            size: root.buttonSize
-                            enabled: callControls.canHandOver
-                            onClicked: callControls.completeTransfer()
-                        }
-                        StageButton {
-                            identifier: "transfer"
-                            visible: !screen.consulting
-                            symbol: "arrow.left.arrow.right"
-                            title: "Transfer"
-                            size: root.buttonSize
-                            enabled: callControls.canHandOver
-                            onClicked: root.transferring = screen.callId
-                        }
-                        StageButton {
-                            identifier: "mergeCalls"
-                            visible: !screen.consulting && callControls.showsMerge
-                            symbol: "arrow.triangle.merge"
-                            title: "Merge"
-                            size: root.buttonSize
-                            enabled: callControls.canHandOver
-                            onClicked: callControls.merge()
-                        }
-                        StageButton {
-                            identifier: "addParty"
-                            visible: !screen.consulting && screen.offersAdd && !callControls.showsMerge
-                            symbol: "person.badge.plus"
-                            title: "Add"
-                            size: root.buttonSize
-                            enabled: callControls.canHandOver
-                            onClicked: screen.addParty()
-                        }
-                        ParkControl {
-                            visible: callControls.parkSlots > 0
-                            enabled: callControls.canHandOver
-                            controls: callControls
-                            parked: root.parked
-                            tile: root.buttonSize
-                        }
-                        VoicemailDropControl {
-                            visible: !screen.consulting && callControls.showsDrop
-                            enabled: callControls.canHandOver
-                            coordinator: root.coordinator
-                            session: root.session
-                            callId: screen.callId
-                            tile: root.buttonSize
-                        }
-                        StageButton {
-                            identifier: "startConference"
-                            visible: callControls.showsConference
-                            symbol: "person.2"
-                            title: "Conference"
-                            size: root.buttonSize
-                            enabled: callControls.canHandOver
-                            onClicked: callControls.startConference("")
-                        }
-                        RecordControl {
-                            visible: form !== CallControlsState.None
-                            controls: callControls
-                            tile: root.buttonSize
-                        }
                     }
 
                     Item {
