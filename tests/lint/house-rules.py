@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Fails where the sources break a rule that docs/ARCHITECTURE.md states.
+"""Fails where the sources break a rule that docs/CONVENTIONS.md states.
 
 A task nothing waits for starts with `detach(task)` (foundation/core/Detach.h): a
 `QCoro::connect` whose continuation is empty looks tied to its receiver while the task runs to
