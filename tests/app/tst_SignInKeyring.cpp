@@ -81,6 +81,9 @@ void TestSignInKeyring::init()
 
 void TestSignInKeyring::cleanup()
 {
+    // A revoked token's logout may still be on its way: answered before the server goes, so no
+    // request is left waiting when the test ends.
+    QVERIFY(requestsSettled());
     m_server.reset();
 }
 
