@@ -38,6 +38,8 @@ packages=(
     evolution-data-server
     # benchmarks and end-to-end tests: finding the app's window, real key presses
     xdotool
+    # the test library prints every thread's stack of a test function that hangs
+    gdb
     # the benchmark's peer softphone, whose loopback call an active call of ours is measured beside
     linphone-cli
     # the installed app's checks: the desktop's validators of its entry and metadata, the Debian
