@@ -14,11 +14,11 @@
 //   the store's own (its rows point into the store's records rather than copying them).
 #include "calls/list/CallListModel.h"
 #include "calls/screen/CallsScreenState.h"
-#include "calls/store/CallHistoryStore.h"
-#include "dialer/entries/WaitingCaller.h"
-#include "dialer/store/DialerListsStore.h"
 #include "foundation/json/JsonCodec.h"
 #include "history/records/CallPage.h"
+#include "history/store/CallHistoryStore.h"
+#include "history/waiting/HistoryCalls.h"
+#include "history/waiting/WaitingCaller.h"
 
 #include "MedianOf.h"
 
@@ -115,13 +115,13 @@ void addSizes()
 
 /// The waiting callers as the rule has them over the whole list, worked out apart from the
 /// store's own keeping of them.
-QList<Dialer::WaitingCaller> waitingOver(const QList<CallRecord> &calls, const HandledTable &handled)
+QList<WaitingCaller> waitingOver(const QList<CallRecord> &calls, const HandledTable &handled)
 {
-    QList<Dialer::RecentCall> recent;
+    QList<RecentCall> recent;
     recent.reserve(calls.size());
     for (const CallRecord &call : calls)
-        recent << DialerListsStore::recentCall(call);
-    return Dialer::waitingCallers(recent, handled);
+        recent << HistoryCalls::recentCall(call);
+    return waitingCallers(recent, handled);
 }
 
 /// The row signals of a list model, heard from now on.
@@ -159,7 +159,7 @@ public:
     /// Fails unless the strip and the summary show what the rule says of the store's calls.
     void verifyWaiting()
     {
-        const QList<Dialer::WaitingCaller> waiting = waitingOver(store().calls(), store().handled());
+        const QList<WaitingCaller> waiting = waitingOver(store().calls(), store().handled());
         QVERIFY(waiting.size() > WaitingCallersModel::shownCallers);
         QVERIFY2(m_summary.endsWith(u", "_qs + QString::number(waiting.size()) + u" callers to call back"_qs),
                  qPrintable(m_summary));
@@ -324,24 +324,24 @@ void BenchCallHistory::waitingCallersWhole()
     const QList<CallRecord> &history = historyOf(calls);
     HandledTable handled;
     handled.note(u"+14805551500"_qs, QDateTime(QDate(2031, 1, 1), QTime(0, 0), QTimeZone::utc()));
-    QList<Dialer::WaitingCallerFold::Call> read;
+    QList<WaitingCallerFold::Call> read;
     read.reserve(history.size());
     for (qsizetype i = 0; i < history.size(); ++i)
-        read << DialerListsStore::foldedCall(history.at(i), i);
+        read << HistoryCalls::foldedCall(history.at(i), i);
     QList<double> times;
     QList<QList<qint64>> waiting;
     for (int round = 0; round < 9; ++round) {
         QElapsedTimer timer;
         timer.start();
-        Dialer::WaitingCallerFold fold;
+        WaitingCallerFold fold;
         fold.setHandled(handled);
-        for (const Dialer::WaitingCallerFold::Call &call : std::as_const(read))
+        for (const WaitingCallerFold::Call &call : std::as_const(read))
             fold.add(call);
         waiting = fold.first(-1);
         times << double(timer.nsecsElapsed()) / 1e6;
     }
     // The rule's answer over the same calls: the same callers with the same calls.
-    const QList<Dialer::WaitingCaller> expected = waitingOver(history, handled);
+    const QList<WaitingCaller> expected = waitingOver(history, handled);
     QCOMPARE(waiting.size(), expected.size());
     QVERIFY(!waiting.isEmpty());
     for (qsizetype i = 0; i < waiting.size(); ++i) {

@@ -1,9 +1,9 @@
 #include "CallJsonRecords.h"
 #include "calls/list/CallListModel.h"
-#include "calls/store/CallHistoryStore.h"
 #include "calls/strip/WaitingCallersModel.h"
 #include "foundation/json/JsonCodec.h"
 #include "history/days/ServerTimeText.h"
+#include "history/store/CallHistoryStore.h"
 #include "support/TestRegistry.h"
 
 #include <QAbstractItemModelTester>

@@ -1,8 +1,8 @@
 #include "calling/model/CallParty.h"
 #include "dialer/entries/CallerNames.h"
 #include "dialer/text/DialText.h"
-#include "dialer/text/NumberPatterns.h"
 #include "dialer/text/TypedNumbers.h"
+#include "foundation/phone/NumberPatterns.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
@@ -212,8 +212,8 @@ void TestDialText::patterns()
     QFETCH(QString, text);
     QFETCH(bool, special);
     QFETCH(bool, extension);
-    QCOMPARE(Dialer::specialNumberPattern().match(text).hasMatch(), special);
-    QCOMPARE(Dialer::extensionNumberPattern().match(text).hasMatch(), extension);
+    QCOMPARE(specialNumberPattern().match(text).hasMatch(), special);
+    QCOMPARE(extensionNumberPattern().match(text).hasMatch(), extension);
 }
 
 void TestDialText::formatTyped_data()
@@ -334,7 +334,7 @@ void TestDialText::callerLabel()
     QFETCH(QString, name);
     QFETCH(QString, number);
     QFETCH(QString, label);
-    Dialer::RecentCall call;
+    RecentCall call;
     call.name = name;
     call.number = number;
     QCOMPARE(Dialer::callerLabel(call), label);

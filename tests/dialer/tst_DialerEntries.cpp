@@ -18,10 +18,10 @@ DirectoryEntry coworker(const QString &number, const QString &name, bool dnd = f
     return DirectoryEntry{.id = number, .number = number, .display_name = name, .dnd = dnd, .forwarding = forwarding};
 }
 
-Dialer::RecentCall historyCall(const QString &number, const QString &name, int minutes, bool outgoing = false,
-                               bool missed = false)
+RecentCall historyCall(const QString &number, const QString &name, int minutes, bool outgoing = false,
+                       bool missed = false)
 {
-    Dialer::RecentCall call;
+    RecentCall call;
     call.number = number;
     call.name = name;
     call.outgoing = outgoing;
@@ -114,7 +114,7 @@ void TestDialerEntries::recentRow()
     QFETCH(QString, name);
     QFETCH(bool, voicemail);
     QFETCH(QStringList, expected);
-    Dialer::RecentCall call = historyCall(number, name, 1);
+    RecentCall call = historyCall(number, name, 1);
     call.voicemailBox = voicemail;
     const std::optional<Entry> entry = Dialer::recentEntry(call, {});
     if (expected.isEmpty()) {
@@ -131,11 +131,11 @@ void TestDialerEntries::recentRowsMergeAndCount()
 {
     const QList<Entry> people = Dialer::peopleEntries({coworker(u"204"_qs, u"Bo Ray"_qs, true)}, std::nullopt);
     const QString ann = u"+14805550123"_qs;
-    const QList<Dialer::RecentCall> calls{
+    const QList<RecentCall> calls{
         historyCall(ann, u"Ann"_qs, 5, false, true), historyCall(u"+1 480 555 0123"_qs, u"Ann"_qs, 4, false, true),
         historyCall(u"4805550199"_qs, u""_qs, 3, false, true), historyCall(u"204"_qs, u"Bo Ray"_qs, 2, true),
         historyCall(u"911"_qs, u""_qs, 9, true)};
-    const QList<Dialer::WaitingCaller> waiting = Dialer::waitingCallers(calls, {});
+    const QList<WaitingCaller> waiting = waitingCallers(calls, {});
     QCOMPARE(waiting.size(), 2);
     // A call back to the second caller a moment ago, and a dialled 911 that never shows.
     const QList<Dialer::DialedCall> dialed{

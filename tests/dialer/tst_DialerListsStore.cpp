@@ -5,7 +5,6 @@
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
-#include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -50,8 +49,6 @@ private Q_SLOTS:
     void noLaterPageWithAFullPane();
     void dialedCallsComeFirst();
     void matchPool();
-    void records_data();
-    void records();
     void panes();
 
 private:
@@ -281,39 +278,6 @@ void TestDialerListsStore::matchPool()
     device.reset();
     shared.reset();
     QCOMPARE(titlesIn(m_store->matches(u"an"_qs, 6)), QStringList{u"Ann Lee"_qs});
-}
-
-void TestDialerListsStore::records_data()
-{
-    QTest::addColumn<QJsonObject>("record");
-    QTest::addColumn<QStringList>("expected"); // number, name, missed, has time
-
-    QJsonObject outgoing = callJson(u"o"_qs, u"204"_qs, 1, 30);
-    outgoing.insert(u"direction"_qs, u"outbound"_qs);
-    outgoing.insert(u"to"_qs, QJsonObject{{u"number"_qs, u"+14805550123"_qs}, {u"voicemail_box"_qs, false}});
-    QTest::newRow("outgoing without a name")
-        << outgoing << QStringList{u"+14805550123"_qs, u""_qs, u"false"_qs, u"true"_qs};
-    QJsonObject unanswered = callJson(u"u"_qs, u"+14805550123"_qs, 1, 0, u"ANN LEE"_qs);
-    QTest::newRow("missed absent, not answered")
-        << unanswered << QStringList{u"+14805550123"_qs, u"Ann Lee"_qs, u"true"_qs, u"true"_qs};
-    QJsonObject local = callJson(u"l"_qs, u"206"_qs, 1, 0, u"BO RAY"_qs);
-    local.insert(u"direction"_qs, u"local"_qs);
-    local.insert(u"missed"_qs, false);
-    QTest::newRow("local takes from") << local << QStringList{u"206"_qs, u"Bo Ray"_qs, u"false"_qs, u"true"_qs};
-    QJsonObject badTime = callJson(u"t"_qs, u"206"_qs, 1, 10);
-    badTime.insert(u"start_time"_qs, u"yesterday"_qs);
-    QTest::newRow("unreadable time") << badTime << QStringList{u"206"_qs, u"Ann Lee"_qs, u"false"_qs, u"false"_qs};
-}
-
-void TestDialerListsStore::records()
-{
-    QFETCH(QJsonObject, record);
-    QFETCH(QStringList, expected);
-    const Dialer::RecentCall call =
-        DialerListsStore::recentCall(json::decodeBytes<CallRecord>(QJsonDocument(record).toJson()));
-    QCOMPARE((QStringList{call.number, call.name, call.missed ? u"true"_qs : u"false"_qs,
-                          call.at ? u"true"_qs : u"false"_qs}),
-             expected);
 }
 
 void TestDialerListsStore::panes()

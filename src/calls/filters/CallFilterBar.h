@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calls/store/CallHistoryStore.h"
+#include "history/store/CallHistoryStore.h"
 
 #include <QDate>
 #include <QObject>

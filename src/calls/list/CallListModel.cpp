@@ -1,8 +1,8 @@
 #include "calls/list/CallListModel.h"
 
-#include "calls/store/CallHistoryStore.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/days/CallDays.h"
+#include "history/store/CallHistoryStore.h"
 #include "history/words/CallWords.h"
 
 #include <QHash>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "calls/list/CallListModel.h"
-#include "calls/store/CallHistoryStore.h"
 #include "calls/strip/WaitingCallersModel.h"
 
 #include "contacts/device/DeviceContacts.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/session/QuorvelSession.h"
+#include "history/store/CallHistoryStore.h"
 #include "shell/state/MacShell.h"
 #include "transcript/page/TranscriptPageState.h"
 #include "ui/toasts/MacToasts.h"

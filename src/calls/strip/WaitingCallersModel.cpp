@@ -1,6 +1,5 @@
 #include "calls/strip/WaitingCallersModel.h"
 
-#include "calls/store/CallHistoryStore.h"
 #include "coordinator/CallBack.h"
 #include "dialer/entries/CallerNames.h"
 #include "foundation/core/Detach.h"
@@ -10,6 +9,7 @@
 #include "foundation/phone/PhoneNumbers.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/days/LocalizedDates.h"
+#include "history/store/CallHistoryStore.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QCoreApplication>
@@ -24,7 +24,7 @@ namespace {
 /// The strip's toasts for one mark: confirm with an undo, or say why not. Held by the
 /// application, so the toast's undo still works after the strip's row went.
 QCoro::Task<> markAndTell(QPointer<CallHistoryStore> store, QPointer<QuorvelSession> session,
-                          QPointer<MacToasts> toasts, QList<Dialer::RecentCall> calls, QString label)
+                          QPointer<MacToasts> toasts, QList<RecentCall> calls, QString label)
 {
     try {
         if (!store)
@@ -78,10 +78,9 @@ void WaitingCallersModel::setToasts(MacToasts *toasts)
 
 void WaitingCallersModel::follow()
 {
-    QList<Dialer::WaitingCaller> callers =
-        m_store ? m_store->waitingCallers(shownCallers) : QList<Dialer::WaitingCaller>{};
+    QList<WaitingCaller> callers = m_store ? m_store->waitingCallers(shownCallers) : QList<WaitingCaller>{};
     replaceRows(m_callers, std::move(callers),
-                [](const Dialer::WaitingCaller &caller) -> const QString & { return caller.number; });
+                [](const WaitingCaller &caller) -> const QString & { return caller.number; });
 }
 
 void WaitingCallersModel::reread()
@@ -96,9 +95,9 @@ int WaitingCallersModel::rowCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : int(m_callers.size());
 }
 
-QString WaitingCallersModel::label(const Dialer::WaitingCaller &caller)
+QString WaitingCallersModel::label(const WaitingCaller &caller)
 {
-    for (const Dialer::RecentCall &call : caller.calls) {
+    for (const RecentCall &call : caller.calls) {
         if (hasLetter(call.name))
             return Dialer::callerLabel(call);
     }
@@ -118,7 +117,7 @@ QVariant WaitingCallersModel::data(const QModelIndex &index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const Dialer::WaitingCaller &caller = m_callers[index.row()];
+    const WaitingCaller &caller = m_callers[index.row()];
     switch (role) {
     case NumberRole:
         return caller.number;
@@ -147,7 +146,7 @@ void WaitingCallersModel::markHandled(int row)
 {
     if (row < 0 || row >= m_callers.size())
         return;
-    const Dialer::WaitingCaller &caller = m_callers[row];
+    const WaitingCaller &caller = m_callers[row];
     detach(markAndTell(m_store, m_session, m_toasts, caller.calls, label(caller)));
 }
 

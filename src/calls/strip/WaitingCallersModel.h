@@ -1,10 +1,9 @@
 #pragma once
 
-#include "dialer/entries/WaitingCaller.h"
-
 #include "coordinator/MacCallCoordinator.h"
 #include "foundation/models/KeyedListModel.h"
 #include "foundation/session/QuorvelSession.h"
+#include "history/waiting/WaitingCaller.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QDateTime>
@@ -50,7 +49,7 @@ public:
 
     /// The name of a waiting caller: the caller label of its newest call whose name has a
     /// letter, else its number formatted.
-    static QString label(const Dialer::WaitingCaller &caller);
+    static QString label(const WaitingCaller &caller);
     /// What follows "Missed ": "today at 9:05 AM" for a time on today's date here, else
     /// "Monday at 4:30 PM", both read in `zone`.
     static QString missedTimeText(const QDateTime &at, const QTimeZone &zone,
@@ -64,7 +63,7 @@ private:
     QPointer<CallHistoryStore> m_store;
     QPointer<QuorvelSession> m_session;
     QPointer<MacToasts> m_toasts;
-    QList<Dialer::WaitingCaller> m_callers;
+    QList<WaitingCaller> m_callers;
 };
 
 } // namespace ostrane

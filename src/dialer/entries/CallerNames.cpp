@@ -1,7 +1,7 @@
 #include "dialer/entries/CallerNames.h"
 
-#include "dialer/text/NumberPatterns.h"
 #include "foundation/core/TextCharacters.h"
+#include "foundation/phone/NumberPatterns.h"
 #include "foundation/phone/PhoneNumbers.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "dialer/entries/RecentCall.h"
+#include "history/waiting/RecentCall.h"
 
 #include <QString>
 

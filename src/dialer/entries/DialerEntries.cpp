@@ -2,9 +2,9 @@
 
 #include "dialer/entries/CallerNames.h"
 #include "dialer/text/DialText.h"
-#include "dialer/text/NumberPatterns.h"
 #include "foundation/core/TextCharacters.h"
 #include "foundation/phone/NumberKey.h"
+#include "foundation/phone/NumberPatterns.h"
 #include "foundation/phone/PhoneNumbers.h"
 
 #include <QCollator>

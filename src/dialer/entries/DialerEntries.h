@@ -2,9 +2,9 @@
 
 #include "dialer/entries/DialedCall.h"
 #include "dialer/entries/DialerEntry.h"
-#include "dialer/entries/RecentCall.h"
-#include "dialer/entries/WaitingCaller.h"
 #include "foundation/records/DirectoryEntry.h"
+#include "history/waiting/RecentCall.h"
+#include "history/waiting/WaitingCaller.h"
 
 #include <QList>
 #include <QString>

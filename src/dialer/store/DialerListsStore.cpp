@@ -1,13 +1,11 @@
 #include "dialer/store/DialerListsStore.h"
 
 #include "dialer/entries/DialerEntries.h"
-#include "dialer/entries/WaitingCaller.h"
 #include "dialer/match/MatchList.h"
 #include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/core/Detach.h"
 #include "foundation/core/UserText.h"
-#include "foundation/dates/QuorvelDate.h"
 #include "foundation/json/JsonCodec.h"
 #include "foundation/records/DirectoryEntry.h"
 #include "foundation/records/RingGroup.h"
@@ -15,7 +13,8 @@
 #include "history/handled/HandledCallers.h"
 #include "history/query/CallQuery.h"
 #include "history/records/CallPage.h"
-#include "history/words/CallWords.h"
+#include "history/waiting/HistoryCalls.h"
+#include "history/waiting/WaitingCaller.h"
 
 #include <QCoro/QCoroSignal>
 
@@ -107,29 +106,6 @@ QString DialerListsStore::historyPath(int page)
     items << CallQuery::Item{QStringLiteral("limit"), QString::number(historyPageSize)}
           << CallQuery::Item{QStringLiteral("page"), QString::number(page)};
     return CallQuery::requestPath(QStringLiteral("call-history"), items);
-}
-
-Dialer::RecentCall DialerListsStore::recentCall(const CallRecord &record)
-{
-    const Dialer::WaitingCallerFold::Call folded = foldedCall(record, 0);
-    Dialer::RecentCall call;
-    call.number = folded.outgoing ? record.to.number : record.from.number;
-    call.name = CallWords::titleCase(folded.outgoing ? record.to.name.value_or(QString()) : record.from.name);
-    call.direction = record.direction;
-    call.outgoing = folded.outgoing;
-    call.missed = folded.missed;
-    call.at = folded.at ? std::optional(QDateTime::fromMSecsSinceEpoch(*folded.at, Qt::UTC)) : std::nullopt;
-    call.voicemailBox = record.to.voicemail_box;
-    call.id = record.id;
-    return call;
-}
-
-Dialer::WaitingCallerFold::Call DialerListsStore::foldedCall(const CallRecord &record, qint64 order)
-{
-    const bool outgoing = record.direction == u"outbound";
-    return Dialer::WaitingCallerFold::call(outgoing ? record.to.number : record.from.number,
-                                           QuorvelDate::parseMSecs(record.start_time), outgoing,
-                                           !outgoing && record.missed.value_or(!record.answered), order);
 }
 
 QCoro::Task<> DialerListsStore::load(QuorvelSession *session, std::optional<QString> ownNumber)
@@ -225,7 +201,7 @@ QCoro::Task<> DialerListsStore::loadPage(QuorvelSession *session, int page)
     if (page == 1)
         m_calls.clear();
     for (const CallRecord &record : std::as_const(answer->data))
-        m_calls << recentCall(record);
+        m_calls << HistoryCalls::recentCall(record);
     Q_EMIT callsChanged();
     if (assignIfChanged(m_page, page))
         Q_EMIT pageChanged();
@@ -265,7 +241,7 @@ void DialerListsStore::more(QuorvelSession *session)
 
 void DialerListsStore::rebuildRecents()
 {
-    const QList<Dialer::WaitingCaller> waiting = Dialer::waitingCallers(m_calls, m_handled);
+    const QList<WaitingCaller> waiting = waitingCallers(m_calls, m_handled);
     QList<Dialer::Entry> rows = Dialer::recentEntries(m_calls, waiting, m_dialed, m_people);
     if (rows.size() > maxRecents)
         rows.resize(maxRecents);

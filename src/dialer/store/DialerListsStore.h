@@ -2,13 +2,11 @@
 
 #include "dialer/entries/DialedCall.h"
 #include "dialer/entries/DialerEntry.h"
-#include "dialer/entries/RecentCall.h"
-#include "dialer/entries/WaitingCallerFold.h"
 #include "dialer/hints/DialHint.h"
 #include "dialer/store/DialerContactsSource.h"
 #include "history/handled/HandledTable.h"
 #include "history/records/CallOptions.h"
-#include "history/records/CallRecord.h"
+#include "history/waiting/RecentCall.h"
 
 #include "foundation/session/QuorvelSession.h"
 
@@ -68,7 +66,7 @@ public:
     const std::optional<QString> &error() const { return m_error; }
     QString errorText() const { return m_error.value_or(QString()); }
     bool morePages() const { return m_morePages; }
-    const QList<Dialer::RecentCall> &calls() const { return m_calls; }
+    const QList<RecentCall> &calls() const { return m_calls; }
     const HandledTable &handled() const { return m_handled; }
     int page() const { return m_page; }
     const QList<Dialer::DialedCall> &dialed() const { return m_dialed; }
@@ -106,11 +104,6 @@ public:
     /// Recent rows with callers waiting for a call back.
     int waitingCount() const;
 
-    /// The dialer's form of a call-history record.
-    static Dialer::RecentCall recentCall(const CallRecord &record);
-    /// A call-history record as the waiting callers read it, its place in the list `order`: the
-    /// parts of recentCall() the rule reads, without the words.
-    static Dialer::WaitingCallerFold::Call foldedCall(const CallRecord &record, qint64 order);
     /// "call-history?who=mine&limit=30&page=<page>".
     static QString historyPath(int page);
 
@@ -144,7 +137,7 @@ private:
     bool m_loading = false;
     std::optional<QString> m_error;
     bool m_morePages = false;
-    QList<Dialer::RecentCall> m_calls;
+    QList<RecentCall> m_calls;
     HandledTable m_handled;
     std::optional<CallOptions> m_options;
     int m_page = 1;

@@ -2,8 +2,9 @@
 
 #include <QRegularExpression>
 
-/// The two number patterns several dialer rules share, each compiled once for the program.
-namespace ostrane::Dialer {
+/// The two number patterns the dialer's rules and the waiting callers share, each compiled once
+/// for the program.
+namespace ostrane {
 
 /// ^(?:[2-9]11|933|988)$: an N11 service number (211 to 911), 933 or 988.
 const QRegularExpression &specialNumberPattern();
@@ -15,4 +16,4 @@ const QRegularExpression &extensionNumberPattern();
 /// A text too long for both is refused without running them (lists check thousands).
 bool isExtensionOrSpecialNumber(QStringView number);
 
-} // namespace ostrane::Dialer
+} // namespace ostrane

@@ -1,11 +1,10 @@
-#include "dialer/entries/WaitingCaller.h"
+#include "history/waiting/WaitingCaller.h"
 #include "support/TestRegistry.h"
 
 #include <QTest>
 #include <QTimeZone>
 
 using namespace ostrane;
-using Dialer::RecentCall;
 
 namespace {
 
@@ -83,7 +82,7 @@ void TestWaitingCallers::grouping()
         handled.note(number, at);
     QFETCH(QStringList, expected);
     QStringList got;
-    for (const Dialer::WaitingCaller &caller : Dialer::waitingCallers(calls, handled)) {
+    for (const WaitingCaller &caller : waitingCallers(calls, handled)) {
         QStringList ids;
         for (const RecentCall &c : caller.calls)
             ids << c.id;

@@ -1,8 +1,8 @@
-#include "CallJsonRecords.h"
-#include "calls/store/CallHistoryStore.h"
-#include "dialer/store/DialerListsStore.h"
+#include "calls/CallJsonRecords.h"
 #include "foundation/json/JsonCodec.h"
 #include "foundation/session/QuorvelSession.h"
+#include "history/store/CallHistoryStore.h"
+#include "history/waiting/HistoryCalls.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
 
@@ -416,7 +416,7 @@ void TestCallHistoryStore::marksAndUndoesAHandledCaller()
 {
     signIn();
     StubApiServer &server = m_fixture->server;
-    Dialer::RecentCall newest;
+    RecentCall newest;
     newest.id = QStringLiteral("c/1?x");
     newest.number = QStringLiteral("+14805550123");
     server.route("POST", QStringLiteral("call-history/c%2F1%3Fx/handled"),
@@ -451,10 +451,10 @@ void TestCallHistoryStore::waitingCallersFollowEveryChange()
     CallHistoryStore &store = *m_store;
     // After each change the store's callers are the rule's over its whole list.
     const auto verify = [&store] {
-        QList<Dialer::RecentCall> recent;
+        QList<RecentCall> recent;
         for (const CallRecord &record : store.calls())
-            recent << DialerListsStore::recentCall(record);
-        const QList<Dialer::WaitingCaller> expected = Dialer::waitingCallers(recent, store.handled());
+            recent << HistoryCalls::recentCall(record);
+        const QList<WaitingCaller> expected = waitingCallers(recent, store.handled());
         QCOMPARE(store.waitingCallers(), expected);
         QCOMPARE(store.waitingCount(), expected.size());
         QCOMPARE(store.waitingCallers(1), expected.first(std::min<qsizetype>(1, expected.size())));

@@ -1,4 +1,4 @@
-#include "calls/store/CallHistoryStore.h"
+#include "history/store/CallHistoryStore.h"
 
 #include "foundation/api/EnvelopeReader.h"
 #include "foundation/core/Errors.h"
@@ -148,7 +148,7 @@ void CallHistoryStore::mergeFirstPage(QList<CallRecord> page)
     m_callsReplaced.clear();
     m_callsReplacedBefore.clear();
     for (const auto &[position, from] : std::as_const(replaced)) {
-        const Dialer::WaitingCallerFold::Call before = foldedCall(position);
+        const WaitingCallerFold::Call before = foldedCall(position);
         m_waiting.remove(before.key, before.order);
         m_callsReplacedBefore << std::exchange(m_calls[position], page.at(from));
         m_waiting.add(foldedCall(position));

@@ -1,4 +1,4 @@
-#include "calls/store/CallHistoryStore.h"
+#include "history/store/CallHistoryStore.h"
 
 #include "foundation/session/QuorvelSession.h"
 #include "history/handled/HandledCallers.h"
@@ -7,7 +7,7 @@
 
 namespace ostrane {
 
-QCoro::Task<> CallHistoryStore::markHandled(QList<Dialer::RecentCall> calls, QuorvelSession *session)
+QCoro::Task<> CallHistoryStore::markHandled(QList<RecentCall> calls, QuorvelSession *session)
 {
     QPointer self(this);
     if (calls.isEmpty() || calls.constFirst().id.isEmpty())
@@ -20,7 +20,7 @@ QCoro::Task<> CallHistoryStore::markHandled(QList<Dialer::RecentCall> calls, Quo
     setHandled(std::move(handled));
 }
 
-QCoro::Task<> CallHistoryStore::unmarkHandled(QList<Dialer::RecentCall> calls, QuorvelSession *session)
+QCoro::Task<> CallHistoryStore::unmarkHandled(QList<RecentCall> calls, QuorvelSession *session)
 {
     QPointer self(this);
     if (calls.isEmpty() || calls.constFirst().id.isEmpty())

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "calls/store/PlaceGroup.h"
-#include "dialer/entries/WaitingCaller.h"
-#include "dialer/entries/WaitingCallerFold.h"
 #include "history/query/CallQuery.h"
 #include "history/records/CallCounts.h"
 #include "history/records/CallOptions.h"
 #include "history/records/CallRecord.h"
+#include "history/store/PlaceGroup.h"
+#include "history/waiting/WaitingCaller.h"
+#include "history/waiting/WaitingCallerFold.h"
 
 #include <QObject>
 #include <QSet>
@@ -111,7 +111,7 @@ public:
     QTimeZone zone() const;
     /// The first `limit` callers still waiting for a call back (all when negative), the most
     /// recent first. Kept as calls come and go: reading costs what is read.
-    QList<Dialer::WaitingCaller> waitingCallers(qsizetype limit = -1) const;
+    QList<WaitingCaller> waitingCallers(qsizetype limit = -1) const;
     /// How many callers wait for a call back.
     qsizetype waitingCount() const { return m_waiting.count(); }
 
@@ -138,9 +138,9 @@ public:
 
     /// Marks a waiting caller handled through its newest call and notes the mark in `handled`.
     /// Nothing for no calls or a newest call without id. Throws the request's failure.
-    QCoro::Task<> markHandled(QList<Dialer::RecentCall> calls, QuorvelSession *session);
+    QCoro::Task<> markHandled(QList<RecentCall> calls, QuorvelSession *session);
     /// Takes the mark of the newest call away again, then reloads `handled` whole.
-    QCoro::Task<> unmarkHandled(QList<Dialer::RecentCall> calls, QuorvelSession *session);
+    QCoro::Task<> unmarkHandled(QList<RecentCall> calls, QuorvelSession *session);
 
 Q_SIGNALS:
     void optionsChanged();
@@ -168,7 +168,7 @@ private:
     /// The calls with their repeated texts shared through m_texts.
     QList<CallRecord> sharingTexts(QList<CallRecord> calls);
     /// The call at `position` of m_calls as the waiting callers read it.
-    Dialer::WaitingCallerFold::Call foldedCall(qsizetype position) const;
+    WaitingCallerFold::Call foldedCall(qsizetype position) const;
 
     std::optional<CallOptions> m_options;
     CallQuery m_query;
@@ -193,7 +193,7 @@ private:
     QSet<QString> m_listedIds;
     /// The callers of m_calls waiting for a call back; a call's order is its position plus
     /// m_firstOrder (calls merged on top lower it, so the others keep theirs).
-    Dialer::WaitingCallerFold m_waiting;
+    WaitingCallerFold m_waiting;
     qint64 m_firstOrder = 0;
     bool m_setupLoadsFirstPage = false;
     /// Bumped by every count load: only the newest one writes its answer.

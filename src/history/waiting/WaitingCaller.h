@@ -1,12 +1,12 @@
 #pragma once
 
-#include "dialer/entries/RecentCall.h"
 #include "history/handled/HandledTable.h"
+#include "history/waiting/RecentCall.h"
 
 #include <QList>
 #include <QString>
 
-namespace ostrane::Dialer {
+namespace ostrane {
 
 /// A caller still waiting for a call back: the number as the newest call carried it, and the
 /// unbroken run of missed incoming calls since the number was last handled, newest first.
@@ -23,4 +23,4 @@ struct WaitingCaller {
 /// nor a special number. Pure; any thread.
 QList<WaitingCaller> waitingCallers(const QList<RecentCall> &calls, const HandledTable &handled);
 
-} // namespace ostrane::Dialer
+} // namespace ostrane

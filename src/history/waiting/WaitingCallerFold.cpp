@@ -1,11 +1,11 @@
-#include "dialer/entries/WaitingCallerFold.h"
+#include "history/waiting/WaitingCallerFold.h"
 
-#include "dialer/text/NumberPatterns.h"
 #include "foundation/phone/NumberKey.h"
+#include "foundation/phone/NumberPatterns.h"
 
 #include <algorithm>
 
-namespace ostrane::Dialer {
+namespace ostrane {
 
 bool WaitingCallerFold::Rank::operator<(const Rank &other) const
 {
@@ -136,4 +136,4 @@ QList<QList<qint64>> WaitingCallerFold::first(qsizetype limit) const
     return waiting;
 }
 
-} // namespace ostrane::Dialer
+} // namespace ostrane

@@ -5,9 +5,9 @@
 
 #include <optional>
 
-namespace ostrane::Dialer {
+namespace ostrane {
 
-/// A call of the user's call history as the dialer keeps it.
+/// A call of the user's call history as the dialer's lists and the waiting callers keep it.
 struct RecentCall {
     /// The other side's number.
     QString number;
@@ -25,4 +25,4 @@ struct RecentCall {
     bool operator==(const RecentCall &) const = default;
 };
 
-} // namespace ostrane::Dialer
+} // namespace ostrane

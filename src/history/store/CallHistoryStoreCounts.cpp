@@ -1,4 +1,4 @@
-#include "calls/store/CallHistoryStore.h"
+#include "history/store/CallHistoryStore.h"
 
 #include "foundation/session/QuorvelSession.h"
 

@@ -1,8 +1,8 @@
-#include "dialer/entries/WaitingCaller.h"
+#include "history/waiting/WaitingCaller.h"
 
-#include "dialer/entries/WaitingCallerFold.h"
+#include "history/waiting/WaitingCallerFold.h"
 
-namespace ostrane::Dialer {
+namespace ostrane {
 
 QList<WaitingCaller> waitingCallers(const QList<RecentCall> &calls, const HandledTable &handled)
 {
@@ -25,4 +25,4 @@ QList<WaitingCaller> waitingCallers(const QList<RecentCall> &calls, const Handle
     return waiting;
 }
 
-} // namespace ostrane::Dialer
+} // namespace ostrane

@@ -1,10 +1,10 @@
-#include "calls/store/CallHistoryStore.h"
+#include "history/store/CallHistoryStore.h"
 
-#include "dialer/store/DialerListsStore.h"
 #include "foundation/core/AssignIfChanged.h"
 #include "foundation/records/Screening.h"
 #include "foundation/session/QuorvelSession.h"
 #include "history/handled/HandledCallers.h"
+#include "history/waiting/HistoryCalls.h"
 
 #include <QPointer>
 #include <QScopeGuard>
@@ -115,19 +115,19 @@ QTimeZone CallHistoryStore::zone() const
     return accountZone(m_options);
 }
 
-Dialer::WaitingCallerFold::Call CallHistoryStore::foldedCall(qsizetype position) const
+WaitingCallerFold::Call CallHistoryStore::foldedCall(qsizetype position) const
 {
-    return DialerListsStore::foldedCall(m_calls.at(position), m_firstOrder + position);
+    return HistoryCalls::foldedCall(m_calls.at(position), m_firstOrder + position);
 }
 
-QList<Dialer::WaitingCaller> CallHistoryStore::waitingCallers(qsizetype limit) const
+QList<WaitingCaller> CallHistoryStore::waitingCallers(qsizetype limit) const
 {
-    QList<Dialer::WaitingCaller> waiting;
+    QList<WaitingCaller> waiting;
     for (const QList<qint64> &orders : m_waiting.first(limit)) {
-        Dialer::WaitingCaller made;
+        WaitingCaller made;
         made.calls.reserve(orders.size());
         for (const qint64 order : orders)
-            made.calls << DialerListsStore::recentCall(m_calls.at(order - m_firstOrder));
+            made.calls << HistoryCalls::recentCall(m_calls.at(order - m_firstOrder));
         made.number = made.calls.constFirst().number;
         waiting << std::move(made);
     }

@@ -1,6 +1,6 @@
-#include "dialer/text/NumberPatterns.h"
+#include "foundation/phone/NumberPatterns.h"
 
-namespace ostrane::Dialer {
+namespace ostrane {
 
 const QRegularExpression &specialNumberPattern()
 {
@@ -23,4 +23,4 @@ bool isExtensionOrSpecialNumber(QStringView number)
     return extensionNumberPattern().match(number).hasMatch() || specialNumberPattern().match(number).hasMatch();
 }
 
-} // namespace ostrane::Dialer
+} // namespace ostrane

@@ -9,7 +9,7 @@
 #include <map>
 #include <optional>
 
-namespace ostrane::Dialer {
+namespace ostrane {
 
 /// The callers waiting for a call back, kept up to date call by call: a call added or taken
 /// away costs the calls of its own number, not the whole history. The one home of the rule
@@ -83,7 +83,7 @@ private:
     QHash<qint64, qint64> m_marks;
 };
 
-} // namespace ostrane::Dialer
+} // namespace ostrane
 
 // A call moves in memory as its bytes do.
-Q_DECLARE_TYPEINFO(ostrane::Dialer::WaitingCallerFold::Call, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(ostrane::WaitingCallerFold::Call, Q_PRIMITIVE_TYPE);
