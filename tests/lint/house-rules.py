@@ -6,7 +6,9 @@ A task nothing waits for starts with `detach(task)` (foundation/core/Detach.h): 
 its end either way. A file of words a view shows is named `…Words`, not `…Texts`, `…Reading` or
 `…Wording`. The request road's two process-wide objects, `AppUpdate::shared()` and
 `ServiceStatus::shared()`, are named only where they are made and fed and by those who hand them
-on (the app's entry, the coordinator's defaults); everything else receives them.
+on (the app's entry, the coordinator's defaults); everything else receives them. A store lives in
+the data area of the screens that draw it: a screen area (the map's table of screens and their
+data) has no `store` folder and declares no `…Store` class.
 """
 import pathlib
 import re
@@ -17,6 +19,8 @@ EMPTY_CONTINUATION = re.compile(r",\s*\[\]\s*(\([^()]*\))?\s*\{\s*\}\s*$", re.S)
 OTHER_WORDS_SUFFIX = re.compile(r"(Texts|Reading|Wording)$")
 PROCESS_WIDE = re.compile(r"\b(AppUpdate|ServiceStatus)::shared\(\)")
 LINE_COMMENT = re.compile(r"//[^\n]*")
+STORE_CLASS = re.compile(r"^class (\w+Store)\b(?!\s*;)", re.M)
+SCREEN_TABLE_ROW = re.compile(r"^\| (`\w+`(?:, `\w+`)*) \| `\w+`", re.M)
 PROCESS_WIDE_HOMES = {
     "src/foundation/api/APIClient.cpp",
     "src/foundation/api/AppUpdate.cpp",
@@ -46,9 +50,28 @@ def empty_continuations(path):
             yield source.count("\n", 0, match.start()) + 1
 
 
+def screen_areas(root):
+    """The screen areas the map's table of screens and their data names."""
+    text = (root / "docs" / "ARCHITECTURE.md").read_text(encoding="utf-8")
+    table = text[text.index("| screen area | data area |") :]
+    table = table[: table.index("\n\n")]
+    return [name.strip("`") for row in SCREEN_TABLE_ROW.finditer(table) for name in row.group(1).split(", ")]
+
+
+def stores_in_screen_areas(root):
+    for area in screen_areas(root):
+        for path in sorted((root / "src" / area).rglob("*")):
+            relative = path.relative_to(root).as_posix()
+            if path.is_dir() and path.name == "store":
+                yield f"{relative}: a screen area holds no store; it goes to the screen's data area"
+            elif path.suffix == ".h":
+                for match in STORE_CLASS.finditer(path.read_text(encoding="utf-8")):
+                    yield f"{relative}: {match.group(1)} is a store; it goes to the screen's data area"
+
+
 def main():
     root = pathlib.Path(sys.argv[1]).resolve()
-    found = []
+    found = list(stores_in_screen_areas(root))
     for folder in ("src", "tests", "benchmarks"):
         for path in sorted((root / folder).rglob("*")):
             if folder == "src" and path.suffix in {".cpp", ".h", ".qml"} and OTHER_WORDS_SUFFIX.search(path.stem):
