@@ -4,6 +4,7 @@
 #include "app/root/WindowEnvironment.h"
 #include "contacts/store/ContactsStore.h"
 #include "coordinator/MacCallCoordinator.h"
+#include "coordinator/RegistrationScript.h"
 #include "coordinator/registration/Registration.h"
 #include "foundation/api/APIClient.h"
 #include "foundation/api/ServerAddress.h"
@@ -18,10 +19,12 @@
 #include "platform/hotkeys/HotKeys.h"
 #include "platform/instance/SingleInstance.h"
 #include "shell/state/MacShell.h"
+#include "startup/StartupWindow.h"
 #include "support/Await.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
+#include "support/ui/ShownItems.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QAbstractButton>
@@ -31,7 +34,9 @@
 #include <QDBusConnection>
 #include <QMenu>
 #include <QMessageBox>
+#include <QQmlEngine>
 #include <QQuickWindow>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 #include <QTest>
@@ -99,6 +104,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void everyOpeningRestoresTheSession();
+    void closingWithASheetOpenKeepsTheApplication_data();
+    void closingWithASheetOpenKeepsTheApplication();
     void identityChangeDismissesTheToast();
     void aSignedInUserDeliversCrashReports();
     void menuOpensTheWindowAndQuits();
@@ -115,6 +122,8 @@ private:
     RootGate::Screen screen() const { return m_app->environment()->rootState()->screen(); }
     /// Puts a session in the keychain, as an earlier run would have left it.
     void saveSession();
+    /// Asks the phone pane for its setup sheet and waits until the sheet is open in the window.
+    void openSetupSheet();
 
     std::unique_ptr<StubApiServer> m_server;
     std::shared_ptr<MemoryKeychain> m_keychain;
@@ -180,6 +189,57 @@ void TestDunmarraMacApp::everyOpeningRestoresTheSession()
     QVERIFY(m_app->window());
     QTRY_COMPARE(m_server->requestsTo("GET", QStringLiteral("me")).size(), 2);
     QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+}
+
+void TestDunmarraMacApp::openSetupSheet()
+{
+    QTRY_COMPARE(m_app->delegate()->calls()->unavailableReason().kind, CallingReadiness::Kind::off);
+    m_app->delegate()->shell()->setWantsSetup(true);
+    // From the window's root item: pop-ups sit on its overlay, beside the content.
+    QQuickItem *content = m_app->window()->contentItem();
+    QQuickItem *root = content->parentItem() ? content->parentItem() : content;
+    QTRY_VERIFY(!everyShown(QStringLiteral("setupSheet"), root).isEmpty());
+}
+
+void TestDunmarraMacApp::closingWithASheetOpenKeepsTheApplication_data()
+{
+    QTest::addColumn<bool>("launchers");
+    QTest::newRow("the app's own window") << false;
+    // As the program starts: the content goes into the window the start-up screen was drawn in.
+    QTest::newRow("the launcher's window") << true;
+}
+
+void TestDunmarraMacApp::closingWithASheetOpenKeepsTheApplication()
+{
+    QFETCH(bool, launchers);
+    // Calling is offered and not yet on here: the phone pane's setup sheet can open.
+    m_server->route("GET", optionsPath, StubResponse::data(optionsJson(true, true)));
+    if (launchers) {
+        auto engine = std::make_unique<QQmlEngine>();
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        auto *window = new StartupWindow;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        m_app->adoptWindow(window, std::move(engine));
+    }
+    QVERIFY(m_app->showWindow());
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    openSetupSheet();
+    QVERIFY(!QTest::currentTestFailed());
+
+    // The desktop closes the window with the sheet still on it: the window goes, its sheet with
+    // it, and the application stays. Nothing of its QML is left to complain about a window gone.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^qrc:/")));
+    QPointer<QQuickWindow> first = m_app->window();
+    first->close();
+    QTRY_VERIFY(!first);
+    QVERIFY(!m_app->window());
+
+    // Opened again, the window is whole: signed in, and its sheets open.
+    QVERIFY(m_app->showWindow());
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
+    QTRY_COMPARE(screen(), RootGate::Screen::MainWindow);
+    openSetupSheet();
 }
 
 void TestDunmarraMacApp::identityChangeDismissesTheToast()

@@ -193,21 +193,9 @@ void DunmarraMacApp::openArguments(const QStringList &arguments)
 DunmarraMacApp::~DunmarraMacApp()
 {
     disconnect(m_identityWatch);
-    // The window and its content go before the engine that made that content, and its closing
-    // here is no user's closing.
-    if (m_window) {
-        disconnect(m_window, nullptr, this, nullptr);
-        // The content goes before the window: taken down with the window's items, a sheet still
-        // open is moved off the window's overlay while that overlay goes, and Qt Quick Controls
-        // then hands the keyboard to an item already deleted.
-        const QList<QQuickItem *> content = m_window->findChildren<QQuickItem *>(Qt::FindDirectChildrenOnly);
-        for (QQuickItem *item : content)
-            if (item != m_window->contentItem())
-                delete item;
-        delete m_window.data();
-    }
+    // The launcher's window, when its content never went in, goes before the engine too.
     delete m_adopted.data();
-    m_engine.reset();
+    takeDownWindow(TakeDown::now);
 }
 
 bool DunmarraMacApp::showWindow()
@@ -291,12 +279,33 @@ void DunmarraMacApp::windowClosed()
     disconnect(m_identityWatch);
     ++m_sessionRun; // a session task under way stops at its next wait
     m_stripLive.reset();
-    // The window's objects go before the engine that made them.
-    if (m_window)
-        m_window->deleteLater();
+    // Called from the window's own signal: it goes once control is back in the event loop.
+    takeDownWindow(TakeDown::later);
+}
+
+void DunmarraMacApp::takeDownWindow(TakeDown when)
+{
+    const auto takeDown = [when](QObject *part) {
+        if (when == TakeDown::now)
+            delete part;
+        else
+            part->deleteLater(); // in the order asked for, as they are posted
+    };
+    if (m_window) {
+        // Its going is no user's closing.
+        disconnect(m_window, nullptr, this, nullptr);
+        // The content goes before the window: taken down with the window's items, a sheet still
+        // open is moved off the window's overlay while that overlay goes, and Qt Quick Controls
+        // then hands the keyboard to an item already deleted.
+        const QList<QQuickItem *> content = m_window->findChildren<QQuickItem *>(Qt::FindDirectChildrenOnly);
+        for (QQuickItem *item : content)
+            if (item != m_window->contentItem())
+                takeDown(item);
+        takeDown(std::exchange(m_window, nullptr));
+    }
+    // The engine goes after every object it made.
     if (m_engine)
-        m_engine.release()->deleteLater();
-    m_window = nullptr;
+        takeDown(m_engine.release());
 }
 
 QCoro::Task<> DunmarraMacApp::restoreTask()

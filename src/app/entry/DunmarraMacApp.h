@@ -87,6 +87,10 @@ private:
     void keepUnsent();
     void windowContent();
     void windowClosed();
+    enum class TakeDown { now, later };
+    /// Deletes the main window, its content first and the engine that made the content last:
+    /// now, or once control is back in the event loop (from inside the window's own signals).
+    void takeDownWindow(TakeDown when);
     /// After the window's first frame, once a run: the window's icon and the menu-bar item.
     void finishLaunching();
     void createMenuBarMenu();
