@@ -21,6 +21,7 @@
 #include "shell/state/MacShell.h"
 #include "startup/StartupWindow.h"
 #include "support/Await.h"
+#include "support/RequestsSettled.h"
 #include "support/StubApiServer.h"
 #include "support/TestRegistry.h"
 #include "support/session/SessionFixture.h"
@@ -160,6 +161,10 @@ void TestDunmarraMacApp::cleanup()
     if (m_app)
         QTRY_VERIFY(!m_app->delegate()->calls()->registration().refreshing());
     m_app.reset();
+    // The reads the signed-in user's services started (the own line, the parked calls, the live
+    // channel's grant) may still be on their way on a loaded machine: answered before the server
+    // goes, each ends; one still open when the last test ends would never end.
+    QVERIFY(requestsSettled(20000));
     QSslConfiguration::setDefaultConfiguration(m_originalTrust);
     m_server.reset();
 }
