@@ -295,6 +295,7 @@ void TestQuitWithWritesOut::endWaiting(const QString &keptLine)
     // Then it ends by itself, whatever it still showed.
     QTRY_VERIFY_WITH_TIMEOUT(!m_app->isRunning(), 20000);
     QVERIFY2(!m_app->crashed(), qPrintable(m_app->log()));
+    QVERIFY2(m_app->exitCode() == 0, qPrintable(m_app->log()));
     m_app->stop();
 }
 

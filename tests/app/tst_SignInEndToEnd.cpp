@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QUuid>
 
+#include <csignal>
+
 using namespace ostrane::test;
 
 namespace {
@@ -94,7 +96,8 @@ class TestSignInEndToEnd : public QObject
 private Q_SLOTS:
     void initTestCase();
     void signsInWithAccountChoiceAndRestoresAfterRestart();
-    void aFirstRunKeyringQuestionKeepsTheSession();
+    void aFirstRunKeyringQuestion_data();
+    void aFirstRunKeyringQuestion();
     void namesItsControlsToAScreenReaderThatCameFirst();
     void aLibraryThatCannotBeUsedIsAClearError_data();
     void aLibraryThatCannotBeUsedIsAClearError();
@@ -196,14 +199,26 @@ void TestSignInEndToEnd::signsInWithAccountChoiceAndRestoresAfterRestart()
     app.stop();
 }
 
-void TestSignInEndToEnd::aFirstRunKeyringQuestionKeepsTheSession()
+void TestSignInEndToEnd::aFirstRunKeyringQuestion_data()
 {
+    QTest::addColumn<bool>("quitWhileAsked");
+    // The person answers after the keychain's 5 s deadline for the service's own answers.
+    QTest::newRow("answered late: the session is kept") << false;
+    // The app ends with the question still up.
+    QTest::newRow("up when the app quits: it goes with the app") << true;
+}
+
+void TestSignInEndToEnd::aFirstRunKeyringQuestion()
+{
+    QFETCH(bool, quitWhileAsked);
     // A desktop whose keyring has no default collection yet: the first save makes the keyring ask
-    // for a new keyring's password, and the person answers after the keychain's 5 s deadline for
-    // the service's own answers.
+    // for a new keyring's password.
     StandInSecretService keyring(StandInSecretService::Keyring::Missing);
     QVERIFY(keyring.registered());
-    keyring.answerPrompts(StandInSecretService::Answer::Accept, std::chrono::milliseconds(7000));
+    if (quitWhileAsked)
+        keyring.answerPrompts(StandInSecretService::Answer::Never, std::chrono::milliseconds(0));
+    else
+        keyring.answerPrompts(StandInSecretService::Answer::Accept, std::chrono::milliseconds(7000));
     StubApiServer server(StubApiServer::Transport::Https);
     QVERIFY(server.start());
     server.route("POST", QStringLiteral("auth/login"),
@@ -226,6 +241,18 @@ void TestSignInEndToEnd::aFirstRunKeyringQuestionKeepsTheSession()
     QVERIFY(DisplayDriver::type(kPassword));
     QVERIFY(DisplayDriver::key({QStringLiteral("Return")}));
     QTRY_COMPARE_WITH_TIMEOUT(keyring.promptsShown(), 1, 15000);
+
+    if (quitWhileAsked) {
+        // The desktop ends the app: the keyring's window goes with it, nothing is stored, and
+        // the app ends by itself with every task finished (a sanitizer build reports a task
+        // left waiting as a leak, in its exit status).
+        QVERIFY(::kill(pid_t(app.processId()), SIGTERM) == 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!app.isRunning(), 20000);
+        QVERIFY2(!app.crashed() && app.exitCode() == 0, qPrintable(app.log()));
+        QTRY_COMPARE(keyring.promptsTakenAway(), 1);
+        QVERIFY(keyring.secrets().isEmpty());
+        return;
+    }
     screenshot(app, QStringLiteral("06-keyring-question.png"));
 
     QVERIFY2(app.waitForLog(QStringLiteral("showing mainWindow")), qPrintable(app.log()));

@@ -134,6 +134,8 @@ private Q_SLOTS:
     void transportFailuresReadAsSentences_data();
     void transportFailuresReadAsSentences();
     void garbageIsNotAnHttpReply();
+    void aClosedSessionEndsWhatIsOutAndSendsNothingMore_data();
+    void aClosedSessionEndsWhatIsOutAndSendsNothingMore();
     void limitsTheWholeExchangeAndItsSize_data();
     void limitsTheWholeExchangeAndItsSize();
     void oversizedAnswerHoldsNoMoreThanTheCap_data();
@@ -420,6 +422,40 @@ void TestAPIClient::garbageIsNotAnHttpReply()
     QVERIFY(failure);
     QVERIFY(!errorAs<APIError>(failure));
     QVERIFY(errorAs<ValidationError>(failure) || errorAs<NetworkError>(failure));
+}
+
+void TestAPIClient::aClosedSessionEndsWhatIsOutAndSendsNothingMore_data()
+{
+    QTest::addColumn<bool>("deleted");
+    QTest::newRow("closed") << false;
+    QTest::newRow("deleted") << true;
+}
+
+void TestAPIClient::aClosedSessionEndsWhatIsOutAndSendsNothingMore()
+{
+    QFETCH(bool, deleted);
+    m_server->route("POST", u"messages"_qs, StubResponse::data({}).withDelay(10'000));
+    auto session = std::make_unique<URLSession>();
+    const APIClient client(ServerAddress::parse(m_server->baseUrl().toString(), true), std::nullopt, session.get());
+    QSignalSpy arrived(m_server.get(), &StubApiServer::requestReceived);
+    QCoro::Task<QByteArray> out = client.request({.path = u"messages"_qs, .method = u"POST"_qs});
+    QVERIFY(arrived.wait());
+    if (deleted)
+        session.reset();
+    else
+        session->close();
+    // Ended by then, not at some later turn of the event loop.
+    QVERIFY(out.isReady());
+    QVERIFY(errorAs<CancelledError>(failureOf(std::move(out))));
+    if (deleted)
+        return;
+    QCoro::Task<QByteArray> later = client.request({.path = u"messages"_qs, .method = u"POST"_qs});
+    QVERIFY(later.isReady());
+    QVERIFY(errorAs<CancelledError>(failureOf(std::move(later))));
+    // A request of an open session, sent after it, arrives after anything the closed one sent.
+    m_server->route("GET", u"me"_qs, StubResponse::data({}));
+    await(clientFor(*m_server).request({.path = u"me"_qs}));
+    QCOMPARE(m_server->requestsTo("POST", u"messages"_qs).size(), 1);
 }
 
 void TestAPIClient::limitsTheWholeExchangeAndItsSize_data()

@@ -280,29 +280,42 @@ void TestSecretServiceKeychain::aQuestionThePersonDismissesFailsAtOnce()
 
 void TestSecretServiceKeychain::aQuestionLeftUnansweredIsTakenAway_data()
 {
-    QTest::addColumn<bool>("cancelled");
-    QTest::newRow("the caller cancels") << true;
-    QTest::newRow("the person's deadline passes") << false;
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("the caller cancels") << u"cancel"_qs;
+    // The application's event loop ends (or the keychain goes) with the question up.
+    QTest::newRow("the keychain closes") << u"close"_qs;
+    QTest::newRow("the person's deadline passes") << u"deadline"_qs;
 }
 
 void TestSecretServiceKeychain::aQuestionLeftUnansweredIsTakenAway()
 {
-    QFETCH(bool, cancelled);
+    QFETCH(QString, ending);
     PromptedOperation operation(Keyring::Missing, false);
     operation.keyring().answerPrompts(Answer::Never, 0ms);
-    SecretServiceKeychain keychain(kShortAnswer, cancelled ? 20s : 1s);
+    SecretServiceKeychain keychain(kShortAnswer, ending == u"deadline" ? 1s : 20s);
     PromptLog log;
     auto running = operation.run(keychain, log.watch());
     QTRY_COMPARE(operation.keyring().promptsShown(), 1);
-    if (cancelled)
+    if (ending == u"cancel")
         log.cancellation.cancel();
+    if (ending == u"close") {
+        auto queued = keychain.write(operation.item(), "later"); // waits for the first one's turn
+        keychain.close();
+        // Both ended before close() returned, and a later one ends at once.
+        QVERIFY(running.isReady());
+        QVERIFY(queued.isReady());
+        auto later = keychain.read(operation.item());
+        QVERIFY(later.isReady());
+        QVERIFY(test::errorAs<CancelledError>(test::failureOf(std::move(later))));
+        QVERIFY(test::errorAs<CancelledError>(test::failureOf(std::move(queued))));
+    }
     const auto failure = test::failureOf(std::move(running));
-    if (cancelled) {
-        QVERIFY(test::errorAs<CancelledError>(failure));
-    } else {
+    if (ending == u"deadline") {
         const auto error = test::errorAs<KeychainError>(failure);
         QVERIFY(error);
         QCOMPARE(error->kind(), KeychainError::Kind::NotUnlocked);
+    } else {
+        QVERIFY(test::errorAs<CancelledError>(failure));
     }
     // The keyring's window was closed, not left on the screen.
     QTRY_COMPARE(operation.keyring().promptsTakenAway(), 1);

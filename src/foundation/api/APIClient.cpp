@@ -119,18 +119,21 @@ QNetworkRequest networkRequest(const APIClient &client, const APIRequest &reques
 
 } // namespace
 
-APIClient::APIClient(ServerAddress server, std::optional<QString> token, QNetworkAccessManager *session)
+APIClient::APIClient(ServerAddress server, std::optional<QString> token, URLSession *session)
     : m_server(std::move(server))
     , m_token(std::move(token))
     , m_session(session)
 {
 }
 
-QNetworkAccessManager *APIClient::sharedURLSession()
+URLSession *APIClient::sharedURLSession()
 {
-    static QPointer<QNetworkAccessManager> session;
+    static QPointer<URLSession> session;
     if (!session) {
-        session = new QNetworkAccessManager(QCoreApplication::instance());
+        session = new URLSession(QCoreApplication::instance());
+        // After the loop nothing would ever answer a request still out: its task ends now, while
+        // what it belongs to is still there.
+        QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, session, &URLSession::close);
         session->setCookieJar(new EphemeralCookieJar(session));
         session->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         session->setTransferTimeout(kDefaultTimeoutMs);
@@ -172,6 +175,8 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
     const QNetworkRequest outgoing = networkRequest(client, request, body);
     const QByteArray method = request.method.toUtf8();
     request.cancellation.throwIfCancelled();
+    if (client.m_session->isClosed())
+        throw CancelledError(); // the application is ending: nothing more goes out
 
     DeletedLater<QNetworkReply> reply(body ? client.m_session->sendCustomRequest(outgoing, method, body->bytes)
                                            : client.m_session->sendCustomRequest(outgoing, method));
@@ -225,7 +230,7 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = reply->error();
-    if (request.cancellation.isCancelled())
+    if (request.cancellation.isCancelled() || client.m_session->isClosed())
         throw CancelledError();
     if (overLimit) {
         qCWarning(lcApi) << request.method << "reply exceeded" << maxBytes << "bytes; abandoned";

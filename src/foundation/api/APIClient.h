@@ -3,8 +3,8 @@
 #include "foundation/api/APIRequest.h"
 #include "foundation/api/EnvelopeReader.h"
 #include "foundation/api/ServerAddress.h"
+#include "foundation/api/URLSession.h"
 
-#include <QNetworkAccessManager>
 #include <QNetworkRequest>
 
 #include <QCoro/QCoroTask>
@@ -16,8 +16,9 @@ namespace ostrane {
 /// Sends one REST request and returns the reply body of a 2xx answer; every other outcome is an
 /// error: APIError for an answer outside 2xx (a redirect included: redirects are never
 /// followed), ValidationError for a refused path or a reply that is not HTTP, CancelledError for
-/// a cancelled transfer, NetworkError for a transport failure. It never retries and never
-/// touches the session. The reply headers feed AppUpdate and ServiceStatus, whatever the status.
+/// a cancelled transfer or a closed network session, NetworkError for a transport failure. It
+/// never retries and never touches the session. The reply headers feed AppUpdate and
+/// ServiceStatus, whatever the status.
 ///
 /// A plain value (server, optional token, network session) fixed when made; copies are cheap.
 /// Main thread: the transfer itself runs in Qt's network thread.
@@ -25,11 +26,12 @@ class APIClient
 {
 public:
     explicit APIClient(ServerAddress server, std::optional<QString> token = std::nullopt,
-                       QNetworkAccessManager *session = sharedURLSession());
+                       URLSession *session = sharedURLSession());
 
     /// The application's one network session, made on first use: no cache, a cookie jar that
-    /// keeps nothing, redirects not followed, a 30-second transfer limit by default.
-    static QNetworkAccessManager *sharedURLSession();
+    /// keeps nothing, redirects not followed, a 30-second transfer limit by default. It closes
+    /// when the application's event loop ends, so no request is left waiting at exit.
+    static URLSession *sharedURLSession();
 
     const ServerAddress &server() const { return m_server; }
     const std::optional<QString> &token() const { return m_token; }
@@ -58,7 +60,7 @@ private:
 
     ServerAddress m_server;
     std::optional<QString> m_token;
-    QNetworkAccessManager *m_session;
+    URLSession *m_session;
 };
 
 } // namespace ostrane

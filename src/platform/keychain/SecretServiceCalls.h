@@ -51,6 +51,8 @@ public:
     /// The service asks the person: the person's deadline runs until promptGone().
     void promptShown();
     void promptGone(bool dismissed);
+    /// Ends the wait as the watch's cancellation does: the question is taken away.
+    void end() { stop(End::Cancelled); }
 
 Q_SIGNALS:
     void finished();

@@ -3,6 +3,7 @@
 #include "platform/keychain/SecretServiceCalls.h"
 #include "platform/keychain/SecretServicePrompts.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 
 #include <QCoro/QCoroSignal>
@@ -82,9 +83,12 @@ AttributesPtr attributesOf(const KeychainItem &item, bool withType)
 }
 
 /// A connection of its own to the service, with a session for the secrets' transfer: one that
-/// hangs is dropped with its operation and never shared with the next. Its prompts report to calls.
-QCoro::Task<ServicePtr> connectService(SecretServiceCalls &calls, const char *operation)
+/// hangs is dropped with its operation and never shared with the next. Its prompts report to
+/// calls, which end when the keychain closes.
+QCoro::Task<ServicePtr> connectService(SecretServiceKeychain &keychain, SecretServiceCalls &calls,
+                                       const char *operation)
 {
+    QObject::connect(&keychain, &SecretServiceKeychain::closing, &calls, &SecretServiceCalls::end);
     secret_service_open(watchedSecretServiceType(), nullptr, SECRET_SERVICE_OPEN_SESSION, calls.cancellable(),
                         &SecretServiceCalls::finish, calls.expect());
     GError *error = nullptr;
@@ -107,13 +111,49 @@ SecretServiceKeychain::SecretServiceKeychain(std::chrono::milliseconds answerDea
     , m_answerDeadline(answerDeadline)
     , m_promptDeadline(promptDeadline)
 {
+    if (QCoreApplication *application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, this, &SecretServiceKeychain::close);
+}
+
+SecretServiceKeychain::~SecretServiceKeychain()
+{
+    close();
+}
+
+void SecretServiceKeychain::close()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    Q_EMIT closing();
+    Q_EMIT turnPassed(); // the operations waiting for their turn see the close
+    // Their tasks resume through queued calls (a call's end, then its signal; the turn passed
+    // on), which no event loop may deliver any more: delivered here, a few hops at most.
+    constexpr int kHops = 8;
+    for (int hop = 0; hop < kHops && operationsOut() > 0; ++hop)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+quint64 SecretServiceKeychain::operationsOut() const
+{
+    quint64 out = 0;
+    for (auto it = m_issued.cbegin(); it != m_issued.cend(); ++it)
+        out += it.value() - m_served.value(it.key());
+    return out;
 }
 
 QCoro::Task<SecretServiceKeychain::Turn> SecretServiceKeychain::waitForTurn(QString key)
 {
+    if (m_closed)
+        throw CancelledError();
     const quint64 ticket = m_issued[key]++;
-    while (m_served.value(key) != ticket)
+    while (m_served.value(key) != ticket) {
         co_await qCoro(this, &SecretServiceKeychain::turnPassed);
+        if (m_closed) {
+            ++m_served[key]; // this one is over too
+            throw CancelledError();
+        }
+    }
     co_return Turn(this, key);
 }
 
@@ -123,7 +163,7 @@ QCoro::Task<std::optional<QByteArray>> SecretServiceKeychain::read(KeychainItem 
     const auto promptDeadline = m_promptDeadline;
     Turn turn = co_await waitForTurn(item.key());
     SecretServiceCalls calls(answerDeadline, promptDeadline, std::move(watch));
-    const ServicePtr service = co_await connectService(calls, "read");
+    const ServicePtr service = co_await connectService(*this, calls, "read");
     const AttributesPtr attributes = attributesOf(item, true);
     secret_service_search(service.get(), itemSchema(), attributes.get(), SECRET_SEARCH_LOAD_SECRETS,
                           calls.cancellable(), &SecretServiceCalls::finish, calls.expect());
@@ -163,7 +203,7 @@ QCoro::Task<> SecretServiceKeychain::write(KeychainItem item, QByteArray data, K
     // A save to the default keyring may make the service ask for a password of a new keyring,
     // or for the unlock of a locked one.
     SecretServiceCalls calls(answerDeadline, promptDeadline, std::move(watch));
-    const ServicePtr service = co_await connectService(calls, "save");
+    const ServicePtr service = co_await connectService(*this, calls, "save");
     const QByteArray encoded = data.toBase64();
     const ValuePtr value(secret_value_new(encoded.constData(), encoded.size(), "text/plain"), &secret_value_unref);
     const AttributesPtr attributes = attributesOf(item, true);
@@ -181,7 +221,7 @@ QCoro::Task<> SecretServiceKeychain::remove(KeychainItem item)
     const auto promptDeadline = m_promptDeadline;
     Turn turn = co_await waitForTurn(item.key());
     SecretServiceCalls calls(answerDeadline, promptDeadline);
-    const ServicePtr service = co_await connectService(calls, "delete");
+    const ServicePtr service = co_await connectService(*this, calls, "delete");
     const AttributesPtr attributes = attributesOf(item, false);
     secret_service_clear(service.get(), itemSchema(), attributes.get(), calls.cancellable(),
                          &SecretServiceCalls::finish, calls.expect());

@@ -23,7 +23,8 @@ namespace ostrane {
 /// hangs goes with its operation. A read that finds its item locked asks the service to unlock it,
 /// and a save to the default keyring may make the service ask for a new keyring's password or an
 /// unlock: while the service shows such a question, the wait is the person's, up to
-/// `promptDeadline`, and the operation's watch hears of it (SecretServiceCalls).
+/// `promptDeadline`, and the operation's watch hears of it (SecretServiceCalls). When the
+/// application's event loop ends, or the keychain is deleted, it closes (close()).
 class SecretServiceKeychain : public QObject, public KeychainStore
 {
     Q_OBJECT
@@ -35,23 +36,34 @@ public:
     explicit SecretServiceKeychain(QObject *parent = nullptr);
     SecretServiceKeychain(std::chrono::milliseconds answerDeadline, std::chrono::milliseconds promptDeadline,
                           QObject *parent = nullptr);
+    ~SecretServiceKeychain() override;
 
     QCoro::Task<std::optional<QByteArray>> read(KeychainItem item, KeychainPromptWatch watch = {}) override;
     QCoro::Task<> write(KeychainItem item, QByteArray data, KeychainPromptWatch watch = {}) override;
     QCoro::Task<> remove(KeychainItem item) override;
 
+    /// Ends every operation still out with CancelledError, its question taken away, before it
+    /// returns, and every later one at once: after the event loop nothing would ever answer
+    /// them, and their tasks would wait for ever.
+    void close();
+
 Q_SIGNALS:
     /// An operation finished; queued operations check whether it is their turn.
     void turnPassed();
+    /// close() ends the calls still out.
+    void closing();
 
 private:
     class Turn;
     QCoro::Task<Turn> waitForTurn(QString key);
+    /// The operations that have asked for their turn and not yet finished.
+    quint64 operationsOut() const;
 
     std::chrono::milliseconds m_answerDeadline;
     std::chrono::milliseconds m_promptDeadline;
     QHash<QString, quint64> m_issued;
     QHash<QString, quint64> m_served;
+    bool m_closed = false;
 };
 
 } // namespace ostrane
