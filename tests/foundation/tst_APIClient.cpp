@@ -134,6 +134,8 @@ private Q_SLOTS:
     void transportFailuresReadAsSentences_data();
     void transportFailuresReadAsSentences();
     void garbageIsNotAnHttpReply();
+    void anAnswerIsWholeAtTheLengthItAnnounces_data();
+    void anAnswerIsWholeAtTheLengthItAnnounces();
     void aClosedSessionEndsWhatIsOutAndSendsNothingMore_data();
     void aClosedSessionEndsWhatIsOutAndSendsNothingMore();
     void limitsTheWholeExchangeAndItsSize_data();
@@ -374,6 +376,10 @@ void TestAPIClient::transportFailuresReadAsSentences_data()
         << u"Couldn’t reach the server. Check your internet connection, then try again."_qs;
     QTest::newRow("closed after the body went out") << u"dropped"_qs << int(QNetworkReply::RemoteHostClosedError)
                                                     << true << u"The connection to the server was lost. Try again."_qs;
+    // Qt hands the byte over as a whole answer: the connection was lost all the same.
+    QTest::newRow("closed before the announced length")
+        << u"cut"_qs << int(QNetworkReply::RemoteHostClosedError) << true
+        << u"The connection to the server was lost. Try again."_qs;
     QTest::newRow("no answer in time") << u"slow"_qs << int(QNetworkReply::TimeoutError) << true
                                        << u"The server took too long to answer. Try again in a moment."_qs;
 }
@@ -387,9 +393,10 @@ void TestAPIClient::transportFailuresReadAsSentences()
     const APIClient client = clientFor(*m_server);
     if (failure == u"refused")
         m_server.reset(); // nothing listens on that port any more
+    else if (failure == u"slow")
+        m_server->route("POST", u"messages"_qs, StubResponse::data({}).withDelay(3000));
     else
-        m_server->route("POST", u"messages"_qs,
-                        failure == u"dropped" ? StubResponse::dropped() : StubResponse::data({}).withDelay(3000));
+        m_server->route("POST", u"messages"_qs, failure == u"cut" ? StubResponse::cutShort() : StubResponse::dropped());
     const auto error =
         errorAs<NetworkError>(failureOf(client.request({.path = u"messages"_qs,
                                                         .method = u"POST"_qs,
@@ -422,6 +429,50 @@ void TestAPIClient::garbageIsNotAnHttpReply()
     QVERIFY(failure);
     QVERIFY(!errorAs<APIError>(failure));
     QVERIFY(errorAs<ValidationError>(failure) || errorAs<NetworkError>(failure));
+}
+
+void TestAPIClient::anAnswerIsWholeAtTheLengthItAnnounces_data()
+{
+    const QByteArray envelope = R"({"data":{}})";
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QByteArray>("body"); // empty: the connection was lost
+    QTest::newRow("length as a list of the same length")
+        << "HTTP/1.1 200 OK\r\nContent-Length: 11, 11\r\n\r\n" + envelope << envelope;
+    QTest::newRow("a list cut short") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 100,100\r\n\r\n{")
+                                      << QByteArray();
+    QTest::newRow("no length: up to the close") << "HTTP/1.1 200 OK\r\n\r\n" + envelope << envelope;
+    // The length counts the encoded bytes; decoded, the answer may be shorter.
+    const QByteArray deflated = qCompress(envelope).mid(4);
+    QVERIFY(deflated.size() > envelope.size());
+    QTest::newRow("deflated, shorter once decoded")
+        << "HTTP/1.1 200 OK\r\nContent-Encoding: deflate\r\nContent-Length: " + QByteArray::number(deflated.size())
+            + "\r\n\r\n" + deflated
+        << envelope;
+}
+
+void TestAPIClient::anAnswerIsWholeAtTheLengthItAnnounces()
+{
+    QFETCH(QByteArray, answer);
+    QFETCH(QByteArray, body);
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    connect(&server, &QTcpServer::newConnection, this, [&server, answer] {
+        QTcpSocket *socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, socket, [socket, answer] {
+            socket->readAll();
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
+    });
+    const APIClient client(ServerAddress::parse(u"http://127.0.0.1:%1/v1"_qs.arg(server.serverPort()), true));
+    QCoro::Task<QByteArray> task = client.request({.path = u"me"_qs});
+    if (!body.isEmpty()) {
+        QCOMPARE(await(std::move(task)), body);
+        return;
+    }
+    const auto error = errorAs<NetworkError>(failureOf(std::move(task)));
+    QVERIFY(error);
+    QCOMPARE(error->code(), QNetworkReply::RemoteHostClosedError);
 }
 
 void TestAPIClient::aClosedSessionEndsWhatIsOutAndSendsNothingMore_data()

@@ -63,6 +63,13 @@ StubResponse StubResponse::dropped()
     return response;
 }
 
+StubResponse StubResponse::cutShort()
+{
+    StubResponse response = dropped();
+    response.announcedLength = "100, 100";
+    return response;
+}
+
 StubResponse StubResponse::json(int status, const QJsonValue &body)
 {
     StubResponse response;
@@ -181,7 +188,7 @@ void StubApiServer::respond(const QHttpServerRequest &request, QTcpSocket *socke
     if (response.dropConnection) {
         // The start of an answer, then the end of the connection: with part of the answer
         // already read the client cannot send the request again, so it sees the network fail.
-        socket->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
+        socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + response.announcedLength + "\r\n\r\n{");
         socket->disconnectFromHost();
         return;
     }

@@ -34,12 +34,18 @@ struct StubResponse {
     QByteArray body;
     /// Answer only after this many milliseconds (the client's time limits, races).
     int delayMs = 0;
-    /// Close the connection in the middle of the answer, as a failing network would.
+    /// Close the connection in the middle of the answer, as a failing network would: after a
+    /// head announcing a body of `announcedLength` bytes and the first of them.
     bool dropConnection = false;
+    QByteArray announcedLength = "100";
 
     static StubResponse json(int status, const QJsonValue &body);
     /// No whole answer: the connection closes after the status line.
     static StubResponse dropped();
+    /// As dropped(), with the length announced as a list of the same length ("100, 100"), which
+    /// HTTP lets a recipient read as one: Qt does not, and hands over the byte that came before
+    /// the close as the whole answer.
+    static StubResponse cutShort();
     /// {"data": payload}, the envelope of every successful answer of the API.
     static StubResponse data(const QJsonValue &payload);
     StubResponse &withHeader(QByteArray name, QByteArray value);

@@ -62,6 +62,17 @@ void publishReplyHeaders(const ReplyHeaders &headers)
     }
 }
 
+/// Whether an answer ended before the length its head announced: the connection was lost on the
+/// way. An encoded answer is measured after its decoding, so its length says nothing here; an
+/// answer to HEAD, a 204 or a 304 has no body whatever it announces.
+bool cutShort(const ReplyHeaders &headers, const QString &method, int status, qsizetype received)
+{
+    if (method == u"HEAD" || status < 200 || status == 204 || status == 304 || headers.value("Content-Encoding"))
+        return false;
+    const std::optional<qint64> announced = headers.contentLength();
+    return announced && received < *announced;
+}
+
 /// The one body a request sends, written before anything goes out (a JSON body that cannot be
 /// written fails here).
 struct EncodedBody {
@@ -253,10 +264,16 @@ QCoro::Task<QByteArray> APIClient::send(APIClient client, APIRequest request)
         throw ValidationError(QStringLiteral("The server sent an invalid response."));
 
     const ReplyHeaders headers(reply->rawHeaderPairs());
-    publishReplyHeaders(headers);
-    received += reply->readAll();
-    const QByteArray replyBody = std::move(received);
     const int code = status.toInt();
+    received += reply->readAll();
+    if (cutShort(headers, request.method, code, received.size())) {
+        // Qt may hand over what came before the connection closed as the whole answer.
+        qCInfo(lcApi) << request.method << "answer cut short at" << received.size() << "bytes";
+        throw NetworkError(QNetworkReply::RemoteHostClosedError,
+                           QStringLiteral("connection closed before the whole answer"), bodySent);
+    }
+    publishReplyHeaders(headers);
+    const QByteArray replyBody = std::move(received);
     if (code >= 200 && code <= 299)
         co_return replyBody;
     qCDebug(lcApi) << request.method << "answered" << code;

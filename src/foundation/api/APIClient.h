@@ -16,9 +16,10 @@ namespace ostrane {
 /// Sends one REST request and returns the reply body of a 2xx answer; every other outcome is an
 /// error: APIError for an answer outside 2xx (a redirect included: redirects are never
 /// followed), ValidationError for a refused path or a reply that is not HTTP, CancelledError for
-/// a cancelled transfer or a closed network session, NetworkError for a transport failure. It
-/// never retries and never touches the session. The reply headers feed AppUpdate and
-/// ServiceStatus, whatever the status.
+/// a cancelled transfer or a closed network session, NetworkError for a transport failure (an
+/// answer shorter than the length it announced included: its connection was lost). It never
+/// retries and never touches the session. The reply headers feed AppUpdate and ServiceStatus,
+/// whatever the status.
 ///
 /// A plain value (server, optional token, network session) fixed when made; copies are cheap.
 /// Main thread: the transfer itself runs in Qt's network thread.

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace ostrane {
 
 namespace {
@@ -48,6 +50,24 @@ std::optional<QByteArray> ReplyHeaders::value(const QByteArray &name) const
             return value;
     }
     return std::nullopt;
+}
+
+std::optional<qint64> ReplyHeaders::contentLength() const
+{
+    const std::optional<QByteArray> field = value("Content-Length");
+    if (!field)
+        return std::nullopt;
+    std::optional<qint64> length;
+    for (const QByteArray &part : field->split(',')) {
+        const QByteArray digits = part.trimmed();
+        bool ok =
+            !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const qint64 each = ok ? digits.toLongLong(&ok) : 0;
+        if (!ok || (length && *length != each))
+            return std::nullopt;
+        length = each;
+    }
+    return length;
 }
 
 std::optional<QString> ReplyHeaders::decodedText(const QByteArray &name) const

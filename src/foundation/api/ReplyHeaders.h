@@ -23,6 +23,10 @@ public:
 
     /// The first header of that name, or none when absent.
     std::optional<QByteArray> value(const QByteArray &name) const;
+    /// The length of the body that Content-Length announces, also when written as a list of the
+    /// same length ("42, 42"), which HTTP lets a recipient take as one; none when absent or
+    /// unreadable.
+    std::optional<qint64> contentLength() const;
     /// A header written with percent escapes (the update note, the service notice): decoded,
     /// read as UTF-8 and trimmed of white space and line breaks. None when the header is absent,
     /// holds an invalid escape or invalid UTF-8, or is blank.
