@@ -4,9 +4,84 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace ostrane;
+
+namespace {
+
+/// A rectangle that counts the pieces of its node each time the window syncs it.
+class CountedRectangle : public ContinuousRectangle
+{
+public:
+    using ContinuousRectangle::ContinuousRectangle;
+
+    int pieces = -1;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *data) override
+    {
+        QSGNode *node = ContinuousRectangle::updatePaintNode(old, data);
+        pieces = node ? node->childCount() : 0;
+        return node;
+    }
+};
+
+/// An item under others that counts the times the renderer paints it.
+class PaintCounter : public QQuickItem
+{
+public:
+    explicit PaintCounter(QQuickItem *parent)
+        : QQuickItem(parent)
+    {
+        setFlag(ItemHasContents);
+    }
+
+    int paints = 0;
+
+protected:
+    QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override
+    {
+        auto *node = static_cast<Node *>(old);
+        if (!node)
+            node = new Node(&paints);
+        node->bounds = boundingRect();
+        node->markDirty(QSGNode::DirtyMaterial);
+        return node;
+    }
+
+private:
+    class Node : public QSGRenderNode
+    {
+    public:
+        explicit Node(int *paints)
+            : m_paints(paints)
+        {
+        }
+        QRectF bounds;
+        StateFlags changedStates() const override { return {}; }
+        RenderingFlags flags() const override { return BoundedRectRendering; }
+        QRectF rect() const override { return bounds; }
+        void render(const RenderState *) override { ++*m_paints; }
+
+    private:
+        int *m_paints;
+    };
+};
+
+/// A window drawn by the renderer the app draws with (the runner's first window settles it for
+/// the process), white behind its items.
+void showSoftware(QQuickWindow &window, QSize size)
+{
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    window.setColor(Qt::white);
+    window.resize(size);
+    window.show();
+}
+
+} // namespace
 
 /// The outline of continuous corners: where it runs, where it eases, and that hit tests follow it.
 class TestContinuousRectangle : public QObject
@@ -23,6 +98,11 @@ private Q_SLOTS:
     void hitsLandInsideTheOutline();
     void drawsAsIfPaintedWhole_data();
     void drawsAsIfPaintedWhole();
+    void holdsOnlyThePiecesItDraws_data();
+    void holdsOnlyThePiecesItDraws();
+    void appearsInPlaceOnceItShows();
+    void hidesWhatLiesUnderItWhileSomethingMovesOnIt_data();
+    void hidesWhatLiesUnderItWhileSomethingMovesOnIt();
 };
 
 void TestContinuousRectangle::outlineFillsItsRectangle_data()
@@ -99,8 +179,11 @@ void TestContinuousRectangle::halfTheShorterSideMakesACapsule()
         const QPointF nearest = first + t * axis;
         return std::hypot(p.x() - nearest.x(), p.y() - nearest.y()) - 14;
     };
-    for (qreal x = 0.25; x < size.width(); x += 0.5) {
-        for (qreal y = 0.25; y < size.height(); y += 0.5) {
+    // Every half point, a quarter point in from its grid.
+    for (int column = 0; 0.25 + 0.5 * column < size.width(); ++column) {
+        for (int row = 0; 0.25 + 0.5 * row < size.height(); ++row) {
+            const qreal x = 0.25 + 0.5 * column;
+            const qreal y = 0.25 + 0.5 * row;
             const qreal depth = capsuleDepth(QPointF(x, y));
             if (qAbs(depth) > 0.1)
                 QVERIFY2(path.contains(QPointF(x, y)) == (depth < 0),
@@ -125,6 +208,8 @@ void TestContinuousRectangle::hitsLandInsideTheOutline_data()
     QTest::newRow("rounded rectangle: corner") << pill << 8.0 << QPointF(0.5, 0.5) << false;
     QTest::newRow("rounded rectangle: beside the corner") << pill << 8.0 << QPointF(6, 6) << true;
     QTest::newRow("outside the box") << pill << 8.0 << QPointF(50, -1) << false;
+    QTest::newRow("outside the box, level with its middle") << pill << 8.0 << QPointF(101, 16) << false;
+    QTest::newRow("square corners: the corner itself") << pill << 0.0 << QPointF(0.5, 0.5) << true;
 }
 
 void TestContinuousRectangle::hitsLandInsideTheOutline()
@@ -165,11 +250,7 @@ void TestContinuousRectangle::drawsAsIfPaintedWhole()
     QCOMPARE(down.constLast().targetEnd, size.height());
     QCOMPARE(across.constLast().targetEnd, size.width());
 
-    // The renderer the app draws with (the runner's first window settles it for the process).
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickWindow window;
-    window.setColor(Qt::white);
-    window.resize(int(size.width()) + 20, int(size.height()) + 20);
     ContinuousRectangle shape(window.contentItem());
     shape.setPosition({10, 10});
     shape.setSize(size);
@@ -178,7 +259,7 @@ void TestContinuousRectangle::drawsAsIfPaintedWhole()
     shape.setWashColor(Qt::black);
     shape.setWash(0.2);
     shape.setBorderColor(QColor(250, 120, 0));
-    window.show();
+    showSoftware(window, QSize(int(size.width()) + 20, int(size.height()) + 20));
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     // Drawn first, then again once its colour and size change (a theme change, a layout pass).
@@ -218,6 +299,123 @@ void TestContinuousRectangle::drawsAsIfPaintedWhole()
                                 .arg(where.y())
                                 .arg(changed ? u" after a change"_qs : QString())));
     }
+}
+
+void TestContinuousRectangle::holdsOnlyThePiecesItDraws_data()
+{
+    QTest::addColumn<QSizeF>("size");
+    QTest::addColumn<qreal>("radius");
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<qreal>("wash");
+    QTest::addColumn<QColor>("border");
+    QTest::addColumn<int>("pieces");
+    const QColor none = Qt::transparent;
+    const QColor blue(40, 90, 200);
+    QTest::newRow("a row's wash at rest") << QSizeF(316, 51) << 10.0 << none << 0.0 << none << 0;
+    QTest::newRow("the same row hovered") << QSizeF(316, 51) << 10.0 << none << 0.2 << none << 9;
+    QTest::newRow("an outline alone") << QSizeF(200, 100) << 10.0 << none << 0.0 << blue << 9;
+    QTest::newRow("a small circle") << QSizeF(28, 28) << 14.0 << blue << 0.0 << none << 1;
+    QTest::newRow("a wide capsule") << QSizeF(400, 28) << 14.0 << blue << 0.0 << none << 3;
+    QTest::newRow("a tall panel") << QSizeF(300, 1400) << 10.0 << blue << 0.0 << none << 9;
+}
+
+void TestContinuousRectangle::holdsOnlyThePiecesItDraws()
+{
+    QFETCH(QSizeF, size);
+    QFETCH(qreal, radius);
+    QFETCH(QColor, color);
+    QFETCH(qreal, wash);
+    QFETCH(QColor, border);
+    QFETCH(int, pieces);
+    QQuickWindow window;
+    CountedRectangle shape(window.contentItem());
+    shape.setSize(size);
+    shape.setRadius(radius);
+    shape.setColor(color);
+    shape.setWashColor(Qt::black);
+    shape.setWash(wash);
+    shape.setBorderColor(border);
+    showSoftware(window, size.toSize());
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Every piece is walked and clipped on each frame of the window, wherever it draws.
+    QTRY_COMPARE(shape.pieces, pieces);
+}
+
+void TestContinuousRectangle::appearsInPlaceOnceItShows()
+{
+    QQuickWindow window;
+    QQuickItem row(window.contentItem());
+    row.setPosition({30, 20});
+    CountedRectangle shape(&row);
+    shape.setPosition({10, 10});
+    shape.setSize({28, 28});
+    shape.setRadius(14);
+    shape.setColor(Qt::transparent);
+    shape.setWashColor(Qt::black);
+    showSoftware(window, {200, 120});
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QPoint middle(40 + 14, 30 + 14);
+    const auto shade = [&window](QPoint at) { return qGray(window.grabWindow().pixel(at)); };
+    QTRY_COMPARE(shape.pieces, 0);
+    QCOMPARE(shade(middle), 255);
+
+    // Hovered: its wash shows where it stands, not at the window's corner.
+    shape.setWash(1);
+    QTRY_COMPARE(shape.pieces, 1);
+    QCOMPARE(shade(middle), 0);
+    QCOMPARE(shade({14, 14}), 255);
+    // Grown into a capsule: three pieces, made anew, in place too.
+    shape.setWidth(120);
+    QTRY_COMPARE(shape.pieces, 3);
+    QCOMPARE(shade({40 + 100, 30 + 14}), 0);
+    QCOMPARE(shade({14, 14}), 255);
+    // At rest again: nothing left behind.
+    shape.setWash(0);
+    QTRY_COMPARE(shape.pieces, 0);
+    QCOMPARE(shade(middle), 255);
+    QCOMPARE(shade({40 + 100, 30 + 14}), 255);
+}
+
+void TestContinuousRectangle::hidesWhatLiesUnderItWhileSomethingMovesOnIt_data()
+{
+    QTest::addColumn<QColor>("color");
+    QTest::addColumn<bool>("hides");
+    QTest::newRow("an opaque card") << QColor(250, 250, 252) << true;
+    QTest::newRow("a translucent card") << QColor(250, 250, 252, 200) << false;
+}
+
+void TestContinuousRectangle::hidesWhatLiesUnderItWhileSomethingMovesOnIt()
+{
+    QFETCH(QColor, color);
+    QFETCH(bool, hides);
+    QQuickWindow window;
+    PaintCounter under(window.contentItem());
+    under.setSize({300, 200});
+    ContinuousRectangle card(window.contentItem());
+    card.setPosition({20, 20});
+    card.setSize({260, 160});
+    card.setRadius(16);
+    card.setColor(color);
+    card.setBorderColor(QColor(0, 0, 0, 30));
+    // A halo swelling on the card: each step a frame that draws where it moved.
+    ContinuousRectangle halo(&card);
+    halo.setPosition({100, 60});
+    halo.setSize({40, 40});
+    halo.setRadius(20);
+    halo.setColor(QColor(40, 90, 200, 90));
+    showSoftware(window, {300, 200});
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(under.paints > 0);
+
+    QSignalSpy frames(&window, &QQuickWindow::frameSwapped);
+    const int before = under.paints;
+    for (int step = 1; step <= 5; ++step) {
+        halo.setScale(1 + 0.02 * step);
+        QTRY_COMPARE(frames.size(), step);
+    }
+    // Under an opaque card, what lies below is not painted again; under a translucent one it
+    // shows through, so it is, each step.
+    QCOMPARE(under.paints - before, hides ? 0 : 5);
 }
 
 OSTRANE_TEST_MAIN(TestContinuousRectangle)

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRectangleNode>
 #include <QSGTexture>
 #include <QtMath>
 
@@ -77,15 +78,28 @@ void addCorner(QPainterPath &path, QPointF corner, QPointF along, QPointF next, 
     path.cubicTo(arcEnd + s.d * along + s.c * next, arcEnd + s.d * along + (s.b + s.c) * next, end);
 }
 
-/// The patch's texture and the nine pieces that draw it, made with the node and changed in
-/// place after (the software renderer places a node added under an item's existing node at the
-/// window's origin); a piece not needed has no size.
+/// The patch's texture and the pieces that draw it: one, three or nine, as many as the spans ask
+/// for. They are made with the node and changed in place after (the software renderer places a
+/// node added under an item's existing node at the window's origin), so another count of pieces
+/// makes a new node. The renderer walks and clips every piece on every frame of the window,
+/// wherever that frame draws, so the node holds none it does not draw.
+///
+/// Of nine, the middle one is all of one colour, the fill with the wash over it: it is a plain
+/// rectangle of that colour. An opaque one hides what lies under the surface from the software
+/// renderer, which then does not paint it again when something moves on the surface.
 class PatchNode : public QSGNode
 {
 public:
-    explicit PatchNode(QQuickWindow *window)
+    static constexpr qsizetype kMiddleOfNine = 4;
+
+    PatchNode(QQuickWindow *window, qsizetype pieces)
     {
-        for (int i = 0; i < 9; ++i) {
+        for (qsizetype i = 0; i < pieces; ++i) {
+            if (pieces == 9 && i == kMiddleOfNine) {
+                middle = window->createRectangleNode();
+                appendChildNode(middle);
+                continue;
+            }
             QSGImageNode *piece = window->createImageNode();
             piece->setOwnsTexture(false);
             piece->setFiltering(QSGTexture::Linear);
@@ -101,6 +115,9 @@ public:
     std::unique_ptr<QSGTexture> texture;
     QSizeF patch;
     qreal ratio = 0;
+    QSGRectangleNode *middle = nullptr;
+    /// The colour of the patch's middle.
+    QColor middleColor;
 };
 
 } // namespace
@@ -182,7 +199,21 @@ void ContinuousRectangle::paint(QPainter *painter, const QRectF &bounds) const
 
 bool ContinuousRectangle::contains(const QPointF &point) const
 {
-    return path(QRectF(0, 0, width(), height()), m_radius).contains(point);
+    // Asked of every control on the way to the pointer, on every frame of the window: the
+    // outline is made only for a point near a corner.
+    const QRectF bounds(0, 0, width(), height());
+    if (!bounds.contains(point))
+        return false;
+    const qreal reach = cornerSegments(std::max(0.0, m_radius), std::min(width(), height()) / 2).reach;
+    if (bounds.adjusted(reach, 0, -reach, 0).contains(point) || bounds.adjusted(0, reach, 0, -reach).contains(point))
+        return true;
+    return path(bounds, m_radius).contains(point);
+}
+
+bool ContinuousRectangle::drawsAnything() const
+{
+    return m_color.alpha() > 0 || (m_wash > 0 && m_washColor.alpha() > 0)
+        || (m_borderWidth > 0 && m_borderColor.alpha() > 0);
 }
 
 QList<ContinuousRectangle::Span> ContinuousRectangle::spans(qreal length, qreal shorter, qreal radius,
@@ -214,15 +245,20 @@ void ContinuousRectangle::geometryChange(const QRectF &newGeometry, const QRectF
 QSGNode *ContinuousRectangle::updatePaintNode(QSGNode *old, UpdatePaintNodeData *)
 {
     auto *node = static_cast<PatchNode *>(old);
-    if (width() <= 0 || height() <= 0 || !window()) {
+    if (width() <= 0 || height() <= 0 || !window() || !drawsAnything()) {
         delete node;
         return nullptr;
     }
-    if (!node)
-        node = new PatchNode(window());
     const qreal shorter = std::min(width(), height());
     const QList<Span> across = spans(width(), shorter, m_radius, m_borderWidth);
     const QList<Span> down = spans(height(), shorter, m_radius, m_borderWidth);
+    const qsizetype pieces = across.size() * down.size();
+    if (node && node->childCount() != pieces) {
+        delete node;
+        node = nullptr;
+    }
+    if (!node)
+        node = new PatchNode(window(), pieces);
     const QSizeF patch(across.constLast().sourceEnd, down.constLast().sourceEnd);
     const qreal ratio = window()->effectiveDevicePixelRatio();
     std::unique_ptr<QSGTexture> replaced;
@@ -234,25 +270,31 @@ QSGNode *ContinuousRectangle::updatePaintNode(QSGNode *old, UpdatePaintNodeData 
         QPainter painter(&image);
         paint(&painter, QRectF(QPointF(), patch));
         painter.end();
+        if (node->middle) {
+            const QPointF inMiddle(across.at(1).source + 1, down.at(1).source + 1);
+            node->middleColor = image.pixelColor((inMiddle * ratio).toPoint());
+        }
         // The old texture goes once no piece shows it any more.
         replaced = std::exchange(node->texture, std::unique_ptr<QSGTexture>(window()->createTextureFromImage(image)));
         node->patch = patch;
         node->ratio = ratio;
         m_patchDirty = false;
     }
-    auto *piece = static_cast<QSGImageNode *>(node->firstChild());
-    for (qsizetype row = 0; row < 3; ++row) {
-        for (qsizetype column = 0; column < 3; ++column, piece = static_cast<QSGImageNode *>(piece->nextSibling())) {
-            piece->setTexture(node->texture.get());
-            if (row >= down.size() || column >= across.size()) {
-                piece->setRect(QRectF());
-                continue;
+    QSGNode *piece = node->firstChild();
+    for (const Span &y : down) {
+        for (const Span &x : across) {
+            const QRectF target(x.target, y.target, x.targetEnd - x.target, y.targetEnd - y.target);
+            if (piece == node->middle) {
+                node->middle->setColor(node->middleColor);
+                node->middle->setRect(target);
+            } else {
+                auto *image = static_cast<QSGImageNode *>(piece);
+                image->setTexture(node->texture.get());
+                image->setSourceRect(QRectF(x.source * ratio, y.source * ratio, (x.sourceEnd - x.source) * ratio,
+                                            (y.sourceEnd - y.source) * ratio));
+                image->setRect(target);
             }
-            const Span &x = across.at(column);
-            const Span &y = down.at(row);
-            piece->setSourceRect(QRectF(x.source * ratio, y.source * ratio, (x.sourceEnd - x.source) * ratio,
-                                        (y.sourceEnd - y.source) * ratio));
-            piece->setRect(QRectF(x.target, y.target, x.targetEnd - x.target, y.targetEnd - y.target));
+            piece = piece->nextSibling();
         }
     }
     return node;

@@ -17,6 +17,7 @@ namespace ostrane {
 /// Only the corners are drawn at their size: a patch with the four corners and a few points of
 /// straight edge between them is painted once and its edges stretched across the item, so a
 /// panel as tall as a list of two hundred rows holds a few kilobytes of pixels, not megabytes.
+/// A rectangle that shows nothing (a button's wash at rest) has no node at all.
 /// Main thread.
 class ContinuousRectangle : public QQuickItem
 {
@@ -87,6 +88,8 @@ Q_SIGNALS:
 private:
     template<typename T, typename Signal>
     void set(T &field, const T &value, Signal changed);
+    /// Whether its fill, wash or border shows: one that shows none has no node to draw.
+    bool drawsAnything() const;
 
     QColor m_color = Qt::white;
     qreal m_radius = 0;
