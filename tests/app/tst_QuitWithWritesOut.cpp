@@ -296,6 +296,9 @@ void TestQuitWithWritesOut::endWaiting(const QString &keptLine)
     QTRY_VERIFY_WITH_TIMEOUT(!m_app->isRunning(), 20000);
     QVERIFY2(!m_app->crashed(), qPrintable(m_app->log()));
     QVERIFY2(m_app->exitCode() == 0, qPrintable(m_app->log()));
+    // Its network was taken down while the application object stood: a connection closed after
+    // that reaches for the application object, which is gone (a warning, and at times a crash).
+    QVERIFY2(!m_app->log().contains(u"invalid nullptr parameter"_qs), qPrintable(m_app->log()));
     m_app->stop();
 }
 

@@ -149,6 +149,10 @@ URLSession *APIClient::sharedURLSession()
         session->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
         session->setTransferTimeout(kDefaultTimeoutMs);
         session->setCache(nullptr);
+        // It goes while the application object still stands, not with the object's children:
+        // its network thread closes the open connections as it ends, and a connection closing
+        // once the application object is gone reaches for it (a warning, and at times a crash).
+        qAddPostRoutine([] { delete session.data(); });
     }
     return session;
 }

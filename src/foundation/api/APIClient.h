@@ -31,7 +31,8 @@ public:
 
     /// The application's one network session, made on first use: no cache, a cookie jar that
     /// keeps nothing, redirects not followed, a 30-second transfer limit by default. It closes
-    /// when the application's event loop ends, so no request is left waiting at exit.
+    /// when the application's event loop ends, so no request is left waiting at exit, and goes
+    /// as the application object ends, while that object still stands.
     static URLSession *sharedURLSession();
 
     const ServerAddress &server() const { return m_server; }
