@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrane.Ui
 
@@ -11,18 +10,15 @@ Item {
 
     // The shadow: black at 0.16, spread about 26 points, 10 points down. Drawn as a few widening
     // translucent outlines, as the software renderer has no blur.
-    Repeater {
-        model: 6
-        ContinuousRectangle {
-            required property int index
-            readonly property real spread: (index + 1) * 26 / 6
-            x: -spread / 2
-            y: 10 - spread / 2
-            width: root.width + spread
-            height: root.height + spread
-            radius: root.radius + spread / 2
-            color: Qt.rgba(0, 0, 0, 0.16 / 6 * (6 - index) / 3.5)
-        }
+    ShadowOutlines {
+        x: -spread / 2
+        y: 10 - spread / 2
+        width: root.width + spread
+        height: root.height + spread
+        radius: root.radius + spread / 2
+        spread: 26
+        layers: 6
+        color: Qt.rgba(0, 0, 0, 0.16 / 3.5)
     }
     ContinuousRectangle {
         anchors.fill: parent

@@ -150,6 +150,11 @@ void ContinuousRectangle::set(T &field, const T &value, Signal changed)
     if (!assignIfChanged(field, value))
         return;
     Q_EMIT(this->*changed)();
+    repaintPatch();
+}
+
+void ContinuousRectangle::repaintPatch()
+{
     m_patchDirty = true;
     update();
 }

@@ -56,7 +56,7 @@ public:
     void setBorderWidth(qreal width);
 
     /// Paints the rectangle `bounds` as this item draws itself (used for its patch).
-    void paint(QPainter *painter, const QRectF &bounds) const;
+    virtual void paint(QPainter *painter, const QRectF &bounds) const;
     bool contains(const QPointF &point) const override;
 
     /// One stretch of the patch along an axis: the patch's span [source, sourceEnd) is drawn
@@ -76,6 +76,8 @@ public:
 protected:
     QSGNode *updatePaintNode(QSGNode *old, UpdatePaintNodeData *) override;
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
+    /// Paints the patch again on the next sync: a property `paint` reads changed.
+    void repaintPatch();
 
 Q_SIGNALS:
     void colorChanged();
