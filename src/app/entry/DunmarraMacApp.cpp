@@ -29,10 +29,12 @@
 #include "shell/state/MacShell.h"
 #include "ui/toasts/MacToasts.h"
 
+#include <QCursor>
 #include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLoggingCategory>
+#include <QMenu>
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -414,7 +416,17 @@ void DunmarraMacApp::showMenuBarItem()
 {
     MacCallCoordinator *calls = m_delegate->calls();
     m_menuBarItem = new QSystemTrayIcon(this);
-    m_menuBarItem->setContextMenu(m_menuBarMenu->menu());
+    QMenu *menu = m_menuBarMenu->menu();
+    m_menuBarItem->setContextMenu(menu);
+    // Clicking the item opens its menu, at the pointer. A tray host opens the menu the item
+    // publishes on a right click by itself; a left click, and a right click on a host that does
+    // not read that menu, come here. A menu already open (the older X11 tray opens it on a right
+    // click itself) stays where it is.
+    connect(m_menuBarItem, &QSystemTrayIcon::activated, menu, [menu](QSystemTrayIcon::ActivationReason reason) {
+        const bool click = reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context;
+        if (click && !menu->isVisible())
+            menu->popup(QCursor::pos());
+    });
     const QPointer<OwnAgentSource> agent = m_menuBarMenu->agent();
     const auto follow = [this, calls, agent] {
         const MenuBarLabel::Look look = MenuBarLabel::look(*calls);
