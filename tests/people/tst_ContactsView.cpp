@@ -81,6 +81,7 @@ private Q_SLOTS:
     void aFailedFirstLoadOffersTryAgain();
     void threeListsAndMovingANumber();
     void panesCallAndListRecentCalls();
+    void theChooserOffersTheNumbersLeft();
     void editorByKeyboard();
     void editorGoesRoundAtTheSmallestSize();
     void editorNotesComeIntoViewAtTheSmallestSize_data();
@@ -452,9 +453,22 @@ void TestContactsView::threeListsAndMovingANumber()
     clearField(QStringLiteral("contactSearch"));
     QTRY_COMPARE(listed(), 2);
 
-    // Move Ann's second number to Bob, then undo; then let it go.
+    // What a person does next is done without the events a click brings, and the screen laid
+    // out narrower and back before anything else runs, as a window resized before its next frame
+    // is: the layouts lay out what is shown now, never what was just taken away and freed.
+    const auto layOutAtOnce = [this](const QString &objectName, const char *signal) {
+        QVERIFY2(QMetaObject::invokeMethod(shown(objectName), signal), qPrintable(objectName));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QQuickItem *screen = shown(QStringLiteral("contactsView"));
+        const qreal width = screen->width();
+        screen->setWidth(width - 200);
+        screen->setWidth(width);
+    };
+
+    // Move Ann's second number to Bob, then undo; then let it go. Ann's pane takes the place of
+    // the address book's person's.
     QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
-    click(QStringLiteral("contact-c1"));
+    layOutAtOnce(QStringLiteral("contact-c1"), "chosen");
     QTRY_VERIFY(shown(QStringLiteral("contactPane")));
     QVERIFY(!shown(QStringLiteral("devicePane")));
     chooseInMenu(QStringLiteral("numberMore-n2"), QStringLiteral("moveNumber"));
@@ -466,7 +480,8 @@ void TestContactsView::threeListsAndMovingANumber()
     shoot(QStringLiteral("move-sheet"));
     shoot(QStringLiteral("move-sheet-dark"), true);
     shoot(QStringLiteral("move-sheet"));
-    click(QStringLiteral("confirmMove"));
+    // The pane's numbers lose the moved one's row.
+    layOutAtOnce(QStringLiteral("confirmMove"), "clicked");
     QTRY_VERIFY(!shown(QStringLiteral("moveNumberSheet")));
     QCOMPARE(m_toasts->message(), QStringLiteral("Moved to Bob Stone."));
     // The closed sheet lets go of what it showed: a smaller window lays it out again.
@@ -588,6 +603,40 @@ void TestContactsView::panesCallAndListRecentCalls()
     m_toasts->show(QStringLiteral("-"));
     click(QStringLiteral("callNumber-1"));
     QTRY_COMPARE(m_toasts->message(), QStringLiteral("Turn on calls from this computer first."));
+}
+
+void TestContactsView::theChooserOffersTheNumbersLeft()
+{
+    QJsonObject ann = annJson(3);
+    QJsonArray numbers = ann.value(QStringLiteral("numbers")).toArray();
+    numbers.append(numberJson(QStringLiteral("n5"), QStringLiteral("+13125550111")));
+    ann.insert(QStringLiteral("numbers"), numbers);
+    m_fixture->server.route("GET", kPeoplePath, StubResponse::data(QJsonArray{ann}));
+    m_calls = std::make_unique<CoordinatorFixture>(true);
+    show();
+    QTRY_VERIFY(shown(QStringLiteral("contact-c1")));
+    click(QStringLiteral("contact-c1"));
+    click(QStringLiteral("callContact"));
+    QTRY_VERIFY(shown(QStringLiteral("chooseNumber-2")));
+    click(QStringLiteral("chooseNumber-2"));
+    QTRY_VERIFY(!shown(QStringLiteral("chooseNumber-0")));
+
+    // A number goes while the chooser is closed; it opens with the two left, each as wide.
+    chooseInMenu(QStringLiteral("numberMore-n2"), QStringLiteral("removeNumber"));
+    QTRY_VERIFY(!shown(QStringLiteral("numberMore-n2")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    click(QStringLiteral("callContact"));
+    QTRY_VERIFY(shown(QStringLiteral("chooseNumber-1")));
+    QVERIFY(!shown(QStringLiteral("chooseNumber-2")));
+    const QQuickItem *first = shown(QStringLiteral("chooseNumber-0"));
+    const QQuickItem *second = shown(QStringLiteral("chooseNumber-1"));
+    QCOMPARE(first->property("text").toString(), QStringLiteral("No label  (480) 555-0123"));
+    QCOMPARE(second->property("text").toString(), QStringLiteral("No label  (312) 555-0111"));
+    QCOMPARE(first->width(), second->width());
+    QVERIFY(first->width() >= 240);
+    QVERIFY(first->width() >= first->implicitWidth());
+    click(QStringLiteral("chooseNumber-1"));
+    QTRY_VERIFY(!shown(QStringLiteral("chooseNumber-0")));
 }
 
 void TestContactsView::editorByKeyboard()

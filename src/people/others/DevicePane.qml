@@ -1,6 +1,5 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls as Controls
 import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.Foundation
@@ -65,11 +64,11 @@ ColumnLayout {
             borderColor: Theme.border
             Layout.fillWidth: true
             implicitHeight: numbers.implicitHeight
-            ColumnLayout {
+            // In a positioner, not a layout, as a shared contact's numbers are.
+            Column {
                 id: numbers
                 anchors.left: parent.left
                 anchors.right: parent.right
-                spacing: 0
                 Repeater {
                     model: pane.person
                     delegate: Item {
@@ -78,7 +77,7 @@ ColumnLayout {
                         required property string number
                         required property string formatted
                         required property string searchKey
-                        Layout.fillWidth: true
+                        width: numbers.width
                         implicitHeight: numberLine.implicitHeight + 20
                         RowLayout {
                             id: numberLine
@@ -136,32 +135,23 @@ ColumnLayout {
     }
 
     // The header Call's chooser of several numbers, under the button.
-    Controls.Popup {
+    NumberChooser {
         id: chooser
-        objectName: "numberChooser"
         parent: header.callButton
         y: header.callButton.height + 4
         x: header.callButton.width - width
-        padding: 6
-        background: PanelBackground {}
-        contentItem: ColumnLayout {
-            spacing: 2
-            Repeater {
-                model: pane.person
-                delegate: NumberChoice {
-                    id: choice
-                    required property int index
-                    required property string number
-                    required property string formatted
-                    objectName: "chooseNumber-" + index
-                    text: formatted
-                    Layout.minimumWidth: 200
-                    Layout.fillWidth: true
-                    onClicked: {
-                        chooser.close();
-                        calling.call(choice.number, pane.person.name);
-                    }
-                }
+        model: pane.person
+        delegate: NumberChoice {
+            id: choice
+            required property int index
+            required property string number
+            required property string formatted
+            objectName: "chooseNumber-" + index
+            text: formatted
+            width: chooser.choiceWidth
+            onClicked: {
+                chooser.close();
+                calling.call(choice.number, pane.person.name);
             }
         }
     }

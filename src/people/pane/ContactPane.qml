@@ -85,34 +85,26 @@ ColumnLayout {
             }
 
             // The chooser of several numbers, under the button.
-            Controls.Popup {
+            NumberChooser {
                 id: chooser
-                objectName: "numberChooser"
                 y: parent.height + 4
                 x: parent.width - width
-                padding: 6
-                background: PanelBackground {}
-                contentItem: ColumnLayout {
-                    spacing: 2
-                    Repeater {
-                        model: paneState.numbers
-                        delegate: NumberChoice {
-                            id: choice
-                            required property int index
-                            required property string number
-                            required property string labelText
-                            required property string numberText
-                            required property bool isShortCode
-                            objectName: "chooseNumber-" + index
-                            visible: !isShortCode
-                            text: labelText + "  " + numberText
-                            Layout.minimumWidth: 240
-                            Layout.fillWidth: true
-                            onClicked: {
-                                chooser.close();
-                                calling.call(choice.number, paneState.name);
-                            }
-                        }
+                minimumChoiceWidth: 240
+                model: paneState.numbers
+                delegate: NumberChoice {
+                    id: choice
+                    required property int index
+                    required property string number
+                    required property string labelText
+                    required property string numberText
+                    required property bool isShortCode
+                    objectName: "chooseNumber-" + index
+                    visible: !isShortCode
+                    text: labelText + "  " + numberText
+                    width: chooser.choiceWidth
+                    onClicked: {
+                        chooser.close();
+                        calling.call(choice.number, paneState.name);
                     }
                 }
             }
@@ -160,14 +152,16 @@ ColumnLayout {
         borderColor: Theme.border
         Layout.fillWidth: true
         implicitHeight: numbersColumn.implicitHeight
-        ColumnLayout {
+        // The rows in a positioner, not a layout: a layout keeps a row its Repeater took away (a
+        // number moved or removed) until its next polish, and a change of the window's size before
+        // it laid out the freed row.
+        Column {
             id: numbersColumn
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 0
             Repeater {
                 model: paneState.numbers
-                delegate: RowLayout {
+                delegate: Item {
                     id: numberRow
                     required property string numberId
                     required property string labelText
@@ -175,58 +169,63 @@ ColumnLayout {
                     required property bool isShortCode
                     required property string number
                     required property string callTitle
-                    spacing: 12
-                    Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
-                    Layout.topMargin: 10
-                    Layout.bottomMargin: 10
-                    ColumnLayout {
-                        spacing: 2
-                        Text {
-                            text: numberRow.labelText
-                            font: TypeScale.detailFont
-                            color: Theme.inkSoft
-                            textFormat: Text.PlainText
+                    width: numbersColumn.width
+                    implicitHeight: numberLine.implicitHeight + 20
+                    RowLayout {
+                        id: numberLine
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 16
+                        anchors.topMargin: 10
+                        anchors.bottomMargin: 10
+                        spacing: 12
+                        ColumnLayout {
+                            spacing: 2
+                            Text {
+                                text: numberRow.labelText
+                                font: TypeScale.detailFont
+                                color: Theme.inkSoft
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                text: numberRow.numberText
+                                font: TypeScale.monospacedDigits(TypeScale.bodyFont)
+                                color: Theme.ink
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                text: "Texts only. Can’t be called."
+                                visible: numberRow.isShortCode
+                                font: TypeScale.detailFont
+                                color: Theme.inkSoft
+                            }
                         }
-                        Text {
-                            text: numberRow.numberText
-                            font: TypeScale.monospacedDigits(TypeScale.bodyFont)
-                            color: Theme.ink
-                            textFormat: Text.PlainText
+                        Item {
+                            Layout.fillWidth: true
                         }
-                        Text {
-                            text: "Texts only. Can’t be called."
-                            visible: numberRow.isShortCode
-                            font: TypeScale.detailFont
-                            color: Theme.inkSoft
+                        RoundIconButton {
+                            objectName: "callNumber-" + numberRow.numberId
+                            visible: !numberRow.isShortCode
+                            symbol: "phone.fill"
+                            title: numberRow.callTitle
+                            size: 30
+                            kind: PillButtonStyle.Positive
+                            enabled: !calling.blocks
+                            onClicked: calling.call(numberRow.number, paneState.name)
                         }
-                    }
-                    Item {
-                        Layout.fillWidth: true
-                    }
-                    RoundIconButton {
-                        objectName: "callNumber-" + numberRow.numberId
-                        visible: !numberRow.isShortCode
-                        symbol: "phone.fill"
-                        title: numberRow.callTitle
-                        size: 30
-                        kind: PillButtonStyle.Positive
-                        enabled: !calling.blocks
-                        onClicked: calling.call(numberRow.number, paneState.name)
-                    }
-                    ActionMenu {
-                        objectName: "numberMore-" + numberRow.numberId
-                        title: "More for " + numberRow.numberText
-                        items: [
-                            { title: "Move to Another Contact…", identifier: "moveNumber", enabled: paneState.canMove,
-                              perform: () => pane.moveRequested(numberRow.numberId) },
-                            { title: "Copy Number", identifier: "copyNumber",
-                              perform: () => paneState.copyNumber(numberRow.numberId) },
-                            { title: paneState.numberCount < 2 ? "Remove Number…" : "Remove Number",
-                              identifier: "removeNumber", enabled: paneState.canEdit, danger: true, divider: true,
-                              perform: () => paneState.removeNumber(numberRow.numberId) }
-                        ]
+                        ActionMenu {
+                            objectName: "numberMore-" + numberRow.numberId
+                            title: "More for " + numberRow.numberText
+                            items: [
+                                { title: "Move to Another Contact…", identifier: "moveNumber", enabled: paneState.canMove,
+                                  perform: () => pane.moveRequested(numberRow.numberId) },
+                                { title: "Copy Number", identifier: "copyNumber",
+                                  perform: () => paneState.copyNumber(numberRow.numberId) },
+                                { title: paneState.numberCount < 2 ? "Remove Number…" : "Remove Number",
+                                  identifier: "removeNumber", enabled: paneState.canEdit, danger: true, divider: true,
+                                  perform: () => paneState.removeNumber(numberRow.numberId) }
+                            ]
+                        }
                     }
                 }
             }
@@ -239,19 +238,26 @@ ColumnLayout {
         font: TypeScale.headlineFont
         color: Theme.ink
     }
-    Repeater {
-        model: paneState.emails
-        delegate: Text {
-            id: emailLink
-            required property string modelData
-            text: modelData
-            font: TypeScale.bodyFont
-            color: Theme.accent
-            textFormat: Text.PlainText
-            MouseArea {
-                anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: paneState.openMail(emailLink.modelData)
+    // In a positioner, as the numbers are: the pane's layout would keep an address its Repeater
+    // took away until its next polish.
+    Column {
+        visible: paneState.emails.length > 0
+        spacing: pane.spacing
+        Layout.fillWidth: true
+        Repeater {
+            model: paneState.emails
+            delegate: Text {
+                id: emailLink
+                required property string modelData
+                text: modelData
+                font: TypeScale.bodyFont
+                color: Theme.accent
+                textFormat: Text.PlainText
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: paneState.openMail(emailLink.modelData)
+                }
             }
         }
     }

@@ -1,7 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
-import QtQuick.Layouts
 import Ostrane.Ui
 import Ostrane.People
 
@@ -22,22 +21,25 @@ Sheet {
     visible: popup.numberId !== ""
     closePolicy: Controls.Popup.NoAutoClose
     background: Item {}
+    // The sheet fills the pop-up without a layout around it, as the editor's does: a layout keeps
+    // the sheet a closed pop-up took down until its next polish, and a change of its size before
+    // then lays out the freed sheet.
     contentItem: Item {
-        implicitWidth: moveColumn.implicitWidth
-        implicitHeight: moveColumn.implicitHeight
-        ColumnLayout {
-            id: moveColumn
-            Repeater {
-                model: popup.numberId !== "" ? [popup.numberId] : []
-                delegate: MoveNumberSheet {
-                    required property string modelData
-                    contacts: popup.screen.contacts
-                    toasts: popup.toasts
-                    contactId: popup.screen.chosenId
-                    numberId: modelData
-                    onMoved: id => popup.screen.choose(id)
-                    onClose: popup.finished()
-                }
+        implicitWidth: sheetMaker.count > 0 ? sheetMaker.itemAt(0).implicitWidth : 0
+        implicitHeight: sheetMaker.count > 0 ? sheetMaker.itemAt(0).implicitHeight : 0
+        Repeater {
+            id: sheetMaker
+            model: popup.numberId !== "" ? [popup.numberId] : []
+            delegate: MoveNumberSheet {
+                required property string modelData
+                width: parent ? parent.width : 0
+                height: parent ? parent.height : 0
+                contacts: popup.screen.contacts
+                toasts: popup.toasts
+                contactId: popup.screen.chosenId
+                numberId: modelData
+                onMoved: id => popup.screen.choose(id)
+                onClose: popup.finished()
             }
         }
     }
