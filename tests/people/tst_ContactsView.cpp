@@ -1264,7 +1264,8 @@ void TestContactsView::aBusyAccountScrollsAsOnePage()
 
     // A contact shown from elsewhere comes into view, lit, and the keys go on from it: past the
     // last shared contact into the address book's names. So does one asked for before the
-    // screen is made, once the list holding it has loaded.
+    // screen is made, once the list holding it has loaded, and it stays there as the coworkers,
+    // read after the contacts, come above it.
     m_shell->showContact(contactId(1999));
     QTRY_VERIFY(shown(QStringLiteral("contact-c1999")) && wholeInView(shown(QStringLiteral("contact-c1999"))));
     QVERIFY(shown(QStringLiteral("contact-c1999"))->property("selected").toBool());
@@ -1277,10 +1278,23 @@ void TestContactsView::aBusyAccountScrollsAsOnePage()
     QTRY_VERIFY(keyboardInView());
     m_shell->showContact(contactId(1500));
     m_view.close();
+    // The directory answers well after the contacts, as a slow one does: the contact has come
+    // into view by then.
+    m_fixture->server.route("GET", QStringLiteral("extension-directory"), StubResponse::data(team).withDelay(500));
     m_store = std::make_unique<ContactsStore>(m_fixture->session.get(), m_clock);
     show(QSize(820, 560));
     QVERIFY(!m_store->loaded());
-    QTRY_VERIFY(shown(QStringLiteral("contact-c1500")) && wholeInView(shown(QStringLiteral("contact-c1500"))));
+    const auto belowTheCoworkers = [this](const QQuickItem *row) {
+        const QQuickItem *coworkers = shown(QStringLiteral("coworkerList"));
+        if (!row || !coworkers || coworkers->property("count").toInt() != 200)
+            return false;
+        const QQuickItem *content =
+            shown(QStringLiteral("contactsPage"))->property("contentItem").value<QQuickItem *>();
+        return row->mapToItem(content, QPointF()).y()
+            >= coworkers->mapToItem(content, QPointF(0, coworkers->height())).y();
+    };
+    QTRY_VERIFY(belowTheCoworkers(shown(QStringLiteral("contact-c1500")))
+                && wholeInView(shown(QStringLiteral("contact-c1500"))));
     QVERIFY(shown(QStringLiteral("contact-c1500"))->property("selected").toBool());
     QVERIFY2(made() < 100, qPrintable(QString::number(made())));
     shootSizes(QStringLiteral("busy-shown"));

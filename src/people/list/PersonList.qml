@@ -14,6 +14,10 @@ RowsInView {
     readonly property PersonRow currentRow: currentItem as PersonRow
     // Set to bring the current row into the page's view once the page is laid out.
     property bool revealing: false
+    // The row shown from elsewhere is kept in view as the rows above it come (a list that loads
+    // after it) until the page scrolls by other means, the keyboard comes or goes, or another
+    // row is made current.
+    property bool keeping: false
 
     function chooseCurrent() {
         if (currentRow)
@@ -23,6 +27,7 @@ RowsInView {
     // Makes the row at `index` the keyboard's row: the row a click or a choice elsewhere chose,
     // where the keys go on from.
     function makeCurrent(index: int) {
+        keeping = false;
         currentIndex = index;
         group.holder = list;
     }
@@ -45,6 +50,7 @@ RowsInView {
     activeFocusOnTab: count > 0 && group.tabStop === list
     Accessible.role: Accessible.List
     onActiveFocusChanged: {
+        keeping = false;
         if (!activeFocus)
             return;
         group.holder = list;
@@ -56,8 +62,30 @@ RowsInView {
         target: list.revealing ? list.Window.window : null
         function onFrameSwapped() {
             list.revealing = false;
-            if (list.currentItem)
-                ScrollReveal.reveal(list.page, list.currentItem, 8);
+            if (!list.currentItem)
+                return;
+            list.keeping = false;
+            ScrollReveal.reveal(list.page, list.currentItem, 8);
+            list.keeping = true;
+        }
+    }
+    Connections {
+        target: list.keeping ? list.page : null
+        function onContentYChanged() {
+            list.keeping = false;
+        }
+    }
+    // The kept row moved in the page: it comes into view again once the page is laid out.
+    Connections {
+        target: list.keeping ? list.currentItem : null
+        function onYChanged() {
+            list.revealing = true;
+        }
+    }
+    Connections {
+        target: list.keeping ? list : null
+        function onTopInPageChanged() {
+            list.revealing = true;
         }
     }
 
