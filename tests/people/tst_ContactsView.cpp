@@ -281,7 +281,8 @@ void TestContactsView::searchesAddsEditsAndRemoves()
     clearField(QStringLiteral("contactSearch"));
     type(QStringLiteral("contactSearch"), QStringLiteral("019"));
     QTRY_COMPARE(listed(), 1);
-    QVERIFY(shown(QStringLiteral("contact-c2")));
+    // The list makes its row as it lays out, after its model holds it.
+    QTRY_VERIFY(shown(QStringLiteral("contact-c2")));
     clearField(QStringLiteral("contactSearch"));
     type(QStringLiteral("contactSearch"), QStringLiteral("01"));
     QTRY_COMPARE(shown(QStringLiteral("contactsStatus"))->property("text").toString(), QStringLiteral("None match."));
