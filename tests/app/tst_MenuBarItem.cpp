@@ -3,9 +3,12 @@
 #include "app/root/RootViewState.h"
 #include "app/root/WindowEnvironment.h"
 #include "foundation/keychain/MemoryKeychain.h"
+#include "platform/appearance/DesktopAppearance.h"
 #include "support/RequestsSettled.h"
 #include "support/TestRegistry.h"
+#include "support/platform/SettingsPortal.h"
 #include "support/platform/StatusNotifierWatcher.h"
+#include "ui/style/Theme.h"
 
 #include <QAction>
 #include <QCursor>
@@ -13,6 +16,7 @@
 #include <QDBusVariant>
 #include <QMenu>
 #include <QQuickWindow>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -22,6 +26,37 @@ using namespace ostrane::test;
 namespace {
 
 using TrayClick = bool (StatusNotifierWatcher::*)(const QString &, QPoint);
+
+/// What a menu shows on screen: the colour most of its pixels have (its background) and the one
+/// furthest from it in lightness (its text).
+struct Drawn {
+    QColor background;
+    QColor text;
+};
+
+Drawn drawnColours(QWidget *window)
+{
+    const QImage image = window->screen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    if (counts.isEmpty())
+        return {};
+    const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+    QRgb text = background;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (qAbs(qGray(it.key()) - qGray(background)) > qAbs(qGray(text) - qGray(background)))
+            text = it.key();
+    return {QColor(background), QColor(text)};
+}
+
+/// The style shades a surface a little from the palette's colour (Fusion lightens a menu's base).
+bool shadeOf(const QColor &drawn, const QColor &kit)
+{
+    return qAbs(drawn.red() - kit.red()) <= 8 && qAbs(drawn.green() - kit.green()) <= 8
+        && qAbs(drawn.blue() - kit.blue()) <= 8;
+}
 
 } // namespace
 
@@ -50,6 +85,7 @@ private Q_SLOTS:
     void aClickOpensTheMenuAtThePointer_data();
     void aClickOpensTheMenuAtThePointer();
     void closingTheWindowKeepsTheApplication();
+    void theMenuDrawsInTheDesktopsAppearance();
 
 private:
     /// Shows the window and waits until it has drawn and the item has registered.
@@ -173,6 +209,39 @@ void TestMenuBarItem::closingTheWindowKeepsTheApplication()
     QVERIFY(!menu->isVisible());
     QTRY_COMPARE(m_app->environment()->rootState()->screen(), RootGate::Screen::SignIn);
     QCOMPARE(m_terminations, 0);
+}
+
+void TestMenuBarItem::theMenuDrawsInTheDesktopsAppearance()
+{
+    const QString appearance = QStringLiteral("org.freedesktop.appearance");
+    const QString colorScheme = QStringLiteral("color-scheme");
+    test::SettingsPortal portal;
+    QVERIFY(portal.registered());
+    portal.set(appearance, colorScheme, 1u); // prefer dark
+    DesktopAppearance desktop(QDBusConnection::sessionBus(), portal.service());
+    QTRY_VERIFY(desktop.settled());
+    QVERIFY(desktop.prefersDark());
+    Theme::followDesktop(&desktop);
+    const auto unfollow = qScopeGuard([] { Theme::followDesktop(nullptr); });
+
+    showWithItem();
+    openMenu(&StatusNotifierWatcher::activate, {400, 300});
+    QVERIFY(!QTest::currentTestFailed());
+    QMenu *menu = m_app->menuBarMenu();
+    // The pixels on screen: a dark card with light ink on it.
+    QTRY_VERIFY2(shadeOf(drawnColours(menu).background, Theme::resolve(Theme::Card, true)),
+                 qPrintable(drawnColours(menu).background.name()));
+    QVERIFY2(drawnColours(menu).text.lightness() > 200, qPrintable(drawnColours(menu).text.name()));
+
+    // The desktop turns light while the menu is open: it draws light at once.
+    QVERIFY(portal.announce(appearance, colorScheme, 2u));
+    QTRY_VERIFY2(shadeOf(drawnColours(menu).background, Theme::resolve(Theme::Card, false)),
+                 qPrintable(drawnColours(menu).background.name()));
+    QVERIFY2(drawnColours(menu).text.lightness() < 60, qPrintable(drawnColours(menu).text.name()));
+    QVERIFY(menu->isVisible());
+
+    QTest::keyClick(menu, Qt::Key_Escape);
+    QTRY_VERIFY(!menu->isVisible());
 }
 
 OSTRANE_TEST_MAIN(TestMenuBarItem)

@@ -27,6 +27,7 @@
 #include "platform/update/Updates.h"
 #include "shell/sources/OwnAgentSource.h"
 #include "shell/state/MacShell.h"
+#include "ui/style/WidgetPalette.h"
 #include "ui/toasts/MacToasts.h"
 
 #include <QCursor>
@@ -93,6 +94,8 @@ DunmarraMacApp::DunmarraMacApp(std::unique_ptr<MacDelegate> delegate, QObject *p
     , m_environment(new WindowEnvironment(environmentObjects(m_delegate.get(), m_toasts.get()),
                                           std::make_shared<MainScheduler>(), this))
 {
+    // The tray item's menu and the dialogs draw light or dark as the windows do.
+    new WidgetPalette(this);
     m_delegate->calls()->setToasts(m_toasts.get());
     // The shell brings the application forward by showing its window.
     m_delegate->shell()->setBringForward([this] { showWindow(); });
