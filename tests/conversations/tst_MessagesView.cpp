@@ -88,10 +88,15 @@ private Q_SLOTS:
     void tabReachesEveryControl();
     void accountWithoutTexting();
     void listErrorStandsAboveTheRows();
+    void rowsSpanTheListWhateverTheOrderOfSizesAndRows_data();
+    void rowsSpanTheListWhateverTheOrderOfSizesAndRows();
     void pastesAreHeldToTheirLimits();
 
 private:
-    void show();
+    /// Shows `content` (by default the whole screen, filling the window) in a window with the
+    /// menu bar; it reads the window's `session`, `shell` and `store`.
+    void show(const QByteArray &content = " MacMessagesView { anchors.fill: parent; session: win.session;"
+                                          " shell: win.shell; messaging: win.store }\n");
     QQuickItem *shown(const QString &objectName) const;
     /// The text of the item on show with that name; empty while none is.
     QString textOf(const QString &objectName) const;
@@ -160,7 +165,7 @@ void TestMessagesView::cleanup()
     QVERIFY2(warning.isEmpty(), qPrintable(warning));
 }
 
-void TestMessagesView::show()
+void TestMessagesView::show(const QByteArray &content)
 {
     m_stand->store->start(m_stand->fixture.session.get());
     m_engine = std::make_unique<QQmlEngine>();
@@ -168,13 +173,12 @@ void TestMessagesView::show()
     connect(m_engine.get(), &QQmlEngine::warnings, this, [this](const QList<QQmlError> &w) { m_warnings += w; });
     QQmlComponent component(m_engine.get());
     component.setData(
-        "import QtQuick\nimport QtQuick.Controls\nimport Ostrane.Ui\nimport Ostrane.App\n"
+        "import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Layouts\nimport Ostrane.Ui\nimport Ostrane.App\n"
         "import Ostrane.Conversations\n"
         "ApplicationWindow {\n id: win; visible: true; width: 1040; height: 680\n"
         " required property var session\n required property var shell\n required property var store\n"
         " menuBar: CommandMenuBar { session: win.session; calls: null; shell: win.shell; updates: null }\n"
-        " MacMessagesView { anchors.fill: parent; session: win.session; shell: win.shell;"
-        " messaging: win.store }\n}\n",
+            + content + "}\n",
         QUrl(u"qrc:/test/MessagesView.qml"_qs));
     QVERIFY2(component.isReady(), qPrintable(component.errorString()));
     QObject *made =
@@ -754,6 +758,50 @@ void TestMessagesView::listErrorStandsAboveTheRows()
     QTRY_VERIFY(m_stand->count("GET", MessagingStand::path("conversations")) > before);
     QTRY_VERIFY(!shown(u"listError"_qs));
     QCOMPARE(rows().size(), 3);
+}
+
+void TestMessagesView::rowsSpanTheListWhateverTheOrderOfSizesAndRows_data()
+{
+    QTest::addColumn<QList<int>>("widths");
+    QTest::addColumn<bool>("rowsFirst");
+    // The column may be sized several times before it is first drawn, and the rows may come
+    // before or after.
+    QTest::newRow("sized, then rows") << QList<int>{318} << false;
+    QTest::newRow("sized in steps, then rows") << QList<int>{180, 70, 318} << false;
+    QTest::newRow("rows, then sized") << QList<int>{318} << true;
+    QTest::newRow("rows, then sized in steps") << QList<int>{180, 70, 318} << true;
+}
+
+void TestMessagesView::rowsSpanTheListWhateverTheOrderOfSizesAndRows()
+{
+    QFETCH(QList<int>, widths);
+    QFETCH(bool, rowsFirst);
+    // The list as the screen holds it, in a column of a layout; it starts with no threads, so the
+    // rows are hidden behind the empty note.
+    const QJsonObject threads = m_stand->listPage;
+    m_stand->listPage = pageJson({});
+    show(" Item { objectName: \"holder\"; height: 600\n ColumnLayout { anchors.fill: parent\n"
+         "  ThreadListView { store: win.store; session: win.session;"
+         " Layout.fillWidth: true; Layout.fillHeight: true } } }\n");
+    QVERIFY(requestsSettled());
+    QQuickItem *holder = m_window->findChild<QQuickItem *>(u"holder"_qs);
+    QVERIFY(holder);
+    const auto threadsArrive = [&] {
+        m_stand->listPage = threads;
+        await(m_stand->store->refresh());
+    };
+    if (rowsFirst)
+        threadsArrive();
+    for (const int width : widths)
+        holder->setWidth(width);
+    if (!rowsFirst)
+        threadsArrive();
+    QTRY_COMPARE(rows().size(), 3);
+    QQuickItem *list = shown(u"threadList"_qs);
+    QVERIFY(list);
+    QTRY_COMPARE(list->width(), 318.0);
+    for (QQuickItem *row : rows())
+        QCOMPARE(row->width(), 318.0);
 }
 
 void TestMessagesView::pastesAreHeldToTheirLimits()
