@@ -3,6 +3,10 @@
 #include "app/main/SectionScreens.h"
 #include "foundation/core/Follow.h"
 
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcMainWindow, "ostrane.app.mainwindow")
+
 namespace ostrane {
 
 MainWindowState::MainWindowState(QObject *parent)
@@ -45,7 +49,10 @@ void MainWindowState::sectionMoved()
 
 void MainWindowState::noteSection()
 {
-    m_seenSection = m_shell ? m_shell->section() : std::nullopt;
+    const auto section = m_shell ? m_shell->section() : std::nullopt;
+    if (section && section != m_seenSection)
+        qCInfo(lcMainWindow).noquote() << "section" << MacShell::title(*section);
+    m_seenSection = section;
     if (selected() == MacShell::Section::calls)
         m_keepsCalls = true;
     Q_EMIT changed();

@@ -8,10 +8,13 @@
 #include <QDBusObjectPath>
 #include <QDBusReply>
 #include <QDBusVariant>
+#include <QDebug>
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QQueue>
 #include <QTest>
 
+#include <algorithm>
 #include <optional>
 
 namespace ostrane::test {
@@ -139,21 +142,22 @@ QString AccessibleTree::service() const
     return {};
 }
 
-void AccessibleTree::walk(const QString &service, const std::function<bool(const Element &)> &visit) const
+void AccessibleTree::walk(const QString &service, bool hiddenToo, const std::function<bool(const Visit &)> &visit) const
 {
-    // Each element waits with the screen place of its top-level window.
+    // Each element waits with the screen place of its top-level window and its depth.
     struct Waiting {
         QString owner;
         QString path;
         std::optional<QPoint> window;
+        int depth = 0;
     };
     QQueue<Waiting> waiting;
-    waiting.enqueue({service, kRoot, {}});
+    waiting.enqueue({service, kRoot, {}, 0});
     int seen = 0;
     while (!waiting.isEmpty() && ++seen < kMostElements) {
-        const auto [owner, path, origin] = waiting.dequeue();
+        const auto [owner, path, origin, depth] = waiting.dequeue();
         const Shown state = path == kRoot ? Shown{true, false} : stateOf(m_bus, owner, path);
-        if (!state.showing)
+        if (!state.showing && !hiddenToo)
             continue;
         std::optional<QPoint> window = origin;
         if (path != kRoot) {
@@ -161,21 +165,24 @@ void AccessibleTree::walk(const QString &service, const std::function<bool(const
             if (!window)
                 window = onScreen.topLeft();
             const Element element{nameOf(m_bus, owner, path), onScreen.translated(-*window), state.focused};
-            if (!element.extents.isEmpty() && visit(element))
+            if (visit({element, depth, state.showing}))
                 return;
         }
+        // What is hidden is met, but not opened.
+        if (!state.showing)
+            continue;
         for (const auto &[childOwner, childPath] : childrenOf(m_bus, owner, path))
-            waiting.enqueue({childOwner, childPath, window});
+            waiting.enqueue({childOwner, childPath, window, depth + 1});
     }
 }
 
 AccessibleTree::Element AccessibleTree::search(const QString &service, const Match &match, bool last) const
 {
     Element found;
-    walk(service, [&](const Element &element) {
-        if (!match(element))
+    walk(service, false, [&](const Visit &at) {
+        if (at.element.extents.isEmpty() || !match(at.element))
             return false;
-        found = element;
+        found = at.element;
         return !last;
     });
     return found;
@@ -186,9 +193,9 @@ QList<AccessibleTree::Element> AccessibleTree::showing(const Match &match) const
     QList<Element> found;
     const QString owner = m_ready ? service() : QString();
     if (!owner.isEmpty()) {
-        walk(owner, [&](const Element &element) {
-            if (match(element))
-                found.append(element);
+        walk(owner, false, [&](const Visit &at) {
+            if (!at.element.extents.isEmpty() && match(at.element))
+                found.append(at.element);
             return false;
         });
     }
@@ -198,16 +205,24 @@ QList<AccessibleTree::Element> AccessibleTree::showing(const Match &match) const
 AccessibleTree::Element AccessibleTree::waitUntil(const Match &find, bool last, const Match &done, int timeoutMs)
 {
     Element found;
+    m_searches = {};
     if (!m_ready)
         return found;
+    QElapsedTimer waited;
+    waited.start();
     // Not found in time: what was found last says so.
     (void)QTest::qWaitFor(
         [&] {
+            QElapsedTimer searching;
+            searching.start();
             const QString owner = service();
             found = owner.isEmpty() ? Element{} : search(owner, find, last);
+            m_searches.count += 1;
+            m_searches.longestMs = std::max(m_searches.longestMs, searching.elapsed());
             return done(found);
         },
         timeoutMs);
+    m_searches.waitedMs = waited.elapsed();
     return found;
 }
 
@@ -228,7 +243,31 @@ bool AccessibleTree::waitForNone(const Match &match, int timeoutMs)
 bool AccessibleTree::click(quint64 window, const Match &match, int timeoutMs)
 {
     const QRect place = waitFor(match, timeoutMs).extents;
-    return !place.isEmpty() && DisplayDriver::click(window, place.center().x(), place.center().y());
+    if (place.isEmpty()) {
+        // A failure message is cut short: the tree goes to the log whole.
+        qWarning().noquote() << "nothing to click in" << seen();
+        return false;
+    }
+    return DisplayDriver::click(window, place.center().x(), place.center().y());
+}
+
+QString AccessibleTree::seen() const
+{
+    QString said = u"%1 searches in %2 ms, the longest %3 ms; the tree now:"_qs.arg(m_searches.count)
+                       .arg(m_searches.waitedMs)
+                       .arg(m_searches.longestMs);
+    const QString owner = m_ready ? service() : QString();
+    if (owner.isEmpty())
+        return said + u" (the process is not on the accessibility bus)"_qs;
+    walk(owner, true, [&said](const Visit &at) {
+        const QRect &box = at.element.extents;
+        said += u'\n' + QString(qsizetype(at.depth) * 2, u' ') + u'"' + at.element.name + u"\" "_qs
+            + (at.showing ? u"%1,%2 %3x%4"_qs.arg(box.x()).arg(box.y()).arg(box.width()).arg(box.height())
+                          : u"hidden"_qs)
+            + (at.element.focused ? u" focused"_qs : QString());
+        return false;
+    });
+    return said;
 }
 
 AccessibleTree::Match AccessibleTree::named(const QString &start, const QString &end)

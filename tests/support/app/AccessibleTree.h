@@ -48,8 +48,14 @@ public:
     Element waitForFocus(const Match &match, int timeoutMs = 5000);
 
     /// Clicks the middle of the first showing element that `match` takes, in the X window
-    /// `window` (the process's top-level window), once it appears; false when none did.
+    /// `window` (the process's top-level window), once it appears; false when none did (and
+    /// then the tree it saw goes to the log).
     bool click(quint64 window, const Match &match, int timeoutMs = 15000);
+
+    /// For a failure message: how many searches the last wait made and how long they took, then
+    /// the whole tree as it is now, one element a line, indented by depth, with its place in the
+    /// window (hidden ones said so, and not opened).
+    QString seen() const;
 
     /// Every showing element that `match` takes, breadth first, as the tree is now.
     QList<Element> showing(const Match &match) const;
@@ -67,8 +73,21 @@ private:
     /// Searches for what `find` takes (the last one with `last`) until `done` takes what was
     /// found, for up to `timeoutMs`; what was found last.
     Element waitUntil(const Match &find, bool last, const Match &done, int timeoutMs);
-    /// Hands each showing element to `visit` (breadth first) until it returns true.
-    void walk(const QString &service, const std::function<bool(const Element &)> &visit) const;
+    /// An element as a walk meets it.
+    struct Visit {
+        Element element;
+        int depth = 0;
+        bool showing = false;
+    };
+    /// What the searches of the last wait cost.
+    struct Searches {
+        int count = 0;
+        qint64 longestMs = 0;
+        qint64 waitedMs = 0;
+    };
+    /// Hands each showing element to `visit` (breadth first) until it returns true; with
+    /// `hiddenToo`, the hidden ones as well, whose children it leaves.
+    void walk(const QString &service, bool hiddenToo, const std::function<bool(const Visit &)> &visit) const;
     /// The first element (breadth first) that `match` takes; with `last`, the last one.
     Element search(const QString &service, const Match &match, bool last = false) const;
 
@@ -76,6 +95,7 @@ private:
     QDBusConnection m_bus;
     bool m_ready = false;
     QString m_why;
+    Searches m_searches;
 };
 
 } // namespace ostrane::test
