@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QJsonArray>
 
+#include <algorithm>
 #include <array>
+#include <utility>
 
 namespace ostrane::test {
 
@@ -67,6 +69,21 @@ void grow(QJsonObject &resources, const QString &path, const QJsonArray &more)
                                     {QStringLiteral("total_pages"), 1}});
         resources.insert(path, page);
     }
+}
+
+/// Orders a page's items newest first by a time field, as the server lists its threads.
+void sortNewestFirst(QJsonObject &resources, const QString &path, const QString &field)
+{
+    QJsonObject page = resources.value(path).toObject();
+    QList<std::pair<QDateTime, QJsonValue>> items;
+    for (const QJsonValue item : page.value(u"data").toArray())
+        items.append({QDateTime::fromString(item.toObject().value(field).toString(), Qt::ISODate), item});
+    std::stable_sort(items.begin(), items.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    QJsonArray sorted;
+    for (const auto &item : std::as_const(items))
+        sorted.append(item.second);
+    page.insert(QStringLiteral("data"), sorted);
+    resources.insert(path, page);
 }
 
 } // namespace
@@ -205,6 +222,7 @@ QJsonObject BusyAccount::grown(const QJsonObject &seed) const
         resources.insert(messaging + u'/' + id, summary);
     }
     grow(resources, messaging, threads);
+    sortNewestFirst(resources, messaging, u"last_message_at"_qs);
 
     QJsonArray team;
     for (int n = 0; n < this->team; ++n)

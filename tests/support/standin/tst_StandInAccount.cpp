@@ -407,15 +407,22 @@ void TestStandInAccount::pagesListsAsTheServerDoes()
         return std::pair(body.value(u"data").toArray(), body.value(u"next_cursor"));
     };
     const int threads = busy.threads + 2; // and the seed's own two
+    const QJsonArray whole = threadPage(u"filter=open"_qs).first; // no limit: whole
+    QCOMPARE(whole.size(), threads);
     const auto [first, cursor] = threadPage(u"filter=open&limit=50"_qs);
     QCOMPARE(first.size(), 50);
-    QCOMPARE(first.first().toObject().value(u"id").toString(), u"th-1"_qs);
+    QCOMPARE(first.first(), whole.first());
     QVERIFY(cursor.isString());
     const auto [rest, end] = threadPage(u"filter=open&limit=1000&cursor="_qs + cursor.toString());
     QCOMPARE(rest.size(), threads - 50);
-    QCOMPARE(rest.first().toObject().value(u"id").toString(), u"th-b-48"_qs);
+    QCOMPARE(rest.first(), whole.at(50));
     QVERIFY(end.isNull());
-    QCOMPARE(threadPage(u"filter=open"_qs).first.size(), threads); // no limit: whole
+    // Newest first, as the server lists them: the seed's two among the made-up ones.
+    const auto lastAt = [](const QJsonValue &thread) {
+        return QDateTime::fromString(thread.toObject().value(u"last_message_at").toString(), Qt::ISODate);
+    };
+    for (qsizetype i = 1; i < whole.size(); ++i)
+        QVERIFY2(lastAt(whole.at(i - 1)) >= lastAt(whole.at(i)), qPrintable(QString::number(i)));
 }
 
 void TestStandInAccount::servesTheRecordedCallsTranscriptAndAudio()
